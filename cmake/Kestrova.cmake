@@ -1,0 +1,36 @@
+# kestrova_module(NAME <target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per module. Headers sit beside their sources and are included
+# from the repository root ("platform/dispatch/DispatchQueue.h").
+function(kestrova_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${M_NAME} STATIC ${M_SOURCES})
+  target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# kestrova_tests(NAME <binary> SOURCES ... DEPS ... [LABELS ...])
+# One GoogleTest binary per module, its cases discovered by CTest.
+function(kestrova_tests)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 300)
+endfunction()
+
+# kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label only.
+function(kestrova_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT KESTROVA_BENCHMARKS)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
+  target_compile_definitions(${B_NAME} PRIVATE KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${B_NAME} COMMAND ${B_NAME} --benchmark_min_time=0.05)
+  set_tests_properties(${B_NAME} PROPERTIES LABELS "bench")
+endfunction()
