@@ -51,6 +51,7 @@ public:
     bool operator==(const URL& other) const { return text_ == other.text_; }
 
 private:
+    friend class URLComponents;
     URL() = default;
     void rebuildText();
 
