@@ -1,0 +1,149 @@
+#include "platform/foundation/Bundle.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+
+namespace foundation {
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Bundle::State {
+    fs::path folder;
+    std::mutex mutex;
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> tables;
+};
+
+namespace {
+
+std::mutex& overrideMutex() {
+    static std::mutex m;
+    return m;
+}
+std::optional<fs::path>& mainOverride() {
+    static std::optional<fs::path> p;
+    return p;
+}
+
+fs::path executablePath() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe;
+}
+
+std::optional<Json> readJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    Json json = Json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+std::optional<PropertyList> toPropertyList(const Json& json) {
+    switch (json.type()) {
+        case Json::value_t::boolean: return PropertyList(json.get<bool>());
+        case Json::value_t::number_integer: return PropertyList(json.get<std::int64_t>());
+        case Json::value_t::number_unsigned: {
+            const auto v = json.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(INT64_MAX)) return PropertyList(static_cast<double>(v));
+            return PropertyList(static_cast<std::int64_t>(v));
+        }
+        case Json::value_t::number_float: return PropertyList(json.get<double>());
+        case Json::value_t::string: return PropertyList(json.get<std::string>());
+        case Json::value_t::array: {
+            PropertyListArray items;
+            for (const auto& item : json)
+                if (auto v = toPropertyList(item)) items.push_back(std::move(*v));
+            return PropertyList(std::move(items));
+        }
+        case Json::value_t::object: {
+            PropertyListDictionary entries;
+            for (const auto& [key, item] : json.items())
+                if (auto v = toPropertyList(item)) entries.insert_or_assign(key, std::move(*v));
+            return PropertyList(std::move(entries));
+        }
+        default: return std::nullopt;  // null has no property-list form
+    }
+}
+
+}  // namespace
+
+Bundle::Bundle(fs::path folder) : state_(std::make_shared<State>()) { state_->folder = std::move(folder); }
+
+void Bundle::setMainBundlePathOverride(std::optional<fs::path> path) {
+    std::lock_guard lock(overrideMutex());
+    mainOverride() = std::move(path);
+}
+
+Bundle Bundle::main() {
+    {
+        std::lock_guard lock(overrideMutex());
+        if (mainOverride()) return Bundle(*mainOverride());
+    }
+    if (const char* env = std::getenv("KESTROVA_MAIN_BUNDLE"); env && *env) return Bundle(fs::path(env));
+    const fs::path exe = executablePath();
+    return Bundle(exe.parent_path() / (exe.filename().string() + ".bundle"));
+}
+
+std::optional<Bundle> Bundle::atPath(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return std::nullopt;
+    return Bundle(folder);
+}
+
+const fs::path& Bundle::bundlePath() const { return state_->folder; }
+
+std::string Bundle::executableName() {
+    const fs::path exe = executablePath();
+    return exe.empty() ? std::string("kestrova") : exe.filename().string();
+}
+
+std::optional<PropertyListDictionary> Bundle::infoDictionary() const {
+    auto json = readJson(state_->folder / "Info.json");
+    if (!json || !json->is_object()) return std::nullopt;
+    auto value = toPropertyList(*json);
+    return *value->get<PropertyListDictionary>();
+}
+
+std::optional<std::string> Bundle::bundleIdentifier() const {
+    auto info = infoDictionary();
+    if (!info) return std::nullopt;
+    auto it = info->find("CFBundleIdentifier");
+    if (it == info->end() || !it->second.is<std::string>()) return std::nullopt;
+    return *it->second.get<std::string>();
+}
+
+std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
+    std::string file(name);
+    if (!type.empty()) file += "." + std::string(type);
+    if (file.empty() || file.find('/') != std::string::npos) return std::nullopt;
+    fs::path path = state_->folder / file;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    return path;
+}
+
+std::string Bundle::localizedString(std::string_view key, std::string_view value, std::string_view table) const {
+    const std::string tableName = table.empty() ? std::string("Localizable") : std::string(table);
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->tables.find(tableName);
+    if (it == state_->tables.end()) {
+        std::map<std::string, std::string, std::less<>> texts;
+        if (auto json = readJson(state_->folder / (tableName + ".json")); json && json->is_object()) {
+            for (const auto& [k, v] : json->items())
+                if (v.is_string()) texts.emplace(k, v.get<std::string>());
+        }
+        it = state_->tables.emplace(tableName, std::move(texts)).first;
+    }
+    if (auto found = it->second.find(key); found != it->second.end()) return found->second;
+    return std::string(value.empty() ? key : value);
+}
+
+}  // namespace foundation

@@ -1,0 +1,49 @@
+#pragma once
+// A program's bundle on Linux: a folder "<program>.bundle" beside the executable holding
+//   Info.json                      the information dictionary (a JSON object)
+//   <language>.lproj/Localizable.json  one string table per language (a JSON object of texts;
+//                                  comments allowed), and any other resources.
+// The build writes it into the build tree next to the program (KestrovaBundle.cmake).
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/PropertyList.h"
+
+namespace foundation {
+
+class Bundle {
+public:
+    // The running program's bundle: the override when one is set, else $KESTROVA_MAIN_BUNDLE,
+    // else "<exe>.bundle" beside /proc/self/exe. Always a value, even when the folder is missing.
+    static Bundle main();
+    // Tests point the main bundle at a fixture folder; nothing restores the default.
+    static void setMainBundlePathOverride(std::optional<std::filesystem::path> path);
+    // The bundle at a folder; nothing when the folder does not exist.
+    static std::optional<Bundle> atPath(const std::filesystem::path& folder);
+
+    const std::filesystem::path& bundlePath() const;
+    // The file name of the running executable ("kestrova").
+    static std::string executableName();
+
+    // Read from Info.json at each call; nothing when the file is missing or not a JSON object.
+    std::optional<PropertyListDictionary> infoDictionary() const;
+    // Its "CFBundleIdentifier" text, if any.
+    std::optional<std::string> bundleIdentifier() const;
+    // "<bundle>/<name>.<type>" when it exists.
+    std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
+    // The text of the key in the table (default "Localizable") of this bundle; a missing key gives
+    // `value` when not empty, else the key itself. Tables are read once per bundle value.
+    std::string localizedString(std::string_view key, std::string_view value = {},
+                                std::string_view table = {}) const;
+
+    struct State;
+
+private:
+    explicit Bundle(std::filesystem::path folder);
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace foundation

@@ -1,0 +1,30 @@
+# kestrova_bundle(TARGET <program> IDENTIFIER <id> [BUILD_NUMBER <n>] [RESOURCES <folder>...])
+# Writes "<program>.bundle" beside the program in the build tree: Info.json (identifier, short
+# version from the project version, build number) and a copy of each resource folder's contents
+# (for instance the "<language>.lproj" string tables).
+set(KESTROVA_BUILD_NUMBER "1" CACHE STRING "Build number written into the programs' Info.json")
+function(kestrova_bundle)
+  cmake_parse_arguments(B "" "TARGET;IDENTIFIER;BUILD_NUMBER" "RESOURCES" ${ARGN})
+  if(NOT B_BUILD_NUMBER)
+    set(B_BUILD_NUMBER ${KESTROVA_BUILD_NUMBER})
+  endif()
+  set(info "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.Info.json")
+  file(GENERATE OUTPUT ${info} CONTENT "{
+  \"CFBundleIdentifier\": \"${B_IDENTIFIER}\",
+  \"CFBundleName\": \"${B_TARGET}\",
+  \"CFBundleExecutable\": \"${B_TARGET}\",
+  \"CFBundleShortVersionString\": \"${PROJECT_VERSION}\",
+  \"CFBundleVersion\": \"${B_BUILD_NUMBER}\"
+}
+")
+  set(bundle "$<TARGET_FILE_DIR:${B_TARGET}>/${B_TARGET}.bundle")
+  add_custom_command(TARGET ${B_TARGET} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${info} ${bundle}/Info.json
+    VERBATIM)
+  foreach(dir IN LISTS B_RESOURCES)
+    add_custom_command(TARGET ${B_TARGET} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir} ${bundle}
+      VERBATIM)
+  endforeach()
+endfunction()

@@ -1,0 +1,212 @@
+#include "platform/foundation/PathMonitor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace foundation {
+
+namespace {
+
+bool routable(const sockaddr* address) {
+    if (!address) return false;
+    if (address->sa_family == AF_INET) return true;
+    if (address->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+        return !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr) && !IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
+    }
+    return false;
+}
+
+NetworkPath readSystemPath() {
+    NetworkPath path;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return path;
+    for (ifaddrs* it = list; it; it = it->ifa_next) {
+        const unsigned flags = it->ifa_flags;
+        if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK)) continue;
+        if (!routable(it->ifa_addr)) continue;
+        path.interfaces.emplace_back(it->ifa_name);
+    }
+    ::freeifaddrs(list);
+    std::sort(path.interfaces.begin(), path.interfaces.end());
+    path.interfaces.erase(std::unique(path.interfaces.begin(), path.interfaces.end()), path.interfaces.end());
+    path.status = path.interfaces.empty() ? PathStatus::unsatisfied : PathStatus::satisfied;
+    return path;
+}
+
+class SystemPathSource final : public PathSource {
+public:
+    ~SystemPathSource() override { stop(); }
+
+    void start(std::function<void(NetworkPath)> onPath) override {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) return;
+        wake_ = ::eventfd(0, EFD_CLOEXEC);
+        socket_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (socket_ >= 0) {
+            sockaddr_nl address{};
+            address.nl_family = AF_NETLINK;
+            address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
+                                RTMGRP_IPV6_ROUTE;
+            if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(socket_);
+                socket_ = -1;  // no change reports; the current path is still reported once
+            }
+        }
+        thread_ = std::thread([this, onPath = std::move(onPath)] { run(onPath); });
+    }
+
+    void stop() override {
+        std::thread thread;
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) return;
+            const std::uint64_t one = 1;
+            if (wake_ >= 0 && ::write(wake_, &one, sizeof one) < 0) {
+                // The thread also ends when the descriptor is closed below.
+            }
+            thread = std::move(thread_);
+        }
+        if (thread.get_id() == std::this_thread::get_id()) thread.detach();
+        else thread.join();
+        std::lock_guard lock(mutex_);
+        if (socket_ >= 0) ::close(socket_);
+        if (wake_ >= 0) ::close(wake_);
+        socket_ = wake_ = -1;
+    }
+
+private:
+    void run(const std::function<void(NetworkPath)>& onPath) {
+        NetworkPath last = readSystemPath();
+        onPath(last);
+        char buffer[16384];
+        for (;;) {
+            pollfd fds[2] = {{wake_, POLLIN, 0}, {socket_, POLLIN, 0}};
+            const int n = ::poll(fds, socket_ >= 0 ? 2 : 1, -1);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[0].revents) return;
+            if (!(fds[1].revents & POLLIN)) {
+                if (fds[1].revents) return;
+                continue;
+            }
+            // Drain the burst of messages one change produces, then look at the result once.
+            while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+            }
+            NetworkPath now = readSystemPath();
+            if (now != last) {
+                last = now;
+                onPath(now);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::thread thread_;
+    int socket_ = -1;
+    int wake_ = -1;
+};
+
+}  // namespace
+
+std::shared_ptr<PathSource> makeSystemPathSource() { return std::make_shared<SystemPathSource>(); }
+
+void ManualPathSource::start(std::function<void(NetworkPath)> onPath) {
+    std::optional<NetworkPath> current;
+    {
+        std::lock_guard lock(mutex_);
+        onPath_ = onPath;
+        current = current_;
+    }
+    if (current) onPath(*current);
+}
+
+void ManualPathSource::stop() {
+    std::lock_guard lock(mutex_);
+    onPath_ = nullptr;
+}
+
+void ManualPathSource::send(NetworkPath path) {
+    std::function<void(NetworkPath)> onPath;
+    {
+        std::lock_guard lock(mutex_);
+        current_ = path;
+        onPath = onPath_;
+    }
+    if (onPath) onPath(std::move(path));
+}
+
+bool ManualPathSource::isStarted() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(onPath_);
+}
+
+struct PathMonitor::State {
+    std::mutex mutex;
+    std::function<void(const NetworkPath&)> handler;
+    std::optional<NetworkPath> current;
+    bool started = false;
+    std::atomic<bool> cancelled{false};
+};
+
+PathMonitor::PathMonitor(std::shared_ptr<PathSource> source)
+    : state_(std::make_shared<State>()), source_(std::move(source)) {}
+
+PathMonitor::~PathMonitor() { cancel(); }
+
+void PathMonitor::setPathUpdateHandler(std::function<void(const NetworkPath&)> handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->handler = std::move(handler);
+}
+
+void PathMonitor::start(dispatch::AnyScheduler scheduler) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->started || state_->cancelled) return;
+        state_->started = true;
+    }
+    std::weak_ptr<State> weak = state_;
+    source_->start([weak, scheduler](NetworkPath path) {
+        scheduler.schedule([weak, path = std::move(path)] {
+            auto state = weak.lock();
+            if (!state || state->cancelled) return;
+            std::function<void(const NetworkPath&)> handler;
+            {
+                std::lock_guard lock(state->mutex);
+                state->current = path;
+                handler = state->handler;
+            }
+            if (handler) handler(path);
+        });
+    });
+}
+
+void PathMonitor::cancel() {
+    if (state_->cancelled.exchange(true)) return;
+    bool started;
+    {
+        std::lock_guard lock(state_->mutex);
+        started = state_->started;
+    }
+    if (started) source_->stop();
+}
+
+std::optional<NetworkPath> PathMonitor::currentPath() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->current;
+}
+
+}  // namespace foundation

@@ -1,0 +1,155 @@
+#include "platform/foundation/URLOpener.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace foundation {
+
+namespace {
+
+std::string configuredBrowser() {
+    for (const char* name : {"KESTROVA_BROWSER", "BROWSER"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            // $BROWSER may list several commands separated by ':'; the first is used.
+            std::string text(value);
+            return text.substr(0, text.find(':'));
+        }
+    }
+    return {};
+}
+
+// The URL goes to the browser as one argument, never through a shell.
+void openInBrowser(const URL& url) {
+    const std::string browser = configuredBrowser();
+    if (browser.empty()) {
+        std::fprintf(stderr, "kestrova: open %s\n", url.absoluteString().c_str());
+        return;
+    }
+    std::string program = browser;
+    std::string argument = url.absoluteString();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "kestrova: cannot start %s; open %s\n", program.c_str(), url.absoluteString().c_str());
+        return;
+    }
+    std::thread([pid] {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }).detach();
+}
+
+}  // namespace
+
+URLOpener& URLOpener::shared() {
+    static URLOpener opener;
+    return opener;
+}
+
+URLOpener::URLOpener() {
+    handlers_.emplace("http", [](const URL& url) { openInBrowser(url); });
+    handlers_.emplace("https", [](const URL& url) { openInBrowser(url); });
+    handlers_.emplace("app-settings", [](const URL&) {});
+    handlers_.emplace(std::string(appScheme), [this](const URL& url) {
+        Handler app;
+        {
+            std::lock_guard lock(mutex_);
+            app = appHandler_;
+        }
+        if (app) app(url);
+    });
+}
+
+std::string URLOpener::lowercased(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void URLOpener::registerHandler(std::string_view scheme, Handler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_[lowercased(scheme)] = std::move(handler);
+}
+
+void URLOpener::unregisterHandler(std::string_view scheme) {
+    std::lock_guard lock(mutex_);
+    handlers_.erase(lowercased(scheme));
+}
+
+void URLOpener::setAppURLHandler(Handler handler) {
+    std::lock_guard lock(mutex_);
+    appHandler_ = std::move(handler);
+}
+
+bool URLOpener::canOpen(const URL& url) const {
+    auto scheme = url.scheme();
+    if (!scheme) return false;
+    std::lock_guard lock(mutex_);
+    return handlers_.count(lowercased(*scheme)) > 0;
+}
+
+bool URLOpener::open(const URL& url) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        opened_.push_back(url);
+        if (auto scheme = url.scheme()) {
+            if (auto it = handlers_.find(lowercased(*scheme)); it != handlers_.end()) handler = it->second;
+        }
+    }
+    if (!handler) return false;
+    handler(url);
+    return true;
+}
+
+std::vector<URL> URLOpener::openedURLs() const {
+    std::lock_guard lock(mutex_);
+    return opened_;
+}
+
+void URLOpener::clearOpenedURLs() {
+    std::lock_guard lock(mutex_);
+    opened_.clear();
+}
+
+void URLOpener::setResignFirstResponderHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    resignFirstResponder_ = std::move(handler);
+}
+
+void URLOpener::resignFirstResponder() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = resignFirstResponder_;
+    }
+    if (handler) handler();
+}
+
+void URLOpener::setRemoteNotificationRegistrationHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    registerForRemoteNotifications_ = std::move(handler);
+}
+
+void URLOpener::registerForRemoteNotifications() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        ++registrations_;
+        handler = registerForRemoteNotifications_;
+    }
+    if (handler) handler();
+}
+
+int URLOpener::remoteNotificationRegistrationCount() const {
+    std::lock_guard lock(mutex_);
+    return registrations_;
+}
+
+}  // namespace foundation
