@@ -1,0 +1,58 @@
+#include "platform/foundation/Bundle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using foundation::Bundle;
+using foundation::PropertyList;
+namespace fs = std::filesystem;
+
+const fs::path kSample = fs::path(KESTROVA_TEST_DATA_DIR) / "Fixtures" / "Sample.bundle";
+
+TEST(Bundle, InformationDictionaryKeepsTheJsonKinds) {
+    auto bundle = Bundle::atPath(kSample);
+    ASSERT_TRUE(bundle);
+    auto info = bundle->infoDictionary();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->at("CFBundleShortVersionString"), PropertyList("2.3.4"));
+    EXPECT_EQ(info->at("CFBundleVersion"), PropertyList(57));
+    const auto* flags = info->at("Flags").get<foundation::PropertyListDictionary>();
+    ASSERT_TRUE(flags);
+    EXPECT_EQ(flags->at("beta"), PropertyList(true));
+    EXPECT_EQ(flags->at("ratio"), PropertyList(0.5));
+    EXPECT_EQ(flags->count("nothing"), 0u);
+    EXPECT_EQ(bundle->bundleIdentifier(), "com.kestrova.sample");
+}
+
+TEST(Bundle, MissingFolderOrInfoGivesNothing) {
+    EXPECT_FALSE(Bundle::atPath(kSample / "absent"));
+    auto language = Bundle::atPath(kSample / "en.lproj");
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language->infoDictionary(), std::nullopt);
+    EXPECT_EQ(language->bundleIdentifier(), std::nullopt);
+}
+
+TEST(Bundle, LocalizedStringsFallBackToValueThenKey) {
+    auto language = Bundle::atPath(kSample / "en.lproj");
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language->localizedString("greeting"), "Hello {{name}}");
+    EXPECT_EQ(language->localizedString("count"), "count");  // not a text
+    EXPECT_EQ(language->localizedString("absent"), "absent");
+    EXPECT_EQ(language->localizedString("absent", "fallback"), "fallback");
+    EXPECT_EQ(language->localizedString("greeting", {}, "OtherTable"), "greeting");
+}
+
+TEST(Bundle, ResourcePathsAndMainOverride) {
+    auto bundle = Bundle::atPath(kSample);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->pathForResource("en", "lproj"), kSample / "en.lproj");
+    EXPECT_EQ(bundle->pathForResource("fr", "lproj"), std::nullopt);
+    EXPECT_EQ(bundle->pathForResource("../Sample.bundle/en", "lproj"), std::nullopt);
+
+    EXPECT_EQ(Bundle::main().bundlePath().filename(), Bundle::executableName() + ".bundle");
+    Bundle::setMainBundlePathOverride(kSample);
+    EXPECT_EQ(Bundle::main().bundleIdentifier(), "com.kestrova.sample");
+    Bundle::setMainBundlePathOverride(std::nullopt);
+}
+
+}  // namespace
