@@ -34,6 +34,8 @@ public:
     // Pumps the main queue on the calling thread until the predicate holds or the real-time
     // timeout passes, blocking (without sleeping) for work posted from other threads. In real
     // time delayed work becomes due as time passes; in virtual time only advance() moves it.
+    // The predicate is checked after each burst of main-queue work, so the state it watches
+    // should be changed on the main queue (deliver results there, as callers do anyway).
     static bool runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds);
 
     // For programs: declares the calling thread main and processes work until stop().

@@ -14,7 +14,7 @@
 
 namespace dispatch {
 
-class TestScheduler final : public Scheduler, public std::enable_shared_from_this<TestScheduler> {
+class TestScheduler final : public Scheduler {
 public:
     explicit TestScheduler(TimeInterval start = 0);
 
@@ -35,14 +35,19 @@ public:
     std::size_t pendingCount() const;
 
 private:
-    struct Item;
+    struct Item {
+        TimeInterval time;
+        std::uint64_t sequence;
+        std::function<void()> action;
+    };
     struct Repeat;
+    static bool later(const Item& a, const Item& b);
     void enqueue(TimeInterval at, std::function<void()> action);
 
     mutable std::mutex mutex_;
     TimeInterval now_;
     std::uint64_t nextSequence_ = 0;
-    std::vector<std::shared_ptr<Item>> items_;  // heap ordered by (time, sequence)
+    std::vector<Item> items_;  // heap ordered by (time, sequence)
 };
 
 struct TestSchedulerPair {

@@ -26,6 +26,7 @@ public:
 
 private:
     void scheduleNext(TimeInterval deadline);
+    void tick(TimeInterval deadline);
 
     TimeInterval interval_;
     bool repeats_;

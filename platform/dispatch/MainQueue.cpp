@@ -1,0 +1,261 @@
+// The main queue: one heap of work ordered by (deadline, arrival), pumped by whichever thread
+// runs the main loop or a test's runUntilIdle/advance/runUntil.
+#include "platform/dispatch/MainQueue.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/QueueCore.h"
+
+namespace dispatch {
+namespace {
+
+std::atomic<std::thread::id> mainThreadId{};
+thread_local int pumpingDepth = 0;
+
+// The process's initial thread runs static initialisation: it is main until a program says otherwise.
+const bool initialThreadRegistered = [] {
+    mainThreadId.store(std::this_thread::get_id());
+    return true;
+}();
+
+struct PumpScope {
+    PumpScope() { ++pumpingDepth; }
+    ~PumpScope() { --pumpingDepth; }
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+};
+
+struct Item {
+    TimeInterval deadline;
+    std::uint64_t sequence;
+    std::function<void()> work;
+};
+
+bool laterThan(const Item& a, const Item& b) {
+    return a.deadline != b.deadline ? a.deadline > b.deadline : a.sequence > b.sequence;
+}
+
+class MainCore final : public detail::QueueCore {
+public:
+    ~MainCore() override {
+        std::vector<Item> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(items_);
+        }
+    }
+
+    const std::string& label() const override { return label_; }
+    bool isMain() const override { return true; }
+    bool isConcurrent() const override { return false; }
+    bool isCurrent() const override { return isMainThread(); }
+
+    TimeInterval now() const override {
+        std::lock_guard lock(mutex_);
+        return nowLocked();
+    }
+
+    void enqueueAt(TimeInterval deadline, std::function<void()> work) override {
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_back({deadline, nextSequence_++, std::move(work)});
+            std::push_heap(items_.begin(), items_.end(), laterThan);
+        }
+        wake_.notify_all();
+    }
+
+    void sync(const std::function<void()>& work) override {
+        if (isMainThread()) detail::syncOnCurrentQueue(label_);
+        std::promise<void> done;
+        auto finished = done.get_future();
+        enqueueAt(now(), [&work, &done] {
+            try {
+                work();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        });
+        finished.get();
+    }
+
+    void setVirtual(bool useVirtual) {
+        std::lock_guard lock(mutex_);
+        if (virtual_ == useVirtual) return;
+        const auto before = nowLocked();
+        virtual_ = useVirtual;
+        const auto shift = nowLocked() - before;
+        for (auto& item : items_) item.deadline += shift;  // a uniform shift keeps the heap valid
+    }
+
+    bool isVirtual() const {
+        std::lock_guard lock(mutex_);
+        return virtual_;
+    }
+
+    // Runs one due item; false when nothing is due.
+    bool runOne() {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(mutex_);
+            if (!dueLocked()) return false;
+            std::pop_heap(items_.begin(), items_.end(), laterThan);
+            work = std::move(items_.back().work);
+            items_.pop_back();
+        }
+        PumpScope scope;
+        work();
+        return true;
+    }
+
+    std::size_t runUntilIdle() {
+        std::size_t count = 0;
+        while (runOne()) ++count;
+        return count;
+    }
+
+    std::size_t advance(TimeInterval seconds) {
+        std::size_t count = runUntilIdle();
+        TimeInterval target;
+        {
+            std::lock_guard lock(mutex_);
+            if (!virtual_) throw std::logic_error("MainQueue::advance needs the virtual clock");
+            target = virtualNow_ + std::max(0.0, seconds);
+        }
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (items_.empty() || items_.front().deadline > target) {
+                    virtualNow_ = std::max(virtualNow_, target);
+                    break;
+                }
+                virtualNow_ = std::max(virtualNow_, items_.front().deadline);
+            }
+            count += runUntilIdle();
+        }
+        return count + runUntilIdle();
+    }
+
+    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(std::clamp(timeoutSeconds, 0.0, 1e7)));
+        for (;;) {
+            runUntilIdle();
+            if (predicate()) return true;
+            std::unique_lock lock(mutex_);
+            if (dueLocked()) continue;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            wake_.wait_until(lock, std::min(deadline, nextDueLocked()));
+        }
+        runUntilIdle();
+        return predicate();
+    }
+
+    void run() {
+        MainQueue::declareMainThread();
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                if (stopRequested_) {
+                    stopRequested_ = false;
+                    return;
+                }
+                if (!dueLocked()) {
+                    wake_.wait_until(lock, nextDueLocked());
+                    continue;
+                }
+            }
+            runOne();
+        }
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopRequested_ = true;
+        }
+        wake_.notify_all();
+    }
+
+    std::size_t pendingCount() const {
+        std::lock_guard lock(mutex_);
+        return items_.size();
+    }
+
+    void reset() {
+        std::vector<Item> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(items_);
+            virtualNow_ = 0;
+            stopRequested_ = false;
+        }
+    }
+
+private:
+    TimeInterval nowLocked() const { return virtual_ ? virtualNow_ : detail::steadySeconds(); }
+    bool dueLocked() const { return !items_.empty() && items_.front().deadline <= nowLocked(); }
+
+    // When the earliest item comes due in real time; far away in virtual time or when empty.
+    std::chrono::steady_clock::time_point nextDueLocked() const {
+        const auto now = std::chrono::steady_clock::now();
+        if (virtual_ || items_.empty()) return now + std::chrono::hours(24);
+        const auto delta = std::clamp(items_.front().deadline - detail::steadySeconds(), 0.0, 86400.0);
+        return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delta));
+    }
+
+    const std::string label_ = "main";
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Item> items_;  // heap, earliest on top
+    std::uint64_t nextSequence_ = 0;
+    bool virtual_ = true;
+    TimeInterval virtualNow_ = 0;
+    bool stopRequested_ = false;
+};
+
+MainCore& core() {
+    static const auto instance = std::static_pointer_cast<MainCore>(detail::mainQueueCore());
+    return *instance;
+}
+
+}  // namespace
+
+namespace detail {
+std::shared_ptr<QueueCore> mainQueueCore() {
+    static const std::shared_ptr<QueueCore> instance = std::make_shared<MainCore>();
+    return instance;
+}
+}  // namespace detail
+
+bool isMainThread() {
+    (void)initialThreadRegistered;
+    return pumpingDepth > 0 || mainThreadId.load() == std::this_thread::get_id();
+}
+
+void MainQueue::declareMainThread() { mainThreadId.store(std::this_thread::get_id()); }
+void MainQueue::useVirtualClock() { core().setVirtual(true); }
+void MainQueue::useRealClock() { core().setVirtual(false); }
+bool MainQueue::isVirtualClock() { return core().isVirtual(); }
+TimeInterval MainQueue::now() { return core().now(); }
+std::size_t MainQueue::runUntilIdle() { return core().runUntilIdle(); }
+std::size_t MainQueue::advance(TimeInterval seconds) { return core().advance(seconds); }
+bool MainQueue::runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds) {
+    return core().runUntil(predicate, realTimeoutSeconds);
+}
+void MainQueue::run() { core().run(); }
+void MainQueue::stop() { core().stop(); }
+std::size_t MainQueue::pendingCount() { return core().pendingCount(); }
+void MainQueue::reset() { core().reset(); }
+
+}  // namespace dispatch

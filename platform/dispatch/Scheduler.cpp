@@ -1,1 +1,0 @@
-#include "platform/dispatch/Scheduler.h"
