@@ -1,0 +1,43 @@
+#pragma once
+// A locale by identifier ("fr_FR", "en-US", "en_US_POSIX"); the data behind it comes from ICU.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+
+class Locale {
+public:
+    // The identifier as given, less any encoding or modifier suffix ("fr_FR.UTF-8@euro" is "fr_FR").
+    explicit Locale(std::string_view identifier);
+
+    // The user's locale, from LC_ALL, then LANG; "C", "POSIX" and an
+    // empty value count as absent, and without any the locale is en_US.
+    static Locale current();
+    // The same as current(): read at each call, so it follows the environment.
+    static Locale autoupdatingCurrent() { return current(); }
+    // The user's languages, most preferred first, as BCP 47 tags ("fr-FR", "en"): the entries of
+    // LANGUAGE (colon-separated), then LC_ALL, then LANG, without repeats; ["en"] when none is set.
+    static std::vector<std::string> preferredLanguages();
+    // Replace what the environment says, for tests; nullopt goes back to the environment.
+    static void setCurrentOverride(std::optional<std::string> identifier);
+    static void setPreferredLanguagesOverride(std::optional<std::vector<std::string>> languages);
+
+    // Two-letter ISO 639 codes known to ICU, in its order.
+    static std::vector<std::string> isoLanguageCodes();
+
+    const std::string& identifier() const { return identifier_; }
+    std::optional<std::string> languageCode() const;
+    std::optional<std::string> regionCode() const;
+    // The name of a language in this locale's language ("fr" in an English locale is "French");
+    // nullopt when there is no name for the code.
+    std::optional<std::string> localizedStringForLanguageCode(std::string_view code) const;
+
+    bool operator==(const Locale&) const = default;
+
+private:
+    std::string identifier_;
+};
+
+}  // namespace foundation
