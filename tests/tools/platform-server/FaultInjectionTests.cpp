@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "tests/tools/platform-server/ServerClient.h"
+
+namespace platformserver::test {
+namespace {
+
+using testsupport::PlatformServerTest;
+
+constexpr const char* kConfig = "/kestrova.mobile.v1/MobileService/Config";
+const nlohmann::json kConfigBody = {{"os", 2}, {"app_version", "4.2.0"}};
+
+class FaultInjectionTest : public PlatformServerTest {
+protected:
+    ServerClient client{platform};
+};
+
+TEST_F(FaultInjectionTest, NextCallsAnswerTheArmedStatusBodyAndType) {
+    platform.server().injectFault({.path = kConfig, .count = 2, .status = 503, .body = "<html>down</html>",
+                                   .contentType = "text/html"});
+    for (int i = 0; i < 2; ++i) {
+        Answer a = client.post(kConfig, kConfigBody);
+        EXPECT_EQ(a.status, 503);
+        EXPECT_EQ(a.body, "<html>down</html>");
+        EXPECT_EQ(a.header("Content-Type"), "text/html");
+    }
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
+}
+
+TEST_F(FaultInjectionTest, AdminPathArmsFaultsOverHttp) {
+    Answer armed = client.post("/_admin/faults", nlohmann::json{{"path", kConfig}, {"status", 200},
+                                                                {"body", "{\"version_status\":1}"},
+                                                                {"content_type", "application/json"}});
+    ASSERT_EQ(armed.status, 200);
+    Answer a = client.post(kConfig, kConfigBody);
+    EXPECT_EQ(a.body, "{\"version_status\":1}");
+    EXPECT_EQ(client.post("/_admin/faults", nlohmann::json{{"count", 1}}).status, 400);
+}
+
+TEST_F(FaultInjectionTest, DelayOnlyAnswersNormallyAfterwards) {
+    platform.server().injectFault({.path = kConfig, .delay = std::chrono::milliseconds(50)});
+    Answer a = client.post(kConfig, kConfigBody);
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.json()["version_status"], "VERSION_STATUS_UP_TO_DATE");
+}
+
+TEST_F(FaultInjectionTest, CutConnectionLeavesTheAnswerUnfinished) {
+    platform.server().injectFault({.path = kConfig, .cutConnection = true});
+    auto result = client.raw().Post(kConfig, kConfigBody.dump(), "application/json");
+    EXPECT_FALSE(result) << "status " << (result ? result->status : 0);
+    auto log = platform.server().requests(kConfig);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].status, 0);
+}
+
+TEST_F(FaultInjectionTest, SequentialCallsShareOneConnection) {
+    client.raw().set_keep_alive(true);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(client.post(kConfig, kConfigBody).status, 200) << i;
+    EXPECT_EQ(platform.server().connectionsAccepted(), 1u);
+    EXPECT_EQ(platform.server().requests().size(), 100u);
+}
+
+TEST_F(FaultInjectionTest, RequestLogKeepsWhatWasSent) {
+    client.post(kConfig + std::string("?trace=1"), kConfigBody, {{"X-Probe", "yes"}});
+    client.get("/_admin/stats");
+    auto log = platform.server().requests();
+    ASSERT_EQ(log.size(), 1u) << "admin calls stay out of the log";
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].path, kConfig);
+    EXPECT_EQ(log[0].query.count("trace"), 1u);
+    EXPECT_EQ(log[0].header("x-probe"), "yes");
+    EXPECT_EQ(nlohmann::json::parse(log[0].body), kConfigBody);
+    EXPECT_EQ(log[0].status, 200);
+    platform.server().clearRequestLog();
+    EXPECT_TRUE(platform.server().requests().empty());
+}
+
+}  // namespace
+}  // namespace platformserver::test

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "tests/tools/platform-server/ServerClient.h"
+
+namespace platformserver::test {
+namespace {
+
+using testsupport::PlatformServerTest;
+
+constexpr const char* kConfig = "/kestrova.mobile.v1/MobileService/Config";
+constexpr const char* kJsonpb = "application/vnd.kestrova.v1+jsonpb";
+
+class GatewayRoutesTest : public PlatformServerTest {
+protected:
+    ServerClient client{platform};
+};
+
+TEST_F(GatewayRoutesTest, ConfigComparesTheAppVersionWithTheSeededReleases) {
+    struct Case {
+        const char* version;
+        const char* status;
+    };
+    for (const Case c : {Case{"3.9.9", "VERSION_STATUS_UPDATE_REQUIRED"}, Case{"4.0.0", "VERSION_STATUS_UPDATE_AVAILABLE"},
+                         Case{"4.1.7", "VERSION_STATUS_UPDATE_AVAILABLE"}, Case{"4.2.0", "VERSION_STATUS_UP_TO_DATE"},
+                         Case{"10.0", "VERSION_STATUS_UP_TO_DATE"}}) {
+        Answer a = client.post(kConfig, nlohmann::json{{"os", 2}, {"app_version", c.version}}, {{"Accept", kJsonpb}});
+        ASSERT_EQ(a.status, 200) << c.version;
+        EXPECT_EQ(a.json()["version_status"], c.status) << c.version;
+        EXPECT_EQ(a.json()["geoip_country_code"], "FR");
+    }
+}
+
+TEST_F(GatewayRoutesTest, AnswersInTheMediaTypeTheCallerAccepts) {
+    const nlohmann::json body = {{"os", 2}, {"app_version", "4.2.0"}};
+    EXPECT_EQ(client.post(kConfig, body, {{"Accept", kJsonpb}}).header("Content-Type"), kJsonpb);
+    EXPECT_EQ(client.post(kConfig, body).header("Content-Type"), "application/json");
+}
+
+TEST_F(GatewayRoutesTest, RefusesMalformedCalls) {
+    EXPECT_EQ(client.post(kConfig, nlohmann::json{{"os", 2}}).status, 400);
+    EXPECT_EQ(client.post(kConfig, "{not json", "application/json").status, 400);
+    Answer unknown = client.post("/kestrova.mobile.v1/MobileService/NoSuchMethod", nlohmann::json::object());
+    EXPECT_EQ(unknown.status, 404);
+}
+
+TEST_F(GatewayRoutesTest, SavePushTokenRecordsTheToken) {
+    const std::string path = "/kestrova.mobile.v1/MobileService/SavePushToken";
+    Answer saved = client.post(path, nlohmann::json{{"os", 2}, {"app_version", "4.2.0"}, {"token", "a1b2c3"}},
+                               {{"Accept", kJsonpb}});
+    EXPECT_EQ(saved.status, 200);
+    EXPECT_EQ(saved.header("Content-Type"), kJsonpb);
+    EXPECT_EQ(client.post(path, nlohmann::json{{"os", 2}, {"app_version", "4.2.0"}}).status, 400);
+    EXPECT_EQ(platform.server().pushTokens(), std::vector<std::string>{"a1b2c3"});
+}
+
+TEST_F(GatewayRoutesTest, ConnectionInfoListsTheOrganisationsOfAnAddress) {
+    const std::string path = "/kestrova.mobile.v1/MobileService/GetConnectionInfo";
+    Answer sso = client.post(path, nlohmann::json{{"email", "someone@etu.univ-lyon.test"}});
+    ASSERT_EQ(sso.status, 200);
+    ASSERT_EQ(sso.json()["connection_info"].size(), 1u);
+    EXPECT_EQ(sso.json()["connection_info"][0]["organization_domain"], "univ-lyon.test");
+    EXPECT_EQ(sso.json()["connection_info"][0]["qz_connect_has_sso"], true);
+
+    Answer plain = client.post(path, nlohmann::json{{"email", testsupport::kDemoEmail}});
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.json()["connection_info"], nlohmann::json::array());
+
+    EXPECT_EQ(client.post(path, nlohmann::json{{"email", "stranger@nowhere.test"}}).status, 404);
+    EXPECT_EQ(client.post(path, nlohmann::json{{"email", "not-an-address"}}).status, 400);
+}
+
+}  // namespace
+}  // namespace platformserver::test

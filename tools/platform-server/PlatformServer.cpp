@@ -1,0 +1,256 @@
+#include "tools/platform-server/PlatformServer.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "tools/platform-server/FaultInjector.h"
+#include "tools/platform-server/RequestLog.h"
+#include "tools/platform-server/RouteContext.h"
+
+#ifndef KESTROVA_PLATFORM_SEED_DIR
+#define KESTROVA_PLATFORM_SEED_DIR "seed"
+#endif
+
+namespace platformserver {
+
+namespace {
+
+constexpr const char* kCutMarker = "X-Kestrova-Fault-Cut";
+
+// The worker pool, counting the connections the listener hands it: each accepted socket is
+// exactly one enqueued task.
+class CountingTaskQueue final : public httplib::TaskQueue {
+public:
+    CountingTaskQueue(std::size_t threads, std::atomic<std::size_t>& accepted)
+        : pool_(threads), accepted_(accepted) {}
+    void enqueue(std::function<void()> fn) override {
+        accepted_.fetch_add(1);
+        pool_.enqueue(std::move(fn));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    std::atomic<std::size_t>& accepted_;
+};
+
+int socketPort(const sockaddr_storage& addr) {
+    if (addr.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
+    if (addr.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
+    return -1;
+}
+
+// The request's connection, found among the process's sockets by its two ports.
+int findConnection(int localPort, int remotePort) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return -1;
+    int found = -1;
+    while (dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+        if (socketPort(local) == localPort && socketPort(peer) == remotePort) {
+            found = static_cast<int>(fd);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Starts an answer and closes the connection before it ends, so the client sees the peer go
+// away mid-answer (a connection that died before any byte could be silently retried).
+void cutConnection(const httplib::Request& req) {
+    int fd = findConnection(req.local_port, req.remote_port);
+    if (fd < 0) return;
+    static const char partial[] = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"cut";
+    [[maybe_unused]] auto written = ::send(fd, partial, sizeof partial - 1, MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_RDWR);
+}
+
+bool isAdminPath(const std::string& path) { return path.rfind("/_admin", 0) == 0; }
+
+}  // namespace
+
+class PlatformServer::Impl {
+public:
+    explicit Impl(ServerOptions opts)
+        : options(std::move(opts)),
+          state(options.dataDirectory.empty() ? std::filesystem::path(KESTROVA_PLATFORM_SEED_DIR)
+                                              : options.dataDirectory,
+                options.accessTokenLifetime),
+          log(options.logFile),
+          context{http, state, faults, log, [this] { return accepted.load(); }} {
+        configure();
+    }
+
+    void configure() {
+        const std::size_t threads = options.workerThreads;
+        http.new_task_queue = [this, threads] { return new CountingTaskQueue(threads, accepted); };
+        // A production-like peer: persistent connections without a request cap, no Nagle delay.
+        http.set_keep_alive_max_count(1000000);
+        http.set_keep_alive_timeout(120);
+        http.set_tcp_nodelay(true);
+        http.set_read_timeout(60);
+        http.set_write_timeout(60);
+        http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            return preRoute(req, res);
+        });
+        http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            record(req, res);
+        });
+        registerOAuthRoutes(context);
+        registerWebSessionRoutes(context);
+        registerConfigRoutes(context);
+        registerConnectionInfoRoutes(context);
+        registerJobRoutes(context);
+        registerAdminRoutes(context);
+    }
+
+    httplib::Server::HandlerResponse preRoute(const httplib::Request& req, httplib::Response& res) {
+        using HR = httplib::Server::HandlerResponse;
+        if (isAdminPath(req.path)) {
+            if (!isLoopback(req.remote_addr)) {
+                sendJson(res, 403, {{"error", "admin paths answer loopback callers only"}});
+                return HR::Handled;
+            }
+            return HR::Unhandled;
+        }
+        auto fault = faults.take(req.path);
+        if (!fault) return HR::Unhandled;
+        if (fault->delay.count() > 0 && !faults.wait(fault->delay)) {
+            res.set_header(kCutMarker, "1");
+            cutConnection(req);
+            return HR::Handled;
+        }
+        if (fault->cutConnection) {
+            res.set_header(kCutMarker, "1");
+            cutConnection(req);
+            return HR::Handled;
+        }
+        if (!fault->status && !fault->body && !fault->contentType) return HR::Unhandled;
+        res.status = fault->status.value_or(200);
+        res.set_content(fault->body.value_or(""), fault->contentType.value_or(kJsonMediaType).c_str());
+        if (fault->body.value_or("").empty() && !fault->contentType) res.headers.erase("Content-Type");
+        return HR::Handled;
+    }
+
+    void record(const httplib::Request& req, const httplib::Response& res) {
+        if (isAdminPath(req.path)) return;
+        LoggedRequest entry;
+        entry.method = req.method;
+        entry.path = req.path;
+        for (const auto& [k, v] : req.params) entry.query.emplace(k, v);
+        for (const auto& [k, v] : req.headers) {
+            if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+            entry.headers.emplace_back(k, v);
+        }
+        entry.body = req.body;
+        entry.status = res.has_header(kCutMarker) ? 0 : (res.status == -1 ? 200 : res.status);
+        log.record(std::move(entry));
+    }
+
+    ServerOptions options;
+    PlatformState state;
+    FaultInjector faults;
+    RequestLog log;
+    httplib::Server http;
+    std::atomic<std::size_t> accepted{0};
+    RouteContext context;
+    std::thread thread;
+    int port = 0;
+    bool stopped = false;
+};
+
+PlatformServer::PlatformServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+PlatformServer::~PlatformServer() { stop(); }
+
+int PlatformServer::start() {
+    // A client that goes away mid-answer must not take the process down with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    int port = impl_->options.port == 0 ? impl_->http.bind_to_any_port("127.0.0.1")
+                                        : (impl_->http.bind_to_port("127.0.0.1", impl_->options.port)
+                                               ? impl_->options.port
+                                               : -1);
+    if (port <= 0) throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(impl_->options.port));
+    impl_->port = port;
+    // The socket already listens, so callers may connect before the thread starts accepting.
+    impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+    return port;
+}
+
+void PlatformServer::stop() {
+    if (impl_->stopped) return;
+    impl_->stopped = true;
+    impl_->faults.stopWaiting();
+    impl_->http.stop();
+    if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
+}
+
+int PlatformServer::port() const { return impl_->port; }
+std::string PlatformServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+void PlatformServer::injectFault(Fault fault) { impl_->faults.arm(std::move(fault)); }
+void PlatformServer::clearFaults() { impl_->faults.clear(); }
+std::size_t PlatformServer::connectionsAccepted() const { return impl_->accepted.load(); }
+std::vector<LoggedRequest> PlatformServer::requests() const { return impl_->log.entries(); }
+
+std::vector<LoggedRequest> PlatformServer::requests(const std::string& path) const {
+    std::vector<LoggedRequest> out;
+    for (auto& r : impl_->log.entries()) {
+        if (r.path == path) out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void PlatformServer::clearRequestLog() { impl_->log.clear(); }
+
+void PlatformServer::advanceClock(std::chrono::seconds seconds) {
+    std::lock_guard lock(impl_->state.mutex());
+    impl_->state.advanceClock(seconds);
+}
+
+void PlatformServer::setAccessTokenLifetime(std::chrono::seconds lifetime) {
+    std::lock_guard lock(impl_->state.mutex());
+    impl_->state.setAccessTokenLifetime(lifetime);
+}
+
+void PlatformServer::expireSessions() {
+    std::lock_guard lock(impl_->state.mutex());
+    impl_->state.expireSessions();
+}
+
+std::string PlatformServer::issueAuthorizationCode(const std::string& email) {
+    std::lock_guard lock(impl_->state.mutex());
+    Account* account = impl_->state.accountByEmail(email);
+    if (!account) throw std::invalid_argument("unknown account " + email);
+    return impl_->state.issueCode(account->id);
+}
+
+PlatformServer::TokenPair PlatformServer::issueTokens(const std::string& email) {
+    std::lock_guard lock(impl_->state.mutex());
+    Account* account = impl_->state.accountByEmail(email);
+    if (!account) throw std::invalid_argument("unknown account " + email);
+    auto t = impl_->state.issueTokens(account->id);
+    return {t.accessToken, t.refreshToken, t.expiresIn};
+}
+
+std::vector<std::string> PlatformServer::pushTokens() const {
+    std::lock_guard lock(impl_->state.mutex());
+    return impl_->state.pushTokens();
+}
+
+}  // namespace platformserver

@@ -1,0 +1,101 @@
+#pragma once
+// The local platform server: one HTTP listener on 127.0.0.1 that plays the account service,
+// the API gateway and the web site's mobile API from seeded data. Tests start it in-process
+// on an ephemeral port; the kestrova-platform program starts it from the command line.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platformserver {
+
+struct ServerOptions {
+    int port = 0;  // 0: any free port
+    // Folder holding the seed files (accounts.json, config.json); empty: the folder shipped with the sources.
+    std::filesystem::path dataDirectory;
+    // When set, one JSON line per request is appended to this file.
+    std::filesystem::path logFile;
+    std::chrono::seconds accessTokenLifetime{3600};
+    std::size_t workerThreads = 32;
+};
+
+struct LoggedRequest {
+    std::string method;
+    std::string path;
+    std::multimap<std::string, std::string> query;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    int status = 0;  // 0 when the connection was cut before an answer
+
+    // First header of that name, compared without regard to case.
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+// What the next calls to a path answer instead of the normal route. Unset parts keep the
+// normal behaviour: a fault with only a delay answers normally, late.
+struct Fault {
+    std::string path;
+    int count = 1;
+    std::optional<int> status{};
+    std::optional<std::string> body{};
+    std::optional<std::string> contentType{};
+    std::chrono::milliseconds delay{0};
+    bool cutConnection = false;  // close the connection without answering
+};
+
+
+class PlatformServer {
+public:
+    explicit PlatformServer(ServerOptions options = {});
+    ~PlatformServer();
+    PlatformServer(const PlatformServer&) = delete;
+    PlatformServer& operator=(const PlatformServer&) = delete;
+
+    // Binds 127.0.0.1 and serves on background threads; returns the bound port. Throws on failure.
+    int start();
+    // Stops listening, wakes delayed answers and joins the workers. Idempotent.
+    void stop();
+
+    int port() const;
+    // "http://127.0.0.1:PORT"
+    std::string baseURL() const;
+
+    // Fault injection and observation, the same as the /_admin paths offer.
+    void injectFault(Fault fault);
+    void clearFaults();
+    std::size_t connectionsAccepted() const;
+    std::vector<LoggedRequest> requests() const;
+    std::vector<LoggedRequest> requests(const std::string& path) const;
+    void clearRequestLog();
+    // Moves the server's clock forward, so issued tokens expire without waiting.
+    void advanceClock(std::chrono::seconds seconds);
+    void setAccessTokenLifetime(std::chrono::seconds lifetime);
+    // Forgets every web session, so the next protected call answers 401.
+    void expireSessions();
+
+    // OAuth helpers standing for the browser sign-in: an authorization code for the account
+    // with that e-mail, or a token pair issued at once. Throw std::invalid_argument for an
+    // unknown e-mail.
+    std::string issueAuthorizationCode(const std::string& email);
+    struct TokenPair {
+        std::string accessToken;
+        std::string refreshToken;
+        std::int64_t expiresIn = 0;
+    };
+    TokenPair issueTokens(const std::string& email);
+    // The push tokens registered through SavePushToken, in arrival order.
+    std::vector<std::string> pushTokens() const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platformserver

@@ -1,0 +1,97 @@
+#pragma once
+// The server's data: accounts and OAuth clients from the seed, and what the calls create
+// (authorization codes, tokens, web sessions, push tokens). One lock guards it all.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platformserver {
+
+using Clock = std::chrono::system_clock;
+
+// An account of the account service, with the state of its profile on the web site.
+struct Account {
+    std::string id;
+    std::string email;
+    std::string password;
+    std::string givenName;
+    std::string familyName;
+    std::optional<std::string> organization;
+    // "active", "unconfirmed" (e-mail not confirmed yet), "none" (no profile on the web site),
+    // "locked" (the account service refuses it)
+    std::string state = "active";
+    nlohmann::json data = nlohmann::json::object();  // per-account data the route groups keep
+};
+
+struct OAuthClient {
+    std::string id;
+    std::string secret;
+};
+
+struct IssuedToken {
+    std::string accountId;
+    Clock::time_point expiresAt;
+};
+
+class PlatformState {
+public:
+    PlatformState(const std::filesystem::path& seedDirectory, std::chrono::seconds accessTokenLifetime);
+
+    std::mutex& mutex() { return mutex_; }
+
+    // All below expect mutex() held by the caller.
+    Clock::time_point now() const { return Clock::now() + clockOffset_; }
+    void advanceClock(std::chrono::seconds seconds) { clockOffset_ += seconds; }
+    void setAccessTokenLifetime(std::chrono::seconds lifetime) { accessTokenLifetime_ = lifetime; }
+    std::chrono::seconds accessTokenLifetime() const { return accessTokenLifetime_; }
+
+    Account* accountByEmail(const std::string& email);
+    Account* accountById(const std::string& id);
+    bool isClient(const std::string& id, const std::string& secret) const;
+
+    std::string issueCode(const std::string& accountId);
+    std::optional<std::string> redeemCode(const std::string& code);  // account id, once
+
+    struct Tokens {
+        std::string accessToken;
+        std::string refreshToken;
+        std::int64_t expiresIn = 0;
+    };
+    Tokens issueTokens(const std::string& accountId);
+    std::optional<std::string> accessTokenForRefresh(const std::string& refreshToken, std::int64_t& expiresIn);
+    // The account of a live access token.
+    std::optional<std::string> accountForAccessToken(const std::string& token) const;
+
+    std::string openSession(const std::string& accountId);
+    std::optional<std::string> accountForSession(const std::string& sessionId) const;
+    void expireSessions() { sessions_.clear(); }
+
+    std::vector<std::string>& pushTokens() { return pushTokens_; }
+    const nlohmann::json& config() const { return config_; }
+    const nlohmann::json& organizations() const { return organizations_; }
+
+    static std::string randomToken(std::size_t bytes);
+
+private:
+    std::mutex mutex_;
+    std::chrono::seconds clockOffset_{0};
+    std::chrono::seconds accessTokenLifetime_;
+    std::vector<Account> accounts_;
+    std::vector<OAuthClient> clients_;
+    std::map<std::string, std::string> codes_;
+    std::map<std::string, IssuedToken> accessTokens_;
+    std::map<std::string, std::string> refreshTokens_;  // refresh token -> account id
+    std::map<std::string, std::string> sessions_;       // session id -> account id
+    std::vector<std::string> pushTokens_;
+    nlohmann::json config_;
+    nlohmann::json organizations_;
+};
+
+}  // namespace platformserver

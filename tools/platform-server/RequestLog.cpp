@@ -1,0 +1,51 @@
+#include "tools/platform-server/RequestLog.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+namespace platformserver {
+
+std::optional<std::string> LoggedRequest::header(const std::string& name) const {
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    const std::string wanted = lower(name);
+    for (const auto& [key, value] : headers) {
+        if (lower(key) == wanted) return value;
+    }
+    return std::nullopt;
+}
+
+RequestLog::RequestLog(const std::filesystem::path& file) {
+    if (!file.empty()) file_.open(file, std::ios::app);
+}
+
+void RequestLog::record(LoggedRequest entry) {
+    std::lock_guard lock(mutex_);
+    if (file_.is_open()) {
+        nlohmann::json query = nlohmann::json::object();
+        for (const auto& [k, v] : entry.query) query[k] = v;
+        nlohmann::json headers = nlohmann::json::object();
+        for (const auto& [k, v] : entry.headers) headers[k] = v;
+        nlohmann::json line = {{"method", entry.method}, {"path", entry.path}, {"query", query},
+                               {"headers", headers},     {"body", entry.body}, {"status", entry.status}};
+        file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        file_.flush();
+    }
+    entries_.push_back(std::move(entry));
+}
+
+std::vector<LoggedRequest> RequestLog::entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+void RequestLog::clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+}  // namespace platformserver

@@ -1,0 +1,97 @@
+#include "tools/platform-server/RouteContext.h"
+
+#include <arpa/inet.h>
+
+namespace platformserver {
+
+std::optional<nlohmann::json> readObjectBody(const httplib::Request& req) {
+    const std::string type = req.get_header_value("Content-Type");
+    if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+        httplib::Params params;
+        httplib::detail::parse_query_text(req.body, params);
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& [k, v] : params) object[k] = v;
+        return object;
+    }
+    auto parsed = nlohmann::json::parse(req.body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+void sendJson(httplib::Response& res, int status, const nlohmann::json& body, const std::string& contentType) {
+    res.status = status;
+    res.set_content(body.dump(), contentType.c_str());
+}
+
+std::optional<std::string> requestCookie(const httplib::Request& req, const std::string& name) {
+    const auto count = req.get_header_value_count("Cookie");
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string header = req.get_header_value("Cookie", i);
+        std::size_t pos = 0;
+        while (pos < header.size()) {
+            std::size_t end = header.find(';', pos);
+            if (end == std::string::npos) end = header.size();
+            std::string pair = header.substr(pos, end - pos);
+            const auto first = pair.find_first_not_of(' ');
+            pair = first == std::string::npos ? "" : pair.substr(first);
+            const auto eq = pair.find('=');
+            if (eq != std::string::npos && pair.substr(0, eq) == name) return pair.substr(eq + 1);
+            pos = end + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isLoopback(const std::string& address) {
+    in_addr v4{};
+    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    return address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+namespace {
+
+bool acceptsJsonpb(const httplib::Request& req) {
+    return req.get_header_value("Accept").find(kJsonpbMediaType) != std::string::npos;
+}
+
+}  // namespace
+
+RpcReply rpcError(int status, const std::string& message) {
+    int code = 2;  // unknown
+    switch (status) {
+    case 400: code = 3; break;
+    case 401: code = 16; break;
+    case 403: code = 7; break;
+    case 404: code = 5; break;
+    case 409: code = 6; break;
+    case 422: code = 3; break;
+    default: break;
+    }
+    return {status, {{"code", code}, {"message", message}, {"details", nlohmann::json::array()}}};
+}
+
+void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess access, RpcHandler handler) {
+    const std::string path = "/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + method;
+    PlatformState* state = &ctx.state;
+    ctx.http.Post(path, [state, access, handler](const httplib::Request& req, httplib::Response& res) {
+        RpcReply reply;
+        auto body = req.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object()) : readObjectBody(req);
+        std::optional<std::string> account;
+        if (auto cookie = requestCookie(req, kSessionCookie)) {
+            std::lock_guard lock(state->mutex());
+            account = state->accountForSession(*cookie);
+        }
+        if (!body) {
+            reply = rpcError(400, "invalid JSON body");
+        } else if (access == RpcAccess::session && !account) {
+            reply = rpcError(401, "unauthenticated");
+        } else {
+            RpcCall call{req, std::move(*body), account};
+            reply = handler(call);
+        }
+        const bool ok = reply.status >= 200 && reply.status < 300;
+        sendJson(res, reply.status, reply.body, ok && acceptsJsonpb(req) ? kJsonpbMediaType : kJsonMediaType);
+    });
+}
+
+}  // namespace platformserver

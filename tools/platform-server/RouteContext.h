@@ -1,0 +1,66 @@
+#pragma once
+// What a route group receives when it registers: the listener, the shared data, and the
+// helpers every group answers with. Each group lives in routes/ and is added by one call in
+// PlatformServer.cpp.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/platform-server/PlatformState.h"
+
+namespace platformserver {
+
+class FaultInjector;
+class RequestLog;
+
+inline constexpr const char* kJsonpbMediaType = "application/vnd.kestrova.v1+jsonpb";
+inline constexpr const char* kJsonMediaType = "application/json";
+inline constexpr const char* kSessionCookie = "_kestrova_session";
+
+struct RouteContext {
+    httplib::Server& http;
+    PlatformState& state;
+    FaultInjector& faults;
+    RequestLog& log;
+    std::function<std::size_t()> connectionsAccepted;
+};
+
+// The JSON object of a request body; form-encoded bodies are read as an object of texts.
+// Gives nothing for a body that is neither.
+std::optional<nlohmann::json> readObjectBody(const httplib::Request& req);
+void sendJson(httplib::Response& res, int status, const nlohmann::json& body,
+              const std::string& contentType = kJsonMediaType);
+// The value of one cookie of the request's Cookie header.
+std::optional<std::string> requestCookie(const httplib::Request& req, const std::string& name);
+bool isLoopback(const std::string& address);
+
+// Mobile RPC methods on the gateway: POST "/kestrova.mobile.vN/MobileService/<Method>" with a
+// snake_case JSON body. Answers in the jsonpb media type when the caller's Accept asks for it,
+// plain JSON otherwise.
+enum class RpcAccess { open, session };
+struct RpcCall {
+    const httplib::Request& request;
+    nlohmann::json body;
+    std::optional<std::string> accountId;  // set for calls that carried a valid web session
+};
+struct RpcReply {
+    int status = 200;
+    nlohmann::json body = nlohmann::json::object();
+};
+using RpcHandler = std::function<RpcReply(RpcCall&)>;
+void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess access, RpcHandler handler);
+// The gRPC-style error body the gateway answers refused calls with.
+RpcReply rpcError(int status, const std::string& message);
+
+// Route groups.
+void registerOAuthRoutes(RouteContext& ctx);
+void registerWebSessionRoutes(RouteContext& ctx);
+void registerConfigRoutes(RouteContext& ctx);
+void registerConnectionInfoRoutes(RouteContext& ctx);
+void registerJobRoutes(RouteContext& ctx);
+void registerAdminRoutes(RouteContext& ctx);
+
+}  // namespace platformserver

@@ -1,0 +1,58 @@
+// kestrova-platform: runs the local platform server until interrupted.
+//   --port N     listen on 127.0.0.1:N (0, the default, picks a free port)
+//   --log FILE   append one JSON line per request
+//   --data DIR   read the seed files from DIR
+#include <pthread.h>
+#include <signal.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "tools/platform-server/PlatformServer.h"
+
+namespace {
+int usage() {
+    std::cerr << "usage: kestrova-platform [--port N] [--log FILE] [--data DIR]\n";
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    platformserver::ServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        if (arg == "--port") {
+            char* end = nullptr;
+            long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return usage();
+            options.port = static_cast<int>(port);
+        } else if (arg == "--log") {
+            options.logFile = argv[++i];
+        } else if (arg == "--data") {
+            options.dataDirectory = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+    try {
+        // Blocked before the workers start, so the signals reach only the sigwait below.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        platformserver::PlatformServer server(options);
+        const int port = server.start();
+        std::cout << "listening on http://127.0.0.1:" << port << std::endl;
+        int received = 0;
+        sigwait(&set, &received);
+        server.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "kestrova-platform: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

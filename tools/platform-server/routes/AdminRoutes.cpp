@@ -1,0 +1,106 @@
+// Test controls under /_admin, answered only to loopback callers: fault injection, the
+// server clock, OAuth shortcuts and what the server has seen.
+#include "tools/platform-server/FaultInjector.h"
+#include "tools/platform-server/RequestLog.h"
+#include "tools/platform-server/RouteContext.h"
+
+namespace platformserver {
+
+namespace {
+
+nlohmann::json loggedToJson(const LoggedRequest& r) {
+    nlohmann::json query = nlohmann::json::object();
+    for (const auto& [k, v] : r.query) query[k] = v;
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto& [k, v] : r.headers) headers[k] = v;
+    return {{"method", r.method}, {"path", r.path},     {"query", query},
+            {"headers", headers}, {"body", r.body},     {"status", r.status}};
+}
+
+std::optional<Fault> faultFromJson(const nlohmann::json& j) {
+    if (!j.contains("path") || !j["path"].is_string()) return std::nullopt;
+    Fault f;
+    f.path = j["path"].get<std::string>();
+    f.count = j.value("count", 1);
+    if (j.contains("status")) f.status = j["status"].get<int>();
+    if (j.contains("body")) f.body = j["body"].get<std::string>();
+    if (j.contains("content_type")) f.contentType = j["content_type"].get<std::string>();
+    f.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
+    f.cutConnection = j.value("cut", false);
+    return f;
+}
+
+}  // namespace
+
+void registerAdminRoutes(RouteContext& ctx) {
+    RouteContext* c = &ctx;
+    ctx.http.Post("/_admin/faults", [c](const httplib::Request& req, httplib::Response& res) {
+        auto body = readObjectBody(req);
+        std::optional<Fault> fault;
+        try {
+            if (body) fault = faultFromJson(*body);
+        } catch (const nlohmann::json::exception&) {
+            fault.reset();
+        }
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, status, body, content_type, delay_ms, cut}"}});
+        c->faults.arm(*fault);
+        sendJson(res, 200, nlohmann::json::object());
+    });
+    ctx.http.Delete("/_admin/faults", [c](const httplib::Request&, httplib::Response& res) {
+        c->faults.clear();
+        sendJson(res, 200, nlohmann::json::object());
+    });
+    ctx.http.Post("/_admin/clock/advance", [c](const httplib::Request& req, httplib::Response& res) {
+        auto body = readObjectBody(req);
+        if (!body || !body->contains("seconds") || !(*body)["seconds"].is_number_integer()) {
+            return sendJson(res, 400, {{"error", "expected {seconds}"}});
+        }
+        std::lock_guard lock(c->state.mutex());
+        c->state.advanceClock(std::chrono::seconds((*body)["seconds"].get<long>()));
+        sendJson(res, 200, nlohmann::json::object());
+    });
+    ctx.http.Post("/_admin/settings", [c](const httplib::Request& req, httplib::Response& res) {
+        auto body = readObjectBody(req);
+        if (!body) return sendJson(res, 400, {{"error", "expected a JSON object"}});
+        std::lock_guard lock(c->state.mutex());
+        if (body->contains("access_token_lifetime") && (*body)["access_token_lifetime"].is_number_integer()) {
+            c->state.setAccessTokenLifetime(std::chrono::seconds((*body)["access_token_lifetime"].get<long>()));
+        }
+        sendJson(res, 200, nlohmann::json::object());
+    });
+    ctx.http.Post("/_admin/sessions/expire", [c](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(c->state.mutex());
+        c->state.expireSessions();
+        sendJson(res, 200, nlohmann::json::object());
+    });
+    ctx.http.Post("/_admin/oauth/code", [c](const httplib::Request& req, httplib::Response& res) {
+        auto body = readObjectBody(req);
+        std::lock_guard lock(c->state.mutex());
+        Account* account = body ? c->state.accountByEmail(body->value("email", "")) : nullptr;
+        if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
+        sendJson(res, 200, {{"code", c->state.issueCode(account->id)}});
+    });
+    ctx.http.Post("/_admin/oauth/tokens", [c](const httplib::Request& req, httplib::Response& res) {
+        auto body = readObjectBody(req);
+        std::lock_guard lock(c->state.mutex());
+        Account* account = body ? c->state.accountByEmail(body->value("email", "")) : nullptr;
+        if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
+        auto t = c->state.issueTokens(account->id);
+        sendJson(res, 200, {{"access_token", t.accessToken}, {"refresh_token", t.refreshToken},
+                            {"token_type", "Bearer"},       {"expires_in", t.expiresIn}});
+    });
+    ctx.http.Get("/_admin/stats", [c](const httplib::Request&, httplib::Response& res) {
+        sendJson(res, 200, {{"connections_accepted", c->connectionsAccepted()}, {"requests", c->log.entries().size()}});
+    });
+    ctx.http.Get("/_admin/requests", [c](const httplib::Request&, httplib::Response& res) {
+        nlohmann::json all = nlohmann::json::array();
+        for (const auto& r : c->log.entries()) all.push_back(loggedToJson(r));
+        sendJson(res, 200, all);
+    });
+    ctx.http.Delete("/_admin/requests", [c](const httplib::Request&, httplib::Response& res) {
+        c->log.clear();
+        sendJson(res, 200, nlohmann::json::object());
+    });
+}
+
+}  // namespace platformserver
