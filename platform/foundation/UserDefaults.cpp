@@ -203,6 +203,13 @@ std::shared_ptr<UserDefaults> UserDefaults::atPath(const fs::path& file) {
     return defaults;
 }
 
+std::shared_ptr<UserDefaults> UserDefaults::inMemory() {
+    auto impl = std::make_unique<Impl>();
+    impl->file = ":memory:";
+    if (!impl->open()) return nullptr;
+    return std::shared_ptr<UserDefaults>(new UserDefaults(std::move(impl)));
+}
+
 std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view suiteName) {
     if (suiteName.empty() || suiteName.find('/') != std::string_view::npos || suiteName == "." || suiteName == "..")
         return nullptr;

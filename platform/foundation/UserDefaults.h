@@ -25,6 +25,8 @@ public:
     static std::shared_ptr<UserDefaults> standard();
     // The store at an explicit file (tests, tools).
     static std::shared_ptr<UserDefaults> atPath(const std::filesystem::path& file);
+    // A private store that lives as long as the instance and is seen by no other process.
+    static std::shared_ptr<UserDefaults> inMemory();
 
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
