@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "clients/KeyValueStorage/AppGroup.h"
-#include "clients/KeyValueStorage/InternetDateTime.h"
+#include "platform/foundation/ISO8601DateFormatter.h"
 #include "platform/reactive/PassthroughSubject.h"
 
 namespace kestrova {
@@ -52,13 +52,13 @@ KeyValueStorage KeyValueStorage::make(std::shared_ptr<UserDefaults> suite, std::
     storage.getInt = [suite](Key key) { return suite->integer(rawValue(key)); };
     storage.getString = [suite](Key key) { return suite->string(rawValue(key)); };
     storage.setDate = [suite, subject](foundation::Date date, Key key) {
-        suite->set(PropertyList(formatInternetDateTime(date)), rawValue(key));
+        suite->set(PropertyList(foundation::ISO8601DateFormatter().string(date)), rawValue(key));
         subject.send(key);
     };
     storage.getDate = [suite](Key key) -> std::optional<foundation::Date> {
         auto text = suite->object(rawValue(key));
         if (!text || !text->is<std::string>()) return std::nullopt;
-        return parseInternetDateTime(*text->get<std::string>());
+        return foundation::ISO8601DateFormatter().date(*text->get<std::string>());
     };
     storage.deleteAll = [suite] {
         for (const auto& entry : kKeyValueStorageKeyCases) suite->removeObject(entry.rawValue);

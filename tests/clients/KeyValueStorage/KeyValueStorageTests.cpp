@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "clients/KeyValueStorage/AppGroup.h"
-#include "clients/KeyValueStorage/InternetDateTime.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -64,23 +63,6 @@ TEST_F(KeyValueStorageTest, EntriesThatAreNotInternetDateTextReadAsNoDate) {
         storage.setValue(entry, Key::trackingConsentDate);
         EXPECT_EQ(storage.getDate(Key::trackingConsentDate), std::nullopt) << entry.serialized();
     }
-}
-
-TEST(InternetDateTime, FormatsAndParsesAcrossTheCalendar) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "1970-01-01T00:00:00Z"},
-        {951782400, "2000-02-29T00:00:00Z"},
-        {-1, "1969-12-31T23:59:59Z"},
-        {4102444799, "2099-12-31T23:59:59Z"},
-    };
-    for (const auto& [seconds, text] : cases) {
-        EXPECT_EQ(kestrova::formatInternetDateTime(Date::fromTimeIntervalSince1970(seconds)), text);
-        EXPECT_EQ(kestrova::parseInternetDateTime(text), Date::fromTimeIntervalSince1970(seconds)) << text;
-    }
-    EXPECT_EQ(kestrova::parseInternetDateTime("2024-03-05T15:07:09+01:00"),
-              kestrova::parseInternetDateTime("2024-03-05T14:07:09Z"));
-    EXPECT_EQ(kestrova::parseInternetDateTime("2023-02-29T00:00:00Z"), std::nullopt);
-    EXPECT_EQ(kestrova::parseInternetDateTime("2024-03-05T24:00:00Z"), std::nullopt);
 }
 
 TEST_F(KeyValueStorageTest, SettersPublishTheKeyOnTheCallersThreadRemovalsDoNot) {
