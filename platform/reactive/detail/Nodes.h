@@ -1,0 +1,282 @@
+#pragma once
+// The building blocks of the operators. Every operator subscription is a Node: it holds its
+// downstream subscriber and its upstream subscriptions, and both links are dropped when it
+// finishes or is cancelled, so no reference cycle outlives a subscription.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/reactive/Completion.h"
+#include "platform/reactive/Subscriber.h"
+#include "platform/reactive/detail/SerialGate.h"
+
+namespace reactive::detail {
+
+// The downstream half of an operator subscription, and the Subscription it hands downstream.
+template <class Out, class FOut>
+class Node : public Subscription, public std::enable_shared_from_this<Node<Out, FOut>> {
+public:
+    explicit Node(SubscriberPtr<Out, FOut> downstream) : downstream_(std::move(downstream)) {}
+
+    // Hands this node to the downstream as its subscription. Call once, before any event.
+    void start() {
+        SubscriberPtr<Out, FOut> d;
+        {
+            std::lock_guard lock(mutex_);
+            d = downstream_;
+        }
+        if (d) d->receiveSubscription(this->shared_from_this());
+    }
+
+    void cancel() override {
+        std::vector<std::pair<int, SubscriptionPtr>> ups;
+        SubscriberPtr<Out, FOut> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            done_ = true;
+            ups.swap(upstreams_);
+            dropped = std::move(downstream_);
+        }
+        didCancel();
+        for (auto& [id, up] : ups) up->cancel();
+    }
+
+    // Keeps an upstream subscription under an id, or cancels it at once if this node is over.
+    void attachUpstream(SubscriptionPtr subscription, int id = 0) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!done_) {
+                upstreams_.emplace_back(id, subscription);
+                return;
+            }
+        }
+        subscription->cancel();
+    }
+    // Forgets an upstream that completed; with cancel, also stops it.
+    void detachUpstream(int id, bool cancelIt) {
+        SubscriptionPtr up;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = upstreams_.begin(); it != upstreams_.end(); ++it) {
+                if (it->first == id) {
+                    up = std::move(it->second);
+                    upstreams_.erase(it);
+                    break;
+                }
+            }
+        }
+        if (up && cancelIt) up->cancel();
+    }
+
+    bool isDone() const {
+        std::lock_guard lock(mutex_);
+        return done_;
+    }
+
+    // Sends a value downstream unless this node is over.
+    void emit(Out value) {
+        SubscriberPtr<Out, FOut> d;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            d = downstream_;
+        }
+        d->receive(std::move(value));
+    }
+
+    // Ends the node: stops every upstream, then completes downstream. Later calls do nothing.
+    void finish(Completion<FOut> completion) {
+        std::vector<std::pair<int, SubscriptionPtr>> ups;
+        SubscriberPtr<Out, FOut> d;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            done_ = true;
+            ups.swap(upstreams_);
+            d = std::move(downstream_);
+        }
+        for (auto& [id, up] : ups) up->cancel();
+        didFinish();
+        d->receiveCompletion(std::move(completion));
+    }
+
+    // Runs work serialised with every other work of this node: events of several upstreams
+    // and timers pass through here one at a time.
+    void serially(std::function<void()> work) { gate_.run(std::move(work)); }
+
+protected:
+    virtual void didCancel() {}
+    virtual void didFinish() {}
+
+private:
+    SerialGate gate_;
+
+    mutable std::mutex mutex_;
+    SubscriberPtr<Out, FOut> downstream_;
+    std::vector<std::pair<int, SubscriptionPtr>> upstreams_;
+    bool done_ = false;
+};
+
+// A subscriber that hands its events to closures; the way multi-source operators listen to
+// each of their sources.
+template <class O, class F>
+class Forwarder final : public Subscriber<O, F> {
+public:
+    Forwarder(std::function<void(SubscriptionPtr)> onSubscription, std::function<void(O)> onValue,
+              std::function<void(Completion<F>)> onCompletion)
+        : onSubscription_(std::move(onSubscription)), onValue_(std::move(onValue)),
+          onCompletion_(std::move(onCompletion)) {}
+
+    void receiveSubscription(SubscriptionPtr s) override { onSubscription_(std::move(s)); }
+    void receive(O value) override { onValue_(std::move(value)); }
+    void receiveCompletion(Completion<F> c) override {
+        // Dropping the closures after completion releases the node they hold.
+        auto onCompletion = std::move(onCompletion_);
+        onValue_ = nullptr;
+        onSubscription_ = nullptr;
+        if (onCompletion) onCompletion(std::move(c));
+    }
+
+private:
+    std::function<void(SubscriptionPtr)> onSubscription_;
+    std::function<void(O)> onValue_;
+    std::function<void(Completion<F>)> onCompletion_;
+};
+
+template <class O, class F>
+std::shared_ptr<Forwarder<O, F>> forwarder(std::function<void(SubscriptionPtr)> onSubscription,
+                                           std::function<void(O)> onValue,
+                                           std::function<void(Completion<F>)> onCompletion) {
+    return std::make_shared<Forwarder<O, F>>(std::move(onSubscription), std::move(onValue), std::move(onCompletion));
+}
+
+// A single-upstream operator whose behaviour is a Handler with
+//   value(In&&, LiftNode&) and completion(Completion<FIn>&&, LiftNode&),
+// and optionally subscribed() and cancelled(). Upstream calls never overlap, so the handler
+// keeps its per-subscription state without a lock.
+template <class In, class FIn, class Out, class FOut, class Handler>
+class LiftNode final : public Node<Out, FOut>, public Subscriber<In, FIn> {
+public:
+    LiftNode(SubscriberPtr<Out, FOut> downstream, Handler handler)
+        : Node<Out, FOut>(std::move(downstream)), handler_(std::move(handler)) {}
+
+    void receiveSubscription(SubscriptionPtr s) override {
+        if constexpr (requires { handler_.subscribed(); }) handler_.subscribed();
+        this->attachUpstream(std::move(s));
+        this->start();
+    }
+    void receive(In value) override {
+        if (this->isDone()) return;
+        handler_.value(std::move(value), *this);
+    }
+    void receiveCompletion(Completion<FIn> c) override {
+        if (this->isDone()) return;
+        handler_.completion(std::move(c), *this);
+    }
+
+private:
+    void didCancel() override {
+        if constexpr (requires { handler_.cancelled(); }) handler_.cancelled();
+    }
+    Handler handler_;
+};
+
+template <class OnValue, class OnCompletion>
+struct Handler {
+    OnValue onValue;
+    OnCompletion onCompletion;
+    template <class V, class N>
+    void value(V&& v, N& node) {
+        onValue(std::forward<V>(v), node);
+    }
+    template <class C, class N>
+    void completion(C&& c, N& node) {
+        onCompletion(std::forward<C>(c), node);
+    }
+};
+template <class OnValue, class OnCompletion>
+Handler<OnValue, OnCompletion> handler(OnValue v, OnCompletion c) {
+    return {std::move(v), std::move(c)};
+}
+
+// Completion handler that passes the completion on unchanged.
+inline constexpr auto passCompletion = [](auto&& c, auto& node) { node.finish(std::forward<decltype(c)>(c)); };
+
+// A subscription that only records that it was cancelled (synchronous sources).
+class FlagSubscription final : public Subscription {
+public:
+    void cancel() override { cancelled_.store(true); }
+    bool isCancelled() const { return cancelled_.load(); }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+// The end of a chain: calls the closures of sink(). Cancelling or completing releases them.
+template <class O, class F>
+class SinkNode final : public Subscriber<O, F>, public Cancellable {
+public:
+    SinkNode(std::function<void(Completion<F>)> onCompletion, std::function<void(O)> onValue)
+        : handlers_(std::make_shared<Handlers>(Handlers{std::move(onCompletion), std::move(onValue)})) {}
+
+    void receiveSubscription(SubscriptionPtr s) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (!done_) {
+                upstream_ = std::move(s);
+                return;
+            }
+        }
+        s->cancel();
+    }
+    void receive(O value) override {
+        std::shared_ptr<Handlers> h;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            h = handlers_;
+        }
+        // h keeps the closure alive even if it cancels this sink while it runs.
+        if (h->onValue) h->onValue(std::move(value));
+    }
+    void receiveCompletion(Completion<F> c) override {
+        std::shared_ptr<Handlers> h;
+        SubscriptionPtr up;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            done_ = true;
+            h = std::move(handlers_);
+            up = std::move(upstream_);
+        }
+        if (h->onCompletion) h->onCompletion(std::move(c));
+    }
+    void cancel() override {
+        std::shared_ptr<Handlers> h;
+        SubscriptionPtr up;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            done_ = true;
+            h = std::move(handlers_);
+            up = std::move(upstream_);
+        }
+        if (up) up->cancel();
+    }
+
+private:
+    struct Handlers {
+        std::function<void(Completion<F>)> onCompletion;
+        std::function<void(O)> onValue;
+    };
+    std::mutex mutex_;
+    std::shared_ptr<Handlers> handlers_;
+    SubscriptionPtr upstream_;
+    bool done_ = false;
+};
+
+}  // namespace reactive::detail
