@@ -1,5 +1,6 @@
 #pragma once
 // Everything of the dispatch layer in one include.
+#include "platform/dispatch/DispatchGroup.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSourceTimer.h"
 #include "platform/dispatch/DispatchWorkItem.h"

@@ -34,6 +34,33 @@ struct PumpScope {
     PumpScope& operator=(const PumpScope&) = delete;
 };
 
+// Main-queue work is serial: only one thread may pump at a time (nested pumping on that thread
+// is fine). A second thread gets an error rather than silently running main work in parallel.
+class PumpOwner {
+public:
+    explicit PumpOwner(std::mutex& mutex, std::thread::id& owner, int& depth)
+        : mutex_(mutex), owner_(owner), depth_(depth) {
+        std::lock_guard lock(mutex_);
+        const auto self = std::this_thread::get_id();
+        if (depth_ > 0 && owner_ != self) {
+            throw std::logic_error("the main queue is already being pumped by another thread");
+        }
+        owner_ = self;
+        ++depth_;
+    }
+    ~PumpOwner() {
+        std::lock_guard lock(mutex_);
+        if (--depth_ == 0) owner_ = std::thread::id();
+    }
+    PumpOwner(const PumpOwner&) = delete;
+    PumpOwner& operator=(const PumpOwner&) = delete;
+
+private:
+    std::mutex& mutex_;
+    std::thread::id& owner_;
+    int& depth_;
+};
+
 struct Item {
     TimeInterval deadline;
     std::uint64_t sequence;
@@ -118,12 +145,14 @@ public:
     }
 
     std::size_t runUntilIdle() {
+        PumpOwner owner(mutex_, pumpOwner_, pumpDepth_);
         std::size_t count = 0;
         while (runOne()) ++count;
         return count;
     }
 
     std::size_t advance(TimeInterval seconds) {
+        PumpOwner owner(mutex_, pumpOwner_, pumpDepth_);
         std::size_t count = runUntilIdle();
         TimeInterval target;
         {
@@ -149,6 +178,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(std::clamp(timeoutSeconds, 0.0, 1e7)));
+        PumpOwner owner(mutex_, pumpOwner_, pumpDepth_);
         for (;;) {
             runUntilIdle();
             if (predicate()) return true;
@@ -163,6 +193,7 @@ public:
 
     void run() {
         MainQueue::declareMainThread();
+        PumpOwner owner(mutex_, pumpOwner_, pumpDepth_);
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
@@ -222,6 +253,8 @@ private:
     bool virtual_ = true;
     TimeInterval virtualNow_ = 0;
     bool stopRequested_ = false;
+    std::thread::id pumpOwner_;
+    int pumpDepth_ = 0;
 };
 
 MainCore& core() {

@@ -17,7 +17,7 @@ std::string StreamLogHandler::format(const LogEntry& entry) {
     const std::time_t time = seconds.count();
     std::tm utc{};
     gmtime_r(&time, &utc);
-    char stamp[40];
+    char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
 

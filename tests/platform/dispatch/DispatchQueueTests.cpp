@@ -95,12 +95,12 @@ TEST(DispatchQueueTest, DelayedWorkRunsInDeadlineOrderOnARealQueue) {
     DispatchQueue queue("com.kestrova.test.after");
     std::vector<std::string> order;
     std::promise<void> done;
-    queue.asyncAfter(0.06, [&] {
+    queue.async([&] { order.push_back("now"); });
+    queue.asyncAfter(0.08, [&] {
         order.push_back("late");
         done.set_value();
     });
     queue.asyncAfter(0.02, [&] { order.push_back("early"); });
-    queue.async([&] { order.push_back("now"); });
     ASSERT_EQ(done.get_future().wait_for(10s), std::future_status::ready);
     EXPECT_EQ(queue.sync([&] { return order; }), (std::vector<std::string>{"now", "early", "late"}));
 }

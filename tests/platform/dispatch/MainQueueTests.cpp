@@ -119,6 +119,23 @@ TEST_F(MainQueueTest, SyncOnMainFromMainIsReportedInsteadOfDeadlocking) {
     EXPECT_THROW(DispatchQueue::main().sync([] {}), std::logic_error);
 }
 
+TEST_F(MainQueueTest, OnlyOneThreadPumpsAtATime) {
+    bool otherThreadRefused = false;
+    DispatchQueue::main().async([&] {
+        std::thread other([&] {
+            try {
+                MainQueue::runUntilIdle();
+            } catch (const std::logic_error&) {
+                otherThreadRefused = true;
+            }
+        });
+        other.join();
+        EXPECT_EQ(MainQueue::runUntilIdle(), 0u);  // nested pumping on the pumping thread is fine
+    });
+    MainQueue::runUntilIdle();
+    EXPECT_TRUE(otherThreadRefused);
+}
+
 TEST_F(MainQueueTest, StopEndsRunAfterTheCurrentItem) {
     std::vector<int> order;
     auto main = DispatchQueue::main();
