@@ -22,6 +22,7 @@
 #include "platform/coding/Codable.h"
 #include "platform/coding/CodingKey.h"
 #include "platform/coding/DecodingError.h"
+#include "platform/coding/PathFrame.h"
 #include "platform/coding/UserInfo.h"
 
 namespace coding {
@@ -39,16 +40,6 @@ struct Node {
     std::uint64_t raw[2] = {0, 0};
     JsonKind kind = JsonKind::null;
 };
-
-// One step of a coding path, linked to its parent; lives on the stack of the call that made it
-// (or in the run's arena), and is only turned into a CodingPath when an error is thrown.
-struct PathFrame {
-    const PathFrame* parent = nullptr;
-    std::string_view key;
-    int index = -1;  // >= 0: an array position, printed "Index n"
-};
-
-CodingPath materialise(const PathFrame* frame);
 
 class DecodeState;
 struct DecodeAccess;
@@ -157,6 +148,7 @@ public:
     DecodingError dataCorruptedError(std::string_view key, std::string debugDescription) const;
 
 private:
+    friend class UnkeyedDecodingContainer;
     friend class Decoder;
     friend struct detail::DecodeAccess;
     KeyedDecodingContainer(detail::DecodeState* state, const detail::PathFrame* path, std::uint32_t begin,
@@ -212,6 +204,7 @@ public:
     Decoder superDecoder();
 
 private:
+    friend class KeyedDecodingContainer;
     friend class Decoder;
     friend struct detail::DecodeAccess;
     UnkeyedDecodingContainer(detail::DecodeState* state, const detail::PathFrame* path, std::uint32_t begin,
@@ -247,9 +240,14 @@ std::optional<T> Codable<std::optional<T>>::decode(const Decoder& decoder) {
 }
 
 namespace detail {
+// The library's own way in; not for records.
 struct DecodeAccess {
     // The object's members by their keys as written, for dictionaries.
     static KeyedDecodingContainer rawContainer(const Decoder& decoder);
+    static const Node& node(const Decoder& decoder) { return decoder.node_; }
+    static const PathFrame* path(const Decoder& decoder) { return decoder.path_; }
+    static DecodeState* state(const Decoder& decoder) { return decoder.state_; }
+    static Decoder make(DecodeState* state, Node node, const PathFrame* path) { return Decoder(state, node, path); }
 };
 }  // namespace detail
 

@@ -22,13 +22,12 @@
 #include "platform/coding/Codable.h"
 #include "platform/coding/CodingKey.h"
 #include "platform/coding/EncodingError.h"
+#include "platform/coding/PathFrame.h"
 #include "platform/coding/UserInfo.h"
 
 namespace coding {
 
 namespace detail {
-struct PathFrame;
-CodingPath materialise(const PathFrame* frame);
 class EncodeState;
 struct EncodeAccess;
 }  // namespace detail
@@ -52,12 +51,13 @@ private:
     friend struct detail::EncodeAccess;
     friend class KeyedEncodingContainer;
     friend class UnkeyedEncodingContainer;
-    Encoder(detail::EncodeState* state, const detail::PathFrame* path, std::uint32_t slot)
-        : state_(state), path_(path), slot_(slot) {}
+    Encoder(detail::EncodeState* state, const detail::PathFrame* path, std::uint32_t depth, std::uint32_t id)
+        : state_(state), path_(path), depth_(depth), id_(id) {}
 
     detail::EncodeState* state_;
     const detail::PathFrame* path_;
-    std::uint32_t slot_;  // the writer scope this encoder's value goes into
+    std::uint32_t depth_;  // the writer scope this encoder's value goes into
+    std::uint32_t id_;
 };
 
 class KeyedEncodingContainer {
@@ -66,7 +66,8 @@ public:
 
     template <class T>
     void encode(std::string_view key, const T& value) {
-        Encoder sub = beginMember(key);
+        detail::PathFrame frame{path_, key, -1};
+        Encoder sub = beginMember(key, &frame);
         Codable<T>::encode(value, sub);
         endValue(sub);
     }
@@ -84,13 +85,14 @@ public:
     Encoder superEncoder() { return superEncoder("super"); }
 
 private:
+    friend class UnkeyedEncodingContainer;
     friend class Encoder;
     friend struct detail::EncodeAccess;
     KeyedEncodingContainer(detail::EncodeState* state, const detail::PathFrame* path, std::uint32_t depth,
                            std::uint32_t id, bool rawKeys)
         : state_(state), path_(path), depth_(depth), id_(id), rawKeys_(rawKeys) {}
 
-    Encoder beginMember(std::string_view key);
+    Encoder beginMember(std::string_view key, const detail::PathFrame* frame);
     void endValue(const Encoder& sub);
 
     detail::EncodeState* state_;
@@ -107,7 +109,8 @@ public:
 
     template <class T>
     void encode(const T& value) {
-        Encoder sub = beginElement();
+        detail::PathFrame frame{path_, {}, count()};
+        Encoder sub = beginElement(&frame);
         Codable<T>::encode(value, sub);
         endValue(sub);
     }
@@ -118,12 +121,13 @@ public:
     Encoder superEncoder();
 
 private:
+    friend class KeyedEncodingContainer;
     friend class Encoder;
     UnkeyedEncodingContainer(detail::EncodeState* state, const detail::PathFrame* path, std::uint32_t depth,
                              std::uint32_t id)
         : state_(state), path_(path), depth_(depth), id_(id) {}
 
-    Encoder beginElement();
+    Encoder beginElement(const detail::PathFrame* frame);
     void endValue(const Encoder& sub);
 
     detail::EncodeState* state_;
@@ -165,8 +169,18 @@ void Codable<std::optional<T>>::encode(const std::optional<T>& value, Encoder& e
 }
 
 namespace detail {
+// The library's own way in; not for records.
 struct EncodeAccess {
     static KeyedEncodingContainer rawContainer(Encoder& encoder);
+    // Writes one scalar's JSON text as the encoder's value.
+    static void writeScalar(Encoder& encoder, std::string_view json);
+    // Writes a string value, escaped.
+    static void writeString(Encoder& encoder, std::string_view text);
+    static const PathFrame* path(const Encoder& encoder) { return encoder.path_; }
+    static const EncodeState& state(const Encoder& encoder) { return *encoder.state_; }
+    static Encoder make(EncodeState* state, const PathFrame* path, std::uint32_t depth, std::uint32_t id) {
+        return Encoder(state, path, depth, id);
+    }
 };
 }  // namespace detail
 

@@ -67,6 +67,7 @@ public:
     Decoder root() const;
 
 private:
+    void release();
     std::unique_ptr<DecodeState> state_;
 };
 

@@ -1,0 +1,294 @@
+#include "platform/coding/Decoder.h"
+
+#include <cstring>
+
+#include "platform/coding/DecodeState.h"
+#include "platform/coding/KeyConversion.h"
+
+namespace coding {
+
+namespace detail {
+
+const char* describe(JsonKind kind) {
+    switch (kind) {
+        case JsonKind::null: return "a null value";
+        case JsonKind::boolean:
+        case JsonKind::signedInteger:
+        case JsonKind::unsignedInteger:
+        case JsonKind::floating: return "a number";
+        case JsonKind::string: return "a string/data";
+        case JsonKind::array: return "an array";
+        case JsonKind::object: return "a dictionary";
+    }
+    return "a value";
+}
+
+void throwTypeMismatch(const PathFrame* path, const std::string& type, JsonKind found) {
+    throw DecodingError::typeMismatch(
+        type, {materialise(path), "Expected to decode " + type + " but found " + describe(found) + " instead."});
+}
+
+void throwDataCorrupted(const PathFrame* path, std::string debugDescription) {
+    throw DecodingError::dataCorrupted({materialise(path), std::move(debugDescription)});
+}
+
+void throwValueNotFound(const PathFrame* path, const std::string& type, NullContext context) {
+    std::string text;
+    switch (context) {
+        case NullContext::keyed: text = "Expected " + type + " value but found null instead."; break;
+        case NullContext::unkeyed: text = "Expected " + type + " but found null instead."; break;
+        case NullContext::singleValue: text = "Expected " + type + " but found null value instead."; break;
+    }
+    throw DecodingError::valueNotFound(type, {materialise(path), std::move(text)});
+}
+
+namespace {
+
+const std::string kKeyedContainerType = "KeyedDecodingContainer<CodingKeys>";
+const std::string kUnkeyedContainerType = "UnkeyedDecodingContainer";
+const std::string kDictionaryType = "Dictionary<String, Any>";
+const std::string kArrayType = "Array<Any>";
+
+// The members of an object, appended to the run's entries; returns their range.
+std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const Node& node, bool rawKeys) {
+    auto begin = static_cast<std::uint32_t>(state.entries.size());
+    auto strategy = rawKeys ? KeyDecodingStrategy::Kind::useDefaultKeys : state.options.keys->kind;
+    for (auto field : simdjson::dom::object(element(node).get_object().value_unsafe())) {
+        std::string_view key = field.key;
+        bool plain = true;
+        if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase) {
+            plain = key.find('_') == std::string_view::npos;
+        } else if (strategy == KeyDecodingStrategy::Kind::custom) {
+            key = state.texts.emplace_back(state.options.keys->custom(key));
+        }
+        state.entries.push_back(Entry{key.data(), static_cast<std::uint32_t>(key.size()), plain, makeNode(field.value)});
+    }
+    return {begin, static_cast<std::uint32_t>(state.entries.size())};
+}
+
+std::pair<std::uint32_t, std::uint32_t> appendElements(DecodeState& state, const Node& node) {
+    auto begin = static_cast<std::uint32_t>(state.entries.size());
+    for (auto value : simdjson::dom::array(element(node).get_array().value_unsafe())) {
+        state.entries.push_back(Entry{nullptr, 0, true, makeNode(value)});
+    }
+    return {begin, static_cast<std::uint32_t>(state.entries.size())};
+}
+
+// The platform's way of naming a key in texts; with snake_case conversion it also shows the wire form.
+std::string keyDescription(const DecodeState& state, std::string_view key, bool rawKeys) {
+    CodingKey codingKey{std::string(key), {}};
+    std::string original(key);
+    std::string text = codingKey.description() + " (\"" + original + "\")";
+    if (rawKeys || state.options.keys->kind != KeyDecodingStrategy::Kind::convertFromSnakeCase) return text;
+    std::string converted = convertToSnakeCase(original);
+    if (converted == original) return text;
+    std::string roundTrip = convertFromSnakeCase(converted);
+    if (roundTrip == original) return text + ", converted to " + converted;
+    return text + ", with divergent representation " + roundTrip + ", converted to " + converted;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+using detail::DecodeState;
+using detail::JsonKind;
+using detail::Node;
+using detail::PathFrame;
+
+// ---- Decoder ----------------------------------------------------------------------------------------
+
+const UserInfo& Decoder::userInfo() const { return *state_->options.userInfo; }
+
+KeyedDecodingContainer Decoder::container() const {
+    if (node_.kind == JsonKind::null) {
+        throw DecodingError::valueNotFound(
+            detail::kKeyedContainerType, {codingPath(), "Cannot get keyed decoding container -- found null value instead."});
+    }
+    if (node_.kind != JsonKind::object) detail::throwTypeMismatch(path_, detail::kDictionaryType, node_.kind);
+    auto [begin, end] = detail::appendMembers(*state_, node_, false);
+    return KeyedDecodingContainer(state_, path_, begin, end, false);
+}
+
+UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
+    if (node_.kind == JsonKind::null) {
+        throw DecodingError::valueNotFound(
+            detail::kUnkeyedContainerType, {codingPath(), "Cannot get unkeyed decoding container -- found null value instead."});
+    }
+    if (node_.kind != JsonKind::array) detail::throwTypeMismatch(path_, detail::kArrayType, node_.kind);
+    auto [begin, end] = detail::appendElements(*state_, node_);
+    return UnkeyedDecodingContainer(state_, path_, begin, end);
+}
+
+SingleValueDecodingContainer Decoder::singleValueContainer() const { return SingleValueDecodingContainer(*this); }
+
+DecodingError SingleValueDecodingContainer::dataCorruptedError(std::string debugDescription) const {
+    return DecodingError::dataCorrupted({codingPath(), std::move(debugDescription)});
+}
+
+namespace detail {
+KeyedDecodingContainer DecodeAccess::rawContainer(const Decoder& decoder) {
+    const Node& node = decoder.node_;
+    if (node.kind == JsonKind::null) {
+        throw DecodingError::valueNotFound(
+            kKeyedContainerType, {decoder.codingPath(), "Cannot get keyed decoding container -- found null value instead."});
+    }
+    if (node.kind != JsonKind::object) throwTypeMismatch(decoder.path_, kDictionaryType, node.kind);
+    auto [begin, end] = appendMembers(*decoder.state_, node, true);
+    return KeyedDecodingContainer(decoder.state_, decoder.path_, begin, end, true);
+}
+}  // namespace detail
+
+// ---- KeyedDecodingContainer -------------------------------------------------------------------------
+
+const Node* KeyedDecodingContainer::find(std::string_view key) const {
+    const std::uint32_t count = end_ - begin_;
+    if (count == 0) return nullptr;
+    const detail::Entry* entries = state_->entries.data();
+    const bool snake = !rawKeys_ && state_->options.keys->kind == KeyDecodingStrategy::Kind::convertFromSnakeCase;
+    std::uint32_t index = cursor_;
+    for (std::uint32_t step = 0; step < count; ++step, ++index) {
+        if (index == end_) index = begin_;
+        const detail::Entry& entry = entries[index];
+        bool match;
+        if (!snake || entry.plainKey) {
+            match = entry.keyLength == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0;
+        } else {
+            match = fromSnakeCaseEquals(entry.keyView(), key);
+        }
+        if (match) {
+            cursor_ = index + 1 == end_ ? begin_ : index + 1;
+            return &entry.value;
+        }
+    }
+    return nullptr;
+}
+
+void KeyedDecodingContainer::throwKeyNotFound(std::string_view key) const {
+    throw DecodingError::keyNotFound(
+        CodingKey{std::string(key), {}},
+        {codingPath(), "No value associated with key " + detail::keyDescription(*state_, key, rawKeys_) + "."});
+}
+
+std::vector<std::string> KeyedDecodingContainer::allKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(end_ - begin_);
+    const bool snake = !rawKeys_ && state_->options.keys->kind == KeyDecodingStrategy::Kind::convertFromSnakeCase;
+    for (std::uint32_t i = begin_; i < end_; ++i) {
+        const detail::Entry& entry = state_->entries[i];
+        keys.push_back(snake && !entry.plainKey ? convertFromSnakeCase(entry.keyView()) : std::string(entry.keyView()));
+    }
+    return keys;
+}
+
+bool KeyedDecodingContainer::decodeNil(std::string_view key) const {
+    const Node* node = find(key);
+    if (node == nullptr) throwKeyNotFound(key);
+    return node->kind == JsonKind::null;
+}
+
+KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view key) const {
+    const Node* found = find(key);
+    if (found == nullptr) {
+        throw DecodingError::keyNotFound(
+            CodingKey{std::string(key), {}},
+            {codingPath(), "Cannot get KeyedDecodingContainer<CodingKeys> -- no value found for key " +
+                               detail::keyDescription(*state_, key, rawKeys_)});
+    }
+    Node node = *found;
+    const PathFrame* path = state_->keepFrame(path_, key, -1);
+    if (node.kind != JsonKind::object) detail::throwTypeMismatch(path, detail::kDictionaryType, node.kind);
+    auto [begin, end] = detail::appendMembers(*state_, node, false);
+    return KeyedDecodingContainer(state_, path, begin, end, false);
+}
+
+UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(std::string_view key) const {
+    const Node* found = find(key);
+    if (found == nullptr) {
+        throw DecodingError::keyNotFound(
+            CodingKey{std::string(key), {}},
+            {codingPath(), "Cannot get UnkeyedDecodingContainer -- no value found for key " +
+                               detail::keyDescription(*state_, key, rawKeys_)});
+    }
+    Node node = *found;
+    const PathFrame* path = state_->keepFrame(path_, key, -1);
+    if (node.kind != JsonKind::array) detail::throwTypeMismatch(path, detail::kArrayType, node.kind);
+    auto [begin, end] = detail::appendElements(*state_, node);
+    return UnkeyedDecodingContainer(state_, path, begin, end);
+}
+
+Decoder KeyedDecodingContainer::superDecoder(std::string_view key) const {
+    const Node* found = find(key);
+    Node node = found != nullptr ? *found : Node{};
+    return Decoder(state_, node, state_->keepFrame(path_, key, -1));
+}
+
+DecodingError KeyedDecodingContainer::dataCorruptedError(std::string_view key, std::string debugDescription) const {
+    PathFrame frame{path_, key, -1};
+    return DecodingError::dataCorrupted({detail::materialise(&frame), std::move(debugDescription)});
+}
+
+// ---- UnkeyedDecodingContainer -----------------------------------------------------------------------
+
+const Node& UnkeyedDecodingContainer::element(const std::string& type) const {
+    if (isAtEnd()) {
+        PathFrame frame{path_, {}, currentIndex()};
+        throw DecodingError::valueNotFound(type, {detail::materialise(&frame), "Unkeyed container is at end."});
+    }
+    return state_->entries[current_].value;
+}
+
+bool UnkeyedDecodingContainer::decodeNil() {
+    if (element("Optional<Any>").kind != JsonKind::null) return false;
+    ++current_;
+    return true;
+}
+
+KeyedDecodingContainer UnkeyedDecodingContainer::nestedContainer() {
+    if (isAtEnd()) {
+        PathFrame frame{path_, {}, currentIndex()};
+        throw DecodingError::valueNotFound(detail::kKeyedContainerType,
+                                           {detail::materialise(&frame), "Cannot get nested keyed container -- unkeyed container is at end."});
+    }
+    Node node = state_->entries[current_].value;
+    const PathFrame* path = state_->keepFrame(path_, {}, currentIndex());
+    if (node.kind == JsonKind::null) {
+        throw DecodingError::valueNotFound(detail::kKeyedContainerType,
+                                           {detail::materialise(path), "Cannot get keyed decoding container -- found null value instead."});
+    }
+    if (node.kind != JsonKind::object) detail::throwTypeMismatch(path, detail::kDictionaryType, node.kind);
+    auto [begin, end] = detail::appendMembers(*state_, node, false);
+    ++current_;
+    return KeyedDecodingContainer(state_, path, begin, end, false);
+}
+
+UnkeyedDecodingContainer UnkeyedDecodingContainer::nestedUnkeyedContainer() {
+    if (isAtEnd()) {
+        PathFrame frame{path_, {}, currentIndex()};
+        throw DecodingError::valueNotFound(detail::kUnkeyedContainerType,
+                                           {detail::materialise(&frame), "Cannot get nested unkeyed container -- unkeyed container is at end."});
+    }
+    Node node = state_->entries[current_].value;
+    const PathFrame* path = state_->keepFrame(path_, {}, currentIndex());
+    if (node.kind == JsonKind::null) {
+        throw DecodingError::valueNotFound(detail::kUnkeyedContainerType,
+                                           {detail::materialise(path), "Cannot get unkeyed decoding container -- found null value instead."});
+    }
+    if (node.kind != JsonKind::array) detail::throwTypeMismatch(path, detail::kArrayType, node.kind);
+    auto [begin, end] = detail::appendElements(*state_, node);
+    ++current_;
+    return UnkeyedDecodingContainer(state_, path, begin, end);
+}
+
+Decoder UnkeyedDecodingContainer::superDecoder() {
+    if (isAtEnd()) {
+        PathFrame frame{path_, {}, currentIndex()};
+        throw DecodingError::valueNotFound("Decoder", {detail::materialise(&frame), "Cannot get superDecoder() -- unkeyed container is at end."});
+    }
+    Node node = state_->entries[current_].value;
+    const PathFrame* path = state_->keepFrame(path_, {}, currentIndex());
+    ++current_;
+    return Decoder(state_, node, path);
+}
+
+}  // namespace coding
