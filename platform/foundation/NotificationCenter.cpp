@@ -113,15 +113,22 @@ void NotificationCenter::post(const Notification& notification) {
 NotificationObserverToken NotificationCenter::addObserver(std::optional<Notification::Name> name,
                                                           std::function<void(const Notification&)> callback,
                                                           const void* object) {
+    return addObserverTo(state_, std::move(name), std::move(callback), object);
+}
+
+NotificationObserverToken NotificationCenter::addObserverTo(const std::shared_ptr<detail::NotificationCenterState>& state,
+                                                            std::optional<Notification::Name> name,
+                                                            std::function<void(const Notification&)> callback,
+                                                            const void* object) {
     auto entry = std::make_shared<detail::NotificationObserverEntry>();
     entry->name = std::move(name);
     entry->object = object;
     entry->callback = std::move(callback);
     {
-        std::lock_guard lock(state_->mutex);
-        state_->observers.push_back(entry);
+        std::lock_guard lock(state->mutex);
+        state->observers.push_back(entry);
     }
-    return NotificationObserverToken(state_, std::move(entry));
+    return NotificationObserverToken(state, std::move(entry));
 }
 
 }  // namespace foundation

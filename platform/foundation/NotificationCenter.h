@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "platform/foundation/Notification.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Never.h"
 
 namespace foundation {
 
@@ -57,7 +59,18 @@ public:
                                                         std::function<void(const Notification&)> callback,
                                                         const void* object = nullptr);
 
+    // Each subscription observes until cancelled; values arrive on the posting thread, one at a
+    // time: a post from another thread while one is being delivered is handed to the delivering
+    // thread, which sends it next, so the subscriber never sees overlapping calls.
+    reactive::AnyPublisher<Notification, reactive::Never> publisher(std::optional<Notification::Name> name,
+                                                                    const void* object = nullptr);
+
 private:
+    static NotificationObserverToken addObserverTo(const std::shared_ptr<detail::NotificationCenterState>& state,
+                                                   std::optional<Notification::Name> name,
+                                                   std::function<void(const Notification&)> callback,
+                                                   const void* object);
+
     std::shared_ptr<detail::NotificationCenterState> state_;
 };
 
