@@ -73,6 +73,35 @@ std::optional<PropertyList> toPropertyList(const Json& json) {
     }
 }
 
+std::string unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const char next = text[++i];
+        out.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
+    }
+    return out;
+}
+
+// "key = text" per line; blank lines and lines starting with '#' are skipped; in the text,
+// "\n", "\t" and "\\" stand for a line break, a tab and a backslash.
+std::map<std::string, std::string, std::less<>> readStringTable(const fs::path& file) {
+    std::map<std::string, std::string, std::less<>> texts;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        const auto separator = line.find(" = ");
+        if (separator == std::string::npos || separator == 0) continue;
+        texts.insert_or_assign(line.substr(0, separator), unescape(std::string_view(line).substr(separator + 3)));
+    }
+    return texts;
+}
+
 }  // namespace
 
 Bundle::Bundle(fs::path folder) : state_(std::make_shared<State>()) { state_->folder = std::move(folder); }
@@ -134,14 +163,8 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     const std::string tableName = table.empty() ? std::string("Localizable") : std::string(table);
     std::lock_guard lock(state_->mutex);
     auto it = state_->tables.find(tableName);
-    if (it == state_->tables.end()) {
-        std::map<std::string, std::string, std::less<>> texts;
-        if (auto json = readJson(state_->folder / (tableName + ".json")); json && json->is_object()) {
-            for (const auto& [k, v] : json->items())
-                if (v.is_string()) texts.emplace(k, v.get<std::string>());
-        }
-        it = state_->tables.emplace(tableName, std::move(texts)).first;
-    }
+    if (it == state_->tables.end())
+        it = state_->tables.emplace(tableName, readStringTable(state_->folder / (tableName + ".table"))).first;
     if (auto found = it->second.find(key); found != it->second.end()) return found->second;
     return std::string(value.empty() ? key : value);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A program's bundle on Linux: a folder "<program>.bundle" beside the executable holding
 //   Info.json                      the information dictionary (a JSON object)
-//   <language>.lproj/Localizable.json  one string table per language (a JSON object of texts;
-//                                  comments allowed), and any other resources.
+//   <language>.lproj/Localizable.table  one string table per language: "key = text" lines,
+//                                  '#' comments, "\n" "\t" "\\" escapes in the text
+// and any other resources.
 // The build writes it into the build tree next to the program (KestrovaBundle.cmake).
 #include <filesystem>
 #include <memory>

@@ -36,7 +36,9 @@ TEST(Bundle, LocalizedStringsFallBackToValueThenKey) {
     auto language = Bundle::atPath(kSample / "en.lproj");
     ASSERT_TRUE(language);
     EXPECT_EQ(language->localizedString("greeting"), "Hello {{name}}");
-    EXPECT_EQ(language->localizedString("count"), "count");  // not a text
+    EXPECT_EQ(language->localizedString("two.lines"), "First\nSecond \\ end");
+    EXPECT_EQ(language->localizedString("equals"), "a = b");
+    EXPECT_EQ(language->localizedString("no separator here"), "no separator here");
     EXPECT_EQ(language->localizedString("absent"), "absent");
     EXPECT_EQ(language->localizedString("absent", "fallback"), "fallback");
     EXPECT_EQ(language->localizedString("greeting", {}, "OtherTable"), "greeting");
