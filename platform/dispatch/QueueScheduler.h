@@ -1,7 +1,7 @@
 #pragma once
 // A scheduler over a DispatchQueue. Over the main queue it follows the main queue's clock,
 // so in tests advancing the main queue advances this scheduler too.
-// Repeating work keeps running until its cancellable is cancelled.
+// Repeating work keeps running until its cancellable is cancelled; a non-positive interval fires once.
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/Scheduler.h"
 

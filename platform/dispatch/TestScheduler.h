@@ -2,7 +2,8 @@
 // A virtual-time scheduler that tests drive by hand. Nothing runs until advance() or run();
 // due work runs in time order, then in the order it was scheduled (FIFO), and work scheduled
 // by work runs in the same pass when it falls inside the advanced window.
-// Posting is thread-safe; advance() and run() run the work on the calling thread.
+// Posting is thread-safe; advance() and run() run the work on the calling thread. Repeating
+// work runs until cancelled; a non-positive interval fires once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

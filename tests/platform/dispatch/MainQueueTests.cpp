@@ -9,6 +9,7 @@
 #include "platform/dispatch/DispatchWorkItem.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Timer.h"
+#include "tests/support/VirtualMainQueue.h"
 
 using namespace dispatch;
 
@@ -16,14 +17,7 @@ namespace {
 
 class MainQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MainQueue::useVirtualClock();
-        MainQueue::reset();
-    }
-    void TearDown() override {
-        MainQueue::useVirtualClock();
-        MainQueue::reset();
-    }
+    VirtualMainQueue mainQueue;
 };
 
 TEST_F(MainQueueTest, RunUntilIdleRunsInPostingOrderIncludingWorkPostedByWork) {
