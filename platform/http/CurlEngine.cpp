@@ -1,0 +1,235 @@
+#include "platform/http/CurlEngine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/http/Session.h"
+
+namespace http::detail {
+
+namespace {
+
+struct GlobalInit {
+    GlobalInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+Error mapCurlError(CURLcode code, const char* detail) {
+    std::string message = curl_easy_strerror(code);
+    if (detail && *detail) message += std::string(": ") + detail;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return Error(Error::Kind::timedOut, message);
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return Error(Error::Kind::cannotConnect, message);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return Error(Error::Kind::connectionLost, message);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return Error(Error::Kind::secureConnectionFailed, message);
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return Error(Error::Kind::invalidURL, message);
+    case CURLE_TOO_MANY_REDIRECTS: return Error(Error::Kind::tooManyRedirects, message);
+    case CURLE_ABORTED_BY_CALLBACK: return Error(Error::Kind::cancelled, message);
+    default: return Error(Error::Kind::other, message);
+    }
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    std::size_t start = 0;
+    while (start < s.size() && (s[start] == ' ' || s[start] == '\t')) ++start;
+    return s.substr(start);
+}
+
+}  // namespace
+
+struct CurlEngine::Transfer {
+    std::uint64_t id = 0;
+    Request request;
+    Done done;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;  // the request body; must outlive the transfer
+    HTTPHeaders responseHeaders;
+    std::vector<std::uint8_t> responseBody;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    explicit Transfer(Request r) : request(std::move(r)) {}
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        std::string line(data, size * count);
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->responseHeaders = HTTPHeaders();  // a new (final or interim) answer starts
+        } else if (auto colon = line.find(':'); colon != std::string::npos) {
+            t->responseHeaders.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        }
+        return size * count;
+    }
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        t->responseBody.insert(t->responseBody.end(), data, data + size * count);
+        return size * count;
+    }
+
+    void configure() {
+        easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.absoluteString().c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
+        curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        // Decodes whatever content coding libcurl supports; a request's own Accept-Encoding
+        // header still decides what is advertised.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        const long timeoutMs = static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+
+        const std::string& method = request.method;
+        body = request.body.toString();
+        if (method == "GET" && body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            if (!body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+            }
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" sends a header with an empty value; "Name:" would remove it.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            headers = curl_slist_append(headers, line.c_str());
+        }
+        headers = curl_slist_append(headers, "Expect:");
+        if (!request.headers.contains("Content-Type")) headers = curl_slist_append(headers, "Content-Type:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    }
+
+    CurlResult result(CURLcode code) {
+        if (code != CURLE_OK) return {std::nullopt, mapCurlError(code, errorBuffer)};
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        return {Response{static_cast<int>(status), std::move(responseHeaders),
+                         foundation::Data(std::move(responseBody)), request.url},
+                std::nullopt};
+    }
+};
+
+CurlEngine::CurlEngine() {
+    static GlobalInit init;
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+}
+
+CurlEngine::~CurlEngine() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    thread_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::uint64_t CurlEngine::start(Request request, Done done) {
+    auto transfer = std::make_unique<Transfer>(std::move(request));
+    transfer->done = std::move(done);
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        transfer->id = id;
+        if (!stopping_) toAdd_.push_back(std::move(transfer));
+    }
+    if (transfer) {
+        transfer->done({std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
+        return id;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    return id;
+}
+
+void CurlEngine::cancel(std::uint64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        toCancel_.push_back(id);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlEngine::run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    auto finish = [&](std::map<std::uint64_t, std::unique_ptr<Transfer>>::iterator it, CurlResult result) {
+        std::unique_ptr<Transfer> transfer = std::move(it->second);
+        active_.erase(it);
+        curl_multi_remove_handle(multi, transfer->easy);
+        Done done = std::move(transfer->done);
+        transfer.reset();
+        done(std::move(result));
+    };
+    while (true) {
+        std::vector<std::unique_ptr<Transfer>> adds;
+        std::vector<std::uint64_t> cancels;
+        bool stop = false;
+        {
+            std::lock_guard lock(mutex_);
+            adds.swap(toAdd_);
+            cancels.swap(toCancel_);
+            stop = stopping_;
+        }
+        for (auto& t : adds) {
+            t->configure();
+            curl_multi_add_handle(multi, t->easy);
+            const auto id = t->id;
+            active_.emplace(id, std::move(t));
+        }
+        for (auto id : cancels) {
+            if (auto it = active_.find(id); it != active_.end()) {
+                finish(it, {std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
+            }
+        }
+        if (stop) break;
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = msg->data.result;
+            if (auto it = active_.find(t->id); it != active_.end()) finish(it, t->result(code));
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    while (!active_.empty()) finish(active_.begin(), {std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
+}
+
+}  // namespace http::detail

@@ -1,0 +1,285 @@
+#include "platform/http/Session.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+
+#include "platform/http/CurlEngine.h"
+
+namespace http {
+
+bool isLoopbackHost(const std::string& rawHost) {
+    std::string host = rawHost;
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host == "localhost" || host == "::1") return true;
+    in_addr v4{};
+    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+namespace {
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Resolves a Location value against the URL that answered.
+std::optional<foundation::URL> resolve(const foundation::URL& base, const std::string& location) {
+    CURLU* u = curl_url();
+    std::optional<foundation::URL> out;
+    if (curl_url_set(u, CURLUPART_URL, base.absoluteString().c_str(), 0) == CURLUE_OK &&
+        curl_url_set(u, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* text = nullptr;
+        if (curl_url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+            out = foundation::URL::fromString(text);
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
+std::string origin(const foundation::URL& url) {
+    return url.scheme().value_or("") + "://" + url.host().value_or("") + ":" +
+           std::to_string(url.port().value_or(-1));
+}
+
+}  // namespace
+
+class Session::Impl {
+public:
+    Impl(Session* owner, const SessionConfiguration& configuration, dispatch::DispatchQueue queue)
+        : owner(owner), configuration(configuration), queue(std::move(queue)) {}
+
+    Session* currentOwner() {
+        std::lock_guard lock(ownerMutex);
+        return owner;
+    }
+
+    std::mutex ownerMutex;
+    Session* owner;  // cleared when the session goes away
+    SessionConfiguration configuration;
+    dispatch::DispatchQueue queue;
+    detail::CurlEngine engine;
+};
+
+namespace {
+
+class SessionDataTask final : public DataTask, public std::enable_shared_from_this<SessionDataTask> {
+public:
+    SessionDataTask(std::weak_ptr<Session::Impl> session, dispatch::DispatchQueue sessionQueue, Request request,
+                    Validation validation, dispatch::DispatchQueue deliverQueue, Session::Completion completion)
+        : session_(std::move(session)),
+          sessionQueue_(std::move(sessionQueue)),
+          original_(std::move(request)),
+          validation_(validation),
+          deliverQueue_(std::move(deliverQueue)),
+          completion_(std::move(completion)) {}
+
+    void resume() override {
+        if (started_.exchange(true)) return;
+        auto self = shared_from_this();
+        sessionQueue_.async([self] { self->startAttempt(); });
+    }
+
+    void cancel() override {
+        std::uint64_t transfer = 0;
+        std::optional<Request> sent;
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_ || finished_) return;
+            cancelled_ = true;
+            transfer = transferId_;
+            sent = lastSent_;
+        }
+        if (transfer != 0) {
+            if (auto impl = session_.lock()) impl->engine.cancel(transfer);
+        }
+        finish({std::move(sent), std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
+    }
+
+private:
+    bool isCancelled() {
+        std::lock_guard lock(mutex_);
+        return cancelled_ || finished_;
+    }
+
+    // Runs on the session queue: adapt, then send.
+    void startAttempt() {
+        if (isCancelled()) return;
+        auto impl = session_.lock();
+        if (!impl) return finishGone();
+        redirects_ = 0;
+        auto interceptor = impl->configuration.interceptor;
+        Session* owner = impl->currentOwner();
+        if (!interceptor || !owner) return send(original_);
+        auto self = shared_from_this();
+        interceptor->adapt(original_, *owner, [self](RequestInterceptor::AdaptResult result) {
+            self->sessionQueue_.async([self, result = std::move(result)]() mutable {
+                if (auto* error = std::get_if<Error>(&result)) {
+                    return self->finish({std::nullopt, std::nullopt, *error});
+                }
+                self->send(std::get<Request>(std::move(result)));
+            });
+        });
+    }
+
+    void send(Request request) {
+        if (isCancelled()) return;
+        auto impl = session_.lock();
+        if (!impl) return finishGone();
+        const std::string scheme = [&] {
+            std::string s = request.url.scheme().value_or("");
+            std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+            return s;
+        }();
+        const std::string host = request.url.host().value_or("");
+        if ((scheme != "http" && scheme != "https") || host.empty()) {
+            return finish({std::nullopt, std::nullopt,
+                           Error(Error::Kind::invalidURL, "unsupported URL: " + request.url.absoluteString())});
+        }
+        if (scheme == "http" && !isLoopbackHost(host)) {
+            return finish({std::nullopt, std::nullopt,
+                           Error(Error::Kind::insecureTransport,
+                                 "plain http is allowed only to loopback hosts: " + request.url.absoluteString())});
+        }
+        Request wire = request;
+        for (const auto& [name, value] : impl->configuration.defaultHeaders) {
+            if (!wire.headers.contains(name)) wire.headers.add(name, value);
+        }
+        if (impl->configuration.cookieStore && !wire.headers.contains("Cookie")) {
+            if (auto cookies = impl->configuration.cookieStore->cookieHeader(wire.url)) {
+                wire.headers.set("Cookie", *cookies);
+            }
+        }
+        current_ = std::move(request);
+        std::weak_ptr<SessionDataTask> weak = shared_from_this();
+        auto queue = sessionQueue_;
+        std::lock_guard lock(mutex_);
+        if (cancelled_ || finished_) return;
+        lastSent_ = current_;  // guarded: cancel() reads it from another thread
+        transferId_ = impl->engine.start(std::move(wire), [weak, queue](detail::CurlResult result) {
+            auto self = weak.lock();
+            if (!self) return;
+            queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
+        });
+    }
+
+    void handle(detail::CurlResult result) {
+        {
+            std::lock_guard lock(mutex_);
+            transferId_ = 0;
+        }
+        if (isCancelled()) return;
+        auto impl = session_.lock();
+        if (!impl) return finishGone();
+        if (result.error) return offerRetry(*result.error, std::nullopt);
+        Response& response = *result.response;
+        if (impl->configuration.cookieStore) impl->configuration.cookieStore->storeCookies(response.headers, response.url);
+
+        const auto location = response.headers.value("Location");
+        if (current_.followRedirects && isRedirect(response.statusCode) && location) {
+            if (++redirects_ > impl->configuration.maximumRedirects) {
+                return finish({lastSent_, std::nullopt, Error(Error::Kind::tooManyRedirects, "too many redirects")});
+            }
+            auto target = resolve(current_.url, *location);
+            if (!target) return finish({lastSent_, response, Error(Error::Kind::invalidURL, "bad Location: " + *location)});
+            Request next = current_;
+            const bool toGet = response.statusCode == 303 ? current_.method != "HEAD"
+                                                          : (response.statusCode <= 302 && current_.method == "POST");
+            if (toGet) {
+                next.method = "GET";
+                next.body = foundation::Data();
+                next.headers.remove("Content-Type");
+                next.headers.remove("Content-Length");
+            }
+            if (origin(*target) != origin(current_.url)) next.headers.remove("Authorization");
+            next.headers.remove("Cookie");
+            next.url = *target;
+            return send(std::move(next));
+        }
+
+        if (auto error = validate(current_, response, validation_)) return offerRetry(*error, std::move(response));
+        finish({lastSent_, std::move(response), std::nullopt});
+    }
+
+    void offerRetry(Error error, std::optional<Response> response) {
+        auto impl = session_.lock();
+        if (!impl) return finishGone();
+        auto interceptor = impl->configuration.interceptor;
+        Session* owner = impl->currentOwner();
+        if (!interceptor || !owner || error.kind() == Error::Kind::cancelled) {
+            return finish({lastSent_, std::move(response), std::move(error)});
+        }
+        RetryContext context{lastSent_.value_or(current_), response, error, retries_};
+        auto self = shared_from_this();
+        interceptor->retry(context, *owner, [self, error, response](RetryDecision decision) {
+            self->sessionQueue_.async([self, decision, error, response] {
+                if (decision == RetryDecision::retry && !self->isCancelled()) {
+                    ++self->retries_;
+                    return self->startAttempt();
+                }
+                self->finish({self->lastSent_, response, error});
+            });
+        });
+    }
+
+    void finishGone() { finish({lastSent_, std::nullopt, Error(Error::Kind::cancelled, "the session is gone")}); }
+
+    void finish(DataResponse result) {
+        {
+            std::lock_guard lock(mutex_);
+            if (finished_) return;
+            finished_ = true;
+        }
+        auto completion = std::move(completion_);
+        deliverQueue_.async([completion = std::move(completion), result = std::move(result)]() mutable {
+            if (completion) completion(std::move(result));
+        });
+    }
+
+    std::weak_ptr<Session::Impl> session_;
+    dispatch::DispatchQueue sessionQueue_;
+    const Request original_;
+    const Validation validation_;
+    dispatch::DispatchQueue deliverQueue_;
+    Session::Completion completion_;
+
+    std::atomic<bool> started_{false};
+    std::mutex mutex_;
+    bool cancelled_ = false;
+    bool finished_ = false;
+    std::uint64_t transferId_ = 0;
+    // Touched only on the session queue.
+    Request current_{original_};
+    std::optional<Request> lastSent_;
+    int redirects_ = 0;
+    int retries_ = 0;
+};
+
+}  // namespace
+
+Session::Session(SessionConfiguration configuration)
+    : configuration_(std::move(configuration)),
+      queue_(configuration_.queueLabel, dispatch::DispatchQueue::Attributes::serial),
+      impl_(std::make_shared<Impl>(this, configuration_, queue_)) {}
+
+Session::~Session() {
+    {
+        std::lock_guard lock(impl_->ownerMutex);
+        impl_->owner = nullptr;
+    }
+    impl_.reset();
+}
+
+std::shared_ptr<DataTask> Session::dataTask(Request request, Validation validation, dispatch::DispatchQueue deliverQueue,
+                                            Completion completion) {
+    return std::make_shared<SessionDataTask>(impl_, queue_, std::move(request), validation, std::move(deliverQueue),
+                                             std::move(completion));
+}
+
+}  // namespace http
