@@ -1,0 +1,59 @@
+#include "platform/ui/SystemControllers.h"
+
+namespace ui {
+
+UIActivityViewController::UIActivityViewController(std::vector<std::any> activityItems,
+                                                   std::vector<std::string> applicationActivities)
+    : items_(std::move(activityItems)), activities_(std::move(applicationActivities)) {
+    modalPresentationStyle = UIModalPresentationStyle::pageSheet;
+}
+
+void UIActivityViewController::complete(std::optional<std::string> activityType, bool completed) {
+    auto keep = shared_from_this();
+    auto handler = completionWithItemsHandler;
+    dismiss(true, [handler, activityType, completed] {
+        if (handler) handler(activityType, completed);
+    });
+}
+
+SFSafariViewController::SFSafariViewController(foundation::URL url) : url_(std::move(url)) {
+    modalPresentationStyle = UIModalPresentationStyle::pageSheet;
+}
+
+void SFSafariViewController::finish() {
+    auto keep = std::static_pointer_cast<SFSafariViewController>(shared_from_this());
+    dismiss(true, [keep] {
+        if (auto d = keep->delegate.lock()) d->safariViewControllerDidFinish(*keep);
+    });
+}
+
+namespace {
+bool& canSendMailFlag() {
+    static bool value = true;
+    return value;
+}
+}  // namespace
+
+bool MFMailComposeViewController::canSendMail() { return canSendMailFlag(); }
+void MFMailComposeViewController::setCanSendMail(bool value) { canSendMailFlag() = value; }
+
+void MFMailComposeViewController::finish(MFMailComposeResult result, std::optional<std::string> error) {
+    auto keep = shared_from_this();
+    if (auto d = mailComposeDelegate.lock()) d->mailComposeControllerDidFinish(*this, result, error);
+}
+
+void UIDocumentPickerViewController::pick(std::vector<foundation::URL> urls) {
+    auto keep = std::static_pointer_cast<UIDocumentPickerViewController>(shared_from_this());
+    dismiss(true, [keep, urls = std::move(urls)] {
+        if (auto d = keep->delegate.lock()) d->documentPickerDidPickDocumentsAt(*keep, urls);
+    });
+}
+
+void UIDocumentPickerViewController::cancel() {
+    auto keep = std::static_pointer_cast<UIDocumentPickerViewController>(shared_from_this());
+    dismiss(true, [keep] {
+        if (auto d = keep->delegate.lock()) d->documentPickerWasCancelled(*keep);
+    });
+}
+
+}  // namespace ui

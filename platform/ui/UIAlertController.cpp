@@ -1,0 +1,23 @@
+#include "platform/ui/UIAlertController.h"
+
+#include <algorithm>
+
+namespace ui {
+
+UIAlertController::UIAlertController(std::string title_, std::string message_, Style style)
+    : message(std::move(message_)), style_(style) {
+    title = std::move(title_);
+    modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
+}
+
+bool UIAlertController::select(const std::shared_ptr<UIAlertAction>& action) {
+    if (!action || !action->isEnabled) return false;
+    if (std::find(actions_.begin(), actions_.end(), action) == actions_.end()) return false;
+    auto keep = shared_from_this();
+    dismiss(true, [action] {
+        if (action->handler) action->handler(*action);
+    });
+    return true;
+}
+
+}  // namespace ui

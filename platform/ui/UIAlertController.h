@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIViewController.h"
+
+namespace ui {
+
+class UIAlertAction {
+public:
+    enum class Style { defaultStyle, cancel, destructive };
+    UIAlertAction(std::string title, Style style, std::function<void(UIAlertAction&)> handler)
+        : title(std::move(title)), style(style), handler(std::move(handler)) {}
+    static std::shared_ptr<UIAlertAction> make(std::string title, Style style,
+                                               std::function<void(UIAlertAction&)> handler = nullptr) {
+        return std::make_shared<UIAlertAction>(std::move(title), style, std::move(handler));
+    }
+    std::string title;
+    Style style;
+    std::function<void(UIAlertAction&)> handler;
+    bool isEnabled = true;
+    std::string accessibilityIdentifier;
+};
+
+class UIAlertController : public UIViewController {
+public:
+    enum class Style { actionSheet, alert };
+    UIAlertController(std::string title, std::string message, Style style);
+    static std::shared_ptr<UIAlertController> make(std::string title, std::string message, Style style = Style::alert) {
+        return std::make_shared<UIAlertController>(std::move(title), std::move(message), style);
+    }
+    std::string className() const override { return "UIAlertController"; }
+
+    std::string message;
+    Style preferredStyle() const { return style_; }
+    void addAction(std::shared_ptr<UIAlertAction> action) { actions_.push_back(std::move(action)); }
+    const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
+    std::shared_ptr<UIAlertAction> preferredAction;
+
+    // The user's choice: the alert goes away first, then the action's handler runs.
+    // Returns false for a disabled action or one that is not on this alert.
+    bool select(const std::shared_ptr<UIAlertAction>& action);
+
+private:
+    Style style_;
+    std::vector<std::shared_ptr<UIAlertAction>> actions_;
+};
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
+
+namespace ui {
+
+class UIWindowScene;
+
+enum class UIUserInterfaceStyle { unspecified, light, dark };
+
+class UIWindow : public UIView {
+public:
+    UIWindow() { frame = CGRect{{0, 0}, kDefaultScreenSize}; }
+    explicit UIWindow(std::weak_ptr<UIWindowScene> scene);
+    static std::shared_ptr<UIWindow> make(std::weak_ptr<UIWindowScene> scene = {});
+    ~UIWindow() override;
+
+    std::string className() const override { return "UIWindow"; }
+
+    // Replacing the root of a visible window makes the old one disappear and the new one appear.
+    void setRootViewController(std::shared_ptr<UIViewController> controller);
+    std::shared_ptr<UIViewController> rootViewController() const { return root_; }
+
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    std::shared_ptr<UIWindowScene> windowScene() const { return scene_.lock(); }
+
+    // The controller on top: the root, then whatever is presented over it, last first.
+    std::shared_ptr<UIViewController> topViewController() const;
+
+    UIUserInterfaceStyle overrideUserInterfaceStyle = UIUserInterfaceStyle::unspecified;
+    std::optional<UIColor> tintColor;
+
+private:
+    std::weak_ptr<UIWindowScene> scene_;
+    std::shared_ptr<UIViewController> root_;
+};
+
+}  // namespace ui

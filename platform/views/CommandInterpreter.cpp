@@ -1,0 +1,196 @@
+#include "platform/views/CommandInterpreter.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/ui/UIApplication.h"
+
+namespace views {
+
+CommandInterpreter::CommandInterpreter(Driver& driver, std::ostream& out) : driver_(driver), out_(out) {
+    openURL = [](const std::string& text) {
+        auto url = foundation::URL::fromString(text);
+        if (!url) throw DriverError("Not a URL: " + text);
+        ui::UIApplication::shared().open(*url);
+    };
+}
+
+std::vector<std::string> CommandInterpreter::split(const std::string& line) {
+    std::vector<std::string> words;
+    std::string current;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) words.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (quoted) throw DriverError("Unclosed quote");
+    if (any) words.push_back(current);
+    return words;
+}
+
+namespace {
+std::string rest(const std::vector<std::string>& words, size_t from) {
+    std::string out;
+    for (size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
+    return out;
+}
+double number(const std::string& text) {
+    try {
+        size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used != text.size()) throw DriverError("Not a number: " + text);
+        return value;
+    } catch (const std::logic_error&) {
+        throw DriverError("Not a number: " + text);
+    }
+}
+void need(const std::vector<std::string>& words, size_t count, const char* usage) {
+    if (words.size() < count) throw DriverError(std::string("Usage: ") + usage);
+}
+}  // namespace
+
+bool CommandInterpreter::execute(const std::string& line) {
+    auto words = split(line);
+    if (words.empty() || words[0][0] == '#') return true;
+    const std::string& command = words[0];
+    if (command == "quit" || command == "exit") return false;
+    if (command == "tap") {
+        need(words, 2, "tap <target>");
+        driver_.tap(driver_.get(rest(words, 1)));
+    } else if (command == "long-press") {
+        need(words, 2, "long-press <target>");
+        driver_.longPress(driver_.get(rest(words, 1)));
+    } else if (command == "type") {
+        need(words, 3, "type <target> <text>");
+        driver_.type(driver_.get(words[1]), rest(words, 2));
+    } else if (command == "clear") {
+        need(words, 2, "clear <target>");
+        driver_.clear(driver_.get(rest(words, 1)));
+    } else if (command == "submit") {
+        need(words, 2, "submit <target>");
+        driver_.submit(driver_.get(rest(words, 1)));
+    } else if (command == "toggle") {
+        need(words, 2, "toggle <target>");
+        driver_.toggle(driver_.get(rest(words, 1)));
+    } else if (command == "pick") {
+        need(words, 3, "pick <target> <option>");
+        driver_.pick(driver_.get(words[1]), rest(words, 2));
+    } else if (command == "swipe") {
+        need(words, 2, "swipe <target> <direction> | swipe back");
+        if (words.size() == 2 && words[1] == "back") driver_.swipeBack();
+        else {
+            need(words, 3, "swipe <target> <direction>");
+            driver_.swipe(driver_.get(words[1]), words[2]);
+        }
+    } else if (command == "swipe-back") {
+        driver_.swipeBack();
+    } else if (command == "drag") {
+        need(words, 4, "drag <target> <dx> <dy>");
+        driver_.drag(driver_.get(words[1]), number(words[2]), number(words[3]));
+    } else if (command == "back") {
+        driver_.back();
+    } else if (command == "dismiss") {
+        driver_.dismissSheet();
+    } else if (command == "alert") {
+        need(words, 2, "alert <button>");
+        driver_.answerAlert(rest(words, 1));
+    } else if (command == "scroll") {
+        need(words, 2, "scroll <up|down> [target]");
+        std::optional<Element> within;
+        if (words.size() > 2) within = driver_.get(rest(words, 2));
+        driver_.scroll(words[1], within);
+    } else if (command == "refresh") {
+        driver_.pullToRefresh();
+    } else if (command == "open") {
+        need(words, 2, "open <url>");
+        openURL(words[1]);
+        driver_.settle();
+    } else if (command == "wait") {
+        need(words, 2, "wait <seconds>");
+        driver_.advance(number(words[1]));
+    } else if (command == "done") {
+        auto top = driver_.topController();
+        if (std::dynamic_pointer_cast<ui::SFSafariViewController>(top)) driver_.finishBrowser();
+        else if (std::dynamic_pointer_cast<ui::UIActivityViewController>(top)) driver_.completeShare(std::nullopt, false);
+        else if (std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(top)) driver_.cancelDocumentPicker();
+        else throw DriverError("Nothing on screen to close with done");
+    } else if (command == "share") {
+        need(words, 2, "share <activity>");
+        driver_.completeShare(words[1], true);
+    } else if (command == "mail") {
+        need(words, 2, "mail sent|saved|cancelled|failed");
+        const auto& r = words[1];
+        auto result = r == "sent"    ? ui::MFMailComposeResult::sent
+                      : r == "saved" ? ui::MFMailComposeResult::saved
+                      : r == "failed" ? ui::MFMailComposeResult::failed
+                                      : ui::MFMailComposeResult::cancelled;
+        driver_.finishMail(result);
+    } else if (command == "document") {
+        need(words, 2, "document <path>");
+        driver_.pickDocuments({foundation::URL::fileURLWithPath(rest(words, 1))});
+    } else if (command == "dump") {
+        out_ << driver_.dump();
+        return true;
+    } else if (command == "screen") {
+        // printed below
+    } else {
+        throw DriverError("Unknown command \"" + command + "\"");
+    }
+    out_ << driver_.screenText();
+    return true;
+}
+
+int CommandInterpreter::runInteractive(std::istream& in, bool showPrompt) {
+    driver_.settle();
+    out_ << driver_.screenText();
+    std::string line;
+    while (true) {
+        if (showPrompt) out_ << "> " << std::flush;
+        if (!std::getline(in, line)) break;
+        try {
+            if (!execute(line)) break;
+        } catch (const std::exception& e) {
+            out_ << "! " << e.what() << "\n";
+        }
+    }
+    return 0;
+}
+
+int CommandInterpreter::runScript(std::istream& in) {
+    driver_.settle();
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        try {
+            if (!split(line).empty() && split(line)[0][0] != '#') out_ << "> " << line << "\n";
+            if (!execute(line)) break;
+        } catch (const std::exception& e) {
+            out_ << "! line " << number << ": " << line << ": " << e.what() << "\n";
+            std::cerr << "line " << number << ": " << line << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CommandInterpreter::runScriptFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "Cannot read the script " << path << "\n";
+        return 2;
+    }
+    return runScript(file);
+}
+
+}  // namespace views

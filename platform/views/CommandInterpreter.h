@@ -1,0 +1,43 @@
+#pragma once
+// Commands over the driver, one per line, for a person at a terminal or a script file:
+//
+//   tap 3 | tap save_button | tap "Sign in"      type 2 hello world      clear 2      submit 2
+//   toggle 5      pick 4 <option>      swipe 4 right      drag 4 <dx> <dy>      long-press 4
+//   back      swipe-back      dismiss      alert OK      scroll down [target]      refresh
+//   open <url>      wait 2      done (closes a browser, share sheet or picker)      mail sent|cancelled
+//   document <path>      screen      dump      quit
+//
+// The screen is printed after each command. In script mode the first command that fails (for
+// example one naming nothing on screen) stops the run with a message and a non-zero status.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/views/Driver.h"
+
+namespace views {
+
+class CommandInterpreter {
+public:
+    CommandInterpreter(Driver& driver, std::ostream& out);
+
+    // Runs one command; false when it asks to quit. Throws DriverError when it cannot be done.
+    bool execute(const std::string& line);
+    // Reads commands until the end or quit; failures are printed and the session goes on.
+    int runInteractive(std::istream& in, bool showPrompt = true);
+    // Reads commands until the end or quit; stops at the first failure with status 1.
+    int runScript(std::istream& in);
+    int runScriptFile(const std::string& path);
+
+    // Where "open <url>" goes; by default the application opens it.
+    std::function<void(const std::string&)> openURL;
+
+    static std::vector<std::string> split(const std::string& line);
+
+private:
+    Driver& driver_;
+    std::ostream& out_;
+};
+
+}  // namespace views

@@ -1,0 +1,851 @@
+#include "platform/views/Driver.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/dispatch/MainQueue.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/views/HostingController.h"
+#include "platform/views/Localizer.h"
+
+namespace views {
+
+namespace {
+
+const std::vector<std::string> kControls = {"Button", "NavigationLink", "Toggle", "TextField", "SecureField",
+                                            "TextEditor", "Picker", "Menu"};
+const std::vector<std::string> kLeaves = {"Text", "TextConcat", "Image", "AsyncImage", "Divider", "ProgressView",
+                                          "ActivityIndicator", "Representable"};
+
+bool isOneOf(const std::string& kind, const std::vector<std::string>& kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+std::string nodeText(const Node& node) {
+    const auto& d = node.data();
+    if (d.hidden) return "";
+    if (d.kind == "Text") return d.verbatim ? d.text : localized(d.text);
+    if (d.kind == "TextField" || d.kind == "SecureField" || d.kind == "TextEditor") return localized(d.field->placeholder);
+    if (d.kind == "Picker") return localized(d.text);
+    std::string out;
+    for (auto& child : d.children) {
+        if (child.data().kind == "Image" || child.data().kind == "AsyncImage") continue;
+        auto t = nodeText(child);
+        if (t.empty()) continue;
+        if (!out.empty()) out += d.kind == "TextConcat" ? "" : " ";
+        out += t;
+    }
+    return out;
+}
+
+std::string firstIdentifier(const Node& node) {
+    if (!node.data().identifier.empty()) return node.data().identifier;
+    for (auto& c : node.children()) {
+        auto id = firstIdentifier(c);
+        if (!id.empty()) return id;
+    }
+    return "";
+}
+
+std::string firstImage(const Node& node) {
+    if (node.data().kind == "Image") return node.data().text;
+    for (auto& c : node.children()) {
+        auto name = firstImage(c);
+        if (!name.empty()) return name;
+    }
+    return "";
+}
+
+bool hasGesture(const NodeData& d) {
+    return !isOneOf(d.kind, kControls) && (d.action || d.dragChanged || d.dragEnded || d.longPress);
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string describeItem(const std::any& item) {
+    if (auto s = std::any_cast<std::string>(&item)) return *s;
+    if (auto u = std::any_cast<foundation::URL>(&item)) return u->absoluteString();
+    return "item";
+}
+
+void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar);
+
+void collectController(const std::shared_ptr<ui::UIViewController>& controller, Layer& layer);
+
+void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar) {
+    const auto& d = node.data();
+    if (d.hidden || d.kind == "Empty" || d.kind == "Spacer") return;
+    auto element = [&] {
+        Element e;
+        e.node = node;
+        e.host = host;
+        e.inBar = inBar;
+        return e;
+    };
+    if (isOneOf(d.kind, kControls)) {
+        out.push_back(element());
+        if (d.kind == "Menu") {
+            for (size_t i = 1; i < d.children.size(); ++i) collectNodes(d.children[i], host, out, inBar);
+        }
+        return;
+    }
+    if (d.kind == "Representable") {
+        auto controller = host->representedController(d.identity);
+        if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
+            collectNodes(hosting->host()->tree(), hosting->host(), out, inBar);
+        } else {
+            out.push_back(element());
+        }
+        return;
+    }
+    if (isOneOf(d.kind, kLeaves) || d.kind == "TabView" || hasGesture(d) || !d.identifier.empty()) {
+        out.push_back(element());
+    }
+    if (d.kind == "TextConcat") return;
+    for (auto& child : d.children) collectNodes(child, host, out, inBar);
+}
+
+void collectHosting(const std::shared_ptr<UIHostingController>& hosting, Layer& layer) {
+    auto host = hosting->host();
+    collectNodes(host->tree(), host, layer.content, false);
+}
+
+void collectBar(const std::shared_ptr<ui::UINavigationController>& nav, Layer& layer) {
+    auto top = nav->topViewController();
+    layer.barShown = !nav->isNavigationBarHidden();
+    if (!layer.barShown || !top) return;
+    if (nav->showsBackButton()) {
+        Element back;
+        back.source = Element::Source::backButton;
+        back.navigation = nav;
+        back.inBar = true;
+        layer.bar.push_back(back);
+    }
+    auto& item = top->navigationItem();
+    std::shared_ptr<Host> host;
+    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(top)) host = hosting->host();
+    auto addItems = [&](const std::vector<std::shared_ptr<ui::UIBarButtonItem>>& items) {
+        for (auto& barItem : items) {
+            Element e;
+            e.source = Element::Source::barButton;
+            e.barItem = barItem;
+            e.inBar = true;
+            layer.bar.push_back(e);
+        }
+    };
+    auto addToolbar = [&](ToolbarPlacement::Value placement) {
+        if (!host) return;
+        host->tree();
+        for (auto& entry : host->toolbar()) {
+            if (entry.placement == placement) collectNodes(entry.node, host, layer.bar, true);
+        }
+    };
+    addItems(item.leftBarButtonItems);
+    addToolbar(ToolbarPlacement::leading);
+    addToolbar(ToolbarPlacement::principal);
+    addToolbar(ToolbarPlacement::trailing);
+    addItems(item.rightBarButtonItems);
+    if (!item.title.empty()) layer.title = item.title;
+    else if (!top->title.empty()) layer.title = top->title;
+}
+
+void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer) {
+    for (auto& sub : view->subviews()) {
+        if (sub->isHidden) continue;
+        if (auto tabBar = std::dynamic_pointer_cast<ui::UITabBar>(sub)) {
+            for (auto& item : tabBar->items) {
+                Element e;
+                e.source = Element::Source::tabItem;
+                e.tabBar = tabBar;
+                e.tabItem = item;
+                layer.tabs.push_back(e);
+            }
+            continue;
+        }
+        if (auto label = std::dynamic_pointer_cast<ui::UILabel>(sub); label && !label->text.empty()) {
+            Element e;
+            e.source = Element::Source::label;
+            e.view = label;
+            layer.content.push_back(e);
+        }
+        collectViews(sub, layer);
+    }
+}
+
+void addSystemButton(Layer& layer, const std::shared_ptr<ui::UIViewController>& controller, std::string title) {
+    Element e;
+    e.source = Element::Source::systemButton;
+    e.controller = controller;
+    e.systemButton = std::move(title);
+    layer.content.push_back(e);
+}
+
+void addLabel(Layer& layer, std::string text) {
+    auto label = std::make_shared<ui::UILabel>();
+    label->text = std::move(text);
+    Element e;
+    e.source = Element::Source::label;
+    e.view = label;
+    layer.content.push_back(e);
+}
+
+void collectController(const std::shared_ptr<ui::UIViewController>& controller, Layer& layer) {
+    if (!controller) return;
+    if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(controller)) {
+        collectBar(nav, layer);
+        collectController(nav->topViewController(), layer);
+        return;
+    }
+    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
+        collectHosting(hosting, layer);
+        for (auto& child : hosting->children()) {
+            if (child->isVisible()) collectController(child, layer);
+        }
+        return;
+    }
+    if (auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(controller)) {
+        layer.heading = alert->preferredStyle() == ui::UIAlertController::Style::alert ? "alert" : "action sheet";
+        layer.title = alert->title;
+        layer.message = alert->message;
+        for (auto& action : alert->actions()) {
+            Element e;
+            e.source = Element::Source::alertAction;
+            e.alert = alert;
+            e.alertAction = action;
+            layer.content.push_back(e);
+        }
+        return;
+    }
+    if (auto share = std::dynamic_pointer_cast<ui::UIActivityViewController>(controller)) {
+        layer.heading = "share sheet";
+        for (auto& item : share->activityItems()) addLabel(layer, "share: " + describeItem(item));
+        addSystemButton(layer, controller, "Close");
+        return;
+    }
+    if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(controller)) {
+        layer.heading = "browser";
+        addLabel(layer, browser->url().absoluteString());
+        addSystemButton(layer, controller, "Done");
+        return;
+    }
+    if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(controller)) {
+        layer.heading = "mail";
+        std::string to;
+        for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
+        addLabel(layer, "To: " + to);
+        addLabel(layer, "Subject: " + mail->subject);
+        addLabel(layer, mail->messageBody);
+        for (auto& a : mail->attachments) addLabel(layer, "Attachment: " + a.fileName + " (" + a.mimeType + ")");
+        addSystemButton(layer, controller, "Cancel");
+        addSystemButton(layer, controller, "Send");
+        return;
+    }
+    if (auto picker = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(controller)) {
+        layer.heading = "document picker";
+        std::string types;
+        for (auto& t : picker->contentTypes()) types += (types.empty() ? "" : ", ") + t;
+        addLabel(layer, "Types: " + types);
+        addSystemButton(layer, controller, "Cancel");
+        return;
+    }
+    for (auto& child : controller->children()) {
+        if (child->isVisible()) collectController(child, layer);
+    }
+    collectViews(controller->view(), layer);
+}
+
+}  // namespace
+
+bool Element::sameAs(const Element& b) const {
+    const Element& a = *this;
+    if (a.source != b.source) return false;
+    switch (a.source) {
+        case Element::Source::node: return a.host == b.host && a.node.data().identity == b.node.data().identity;
+        case Element::Source::barButton: return a.barItem == b.barItem;
+        case Element::Source::backButton: return a.navigation == b.navigation;
+        case Element::Source::tabItem: return a.tabItem == b.tabItem;
+        case Element::Source::alertAction: return a.alertAction == b.alertAction;
+        case Element::Source::systemButton: return a.controller == b.controller && a.systemButton == b.systemButton;
+        case Element::Source::label: return a.view == b.view;
+    }
+    return false;
+}
+
+// ---- Element
+
+std::string Element::kind() const {
+    switch (source) {
+        case Source::node: return node.data().component ? node.data().component->typeName() : node.kind();
+        case Source::barButton: return "BarButton";
+        case Source::backButton: return "BackButton";
+        case Source::tabItem: return "TabItem";
+        case Source::alertAction: return "AlertAction";
+        case Source::systemButton: return "SystemButton";
+        case Source::label: return "Label";
+    }
+    return "";
+}
+
+std::string Element::text() const {
+    switch (source) {
+        case Source::node: {
+            const auto& d = node.data();
+            if (d.kind == "Image" || d.kind == "AsyncImage") return d.label.empty() ? d.text : d.label;
+            auto t = nodeText(node);
+            if (t.empty() && !d.label.empty()) return d.label;
+            if (t.empty()) {
+                auto image = firstImage(node);
+                if (!image.empty()) return image;
+            }
+            return t;
+        }
+        case Source::barButton:
+            if (!barItem->title.empty()) return barItem->title;
+            return barItem->imageName;
+        case Source::backButton: {
+            auto stack = navigation->viewControllers();
+            std::string title = stack.size() >= 2 ? stack[stack.size() - 2]->navigationItem().backButtonTitle : "";
+            return title.empty() ? "Back" : title;
+        }
+        case Source::tabItem: return tabItem->title;
+        case Source::alertAction: return alertAction->title;
+        case Source::systemButton: return systemButton;
+        case Source::label: {
+            auto label = std::dynamic_pointer_cast<ui::UILabel>(view);
+            return label ? label->text : "";
+        }
+    }
+    return "";
+}
+
+std::string Element::identifier() const {
+    switch (source) {
+        case Source::node: return isInteractive() ? firstIdentifier(node) : node.identifier();
+        case Source::barButton: return barItem->accessibilityIdentifier;
+        case Source::tabItem: return tabItem->accessibilityIdentifier;
+        case Source::alertAction: return alertAction->accessibilityIdentifier;
+        case Source::label: return view->accessibilityIdentifier;
+        default: return "";
+    }
+}
+
+std::string Element::value() const {
+    if (source != Source::node) return "";
+    const auto& d = node.data();
+    if (d.field) return d.field->text.get();
+    if (d.toggle) return d.toggle->get() ? "on" : "off";
+    if (d.picker) {
+        auto selected = d.picker->selected();
+        for (auto& [tag, label] : d.picker->options) {
+            if (tag == selected) return localized(label);
+        }
+        return selected;
+    }
+    if (d.tabSelection) return d.tabSelection->selected();
+    if (d.progress) return formatNumber(*d.progress);
+    return d.value;
+}
+
+bool Element::isEnabled() const {
+    switch (source) {
+        case Source::node: return !node.data().effectiveDisabled;
+        case Source::barButton: return barItem->isEnabled;
+        case Source::tabItem: return tabItem->isEnabled;
+        case Source::alertAction: return alertAction->isEnabled;
+        default: return true;
+    }
+}
+
+bool Element::isHidden() const { return source == Source::node && node.data().hidden; }
+
+bool Element::isSelected() const {
+    if (source == Source::tabItem) return tabBar->selectedItem == tabItem;
+    if (source == Source::node) {
+        auto& traits = node.data().traits;
+        return std::find(traits.begin(), traits.end(), "isSelected") != traits.end();
+    }
+    return false;
+}
+
+bool Element::isInteractive() const {
+    if (source == Source::label) return false;
+    if (source != Source::node) return true;
+    const auto& d = node.data();
+    return isOneOf(d.kind, kControls) || hasGesture(d) || d.kind == "TabView";
+}
+
+bool Element::isFocused() const { return source == Source::node && host && host->isFocused(node.data().identity); }
+
+bool Element::isRedacted() const { return source == Source::node && node.data().effectiveRedacted; }
+
+// ---- Driver
+
+Driver::Driver(std::shared_ptr<ui::UIWindow> window) : window_(window) {}
+
+std::shared_ptr<ui::UIWindow> Driver::window() const {
+    if (auto w = window_.lock()) return w;
+    return ui::UIApplication::shared().keyWindow();
+}
+
+std::shared_ptr<ui::UIViewController> Driver::topController() const {
+    auto w = window();
+    return w ? w->topViewController() : nullptr;
+}
+
+std::vector<Layer> Driver::layers() const {
+    std::vector<Layer> out;
+    auto w = window();
+    if (!w) return out;
+    auto controller = w->rootViewController();
+    bool first = true;
+    while (controller) {
+        Layer layer;
+        layer.controller = controller;
+        if (!first) {
+            switch (controller->modalPresentationStyle) {
+                case ui::UIModalPresentationStyle::fullScreen: layer.heading = "full screen"; break;
+                case ui::UIModalPresentationStyle::popover: layer.heading = "popover"; break;
+                default: layer.heading = "sheet"; break;
+            }
+        }
+        collectController(controller, layer);
+        out.push_back(std::move(layer));
+        controller = controller->presentedViewController();
+        first = false;
+    }
+    return out;
+}
+
+Layer Driver::topLayer() const {
+    auto all = layers();
+    if (all.empty()) throw DriverError("No window on screen");
+    return all.back();
+}
+
+std::vector<Element> Driver::elements() const {
+    auto layer = topLayer();
+    std::vector<Element> out = layer.bar;
+    out.insert(out.end(), layer.content.begin(), layer.content.end());
+    out.insert(out.end(), layer.tabs.begin(), layer.tabs.end());
+    return out;
+}
+
+std::vector<Element> Driver::interactiveElements() const {
+    std::vector<Element> out;
+    for (auto& e : elements()) {
+        if (e.isInteractive()) out.push_back(e);
+    }
+    return out;
+}
+
+std::optional<Element> Driver::find(const std::string& identifier) const {
+    for (auto& e : elements()) {
+        if (!identifier.empty() && e.identifier() == identifier) return e;
+    }
+    return std::nullopt;
+}
+
+std::optional<Element> Driver::findText(const std::string& text) const {
+    auto all = elements();
+    // Exact text first, interactive elements before plain texts; then the label; then a part.
+    for (bool interactiveOnly : {true, false}) {
+        for (auto& e : all) {
+            if (interactiveOnly && !e.isInteractive()) continue;
+            if (e.text() == text) return e;
+        }
+    }
+    for (auto& e : all) {
+        if (e.source == Element::Source::node &&
+            (e.node.data().label == text || (e.node.data().kind == "Text" && e.node.text() == text)))
+            return e;
+    }
+    for (auto& e : all) {
+        if (!text.empty() && e.text().find(text) != std::string::npos) return e;
+    }
+    return std::nullopt;
+}
+
+std::vector<Element> Driver::findKind(const std::string& kind) const {
+    std::vector<Element> out;
+    for (auto& e : elements()) {
+        if (e.kind() == kind) out.push_back(e);
+    }
+    return out;
+}
+
+Element Driver::get(const std::string& target) const {
+    if (!target.empty() && std::all_of(target.begin(), target.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        auto numbered = interactiveElements();
+        size_t index = std::stoul(target);
+        if (index == 0 || index > numbered.size()) {
+            throw DriverError("No element numbered " + target + " on screen (" + std::to_string(numbered.size()) +
+                              " numbered)");
+        }
+        return numbered[index - 1];
+    }
+    if (auto e = find(target)) return *e;
+    if (auto e = findText(target)) return *e;
+    throw DriverError("Nothing on screen is named \"" + target + "\"");
+}
+
+bool Driver::exists(const std::string& target) const {
+    try {
+        get(target);
+        return true;
+    } catch (const DriverError&) {
+        return false;
+    }
+}
+
+void Driver::settle() {
+    for (int round = 0; round < 1000; ++round) {
+        if (dispatch::MainQueue::runUntilIdle() == 0) return;
+    }
+}
+
+void Driver::advance(double seconds) {
+    if (seconds < 0) throw DriverError("Cannot wait a negative time");
+    settle();
+    dispatch::MainQueue::advance(seconds);
+    settle();
+}
+
+namespace {
+void requireUsable(const Element& e, const std::string& what) {
+    if (e.isHidden()) throw DriverError("\"" + e.text() + "\" is hidden");
+    if (!e.isEnabled()) throw DriverError("\"" + e.text() + "\" is disabled and cannot be " + what);
+    if (e.source == Element::Source::node && !e.node.data().hitTesting)
+        throw DriverError("\"" + e.text() + "\" does not take touches");
+}
+}  // namespace
+
+void Driver::tap(const Element& e) {
+    requireUsable(e, "tapped");
+    switch (e.source) {
+        case Element::Source::node: {
+            const auto& d = e.node.data();
+            if (d.kind == "Toggle") {
+                d.toggle->set(!d.toggle->get());
+            } else if (d.field) {
+                e.host->focusField(d.identity);
+            } else if (d.kind == "NavigationLink") {
+                e.host->activateLink(d.identity);
+            } else if (d.action) {
+                d.action();
+            } else if (d.kind == "Menu") {
+                // Opening a menu shows its items, which are already listed.
+            } else {
+                throw DriverError("\"" + e.text() + "\" (" + e.kind() + ") does nothing when tapped");
+            }
+            break;
+        }
+        case Element::Source::barButton:
+            if (e.barItem->action) e.barItem->action();
+            break;
+        case Element::Source::backButton: e.navigation->tapBackButton(); break;
+        case Element::Source::tabItem: e.tabBar->userSelect(e.tabItem); break;
+        case Element::Source::alertAction: e.alert->select(e.alertAction); break;
+        case Element::Source::systemButton: {
+            const auto& c = e.controller;
+            if (auto share = std::dynamic_pointer_cast<ui::UIActivityViewController>(c)) share->complete(std::nullopt, false);
+            else if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(c)) browser->finish();
+            else if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(c))
+                mail->finish(e.systemButton == "Send" ? ui::MFMailComposeResult::sent : ui::MFMailComposeResult::cancelled);
+            else if (auto picker = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(c)) picker->cancel();
+            break;
+        }
+        case Element::Source::label: throw DriverError("\"" + e.text() + "\" does nothing when tapped");
+    }
+    settle();
+}
+
+void Driver::longPress(const Element& e) {
+    requireUsable(e, "pressed");
+    if (e.source != Element::Source::node || !e.node.data().longPress)
+        throw DriverError("\"" + e.text() + "\" has no long-press action");
+    e.node.data().longPress();
+    settle();
+}
+
+namespace {
+const NodeData& fieldData(const Element& e) {
+    if (e.source != Element::Source::node || !e.node.data().field)
+        throw DriverError("\"" + e.text() + "\" is not a text field");
+    return e.node.data();
+}
+}  // namespace
+
+void Driver::type(const Element& e, const std::string& text) {
+    const auto& d = fieldData(e);
+    requireUsable(e, "edited");
+    e.host->focusField(d.identity);
+    settle();
+    // Each character is one edit, as from the keyboard.
+    std::string current = d.field->text.get();
+    for (char c : text) {
+        current += c;
+        d.field->text.set(current);
+    }
+    settle();
+}
+
+void Driver::clear(const Element& e) {
+    const auto& d = fieldData(e);
+    requireUsable(e, "edited");
+    e.host->focusField(d.identity);
+    d.field->text.set("");
+    settle();
+}
+
+void Driver::submit(const Element& e) {
+    const auto& d = fieldData(e);
+    requireUsable(e, "submitted");
+    if (d.field->onCommit) d.field->onCommit();
+    if (d.submit) d.submit();
+    // The return key ends editing.
+    e.host->endEditing(d.identity);
+    settle();
+}
+
+void Driver::endEditing() {
+    ui::UIApplication::shared().resignFirstResponder();
+    settle();
+}
+
+void Driver::toggle(const Element& e) {
+    if (e.source != Element::Source::node || !e.node.data().toggle) throw DriverError("\"" + e.text() + "\" is not a toggle");
+    tap(e);
+}
+
+void Driver::pick(const Element& e, const std::string& option) {
+    if (e.source != Element::Source::node || !e.node.data().picker) throw DriverError("\"" + e.text() + "\" is not a picker");
+    requireUsable(e, "changed");
+    const auto& spec = *e.node.data().picker;
+    for (auto& [tag, label] : spec.options) {
+        if (tag == option || localized(label) == option || label == option) {
+            spec.select(tag);
+            settle();
+            return;
+        }
+    }
+    throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
+}
+
+void Driver::drag(const Element& e, double dx, double dy) {
+    requireUsable(e, "dragged");
+    if (e.source != Element::Source::node || (!e.node.data().dragChanged && !e.node.data().dragEnded))
+        throw DriverError("\"" + e.text() + "\" cannot be dragged");
+    const auto& d = e.node.data();
+    CGPoint start{ui::kDefaultScreenSize.width / 2, ui::kDefaultScreenSize.height / 2};
+    const int steps = 3;
+    for (int i = 1; i <= steps; ++i) {
+        double f = static_cast<double>(i) / steps;
+        DragValue v{{dx * f, dy * f}, start, {start.x + dx * f, start.y + dy * f}, {dx * f, dy * f}};
+        if (d.dragChanged) d.dragChanged(v);
+        settle();
+    }
+    DragValue end{{dx, dy}, start, {start.x + dx, start.y + dy}, {dx, dy}};
+    if (d.dragEnded) d.dragEnded(end);
+    settle();
+}
+
+void Driver::swipe(const Element& e, const std::string& direction) {
+    const double distance = 300;
+    double dx = 0, dy = 0;
+    auto dir = lower(direction);
+    if (dir == "left") dx = -distance;
+    else if (dir == "right") dx = distance;
+    else if (dir == "up") dy = -distance;
+    else if (dir == "down") dy = distance;
+    else throw DriverError("Unknown direction \"" + direction + "\" (left, right, up or down)");
+    if (e.source == Element::Source::node && (e.node.data().dragChanged || e.node.data().dragEnded)) {
+        drag(e, dx, dy);
+        return;
+    }
+    if (e.source == Element::Source::node && e.node.data().tabSelection) {
+        const auto& spec = *e.node.data().tabSelection;
+        auto selected = spec.selected();
+        long index = 0;
+        for (size_t i = 0; i < spec.options.size(); ++i) {
+            if (spec.options[i].first == selected) index = static_cast<long>(i);
+        }
+        long next = index + (dx < 0 ? 1 : dx > 0 ? -1 : 0);
+        if (next < 0 || next >= static_cast<long>(spec.options.size())) throw DriverError("No page that way");
+        spec.select(spec.options[static_cast<size_t>(next)].first);
+        settle();
+        return;
+    }
+    throw DriverError("\"" + e.text() + "\" does not respond to a swipe");
+}
+
+void Driver::pullToRefresh() {
+    auto layer = topLayer();
+    // The refresh action sits on a container, which is not an element: search the trees.
+    std::function<bool(const Node&)> visit = [&](const Node& n) {
+        if (n.data().hidden) return false;
+        if (n.data().refresh) {
+            n.data().refresh();
+            return true;
+        }
+        for (auto& c : n.children()) {
+            if (visit(c)) return true;
+        }
+        return false;
+    };
+    std::function<std::shared_ptr<UIHostingController>(const std::shared_ptr<ui::UIViewController>&)> hostingOf =
+        [&](const std::shared_ptr<ui::UIViewController>& c) -> std::shared_ptr<UIHostingController> {
+        if (!c) return nullptr;
+        if (auto h = std::dynamic_pointer_cast<UIHostingController>(c)) return h;
+        if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(c)) return hostingOf(nav->topViewController());
+        for (auto& child : c->children()) {
+            if (!child->isVisible()) continue;
+            if (auto h = hostingOf(child)) return h;
+        }
+        return nullptr;
+    };
+    auto hosting = hostingOf(layer.controller);
+    if (!hosting || !visit(hosting->host()->tree())) throw DriverError("Nothing on screen can be pulled to refresh");
+    settle();
+}
+
+void Driver::scroll(const std::string& direction, const std::optional<Element>& within) {
+    auto dir = lower(direction);
+    if (dir != "down" && dir != "up") throw DriverError("Scroll up or down");
+    const bool down = dir == "down";
+    auto layer = topLayer();
+    std::vector<std::pair<Node, std::shared_ptr<Host>>> roots;
+    if (within && within->source == Element::Source::node) {
+        roots.emplace_back(within->node, within->host);
+    } else {
+        std::set<Host*> seen;
+        for (auto& e : layer.content) {
+            if (e.source == Element::Source::node && !seen.count(e.host.get())) {
+                seen.insert(e.host.get());
+                roots.emplace_back(e.host->tree(), e.host);
+            }
+        }
+    }
+    for (auto& [root, host] : roots) {
+        std::optional<Node> lazy, scrolling;
+        std::function<void(const Node&)> visit = [&](const Node& n) {
+            if (n.data().hidden) return;
+            if (n.data().lazy && !lazy) lazy = n;
+            if (n.data().scrolls && !scrolling) scrolling = n;
+            for (auto& c : n.children()) visit(c);
+        };
+        visit(root);
+        if (lazy) {
+            long rows = static_cast<long>(host->lazyWindowRows);
+            if (!host->scrollLazy(lazy->data().identity, down ? rows : -rows))
+                throw DriverError(down ? "Already at the bottom" : "Already at the top");
+            settle();
+            return;
+        }
+        if (scrolling) {
+            auto& offset = host->scrollOffsets[scrolling->data().identity];
+            offset.y = std::max(0.0, offset.y + (down ? host->screenSize.height / 2 : -host->screenSize.height / 2));
+            host->setNeedsRender();
+            settle();
+            return;
+        }
+    }
+    throw DriverError("Nothing on screen scrolls");
+}
+
+void Driver::back() {
+    for (auto& e : topLayer().bar) {
+        if (e.source == Element::Source::backButton) {
+            tap(e);
+            return;
+        }
+    }
+    throw DriverError("There is no back button on screen");
+}
+
+void Driver::swipeBack() {
+    std::function<std::shared_ptr<ui::UINavigationController>(const std::shared_ptr<ui::UIViewController>&)> navOf =
+        [&](const std::shared_ptr<ui::UIViewController>& c) -> std::shared_ptr<ui::UINavigationController> {
+        if (!c) return nullptr;
+        if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(c)) return nav;
+        for (auto& child : c->children()) {
+            if (!child->isVisible()) continue;
+            if (auto nav = navOf(child)) return nav;
+        }
+        return nullptr;
+    };
+    auto nav = navOf(topLayer().controller);
+    if (!nav || !nav->performBackGesture()) throw DriverError("Nothing to go back to");
+    settle();
+}
+
+void Driver::dismissSheet() {
+    auto top = topController();
+    if (!top || !top->presentingViewController()) throw DriverError("No sheet on screen");
+    if (!top->userSwipeToDismiss()) throw DriverError("The screen on top cannot be swiped away");
+    settle();
+}
+
+void Driver::answerAlert(const std::string& button) {
+    auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(topController());
+    if (!alert) throw DriverError("No alert on screen");
+    for (auto& action : alert->actions()) {
+        if (action->title == button) {
+            if (!alert->select(action)) throw DriverError("Alert button \"" + button + "\" is disabled");
+            settle();
+            return;
+        }
+    }
+    throw DriverError("The alert has no button \"" + button + "\"");
+}
+
+namespace {
+template <class T>
+std::shared_ptr<T> topAs(const Driver& driver, const char* what) {
+    auto c = std::dynamic_pointer_cast<T>(driver.topController());
+    if (!c) throw DriverError(std::string("No ") + what + " on screen");
+    return c;
+}
+}  // namespace
+
+void Driver::completeShare(std::optional<std::string> activityType, bool completed) {
+    topAs<ui::UIActivityViewController>(*this, "share sheet")->complete(std::move(activityType), completed);
+    settle();
+}
+
+void Driver::finishBrowser() {
+    topAs<ui::SFSafariViewController>(*this, "browser")->finish();
+    settle();
+}
+
+void Driver::finishMail(ui::MFMailComposeResult result) {
+    topAs<ui::MFMailComposeViewController>(*this, "mail composer")->finish(result);
+    settle();
+}
+
+void Driver::pickDocuments(std::vector<foundation::URL> urls) {
+    topAs<ui::UIDocumentPickerViewController>(*this, "document picker")->pick(std::move(urls));
+    settle();
+}
+
+void Driver::cancelDocumentPicker() {
+    topAs<ui::UIDocumentPickerViewController>(*this, "document picker")->cancel();
+    settle();
+}
+
+void Driver::performWindowGesture(ui::UIGestureRecognizer::Kind kind, int touches) {
+    auto w = window();
+    if (!w) throw DriverError("No window on screen");
+    for (auto& r : w->gestureRecognizers()) {
+        if (r->kind() == kind && r->numberOfTouchesRequired == touches && r->isEnabled) {
+            r->fire();
+            settle();
+            return;
+        }
+    }
+    throw DriverError("The window has no such gesture");
+}
+
+}  // namespace views

@@ -1,0 +1,134 @@
+#pragma once
+// One inspection API for tests and for a person: finds what is on the screen on top (the
+// window's content, then presented controllers, alerts last), reads it, acts on it like a
+// user, advances the main clock, and renders the screen as text.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/URL.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBar.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Host.h"
+
+namespace views {
+
+class DriverError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Something on screen: a node of a hosted view, or a platform element (bar button, back
+// button, tab item, alert action, the button of a system controller).
+struct Element {
+    enum class Source { node, barButton, backButton, tabItem, alertAction, systemButton, label };
+    Source source = Source::node;
+    Node node;
+    std::shared_ptr<Host> host;
+    std::shared_ptr<ui::UIBarButtonItem> barItem;
+    std::shared_ptr<ui::UINavigationController> navigation;
+    std::shared_ptr<ui::UITabBar> tabBar;
+    std::shared_ptr<ui::UITabBarItem> tabItem;
+    std::shared_ptr<ui::UIAlertController> alert;
+    std::shared_ptr<ui::UIAlertAction> alertAction;
+    std::shared_ptr<ui::UIViewController> controller;  // system controller of a system button
+    std::shared_ptr<ui::UIView> view;                   // platform label
+    std::string systemButton;                           // "Done", "Cancel", "Send", ...
+    // In the navigation bar (title view and items): rendered in the bar, not the content.
+    bool inBar = false;
+
+    std::string kind() const;
+    // What the user reads on it (texts localized).
+    std::string text() const;
+    std::string identifier() const;
+    // A field's text, a toggle's "on"/"off", a picker's chosen option, a progress fraction.
+    std::string value() const;
+    bool isEnabled() const;
+    bool isHidden() const;
+    bool isSelected() const;
+    bool isInteractive() const;
+    bool isFocused() const;
+    bool isRedacted() const;
+    bool sameAs(const Element& other) const;
+};
+
+// One presentation layer: the window's content or a controller presented over it.
+struct Layer {
+    std::shared_ptr<ui::UIViewController> controller;
+    std::string heading;  // "", "sheet", "full screen", "alert", "share sheet", ...
+    std::optional<std::string> title;
+    bool barShown = false;
+    std::vector<Element> bar;      // back button and bar items, in reading order
+    std::vector<Element> content;  // reading order
+    std::vector<Element> tabs;
+    std::string message;  // an alert's message
+};
+
+class Driver {
+public:
+    // Drives the given window, or the application's key window.
+    explicit Driver(std::shared_ptr<ui::UIWindow> window = nullptr);
+
+    std::shared_ptr<ui::UIWindow> window() const;
+    std::shared_ptr<ui::UIViewController> topController() const;
+    std::vector<Layer> layers() const;
+    Layer topLayer() const;
+
+    // ---- Finding, on the screen on top
+    std::vector<Element> elements() const;
+    // The numbered elements: those a user can act on, in reading order.
+    std::vector<Element> interactiveElements() const;
+    std::optional<Element> find(const std::string& identifier) const;
+    std::optional<Element> findText(const std::string& text) const;
+    std::vector<Element> findKind(const std::string& kind) const;
+    // By number (1-based), identifier or text; throws DriverError naming what it looked for.
+    Element get(const std::string& target) const;
+    bool exists(const std::string& target) const;
+
+    // ---- Acting like a user; each settles the main queue afterwards.
+    void tap(const Element& element);
+    void longPress(const Element& element);
+    void type(const Element& element, const std::string& text);
+    void clear(const Element& element);
+    void submit(const Element& element);
+    void toggle(const Element& element);
+    void pick(const Element& element, const std::string& option);
+    void drag(const Element& element, double dx, double dy);
+    void swipe(const Element& element, const std::string& direction);
+    void pullToRefresh();
+    void scroll(const std::string& direction, const std::optional<Element>& within = std::nullopt);
+    void back();
+    void swipeBack();
+    void dismissSheet();
+    void answerAlert(const std::string& button);
+    void endEditing();
+
+    // System controllers.
+    void completeShare(std::optional<std::string> activityType, bool completed);
+    void finishBrowser();
+    void finishMail(ui::MFMailComposeResult result);
+    void pickDocuments(std::vector<foundation::URL> urls);
+    void cancelDocumentPicker();
+
+    // Window gestures (for example a two-finger long press).
+    void performWindowGesture(ui::UIGestureRecognizer::Kind kind, int touches);
+
+    // ---- Time
+    void advance(double seconds);
+    // Runs the main queue until nothing is due and every host has rendered.
+    void settle();
+
+    // ---- Text
+    std::string screenText() const;
+    std::string dump() const;
+
+private:
+    std::weak_ptr<ui::UIWindow> window_;
+};
+
+}  // namespace views

@@ -1,0 +1,663 @@
+#include "platform/views/Host.h"
+
+#include <algorithm>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/views/HostingController.h"
+#include "platform/views/Localizer.h"
+#include "platform/views/State.h"
+
+namespace views {
+
+namespace {
+
+struct RenderContext {
+    Host* host;
+    const EnvironmentValues* env;
+};
+
+std::vector<RenderContext>& contexts() {
+    static thread_local std::vector<RenderContext> stack;
+    return stack;
+}
+
+struct ContextScope {
+    ContextScope(Host* host, const EnvironmentValues* env) { contexts().push_back({host, env}); }
+    ~ContextScope() { contexts().pop_back(); }
+};
+
+std::vector<std::weak_ptr<Host>>& registry() {
+    static std::vector<std::weak_ptr<Host>> hosts;
+    return hosts;
+}
+
+int nextSerial() {
+    static int serial = 0;
+    return ++serial;
+}
+
+std::string segment(const Node& child, size_t index) {
+    const auto& d = child.data();
+    if (d.explicitId) return "#" + *d.explicitId;
+    if (d.component) return std::to_string(index) + ":" + d.component->typeName();
+    return std::to_string(index) + ":" + d.kind;
+}
+
+template <class F>
+void walk(const Node& node, const F& f) {
+    f(node);
+    for (auto& c : node.children()) walk(c, f);
+}
+
+}  // namespace
+
+namespace detail {
+
+void stateDidChange() {
+    for (auto& host : Host::liveHosts()) host->setNeedsRender();
+}
+
+const EnvironmentValues* currentEnvironment() {
+    auto& stack = contexts();
+    return stack.empty() ? nullptr : stack.back().env;
+}
+
+void noteObserved(const std::shared_ptr<reactive::ObservableObject>& object) {
+    auto& stack = contexts();
+    if (!stack.empty() && stack.back().host) stack.back().host->observe(object);
+}
+
+}  // namespace detail
+
+struct Host::Presented {
+    std::shared_ptr<ui::UIViewController> controller;
+    std::shared_ptr<UIHostingController> hosting;
+    std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> delegate;
+    PresentationSpec spec;
+    bool closed = false;
+};
+
+namespace {
+class SwipeObserver : public ui::UIAdaptivePresentationControllerDelegate {
+public:
+    explicit SwipeObserver(std::function<void()> onDismiss) : onDismiss_(std::move(onDismiss)) {}
+    void presentationControllerDidDismiss(ui::UIPresentationController&) override {
+        if (onDismiss_) onDismiss_();
+    }
+
+private:
+    std::function<void()> onDismiss_;
+};
+}  // namespace
+
+Host::Host(Node root) : root_(std::move(root)), serial_(nextSerial()) {}
+
+Host::~Host() {
+    for (auto& [key, p] : presented_) {
+        if (p->hosting) p->hosting->dismissHandler = nullptr;
+    }
+}
+
+std::shared_ptr<Host> Host::make(Node root) {
+    auto host = std::make_shared<Host>(std::move(root));
+    auto& hosts = registry();
+    hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](auto& w) { return w.expired(); }), hosts.end());
+    hosts.push_back(host);
+    return host;
+}
+
+std::vector<std::shared_ptr<Host>> Host::liveHosts() {
+    std::vector<std::shared_ptr<Host>> out;
+    for (auto& w : registry()) {
+        if (auto h = w.lock()) out.push_back(std::move(h));
+    }
+    return out;
+}
+
+void Host::setRoot(Node root) {
+    root_ = std::move(root);
+    setNeedsRender();
+}
+
+const Node& Host::tree() {
+    if (!rendered_) render();
+    return tree_;
+}
+
+void Host::setNeedsRender() {
+    if (scheduled_) return;
+    scheduled_ = true;
+    std::weak_ptr<Host> weak = weak_from_this();
+    dispatch::DispatchQueue::main().async([weak] {
+        if (auto host = weak.lock(); host && host->scheduled_) host->render();
+    });
+}
+
+void Host::observe(const std::shared_ptr<reactive::ObservableObject>& object) { seen_[object.get()] = object; }
+
+PresentationMode Host::presentationMode() {
+    PresentationMode mode;
+    if (!controller_) return mode;
+    auto* controller = controller_;
+    mode.isPresented = controller->presentingViewController() != nullptr ||
+                       (controller->navigationController() &&
+                        controller->navigationController()->viewControllers().size() > 1 &&
+                        controller->navigationController()->viewControllers().front().get() != controller);
+    std::weak_ptr<ui::UIViewController> weak = controller->weak_from_this();
+    mode.dismissAction = [weak] {
+        auto self = std::static_pointer_cast<UIHostingController>(weak.lock());
+        if (self) self->dismissFromContent();
+    };
+    return mode;
+}
+
+void Host::render() {
+    if (rendering_) {
+        scheduled_ = false;
+        setNeedsRender();
+        return;
+    }
+    rendering_ = true;
+    scheduled_ = false;
+    auto keep = shared_from_this();
+    nextComponents_.clear();
+    nextControllers_.clear();
+    nodeEnvironments_.clear();
+    seen_.clear();
+    toolbar_.clear();
+    title_.reset();
+    barHidden_.reset();
+    backHidden_.reset();
+    EnvironmentValues env = environment_;
+    env.presentationMode = presentationMode();
+    try {
+        tree_ = resolve(root_, "", env);
+    } catch (...) {
+        rendering_ = false;
+        throw;
+    }
+    components_.swap(nextComponents_);
+    nextComponents_.clear();
+    controllers_.swap(nextControllers_);
+    nextControllers_.clear();
+    rendered_ = true;
+    rendering_ = false;
+    afterRender();
+}
+
+std::shared_ptr<detail::ViewHolderBase> Host::adopt(const std::string& path,
+                                                    const std::shared_ptr<detail::ViewHolderBase>& holder) {
+    auto it = components_.find(path);
+    std::shared_ptr<detail::ViewHolderBase> chosen = holder;
+    if (it != components_.end() && it->second->type() == holder->type() && it->second->assignFrom(*holder)) {
+        chosen = it->second;
+    }
+    nextComponents_[path] = chosen;
+    return chosen;
+}
+
+Node Host::resolve(const Node& node, const std::string& path, const EnvironmentValues& env) {
+    auto d = std::make_shared<NodeData>(node.data());
+    EnvironmentValues local = env;
+    for (auto& change : d->environment) change(local);
+    if (d->redacted) local.redactionReasons.placeholder = true;
+    if (d->disabled) local.isEnabled = false;
+    d->identity = path;
+    d->effectiveDisabled = !local.isEnabled;
+    d->effectiveRedacted = local.redactionReasons.placeholder;
+    if (d->navigationTitle) title_ = d->navigationTitle;
+    if (d->navigationBarHidden) barHidden_ = d->navigationBarHidden;
+    if (d->backButtonHidden) backHidden_ = d->backButtonHidden;
+    if (!d->presentations.empty() || d->destination) {
+        nodeEnvironments_[path] = std::make_shared<const EnvironmentValues>(local);
+    }
+    for (size_t i = 0; i < d->toolbar.size(); ++i) {
+        auto resolved = resolve(d->toolbar[i].content, path + "/toolbar" + std::to_string(i), local);
+        toolbar_.push_back({d->toolbar[i].placement, resolved});
+    }
+
+    if (d->component) {
+        auto holder = adopt(path, d->component);
+        d->component = holder;
+        Node body;
+        {
+            ContextScope scope(this, &local);
+            body = holder->body();
+        }
+        d->children = {resolve(body, path + "/" + segment(body, 0), local)};
+    } else if (d->geometry) {
+        Node body;
+        {
+            ContextScope scope(this, &local);
+            body = d->geometry(GeometryProxy{screenSize});
+        }
+        d->children = {resolve(body, path + "/" + segment(body, 0), local)};
+    } else if (d->makeController) {
+        auto it = controllers_.find(path);
+        auto controller = it != controllers_.end() ? it->second : d->makeController();
+        if (controller && d->updateController) d->updateController(*controller);
+        nextControllers_[path] = controller;
+    } else {
+        resolveChildren(*d, path, local);
+    }
+    return Node(d);
+}
+
+void Host::resolveChildren(NodeData& d, const std::string& path, const EnvironmentValues& env) {
+    if (d.forEach) {
+        std::vector<Node> rows;
+        auto spec = d.forEach;
+        for (size_t i = 0; i < spec->count; ++i) {
+            Node row = spec->row(i);
+            rows.push_back(resolve(row, path + "/#" + spec->rowId(i), env));
+        }
+        d.children = std::move(rows);
+        return;
+    }
+    if (d.tabSelection) {
+        auto spec = std::make_shared<PickerSpec>(*d.tabSelection);
+        spec->options.clear();
+        for (size_t i = 0; i < d.children.size(); ++i) {
+            const auto& page = d.children[i];
+            spec->options.emplace_back(page.data().tag ? *page.data().tag : std::to_string(i), "");
+        }
+        d.tabSelection = spec;
+        if (d.children.empty()) return;
+        auto selected = spec->selected();
+        size_t index = 0;
+        for (size_t i = 0; i < spec->options.size(); ++i) {
+            if (spec->options[i].first == selected) index = i;
+        }
+        Node page = d.children[index];
+        d.children = {resolve(page, path + "/" + segment(page, index), env)};
+        return;
+    }
+    if (d.lazy) {
+        struct Row {
+            std::string path;
+            std::function<Node()> make;
+        };
+        std::vector<Row> rows;
+        for (size_t i = 0; i < d.children.size(); ++i) {
+            const Node& child = d.children[i];
+            std::string childPath = path + "/" + segment(child, i);
+            if (auto spec = child.data().forEach) {
+                for (size_t r = 0; r < spec->count; ++r) {
+                    rows.push_back({childPath + "/#" + spec->rowId(r), [spec, r] { return spec->row(r); }});
+                }
+            } else {
+                rows.push_back({childPath, [child] { return child; }});
+            }
+        }
+        size_t total = rows.size();
+        size_t first = lazyFirst_[path];
+        if (total <= lazyWindowRows) first = 0;
+        else first = std::min(first, total - lazyWindowRows);
+        lazyFirst_[path] = first;
+        size_t last = std::min(total, first + lazyWindowRows);
+        std::vector<Node> materialised;
+        for (size_t r = first; r < last; ++r) materialised.push_back(resolve(rows[r].make(), rows[r].path, env));
+        d.children = std::move(materialised);
+        d.lazyFirstRow = first;
+        d.lazyTotalRows = total;
+        return;
+    }
+    std::vector<Node> resolved;
+    resolved.reserve(d.children.size());
+    for (size_t i = 0; i < d.children.size(); ++i) {
+        resolved.push_back(resolve(d.children[i], path + "/" + segment(d.children[i], i), env));
+    }
+    d.children = std::move(resolved);
+}
+
+bool Host::scrollLazy(const std::string& containerIdentity, long rows) {
+    auto node = find(containerIdentity);
+    if (!node || !node->data().lazy) return false;
+    const auto& d = node->data();
+    long first = static_cast<long>(d.lazyFirstRow);
+    long maxFirst = static_cast<long>(d.lazyTotalRows > lazyWindowRows ? d.lazyTotalRows - lazyWindowRows : 0);
+    long next = std::clamp(first + rows, 0L, maxFirst);
+    if (next == first) return false;
+    lazyFirst_[containerIdentity] = static_cast<size_t>(next);
+    render();
+    return true;
+}
+
+void Host::afterRender() {
+    auto keep = shared_from_this();
+    updateObserved();
+    applyNavigation();
+    updateReceivers();
+    updateAppearance();
+    updateFocus();
+    updateLinks();
+    updatePresentations();
+    updateOnChange();
+}
+
+void Host::updateObserved() {
+    for (auto it = observed_.begin(); it != observed_.end();) {
+        if (!seen_.count(it->first)) it = observed_.erase(it);
+        else ++it;
+    }
+    std::weak_ptr<Host> weak = weak_from_this();
+    for (auto& [raw, weakObject] : seen_) {
+        if (observed_.count(raw)) continue;
+        auto object = weakObject.lock();
+        if (!object) continue;
+        observed_[raw] = object->objectWillChange.sink([weak](reactive::Unit) {
+            if (auto host = weak.lock()) host->setNeedsRender();
+        });
+    }
+    seen_.clear();
+}
+
+void Host::applyNavigation() {
+    if (!controller_) return;
+    if (title_) controller_->navigationItem().title = localized(*title_);
+    if (backHidden_) controller_->navigationItem().hidesBackButton = *backHidden_;
+    if (barHidden_ && controller_->isVisible()) {
+        if (auto nav = controller_->navigationController(); nav && nav->topViewController().get() == controller_) {
+            nav->setNavigationBarHidden(*barHidden_, false);
+        }
+    }
+}
+
+void Host::updateReceivers() {
+    std::set<std::string> present;
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        for (size_t k = 0; k < d.receivers.size(); ++k) {
+            std::string key = d.identity + "#r" + std::to_string(k);
+            present.insert(key);
+            auto& receiver = receivers_[key];
+            if (!receiver.slot) receiver.slot = std::make_shared<std::function<void(const std::any&)>>();
+            *receiver.slot = d.receivers[k].action;
+        }
+    });
+    for (auto it = receivers_.begin(); it != receivers_.end();) {
+        if (!present.count(it->first)) it = receivers_.erase(it);
+        else ++it;
+    }
+    // Subscribe after the table is settled: a publisher may deliver at once.
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        for (size_t k = 0; k < d.receivers.size(); ++k) {
+            auto& receiver = receivers_[d.identity + "#r" + std::to_string(k)];
+            if (!receiver.subscription) receiver.subscription = d.receivers[k].subscribe(receiver.slot);
+        }
+    });
+}
+
+void Host::setOnScreen(bool onScreen) {
+    if (onScreen == onScreen_) return;
+    onScreen_ = onScreen;
+    if (onScreen) {
+        if (!rendered_ || scheduled_) render();
+        else updateAppearance();
+    } else {
+        auto gone = std::move(visible_);
+        visible_.clear();
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            if (it->second) it->second();
+        }
+    }
+}
+
+void Host::updateAppearance() {
+    if (!onScreen_) return;
+    std::vector<std::pair<std::string, std::function<void()>>> now;
+    std::vector<std::function<void()>> appearing;
+    std::set<std::string> before;
+    for (auto& [id, f] : visible_) before.insert(id);
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        if (!d.onAppear && !d.onDisappear) return;
+        now.emplace_back(d.identity, d.onDisappear);
+        if (!before.count(d.identity) && d.onAppear) appearing.push_back(d.onAppear);
+    });
+    std::set<std::string> after;
+    for (auto& [id, f] : now) after.insert(id);
+    std::vector<std::function<void()>> disappearing;
+    for (auto& [id, f] : visible_) {
+        if (!after.count(id) && f) disappearing.push_back(f);
+    }
+    visible_ = std::move(now);
+    for (auto& f : disappearing) f();
+    for (auto& f : appearing) f();
+}
+
+std::string Host::responderId(const std::string& identity) const {
+    return "host" + std::to_string(serial_) + ":" + identity;
+}
+
+std::optional<Node> Host::find(const std::string& identity) {
+    std::optional<Node> found;
+    auto visit = [&](const Node& root) {
+        walk(root, [&](const Node& n) {
+            if (!found && n.data().identity == identity) found = n;
+        });
+    };
+    visit(tree());
+    for (auto& entry : toolbar_) visit(entry.node);
+    return found;
+}
+
+std::shared_ptr<ui::UIViewController> Host::representedController(const std::string& identity) const {
+    auto it = controllers_.find(identity);
+    return it == controllers_.end() ? nullptr : it->second;
+}
+
+void Host::focusField(const std::string& identity) {
+    auto node = find(identity);
+    if (!node || !node->data().field) return;
+    if (focused_ == identity) return;
+    std::weak_ptr<Host> weak = weak_from_this();
+    ui::Keyboard::shared().becomeFirstResponder(responderId(identity), [weak, identity] {
+        if (auto host = weak.lock()) host->endEditing(identity);
+    });
+    focused_ = identity;
+    const auto& d = node->data();
+    if (d.field->onEditingChanged) d.field->onEditingChanged(true);
+    if (d.focus && !d.focus->get()) d.focus->set(true);
+}
+
+void Host::endEditing(const std::string& identity) {
+    if (focused_ != identity) return;
+    focused_.clear();
+    ui::Keyboard::shared().resign(responderId(identity));
+    auto node = find(identity);
+    if (!node) return;
+    const auto& d = node->data();
+    if (d.field && d.field->onEditingChanged) d.field->onEditingChanged(false);
+    if (d.focus && d.focus->get()) d.focus->set(false);
+}
+
+bool Host::isFocused(const std::string& identity) const { return focused_ == identity; }
+
+void Host::updateFocus() {
+    bool focusedStillThere = false;
+    std::vector<std::string> toFocus;
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        if (!d.field) return;
+        if (d.identity == focused_) focusedStillThere = true;
+        if (!d.focus) return;
+        bool wants = d.focus->get();
+        if (wants && focused_ != d.identity) toFocus.push_back(d.identity);
+        if (!wants && focused_ == d.identity) toFocus.push_back("-" + d.identity);
+    });
+    if (!focused_.empty() && !focusedStillThere) endEditing(focused_);
+    for (auto& id : toFocus) {
+        if (id[0] == '-') endEditing(id.substr(1));
+        else focusField(id);
+    }
+}
+
+void Host::activateLink(const std::string& identity) {
+    auto node = find(identity);
+    if (!node || !node->data().destination || !controller_) return;
+    auto nav = controller_->navigationController();
+    if (!nav) return;
+    if (auto existing = pushed_[identity].lock()) {
+        auto stack = nav->viewControllers();
+        if (std::find(stack.begin(), stack.end(), existing) != stack.end()) return;
+    }
+    auto destination = UIHostingController::make(node->data().destination());
+    if (auto it = nodeEnvironments_.find(identity); it != nodeEnvironments_.end()) {
+        auto env = *it->second;
+        env.presentationMode = {};
+        destination->host()->environment() = env;
+    }
+    pushed_[identity] = destination;
+    if (node->data().linkActive && !node->data().linkActive->get()) node->data().linkActive->set(true);
+    nav->pushViewController(destination, true);
+}
+
+void Host::updateLinks() {
+    if (!controller_) return;
+    auto nav = controller_->navigationController();
+    std::vector<std::string> activate;
+    std::set<std::string> present;
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        if (!d.destination) return;
+        present.insert(d.identity);
+        auto pushedController = pushed_.count(d.identity) ? pushed_[d.identity].lock() : nullptr;
+        bool onStack = false;
+        if (pushedController && nav) {
+            auto stack = nav->viewControllers();
+            onStack = std::find(stack.begin(), stack.end(), pushedController) != stack.end();
+        }
+        if (!d.linkActive) return;
+        if (d.linkActive->get() && !onStack) {
+            if (pushedController) {
+                // The user went back: the link is no longer active.
+                pushed_.erase(d.identity);
+                d.linkActive->set(false);
+            } else {
+                activate.push_back(d.identity);
+            }
+        } else if (!d.linkActive->get() && onStack && nav) {
+            pushed_.erase(d.identity);
+            nav->popToViewController(controller_->shared_from_this(), true);
+        }
+    });
+    for (auto& id : activate) activateLink(id);
+}
+
+void Host::updateOnChange() {
+    std::vector<std::function<void()>> fire;
+    std::map<std::string, std::string> now;
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        if (!d.onChange) return;
+        now[d.identity] = d.onChange->first;
+        auto it = onChangeValues_.find(d.identity);
+        if (it != onChangeValues_.end() && it->second != d.onChange->first) fire.push_back(d.onChange->second);
+    });
+    onChangeValues_ = std::move(now);
+    for (auto& f : fire) f();
+}
+
+void Host::present(const std::string& key, const PresentationSpec& spec, const EnvironmentValues& env) {
+    if (!controller_) return;
+    auto entry = std::make_shared<Presented>();
+    entry->spec = spec;
+    std::weak_ptr<Host> weak = weak_from_this();
+    if (spec.kind == PresentationSpec::Kind::alert) {
+        auto content = spec.alert();
+        auto alert = ui::UIAlertController::make(localized(content.title), localized(content.message));
+        auto buttons = content.buttons;
+        if (buttons.empty()) buttons.push_back(AlertButton::defaultButton("OK"));
+        for (auto& button : buttons) {
+            auto style = button.role == AlertButton::Role::cancel        ? ui::UIAlertAction::Style::cancel
+                         : button.role == AlertButton::Role::destructive ? ui::UIAlertAction::Style::destructive
+                                                                         : ui::UIAlertAction::Style::defaultStyle;
+            auto action = button.action;
+            alert->addAction(ui::UIAlertAction::make(localized(button.title), style, [weak, key, action](ui::UIAlertAction&) {
+                if (auto host = weak.lock()) host->closePresentation(key, false);
+                if (action) action();
+            }));
+        }
+        entry->controller = alert;
+    } else {
+        auto hosting = UIHostingController::make(spec.content());
+        auto childEnv = env;
+        childEnv.presentationMode = {};
+        hosting->host()->environment() = childEnv;
+        hosting->modalPresentationStyle = spec.kind == PresentationSpec::Kind::sheet ? ui::UIModalPresentationStyle::pageSheet
+                                                                                     : ui::UIModalPresentationStyle::fullScreen;
+        hosting->dismissHandler = [weak, key] {
+            if (auto host = weak.lock()) host->closePresentation(key, true);
+        };
+        entry->delegate = std::make_shared<SwipeObserver>([weak, key] {
+            if (auto host = weak.lock()) host->closePresentation(key, false);
+        });
+        hosting->presentationController()->delegate = entry->delegate;
+        entry->hosting = hosting;
+        entry->controller = hosting;
+    }
+    presented_[key] = entry;
+    controller_->present(entry->controller, true);
+    if (!entry->controller->presentingViewController()) {
+        // Something else is on screen; as on the platform the request is dropped.
+        presented_.erase(key);
+        spec.markDismissed();
+    }
+}
+
+void Host::closePresentation(const std::string& key, bool dismissController) {
+    auto it = presented_.find(key);
+    if (it == presented_.end()) return;
+    auto entry = it->second;
+    presented_.erase(it);
+    if (entry->closed) return;
+    entry->closed = true;
+    if (entry->hosting) entry->hosting->dismissHandler = nullptr;
+    if (dismissController && entry->controller->presentingViewController()) entry->controller->dismiss(true);
+    if (entry->spec.markDismissed && entry->spec.isPresented && entry->spec.isPresented()) entry->spec.markDismissed();
+    if (entry->spec.onDismiss) entry->spec.onDismiss();
+}
+
+void Host::updatePresentations() {
+    struct Wanted {
+        std::string key;
+        PresentationSpec spec;
+        std::string identity;
+    };
+    std::vector<Wanted> wanted;
+    std::set<std::string> keys;
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        for (size_t k = 0; k < d.presentations.size(); ++k) {
+            std::string key = d.identity + "#p" + std::to_string(k);
+            keys.insert(key);
+            wanted.push_back({key, d.presentations[k], d.identity});
+        }
+    });
+    std::vector<std::string> stale;
+    for (auto& [key, entry] : presented_) {
+        if (!keys.count(key)) stale.push_back(key);
+    }
+    for (auto& key : stale) closePresentation(key, true);
+    for (auto& w : wanted) {
+        bool want = w.spec.isPresented && w.spec.isPresented();
+        auto it = presented_.find(w.key);
+        if (want && it == presented_.end()) {
+            auto envIt = nodeEnvironments_.find(w.identity);
+            present(w.key, w.spec, envIt != nodeEnvironments_.end() ? *envIt->second : environment_);
+        } else if (want && it != presented_.end()) {
+            auto entry = it->second;
+            entry->spec = w.spec;
+            if (entry->hosting) entry->hosting->setRootView(w.spec.content());
+        } else if (!want && it != presented_.end()) {
+            closePresentation(w.key, true);
+        }
+    }
+}
+
+}  // namespace views

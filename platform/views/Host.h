@@ -1,0 +1,137 @@
+#pragma once
+// Evaluates a view tree: expands custom views (keeping one instance, and so its state, per
+// identity), materialises a window of rows in lazy stacks, fires appear and disappear by
+// identity, subscribes to the observed objects a body read and renders again on the main
+// queue after they change, and carries out presentations, focus and navigation links.
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/views/Node.h"
+
+namespace views {
+
+class UIHostingController;
+
+class Host : public std::enable_shared_from_this<Host> {
+public:
+    explicit Host(Node root);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static std::shared_ptr<Host> make(Node root);
+
+    void setRoot(Node root);
+    const Node& root() const { return root_; }
+    // The environment the root sees; environment objects and values go here.
+    EnvironmentValues& environment() { return environment_; }
+
+    void setController(UIHostingController* controller) { controller_ = controller; }
+    UIHostingController* controller() const { return controller_; }
+
+    // Evaluates now.
+    void render();
+    // Asks for a render on the main queue; several requests make one render.
+    void setNeedsRender();
+    bool needsRender() const { return scheduled_ || !rendered_; }
+    // The evaluated tree (custom views expanded, identities set).
+    const Node& tree();
+
+    // On screen, appear handlers fire; leaving the screen fires the disappear handlers.
+    void setOnScreen(bool onScreen);
+    bool isOnScreen() const { return onScreen_; }
+
+    // ---- Scrolling
+    size_t lazyWindowRows = 10;
+    CGSize screenSize = ui::kDefaultScreenSize;
+    // Moves a lazy container's window by rows (negative: up); false if it cannot move.
+    bool scrollLazy(const std::string& containerIdentity, long rows);
+    std::map<std::string, CGPoint> scrollOffsets;
+
+    // ---- Navigation bar content from the views
+    struct ToolbarEntry {
+        ToolbarPlacement::Value placement;
+        Node node;
+    };
+    const std::vector<ToolbarEntry>& toolbar() const { return toolbar_; }
+    const std::optional<std::string>& navigationTitle() const { return title_; }
+    const std::optional<bool>& navigationBarHidden() const { return barHidden_; }
+    const std::optional<bool>& backButtonHidden() const { return backHidden_; }
+
+    // ---- Interaction (used by the driver)
+    // Gives a text field focus: editing begins and the keyboard shows.
+    void focusField(const std::string& identity);
+    void endEditing(const std::string& identity);
+    bool isFocused(const std::string& identity) const;
+    // Pushes a navigation link's destination.
+    void activateLink(const std::string& identity);
+    // The node with that identity in the evaluated tree.
+    std::optional<Node> find(const std::string& identity);
+    // The controller made for a representable node.
+    std::shared_ptr<ui::UIViewController> representedController(const std::string& identity) const;
+
+    static std::vector<std::shared_ptr<Host>> liveHosts();
+    // Called while a body runs: the object's changes will render this host again.
+    void observe(const std::shared_ptr<reactive::ObservableObject>& object);
+
+private:
+    struct Presented;
+    struct LinkPush;
+    Node resolve(const Node& node, const std::string& path, const EnvironmentValues& env);
+    void resolveChildren(NodeData& d, const std::string& path, const EnvironmentValues& env);
+    std::shared_ptr<detail::ViewHolderBase> adopt(const std::string& path,
+                                                  const std::shared_ptr<detail::ViewHolderBase>& holder);
+    void afterRender();
+    void updateObserved();
+    void updateAppearance();
+    void updateReceivers();
+    void updatePresentations();
+    void updateLinks();
+    void updateFocus();
+    void updateOnChange();
+    void applyNavigation();
+    void present(const std::string& key, const PresentationSpec& spec, const EnvironmentValues& env);
+    void closePresentation(const std::string& key, bool dismissController);
+    std::string responderId(const std::string& identity) const;
+    PresentationMode presentationMode();
+
+    Node root_;
+    Node tree_;
+    EnvironmentValues environment_;
+    UIHostingController* controller_ = nullptr;
+    bool rendered_ = false;
+    bool rendering_ = false;
+    bool scheduled_ = false;
+    bool onScreen_ = false;
+    int serial_;
+
+    std::map<std::string, std::shared_ptr<detail::ViewHolderBase>> components_, nextComponents_;
+    std::map<const reactive::ObservableObject*, std::weak_ptr<reactive::ObservableObject>> seen_;
+    std::map<const reactive::ObservableObject*, reactive::AnyCancellable> observed_;
+    std::vector<std::pair<std::string, std::function<void()>>> visible_;  // identity, disappear handler
+    struct Receiver {
+        ReceiveSpec::Slot slot;
+        std::shared_ptr<void> subscription;
+    };
+    std::map<std::string, Receiver> receivers_;
+    std::map<std::string, std::shared_ptr<Presented>> presented_;
+    std::map<std::string, std::weak_ptr<ui::UIViewController>> pushed_;
+    std::map<std::string, std::string> onChangeValues_;
+    std::map<std::string, std::shared_ptr<ui::UIViewController>> controllers_, nextControllers_;
+    std::map<std::string, size_t> lazyFirst_;
+    std::map<std::string, std::shared_ptr<const EnvironmentValues>> nodeEnvironments_;
+    std::vector<ToolbarEntry> toolbar_;
+    std::optional<std::string> title_;
+    std::optional<bool> barHidden_;
+    std::optional<bool> backHidden_;
+    std::string focused_;
+
+};
+
+}  // namespace views

@@ -1,0 +1,281 @@
+// The text rendering of the screen and the verbose dump of the whole tree.
+#include <sstream>
+
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
+#include "platform/views/Localizer.h"
+
+namespace views {
+
+namespace {
+
+struct Numbering {
+    std::vector<Element> numbered;
+    int numberOf(const Element& e) const {
+        for (size_t i = 0; i < numbered.size(); ++i) {
+            if (numbered[i].sameAs(e)) return static_cast<int>(i + 1);
+        }
+        return 0;
+    }
+    std::string prefix(const Element& e) const {
+        int n = numberOf(e);
+        return n ? "[" + std::to_string(n) + "] " : "";
+    }
+};
+
+std::string flags(const Element& e) {
+    std::string out;
+    if (!e.isEnabled()) out += " [disabled]";
+    if (e.isRedacted()) out += " [redacted]";
+    if (e.isSelected()) out += " [selected]";
+    if (e.isFocused()) out += " [editing]";
+    return out;
+}
+
+std::string masked(const std::string& text) { return std::string(text.size(), '*'); }
+
+class Renderer {
+public:
+    Renderer(const Numbering& numbering, std::shared_ptr<Host> host) : numbering_(numbering), host_(std::move(host)) {}
+
+    std::vector<std::string> render(const Node& node) {
+        const auto& d = node.data();
+        if (d.hidden || d.kind == "Empty" || d.kind == "Spacer" || d.kind == "Color" || d.kind == "Rectangle" ||
+            d.kind == "RoundedRectangle" || d.kind == "Circle" || d.kind == "Capsule")
+            return {};
+        Element e;
+        e.node = node;
+        e.host = host_;
+        std::string p = numbering_.prefix(e);
+        std::string f = flags(e);
+        if (d.kind == "Text" || d.kind == "TextConcat") {
+            auto text = e.text();
+            if (text.empty()) return {};
+            return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : f)};
+        }
+        if (d.kind == "Image" || d.kind == "AsyncImage") {
+            std::string label = d.label.empty() ? d.text : d.label;
+            return {p + "[image " + label + "]" + (p.empty() ? "" : f)};
+        }
+        if (d.kind == "Divider") return {"---"};
+        if (d.kind == "ProgressView") {
+            return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)" : "(loading...)"};
+        }
+        if (d.kind == "ActivityIndicator") return {"(loading...)"};
+        if (d.kind == "Button") return {p + "(" + e.text() + ")" + f};
+        if (d.kind == "NavigationLink") return {p + "(" + e.text() + " >)" + f};
+        if (d.kind == "Toggle") return {p + e.text() + ": [" + (d.toggle->get() ? "x" : " ") + "]" + f};
+        if (d.field) {
+            auto value = d.field->text.get();
+            return {p + e.text() + ": \"" + (d.field->secure ? masked(value) : value) + "\"" + f};
+        }
+        if (d.kind == "Picker") return {p + e.text() + ": <" + e.value() + ">" + f};
+        if (d.kind == "Representable") {
+            auto controller = host_->representedController(d.identity);
+            if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
+                return Renderer(numbering_, hosting->host()).render(hosting->host()->tree());
+            }
+            return {p + "[" + d.text + "]"};
+        }
+        std::vector<std::string> lines;
+        if (d.kind == "Menu") {
+            lines.push_back(p + "(" + (d.children.empty() ? "" : nodeTextOf(d.children[0])) + " v)" + f);
+            for (size_t i = 1; i < d.children.size(); ++i) {
+                for (auto& l : render(d.children[i])) lines.push_back("  " + l);
+            }
+            return lines;
+        }
+        std::vector<std::vector<std::string>> parts;
+        for (auto& c : d.children) parts.push_back(render(c));
+        if (d.kind == "HStack" || d.kind == "LazyHStack") {
+            std::string line;
+            bool single = true;
+            for (auto& part : parts) single = single && part.size() <= 1;
+            if (single) {
+                for (auto& part : parts) {
+                    if (part.empty()) continue;
+                    line += (line.empty() ? "" : "  ") + part.front();
+                }
+                if (!line.empty()) lines.push_back(line);
+            } else {
+                for (auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+            }
+        } else {
+            for (auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+        }
+        if (d.kind == "TabView" && d.tabSelection) {
+            size_t count = d.tabSelection->options.size();
+            size_t index = 0;
+            auto selected = d.tabSelection->selected();
+            for (size_t i = 0; i < count; ++i) {
+                if (d.tabSelection->options[i].first == selected) index = i;
+            }
+            lines.insert(lines.begin(), p + "(page " + std::to_string(index + 1) + " of " + std::to_string(count) + ")");
+        } else if (!p.empty()) {
+            // A tappable or draggable container: numbered, its content indented below.
+            std::string what = d.dragChanged || d.dragEnded ? "drag" : d.longPress && !d.action ? "press" : "tap";
+            for (auto& l : lines) l = "  " + l;
+            lines.insert(lines.begin(), p + "{" + what + "}" + f);
+        }
+        return lines;
+    }
+
+private:
+    static std::string nodeTextOf(const Node& n) {
+        Element e;
+        e.node = n;
+        return e.text();
+    }
+    const Numbering& numbering_;
+    std::shared_ptr<Host> host_;
+};
+
+std::string elementLine(const Element& e, const Numbering& numbering) {
+    std::string p = numbering.prefix(e);
+    switch (e.source) {
+        case Element::Source::backButton: return p + "< " + e.text();
+        case Element::Source::label: return e.text();
+        default: return p + "(" + e.text() + ")" + flags(e);
+    }
+}
+
+void renderController(const std::shared_ptr<ui::UIViewController>& controller, const Layer& layer,
+                      const Numbering& numbering, std::vector<std::string>& lines);
+
+void renderContent(const std::shared_ptr<ui::UIViewController>& controller, const Layer& layer,
+                   const Numbering& numbering, std::vector<std::string>& lines) {
+    if (!controller) return;
+    if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(controller)) {
+        renderContent(nav->topViewController(), layer, numbering, lines);
+        return;
+    }
+    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
+        auto part = Renderer(numbering, hosting->host()).render(hosting->host()->tree());
+        lines.insert(lines.end(), part.begin(), part.end());
+        for (auto& child : hosting->children()) {
+            if (child->isVisible()) renderContent(child, layer, numbering, lines);
+        }
+        return;
+    }
+    renderController(controller, layer, numbering, lines);
+}
+
+void renderController(const std::shared_ptr<ui::UIViewController>& controller, const Layer& layer,
+                      const Numbering& numbering, std::vector<std::string>& lines) {
+    bool platformLayer = std::dynamic_pointer_cast<ui::UIAlertController>(controller) ||
+                         std::dynamic_pointer_cast<ui::UIActivityViewController>(controller) ||
+                         std::dynamic_pointer_cast<ui::SFSafariViewController>(controller) ||
+                         std::dynamic_pointer_cast<ui::MFMailComposeViewController>(controller) ||
+                         std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(controller);
+    if (platformLayer) {
+        if (!layer.message.empty()) lines.push_back(layer.message);
+        std::string buttons;
+        for (auto& e : layer.content) {
+            if (e.source == Element::Source::label) lines.push_back(e.text());
+            else buttons += (buttons.empty() ? "" : "  ") + elementLine(e, numbering);
+        }
+        if (!buttons.empty()) lines.push_back(buttons);
+        return;
+    }
+    for (auto& child : controller->children()) {
+        if (child->isVisible()) renderContent(child, layer, numbering, lines);
+    }
+    for (auto& e : layer.content) {
+        if (e.source == Element::Source::label && e.view && e.view->superview()) lines.push_back(e.text());
+    }
+}
+
+void dumpNode(const Node& node, int depth, std::ostringstream& out) {
+    const auto& d = node.data();
+    out << std::string(static_cast<size_t>(depth) * 2, ' ');
+    out << (d.component ? d.component->typeName() : d.kind);
+    if (!d.text.empty()) out << " \"" << (d.verbatim ? d.text : localized(d.text)) << "\"";
+    if (d.field) out << " value=\"" << d.field->text.get() << "\"";
+    if (d.toggle) out << " isOn=" << (d.toggle->get() ? "true" : "false");
+    if (!d.identifier.empty()) out << " #" << d.identifier;
+    if (d.effectiveDisabled) out << " [disabled]";
+    if (d.effectiveRedacted) out << " [redacted]";
+    if (d.hidden) out << " [hidden]";
+    if (d.lazy) out << " rows " << d.lazyFirstRow << "-" << d.lazyFirstRow + d.children.size() << " of " << d.lazyTotalRows;
+    out << "  @" << (d.identity.empty() ? "/" : d.identity) << "\n";
+    for (auto& m : d.modifiers) {
+        if (m.name == "accessibilityIdentifier") continue;
+        out << std::string(static_cast<size_t>(depth) * 2 + 4, ' ') << "." << m.description() << "\n";
+    }
+    for (auto& c : d.children) dumpNode(c, depth + 1, out);
+}
+
+void dumpController(const std::shared_ptr<ui::UIViewController>& controller, int depth, std::ostringstream& out) {
+    if (!controller) return;
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << controller->className();
+    if (!controller->navigationItem().title.empty()) out << " title=\"" << controller->navigationItem().title << "\"";
+    if (controller->isVisible()) out << " [visible]";
+    out << "\n";
+    if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(controller)) {
+        out << std::string(static_cast<size_t>(depth) * 2 + 2, ' ') << "stack of " << nav->viewControllers().size()
+            << (nav->isNavigationBarHidden() ? ", bar hidden" : "") << "\n";
+    }
+    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
+        auto host = hosting->host();
+        dumpNode(host->tree(), depth + 1, out);
+        for (auto& entry : host->toolbar()) {
+            out << std::string(static_cast<size_t>(depth) * 2 + 2, ' ') << "toolbar:\n";
+            dumpNode(entry.node, depth + 2, out);
+        }
+    }
+    for (auto& child : controller->children()) dumpController(child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string Driver::screenText() const {
+    auto all = layers();
+    if (all.empty()) return "(no window)\n";
+    Numbering numbering;
+    numbering.numbered = interactiveElements();
+    Numbering none;
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& layer = all[i];
+        const auto& n = i + 1 == all.size() ? numbering : none;
+        if (!layer.heading.empty()) {
+            lines.push_back("=== " + layer.heading + (layer.heading == "alert" && layer.title ? ": " + *layer.title : "") +
+                            " ===");
+        }
+        if (layer.barShown) {
+            lines.push_back("== " + layer.title.value_or("") + " ==");
+            std::string bar;
+            for (auto& e : layer.bar) bar += (bar.empty() ? "" : "   ") + elementLine(e, n);
+            if (!bar.empty()) lines.push_back(bar);
+        }
+        renderContent(layer.controller, layer, n, lines);
+        if (!layer.tabs.empty()) {
+            std::string tabs = "Tabs:";
+            for (auto& e : layer.tabs) {
+                tabs += "  " + n.prefix(e) + e.text() + (e.isSelected() ? "*" : "");
+                if (e.tabItem->badgeValue) tabs += "(" + (e.tabItem->badgeValue->empty() ? std::string("•") : *e.tabItem->badgeValue) + ")";
+            }
+            lines.push_back(tabs);
+        }
+    }
+    std::string out;
+    for (auto& l : lines) out += l + "\n";
+    return out;
+}
+
+std::string Driver::dump() const {
+    std::ostringstream out;
+    auto w = window();
+    if (!w) return "(no window)\n";
+    auto controller = w->rootViewController();
+    int layer = 0;
+    while (controller) {
+        if (layer > 0) out << "--- presented (" << controller->className() << ")\n";
+        dumpController(controller, 0, out);
+        controller = controller->presentedViewController();
+        ++layer;
+    }
+    return out.str();
+}
+
+}  // namespace views
