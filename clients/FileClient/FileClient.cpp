@@ -1,5 +1,7 @@
 #include "clients/FileClient/FileClient.h"
 
+#include <cerrno>
+
 #include "clients/KeyValueStorage/AppGroup.h"
 #include "platform/foundation/Calendar.h"
 
@@ -8,20 +10,34 @@ namespace fs = std::filesystem;
 using foundation::FileManager;
 using reactive::Unit;
 
+namespace {
+
+// A name must stay one component inside the folder: "a/b", "..", or an absolute path (which
+// would replace the folder altogether) fail with EINVAL instead of reaching another file.
+fs::path fileIn(const fs::path& directory, const std::string& fileName) {
+    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
+        fileName.find('\0') != std::string::npos)
+        throw foundation::FileError(EINVAL, "name a file", fileName);
+    return directory / fileName;
+}
+
+}  // namespace
+
 FileClient FileClient::inDirectory(fs::path directory) {
     return FileClient{
         .delete_ = [directory](const std::string& fileName) {
-            return attempt<Unit>([path = directory / fileName] {
-                FileManager::defaultManager().removeItem(path);
+            return attempt<Unit>([directory, fileName] {
+                FileManager::defaultManager().removeItem(fileIn(directory, fileName));
                 return reactive::unit;
             });
         },
         .load = [directory](const std::string& fileName) {
             return attempt<foundation::Data>(
-                [path = directory / fileName] { return FileManager::defaultManager().contents(path); });
+                [directory, fileName] { return FileManager::defaultManager().contents(fileIn(directory, fileName)); });
         },
         .save = [directory](const std::string& fileName, const foundation::Data& bytes) {
-            return attempt<Unit>([path = directory / fileName, bytes] {
+            return attempt<Unit>([directory, fileName, bytes] {
+                const fs::path path = fileIn(directory, fileName);
                 auto& files = FileManager::defaultManager();
                 files.writeAtomically(path, bytes);
                 // Marked after the write: the rename gives the file a new inode, which would lose
@@ -34,8 +50,9 @@ FileClient FileClient::inDirectory(fs::path directory) {
             });
         },
         .attributes = [directory](const std::string& fileName) {
-            return attempt<foundation::FileAttributes>(
-                [path = directory / fileName] { return FileManager::defaultManager().attributesOfItem(path); });
+            return attempt<foundation::FileAttributes>([directory, fileName] {
+                return FileManager::defaultManager().attributesOfItem(fileIn(directory, fileName));
+            });
         },
     };
 }

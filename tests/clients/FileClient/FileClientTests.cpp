@@ -106,6 +106,18 @@ TEST_F(FileClientTest, FailuresCarryTheFileSystemsError) {
     EXPECT_TRUE(collect(files.loadFrom<SearchCriteria>("missing")).values.empty());
 }
 
+TEST_F(FileClientTest, NamesThatAreNotOneComponentReachNoOtherFile) {
+    const fs::path outside = home.path() / "outside";
+    collect(FileClient::inDirectory(home.path()).save("outside", Data::fromString("keep")));
+    for (const std::string& name : std::vector<std::string>{"../../outside", outside.string(), "..", "", "a/b"}) {
+        EXPECT_EQ(errnoOf(collect(files.save(name, Data::fromString("x"))).completion), EINVAL) << name;
+        EXPECT_EQ(errnoOf(collect(files.delete_(name)).completion), EINVAL) << name;
+        EXPECT_EQ(errnoOf(collect(files.load(name)).completion), EINVAL) << name;
+        EXPECT_EQ(collect(files.numberOfDaySinceLastUpdate(name)).values, std::vector{FileClient::unknownAge});
+    }
+    EXPECT_EQ(collect(FileClient::inDirectory(home.path()).load("outside")).values, std::vector{Data::fromString("keep")});
+}
+
 TEST_F(FileClientTest, DecodingAndEncodingErrorsFailThePublisher) {
     collect(files.save("broken", Data::fromString("{\"contract_type\": 3}")));
     auto loaded = collect(files.loadFrom<SearchCriteria>("broken"));
