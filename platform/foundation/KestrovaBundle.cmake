@@ -18,13 +18,15 @@ function(kestrova_bundle)
 }
 ")
   set(bundle "$<TARGET_FILE_DIR:${B_TARGET}>/${B_TARGET}.bundle")
-  add_custom_command(TARGET ${B_TARGET} POST_BUILD
+  set(copies)
+  foreach(dir IN LISTS B_RESOURCES)
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir} ${bundle})
+  endforeach()
+  # Copied at every build (it is cheap), so an edited string table always reaches the bundle.
+  add_custom_target(${B_TARGET}_bundle ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${info} ${bundle}/Info.json
+    ${copies}
     VERBATIM)
-  foreach(dir IN LISTS B_RESOURCES)
-    add_custom_command(TARGET ${B_TARGET} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir} ${bundle}
-      VERBATIM)
-  endforeach()
+  add_dependencies(${B_TARGET} ${B_TARGET}_bundle)
 endfunction()

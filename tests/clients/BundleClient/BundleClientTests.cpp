@@ -63,4 +63,13 @@ TEST(BundleClient, LiveReadsTheMainBundle) {
     foundation::Bundle::setMainBundlePathOverride(std::nullopt);
 }
 
+TEST(BundleClient, LiveFindsTheBundleTheBuildLaysOutBesideTheProgram) {
+    auto client = BundleClient::live();
+    EXPECT_EQ(client.identifier(), "com.kestrova.app");
+    EXPECT_EQ(client.shortVersionString(), KESTROVA_PROJECT_VERSION);
+    EXPECT_EQ(client.version(), "12");
+    EXPECT_TRUE(foundation::Bundle::main().pathForResource("en", "lproj"));
+    EXPECT_TRUE(foundation::Bundle::main().pathForResource("fr", "lproj"));
+}
+
 }  // namespace
