@@ -109,15 +109,8 @@ std::string RelativeDateTimeFormatter::localizedString(const DateComponents& com
 }
 
 std::string RelativeDateTimeFormatter::localizedString(double timeInterval) const {
-    std::lock_guard lock(impl_->mutex);
-    if (!std::isfinite(timeInterval)) return "";
-    const std::pair<double, URelativeDateTimeUnit> units[] = {
-        {365 * 86400.0, UDAT_REL_UNIT_YEAR}, {7 * 86400.0, UDAT_REL_UNIT_WEEK}, {86400.0, UDAT_REL_UNIT_DAY},
-        {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE},
-    };
-    for (const auto& [seconds, unit] : units)
-        if (std::fabs(timeInterval) >= seconds) return impl_->write(std::trunc(timeInterval / seconds), unit);
-    return impl_->write(std::trunc(timeInterval), UDAT_REL_UNIT_SECOND);
+    const Date now = Date::now();
+    return localizedString(now.addingTimeInterval(timeInterval), now);
 }
 
 }  // namespace foundation

@@ -35,7 +35,7 @@ public:
     // The largest non-zero field among year, month, weekOfMonth/weekOfYear, day, hour, minute and
     // second; all zero reads as now ("in 0 seconds" when numeric).
     std::string localizedString(const DateComponents& components) const;
-    // The interval, in seconds, from now: the largest whole unit of fixed length it reaches.
+    // The date that lies the interval (seconds) from now, relative to now.
     std::string localizedString(double timeInterval) const;
 
 private:

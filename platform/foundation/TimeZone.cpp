@@ -54,6 +54,7 @@ void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
 }
 
 int TimeZone::secondsFromGMT(Date date) const {
+    if (identifier_ == "GMT" || identifier_ == "UTC") return 0;  // the common case, without ICU
     auto zone = icu_support::toIcu(*this);
     int32_t raw = 0, dst = 0;
     UErrorCode status = U_ZERO_ERROR;

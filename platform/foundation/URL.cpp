@@ -77,9 +77,11 @@ std::optional<URL> URL::fromString(std::string_view text) {
         const auto at = authority.rfind('@');
         if (at != std::string_view::npos) {
             const auto userInfo = authority.substr(0, at);
-            if (!validPart(userInfo, URLCharacterSet::userAllowed) &&
-                !validPart(userInfo, URLCharacterSet::hostAllowed))
-                return std::nullopt;
+            // user ":" password, where only ":" joins the sub-delims and unreserved characters.
+            std::string withoutColons(userInfo);
+            for (auto& c : withoutColons)
+                if (c == ':') c = '_';
+            if (!validPart(withoutColons, URLCharacterSet::userAllowed)) return std::nullopt;
             url.userInfo_ = std::string(userInfo);
             authority.remove_prefix(at + 1);
         }

@@ -1,5 +1,8 @@
 #include "platform/foundation/UUID.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <random>
 
 namespace foundation {
@@ -33,16 +36,19 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
 }
 
 UUID UUID::random() {
-    // One generator per thread, seeded from the system's entropy source.
-    thread_local std::mt19937_64 generator = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
+    // From the kernel's generator: identifiers also serve as unguessable values (an OAuth state).
     UUID out;
-    for (std::size_t i = 0; i < 16; i += 8) {
-        const std::uint64_t v = generator();
-        for (std::size_t j = 0; j < 8; ++j) out.bytes[i + j] = static_cast<std::uint8_t>(v >> (j * 8));
+    std::size_t filled = 0;
+    while (filled < out.bytes.size()) {
+        const ssize_t n = ::getrandom(out.bytes.data() + filled, out.bytes.size() - filled, 0);
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            // No kernel generator: fall back to the library's entropy source.
+            std::random_device device;
+            for (auto& b : out.bytes) b = static_cast<std::uint8_t>(device());
+            break;
+        }
     }
     out.bytes[6] = static_cast<std::uint8_t>((out.bytes[6] & 0x0F) | 0x40);
     out.bytes[8] = static_cast<std::uint8_t>((out.bytes[8] & 0x3F) | 0x80);

@@ -27,6 +27,8 @@ TEST(URLTests, AcceptsAndRejectsLikeThePlatform) {
         {"https://example.com/{x}", false},
         {"https://example.com/a#b#c", false},
         {"http://[::1/x", false},
+        {"https://us[er@example.com/", false},
+        {"ftp://user:pa:ss@example.com/", true},
     };
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(URL::fromString(text).has_value(), valid) << text;
