@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "clients/KeyValueStorage/AppGroup.h"
+#include "clients/Configuration/Constant.h"
 #include "platform/foundation/Calendar.h"
 
 namespace kestrova {
@@ -77,7 +77,7 @@ FileClient FileClient::disabled() {
 
 FileClient FileClient::live() {
     static const FileClient client = [] {
-        auto container = FileManager::defaultManager().containerURL(kAppGroupIdentifier);
+        auto container = FileManager::defaultManager().containerURL(Constant::appGroupIdentifier);
         return container ? inDirectory(*container) : disabled();
     }();
     return client;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "clients/KeyValueStorage/AppGroup.h"
+#include "clients/Configuration/Constant.h"
 #include "platform/foundation/ISO8601DateFormatter.h"
 #include "platform/reactive/PassthroughSubject.h"
 
@@ -23,7 +23,7 @@ void migrate(UserDefaults& suite, const std::shared_ptr<UserDefaults>& standard)
 }  // namespace
 
 KeyValueStorage KeyValueStorage::live() {
-    auto suite = UserDefaults::suite(kAppGroupIdentifier);
+    auto suite = UserDefaults::suite(Constant::appGroupIdentifier);
     if (!suite) {
         std::fprintf(stderr, "kestrova: the shared user defaults cannot be opened; settings will not be kept\n");
         suite = UserDefaults::inMemory();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sys/time.h>
 
-#include "clients/KeyValueStorage/AppGroup.h"
+#include "clients/Configuration/Constant.h"
 #include "platform/foundation/Paths.h"
 #include "tests/support/TempHome.h"
 
@@ -69,8 +69,8 @@ void ageBy(const fs::path& file, double seconds) {
 class FileClientTest : public ::testing::Test {
 protected:
     testsupport::TempHome home;
-    FileClient files = FileClient::inDirectory(foundation::appGroupDirectory(kestrova::kAppGroupIdentifier));
-    fs::path container = foundation::appGroupDirectory(kestrova::kAppGroupIdentifier);
+    FileClient files = FileClient::inDirectory(foundation::appGroupDirectory(kestrova::Constant::appGroupIdentifier));
+    fs::path container = foundation::appGroupDirectory(kestrova::Constant::appGroupIdentifier);
 };
 
 TEST_F(FileClientTest, RecordsAreWrittenWithSnakeCaseKeysAndReadBack) {
@@ -161,7 +161,7 @@ TEST(FileClientLive, UsesTheAppGroupsContainerAndIsBuiltOnce) {
     testsupport::TempHome home;
     auto files = FileClient::live();
     collect(files.save("com.kestrova.analytics.traits", Data::fromString("{}")));
-    EXPECT_TRUE(fs::exists(home.path() / "app-groups" / std::string(kestrova::kAppGroupIdentifier) /
+    EXPECT_TRUE(fs::exists(home.path() / "app-groups" / std::string(kestrova::Constant::appGroupIdentifier) /
                            "com.kestrova.analytics.traits"));
 }
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "clients/KeyValueStorage/AppGroup.h"
+#include "clients/Configuration/Constant.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 
 using foundation::PropertyList;
@@ -16,7 +16,7 @@ using foundation::PropertyList;
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string command = argv[1];
-    auto suite = foundation::UserDefaults::suite(kestrova::kAppGroupIdentifier);
+    auto suite = foundation::UserDefaults::suite(kestrova::Constant::appGroupIdentifier);
     if (!suite) return 3;
     if (command == "set-int" && argc == 4) {
         auto key = kestrova::keyValueStorageKey(argv[2]);

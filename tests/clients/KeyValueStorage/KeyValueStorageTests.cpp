@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "clients/KeyValueStorage/AppGroup.h"
+#include "clients/Configuration/Constant.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -135,7 +135,7 @@ TEST_F(KeyValueStorageTest, LiveUsesTheAppGroupsSuiteAndTheProgramsStandardDefau
     auto storage = KeyValueStorage::live();
     EXPECT_TRUE(storage.getBool(Key::adjustTrackingConsent));
     storage.setInt(4, Key::jobDetailDisplayCount);
-    EXPECT_EQ(UserDefaults::suite(kestrova::kAppGroupIdentifier)->integer("jobDetailDisplayCount"), 4);
+    EXPECT_EQ(UserDefaults::suite(kestrova::Constant::appGroupIdentifier)->integer("jobDetailDisplayCount"), 4);
 }
 
 TEST(KeyValueStorageKey, RawValuesMatchExactly) {

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "clients/KeyValueStorage/AppGroup.h"
+#include "clients/Configuration/Constant.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "tests/clients/KeyValueStorage/Peer.h"
 #include "tests/support/TempHome.h"
@@ -18,7 +18,7 @@ using testsupport::Peer;
 class SharedStoreTest : public ::testing::Test {
 protected:
     testsupport::TempHome home;
-    std::shared_ptr<UserDefaults> suite = UserDefaults::suite(kestrova::kAppGroupIdentifier);
+    std::shared_ptr<UserDefaults> suite = UserDefaults::suite(kestrova::Constant::appGroupIdentifier);
 };
 
 TEST_F(SharedStoreTest, AWriteByOneProgramIsSeenByTheOthersNextRead) {
