@@ -2,6 +2,7 @@
 // Internal to the coding library: the state of one decoding run over a simdjson document.
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +13,54 @@
 
 namespace coding::detail {
 
+// How a wire key compares with a record key under the snake_case strategy.
+enum class KeyForm : std::uint8_t {
+    plain,        // compared as it is (no strategy, or no underscore between other characters)
+    simpleSnake,  // inner underscores only: compared while converting, in one pass
+    otherSnake,   // leading or trailing underscores as well: the general comparison
+};
+
 // One member of an object (key set) or one element of an array (key empty).
 struct Entry {
     const char* key;
     std::uint32_t keyLength;
-    bool plainKey;  // the key strategy leaves this key as it is
+    KeyForm form;
+    std::uint32_t matchLength;  // the length of the record key it can match (plain and simpleSnake forms)
     Node value;
 
     std::string_view keyView() const { return {key, keyLength}; }
 };
+
+// The form of a wire key under the snake_case strategy, and the length of the key it converts to.
+inline std::pair<KeyForm, std::uint32_t> snakeKeyForm(std::string_view key) {
+    auto length = static_cast<std::uint32_t>(key.size());
+    if (key.empty()) return {KeyForm::plain, 0};
+    if (key.front() == '_' || key.back() == '_') return {KeyForm::otherSnake, 0};
+    std::uint32_t underscores = 0;
+    for (char c : key) underscores += c == '_';
+    return {underscores == 0 ? KeyForm::plain : KeyForm::simpleSnake, length - underscores};
+}
+
+// convertFromSnakeCase(wireKey) == key for a key of the simpleSnake form.
+inline bool simpleSnakeEquals(std::string_view wireKey, std::string_view key) {
+    std::size_t j = 0;
+    bool firstPart = true;
+    bool partStart = false;
+    for (char c : wireKey) {
+        if (c == '_') {
+            firstPart = false;
+            partStart = true;
+            continue;
+        }
+        char out;
+        if (!firstPart && partStart) out = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        else out = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        partStart = false;
+        if (j >= key.size() || key[j] != out) return false;
+        ++j;
+    }
+    return j == key.size();
+}
 
 class DecodeState {
 public:

@@ -49,28 +49,44 @@ const std::string kUnkeyedContainerType = "UnkeyedDecodingContainer";
 const std::string kDictionaryType = "Dictionary<String, Any>";
 const std::string kArrayType = "Array<Any>";
 
+// The number of members or elements; the document stores it saturated at 2^24 - 1.
+template <class Container>
+std::size_t countOf(const Container& container) {
+    std::size_t count = container.size();
+    if (count < 0xFFFFFF) return count;
+    count = 0;
+    for (auto it = container.begin(); it != container.end(); ++it) ++count;
+    return count;
+}
+
 // The members of an object, appended to the run's entries; returns their range.
 std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const Node& node, bool rawKeys) {
+    auto object = element(node).get_object().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     auto strategy = rawKeys ? KeyDecodingStrategy::Kind::useDefaultKeys : state.options.keys->kind;
-    for (auto field : simdjson::dom::object(element(node).get_object().value_unsafe())) {
+    state.entries.resize(begin + countOf(object));
+    Entry* out = state.entries.data() + begin;
+    for (auto field : object) {
         std::string_view key = field.key;
-        bool plain = true;
+        auto length = static_cast<std::uint32_t>(key.size());
+        std::pair<KeyForm, std::uint32_t> form{KeyForm::plain, length};
         if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase) {
-            plain = key.find('_') == std::string_view::npos;
+            form = snakeKeyForm(key);
         } else if (strategy == KeyDecodingStrategy::Kind::custom) {
             key = state.texts.emplace_back(state.options.keys->custom(key));
+            form.second = static_cast<std::uint32_t>(key.size());
         }
-        state.entries.push_back(Entry{key.data(), static_cast<std::uint32_t>(key.size()), plain, makeNode(field.value)});
+        *out++ = Entry{key.data(), static_cast<std::uint32_t>(key.size()), form.first, form.second, makeNode(field.value)};
     }
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
 
 std::pair<std::uint32_t, std::uint32_t> appendElements(DecodeState& state, const Node& node) {
+    auto array = element(node).get_array().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
-    for (auto value : simdjson::dom::array(element(node).get_array().value_unsafe())) {
-        state.entries.push_back(Entry{nullptr, 0, true, makeNode(value)});
-    }
+    state.entries.resize(begin + countOf(array));
+    Entry* out = state.entries.data() + begin;
+    for (auto value : array) *out++ = Entry{nullptr, 0, KeyForm::plain, 0, makeNode(value)};
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
 
@@ -93,6 +109,7 @@ std::string keyDescription(const DecodeState& state, std::string_view key, bool 
 
 using detail::DecodeState;
 using detail::JsonKind;
+using detail::KeyForm;
 using detail::Node;
 using detail::PathFrame;
 
@@ -145,16 +162,19 @@ const Node* KeyedDecodingContainer::find(std::string_view key) const {
     const std::uint32_t count = end_ - begin_;
     if (count == 0) return nullptr;
     const detail::Entry* entries = state_->entries.data();
-    const bool snake = !rawKeys_ && state_->options.keys->kind == KeyDecodingStrategy::Kind::convertFromSnakeCase;
     std::uint32_t index = cursor_;
     for (std::uint32_t step = 0; step < count; ++step, ++index) {
         if (index == end_) index = begin_;
         const detail::Entry& entry = entries[index];
         bool match;
-        if (!snake || entry.plainKey) {
-            match = entry.keyLength == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0;
-        } else {
-            match = fromSnakeCaseEquals(entry.keyView(), key);
+        switch (entry.form) {
+            case detail::KeyForm::plain:
+                match = entry.matchLength == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0;
+                break;
+            case detail::KeyForm::simpleSnake:
+                match = entry.matchLength == key.size() && detail::simpleSnakeEquals(entry.keyView(), key);
+                break;
+            default: match = fromSnakeCaseEquals(entry.keyView(), key);
         }
         if (match) {
             cursor_ = index + 1 == end_ ? begin_ : index + 1;
@@ -173,10 +193,10 @@ void KeyedDecodingContainer::throwKeyNotFound(std::string_view key) const {
 std::vector<std::string> KeyedDecodingContainer::allKeys() const {
     std::vector<std::string> keys;
     keys.reserve(end_ - begin_);
-    const bool snake = !rawKeys_ && state_->options.keys->kind == KeyDecodingStrategy::Kind::convertFromSnakeCase;
     for (std::uint32_t i = begin_; i < end_; ++i) {
         const detail::Entry& entry = state_->entries[i];
-        keys.push_back(snake && !entry.plainKey ? convertFromSnakeCase(entry.keyView()) : std::string(entry.keyView()));
+        keys.push_back(entry.form != detail::KeyForm::plain ? convertFromSnakeCase(entry.keyView())
+                                                           : std::string(entry.keyView()));
     }
     return keys;
 }
@@ -230,16 +250,16 @@ DecodingError KeyedDecodingContainer::dataCorruptedError(std::string_view key, s
 
 // ---- UnkeyedDecodingContainer -----------------------------------------------------------------------
 
-const Node& UnkeyedDecodingContainer::element(const std::string& type) const {
+const Node& UnkeyedDecodingContainer::element(std::string (*type)()) const {
     if (isAtEnd()) {
         PathFrame frame{path_, {}, currentIndex()};
-        throw DecodingError::valueNotFound(type, {detail::materialise(&frame), "Unkeyed container is at end."});
+        throw DecodingError::valueNotFound(type(), {detail::materialise(&frame), "Unkeyed container is at end."});
     }
     return state_->entries[current_].value;
 }
 
 bool UnkeyedDecodingContainer::decodeNil() {
-    if (element("Optional<Any>").kind != JsonKind::null) return false;
+    if (element([] { return std::string("Optional<Any>"); }).kind != JsonKind::null) return false;
     ++current_;
     return true;
 }

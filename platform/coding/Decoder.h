@@ -180,7 +180,7 @@ public:
     // another type). At the end: valueNotFound "Unkeyed container is at end."
     template <class T>
     T decode() {
-        const detail::Node& node = element(typeName<T>());
+        const detail::Node& node = element(&TypeName<T>::name);
         detail::PathFrame frame{path_, {}, currentIndex()};
         if constexpr (detail::kIsScalar<T>) {
             if (node.kind == detail::JsonKind::null)
@@ -211,8 +211,8 @@ private:
                              std::uint32_t end)
         : state_(state), path_(path), begin_(begin), end_(end), current_(begin) {}
 
-    // The current element; throws valueNotFound(type) at the end.
-    const detail::Node& element(const std::string& type) const;
+    // The current element; throws valueNotFound(type()) at the end (the name is only built then).
+    const detail::Node& element(std::string (*type)()) const;
 
     detail::DecodeState* state_;
     const detail::PathFrame* path_;

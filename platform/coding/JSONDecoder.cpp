@@ -20,7 +20,9 @@ std::vector<std::unique_ptr<DecodeState>>& statePool() {
 
 }  // namespace
 
-DecodeSession::DecodeSession(const DecodeOptions& options, std::string_view json) {
+static_assert(kParserPadding >= simdjson::SIMDJSON_PADDING);
+
+DecodeSession::DecodeSession(const DecodeOptions& options, std::string_view json, bool padded) {
     auto& pool = statePool();
     if (pool.empty()) {
         state_ = std::make_unique<DecodeState>();
@@ -29,7 +31,7 @@ DecodeSession::DecodeSession(const DecodeOptions& options, std::string_view json
         pool.pop_back();
     }
     state_->options = options;
-    auto parsed = state_->parser.parse(json.data(), json.size(), true);
+    auto parsed = state_->parser.parse(json.data(), json.size(), !padded);
     if (parsed.error() != simdjson::SUCCESS) {
         release();
         throw DecodingError::dataCorrupted({{}, "The given data was not valid JSON."});

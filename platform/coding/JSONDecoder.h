@@ -51,6 +51,9 @@ struct DateDecodingStrategy {
 };
 
 namespace detail {
+// Bytes the parser may read past the end of its input.
+inline constexpr std::size_t kParserPadding = 64;
+
 struct DecodeOptions {
     const KeyDecodingStrategy* keys;
     const DateDecodingStrategy* dates;
@@ -60,7 +63,8 @@ struct DecodeOptions {
 // One decoding run: the parsed document and the run's scratch space. Parsers are pooled per thread.
 class DecodeSession {
 public:
-    DecodeSession(const DecodeOptions& options, std::string_view json);
+    // `padded`: the bytes after the text may be read (the parser then works on them in place).
+    DecodeSession(const DecodeOptions& options, std::string_view json, bool padded = false);
     ~DecodeSession();
     DecodeSession(const DecodeSession&) = delete;
     DecodeSession& operator=(const DecodeSession&) = delete;
@@ -84,10 +88,21 @@ public:
         detail::DecodeSession session(options(), json);
         return Codable<T>::decode(session.root());
     }
-
+    template <class T>
+    T decode(const char* json) const {
+        return decode<T>(std::string_view(json));
+    }
+    // Text and data with spare capacity are parsed without a copy.
+    template <class T>
+    T decode(const std::string& json) const {
+        detail::DecodeSession session(options(), json, json.capacity() - json.size() >= detail::kParserPadding);
+        return Codable<T>::decode(session.root());
+    }
     template <class T>
     T decode(const foundation::Data& data) const {
-        return decode<T>(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        std::string_view json(reinterpret_cast<const char*>(data.data()), data.size());
+        detail::DecodeSession session(options(), json, data.bytes().capacity() - data.size() >= detail::kParserPadding);
+        return Codable<T>::decode(session.root());
     }
 
 private:

@@ -229,6 +229,21 @@ TEST(Decoder, CustomKeysAndUserInfoReachDecodeFunctions) {
     EXPECT_EQ(value, 40);
 }
 
+TEST(Decoder, ReadsTextAndDataWithOrWithoutSpareCapacity) {
+    std::string roomy = R"({"country":"FR"})";
+    roomy.reserve(4096);  // parsed in place
+    std::string tight = R"({"country":"DE"})";
+    tight.shrink_to_fit();
+    foundation::Data data = foundation::Data::fromString(R"({"country":"IT"})");
+    data.mutableBytes().reserve(4096);
+    EXPECT_EQ(snake().decode<Location>(roomy).country, "FR");
+    EXPECT_EQ(snake().decode<Location>(tight).country, "DE");
+    EXPECT_EQ(snake().decode<Location>(data).country, "IT");
+    EXPECT_EQ(snake().decode<Location>(foundation::Data::fromString(R"({"country":"ES"})")).country, "ES");
+    EXPECT_EQ(decodingError([] { snake().decode<Location>(foundation::Data{}); }).debugDescription(),
+              "The given data was not valid JSON.");
+}
+
 TEST(Decoder, NestedDocumentsAndThreadsDoNotShareState) {
     // A decode function that decodes another document while its own is being read.
     struct Outer {
