@@ -31,7 +31,9 @@ DecodeSession::DecodeSession(const DecodeOptions& options, std::string_view json
         pool.pop_back();
     }
     state_->options = options;
-    auto parsed = state_->parser.parse(json.data(), json.size(), !padded);
+    // Empty input may have no buffer at all: not JSON, and never handed to the parser.
+    auto parsed = json.empty() ? simdjson::simdjson_result<simdjson::dom::element>(simdjson::EMPTY)
+                               : state_->parser.parse(json.data(), json.size(), !padded);
     if (parsed.error() != simdjson::SUCCESS) {
         release();
         throw DecodingError::dataCorrupted({{}, "The given data was not valid JSON."});
