@@ -45,55 +45,23 @@ NetworkPath readSystemPath() {
     return path;
 }
 
-class SystemPathSource final : public PathSource {
-public:
-    ~SystemPathSource() override { stop(); }
-
-    void start(std::function<void(NetworkPath)> onPath) override {
-        std::lock_guard lock(mutex_);
-        if (thread_.joinable()) return;
-        wake_ = ::eventfd(0, EFD_CLOEXEC);
-        socket_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-        if (socket_ >= 0) {
-            sockaddr_nl address{};
-            address.nl_family = AF_NETLINK;
-            address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
-                                RTMGRP_IPV6_ROUTE;
-            if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                ::close(socket_);
-                socket_ = -1;  // no change reports; the current path is still reported once
-            }
-        }
-        thread_ = std::thread([this, onPath = std::move(onPath)] { run(onPath); });
+// The listening thread's descriptors, closed when both the source and the thread are done
+// with them (the thread may outlive stop() when stop() is called from a report).
+struct NetlinkLoop {
+    int socket = -1;
+    int wake = -1;
+    ~NetlinkLoop() {
+        if (socket >= 0) ::close(socket);
+        if (wake >= 0) ::close(wake);
     }
 
-    void stop() override {
-        std::thread thread;
-        {
-            std::lock_guard lock(mutex_);
-            if (!thread_.joinable()) return;
-            const std::uint64_t one = 1;
-            if (wake_ >= 0 && ::write(wake_, &one, sizeof one) < 0) {
-                // The thread also ends when the descriptor is closed below.
-            }
-            thread = std::move(thread_);
-        }
-        if (thread.get_id() == std::this_thread::get_id()) thread.detach();
-        else thread.join();
-        std::lock_guard lock(mutex_);
-        if (socket_ >= 0) ::close(socket_);
-        if (wake_ >= 0) ::close(wake_);
-        socket_ = wake_ = -1;
-    }
-
-private:
-    void run(const std::function<void(NetworkPath)>& onPath) {
+    void run(const std::function<void(NetworkPath)>& onPath) const {
         NetworkPath last = readSystemPath();
         onPath(last);
         char buffer[16384];
         for (;;) {
-            pollfd fds[2] = {{wake_, POLLIN, 0}, {socket_, POLLIN, 0}};
-            const int n = ::poll(fds, socket_ >= 0 ? 2 : 1, -1);
+            pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
+            const int n = ::poll(fds, socket >= 0 ? 2 : 1, -1);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return;
@@ -104,7 +72,7 @@ private:
                 continue;
             }
             // Drain the burst of messages one change produces, then look at the result once.
-            while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+            while (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
             }
             NetworkPath now = readSystemPath();
             if (now != last) {
@@ -113,11 +81,52 @@ private:
             }
         }
     }
+};
 
+class SystemPathSource final : public PathSource {
+public:
+    ~SystemPathSource() override { stop(); }
+
+    void start(std::function<void(NetworkPath)> onPath) override {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) return;
+        auto loop = std::make_shared<NetlinkLoop>();
+        loop->wake = ::eventfd(0, EFD_CLOEXEC);
+        loop->socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (loop->socket >= 0) {
+            sockaddr_nl address{};
+            address.nl_family = AF_NETLINK;
+            address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
+                                RTMGRP_IPV6_ROUTE;
+            if (::bind(loop->socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(loop->socket);
+                loop->socket = -1;  // no change reports; the current path is still reported once
+            }
+        }
+        loop_ = loop;
+        thread_ = std::thread([loop, onPath = std::move(onPath)] { loop->run(onPath); });
+    }
+
+    void stop() override {
+        std::thread thread;
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) return;
+            const std::uint64_t one = 1;
+            if (loop_->wake >= 0 && ::write(loop_->wake, &one, sizeof one) < 0) {
+                // Nothing else wakes the thread; it ends with the process.
+            }
+            thread = std::move(thread_);
+            loop_.reset();
+        }
+        if (thread.get_id() == std::this_thread::get_id()) thread.detach();
+        else thread.join();
+    }
+
+private:
     std::mutex mutex_;
     std::thread thread_;
-    int socket_ = -1;
-    int wake_ = -1;
+    std::shared_ptr<NetlinkLoop> loop_;
 };
 
 }  // namespace

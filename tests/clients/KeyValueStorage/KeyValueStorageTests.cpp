@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "clients/Configuration/Constant.h"
@@ -136,6 +137,17 @@ TEST_F(KeyValueStorageTest, LiveUsesTheAppGroupsSuiteAndTheProgramsStandardDefau
     EXPECT_TRUE(storage.getBool(Key::adjustTrackingConsent));
     storage.setInt(4, Key::jobDetailDisplayCount);
     EXPECT_EQ(UserDefaults::suite(kestrova::Constant::appGroupIdentifier)->integer("jobDetailDisplayCount"), 4);
+}
+
+TEST_F(KeyValueStorageTest, WithoutTheSharedSuiteTheStorageIsReportedAndKeptInMemory) {
+    const auto blocked = home.path() / "not-a-folder";
+    std::ofstream(blocked) << "x";
+    ::setenv("KESTROVA_HOME", blocked.c_str(), 1);
+    testing::internal::CaptureStderr();
+    auto storage = KeyValueStorage::live();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be opened"), std::string::npos);
+    storage.setInt(2, Key::appLaunchCount);
+    EXPECT_EQ(storage.getInt(Key::appLaunchCount), 2);
 }
 
 TEST(KeyValueStorageKey, RawValuesMatchExactly) {

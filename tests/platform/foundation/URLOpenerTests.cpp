@@ -32,6 +32,17 @@ TEST(URLOpener, WebURLsWithoutABrowserArePrintedAndRecorded) {
     EXPECT_TRUE(opener.canOpen(url(URLOpener::openSettingsURLString)));
 }
 
+TEST(URLOpener, ABrowserThatCannotStartFallsBackToPrinting) {
+    ::setenv("KESTROVA_BROWSER", "/nonexistent/kestrova-browser", 1);
+    URLOpener opener;
+    testing::internal::CaptureStderr();
+    opener.open(url("https://example.org/terms"));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ::unsetenv("KESTROVA_BROWSER");
+    EXPECT_NE(printed.find("cannot start /nonexistent/kestrova-browser"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("https://example.org/terms"), std::string::npos);
+}
+
 TEST(URLOpener, UnknownSchemesCannotBeOpenedUntilRegistered) {
     URLOpener opener;
     EXPECT_FALSE(opener.canOpen(url("mailto:help@example.org")));
