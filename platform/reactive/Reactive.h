@@ -3,6 +3,7 @@
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/Completion.h"
+#include "platform/reactive/Create.h"
 #include "platform/reactive/CurrentValueRelay.h"
 #include "platform/reactive/CurrentValueSubject.h"
 #include "platform/reactive/Deferred.h"

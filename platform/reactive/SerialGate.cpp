@@ -19,7 +19,15 @@ void SerialGate::run(std::function<void()> work) {
         runner_ = std::this_thread::get_id();
     }
     for (;;) {
-        work();
+        try {
+            work();
+        } catch (...) {
+            // Leave the gate usable; whatever is queued runs with the next caller.
+            std::lock_guard lock(mutex_);
+            running_ = false;
+            runner_ = std::thread::id();
+            throw;
+        }
         std::lock_guard lock(mutex_);
         if (queue_.empty()) {
             running_ = false;

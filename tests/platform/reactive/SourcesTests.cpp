@@ -211,3 +211,32 @@ TEST(Cancellation, CancellingReleasesTheClosuresOfTheWholeChain) {
     c.cancel();
     EXPECT_TRUE(alive.expired());
 }
+
+TEST(Sources, CreateWrapsACallbackApiAndStopsItOnCancel) {
+    int stops = 0;
+    std::function<void(int)> callback;  // the "API" keeps the callback it was given
+    auto publisher = Create<int, Failure>([&](Emitter<int, Failure> emitter) {
+        callback = [emitter](int v) {
+            if (v < 0) {
+                emitter.send(Completion<Failure>::failure(Failure::offline));
+            } else {
+                emitter.send(v);
+            }
+        };
+        return [&stops] { ++stops; };
+    });
+    auto r = record(publisher);
+    callback(1);
+    callback(-1);
+    callback(2);
+    EXPECT_EQ(r.values(), std::vector<int>{1});
+    EXPECT_EQ(r.failure(), Failure::offline);
+    EXPECT_EQ(stops, 0);  // it ended by itself
+
+    auto cancelled = record(publisher);
+    cancelled.cancel();
+    EXPECT_EQ(stops, 1);
+    callback(3);
+    EXPECT_TRUE(cancelled.values().empty());
+    callback = nullptr;
+}
