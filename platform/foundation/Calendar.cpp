@@ -184,6 +184,11 @@ Date Calendar::startOfDay(Date date) const {
     return day ? day->start : date;
 }
 
+Date Calendar::startOfMonth(Date date) const {
+    const auto month = dateInterval(CalendarComponent::month, date);
+    return month ? month->start : date;
+}
+
 std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, Date date) const {
     if (!validDate(date)) return std::nullopt;
     auto cal = impl_->clone();

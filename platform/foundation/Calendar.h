@@ -47,6 +47,7 @@ public:
     std::optional<Date> dateByAdding(CalendarComponent component, int value, Date date) const;
 
     Date startOfDay(Date date) const;
+    Date startOfMonth(Date date) const;
     // The interval of the year, month, week (weekOfYear, weekOfMonth), day, hour, minute or
     // second that holds the date; nullopt for the other components.
     std::optional<DateInterval> dateInterval(CalendarComponent component, Date date) const;

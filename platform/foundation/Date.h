@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 
 namespace foundation {
 
@@ -31,6 +32,9 @@ struct Date {
     auto operator<=>(const Date&) const = default;
     bool operator==(const Date&) const = default;
 };
+
+// For test diagnostics: the UTC internet date-time and the raw seconds.
+std::ostream& operator<<(std::ostream& out, const Date& date);
 
 }  // namespace foundation
 

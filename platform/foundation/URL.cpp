@@ -1,6 +1,7 @@
 #include "platform/foundation/URL.h"
 
 #include <filesystem>
+#include <ostream>
 
 #include "platform/foundation/PercentEncoding.h"
 
@@ -272,5 +273,7 @@ URL URL::appendingQueryItems(const std::vector<URLQueryItem>& items) const {
     url.rebuildText();
     return url;
 }
+
+std::ostream& operator<<(std::ostream& out, const URL& url) { return out << url.absoluteString(); }
 
 }  // namespace foundation

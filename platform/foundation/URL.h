@@ -2,6 +2,7 @@
 // A URL or relative reference, kept as the text it was made from.
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ private:
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
 };
+
+std::ostream& operator<<(std::ostream& out, const URL& url);
 
 }  // namespace foundation
 

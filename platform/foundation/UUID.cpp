@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <ostream>
 #include <random>
 
 namespace foundation {
@@ -66,5 +67,7 @@ std::string UUID::uuidString() const {
     }
     return out;
 }
+
+std::ostream& operator<<(std::ostream& out, const UUID& uuid) { return out << uuid.uuidString(); }
 
 }  // namespace foundation

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct UUID {
     bool operator==(const UUID&) const = default;
     auto operator<=>(const UUID&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const UUID& uuid);
 
 }  // namespace foundation
 

@@ -70,6 +70,7 @@ TEST(CalendarTests, StartOfMonthAndDayInParisAcrossSummerTime) {
     EXPECT_EQ(month->start, utc(2024, 2, 29, 23));
     EXPECT_EQ(month->end(), utc(2024, 3, 31, 22));
     EXPECT_EQ(month->duration, 31 * 86400.0 - 3600);
+    EXPECT_EQ(cal.startOfMonth(lateMarch), month->start);
     EXPECT_EQ(cal.startOfDay(lateMarch), utc(2024, 3, 30, 23));
     EXPECT_EQ(cal.dateInterval(CalendarComponent::day, lateMarch)->duration, 23 * 3600.0);
     // The same instant is already April in Paris but still March in GMT.
