@@ -1,6 +1,7 @@
 // The built-in Codable types: JSON scalars and the foundation value types.
 #include <cxxabi.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,32 @@ std::string unqualifiedTypeName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    // Drop the qualifiers of the outermost name only: a::B<c::D> -> B<c::D>.
-    std::size_t end = name.find('<');
-    std::size_t cut = name.rfind("::", end == std::string::npos ? std::string::npos : end);
-    return cut == std::string::npos ? name : name.substr(cut + 2);
+    // Drop every qualifier, template arguments included: a::B<c::D> -> B<D>.
+    const std::string anonymous = "(anonymous namespace)::";
+    for (std::size_t at; (at = name.find(anonymous)) != std::string::npos;) name.erase(at, anonymous.size());
+    std::string result;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "::") == 0) {
+            auto popIdentifier = [&] {
+                while (!result.empty() && (std::isalnum(static_cast<unsigned char>(result.back())) || result.back() == '_'))
+                    result.pop_back();
+            };
+            popIdentifier();
+            // A type local to a function: f(int)::Local.
+            if (!result.empty() && result.back() == ')') {
+                int depth = 0;
+                do {
+                    depth += result.back() == ')' ? 1 : result.back() == '(' ? -1 : 0;
+                    result.pop_back();
+                } while (!result.empty() && depth > 0);
+                popIdentifier();
+            }
+            ++i;
+            continue;
+        }
+        result += name[i];
+    }
+    return result;
 }
 
 }  // namespace detail

@@ -178,6 +178,20 @@ TEST(Decoder, RawValueEnumerations) {
     EXPECT_EQ(coding::rawValueOf(kRemoteKindCases, RemoteKind::onSite), "ON_SITE");
 }
 
+namespace outer::inner {
+struct Wrapped {};
+}  // namespace outer::inner
+
+TEST(Decoder, TypeNamesAreUnqualifiedAsErrorTextsGiveThem) {
+    EXPECT_EQ(coding::typeName<ApplyType>(), "ApplyType");
+    EXPECT_EQ(coding::typeName<Safe<Location>>(), "Safe<Location>");
+    EXPECT_EQ(coding::typeName<outer::inner::Wrapped>(), "Wrapped");
+    EXPECT_EQ(coding::typeName<std::vector<std::string>>(), "Array<String>");
+    EXPECT_EQ((coding::typeName<std::map<std::string, std::optional<std::int64_t>>>()), "Dictionary<String, Optional<Int64>>");
+    EXPECT_EQ(coding::typeName<int>(), "Int");
+    EXPECT_EQ(coding::typeName<std::uint8_t>(), "UInt8");
+}
+
 TEST(Decoder, FoundationValues) {
     JSONDecoder decoder;
     auto uuid = member<foundation::UUID>(decoder, R"({"v":"6ba7b810-9dad-11d1-80b4-00c04fd430c8"})", "v");
