@@ -24,20 +24,20 @@ TEST(Bridges, AwaitValueReportsValueFailureEmptyFinishAndDeadline) {
 TEST(Bridges, AwaitCompletionCollectsEverythingFromAnotherThread) {
     PassthroughSubject<int, Failure> subject;
     std::thread sender;
-    auto recording = Deferred([&] {
-                         sender = std::thread([subject] {
-                             subject.send(1);
-                             subject.send(2);
-                             subject.send(Completion<Failure>::failure(Failure::denied));
-                         });
-                         return subject;
-                     })
-                         .prefix(5)
+    auto recording = subject
+                         .handleEvents({.receiveSubscription =
+                                            [&] {
+                                                sender = std::thread([subject] {
+                                                    subject.send(1);
+                                                    subject.send(2);
+                                                    subject.send(Completion<Failure>::failure(Failure::denied));
+                                                });
+                                            }})
                          .awaitCompletion(10);
     sender.join();
     ASSERT_TRUE(recording);
-    EXPECT_TRUE(recording->completion.isFailure());
-    EXPECT_LE(recording->values.size(), 2u);  // the sender may run before the subscription
+    EXPECT_EQ(recording->values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(recording->completion, Completion<Failure>::failure(Failure::denied));
 
     EXPECT_FALSE(Empty<int>(false).awaitCompletion(0.05));
 }

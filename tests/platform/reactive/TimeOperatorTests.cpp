@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "Recorder.h"
-#include "VirtualScheduler.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/QueueScheduler.h"
+#include "platform/dispatch/TestScheduler.h"
 #include "platform/reactive/Reactive.h"
 
 using namespace reactive;
@@ -14,8 +18,9 @@ enum class Failure { timedOut, offline };
 
 class TimeOperators : public ::testing::Test {
 protected:
-    std::shared_ptr<reactivetest::VirtualScheduler> clock = reactivetest::makeVirtualScheduler();
-    dispatch::AnyScheduler scheduler = clock->any();
+    dispatch::TestSchedulerPair pair = dispatch::makeTestScheduler();
+    std::shared_ptr<dispatch::TestScheduler> clock = pair.scheduler;
+    dispatch::AnyScheduler scheduler = pair.any;
 };
 }  // namespace
 
@@ -139,4 +144,30 @@ TEST_F(TimeOperators, TimerTicksUntilCancelled) {
     r.cancel();
     clock->advance(60);
     EXPECT_EQ(r.values().size(), 3u);
+}
+
+TEST(ReceiveOnQueue, DeliversEverythingInOrderOnTheQueuesThread) {
+    dispatch::DispatchQueue queue("com.kestrova.tests.reactive");
+    PassthroughSubject<int> subject;
+    std::atomic<bool> offQueue{false};
+    std::thread sender;
+    // The sender starts once the subscription exists, so nothing is sent before it.
+    auto received = subject
+                        .handleEvents({.receiveSubscription =
+                                           [&] {
+                                               sender = std::thread([subject] {
+                                                   for (int i = 0; i < 500; ++i) subject.send(i);
+                                                   subject.send(finished);
+                                               });
+                                           }})
+                        .receiveOn(dispatch::queueScheduler(queue))
+                        .handleEvents({.receiveOutput = [&](const int&) {
+                            if (!queue.isCurrent()) offQueue = true;
+                        }});
+    auto recording = received.awaitCompletion(10);
+    sender.join();
+    ASSERT_TRUE(recording);
+    EXPECT_FALSE(offQueue);
+    ASSERT_EQ(recording->values.size(), 500u);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(recording->values[i], i);
 }
