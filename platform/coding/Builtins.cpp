@@ -225,6 +225,10 @@ void Codable<std::string>::encode(const std::string& value, Encoder& encoder) {
     EncodeAccess::writeString(encoder, value);
 }
 
+void Codable<std::string_view>::encode(const std::string_view& value, Encoder& encoder) {
+    EncodeAccess::writeString(encoder, value);
+}
+
 // ---- Date ----------------------------------------------------------------------------------------------
 
 foundation::Date Codable<foundation::Date>::decode(const Decoder& decoder) {

@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -166,6 +167,16 @@ template <> struct Codable<foundation::URL> {
 template <> struct Codable<foundation::UUID> {
     static foundation::UUID decode(const Decoder& decoder);  // 36-character form, either case
     static void encode(const foundation::UUID& value, Encoder& encoder);  // upper case
+};
+
+// Text that is only written: string literals and views.
+template <> struct Codable<std::string_view> {
+    static void encode(const std::string_view& value, Encoder& encoder);
+};
+template <std::size_t N> struct Codable<char[N]> {
+    static void encode(const char (&value)[N], Encoder& encoder) {
+        Codable<std::string_view>::encode(std::string_view(value, N > 0 && value[N - 1] == '\0' ? N - 1 : N), encoder);
+    }
 };
 
 template <class T> struct Codable<std::vector<T>> {

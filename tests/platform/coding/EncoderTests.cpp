@@ -51,6 +51,14 @@ TEST(Encoder, EscapesStringsAndKeepsUtf8AndSlashes) {
     std::string text = "q\"b\\s\n\t\r\b\f\x01\x1f/\xC3\xA9\xF0\x9F\x98\x80";
     EXPECT_EQ(JSONEncoder{}.encodeToString(text), "\"q\\\"b\\\\s\\n\\t\\r\\b\\f\\u0001\\u001f/\xC3\xA9\xF0\x9F\x98\x80\"");
     EXPECT_EQ(JSONEncoder{}.encodeToString(std::map<std::string, int>{{"a\"b", 1}}), R"({"a\"b":1})");
+    struct Literals {
+        void encode(coding::Encoder& encoder) const {
+            auto c = encoder.container();
+            c.encode("kind", "JOB");
+            c.encode("view", std::string_view("a/b"));
+        }
+    };
+    EXPECT_EQ(JSONEncoder{}.encodeToString(Literals{}), R"({"kind":"JOB","view":"a/b"})");
 }
 
 TEST(Encoder, Scalars) {
