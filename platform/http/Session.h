@@ -23,10 +23,10 @@ namespace http {
 
 struct SessionConfiguration {
     // Sent with every request unless the request has a header of the same name.
-    HTTPHeaders defaultHeaders;
+    HTTPHeaders defaultHeaders{};
     // Cookies set by answers are stored here and matching ones sent; none when empty.
-    std::shared_ptr<CookieStore> cookieStore;
-    std::shared_ptr<RequestInterceptor> interceptor;
+    std::shared_ptr<CookieStore> cookieStore{};
+    std::shared_ptr<RequestInterceptor> interceptor{};
     std::string queueLabel = "com.kestrova.http.session";
     int maximumRedirects = 16;
 };

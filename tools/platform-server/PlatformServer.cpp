@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -129,6 +132,11 @@ public:
             }
             return HR::Unhandled;
         }
+        {
+            std::lock_guard lock(arrivalMutex);
+            ++arrivals[req.path];
+        }
+        arrived.notify_all();
         auto fault = faults.take(req.path);
         if (!fault) return HR::Unhandled;
         if (fault->delay.count() > 0 && !faults.wait(fault->delay)) {
@@ -141,8 +149,9 @@ public:
             cutConnection(req);
             return HR::Handled;
         }
-        if (!fault->status && !fault->body && !fault->contentType) return HR::Unhandled;
+        if (!fault->status && !fault->body && !fault->contentType && fault->headers.empty()) return HR::Unhandled;
         res.status = fault->status.value_or(200);
+        for (const auto& [name, value] : fault->headers) res.set_header(name, value);
         res.set_content(fault->body.value_or(""), fault->contentType.value_or(kJsonMediaType).c_str());
         if (fault->body.value_or("").empty() && !fault->contentType) res.headers.erase("Content-Type");
         return HR::Handled;
@@ -170,6 +179,9 @@ public:
     httplib::Server http;
     std::atomic<std::size_t> accepted{0};
     RouteContext context;
+    std::mutex arrivalMutex;
+    std::condition_variable arrived;
+    std::map<std::string, std::size_t> arrivals;
     std::thread thread;
     int port = 0;
     bool stopped = false;
@@ -217,6 +229,11 @@ std::vector<LoggedRequest> PlatformServer::requests(const std::string& path) con
 }
 
 void PlatformServer::clearRequestLog() { impl_->log.clear(); }
+
+bool PlatformServer::waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(impl_->arrivalMutex);
+    return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->arrivals[path] >= count; });
+}
 
 void PlatformServer::advanceClock(std::chrono::seconds seconds) {
     std::lock_guard lock(impl_->state.mutex());

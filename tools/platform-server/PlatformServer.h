@@ -45,6 +45,7 @@ struct Fault {
     std::optional<int> status{};
     std::optional<std::string> body{};
     std::optional<std::string> contentType{};
+    std::vector<std::pair<std::string, std::string>> headers{};  // added to the answer (Location, Set-Cookie)
     std::chrono::milliseconds delay{0};
     bool cutConnection = false;  // close the connection without answering
 };
@@ -73,6 +74,9 @@ public:
     std::vector<LoggedRequest> requests() const;
     std::vector<LoggedRequest> requests(const std::string& path) const;
     void clearRequestLog();
+    // Waits until `count` requests to the path have arrived (counted when their headers are
+    // read, before any delay or answer); false when the timeout passes first.
+    bool waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
     // Moves the server's clock forward, so issued tokens expire without waiting.
     void advanceClock(std::chrono::seconds seconds);
     void setAccessTokenLifetime(std::chrono::seconds lifetime);

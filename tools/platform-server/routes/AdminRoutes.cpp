@@ -25,6 +25,9 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
     if (j.contains("status")) f.status = j["status"].get<int>();
     if (j.contains("body")) f.body = j["body"].get<std::string>();
     if (j.contains("content_type")) f.contentType = j["content_type"].get<std::string>();
+    if (j.contains("headers")) {
+        for (const auto& [name, value] : j["headers"].items()) f.headers.emplace_back(name, value.get<std::string>());
+    }
     f.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
     f.cutConnection = j.value("cut", false);
     return f;
@@ -42,7 +45,7 @@ void registerAdminRoutes(RouteContext& ctx) {
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
-        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, status, body, content_type, delay_ms, cut}"}});
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, status, body, content_type, headers, delay_ms, cut}"}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
     });

@@ -1,0 +1,169 @@
+#include <nlohmann/json.hpp>
+
+#include "platform/http/DefaultHeaders.h"
+#include "tests/platform/http/HttpTestSupport.h"
+
+namespace http::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(HttpTest, DefaultHeadersGoWithEveryRequestAndTheRequestsOwnWin) {
+    Session session({.defaultHeaders = {{"Accept-Language", acceptLanguage({"fr-FR", "en"})},
+                                        {"User-Agent", "com.kestrova.app/4.2.0-iOS/16.1.0"},
+                                        {"X-Default", "kept"}}});
+    run(session, configRequest(platform, {{"user-agent", "override/1.0"}}));
+
+    auto log = platform.server().requests(kConfigPath);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].header("User-Agent"), "override/1.0");
+    EXPECT_EQ(log[0].header("Accept-Language"), "fr-FR;q=1.0, en;q=0.9");
+    EXPECT_EQ(log[0].header("X-Default"), "kept");
+    int userAgents = 0;
+    for (const auto& [name, value] : log[0].headers) userAgents += HTTPHeaders::namesEqual(name, "User-Agent");
+    EXPECT_EQ(userAgents, 1);
+    EXPECT_FALSE(log[0].header("Expect")) << "no 100-continue round trip";
+}
+
+TEST_F(HttpTest, DecodesTheEncodingsItAdvertises) {
+    EXPECT_EQ(defaultAcceptEncoding(), "br;q=1.0, gzip;q=0.9, deflate;q=0.8");
+    Session session({.defaultHeaders = {{"Accept-Encoding", defaultAcceptEncoding()}}});
+    auto result = run(session, configRequest(platform));
+
+    ASSERT_FALSE(result.error) << result.error->what();
+    EXPECT_EQ(platform.server().requests(kConfigPath).at(0).header("Accept-Encoding"), defaultAcceptEncoding());
+    EXPECT_TRUE(result.response->headers.value("Content-Encoding").has_value()) << "the peer compressed the answer";
+    auto body = nlohmann::json::parse(text(result), nullptr, false);
+    EXPECT_EQ(body["version_status"], "VERSION_STATUS_UP_TO_DATE") << text(result);
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedOrReturnedAsTheAnswer) {
+    const std::string from = "/moved";
+    platform.server().injectFault(
+        {.path = from, .count = 2, .status = 307, .headers = {{"Location", kConfigPath}}});
+    Session session({});
+
+    auto followed = run(session, post(platform.url(from), R"({"os":2,"app_version":"4.2.0"})"));
+    ASSERT_FALSE(followed.error) << followed.error->what();
+    EXPECT_EQ(followed.response->statusCode, 200);
+    EXPECT_EQ(followed.response->url.absoluteString(), platform.url(kConfigPath));
+    EXPECT_EQ(platform.server().requests(kConfigPath).at(0).method, "POST") << "307 keeps the method";
+
+    Request stay = post(platform.url(from), "{}");
+    stay.followRedirects = false;
+    auto notFollowed = run(session, stay);
+    ASSERT_TRUE(notFollowed.error);
+    EXPECT_EQ(notFollowed.error->kind(), Error::Kind::unacceptableStatusCode);
+    ASSERT_TRUE(notFollowed.response);
+    EXPECT_EQ(notFollowed.response->statusCode, 307);
+    EXPECT_EQ(notFollowed.response->headers.value("location"), kConfigPath);
+    EXPECT_EQ(platform.server().requests(kConfigPath).size(), 1u);
+}
+
+TEST_F(HttpTest, SeeOtherTurnsAPostIntoAGetAndLoopsEnd) {
+    platform.server().injectFault({.path = "/see-other", .status = 303, .headers = {{"Location", "/landing"}}});
+    Session session({});
+    auto result = run(session, post(platform.url("/see-other"), "{}"), Validation::none());
+    ASSERT_TRUE(result.response);
+    EXPECT_EQ(result.response->statusCode, 404);
+    auto landing = platform.server().requests("/landing");
+    ASSERT_EQ(landing.size(), 1u);
+    EXPECT_EQ(landing[0].method, "GET");
+    EXPECT_TRUE(landing[0].body.empty());
+
+    platform.server().injectFault({.path = "/loop", .count = 50, .status = 302, .headers = {{"Location", "/loop"}}});
+    auto loop = run(session, Request(*foundation::URL::fromString(platform.url("/loop"))));
+    ASSERT_TRUE(loop.error);
+    EXPECT_EQ(loop.error->kind(), Error::Kind::tooManyRedirects);
+}
+
+TEST_F(HttpTest, CancellationAbortsASlowAnswer) {
+    platform.server().injectFault({.path = kConfigPath, .delay = 30s});
+    Session session({});
+    auto task = start(session, configRequest(platform));
+    ASSERT_TRUE(platform.server().waitForArrivals(kConfigPath, 1, 10s));
+    task->cancel();
+    auto result = wait();  // long before the 30 s delay ends
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), Error::Kind::cancelled);
+    EXPECT_FALSE(result.response);
+}
+
+TEST_F(HttpTest, CancellingBeforeResumeStillCompletesOnce) {
+    Session session({});
+    std::promise<DataResponse> done;
+    auto task = session.dataTask(configRequest(platform), Validation::standard(), deliverQueue,
+                                 [&](DataResponse r) { done.set_value(std::move(r)); });
+    task->cancel();
+    task->resume();
+    auto future = done.get_future();
+    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(future.get().error->kind(), Error::Kind::cancelled);
+    EXPECT_TRUE(platform.server().requests().empty());
+}
+
+TEST_F(HttpTest, SlowAnswerTimesOut) {
+    platform.server().injectFault({.path = kConfigPath, .delay = 30s});
+    Session session({});
+    Request request = configRequest(platform);
+    request.timeoutInterval = 0.3;
+    auto result = run(session, request);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), Error::Kind::timedOut) << result.error->what();
+}
+
+TEST_F(HttpTest, CutConnectionIsReportedAsLost) {
+    Session session({});
+    ASSERT_FALSE(run(session, configRequest(platform)).error);  // a warm, reused connection
+    platform.server().injectFault({.path = kConfigPath, .cutConnection = true});
+    auto result = run(session, configRequest(platform));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), Error::Kind::connectionLost) << result.error->what();
+    EXPECT_FALSE(run(session, configRequest(platform)).error) << "the session recovers";
+}
+
+TEST_F(HttpTest, PlainHttpIsRefusedBeyondLoopback) {
+    Session session({});
+    for (const char* url : {"http://192.0.2.10/kestrova.mobile.v1/MobileService/Config", "http://example.test/x",
+                            "http://127.example.test/x"}) {
+        auto result = run(session, post(url, "{}"));
+        ASSERT_TRUE(result.error) << url;
+        EXPECT_EQ(result.error->kind(), Error::Kind::insecureTransport) << url;
+        EXPECT_FALSE(result.request) << "nothing was sent";
+    }
+    EXPECT_TRUE(isLoopbackHost("localhost"));
+    EXPECT_TRUE(isLoopbackHost("127.8.9.10"));
+    EXPECT_TRUE(isLoopbackHost("[::1]"));
+    EXPECT_FALSE(isLoopbackHost("128.0.0.1"));
+}
+
+TEST_F(HttpTest, SequentialCallsShareOneConnection) {
+    Session session({});
+    for (int i = 0; i < 100; ++i) {
+        auto result = run(session, configRequest(platform));
+        ASSERT_FALSE(result.error) << i << ": " << result.error->what();
+    }
+    EXPECT_EQ(platform.server().connectionsAccepted(), 1u);
+}
+
+TEST_F(HttpTest, DeliversOnTheChosenQueue) {
+    Session session({});
+    std::promise<bool> onQueue;
+    auto task = session.dataTask(configRequest(platform), Validation::standard(), deliverQueue,
+                                 [&](DataResponse) { onQueue.set_value(deliverQueue.isCurrent()); });
+    task->resume();
+    auto future = onQueue.get_future();
+    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+}
+
+TEST_F(HttpTest, RefusedConnectionIsCannotConnect) {
+    Session session({});
+    platform.server().stop();
+    auto result = run(session, configRequest(platform));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), Error::Kind::cannotConnect) << result.error->what();
+}
+
+}  // namespace
+}  // namespace http::test
