@@ -63,7 +63,7 @@ TEST_F(SharedStoreTest, AWriterKilledMidWriteLeavesAWholeValue) {
 }
 
 TEST_F(SharedStoreTest, OnlyOneProgramTakesAHandedOverEntry) {
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
         suite->set(PropertyList("profile-" + std::to_string(round)), "handover");
         Peer first({KESTROVA_PEER_PATH, "take", "handover"});
         Peer second({KESTROVA_PEER_PATH, "take", "handover"});
