@@ -136,7 +136,11 @@ void UIViewController::present(const std::shared_ptr<UIViewController>& controll
         controller->modalPresentationStyle = UIModalPresentationStyle::pageSheet;
     controller->presenting_ = root;
     root->presented_ = controller;
-    controller->presentationController_ = std::make_shared<UIPresentationController>(controller, root);
+    // A delegate set before presenting stays: the controller made on first use is kept.
+    if (!controller->presentationController_) {
+        controller->presentationController_ = std::make_shared<UIPresentationController>(controller, root);
+    }
+    controller->presentationController_->presenting_ = root;
     controller->beingPresented_ = true;
     const bool coversPresenter = !keepsPresenterVisible(controller->modalPresentationStyle);
     if (root->isVisible()) {

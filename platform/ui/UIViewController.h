@@ -41,6 +41,7 @@ public:
     std::shared_ptr<UIBarButtonItem> barButtonItem;
 
 private:
+    friend class UIViewController;
     std::weak_ptr<UIViewController> presented_;
     std::weak_ptr<UIViewController> presenting_;
 };

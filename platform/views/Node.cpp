@@ -83,7 +83,7 @@ Node Node::record(std::string name, std::vector<std::pair<std::string, std::stri
     return n;
 }
 
-Node Node::modifier(std::string name, std::vector<std::pair<std::string, std::string>> args) const {
+Node Node::recordModifier(std::string name, std::vector<std::pair<std::string, std::string>> args) const {
     return record(std::move(name), std::move(args));
 }
 

@@ -122,7 +122,12 @@ public:
     Node padding(Edge edges, double length = 16) const;
     Node frame(std::optional<double> width, std::optional<double> height, Alignment alignment = Alignment::center) const;
     struct FrameLimits {
-        std::optional<double> minWidth, idealWidth, maxWidth, minHeight, idealHeight, maxHeight;
+        std::optional<double> minWidth{};
+        std::optional<double> idealWidth{};
+        std::optional<double> maxWidth{};
+        std::optional<double> minHeight{};
+        std::optional<double> idealHeight{};
+        std::optional<double> maxHeight{};
         Alignment alignment = Alignment::center;
     };
     Node frame(const FrameLimits& limits) const;
@@ -153,7 +158,7 @@ public:
     Node layoutPriority(double value) const;
     Node ignoresSafeArea(Edge edges = Edge::all) const;
     // Any other modifier, recorded by name.
-    Node modifier(std::string name, std::vector<std::pair<std::string, std::string>> args = {}) const;
+    Node recordModifier(std::string name, std::vector<std::pair<std::string, std::string>> args = {}) const;
 
     // ---- Accessibility
     Node accessibilityIdentifier(std::string identifier) const;

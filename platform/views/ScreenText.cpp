@@ -243,7 +243,7 @@ std::string Driver::screenText() const {
                             " ===");
         }
         if (layer.barShown) {
-            lines.push_back("== " + layer.title.value_or("") + " ==");
+            lines.push_back(layer.title && !layer.title->empty() ? "== " + *layer.title + " ==" : "== ==");
             std::string bar;
             for (auto& e : layer.bar) bar += (bar.empty() ? "" : "   ") + elementLine(e, n);
             if (!bar.empty()) lines.push_back(bar);

@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/DispatchQueue.h"
+
+#include <sstream>
+
+#include "platform/views/CommandInterpreter.h"
+#include "tests/platform/views/Fixture.h"
+#include "tests/platform/views/SampleScreens.h"
+
+using ::testing::HasSubstr;
+using namespace views;
+using namespace samples;
+
+namespace {
+
+class CommandInterpreterTest : public ScreenTest {
+protected:
+    std::ostringstream out;
+    CommandInterpreter interpreter{driver, out};
+};
+
+TEST_F(CommandInterpreterTest, ScriptFillsTheFormAndPrintsTheScreenAfterEachCommand) {
+    auto model = std::make_shared<FormViewModel>();
+    show(Node(FormScreen{model}));
+    std::istringstream script(
+        "# sign up\n"
+        "type email_field ada@example.org\n"
+        "type 2 \"secret 99\"\n"
+        "toggle terms_toggle\n"
+        "tap save_button\n"
+        "quit\n"
+        "tap never_reached\n");
+    EXPECT_EQ(interpreter.runScript(script), 0);
+    EXPECT_EQ(model->saves, 1);
+    EXPECT_EQ(model->password.get(), "secret 99");
+    auto text = out.str();
+    EXPECT_THAT(text, HasSubstr("> type email_field ada@example.org\n== form_navigation_title ==\nform_title\n"
+                                "[1] email_placeholder: \"ada@example.org\" [editing]\n"));
+    EXPECT_THAT(text, HasSubstr("> toggle terms_toggle\n== form_navigation_title ==\nform_title\n"
+                                "[1] email_placeholder: \"ada@example.org\"\n"
+                                "[2] password_placeholder: \"*********\" [editing]\n"
+                                "[3] terms_toggle: [x]\n"
+                                "[4] (save_button_title)\n"));
+    EXPECT_THAT(text, HasSubstr("> tap save_button\n== form_navigation_title ==\n"));
+    EXPECT_THAT(text, HasSubstr("(loading...)\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("never_reached")));
+}
+
+TEST_F(CommandInterpreterTest, ScriptStopsWithAClearMessageWhenACommandNamesNothing) {
+    show(Node(FormScreen{std::make_shared<FormViewModel>()}));
+    std::istringstream script("toggle terms_toggle\ntap missing_button\ntoggle terms_toggle\n");
+    EXPECT_EQ(interpreter.runScript(script), 1);
+    EXPECT_THAT(out.str(), HasSubstr("! line 2: tap missing_button: Nothing on screen is named \"missing_button\""));
+    EXPECT_EQ(driver.get("terms_toggle").value(), "on") << "the run stopped at the failure";
+}
+
+TEST_F(CommandInterpreterTest, InteractiveSessionReportsFailuresAndGoesOn) {
+    auto events = makeEvents();
+    show(Node(ShelfScreen{false, false, events}));
+    std::istringstream input("tap 9\ntap delete\nalert delete_confirm\nfly away\n");
+    EXPECT_EQ(interpreter.runInteractive(input, false), 0);
+    EXPECT_THAT(out.str(), HasSubstr("! No element numbered 9 on screen (2 numbered)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("! Unknown command \"fly\""));
+    EXPECT_EQ(*events, std::vector<std::string>{"deleted"});
+}
+
+TEST_F(CommandInterpreterTest, WaitAdvancesTheMainClockAndOpenHandsTheURLOn) {
+    show(Text("home"));
+    std::vector<std::string> opened;
+    interpreter.openURL = [&](const std::string& url) { opened.push_back(url); };
+    bool fired = false;
+    dispatch::DispatchQueue::main().asyncAfter(2, [&] { fired = true; });
+    EXPECT_TRUE(interpreter.execute("wait 1"));
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(interpreter.execute("wait 1"));
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(interpreter.execute("open kestrova://action?target=feed"));
+    EXPECT_EQ(opened, std::vector<std::string>{"kestrova://action?target=feed"});
+    EXPECT_THROW(interpreter.execute("wait soon"), DriverError);
+    EXPECT_FALSE(interpreter.execute("quit"));
+}
+
+}  // namespace

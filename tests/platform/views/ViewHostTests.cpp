@@ -1,0 +1,232 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/reactive/PassthroughSubject.h"
+#include "tests/platform/views/Fixture.h"
+#include "tests/platform/views/SampleScreens.h"
+
+using ::testing::ElementsAre;
+using namespace views;
+using namespace samples;
+
+namespace {
+
+using ViewHostTest = ScreenTest;
+
+TEST_F(ViewHostTest, ModifiersAreRecordedAsGiven) {
+    Node n = Text("title")
+                 .font(Font{"headingMedium", 2, 22})
+                 .padding(Edge::leading, 16)
+                 .padding(Edge::vertical, 8)
+                 .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading})
+                 .opacity(0.5)
+                 .transition(Transition::move(Edge::bottom).combined(Transition::opacity()))
+                 .animation(Animation::easeInOut(0.3), "expanded");
+    auto paddings = n.modifiersNamed("padding");
+    ASSERT_EQ(paddings.size(), 2u);
+    EXPECT_EQ(paddings[0]->arg("edges"), "leading");
+    EXPECT_EQ(paddings[0]->number("length"), 16);
+    EXPECT_EQ(paddings[1]->arg("edges"), "vertical");
+    EXPECT_EQ(n.modifier("font")->arg("style"), "headingMedium");
+    EXPECT_EQ(n.modifier("font")->number("weight"), 2);
+    EXPECT_EQ(n.modifier("frame")->arg("maxWidth"), "infinity");
+    EXPECT_EQ(n.modifier("frame")->arg("alignment"), "leading");
+    EXPECT_EQ(n.modifier("opacity")->number("value"), 0.5);
+    EXPECT_EQ(n.modifier("transition")->arg("transition"), "move(bottom)+opacity");
+    EXPECT_EQ(n.modifier("animation")->number("duration"), 0.3);
+    EXPECT_EQ(n.modifier("shadow"), nullptr);
+}
+
+TEST_F(ViewHostTest, ModifiersDoNotChangeTheNodeTheyStartFrom) {
+    Node base = Text("a");
+    Node padded = base.padding(4);
+    EXPECT_TRUE(base.modifiers().empty());
+    EXPECT_EQ(padded.modifiers().size(), 1u);
+}
+
+TEST_F(ViewHostTest, StateSurvivesParentRendersAndResetsWhenTheViewLeaves) {
+    auto events = makeEvents();
+    show(Node(CounterParent{true, 0, events}));
+    EXPECT_THAT(*events, ElementsAre("counter appear"));
+    driver.tap(driver.get("increment"));
+    driver.tap(driver.get("increment"));
+    EXPECT_EQ(driver.get("count_text").text(), "Taps#0 2");
+
+    driver.tap(driver.get("rename"));
+    EXPECT_EQ(driver.get("count_text").text(), "Taps#1 2") << "new properties from the parent, same state";
+
+    driver.toggle(driver.get("show_toggle"));
+    EXPECT_FALSE(driver.exists("count_text"));
+    driver.toggle(driver.get("show_toggle"));
+    EXPECT_EQ(driver.get("count_text").text(), "Taps#1 0") << "a view that left the tree starts afresh";
+    EXPECT_THAT(*events, ElementsAre("counter appear", "counter disappear", "counter appear"));
+}
+
+TEST_F(ViewHostTest, PublishedChangeRendersAgainOnTheMainQueue) {
+    auto model = std::make_shared<FormViewModel>();
+    auto hosting = show(Node(FormScreen{model}));
+    EXPECT_FALSE(driver.get("save_button").isEnabled());
+
+    model->email = "ada@example.org";
+    model->password = "secret99";
+    model->acceptsTerms = true;
+    EXPECT_FALSE(driver.get("save_button").isEnabled()) << "nothing renders before the main queue runs";
+    EXPECT_EQ(mainQueue.runUntilIdle(), 1u) << "three changes, one render";
+    EXPECT_TRUE(driver.get("save_button").isEnabled());
+    EXPECT_EQ(hosting->navigationItem().title, "form_navigation_title");
+}
+
+TEST_F(ViewHostTest, ObservedObjectNoLongerReadIsNoLongerWatched) {
+    auto watched = std::make_shared<FormViewModel>();
+    auto host = Host::make(Node(FormScreen{watched}));
+    host->render();
+    host->setRoot(Text("plain"));
+    host->render();
+    watched->email = "x";
+    EXPECT_FALSE(host->needsRender());
+}
+
+TEST_F(ViewHostTest, LazyListMaterialisesAWindowAndPagesWhenTheLastRowAppears) {
+    auto model = std::make_shared<FeedModel>();
+    auto events = makeEvents();
+    show(Node(FeedScreen{model, events}));
+    EXPECT_EQ(events->size(), 10u) << "only the first window of rows exists";
+    EXPECT_EQ(events->front(), "appear job 0");
+    EXPECT_TRUE(driver.exists("job 9"));
+    EXPECT_FALSE(driver.exists("job 10"));
+    EXPECT_EQ(model->pagesLoaded, 1);
+
+    events->clear();
+    driver.scroll("down");
+    EXPECT_EQ(model->pagesLoaded, 2) << "the last row of the first page appeared";
+    EXPECT_EQ(events->front(), "appear job 10");
+    EXPECT_EQ(events->back(), "appear job 14");
+    EXPECT_TRUE(driver.exists("job 14"));
+
+    driver.scroll("down");
+    EXPECT_EQ(model->pagesLoaded, 2);
+    driver.scroll("down");
+    EXPECT_EQ(model->pagesLoaded, 3);
+
+    driver.scroll("up");
+    driver.scroll("up");
+    EXPECT_TRUE(driver.exists("job 0"));
+    EXPECT_THROW(driver.scroll("up"), DriverError);
+}
+
+TEST_F(ViewHostTest, PullToRefreshRunsTheRefreshAction) {
+    auto model = std::make_shared<FeedModel>();
+    show(Node(FeedScreen{model, makeEvents()}));
+    driver.scroll("down");
+    ASSERT_EQ(model->pagesLoaded, 2);
+    driver.pullToRefresh();
+    EXPECT_EQ(model->refreshes, 1);
+    EXPECT_EQ(model->items.get().size(), 15u);
+}
+
+TEST_F(ViewHostTest, EnvironmentObjectsReachDescendantsAndAMissingOneIsAnError) {
+    struct Reader {
+        EnvironmentObject<FormViewModel> model;
+        Node body() const { return TextVerbatim(model->email.get()).accessibilityIdentifier("email_text"); }
+    };
+    auto model = std::make_shared<FormViewModel>();
+    model->email = "grace@example.org";
+    show(VStack({Node(Reader{})}).environmentObject(model));
+    EXPECT_EQ(driver.get("email_text").text(), "grace@example.org");
+    model->email = "hopper@example.org";
+    driver.settle();
+    EXPECT_EQ(driver.get("email_text").text(), "hopper@example.org") << "environment objects are observed too";
+
+    auto bare = Host::make(Node(Reader{}));
+    EXPECT_THROW(bare->render(), std::logic_error);
+}
+
+TEST_F(ViewHostTest, EnvironmentValuesAndCustomKeysFlowDown) {
+    struct AccentKey {
+        using Value = std::string;
+        static Value defaultValue() { return "none"; }
+    };
+    struct Reader {
+        Environment<ColorScheme> scheme{&EnvironmentValues::colorScheme};
+        Environment<std::string> accent{EnvironmentKey<AccentKey>{}};
+        Node body() const {
+            return TextVerbatim(std::string(*scheme == ColorScheme::dark ? "dark" : "light") + "/" + *accent)
+                .accessibilityIdentifier("reader");
+        }
+    };
+    show(VStack({Node(Reader{}),
+                 Node(Reader{}).environment([](EnvironmentValues& env) { env.colorScheme = ColorScheme::dark; }).environmentValue<AccentKey>("blue")}));
+    auto readers = driver.findKind("Text");
+    ASSERT_EQ(readers.size(), 2u);
+    EXPECT_EQ(readers[0].text(), "light/none");
+    EXPECT_EQ(readers[1].text(), "dark/blue");
+}
+
+TEST_F(ViewHostTest, DisabledAndRedactedReachEveryDescendant) {
+    show(VStack({Button("inner", [] {}).accessibilityIdentifier("inner"), Text("secret").accessibilityIdentifier("secret")})
+             .disabled(true)
+             .redacted(true));
+    EXPECT_FALSE(driver.get("inner").isEnabled());
+    EXPECT_THROW(driver.tap(driver.get("inner")), DriverError);
+    EXPECT_TRUE(driver.get("secret").isRedacted());
+}
+
+TEST_F(ViewHostTest, OnReceiveDeliversWhileTheViewIsInTheTree) {
+    reactive::PassthroughSubject<int, reactive::Never> subject;
+    auto received = std::make_shared<std::vector<int>>();
+    auto flag = std::make_shared<bool>(true);
+    struct Listener {
+        reactive::PassthroughSubject<int, reactive::Never> subject;
+        std::shared_ptr<std::vector<int>> received;
+        Node body() const {
+            auto r = received;
+            return Text("listening").onReceive(subject, [r](int v) { r->push_back(v); });
+        }
+    };
+    auto host = Host::make(Node(Listener{subject, received}));
+    host->render();
+    subject.send(1);
+    subject.send(2);
+    host->setRoot(Text("gone"));
+    host->render();
+    subject.send(3);
+    EXPECT_THAT(*received, ElementsAre(1, 2));
+}
+
+TEST_F(ViewHostTest, GeometryReaderReportsTheScreenSize) {
+    show(GeometryReader([](const GeometryProxy& g) {
+        return TextVerbatim(formatNumber(g.size.width) + "x" + formatNumber(g.size.height)).accessibilityIdentifier("size");
+    }));
+    EXPECT_EQ(driver.get("size").text(), "390x844");
+}
+
+TEST_F(ViewHostTest, AnimationBlocksRunAtOnceAndRecordTheirDuration) {
+    State<int> value{0};
+    withAnimation(Animation::easeOut(0.25), [&] { value.set(5); });
+    EXPECT_EQ(*value, 5);
+    ASSERT_NE(lastAnimation(), nullptr);
+    EXPECT_EQ(lastAnimation()->duration, 0.25);
+}
+
+TEST_F(ViewHostTest, FocusBindingDrivesTheKeyboard) {
+    auto model = std::make_shared<FormViewModel>();
+    struct Focused {
+        std::shared_ptr<FormViewModel> model;
+        State<bool> focused{false};
+        Node body() const {
+            auto f = focused;
+            return VStack({TextField("email", bind(model, &FormViewModel::email)).focused(focused.binding()).accessibilityIdentifier("field"),
+                           Button("focus", [f] { f.set(true); }).accessibilityIdentifier("focus"),
+                           TextVerbatim(*focused ? "focused" : "blurred").accessibilityIdentifier("state")});
+        }
+    };
+    show(Node(Focused{model}));
+    driver.tap(driver.get("focus"));
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(driver.get("field").isFocused());
+    driver.endEditing();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(driver.get("state").text(), "blurred") << "resigning the field writes the focus binding back";
+}
+
+}  // namespace
