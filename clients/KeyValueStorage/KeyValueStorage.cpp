@@ -31,6 +31,8 @@ KeyValueStorage KeyValueStorage::live() {
     return make(std::move(suite), UserDefaults::standard());
 }
 
+KeyValueStorage KeyValueStorage::inMemory() { return make(UserDefaults::inMemory(), nullptr); }
+
 KeyValueStorage KeyValueStorage::make(std::shared_ptr<UserDefaults> suite, std::shared_ptr<UserDefaults> standard) {
     reactive::PassthroughSubject<Key> subject;
     migrate(*suite, standard);

@@ -41,7 +41,9 @@ struct KeyValueStorage {
     // standard defaults. When the suite cannot be opened the fault is reported on standard error
     // and the storage keeps its entries in memory for this run.
     static KeyValueStorage live();
-    // The same over given stores (tests, tools).
+    // A storage whose entries live in this process only (tests and previews).
+    static KeyValueStorage inMemory();
+    // The same over given stores (tests, tools); a missing standard store migrates nothing.
     static KeyValueStorage make(std::shared_ptr<foundation::UserDefaults> suite,
                                 std::shared_ptr<foundation::UserDefaults> standard);
 };

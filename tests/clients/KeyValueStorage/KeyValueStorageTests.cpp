@@ -150,6 +150,16 @@ TEST_F(KeyValueStorageTest, WithoutTheSharedSuiteTheStorageIsReportedAndKeptInMe
     EXPECT_EQ(storage.getInt(Key::appLaunchCount), 2);
 }
 
+TEST(KeyValueStorageInMemory, KeepsEntriesPerStorageAndTouchesNoFile) {
+    testsupport::TempHome home;
+    auto first = KeyValueStorage::inMemory();
+    auto second = KeyValueStorage::inMemory();
+    first.setBool(true, Key::didSignedUpCcWithoutSso);
+    EXPECT_TRUE(first.getBool(Key::didSignedUpCcWithoutSso));
+    EXPECT_FALSE(second.getBool(Key::didSignedUpCcWithoutSso));
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
 TEST(KeyValueStorageKey, RawValuesMatchExactly) {
     EXPECT_EQ(kestrova::keyValueStorageKey("appLaunchCount"), Key::appLaunchCount);
     EXPECT_EQ(kestrova::keyValueStorageKey("AppLaunchCount"), std::nullopt);
