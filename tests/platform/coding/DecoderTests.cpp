@@ -280,8 +280,11 @@ TEST(Decoder, NestedDocumentsAndThreadsDoNotShareState) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 200; ++i) {
-                auto location = shared.decode<Location>(R"({"country":"C)" + std::to_string(t * 1000 + i) + "\"}");
-                ok[t] += location.country == "C" + std::to_string(t * 1000 + i);
+                std::string country = std::to_string(t * 1000 + i);
+                std::string json = R"({"country":")";
+                json += country;
+                json += "\"}";
+                ok[t] += shared.decode<Location>(json).country == country;
             }
         });
     }
