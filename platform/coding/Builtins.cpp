@@ -106,9 +106,10 @@ double decodeNumber(const Decoder& decoder, const std::string& type) {
     }
 }
 
-std::string decodeText(const Decoder& decoder, const std::string& type) {
+// A view into the document, valid for the run: values parsed from text need no copy of it.
+std::string_view decodeText(const Decoder& decoder, const std::string& type) {
     const Node& node = expectKind(decoder, type, false, JsonKind::string);
-    return std::string(detail::element(node).get_string().value_unsafe());
+    return detail::element(node).get_string().value_unsafe();
 }
 
 const std::string kDouble = "Double";
@@ -219,7 +220,7 @@ void Codable<float>::encode(const float& value, Encoder& encoder) {
     EncodeAccess::writeScalar(encoder, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
-std::string Codable<std::string>::decode(const Decoder& decoder) { return decodeText(decoder, kString); }
+std::string Codable<std::string>::decode(const Decoder& decoder) { return std::string(decodeText(decoder, kString)); }
 
 void Codable<std::string>::encode(const std::string& value, Encoder& encoder) {
     EncodeAccess::writeString(encoder, value);
