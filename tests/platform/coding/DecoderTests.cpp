@@ -43,6 +43,19 @@ TEST(Decoder, DecodeIfPresentTreatsAbsentAndNullAlikeButNotAWrongType) {
     EXPECT_EQ(readIfPresent(R"({"n":null})"), std::nullopt);
     EXPECT_EQ(readIfPresent(R"({"n":3})"), 3);
     EXPECT_EQ(decodingError([&] { readIfPresent(R"({"n":"3"})"); }).kind(), Kind::typeMismatch);
+    auto isNil = [&](const std::string& json) {
+        return decodeWith(decoder, json, [](const coding::Decoder& d) { return d.container().decodeNil("n"); });
+    };
+    EXPECT_TRUE(isNil(R"({"n":null})"));
+    EXPECT_FALSE(isNil(R"({"n":0})"));
+    EXPECT_EQ(decodingError([&] { isNil("{}"); }).kind(), Kind::keyNotFound);
+    auto elements = decodeWith(decoder, "[1,null]", [](const coding::Decoder& d) {
+        auto array = d.unkeyedContainer();
+        std::vector<std::optional<int>> out;
+        for (int i = 0; i < 3; ++i) out.push_back(array.decodeIfPresent<int>());  // the third is past the end
+        return out;
+    });
+    EXPECT_EQ(elements, (std::vector<std::optional<int>>{1, std::nullopt, std::nullopt}));
     // A plain read of an optional still needs the key; null gives no value.
     EXPECT_EQ(decodingError([&] { read("{}"); }).kind(), Kind::keyNotFound);
     EXPECT_EQ(read(R"({"n":null})"), std::nullopt);
