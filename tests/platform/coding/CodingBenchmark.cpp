@@ -1,4 +1,4 @@
-// Decoding a large RPC answer (500 job ads with HTML descriptions, about 1.9 MB) into records,
+// Decoding a large RPC answer (500 job ads with HTML descriptions, about 2 MB) into records,
 // against simdjson's own DOM parse of the same bytes.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
