@@ -41,7 +41,8 @@ TEST_F(Places, CountryIsRequiredAndTheFirstOneWins) {
 TEST_F(Places, DropsUnknownAddressTypesAndLetsOneComponentFillSeveralFields) {
     const auto d = details("mixedTypes");
     EXPECT_EQ(d.addressComponents[0].types,
-              (std::vector<AddressType>{AddressType::locality, AddressType::administrativeAreaLevel2}));
+              (std::vector<AddressType>{AddressType::locality, AddressType::political,
+                                         AddressType::administrativeAreaLevel2}));
     EXPECT_TRUE(d.addressComponents[1].types.empty());
     const auto place = GooglePlaceLocation::fromGooglePlaceDetails(d);
     ASSERT_TRUE(place);
