@@ -139,13 +139,10 @@ public:
         arrived.notify_all();
         auto fault = faults.take(req.path);
         if (!fault) return HR::Unhandled;
-        if (fault->delay.count() > 0 && !faults.wait(fault->delay)) {
+        if ((fault->delay.count() > 0 && !faults.wait(fault->delay)) || fault->cutConnection) {
+            // Logged before the cut: the client may look at the log as soon as it sees the failure.
             res.set_header(kCutMarker, "1");
-            cutConnection(req);
-            return HR::Handled;
-        }
-        if (fault->cutConnection) {
-            res.set_header(kCutMarker, "1");
+            log.record(entryFor(req, 0));
             cutConnection(req);
             return HR::Handled;
         }
@@ -158,7 +155,11 @@ public:
     }
 
     void record(const httplib::Request& req, const httplib::Response& res) {
-        if (isAdminPath(req.path)) return;
+        if (isAdminPath(req.path) || res.has_header(kCutMarker)) return;
+        log.record(entryFor(req, res.status == -1 ? 200 : res.status));
+    }
+
+    static LoggedRequest entryFor(const httplib::Request& req, int status) {
         LoggedRequest entry;
         entry.method = req.method;
         entry.path = req.path;
@@ -168,8 +169,8 @@ public:
             entry.headers.emplace_back(k, v);
         }
         entry.body = req.body;
-        entry.status = res.has_header(kCutMarker) ? 0 : (res.status == -1 ? 200 : res.status);
-        log.record(std::move(entry));
+        entry.status = status;
+        return entry;
     }
 
     ServerOptions options;
