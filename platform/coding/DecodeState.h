@@ -2,6 +2,7 @@
 // Internal to the coding library: the state of one decoding run over a simdjson document.
 #include <cstdint>
 #include <deque>
+#include <new>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -62,8 +63,19 @@ inline bool simpleSnakeEquals(std::string_view wireKey, std::string_view key) {
     return j == key.size();
 }
 
+// Deeper documents are refused as not valid JSON: decoding recurses once per level, and an answer
+// nested without end must not exhaust a thread's stack.
+inline constexpr std::size_t kMaximumDepth = 512;
+
 class DecodeState {
 public:
+    DecodeState() {
+        // Only the depth matters here: the parser grows its capacity to each document as it comes.
+        if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kMaximumDepth) != simdjson::SUCCESS) {
+            throw std::bad_alloc();
+        }
+    }
+
     simdjson::dom::parser parser;
     DecodeOptions options{};
     Node root;

@@ -271,6 +271,37 @@ TEST(Decoder, ReadsTextAndDataWithOrWithoutSpareCapacity) {
               "The given data was not valid JSON.");
 }
 
+struct Tree {
+    std::vector<Tree> children;
+    static Tree decode(const coding::Decoder& d) { return {d.container().decode<std::vector<Tree>>("children")}; }
+    int depth() const { return children.empty() ? 1 : 1 + children.front().depth(); }
+};
+
+std::string nestedTrees(int depth) {
+    std::string json;
+    for (int i = 1; i < depth; ++i) json += R"({"children":[)";
+    json += R"({"children":[]})";
+    for (int i = 1; i < depth; ++i) json += "]}";
+    return json;
+}
+
+TEST(Decoder, DepthIsBoundedSoRecursiveRecordsCannotExhaustTheStack) {
+    // JSON depth counts the object and the array of each level.
+    int decodedDepth = 0;
+    std::optional<DecodingError::Kind> tooDeep;
+    std::thread worker([&] {
+        decodedDepth = JSONDecoder{}.decode<Tree>(nestedTrees(250)).depth();
+        try {
+            JSONDecoder{}.decode<Tree>(nestedTrees(300));
+        } catch (const DecodingError& error) {
+            tooDeep = error.kind();
+        }
+    });
+    worker.join();
+    EXPECT_EQ(decodedDepth, 250);
+    EXPECT_EQ(tooDeep, Kind::dataCorrupted);
+}
+
 TEST(Decoder, NestedDocumentsAndThreadsDoNotShareState) {
     // A decode function that decodes another document while its own is being read.
     struct Outer {
