@@ -20,7 +20,14 @@ struct ShareState : std::enable_shared_from_this<ShareState<O, F>> {
     AnyCancellable upstreamCancellable;
 
     void subscribe(SubscriberPtr<O, F> s) {
-        core->subscribe(std::move(s), replay ? Core::Replay::evenAfterCompletion : Core::Replay::none);
+        std::weak_ptr<ShareState> weak = this->shared_from_this();
+        core->subscribe(std::move(s), replay ? Core::Replay::evenAfterCompletion : Core::Replay::none, [weak] {
+            if (auto self = weak.lock()) self->connectIfNeeded();
+        });
+    }
+
+    // Runs inside the core's gate, right after a subscriber joined.
+    void connectIfNeeded() {
         std::uint64_t generation;
         {
             std::lock_guard lock(mutex);

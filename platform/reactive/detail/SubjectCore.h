@@ -60,27 +60,18 @@ public:
     // Called when the last subscriber left (cancelled); used by share().
     std::function<void()> onEmpty;
 
-    void send(O value) {
-        auto self = this->shared_from_this();
-        gate_.run([self, v = std::move(value)] {
-            std::vector<std::shared_ptr<Inner>> targets;
-            {
-                std::lock_guard lock(self->mutex_);
-                if (self->completion_) return;
-                targets = self->inners_;
-            }
-            for (auto& inner : targets) inner->deliver(v);
-        });
-    }
+    void send(O value) { deliver(std::move(value), false); }
 
-    // Also updates the remembered value before delivery (current-value subjects).
+    // Also remembers the value for new subscribers (current-value subjects, replaying share).
+    // value() sees it at once; the replay copy changes in turn with the deliveries, so a
+    // subscriber joining meanwhile gets each value once.
     void sendRemembering(O value) {
         {
             std::lock_guard lock(mutex_);
             if (completion_) return;
             current_ = value;
         }
-        send(std::move(value));
+        deliver(std::move(value), true);
     }
 
     // Remembers the value, sends it and finishes, as one step (a fulfilled future).
@@ -93,6 +84,7 @@ public:
                 std::lock_guard lock(self->mutex_);
                 if (self->completion_) return;
                 self->current_ = v;
+                self->replay_ = v;
                 self->completion_ = completion;
                 targets.swap(self->inners_);
             }
@@ -123,9 +115,10 @@ public:
         evenAfterCompletion  // the remembered value, then the completion (future, replaying share)
     };
 
-    void subscribe(SubscriberPtr<O, F> subscriber, Replay replay) {
+    // afterwards runs in turn with the events, once the subscriber is in (share() connects there).
+    void subscribe(SubscriberPtr<O, F> subscriber, Replay replay, std::function<void()> afterwards = nullptr) {
         auto self = this->shared_from_this();
-        gate_.run([self, subscriber, replay] {
+        gate_.run([self, subscriber, replay, afterwards] {
             auto inner = std::make_shared<Inner>(self, subscriber);
             subscriber->receiveSubscription(inner);
             std::optional<Completion<F>> done;
@@ -134,12 +127,13 @@ public:
                 std::lock_guard lock(self->mutex_);
                 done = self->completion_;
                 if (replay == Replay::evenAfterCompletion || (replay == Replay::whileLive && !done)) {
-                    initial = self->current_;
+                    initial = self->replay_;
                 }
                 if (!done && inner->isLive()) self->inners_.push_back(inner);
             }
             if (initial) inner->deliver(*initial);
             if (done) inner->complete(*done);
+            if (afterwards) afterwards();
         });
     }
 
@@ -162,7 +156,8 @@ public:
 
     void setRemembered(std::optional<O> value) {
         std::lock_guard lock(mutex_);
-        current_ = std::move(value);
+        current_ = value;
+        replay_ = std::move(value);
     }
     std::optional<O> remembered() const {
         std::lock_guard lock(mutex_);
@@ -178,6 +173,20 @@ public:
     }
 
 private:
+    void deliver(O value, bool remember) {
+        auto self = this->shared_from_this();
+        gate_.run([self, v = std::move(value), remember] {
+            std::vector<std::shared_ptr<Inner>> targets;
+            {
+                std::lock_guard lock(self->mutex_);
+                if (self->completion_) return;
+                if (remember) self->replay_ = v;
+                targets = self->inners_;
+            }
+            for (auto& inner : targets) inner->deliver(v);
+        });
+    }
+
     void remove(Inner* inner) {
         std::function<void()> emptied;
         {
@@ -193,7 +202,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Inner>> inners_;
     std::optional<Completion<F>> completion_;
-    std::optional<O> current_;
+    std::optional<O> current_;  // the latest value sent
+    std::optional<O> replay_;   // the latest value delivered, handed to new subscribers
     SerialGate gate_;
 };
 

@@ -134,3 +134,35 @@ TEST(Threading, FutureFulfilledOnAnotherThreadIsAwaitedWithADeadline) {
     ASSERT_TRUE(result.hasValue());
     EXPECT_EQ(result.value(), 42);
 }
+
+TEST(Threading, JoiningACurrentValueSubjectDuringSendsSeesEachValueOnceInOrder) {
+    for (int round = 0; round < 20; ++round) {
+        CurrentValueSubject<int> subject(0);
+        std::thread sender([subject] {
+            for (int i = 1; i <= 2000; ++i) subject.send(i);
+        });
+        std::vector<int> seen;
+        AnyCancellable c = subject.sink([&](int v) { seen.push_back(v); });
+        sender.join();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), 2000);
+        for (std::size_t i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], seen[i - 1] + 1) << "round " << round;
+    }
+}
+
+TEST(Threading, SharedPublisherJoinedFromManyThreadsConnectsOnce) {
+    std::atomic<int> connections{0};
+    PassthroughSubject<int> source;
+    auto shared = source.handleEvents({.receiveSubscription = [&] { ++connections; }}).shareReplay();
+    std::vector<AnyCancellable> subscriptions(8);
+    std::vector<std::thread> threads;
+    for (auto& s : subscriptions) {
+        threads.emplace_back([&s, shared] { s = shared.sink([](int) {}); });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(connections, 1);
+    auto last = shared.awaitValue(0.01);  // nothing sent yet
+    EXPECT_TRUE(last.isTimedOut());
+    source.send(3);
+    EXPECT_EQ(shared.awaitValue(10).value(), 3);  // replayed to a newcomer
+}
