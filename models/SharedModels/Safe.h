@@ -2,6 +2,7 @@
 // The lenient decoding wrapper: an element that cannot be decoded leaves the wrapper empty instead
 // of failing what contains it. A list read as a list of Safe keeps its decodable entries in order.
 #include <concepts>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string_view>
