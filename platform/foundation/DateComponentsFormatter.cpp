@@ -101,6 +101,8 @@ struct DateComponentsFormatter::Impl {
 
 DateComponentsFormatter::DateComponentsFormatter() : impl_(std::make_unique<Impl>()) {}
 DateComponentsFormatter::~DateComponentsFormatter() = default;
+DateComponentsFormatter::DateComponentsFormatter(DateComponentsFormatter&&) noexcept = default;
+DateComponentsFormatter& DateComponentsFormatter::operator=(DateComponentsFormatter&&) noexcept = default;
 
 void DateComponentsFormatter::setUnitsStyle(UnitsStyle style) {
     std::lock_guard lock(impl_->mutex);

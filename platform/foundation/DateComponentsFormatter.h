@@ -25,6 +25,8 @@ public:
     // Full units, every unit from days to seconds, the current locale.
     DateComponentsFormatter();
     ~DateComponentsFormatter();
+    DateComponentsFormatter(DateComponentsFormatter&&) noexcept;
+    DateComponentsFormatter& operator=(DateComponentsFormatter&&) noexcept;
     DateComponentsFormatter(const DateComponentsFormatter&) = delete;
     DateComponentsFormatter& operator=(const DateComponentsFormatter&) = delete;
 

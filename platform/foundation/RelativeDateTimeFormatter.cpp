@@ -69,6 +69,8 @@ struct RelativeDateTimeFormatter::Impl {
 
 RelativeDateTimeFormatter::RelativeDateTimeFormatter() : impl_(std::make_unique<Impl>()) {}
 RelativeDateTimeFormatter::~RelativeDateTimeFormatter() = default;
+RelativeDateTimeFormatter::RelativeDateTimeFormatter(RelativeDateTimeFormatter&&) noexcept = default;
+RelativeDateTimeFormatter& RelativeDateTimeFormatter::operator=(RelativeDateTimeFormatter&&) noexcept = default;
 
 void RelativeDateTimeFormatter::setUnitsStyle(UnitsStyle style) {
     std::lock_guard lock(impl_->mutex);

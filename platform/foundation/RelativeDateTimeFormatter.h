@@ -21,6 +21,8 @@ public:
     // Full units, numeric style, the current locale and calendar.
     RelativeDateTimeFormatter();
     ~RelativeDateTimeFormatter();
+    RelativeDateTimeFormatter(RelativeDateTimeFormatter&&) noexcept;
+    RelativeDateTimeFormatter& operator=(RelativeDateTimeFormatter&&) noexcept;
     RelativeDateTimeFormatter(const RelativeDateTimeFormatter&) = delete;
     RelativeDateTimeFormatter& operator=(const RelativeDateTimeFormatter&) = delete;
 
