@@ -141,6 +141,80 @@ std::optional<URL> URL::fromString(std::string_view text) {
     return url;
 }
 
+namespace {
+
+// RFC 3986 section 5.2.4.
+std::string removeDotSegments(std::string_view input) {
+    std::string output;
+    while (!input.empty()) {
+        if (input.substr(0, 3) == "../") {
+            input.remove_prefix(3);
+        } else if (input.substr(0, 2) == "./") {
+            input.remove_prefix(2);
+        } else if (input.substr(0, 3) == "/./") {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.substr(0, 4) == "/../" || input == "/..") {
+            input = input.size() == 3 ? std::string_view("/") : input.substr(3);
+            const auto slash = output.rfind('/');
+            output.erase(slash == std::string::npos ? 0 : slash);
+        } else if (input == "." || input == "..") {
+            input = {};
+        } else {
+            const auto next = input.find('/', input[0] == '/' ? 1 : 0);
+            output += input.substr(0, next);
+            input.remove_prefix(next == std::string_view::npos ? input.size() : next);
+        }
+    }
+    return output;
+}
+
+}  // namespace
+
+std::optional<URL> URL::fromString(std::string_view text, const URL& base) {
+    auto reference = fromString(text);
+    if (!reference && !text.empty()) return std::nullopt;
+    if (reference && reference->scheme_) {
+        reference->path_ = removeDotSegments(reference->path_);
+        reference->rebuildText();
+        return reference;
+    }
+    URL target = base;
+    target.fragment_.reset();
+    if (!reference) return target;  // the empty reference is the base itself, less its fragment
+    const URL& r = *reference;
+    if (r.hasAuthority_) {
+        target.hasAuthority_ = true;
+        target.userInfo_ = r.userInfo_;
+        target.host_ = r.host_;
+        target.port_ = r.port_;
+        target.portText_ = r.portText_;
+        target.hasPortSeparator_ = r.hasPortSeparator_;
+        target.path_ = removeDotSegments(r.path_);
+        target.query_ = r.query_;
+    } else if (r.path_.empty()) {
+        if (r.query_) target.query_ = r.query_;
+    } else {
+        if (r.path_.front() == '/') {
+            target.path_ = removeDotSegments(r.path_);
+        } else {
+            std::string merged;
+            if (base.hasAuthority_ && base.path_.empty()) {
+                merged = "/" + r.path_;
+            } else {
+                const auto slash = base.path_.rfind('/');
+                merged = (slash == std::string::npos ? std::string() : base.path_.substr(0, slash + 1)) + r.path_;
+            }
+            target.path_ = removeDotSegments(merged);
+        }
+        target.query_ = r.query_;
+    }
+    target.fragment_ = r.fragment_;
+    target.rebuildText();
+    return target;
+}
+
 URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
     std::string absolute = std::filesystem::absolute(std::filesystem::path(std::string(path))).string();
     if (isDirectory && (absolute.empty() || absolute.back() != '/')) absolute += '/';

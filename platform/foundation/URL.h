@@ -18,6 +18,9 @@ public:
     // such as one with characters that must be percent-encoded (spaces, quotes, non-ASCII)
     // or a "%" not followed by two hexadecimal digits. Any scheme is accepted.
     static std::optional<URL> fromString(std::string_view text);
+    // The text resolved against a base as a browser resolves a link (RFC 3986 section 5), giving
+    // an absolute URL; nullopt when the text is not valid. A text with a scheme stands alone.
+    static std::optional<URL> fromString(std::string_view text, const URL& base);
     // A "file://" URL for an absolute file-system path (relative paths are taken from the
     // working directory); a directory URL ends with "/".
     static URL fileURLWithPath(std::string_view path, bool isDirectory = false);

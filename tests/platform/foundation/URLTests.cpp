@@ -103,3 +103,28 @@ TEST(URLTests, FileURLsAndParentFolders) {
     EXPECT_EQ(file.deletingLastPathComponent().absoluteString(), "file:///tmp/my%20files/");
     EXPECT_EQ(URL::fileURLWithPath("/tmp/dir", true).absoluteString(), "file:///tmp/dir/");
 }
+
+TEST(URLTests, ResolvesReferencesAgainstABase) {
+    const auto base = URL::fromString("http://a/b/c/d;p?q");
+    ASSERT_TRUE(base);
+    // The normal and abnormal examples of RFC 3986 section 5.4.
+    const std::pair<const char*, const char*> cases[] = {
+        {"g:h", "g:h"},           {"g", "http://a/b/c/g"},          {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},             {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},  {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"}, {";x", "http://a/b/c/;x"},     {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},   {"./", "http://a/b/c/"},          {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"}, {"../..", "http://a/"},           {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"}, {"/./g", "http://a/g"},       {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."}, {"..g", "http://a/b/c/..g"},     {"./../g", "http://a/b/g"},
+        {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"}, {"g;x=1/../y", "http://a/b/c/y"},
+    };
+    for (const auto& [reference, expected] : cases) {
+        const auto resolved = URL::fromString(reference, *base);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(resolved->absoluteString(), expected) << reference;
+    }
+    EXPECT_FALSE(URL::fromString("a b", *base));
+    EXPECT_EQ(URL::fromString("jobs", *URL::fromString("https://example.com"))->absoluteString(),
+              "https://example.com/jobs");
+}
