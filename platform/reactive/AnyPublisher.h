@@ -8,9 +8,16 @@
 //         .sink([](Completion<JobServiceError> c) { ... }, [](HomeFeed feed) { ... })
 //         .store(cancellables);
 //
-// Publishers are cold: the work behind one runs once per subscription. Cancellation is
-// thread-safe: once cancel() returns no further value is delivered, except a callback that
-// another thread had already entered. No lock is held while calling downstream.
+// Publishers are cold: the work behind one runs once per subscription (Future, share() and
+// the subjects are the hot exceptions). Values must be copyable.
+//
+// Threads: events reach a subscriber on the thread that produced them (a subject's sender, a
+// scheduler's thread after receiveOn). Calls to one subscriber never overlap: where several
+// threads meet (subjects, merge, combineLatest, timers) events take turns, and a thread that
+// finds the turn taken leaves its event to the thread holding it and returns at once, so no
+// lock is held while calling downstream and a callback may send again or cancel without
+// deadlock. Cancellation is thread-safe: once cancel() returns no further value is delivered,
+// except by a callback that another thread had already entered.
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -83,8 +90,9 @@ struct InnerOutput<P> {
 };
 }  // namespace detail
 
-// Side effects for handleEvents; any of them may be left empty:
+// Side effects for handleEvents; any of them may be left out (designated fields keep this order):
 //     publisher.handleEvents({.receiveOutput = [](const int& v) { ... }})
+// receiveCancel runs when the downstream cancels, not when the stream completes.
 template <class Output, class Failure>
 struct EventHandlers {
     std::function<void()> receiveSubscription = nullptr;

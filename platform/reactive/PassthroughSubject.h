@@ -9,7 +9,8 @@ namespace reactive {
 // Hands each sent value to the subscribers present at that moment; nothing is replayed except
 // the completion, which late subscribers get at once. A handle: copies share one subject, and
 // it can be used directly as a publisher. send() may be called from any thread; events reach
-// each subscriber one at a time in the order the sends were serialised.
+// each subscriber one at a time, each sender's in its own order. A send that finds another
+// thread delivering is handed to that thread and returns before its delivery.
 template <class Output, class Failure = Never>
 class PassthroughSubject : public AnyPublisher<Output, Failure> {
 public:
