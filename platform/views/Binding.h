@@ -7,6 +7,10 @@
 
 namespace views {
 
+namespace detail {
+void stateDidChange();
+}
+
 template <class T>
 class Binding {
 public:
@@ -17,10 +21,14 @@ public:
         auto box = std::make_shared<T>(std::move(value));
         return Binding([box] { return *box; }, [](T) {});
     }
-    // A binding over a value of its own, for tests and previews.
+    // A binding over a value of its own, for tests and previews; writing it renders again.
     static Binding variable(T value) {
         auto box = std::make_shared<T>(std::move(value));
-        return Binding([box] { return *box; }, [box](T v) { *box = std::move(v); });
+        return Binding([box] { return *box; },
+                       [box](T v) {
+                           *box = std::move(v);
+                           detail::stateDidChange();
+                       });
     }
 
     T get() const { return get_ ? get_() : T{}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/UIApplication.h"
@@ -101,7 +102,7 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         }
         return;
     }
-    if (isOneOf(d.kind, kLeaves) || d.kind == "TabView" || hasGesture(d) || !d.identifier.empty()) {
+    if (isOneOf(d.kind, kLeaves) || d.kind == "TabView" || hasGesture(d) || (!d.identifier.empty() && !d.component)) {
         out.push_back(element());
     }
     if (d.kind == "TextConcat") return;
@@ -441,9 +442,31 @@ std::vector<Element> Driver::interactiveElements() const {
     return out;
 }
 
+namespace {
+// A container named by an identifier stands for the control inside it, as a custom field or
+// button named as a whole is used through its own control.
+Element promote(const Element& e) {
+    if (e.source != Element::Source::node || e.isInteractive()) return e;
+    std::optional<Node> found;
+    std::function<void(const Node&)> visit = [&](const Node& n) {
+        if (found || n.data().hidden) return;
+        if (isOneOf(n.data().kind, kControls) || hasGesture(n.data())) {
+            found = n;
+            return;
+        }
+        for (auto& c : n.children()) visit(c);
+    };
+    for (auto& c : e.node.children()) visit(c);
+    if (!found) return e;
+    Element inner = e;
+    inner.node = *found;
+    return inner;
+}
+}  // namespace
+
 std::optional<Element> Driver::find(const std::string& identifier) const {
     for (auto& e : elements()) {
-        if (!identifier.empty() && e.identifier() == identifier) return e;
+        if (!identifier.empty() && e.identifier() == identifier) return promote(e);
     }
     return std::nullopt;
 }

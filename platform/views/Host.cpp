@@ -227,7 +227,12 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
             ContextScope scope(this, &local);
             body = holder->body();
         }
-        d->children = {resolve(body, path + "/" + segment(body, 0), local)};
+        Node resolvedBody = resolve(body, path + "/" + segment(body, 0), local);
+        // An identifier given to a custom view names what its body shows.
+        if (!d->identifier.empty() && resolvedBody.data().identifier.empty()) {
+            resolvedBody.dataPtr()->identifier = d->identifier;
+        }
+        d->children = {resolvedBody};
     } else if (d->geometry) {
         Node body;
         {

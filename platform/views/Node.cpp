@@ -96,6 +96,16 @@ Node Node::padding(double length) const { return padding(Edge::all, length); }
 Node Node::padding(Edge edges, double length) const {
     return record("padding", {{"edges", describe(edges)}, {"length", formatNumber(length)}});
 }
+Node Node::padding(const EdgeInsets& e) const {
+    return record("padding", {{"top", formatNumber(e.top)},
+                              {"leading", formatNumber(e.leading)},
+                              {"bottom", formatNumber(e.bottom)},
+                              {"trailing", formatNumber(e.trailing)}});
+}
+Node Node::buttonStyle(std::string style, std::vector<std::pair<std::string, std::string>> args) const {
+    args.insert(args.begin(), {"style", std::move(style)});
+    return record("buttonStyle", std::move(args));
+}
 Node Node::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
     return record("frame", {{"width", optNumber(width)}, {"height", optNumber(height)}, {"alignment", describe(alignment)}});
 }

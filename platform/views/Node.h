@@ -120,6 +120,7 @@ public:
     // ---- Layout and look (recorded)
     Node padding(double length = 16) const;
     Node padding(Edge edges, double length = 16) const;
+    Node padding(const EdgeInsets& insets) const;
     Node frame(std::optional<double> width, std::optional<double> height, Alignment alignment = Alignment::center) const;
     struct FrameLimits {
         std::optional<double> minWidth{};
@@ -157,6 +158,9 @@ public:
     Node aspectRatio(std::optional<double> ratio, const std::string& contentMode) const;
     Node layoutPriority(double value) const;
     Node ignoresSafeArea(Edge edges = Edge::all) const;
+    // A modifier written as a function of the node (component libraries' modifiers and styles).
+    Node apply(const std::function<Node(const Node&)>& modifier) const { return modifier(*this); }
+    Node buttonStyle(std::string style, std::vector<std::pair<std::string, std::string>> args = {}) const;
     // Any other modifier, recorded by name.
     Node recordModifier(std::string name, std::vector<std::pair<std::string, std::string>> args = {}) const;
 

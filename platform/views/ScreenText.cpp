@@ -62,7 +62,11 @@ public:
             return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)" : "(loading...)"};
         }
         if (d.kind == "ActivityIndicator") return {"(loading...)"};
-        if (d.kind == "Button") return {p + "(" + e.text() + ")" + f};
+        if (d.kind == "Button") {
+            auto label = e.text();
+            if (label.empty() && !d.children.empty() && d.children[0].kind() == "ProgressView") label = "loading...";
+            return {p + "(" + label + ")" + f};
+        }
         if (d.kind == "NavigationLink") return {p + "(" + e.text() + " >)" + f};
         if (d.kind == "Toggle") return {p + e.text() + ": [" + (d.toggle->get() ? "x" : " ") + "]" + f};
         if (d.field) {

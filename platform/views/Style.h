@@ -28,6 +28,14 @@ constexpr bool contains(Edge set, Edge edge) {
 }
 std::string describe(Edge edge);
 
+struct EdgeInsets {
+    double top = 0;
+    double leading = 0;
+    double bottom = 0;
+    double trailing = 0;
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
 enum class Alignment {
     center,
     leading,

@@ -1,0 +1,196 @@
+#include "platform/lumaform/Components.h"
+
+#include <limits>
+
+namespace lumaform {
+
+using views::Node;
+
+namespace {
+int bannerColour(AlertBannerType type) {
+    switch (type) {
+        case AlertBannerType::error: return 15;
+        case AlertBannerType::warning: return 18;
+        case AlertBannerType::info: return 11;
+        case AlertBannerType::success: return 17;
+    }
+    return 15;
+}
+int bannerImage(AlertBannerType type) {
+    switch (type) {
+        case AlertBannerType::error: return 48;
+        case AlertBannerType::warning: return 49;
+        case AlertBannerType::info: return 50;
+        case AlertBannerType::success: return 51;
+    }
+    return 48;
+}
+const char* bannerName(AlertBannerType type) {
+    static const char* names[] = {"error", "warning", "info", "success"};
+    return names[static_cast<int>(type)];
+}
+
+std::string describe(const TextFieldConfiguration& c) {
+    return "returnKeyType " + std::to_string(c.returnKeyType) + ", autocorrectionType " +
+           std::to_string(c.autocorrectionType) + ", keyboardType " + std::to_string(c.keyboardType) +
+           ", textContentType " + c.textContentType + ", autocapitalizationType " +
+           std::to_string(c.autocapitalizationType);
+}
+
+struct FieldContainer {
+    std::string placeholder;
+    views::Binding<std::string> text;
+    TextFieldOptions options;
+    bool secure = false;
+    views::State<bool> isEditing{false};
+    views::State<bool> wasEdited{false};
+
+    Node body() const {
+        auto editing = isEditing;
+        auto edited = wasEdited;
+        auto onEditing = options.onEditingChanged;
+        auto onCommit = options.onCommit;
+        TextFieldConfiguration configuration;
+        configuration.isSecureTextEntry = secure;
+        if (options.configuration) options.configuration(configuration);
+        auto value = text.get();
+        std::optional<std::string> message;
+        if (options.validation && *wasEdited) message = options.validation(value);
+        Node field = secure ? views::SecureField(placeholder, text, [edited, onCommit] {
+            edited.set(true);
+            if (onCommit) onCommit();
+        })
+                            : views::TextField(
+                                  placeholder, text,
+                                  [editing, edited, onEditing](bool isNowEditing) {
+                                      editing.set(isNowEditing);
+                                      if (!isNowEditing) edited.set(true);
+                                      if (onEditing) onEditing(isNowEditing);
+                                  },
+                                  [edited, onCommit] {
+                                      edited.set(true);
+                                      if (onCommit) onCommit();
+                                  });
+        field = field.font(font(Typography::body, FontWeight(2)))
+                    .recordModifier("textFieldConfiguration", {{"configuration", describe(configuration)}})
+                    .apply(TextFieldBorderViewModifier(*isEditing, message.has_value()));
+        return views::VStack(views::Alignment::leading, 4,
+                             {field.apply(TextFieldPlaceholderViewModifier(placeholder, value, *isEditing)),
+                              message ? views::TextVerbatim(*message)
+                                            .font(font(Typography::caption1, FontWeight(2)))
+                                            .foregroundColor(designColor(13))
+                                            .accessibilityIdentifier("text_field_error_message")
+                                      : Node()});
+    }
+};
+}  // namespace
+
+Node AlertBannerView(const AlertBannerViewModel& viewModel) {
+    return views::HStack(views::Alignment::top, 8,
+                         {image(LumaformImage(bannerImage(viewModel.type)), size20),
+                          views::TextVerbatim(viewModel.message).font(font(Typography::bodySmall, FontWeight(2))).foregroundColor(designColor(0)),
+                          views::Spacer()})
+        .padding(12)
+        .background(designColor(bannerColour(viewModel.type)))
+        .cornerRadius(LumaformConstant::cornerRadius)
+        .recordModifier("AlertBannerView", {{"type", bannerName(viewModel.type)}});
+}
+
+Node MainButton(std::string title, views::Font typography, views::Binding<bool> isLoading, LumaformColor progressViewColor,
+                std::function<void()> action) {
+    bool loading = isLoading.get();
+    Node label = loading ? views::ProgressView().tint(designColor(progressViewColor))
+                         : views::TextVerbatim(std::move(title)).font(typography);
+    return views::Button(label, [isLoading, action] {
+               if (!isLoading.get() && action) action();
+           })
+        .recordModifier("MainButton", {{"isLoading", loading ? "true" : "false"}});
+}
+
+Node CloseButton(std::function<void()> action) {
+    return views::Button(image(LumaformImage(13), size24).accessibilityLabel("close"), std::move(action))
+        .recordModifier("CloseButton");
+}
+
+Node ActivityIndicator(bool isAnimating, std::optional<LumaformColor> color) {
+    Node n = views::ActivityIndicatorView(isAnimating);
+    return color ? n.tint(designColor(*color)) : n;
+}
+
+Node TitleComponentView(std::string title, std::optional<TitleComponentStringType> subtitle,
+                        std::optional<std::string> imageName) {
+    Node subtitleNode;
+    if (subtitle) {
+        subtitleNode = (subtitle->kind == TitleComponentStringType::Kind::plain ? views::TextVerbatim(subtitle->text)
+                                                                                : views::Text(subtitle->text))
+                           .font(font(Typography::body, FontWeight(2)))
+                           .foregroundColor(designColor(2));
+    }
+    return views::VStack(views::Alignment::leading, 8,
+                         {imageName ? imageNamed(*imageName, size28) : Node(),
+                          views::TextVerbatim(std::move(title)).font(font(Typography::headingBig, FontWeight(5))).foregroundColor(designColor(0)),
+                          subtitleNode})
+        .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = views::Alignment::leading})
+        .recordModifier("TitleComponentView");
+}
+
+Node TagView(std::string text, int style) {
+    int background = style == 1 ? 11 : style == 2 ? 17 : 7;
+    return views::TextVerbatim(std::move(text))
+        .font(font(Typography::caption1, FontWeight(4)))
+        .padding(setPadding(8, 4))
+        .background(designColor(background))
+        .cornerRadius(4)
+        .recordModifier("TagView", {{"style", std::to_string(style)}});
+}
+
+std::string AttributedText::plainText() const {
+    std::string out;
+    for (auto& r : runs) out += r.text;
+    return out;
+}
+
+Node TextWithAttributedString(const AttributedText& text, views::Font defaultTypography) {
+    std::vector<Node> parts;
+    for (auto& run : text.runs) {
+        Node part = views::TextVerbatim(run.text).font(run.font.value_or(defaultTypography));
+        if (run.color) part = part.foregroundColor(designColor(*run.color));
+        parts.push_back(part);
+    }
+    return views::TextConcat(std::move(parts)).recordModifier("TextWithAttributedString");
+}
+
+Node TextViewWithLinkView(std::shared_ptr<TextViewWithLinkViewModelType> viewModel) {
+    auto text = viewModel->attributedText();
+    std::vector<Node> links;
+    for (auto& run : text.runs) {
+        if (!run.link) continue;
+        auto url = *run.link;
+        links.push_back(views::Button(views::TextVerbatim(run.text), [viewModel, url] { viewModel->open(url); })
+                            .apply(LinkButtonStyle()));
+    }
+    std::vector<Node> children{TextWithAttributedString(text, font(Typography::bodySmall, FontWeight(2)))};
+    children.insert(children.end(), links.begin(), links.end());
+    return views::VStack(views::Alignment::leading, 4, std::move(children)).recordModifier("TextViewWithLinkView");
+}
+
+Node TextFieldContainer(std::string placeholder, views::Binding<std::string> text, TextFieldOptions options) {
+    return Node(FieldContainer{std::move(placeholder), std::move(text), std::move(options), false});
+}
+
+Node SecureTextFieldContainer(std::string placeholder, views::Binding<std::string> text, TextFieldOptions options) {
+    return Node(FieldContainer{std::move(placeholder), std::move(text), std::move(options), true});
+}
+
+Node PickerTextFieldContainer(std::string placeholder, views::Binding<std::string> text, bool hasError,
+                              std::function<void(TextFieldConfiguration&)> configuration) {
+    TextFieldConfiguration c;
+    if (configuration) configuration(c);
+    return views::TextField(std::move(placeholder), std::move(text))
+        .font(font(Typography::body, FontWeight(2)))
+        .recordModifier("textFieldConfiguration", {{"configuration", describe(c)}})
+        .apply(TextFieldBorderViewModifier(false, hasError))
+        .recordModifier("PickerTextFieldContainer", {{"hasError", hasError ? "true" : "false"}});
+}
+
+}  // namespace lumaform

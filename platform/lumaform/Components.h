@@ -1,0 +1,99 @@
+#pragma once
+// The library's components as declarative views over the primitives.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/State.h"
+
+namespace lumaform {
+
+// ---- Alert banners
+enum class AlertBannerType { error = 0, warning = 1, info = 2, success = 3 };
+
+struct AlertBannerViewModel {
+    std::string message;  // already localized
+    AlertBannerType type = AlertBannerType::error;
+    AlertBannerViewModel(std::string message, AlertBannerType type) : message(std::move(message)), type(type) {}
+    // The banner type given by its number (0 error, 1 warning, 2 info, 3 success).
+    AlertBannerViewModel(std::string message, int typeNumber)
+        : AlertBannerViewModel(std::move(message), static_cast<AlertBannerType>(typeNumber < 0 || typeNumber > 3 ? 0 : typeNumber)) {}
+    friend bool operator==(const AlertBannerViewModel&, const AlertBannerViewModel&) = default;
+};
+views::Node AlertBannerView(const AlertBannerViewModel& viewModel);
+
+// ---- Buttons
+// While isLoading is true the button shows a progress indicator of the given colour instead of
+// its title, and taps do nothing.
+views::Node MainButton(std::string title, views::Font typography, views::Binding<bool> isLoading,
+                       LumaformColor progressViewColor, std::function<void()> action);
+views::Node CloseButton(std::function<void()> action);
+
+views::Node ActivityIndicator(bool isAnimating = true, std::optional<LumaformColor> color = std::nullopt);
+
+// ---- Titles, tags, texts
+struct TitleComponentStringType {
+    enum class Kind { plain, localized } kind = Kind::plain;
+    std::string text;
+    static TitleComponentStringType plain(std::string text) { return {Kind::plain, std::move(text)}; }
+    static TitleComponentStringType localized(std::string key) { return {Kind::localized, std::move(key)}; }
+};
+views::Node TitleComponentView(std::string title, std::optional<TitleComponentStringType> subtitle = std::nullopt,
+                               std::optional<std::string> imageName = std::nullopt);
+
+views::Node TagView(std::string text, int style = 0);
+
+// Styled runs of text; a run may carry a link.
+struct AttributedText {
+    struct Run {
+        std::string text;
+        std::optional<views::Font> font;
+        std::optional<LumaformColor> color;
+        std::optional<std::string> link;
+    };
+    std::vector<Run> runs;
+    std::string plainText() const;
+};
+views::Node TextWithAttributedString(const AttributedText& text, views::Font defaultTypography);
+
+class TextViewWithLinkViewModelType {
+public:
+    virtual ~TextViewWithLinkViewModelType() = default;
+    virtual AttributedText attributedText() const = 0;
+    virtual void open(const std::string& url) = 0;
+};
+// The text, with each link run tappable (it calls open with the run's link).
+views::Node TextViewWithLinkView(std::shared_ptr<TextViewWithLinkViewModelType> viewModel);
+
+// ---- Fields
+// The platform text field's settings, with the platform's raw values.
+struct TextFieldConfiguration {
+    int returnKeyType = 0;           // 9 done
+    int autocorrectionType = 0;      // 1 off
+    int keyboardType = 0;            // 7 e-mail address
+    std::string textContentType;     // "username", "password", ...
+    int autocapitalizationType = 2;  // 0 none
+    bool isSecureTextEntry = false;
+};
+
+struct TextFieldOptions {
+    std::function<std::optional<std::string>(const std::string&)> validation;
+    std::function<void()> onCommit;
+    std::function<void(bool)> onEditingChanged;
+    std::function<void(TextFieldConfiguration&)> configuration;
+};
+
+// A field with a floating placeholder and a validation message. The message (the validation's
+// answer for the current text) shows once the user has finished editing the field at least
+// once, and goes as soon as the text is valid.
+views::Node TextFieldContainer(std::string placeholder, views::Binding<std::string> text, TextFieldOptions options = {});
+views::Node SecureTextFieldContainer(std::string placeholder, views::Binding<std::string> text, TextFieldOptions options = {});
+// A field whose value comes from a picker; it shows the error border while hasError is true.
+views::Node PickerTextFieldContainer(std::string placeholder, views::Binding<std::string> text, bool hasError,
+                                     std::function<void(TextFieldConfiguration&)> configuration = nullptr);
+
+}  // namespace lumaform

@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/lumaform/Lumaform.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "tests/support/VirtualMainQueue.h"
+
+using ::testing::HasSubstr;
+using namespace lumaform;
+using views::Node;
+
+namespace {
+
+class LumaformTest : public ::testing::Test {
+protected:
+    dispatch::VirtualMainQueue mainQueue;
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+
+    void show(std::shared_ptr<ui::UIViewController> controller) {
+        nav->setViewControllers({std::move(controller)}, false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+    }
+    void show(Node root) { show(views::UIHostingController::make(std::move(root))); }
+    void TearDown() override { ui::Keyboard::shared().reset(); }
+};
+
+TEST_F(LumaformTest, TokensAreReadBackByNumber) {
+    auto twelve = designColor(12);
+    EXPECT_EQ(twelve.name, "design 12");
+    EXPECT_NE(twelve.light, twelve.dark) << "each colour has a light and a dark value";
+    EXPECT_EQ(uiColor(19).name, "design 19");
+    EXPECT_EQ(designColor(99).name, "design 99") << "an unknown number still names itself";
+
+    Node title = views::Text("title").apply(typography(Typography::headingBig, FontWeight(5)));
+    EXPECT_EQ(title.modifier("font")->arg("style"), "headingBig");
+    EXPECT_EQ(title.modifier("font")->number("weight"), 5);
+
+    Node icon = image(LumaformImage(26), size24);
+    EXPECT_EQ(icon.text(), "lumaform.26");
+    EXPECT_EQ(icon.modifier("frame")->number("width"), 24);
+    EXPECT_EQ(uiImage(LumaformImage(57)), "lumaform.57");
+
+    auto insets = setPadding(16, 8);
+    EXPECT_EQ(insets, (views::EdgeInsets{8, 16, 8, 16}));
+    EXPECT_EQ(createNavigationBarAppearance().backgroundColor, uiColor(19));
+}
+
+TEST_F(LumaformTest, MainButtonShowsProgressAndIgnoresTapsWhileLoading) {
+    auto loading = views::Binding<bool>::variable(false);
+    int taps = 0;
+    auto makeScreen = [&] {
+        return MainButton("Next", font(Typography::body, FontWeight(2)), loading, LumaformColor(12), [&] { ++taps; })
+            .apply(PrimaryButtonStyle(std::numeric_limits<double>::infinity()))
+            .accessibilityIdentifier("next_step_button_title");
+    };
+    show(makeScreen());
+    auto button = driver.get("next_step_button_title");
+    EXPECT_EQ(button.node.modifier("buttonStyle")->arg("style"), "primary");
+    EXPECT_EQ(button.node.modifier("buttonStyle")->arg("maxWidth"), "infinity");
+    driver.tap(button);
+    EXPECT_EQ(taps, 1);
+
+    loading.set(true);
+    std::static_pointer_cast<views::UIHostingController>(nav->topViewController())->setRootView(makeScreen());
+    driver.settle();
+    auto loadingButton = driver.get("next_step_button_title");
+    ASSERT_EQ(loadingButton.node.children().size(), 1u);
+    EXPECT_EQ(loadingButton.node.children()[0].kind(), "ProgressView");
+    EXPECT_EQ(loadingButton.node.children()[0].modifier("tint")->arg("color"), "design 12");
+    EXPECT_THAT(driver.screenText(), HasSubstr("[1] (loading...)"));
+    driver.tap(driver.get("next_step_button_title"));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(LumaformTest, TextFieldContainerShowsItsValidationAfterEditing) {
+    auto text = views::Binding<std::string>::variable("");
+    int commits = 0;
+    TextFieldOptions options;
+    options.validation = [](const std::string& value) -> std::optional<std::string> {
+        if (value.find('@') != std::string::npos) return std::nullopt;
+        return "text_input_format_error_message";
+    };
+    options.onCommit = [&] { ++commits; };
+    options.configuration = [](TextFieldConfiguration& c) {
+        c.returnKeyType = 9;
+        c.keyboardType = 7;
+        c.autocorrectionType = 1;
+        c.textContentType = "username";
+        c.autocapitalizationType = 0;
+    };
+    show(TextFieldContainer("email_placeholder", text, options).accessibilityIdentifier("signin_email_textfield_placeholder"));
+    auto field = driver.get("signin_email_textfield_placeholder");
+    ASSERT_EQ(field.kind(), "TextField");
+    EXPECT_THAT(field.node.modifier("textFieldConfiguration")->arg("configuration"),
+                HasSubstr("returnKeyType 9, autocorrectionType 1, keyboardType 7, textContentType username, autocapitalizationType 0"));
+
+    driver.type(field, "ada");
+    EXPECT_FALSE(driver.exists("text_field_error_message")) << "no message while the user is still typing";
+    driver.submit(driver.get("signin_email_textfield_placeholder"));
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(driver.get("text_field_error_message").text(), "text_input_format_error_message");
+
+    driver.type(driver.get("signin_email_textfield_placeholder"), "@example.org");
+    EXPECT_FALSE(driver.exists("text_field_error_message"));
+    EXPECT_EQ(text.get(), "ada@example.org");
+}
+
+TEST_F(LumaformTest, HostingScreenControllerPaintsBeforeItsConfigurationRuns) {
+    auto plain = HostingScreenController::make(views::Text("plain"));
+    show(plain);
+    EXPECT_EQ(plain->view()->backgroundColor, uiColor(19));
+
+    auto configured = HostingScreenController::make(views::Text("configured"), [](HostingScreenController& c) {
+        c.view()->backgroundColor = ui::UIColor::clear();
+        c.navigationItem().title = "configured";
+    });
+    configured->disableKeyboardAvoidance();
+    nav->pushViewController(configured, false);
+    EXPECT_EQ(configured->view()->backgroundColor, ui::UIColor::clear());
+    EXPECT_TRUE(configured->isKeyboardAvoidanceDisabled());
+    EXPECT_FALSE(plain->isKeyboardAvoidanceDisabled());
+    nav->popViewController(false);
+    plain->view()->backgroundColor = ui::UIColor::white();
+    nav->pushViewController(configured, false);
+    nav->popViewController(false);
+    EXPECT_EQ(plain->view()->backgroundColor, uiColor(19)) << "every appearance paints again";
+}
+
+TEST_F(LumaformTest, SmallComponentsAndModifiersKeepTheirRules) {
+    Node noCount = views::Text("filters").apply(CounterSquareViewModifier(0));
+    EXPECT_EQ(noCount.kind(), "Text") << "nothing is added for a count of 0";
+    Node count = views::Text("filters").apply(CounterSquareViewModifier(3));
+    EXPECT_EQ(count.kind(), "HStack");
+
+    Node emptyPicker = views::Button("x", [] {}).apply(PickerButtonStyle("choose_level", ""));
+    Node chosenPicker = views::Button("x", [] {}).apply(PickerButtonStyle("choose_level", "Master"));
+    show(views::VStack({emptyPicker.accessibilityIdentifier("empty"), chosenPicker.accessibilityIdentifier("chosen"),
+                        AlertBannerView(AlertBannerViewModel("technical_error_message", 0)),
+                        TitleComponentView("Welcome", TitleComponentStringType::plain("Sign in to go on")),
+                        TagView("Remote", 1)}));
+    EXPECT_EQ(driver.get("empty").text(), "choose_level");
+    EXPECT_EQ(driver.get("chosen").text(), "Master");
+    EXPECT_TRUE(driver.exists("technical_error_message"));
+    EXPECT_TRUE(driver.exists("Sign in to go on"));
+    EXPECT_EQ(moveAndFade(views::Edge::bottom).description, "move(bottom)+opacity");
+}
+
+}  // namespace
