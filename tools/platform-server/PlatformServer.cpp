@@ -184,6 +184,7 @@ public:
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
     std::thread thread;
+    std::atomic<bool> listenEnded{false};
     int port = 0;
     bool stopped = false;
 };
@@ -201,8 +202,12 @@ int PlatformServer::start() {
                                                : -1);
     if (port <= 0) throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(impl_->options.port));
     impl_->port = port;
-    // The socket already listens, so callers may connect before the thread starts accepting.
-    impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+    impl_->thread = std::thread([this] {
+        impl_->http.listen_after_bind();
+        impl_->listenEnded = true;
+    });
+    // stop() only takes effect once the listener runs, so return only then.
+    while (!impl_->http.is_running() && !impl_->listenEnded) std::this_thread::yield();
     return port;
 }
 

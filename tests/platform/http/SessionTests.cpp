@@ -102,6 +102,18 @@ TEST_F(HttpTest, CancellingBeforeResumeStillCompletesOnce) {
     EXPECT_TRUE(platform.server().requests().empty());
 }
 
+TEST_F(HttpTest, DestroyingTheSessionEndsItsTasks) {
+    platform.server().injectFault({.path = kConfigPath, .delay = 30s});
+    auto session = std::make_unique<Session>(SessionConfiguration{});
+    auto task = start(*session, configRequest(platform));
+    ASSERT_TRUE(platform.server().waitForArrivals(kConfigPath, 1, 10s));
+    session.reset();
+    auto result = wait();
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind(), Error::Kind::cancelled);
+    task->cancel();  // harmless once finished
+}
+
 TEST_F(HttpTest, SlowAnswerTimesOut) {
     platform.server().injectFault({.path = kConfigPath, .delay = 30s});
     Session session({});
