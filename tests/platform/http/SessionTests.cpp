@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/http/DefaultHeaders.h"
@@ -31,7 +33,11 @@ TEST_F(HttpTest, DecodesTheEncodingsItAdvertises) {
     auto result = run(session, configRequest(platform));
 
     ASSERT_FALSE(result.error) << result.error->what();
-    EXPECT_EQ(platform.server().requests(kConfigPath).at(0).header("Accept-Encoding"), defaultAcceptEncoding());
+    const auto sent = platform.server().requests(kConfigPath).at(0);
+    EXPECT_EQ(sent.header("Accept-Encoding"), defaultAcceptEncoding());
+    EXPECT_EQ(std::count_if(sent.headers.begin(), sent.headers.end(),
+                            [](const auto& h) { return HTTPHeaders::namesEqual(h.first, "Accept-Encoding"); }),
+              1);
     EXPECT_TRUE(result.response->headers.value("Content-Encoding").has_value()) << "the peer compressed the answer";
     auto body = nlohmann::json::parse(text(result), nullptr, false);
     EXPECT_EQ(body["version_status"], "VERSION_STATUS_UP_TO_DATE") << text(result);
