@@ -1,6 +1,7 @@
 #include "platform/views/CommandInterpreter.h"
 
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
@@ -191,6 +192,18 @@ int CommandInterpreter::runScriptFile(const std::string& path) {
         return 2;
     }
     return runScript(file);
+}
+
+std::function<void()> commandRunLoop(const std::vector<std::string>& arguments, int& status) {
+    std::optional<std::string> script;
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--script") script = arguments[i + 1];
+    }
+    return [script, &status] {
+        Driver driver;
+        CommandInterpreter interpreter(driver, std::cout);
+        status = script ? interpreter.runScriptFile(*script) : interpreter.runInteractive(std::cin);
+    };
 }
 
 }  // namespace views

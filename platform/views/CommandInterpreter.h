@@ -40,4 +40,8 @@ private:
     std::ostream& out_;
 };
 
+// The run loop of a program driven by commands: `--script <file>` runs the file, otherwise the
+// terminal is read. Made for UIApplicationMainArguments::runLoop; the status lands in `status`.
+std::function<void()> commandRunLoop(const std::vector<std::string>& arguments, int& status);
+
 }  // namespace views

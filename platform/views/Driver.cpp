@@ -532,7 +532,12 @@ void Driver::settle() {
 void Driver::advance(double seconds) {
     if (seconds < 0) throw DriverError("Cannot wait a negative time");
     settle();
-    dispatch::MainQueue::advance(seconds);
+    if (dispatch::MainQueue::isVirtualClock()) {
+        dispatch::MainQueue::advance(seconds);
+    } else {
+        // In real time, waiting means pumping the main queue for that long.
+        dispatch::MainQueue::runUntil([] { return false; }, seconds);
+    }
     settle();
 }
 

@@ -3,7 +3,11 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include "platform/ui/UIApplication.h"
 
 #include "platform/views/CommandInterpreter.h"
 #include "tests/platform/views/Fixture.h"
@@ -80,6 +84,52 @@ TEST_F(CommandInterpreterTest, WaitAdvancesTheMainClockAndOpenHandsTheURLOn) {
     EXPECT_EQ(opened, std::vector<std::string>{"kestrova://action?target=feed"});
     EXPECT_THROW(interpreter.execute("wait soon"), DriverError);
     EXPECT_FALSE(interpreter.execute("quit"));
+}
+
+struct ShelfSceneDelegate : ui::UISceneDelegate {
+    Events events;
+    std::shared_ptr<ui::UIWindow> window;
+    explicit ShelfSceneDelegate(Events e) : events(std::move(e)) {}
+    void sceneWillConnectTo(ui::UIScene& scene, const ui::UISceneSession&, const ui::UISceneConnectionOptions&) override {
+        window = ui::UIWindow::make(std::static_pointer_cast<ui::UIWindowScene>(scene.shared_from_this()));
+        window->setRootViewController(UIHostingController::make(Node(ShelfScreen{false, false, events})));
+        window->makeKeyAndVisible();
+    }
+};
+
+class ProgramRunTest : public ::testing::Test {
+protected:
+    dispatch::VirtualMainQueue mainQueue;
+    Events events = makeEvents();
+    std::filesystem::path script = std::filesystem::temp_directory_path() /
+                                   ("views-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+
+    int run(const std::string& commands) {
+        std::ofstream(script) << commands;
+        int status = -1;
+        ui::UIApplicationMainArguments args;
+        args.sceneDelegates["Default Configuration"] = [this] { return std::make_shared<ShelfSceneDelegate>(events); };
+        args.runLoop = commandRunLoop({"kestrova", "--script", script.string()}, status);
+        char name[] = "kestrova";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(ui::UIApplicationMain(1, argv, args), 0);
+        return status;
+    }
+    void TearDown() override {
+        std::filesystem::remove(script);
+        ui::UIApplication::shared().reset();
+    }
+};
+
+TEST_F(ProgramRunTest, ScriptDrivesTheLaunchedAppThroughItsKeyWindow) {
+    EXPECT_EQ(run("tap delete\nalert delete_confirm\n"), 0);
+    EXPECT_EQ(*events, std::vector<std::string>{"deleted"});
+}
+
+TEST_F(ProgramRunTest, FailingScriptEndsTheRunWithAFailureStatus) {
+    EXPECT_EQ(run("tap delete\nalert Maybe\ntap open_sheet\n"), 1);
+    EXPECT_TRUE(events->empty());
 }
 
 }  // namespace
