@@ -58,7 +58,8 @@ std::optional<Error> validate(const Request& request, const Response& response, 
         if (!accept) return std::nullopt;  // no Accept: any media type
         const auto mime = response.mimeType();
         if (!mime) {
-            if (acceptAdmits(*accept, "*/*") && accept->find("*/*") != std::string::npos) return std::nullopt;
+            // Only a caller that admits anything accepts an answer that does not say its type.
+            if (accept->find("*/*") != std::string::npos) return std::nullopt;
             return Error(Error::Kind::unacceptableContentType, "response content type was missing");
         }
         if (!acceptAdmits(*accept, *mime)) {
