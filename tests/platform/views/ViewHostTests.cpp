@@ -229,4 +229,36 @@ TEST_F(ViewHostTest, FocusBindingDrivesTheKeyboard) {
     EXPECT_EQ(driver.get("state").text(), "blurred") << "resigning the field writes the focus binding back";
 }
 
+TEST_F(ViewHostTest, StateObjectIsMadeOncePerIdentityAndAgainForANewId) {
+    auto made = std::make_shared<int>(0);
+    struct Owner {
+        StateObject<FeedModel> model;
+        Node body() const { return TextVerbatim(std::to_string(model->items.get().size()) + " rows").accessibilityIdentifier("rows"); }
+    };
+    struct Parent {
+        std::shared_ptr<int> made;
+        State<std::string> key{"a"};
+        State<int> ticks{0};
+        Node body() const {
+            auto m = made;
+            auto k = key;
+            auto t = ticks;
+            return VStack({Node(Owner{StateObject<FeedModel>([m] {
+                               ++*m;
+                               return std::make_shared<FeedModel>();
+                           })}).id(*key),
+                           Button("tick", [t] { t.set(*t + 1); }).accessibilityIdentifier("tick"),
+                           Button("rekey", [k] { k.set("b"); }).accessibilityIdentifier("rekey")});
+        }
+    };
+    show(Node(Parent{made}));
+    EXPECT_EQ(*made, 1);
+    driver.tap(driver.get("tick"));
+    driver.tap(driver.get("tick"));
+    EXPECT_EQ(*made, 1) << "renders of the parent keep the object";
+    EXPECT_EQ(driver.get("rows").text(), "15 rows");
+    driver.tap(driver.get("rekey"));
+    EXPECT_EQ(*made, 2) << "a new id is a new view with a new object";
+}
+
 }  // namespace
