@@ -116,6 +116,7 @@ public:
             record(req, res);
         });
         registerOAuthRoutes(context);
+        registerAuthorizeRoutes(context);
         registerWebSessionRoutes(context);
         registerConfigRoutes(context);
         registerConnectionInfoRoutes(context);

@@ -57,6 +57,7 @@ RpcReply rpcError(int status, const std::string& message);
 
 // Route groups.
 void registerOAuthRoutes(RouteContext& ctx);
+void registerAuthorizeRoutes(RouteContext& ctx);
 void registerWebSessionRoutes(RouteContext& ctx);
 void registerConfigRoutes(RouteContext& ctx);
 void registerConnectionInfoRoutes(RouteContext& ctx);

@@ -48,6 +48,32 @@ TEST_F(AuthRoutesTest, AuthorizationCodeIsExchangedOnceForATokenPair) {
     EXPECT_EQ(again.json()["error"], "invalid_grant");
 }
 
+TEST_F(AuthRoutesTest, SignInPageRedirectsWithACodeAndTheState) {
+    const std::string clientId = kStagingClient["client_id"];
+    Answer page = client.get("/oauth2/v1/authorize?response_type=code&client_id=" + clientId +
+                             "&redirect_uri=kestrova%3A%2F%2Fconnect_signin&state=S-1%3Cx&scope=openid");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("value=\"S-1&lt;x\""), std::string::npos) << "state carried, escaped";
+    EXPECT_EQ(client.get("/oauth2/v1/authorize?response_type=code&client_id=unknown&redirect_uri=x").status, 400);
+
+    const std::string form = "client_id=" + clientId +
+                             "&redirect_uri=kestrova%3A%2F%2Fconnect_signin&state=S-1&response_type=code&email=";
+    Answer wrong = client.post("/oauth2/v1/authorize", form + "demo%40kestrova.test&password=nope",
+                               "application/x-www-form-urlencoded");
+    EXPECT_EQ(wrong.status, 200);
+    EXPECT_NE(wrong.body.find("Wrong e-mail or password."), std::string::npos);
+
+    Answer signedIn = client.post("/oauth2/v1/authorize", form + "demo%40kestrova.test&password=Demo-Student-2024",
+                                  "application/x-www-form-urlencoded");
+    ASSERT_EQ(signedIn.status, 302);
+    const std::string location = signedIn.header("Location");
+    ASSERT_EQ(location.rfind("kestrova://connect_signin?code=", 0), 0u) << location;
+    EXPECT_EQ(location.substr(location.size() - 10), "&state=S-1");
+    const std::string code = location.substr(std::string("kestrova://connect_signin?code=").size(),
+                                             location.find("&state=") - std::string("kestrova://connect_signin?code=").size());
+    EXPECT_EQ(exchange(code).status, 200);
+}
+
 TEST_F(AuthRoutesTest, TokenErrorsAnswer400WithTheirCode) {
     struct Case {
         const char* name;
