@@ -1,0 +1,181 @@
+#include "NetworkKit/Network.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "NetworkKit/HTTPHeaderValues.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "NetworkKit/RefreshTokenInterceptor.h"
+#include "platform/foundation/Locale.h"
+#include "platform/http/DefaultHeaders.h"
+#include "platform/http/Session.h"
+
+namespace kestrova {
+
+namespace {
+
+using Publisher = Network::ResponsePublisher;
+using Subscriber = reactive::SubscriberPtr<Response, NetworkError>;
+
+// Holds the task of one subscription; cancelling it cancels the request and silences the result.
+class TaskSubscription final : public reactive::Subscription {
+public:
+    void cancel() override {
+        std::shared_ptr<http::DataTask> task;
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_) return;
+            cancelled_ = true;
+            task = std::move(task_);
+        }
+        if (task) task->cancel();
+    }
+    // False when the subscription was cancelled first: the task is then not started.
+    bool attach(std::shared_ptr<http::DataTask> task) {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return false;
+        task_ = std::move(task);
+        return true;
+    }
+    // Ends the subscription's interest; false when it had been cancelled.
+    bool complete() {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return false;
+        cancelled_ = true;
+        task_.reset();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    bool cancelled_ = false;
+    std::shared_ptr<http::DataTask> task_;
+};
+
+reactive::Result<Response, NetworkError> resultOf(http::DataResponse answer) {
+    using R = reactive::Result<Response, NetworkError>;
+    if (answer.response) {
+        auto response = std::make_shared<const http::Response>(std::move(*answer.response));
+        Response value(response->statusCode, response->body, std::move(answer.request), response);
+        if (!answer.error) return R::success(std::move(value));
+        if (answer.error->kind() == http::Error::Kind::unacceptableStatusCode) {
+            return R::failure(NetworkError::invalidStatusCode(std::move(value)));
+        }
+        return R::failure(NetworkError::underlying(foundation::AnyError(*answer.error)));
+    }
+    if (!answer.error) return R::failure(NetworkError::unknown());
+    return R::failure(NetworkError::underlying(foundation::AnyError(*answer.error)));
+}
+
+void deliver(const Subscriber& subscriber, reactive::Result<Response, NetworkError> result) {
+    if (result.isSuccess()) {
+        subscriber->receive(std::move(result).value());
+        subscriber->receiveCompletion(reactive::finished);
+    } else {
+        subscriber->receiveCompletion(reactive::Completion<NetworkError>::failure(std::move(result).error()));
+    }
+}
+
+std::function<Publisher(const Route&)> makeRequestRoute(
+    std::shared_ptr<http::Session> session, dispatch::DispatchQueue responseQueue,
+    std::vector<std::shared_ptr<NetworkEventMonitor>> monitors) {
+    return [session, responseQueue, monitors](const Route& route) {
+        return Publisher([session, responseQueue, monitors, route](Subscriber subscriber) {
+            auto subscription = std::make_shared<TaskSubscription>();
+            subscriber->receiveSubscription(subscription);
+            std::optional<http::Request> built;
+            try {
+                built.emplace(route.asURLRequest());
+            } catch (const std::exception&) {
+                // Nothing is sent: the encoder's failure is the call's failure.
+                auto error = foundation::AnyError::current();
+                responseQueue.async([subscriber, subscription, error] {
+                    if (subscription->complete()) {
+                        subscriber->receiveCompletion(
+                            reactive::Completion<NetworkError>::failure(NetworkError::underlying(error)));
+                    }
+                });
+                return;
+            }
+            const http::Request request = std::move(*built);
+            const auto started = std::chrono::steady_clock::now();
+            auto task = session->dataTask(
+                request, http::Validation::standard(), responseQueue,
+                [subscriber, subscription, monitors, request, started](http::DataResponse answer) {
+                    if (!monitors.empty()) {
+                        const double duration =
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                        for (const auto& monitor : monitors) {
+                            monitor->queue().async([monitor, request, answer, duration] {
+                                monitor->requestDidFinish(answer.request.value_or(request), answer, duration);
+                            });
+                        }
+                    }
+                    if (!subscription->complete()) return;
+                    deliver(subscriber, resultOf(std::move(answer)));
+                });
+            if (!subscription->attach(task)) return;
+            for (const auto& monitor : monitors) {
+                monitor->queue().async([monitor, request] { monitor->requestDidResume(request); });
+            }
+            task->resume();
+        });
+    };
+}
+
+}  // namespace
+
+reactive::AnyPublisher<reactive::Unit, NetworkError> Network::apiRequest(const Route& route) const {
+    return requestRoute(route).map([](const Response&) { return reactive::unit; });
+}
+
+const coding::JSONDecoder& Network::sharedDecoder() {
+    static const coding::JSONDecoder decoder = [] {
+        coding::JSONDecoder d;
+        d.keyDecodingStrategy = coding::KeyDecodingStrategy::convertFromSnakeCase();
+        d.dateDecodingStrategy = coding::DateDecodingStrategy::iso8601();
+        return d;
+    }();
+    return decoder;
+}
+
+http::HTTPHeaders Network::defaultHeaders(const std::vector<std::string>& preferredLanguages) {
+    http::HTTPHeaders headers;
+    headers.add("Accept-Encoding", http::defaultAcceptEncoding());
+    if (const auto languages = http::acceptLanguage(preferredLanguages); !languages.empty()) {
+        headers.add("Accept-Language", languages);
+    }
+    headers.add(userAgent().first, userAgent().second);
+    return headers;
+}
+
+Network Network::make(NetworkSessionOptions options) {
+    auto interceptor = std::make_shared<RefreshTokenInterceptor>(
+        options.keychain, options.refreshQueue.value_or(dispatch::DispatchQueue::main()));
+    http::SessionConfiguration configuration;
+    configuration.defaultHeaders = defaultHeaders(options.preferredLanguages);
+    configuration.cookieStore = options.cookieStore;
+    configuration.interceptor = interceptor;
+    configuration.queueLabel = "com.kestrova.network.session";
+    auto session = std::make_shared<http::Session>(std::move(configuration));
+    interceptor->attach(session);
+    dispatch::DispatchQueue responseQueue("com.kestrova.network.response", dispatch::QoS::utility,
+                                          dispatch::DispatchQueue::Attributes::concurrent);
+    Network network;
+    network.requestRoute = makeRequestRoute(std::move(session), std::move(responseQueue),
+                                            std::move(options.eventMonitors));
+    return network;
+}
+
+const Network& Network::live() {
+    static const Network network = [] {
+        NetworkSessionOptions options;
+        options.cookieStore = sharedCookieStorage();
+        options.keychain = NetworkKit::configuration().keychain;
+        options.preferredLanguages = foundation::Locale::preferredLanguages();
+        return make(std::move(options));
+    }();
+    return network;
+}
+
+}  // namespace kestrova

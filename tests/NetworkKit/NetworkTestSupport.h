@@ -1,0 +1,110 @@
+#pragma once
+// A network client over a session of its own, talking to the local platform server, with the
+// main queue in virtual time (the refresh delivers its own calls there).
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "NetworkKit/Network.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "clients/Configuration/Constant.h"
+#include "clients/Configuration/NetworkEnvironment.h"
+#include "platform/dispatch/QueueScheduler.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "tests/support/PlatformServerFixture.h"
+#include "tests/support/VirtualMainQueue.h"
+
+namespace nettest {
+
+// The server's seed with the OAuth clients this build sends (the client ids and secrets of the
+// deployment), written once per process into a temporary folder.
+inline std::filesystem::path seedDirectory() {
+    struct Seed {
+        std::filesystem::path folder;
+        Seed() {
+            namespace ne = kestrova::network_environment;
+            folder = std::filesystem::temp_directory_path() / ("kestrova-netkit-seed-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(folder);
+            const std::filesystem::path shipped = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "../../tools/platform-server/seed";
+            std::filesystem::copy_file(shipped / "accounts.json", folder / "accounts.json",
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::string clients;
+            for (auto environment : ne::allCases) {
+                if (!clients.empty()) clients += ", ";
+                clients += std::string("{\"environment\": \"") + std::string(ne::rawValue(environment)) +
+                           "\", \"client_id\": \"" + ne::connectClientId(environment) + "\", \"client_secret\": \"" +
+                           ne::connectClientSecret(environment) + "\"}";
+            }
+            std::ofstream(folder / "config.json")
+                << "{\"oauth_clients\": [" << clients
+                << "], \"app_versions\": {\"latest\": \"4.2.0\", \"minimum\": \"4.0.0\"}, \"geoip_country_code\": \"FR\"}";
+        }
+        ~Seed() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static Seed seed;
+    return seed.folder;
+}
+
+inline platformserver::ServerOptions serverOptions() {
+    platformserver::ServerOptions options;
+    options.dataDirectory = seedDirectory();
+    return options;
+}
+
+// What a publisher delivered, collected on the main queue.
+template <class Output, class Failure>
+struct Outcome {
+    std::vector<Output> values;
+    std::optional<reactive::Completion<Failure>> completion;
+    bool done() const { return completion.has_value(); }
+    bool failed() const { return completion && completion->isFailure(); }
+    const Failure& error() const { return completion->error(); }
+};
+
+class NetworkServerTest : public ::testing::Test {
+protected:
+    dispatch::VirtualMainQueue mainQueue;
+    testsupport::LocalPlatform platform{serverOptions()};
+
+    kestrova::Network makeNetwork(kestrova::KeychainClient keychain = kestrova::KeychainClient::mock(false, std::nullopt),
+                                  std::vector<std::string> languages = {"fr-FR", "en"},
+                                  std::vector<std::shared_ptr<kestrova::NetworkEventMonitor>> monitors = {}) {
+        kestrova::NetworkSessionOptions options;
+        options.cookieStore = http::CookieStore::sharedForGroup(kestrova::Constant::appGroupIdentifier);
+        options.keychain = std::move(keychain);
+        options.preferredLanguages = std::move(languages);
+        options.eventMonitors = std::move(monitors);
+        return kestrova::Network::make(std::move(options));
+    }
+
+    // Subscribes, receives on the main queue and pumps it until the publisher completes.
+    template <class Output, class Failure>
+    std::shared_ptr<Outcome<Output, Failure>> start(const reactive::AnyPublisher<Output, Failure>& publisher) {
+        auto outcome = std::make_shared<Outcome<Output, Failure>>();
+        cancellables.push_back(publisher.receiveOn(dispatch::mainScheduler())
+                                   .sink([outcome](reactive::Completion<Failure> c) { outcome->completion = c; },
+                                         [outcome](Output v) { outcome->values.push_back(std::move(v)); }));
+        return outcome;
+    }
+    template <class Output, class Failure>
+    Outcome<Output, Failure> run(const reactive::AnyPublisher<Output, Failure>& publisher) {
+        auto outcome = start(publisher);
+        EXPECT_TRUE(mainQueue.runUntil([&] { return outcome->done(); }, 30)) << "no result in time";
+        return *outcome;
+    }
+
+    platformserver::PlatformServer& server() { return platform.server(); }
+    std::size_t count(const std::string& path) { return server().requests(path).size(); }
+
+    std::vector<reactive::AnyCancellable> cancellables;
+};
+
+}  // namespace nettest
