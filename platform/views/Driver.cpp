@@ -106,6 +106,10 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         out.push_back(element());
     }
     if (d.kind == "TextConcat") return;
+    if (d.kind == "Background") {
+        if (!d.children.empty()) collectNodes(d.children[0], host, out, inBar);
+        return;
+    }
     for (auto& child : d.children) collectNodes(child, host, out, inBar);
 }
 

@@ -41,6 +41,8 @@ struct EnvironmentValues {
     ContentSizeCategory sizeCategory = ContentSizeCategory::large;
     PresentationMode presentationMode;
     bool isEnabled = true;
+    // Offsets of the scroll views that named their coordinate space, for geometry readers.
+    std::map<std::string, std::pair<double, double>> coordinateSpaceOffsets;
 
     std::map<std::type_index, std::shared_ptr<void>> objects;
     std::map<std::type_index, std::any> custom;

@@ -211,6 +211,10 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
     if (d->navigationTitle) title_ = d->navigationTitle;
     if (d->navigationBarHidden) barHidden_ = d->navigationBarHidden;
     if (d->backButtonHidden) backHidden_ = d->backButtonHidden;
+    if (d->coordinateSpace) {
+        auto offset = scrollOffsets.count(path) ? scrollOffsets[path] : CGPoint{};
+        local.coordinateSpaceOffsets[*d->coordinateSpace] = {offset.x, offset.y};
+    }
     if (!d->presentations.empty() || d->destination) {
         nodeEnvironments_[path] = std::make_shared<const EnvironmentValues>(local);
     }
@@ -237,7 +241,9 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
         Node body;
         {
             ContextScope scope(this, &local);
-            body = d->geometry(GeometryProxy{screenSize});
+            GeometryProxy proxy{screenSize, {}};
+            for (auto& [name, offset] : local.coordinateSpaceOffsets) proxy.coordinateSpaces[name] = {offset.first, offset.second};
+            body = d->geometry(proxy);
         }
         d->children = {resolve(body, path + "/" + segment(body, 0), local)};
     } else if (d->makeController) {
@@ -341,6 +347,30 @@ void Host::afterRender() {
     updateLinks();
     updatePresentations();
     updateOnChange();
+    updatePreferences();
+}
+
+void Host::updatePreferences() {
+    std::vector<std::pair<std::function<void(const std::any&)>, std::any>> fire;
+    std::map<std::string, std::any> now;
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        for (size_t k = 0; k < d.preferenceObservers.size(); ++k) {
+            const auto& observer = d.preferenceObservers[k];
+            std::any value = observer.defaultValue();
+            walk(n, [&](const Node& inner) {
+                for (auto& p : inner.data().preferences) {
+                    if (p.key == observer.key) observer.reduce(value, p.value);
+                }
+            });
+            std::string key = d.identity + "#pref" + std::to_string(k);
+            auto it = preferenceValues_.find(key);
+            if (it == preferenceValues_.end() || !observer.equal(it->second, value)) fire.emplace_back(observer.action, value);
+            now[key] = value;
+        }
+    });
+    preferenceValues_ = std::move(now);
+    for (auto& [action, value] : fire) action(value);
 }
 
 void Host::updateObserved() {

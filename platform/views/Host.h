@@ -95,6 +95,7 @@ private:
     void updateLinks();
     void updateFocus();
     void updateOnChange();
+    void updatePreferences();
     void applyNavigation();
     void present(const std::string& key, const PresentationSpec& spec, const EnvironmentValues& env);
     void closePresentation(const std::string& key, bool dismissController);
@@ -123,6 +124,7 @@ private:
     std::map<std::string, std::shared_ptr<Presented>> presented_;
     std::map<std::string, std::weak_ptr<ui::UIViewController>> pushed_;
     std::map<std::string, std::string> onChangeValues_;
+    std::map<std::string, std::any> preferenceValues_;
     std::map<std::string, std::shared_ptr<ui::UIViewController>> controllers_, nextControllers_;
     std::map<std::string, size_t> lazyFirst_;
     std::map<std::string, std::shared_ptr<const EnvironmentValues>> nodeEnvironments_;

@@ -131,8 +131,15 @@ Node Node::foregroundColor(const Color& c) const { return record("foregroundColo
 Node Node::tint(const Color& c) const { return record("tint", {{"color", c.name}}); }
 Node Node::background(const Color& c) const { return record("background", {{"color", c.name}}); }
 Node Node::background(const Node& content, Alignment alignment) const {
-    Node n = record("background", {{"content", content.kind()}, {"alignment", describe(alignment)}});
-    return n;
+    // The background's content is evaluated with the screen (a geometry reader in it reports),
+    // but it is decoration: the driver neither lists nor renders it.
+    Node wrapper;
+    auto& d = wrapper.edit();
+    d.kind = "Background";
+    d.alignment = alignment;
+    d.children = {*this, content};
+    d.modifiers.push_back({"background", {{"content", content.kind()}, {"alignment", describe(alignment)}}});
+    return wrapper;
 }
 Node Node::overlay(const Node& content, Alignment alignment) const {
     // The overlay's content is part of the screen: it is kept as a child of an overlay node.
@@ -275,6 +282,18 @@ Node Node::refreshable(std::function<void()> action) const {
     n.data_->refresh = std::move(action);
     return n;
 }
+CGRect GeometryProxy::frame(const std::string& coordinateSpace) const {
+    auto it = coordinateSpaces.find(coordinateSpace);
+    CGPoint offset = it == coordinateSpaces.end() ? CGPoint{} : it->second;
+    return CGRect{{-offset.x, -offset.y}, size};
+}
+
+Node Node::coordinateSpace(std::string name) const {
+    Node n = record("coordinateSpace", {{"name", name}});
+    n.data_->coordinateSpace = std::move(name);
+    return n;
+}
+
 Node Node::focused(Binding<bool> isFocused) const {
     Node n = record("focused", {});
     n.data_->focus = std::move(isFocused);

@@ -5,6 +5,7 @@
 // carry behaviour (actions, bindings, presentations) keep it for the host and the driver.
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +66,27 @@ struct DragValue {
     CGSize predictedEndTranslation;
 };
 
+// What a geometry reader sees. Without a layout engine a reader is as large as the screen and
+// sits at the top of its scroll view's content, so its frame in a named coordinate space is
+// moved only by that scroll view's offset (which the driver's scrolling sets).
 struct GeometryProxy {
     CGSize size;
+    std::map<std::string, CGPoint> coordinateSpaces;  // name -> content offset
+    CGRect frame(const std::string& coordinateSpace) const;
+    CGRect globalFrame() const { return CGRect{{0, 0}, size}; }
+};
+
+// A preference key: `using Value = ...; static Value defaultValue(); static void reduce(Value&, const Value&);`
+struct PreferenceValue {
+    std::type_index key;
+    std::any value;
+};
+struct PreferenceObserver {
+    std::type_index key;
+    std::function<std::any()> defaultValue;
+    std::function<void(std::any&, const std::any&)> reduce;
+    std::function<bool(const std::any&, const std::any&)> equal;
+    std::function<void(const std::any&)> action;
 };
 
 struct AlertButton {
@@ -190,6 +210,12 @@ public:
     Node onDrag(std::function<void(const DragValue&)> onChanged, std::function<void(const DragValue&)> onEnded,
                 double minimumDistance = 10) const;
     Node refreshable(std::function<void()> action) const;
+    Node coordinateSpace(std::string name) const;
+    template <class Key>
+    Node preference(typename Key::Value value) const;
+    // Runs the action when the combined value of the key below this node changes (and once at first).
+    template <class Key>
+    Node onPreferenceChange(std::function<void(const typename Key::Value&)> action) const;
     Node focused(Binding<bool> isFocused) const;
     Node onSubmit(std::function<void()> action) const;
     template <reactive::Publisher P, class F>
@@ -334,6 +360,9 @@ struct NodeData {
     std::vector<ToolbarItemSpec> toolbar;
     std::vector<std::function<void(EnvironmentValues&)>> environment;
     std::vector<ReceiveSpec> receivers;
+    std::vector<PreferenceValue> preferences;
+    std::vector<PreferenceObserver> preferenceObservers;
+    std::optional<std::string> coordinateSpace;
 
     // Set by the host on the resolved tree.
     std::string identity;
@@ -442,6 +471,25 @@ template <class T>
 Node Node::environmentObject(std::shared_ptr<T> object) const {
     Node n = record("environmentObject", {{"type", detail::demangle(typeid(T).name())}});
     n.edit().environment.push_back([object](EnvironmentValues& env) { env.setObject<T>(object); });
+    return n;
+}
+
+template <class Key>
+Node Node::preference(typename Key::Value value) const {
+    Node n = record("preference", {{"key", detail::demangle(typeid(Key).name())}});
+    n.edit().preferences.push_back({std::type_index(typeid(Key)), std::any(std::move(value))});
+    return n;
+}
+
+template <class Key>
+Node Node::onPreferenceChange(std::function<void(const typename Key::Value&)> action) const {
+    using Value = typename Key::Value;
+    Node n = record("onPreferenceChange", {{"key", detail::demangle(typeid(Key).name())}});
+    n.edit().preferenceObservers.push_back(
+        {std::type_index(typeid(Key)), [] { return std::any(Key::defaultValue()); },
+         [](std::any& value, const std::any& next) { Key::reduce(*std::any_cast<Value>(&value), std::any_cast<const Value&>(next)); },
+         [](const std::any& a, const std::any& b) { return std::any_cast<const Value&>(a) == std::any_cast<const Value&>(b); },
+         [action](const std::any& v) { action(std::any_cast<const Value&>(v)); }});
     return n;
 }
 

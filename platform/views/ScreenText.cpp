@@ -89,6 +89,7 @@ public:
             }
             return lines;
         }
+        if (d.kind == "Background") return d.children.empty() ? lines : render(d.children[0]);
         std::vector<std::vector<std::string>> parts;
         for (auto& c : d.children) parts.push_back(render(c));
         if (d.kind == "HStack" || d.kind == "LazyHStack") {

@@ -261,4 +261,46 @@ TEST_F(ViewHostTest, StateObjectIsMadeOncePerIdentityAndAgainForANewId) {
     EXPECT_EQ(*made, 2) << "a new id is a new view with a new object";
 }
 
+struct FramesKey {
+    using Value = std::map<std::string, CGRect>;
+    static Value defaultValue() { return {}; }
+    static void reduce(Value& value, const Value& next) {
+        for (auto& [k, v] : next) value[k] = v;
+    }
+};
+
+// A bottom bar that shows once the top button has scrolled above the scroll view.
+struct DetailsScreen {
+    State<bool> bottomIsVisible{false};
+    Node body() const {
+        auto visible = bottomIsVisible;
+        return VStack({ScrollView(VStack({Button("apply_top", [] {})
+                                              .background(GeometryReader([](const GeometryProxy& g) {
+                                                  return ColorView(Color::clear()).preference<FramesKey>(
+                                                      {{"topButton", g.frame("details_scrollview")}});
+                                              })),
+                                          Text("description")}))
+                           .coordinateSpace("details_scrollview")
+                           .onPreferenceChange<FramesKey>([visible](const FramesKey::Value& frames) {
+                               auto it = frames.find("topButton");
+                               if (it == frames.end()) return;
+                               visible.set(it->second.origin.y + it->second.size.height < 0);
+                           }),
+                       *bottomIsVisible ? Button("apply_bottom", [] {}).accessibilityIdentifier("apply_bottom") : Node()});
+    }
+};
+
+TEST_F(ViewHostTest, PreferencesReportFramesInANamedScrollSpace) {
+    show(Node(DetailsScreen{}));
+    EXPECT_FALSE(driver.exists("apply_bottom"));
+    EXPECT_THAT(driver.screenText(), ::testing::Not(::testing::HasSubstr("Color")));
+    driver.scroll("down");
+    driver.scroll("down");
+    EXPECT_FALSE(driver.exists("apply_bottom")) << "exactly one screen down: the frame's bottom is at 0, not above";
+    driver.scroll("down");
+    EXPECT_TRUE(driver.exists("apply_bottom"));
+    driver.scroll("up");
+    EXPECT_FALSE(driver.exists("apply_bottom"));
+}
+
 }  // namespace
