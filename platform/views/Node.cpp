@@ -138,6 +138,8 @@ Node Node::background(const Node& content, Alignment alignment) const {
     d.kind = "Background";
     d.alignment = alignment;
     d.children = {*this, content};
+    // The wrapper reads back like the view it wraps: its records come first.
+    d.modifiers = data_->modifiers;
     d.modifiers.push_back({"background", {{"content", content.kind()}, {"alignment", describe(alignment)}}});
     return wrapper;
 }
@@ -148,6 +150,7 @@ Node Node::overlay(const Node& content, Alignment alignment) const {
     d.kind = "Overlay";
     d.alignment = alignment;
     d.children = {*this, content};
+    d.modifiers = data_->modifiers;
     d.modifiers.push_back({"overlay", {{"alignment", describe(alignment)}}});
     return wrapper;
 }

@@ -37,6 +37,13 @@ TEST_F(ViewHostTest, ModifiersAreRecordedAsGiven) {
     EXPECT_EQ(n.modifier("shadow"), nullptr);
 }
 
+TEST_F(ViewHostTest, OverlayAndBackgroundKeepTheWrappedViewsRecords) {
+    Node n = Text("badge").padding(Edge::trailing, 8).overlay(Circle(), Alignment::topTrailing).background(ColorView(Color::red()));
+    EXPECT_EQ(n.modifier("padding")->arg("edges"), "trailing");
+    EXPECT_EQ(n.modifier("overlay")->arg("alignment"), "topTrailing");
+    EXPECT_EQ(n.modifier("background")->arg("content"), "Color");
+}
+
 TEST_F(ViewHostTest, ModifiersDoNotChangeTheNodeTheyStartFrom) {
     Node base = Text("a");
     Node padded = base.padding(4);
