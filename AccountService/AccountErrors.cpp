@@ -1,0 +1,82 @@
+#include "AccountService/AccountErrors.h"
+
+#include "platform/coding/JSONDecoder.h"
+
+namespace kestrova {
+
+const char* RetrieveSessionError::what() const noexcept {
+    switch (kind_) {
+    case Kind::getToken: return "RetrieveSessionError.getToken";
+    case Kind::tokenToSession: return "RetrieveSessionError.tokenToSession";
+    case Kind::keychain: return "RetrieveSessionError.keychain";
+    case Kind::stateMismatch: return "RetrieveSessionError.stateMismatch";
+    case Kind::userinfoFailed: return "RetrieveSessionError.userinfoFailed";
+    case Kind::unknown: break;
+    }
+    return "RetrieveSessionError.unknown";
+}
+
+UpdateSessionError::UpdateSessionError(const NetworkError& error) : kind_(Kind::unknown) {
+    switch (error.statusCode().value_or(0)) {
+    case 423: kind_ = Kind::unconfirmedAccount; break;
+    case 403: kind_ = Kind::forbidden; break;
+    default: break;
+    }
+}
+
+const char* UpdateSessionError::what() const noexcept {
+    switch (kind_) {
+    case Kind::forbidden: return "UpdateSessionError.forbidden";
+    case Kind::unconfirmedAccount: return "UpdateSessionError.unconfirmedAccount";
+    case Kind::tokenError: return "UpdateSessionError.tokenError";
+    case Kind::unknown: break;
+    }
+    return "UpdateSessionError.unknown";
+}
+
+SignUpError::SignUpError(const NetworkError& error) : kind_(Kind::unknown) {
+    const Response* response = error.response();
+    if (response == nullptr) return;
+    try {
+        // Keys as written: the body's keys are single words, no conversion is wanted.
+        const auto body = coding::JSONDecoder().decode<RichErrorResponse>(response->data.toString());
+        if (body.details.empty()) return;
+        const std::string& code = body.details.front().code;
+        if (code == "year_of_graduation") kind_ = Kind::invalidYearOfGraduation;
+        else if (code == "base") kind_ = Kind::invalidEmail;
+        else if (code == "password") kind_ = Kind::invalidPassword;
+    } catch (const std::exception&) {
+        kind_ = Kind::unknown;
+    }
+}
+
+const char* SignUpError::what() const noexcept {
+    switch (kind_) {
+    case Kind::keychain: return "SignUpError.keychain";
+    case Kind::tokenToSession: return "SignUpError.tokenToSession";
+    case Kind::invalidYearOfGraduation: return "SignUpError.invalidYearOfGraduation";
+    case Kind::invalidEmail: return "SignUpError.invalidEmail";
+    case Kind::invalidPassword: return "SignUpError.invalidPassword";
+    case Kind::unknown: break;
+    }
+    return "SignUpError.unknown";
+}
+
+SendConfirmationEmailError::SendConfirmationEmailError(const NetworkError& error) : kind_(Kind::unknown) {
+    switch (error.statusCode().value_or(0)) {
+    case 429: kind_ = Kind::rateLimited; break;
+    case 400: kind_ = Kind::invalidToken; break;
+    default: break;
+    }
+}
+
+const char* SendConfirmationEmailError::what() const noexcept {
+    switch (kind_) {
+    case Kind::rateLimited: return "SendConfirmationEmailError.rateLimited";
+    case Kind::invalidToken: return "SendConfirmationEmailError.invalidToken";
+    case Kind::unknown: break;
+    }
+    return "SendConfirmationEmailError.unknown";
+}
+
+}  // namespace kestrova

@@ -1,0 +1,161 @@
+#pragma once
+// The outcome of a session retrieval and the failures of the account operations.
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "AccountService/ConnectErrors.h"
+#include "AccountService/SignInRecords.h"
+#include "NetworkKit/NetworkError.h"
+#include "clients/KeychainClient/KeychainAccessorError.h"
+#include "models/SharedModels/SchoolAutoComplete.h"
+#include "platform/foundation/AnyError.h"
+
+namespace kestrova {
+
+class RetrieveSessionResponse {
+public:
+    enum class Kind { accountNotCreated, ok };
+    static RetrieveSessionResponse ok() { return RetrieveSessionResponse(); }
+    static RetrieveSessionResponse accountNotCreated(UserInfoConnect userInfo, SchoolAutoComplete school) {
+        RetrieveSessionResponse response;
+        response.kind_ = Kind::accountNotCreated;
+        response.userInfo_ = std::move(userInfo);
+        response.school_ = std::move(school);
+        return response;
+    }
+    Kind kind() const { return kind_; }
+    // The payload of accountNotCreated.
+    const std::optional<UserInfoConnect>& userInfo() const { return userInfo_; }
+    const std::optional<SchoolAutoComplete>& school() const { return school_; }
+    bool operator==(const RetrieveSessionResponse&) const = default;
+
+private:
+    RetrieveSessionResponse() = default;
+    Kind kind_ = Kind::ok;
+    std::optional<UserInfoConnect> userInfo_;
+    std::optional<SchoolAutoComplete> school_;
+};
+
+// No equality: the keychain case carries any error.
+class RetrieveSessionError : public std::exception {
+public:
+    enum class Kind { getToken, tokenToSession, keychain, stateMismatch, userinfoFailed, unknown };
+    static RetrieveSessionError getToken(AuthenticateError error) {
+        RetrieveSessionError e(Kind::getToken);
+        e.authenticate_ = error;
+        return e;
+    }
+    static RetrieveSessionError tokenToSession(TokenToSessionError error) {
+        RetrieveSessionError e(Kind::tokenToSession);
+        e.tokenToSession_ = error;
+        return e;
+    }
+    static RetrieveSessionError keychain(foundation::AnyError error) {
+        RetrieveSessionError e(Kind::keychain);
+        e.keychain_ = std::move(error);
+        return e;
+    }
+    static RetrieveSessionError stateMismatch() { return RetrieveSessionError(Kind::stateMismatch); }
+    static RetrieveSessionError userinfoFailed() { return RetrieveSessionError(Kind::userinfoFailed); }
+    static RetrieveSessionError unknown() { return RetrieveSessionError(Kind::unknown); }
+
+    Kind kind() const { return kind_; }
+    const std::optional<AuthenticateError>& authenticateError() const { return authenticate_; }
+    const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
+    const foundation::AnyError& keychainError() const { return keychain_; }
+    const char* what() const noexcept override;
+
+private:
+    explicit RetrieveSessionError(Kind kind) : kind_(kind) {}
+    Kind kind_;
+    std::optional<AuthenticateError> authenticate_;
+    std::optional<TokenToSessionError> tokenToSession_;
+    foundation::AnyError keychain_;
+};
+
+class UpdateSessionError : public std::exception {
+public:
+    enum class Kind { unknown, forbidden, unconfirmedAccount, tokenError };
+    UpdateSessionError(Kind kind) : kind_(kind) {}  // NOLINT: a case converts
+    // 423 unconfirmedAccount, 403 forbidden, anything else unknown; tokenError never comes from here.
+    explicit UpdateSessionError(const NetworkError& error);
+    Kind kind() const { return kind_; }
+    const char* what() const noexcept override;
+    bool operator==(const UpdateSessionError&) const = default;
+
+private:
+    Kind kind_;
+};
+
+class SignUpError : public std::exception {
+public:
+    enum class Kind { keychain, tokenToSession, invalidYearOfGraduation, invalidEmail, invalidPassword, unknown };
+    SignUpError(Kind kind) : kind_(kind) {}  // NOLINT: a case converts
+    static SignUpError keychain(KeychainAccessorError error) {
+        SignUpError e(Kind::keychain);
+        e.keychain_ = std::move(error);
+        return e;
+    }
+    static SignUpError tokenToSession(TokenToSessionError error) {
+        SignUpError e(Kind::tokenToSession);
+        e.tokenToSession_ = error;
+        return e;
+    }
+    // By the first detail code of a rich error body, whatever the status.
+    explicit SignUpError(const NetworkError& error);
+
+    Kind kind() const { return kind_; }
+    const std::optional<KeychainAccessorError>& keychainError() const { return keychain_; }
+    const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
+    const char* what() const noexcept override;
+    bool operator==(const SignUpError&) const = default;
+
+private:
+    Kind kind_;
+    std::optional<KeychainAccessorError> keychain_;
+    std::optional<TokenToSessionError> tokenToSession_;
+};
+
+class SendConfirmationEmailError : public std::exception {
+public:
+    enum class Kind { unknown, rateLimited, invalidToken };
+    SendConfirmationEmailError(Kind kind) : kind_(kind) {}  // NOLINT: a case converts
+    // 429 rateLimited, 400 invalidToken, anything else unknown.
+    explicit SendConfirmationEmailError(const NetworkError& error);
+    Kind kind() const { return kind_; }
+    const char* what() const noexcept override;
+    bool operator==(const SendConfirmationEmailError&) const = default;
+
+private:
+    Kind kind_;
+};
+
+class AccountServiceError : public std::exception {
+public:
+    enum class Kind { unknown };
+    static AccountServiceError unknown() { return AccountServiceError(); }
+    Kind kind() const { return Kind::unknown; }
+    const char* what() const noexcept override { return "AccountServiceError.unknown"; }
+    bool operator==(const AccountServiceError&) const = default;
+};
+
+}  // namespace kestrova
+
+template <>
+struct std::hash<kestrova::UpdateSessionError> {
+    std::size_t operator()(const kestrova::UpdateSessionError& e) const noexcept {
+        return std::hash<int>()(static_cast<int>(e.kind()));
+    }
+};
+template <>
+struct std::hash<kestrova::SendConfirmationEmailError> {
+    std::size_t operator()(const kestrova::SendConfirmationEmailError& e) const noexcept {
+        return std::hash<int>()(static_cast<int>(e.kind()));
+    }
+};
+template <>
+struct std::hash<kestrova::AccountServiceError> {
+    std::size_t operator()(const kestrova::AccountServiceError&) const noexcept { return 0; }
+};

@@ -1,0 +1,235 @@
+#include "AccountService/AccountService.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "AccountService/AccountConstants.h"
+#include "AccountService/AccountRoutes.h"
+#include "NetworkKit/AuthenticationRecords.h"
+#include "platform/foundation/URLComponents.h"
+#include "platform/reactive/Deferred.h"
+#include "platform/reactive/Empty.h"
+#include "platform/reactive/Fail.h"
+#include "platform/reactive/Just.h"
+
+namespace kestrova {
+
+namespace {
+
+using reactive::AnyPublisher;
+using reactive::Unit;
+using SessionPublisher = AnyPublisher<RetrieveSessionResponse, RetrieveSessionError>;
+
+// Written from the response queue while another call may read it.
+struct ScopeCache {
+    std::mutex mutex;
+    std::optional<bool> answer;
+};
+
+struct ScopeFailure {};
+
+TokenData tokenData(const AuthenticateResponse& r) { return {r.accessToken, r.refreshToken, r.tokenType, r.expiresIn}; }
+
+std::string keychainText(const KeychainAccessorError& error) {
+    // The status text only: a keychain error never holds the token itself.
+    return error.what();
+}
+
+// Later items replace earlier ones; an item without a value removes the name.
+std::map<std::string, std::string> queryMap(const foundation::URL& url) {
+    std::map<std::string, std::string> map;
+    const auto items = foundation::URLComponents::fromURL(url).queryItems();
+    if (!items) return map;
+    for (const auto& item : *items) {
+        if (item.value) map[item.name] = *item.value;
+        else map.erase(item.name);
+    }
+    return map;
+}
+
+}  // namespace
+
+AccountService AccountService::live(Network network, Monitoring monitoring, KeychainClient keychain) {
+    logging::Logger logger("AccountService", monitoring.logger.handler());
+    logger.setLogLevel(monitoring.logger.logLevel());
+
+    auto reportDecodingFailure = [logger, monitoring](const NetworkError& error) {
+        const DecodingFail* fail = error.decodingFail();
+        if (fail == nullptr) return;
+        logger.error("Decoding failed", {{"error_details", std::string(fail->what())}});
+        if (monitoring.notifyError) monitoring.notifyError(*fail);
+    };
+
+    auto checkAccount = [network, logger](const std::string& token,
+                                          const std::optional<SchoolAutoComplete>& school) -> SessionPublisher {
+        return network.apiRequest(Route::tokenToSession(TokenToSessionForm{token}))
+            .map([](const Unit&) { return RetrieveSessionResponse::ok(); })
+            .catchError([network, logger, token, school](const NetworkError& error) -> SessionPublisher {
+                const TokenToSessionError mapped(error);
+                if (mapped.kind() != TokenToSessionError::Kind::accountNotFound) {
+                    logger.error("token to session API call failed in checkAccount exist",
+                                 {{"error", std::string(mapped.what())}});
+                    return reactive::Fail<RetrieveSessionResponse, RetrieveSessionError>(
+                        RetrieveSessionError::tokenToSession(mapped));
+                }
+                logger.info("account not found");
+                return network.template apiRequest<UserInfoConnect>(account_routes::userInfo(token))
+                    .mapError([](const NetworkError&) { return RetrieveSessionError::userinfoFailed(); })
+                    .flatMap([network, school](const UserInfoConnect& info) -> SessionPublisher {
+                        if (school) {
+                            return reactive::Just(RetrieveSessionResponse::accountNotCreated(info, *school))
+                                .setFailureType<RetrieveSessionError>();
+                        }
+                        const auto form = SearchSchoolForm::make("", SearchSchoolScope::publicAndCC, info.organization);
+                        return network.template apiRequest<SearchSchoolResponse>(account_routes::searchSchools(form))
+                            .mapError([](const NetworkError&) { return RetrieveSessionError::userinfoFailed(); })
+                            .flatMap([info](const SearchSchoolResponse& answer) -> SessionPublisher {
+                                // No school found: finish without a value.
+                                if (answer.schools.empty()) {
+                                    return reactive::Empty<RetrieveSessionResponse, RetrieveSessionError>();
+                                }
+                                return reactive::Just(RetrieveSessionResponse::accountNotCreated(info, answer.schools.front()))
+                                    .setFailureType<RetrieveSessionError>();
+                            });
+                    });
+            });
+    };
+
+    AccountService service;
+
+    service.retrieveSession = [network, logger, save = keychain.save, checkAccount](
+                                  const foundation::URL& redirectURL, const foundation::UUID& state,
+                                  const std::optional<SchoolAutoComplete>& school) -> SessionPublisher {
+        const auto query = queryMap(redirectURL);
+        const auto code = query.find("code");
+        const auto returnedState = query.find("state");
+        if (code == query.end() || returnedState == query.end() || returnedState->second != state.uuidString()) {
+            logger.error("retrieve session state mismatch");
+            return reactive::Fail<RetrieveSessionResponse, RetrieveSessionError>(RetrieveSessionError::stateMismatch());
+        }
+        return network.apiRequest<AuthenticateResponse>(account_routes::getToken(GetTokenForm::make(code->second)))
+            .mapError([logger](const NetworkError& error) {
+                logger.error("get token API call failed in retreive session", {{"error", describe(error)}});
+                return RetrieveSessionError::getToken(AuthenticateError(error));
+            })
+            .flatMap([save, logger](const AuthenticateResponse& answer) {
+                return save(tokenData(answer))
+                    .mapError([logger](const KeychainAccessorError& error) {
+                        logger.error("save to token failed in retreive session", {{"error", keychainText(error)}});
+                        return RetrieveSessionError::keychain(error);
+                    })
+                    .map([answer](const Unit&) { return answer; });
+            })
+            .flatMap([checkAccount, school](const AuthenticateResponse& answer) {
+                return checkAccount(answer.accessToken, school);
+            });
+    };
+
+    service.checkSession = [getToken = keychain.getToken, checkAccount]() -> SessionPublisher {
+        return getToken()
+            .mapError([](const KeychainAccessorError& error) { return RetrieveSessionError::keychain(error); })
+            .flatMap([checkAccount](const TokenData& token) { return checkAccount(token.accessToken, std::nullopt); });
+    };
+
+    service.updateSession = [network, logger, monitoring,
+                             getToken = keychain.getToken](const CompleteAccountForm& form) {
+        using Result = AnyPublisher<Unit, UpdateSessionError>;
+        return getToken()
+            .catchError([logger, monitoring](const KeychainAccessorError& error) {
+                logger.error("Cannot get token from keychain during updateSession");
+                if (monitoring.notifyError) monitoring.notifyError(error);
+                return reactive::Fail<TokenData, UpdateSessionError>(UpdateSessionError::Kind::tokenError);
+            })
+            .flatMap([network, form](const TokenData& token) -> Result {
+                return network.apiRequest(account_routes::session(SessionForm::make(token.accessToken, form)))
+                    .mapError([](const NetworkError& error) { return UpdateSessionError(error); });
+            });
+    };
+
+    auto cache = std::make_shared<ScopeCache>();
+    service.shouldUpdateScope = [network, getToken = keychain.getToken, cache]() -> AnyPublisher<bool, reactive::Never> {
+        return reactive::Deferred([network, getToken, cache]() -> AnyPublisher<bool, reactive::Never> {
+            {
+                std::lock_guard lock(cache->mutex);
+                if (cache->answer) return reactive::Just(*cache->answer);
+            }
+            return getToken()
+                .mapError([](const KeychainAccessorError&) { return ScopeFailure{}; })
+                .flatMap([network](const TokenData& token) {
+                    return network.apiRequest<IntrospectionModel>(account_routes::introspection(token.accessToken))
+                        .mapError([](const NetworkError&) { return ScopeFailure{}; });
+                })
+                .map([cache](const IntrospectionModel& model) {
+                    const auto& required = account_constants::requiredScopes;
+                    bool differs = model.scope.size() != required.size();
+                    for (std::size_t i = 0; !differs && i < required.size(); ++i) differs = model.scope[i] != required[i];
+                    std::lock_guard lock(cache->mutex);
+                    cache->answer = differs;
+                    return differs;
+                })
+                .replaceError(false);
+        });
+    };
+
+    service.verifyEmail = [network, reportDecodingFailure](const std::string& email, const std::string& school) {
+        return network.apiRequest<VerifyEmailResponse>(account_routes::emailLookup(email, school))
+            .mapError([reportDecodingFailure](const NetworkError& error) {
+                reportDecodingFailure(error);
+                return AccountServiceError::unknown();
+            });
+    };
+
+    service.searchSchools = [network, reportDecodingFailure](const std::string& name, SearchSchoolScope scope) {
+        return network
+            .apiRequest<SearchSchoolResponse>(account_routes::searchSchools(SearchSchoolForm::make(name, scope, std::nullopt)))
+            .map([](const SearchSchoolResponse& answer) { return answer.schools; })
+            .mapError([reportDecodingFailure](const NetworkError& error) {
+                reportDecodingFailure(error);
+                return AccountServiceError::unknown();
+            });
+    };
+
+    service.getCourses = [network, reportDecodingFailure](const foundation::UUID& schoolId,
+                                                          const std::optional<std::string>& name) {
+        const GetCoursesForm form{name, std::nullopt, 20, schoolId};
+        return network.apiRequest<GetCoursesResponse>(account_routes::getCourses(form))
+            .mapError([reportDecodingFailure](const NetworkError& error) {
+                reportDecodingFailure(error);
+                return AccountServiceError::unknown();
+            });
+    };
+
+    service.deleteProfile = [network, reportDecodingFailure]() {
+        return network.apiRequest(account_routes::deleteProfile()).mapError([reportDecodingFailure](const NetworkError& error) {
+            reportDecodingFailure(error);
+            return AccountServiceError::unknown();
+        });
+    };
+
+    service.sendConfirmationEmail = [network](const std::string& token) {
+        return network.apiRequest(account_routes::sendConfirmationEmail(token)).mapError([](const NetworkError& error) {
+            return SendConfirmationEmailError(error);
+        });
+    };
+
+    service.signUp = [network, save = keychain.save](const SignUpForm& form) {
+        using Result = AnyPublisher<Unit, SignUpError>;
+        return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form))
+            .mapError([](const NetworkError& error) { return SignUpError(error); })
+            .flatMap([network, save](const AuthenticateResponse& answer) -> Result {
+                return save(tokenData(answer))
+                    .mapError([](const KeychainAccessorError& error) { return SignUpError::keychain(error); })
+                    .flatMap([network, token = answer.accessToken](const Unit&) -> Result {
+                        return network.apiRequest(Route::tokenToSession(TokenToSessionForm{token}))
+                            .mapError([](const NetworkError& error) {
+                                return SignUpError::tokenToSession(TokenToSessionError(error));
+                            });
+                    });
+            });
+    };
+
+    return service;
+}
+
+}  // namespace kestrova
