@@ -1,0 +1,1 @@
+// Config service: app version check, geo-IP country code and push token registration.
