@@ -1,16 +1,497 @@
-// Job ad methods of the gateway. Every one needs the web session.
+// Job ad methods of the gateway, over the seeded ads, with each account's saved, dismissed and
+// applied ads and shortlist answers. Every method needs the web session. Also the apply links
+// of external ads, which redirect to the employer's site.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <set>
+
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/routes/JobSeed.h"
 
 namespace platformserver {
 
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kDefaultPageSize = 10;
+constexpr const char* kDemoEmail = "demo@kestrova.test";
+
+std::string lower(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+json timestamp(std::int64_t seconds) { return json{{"seconds", seconds}, {"nanos", 0}}; }
+
+json placeJson(const SeedPlace& place) {
+    json object{{"country", place.country}, {"state", place.state}, {"city", place.city}};
+    if (place.subState) object["sub_state"] = *place.subState;
+    return object;
+}
+
+std::string placeText(const SeedPlace& place) {
+    return place.country + "::" + place.state + "::" + place.subState.value_or("") + "::" + place.city;
+}
+
+// Per-account state under the account's data.
+json& list(Account& account, const char* key) {
+    if (!account.data.contains(key) || !account.data[key].is_array()) account.data[key] = json::array();
+    return account.data[key];
+}
+
+bool contains(const json& array, const std::string& id) {
+    return std::any_of(array.begin(), array.end(), [&](const json& v) {
+        return (v.is_string() && v.get<std::string>() == id) || (v.is_object() && v.value("id", "") == id);
+    });
+}
+
+void erase(json& array, const std::string& id) {
+    for (auto it = array.begin(); it != array.end();) {
+        const bool match = (it->is_string() && it->get<std::string>() == id) || (it->is_object() && it->value("id", "") == id);
+        it = match ? array.erase(it) : it + 1;
+    }
+}
+
+// 0 unspecified, 1 applied, 2 dismissed, 3 saved.
+int statusOf(Account& account, const std::string& id) {
+    if (contains(list(account, "applied_job_ads"), id)) return 1;
+    if (contains(list(account, "dismissed_job_ad_ids"), id)) return 2;
+    if (contains(list(account, "saved_job_ad_ids"), id)) return 3;
+    return 0;
+}
+
+std::optional<std::int64_t> statusTime(Account& account, const std::string& id) {
+    for (const auto& entry : list(account, "applied_job_ads"))
+        if (entry.value("id", "") == id) return entry.value("at", std::int64_t{0});
+    return std::nullopt;
+}
+
+std::string host(const httplib::Request& req) {
+    auto value = req.get_header_value("Host");
+    return value.empty() ? "127.0.0.1" : value;
+}
+
+json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::string& hostName) {
+    const auto& company = seed.companies()[ad.company];
+    json object{{"id", ad.id},
+                {"title", ad.title},
+                {"company_name", company.name},
+                {"company_id", company.id},
+                {"company_url", "https://www.kestrova.test/companies/" + company.slug},
+                {"company_logo", "https://static.kestrova.test/logos/" + company.slug + ".png"},
+                {"company_business_type", company.businessType},
+                {"contract_type", ad.contractName},
+                {"first_activated_at", timestamp(ad.firstActivatedAt)},
+                {"location_info", ad.place.city + ", " + ad.place.country},
+                {"location_objects", json::array({placeJson(ad.place)})},
+                {"work_experience", ad.workExperience},
+                {"private_offer", ad.privateOffer},
+                {"position_category", ad.positionCategoryName},
+                {"employment_type", ad.employmentType},
+                {"qz_offer_page", "https://www.kestrova.test/jobs/" + ad.id},
+                {"description", ad.descriptionHtml},
+                {"apply_type", ad.applyType},
+                {"apply_format", ad.applyFormat},
+                {"is_archived", ad.archived},
+                {"is_partner", ad.isPartner},
+                {"matched_criteria", json::array({1, 3})}};
+    if (ad.contractDuration) object["contract_duration"] = *ad.contractDuration;
+    if (ad.startDate) object["start_date"] = timestamp(*ad.startDate);
+    if (ad.remoteType) object["remote_type"] = *ad.remoteType;
+    if (ad.applyType == 3) object["offer_url"] = "http://" + hostName + "/offers/" + ad.id + "/apply";
+    if (account) {
+        object["status"] = statusOf(*account, ad.id);
+        if (auto at = statusTime(*account, ad.id)) object["state_update_time"] = timestamp(*at);
+    }
+    return object;
+}
+
+json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::string& answer) {
+    const auto& company = seed.companies()[s.company];
+    json object{{"id", s.id},
+                {"title", s.title},
+                {"company_name", company.name},
+                {"company_id", company.id},
+                {"company_url", "https://www.kestrova.test/companies/" + company.slug},
+                {"company_logo", "https://static.kestrova.test/logos/" + company.slug + ".png"},
+                {"company_business_type", company.businessType},
+                {"contract_type", s.contractName},
+                {"first_activated_at", timestamp(s.firstActivatedAt)},
+                {"location_info", s.place.city + ", " + s.place.country},
+                {"location_objects", json::array({placeJson(s.place)})},
+                {"offer_url", "https://www.kestrova.test/shortlists/" + s.id},
+                {"work_experience", "No experience required"},
+                {"private_offer", true},
+                {"position_category", s.positionCategoryName},
+                {"application_deadline", timestamp(s.applicationDeadline)},
+                {"candidate_count", s.candidateCount},
+                {"description", s.descriptionHtml},
+                {"status", answer == "accepted" ? 1 : answer == "rejected" ? 2 : 0}};
+    return object;
+}
+
+// Page tokens are the offset of the page's first item; a token that is not one is refused.
+std::optional<std::size_t> pageStart(const json& body) {
+    if (!body.contains("page_token") || body["page_token"].is_null()) return 0;
+    if (!body["page_token"].is_string()) return std::nullopt;
+    const std::string token = body["page_token"].get<std::string>();
+    if (token.empty()) return 0;
+    if (token.size() < 2 || token.rfind("o", 0) != 0) return std::nullopt;
+    std::size_t offset = 0;
+    for (std::size_t i = 1; i < token.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(token[i]))) return std::nullopt;
+        offset = offset * 10 + static_cast<std::size_t>(token[i] - '0');
+    }
+    return offset;
+}
+
+std::size_t pageSize(const json& body) {
+    if (body.contains("page_size") && body["page_size"].is_number_unsigned() && body["page_size"].get<std::size_t>() > 0)
+        return body["page_size"].get<std::size_t>();
+    return kDefaultPageSize;
+}
+
+// Fills "job_ads" (and "next_page_token" when more remain) with one page of `ads`.
+template <class Item>
+void page(json& answer, const std::vector<Item>& items, std::size_t start, std::size_t size,
+          const std::function<json(const Item&)>& toJson) {
+    answer["job_ads"] = json::array();
+    for (std::size_t i = start; i < items.size() && i < start + size; ++i) answer["job_ads"].push_back(toJson(items[i]));
+    if (start + size < items.size()) answer["next_page_token"] = "o" + std::to_string(start + size);
+}
+
+std::optional<std::string> idField(const json& body, const char* key) {
+    if (!body.contains(key) || !body[key].is_string()) return std::nullopt;
+    return lower(body[key].get<std::string>());
+}
+
+std::optional<std::set<std::string>> texts(const json& body, const char* key, bool lowered = false) {
+    std::set<std::string> out;
+    if (!body.contains(key) || body[key].is_null()) return out;
+    if (!body[key].is_array()) return std::nullopt;
+    for (const auto& v : body[key]) {
+        if (!v.is_string()) return std::nullopt;
+        out.insert(lowered ? lower(v.get<std::string>()) : v.get<std::string>());
+    }
+    return out;
+}
+
+bool anyIn(const std::set<std::string>& wanted, const std::vector<std::string>& path) {
+    return std::any_of(path.begin(), path.end(), [&](const std::string& p) { return wanted.contains(p); });
+}
+
+bool placeMatches(const std::string& wanted, const SeedPlace& place) {
+    const std::array<std::string, 4> segments{place.country, place.state, place.subState.value_or(""), place.city};
+    std::size_t start = 0;
+    for (std::size_t index = 0;; ++index) {
+        const auto end = wanted.find("::", start);
+        const std::string part = wanted.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (index >= segments.size() || (!part.empty() && part != segments[index])) return false;
+        if (end == std::string::npos) return true;
+        start = end + 2;
+    }
+}
+
+void seedDemo(PlatformState& state, const JobSeed& seed) {
+    std::lock_guard lock(state.mutex());
+    Account* demo = state.accountByEmail(kDemoEmail);
+    if (!demo || demo->data.contains("job_state_seeded")) return;
+    demo->data["job_state_seeded"] = true;
+    auto& saved = list(*demo, "saved_job_ad_ids");
+    auto& applied = list(*demo, "applied_job_ads");
+    auto& dismissed = list(*demo, "dismissed_job_ad_ids");
+    const auto& ads = seed.ads();
+    for (std::size_t i = 0; i < ads.size(); i += 23) saved.push_back(ads[i].id);  // one archived at least, often
+    for (std::size_t i = 5; i < ads.size(); i += 41)
+        if (ads[i].applyType != 3) applied.push_back({{"id", ads[i].id}, {"at", seed.now() - 86400 * static_cast<std::int64_t>(i % 9 + 1)}});
+    for (std::size_t i = 11; i < ads.size(); i += 59) dismissed.push_back(ads[i].id);
+    auto& shortlists = list(*demo, "shortlists");
+    for (std::size_t i = 0; i < seed.shortlists().size(); ++i)
+        shortlists.push_back({{"id", seed.shortlists()[i].id}, {"answer", i == 0 ? "accepted" : "pending"}});
+}
+
+}  // namespace
+
 void registerJobRoutes(RouteContext& ctx) {
     PlatformState* state = &ctx.state;
-    addRpc(ctx, 1, "ListSavedActiveJobAdsIds", RpcAccess::session, [state](RpcCall& call) -> RpcReply {
+    std::shared_ptr<const JobSeed> seed;
+    {
+        std::lock_guard lock(state->mutex());
+        seed = std::make_shared<const JobSeed>(state->now());
+    }
+    seedDemo(*state, *seed);
+
+    auto accountOf = [state](RpcCall& call) { return state->accountById(*call.accountId); };
+
+    addRpc(ctx, 1, "ListSavedActiveJobAdsIds", RpcAccess::session, [state, seed](RpcCall& call) -> RpcReply {
         std::lock_guard lock(state->mutex());
         Account* account = state->accountById(*call.accountId);
-        nlohmann::json ids = account ? account->data.value("saved_job_ad_ids", nlohmann::json::array())
-                                     : nlohmann::json::array();
+        json ids = json::array();
+        if (account)
+            for (const auto& id : list(*account, "saved_job_ad_ids")) {
+                const SeedAd* ad = seed->ad(id.get<std::string>());
+                if (!ad || !ad->archived) ids.push_back(id);
+            }
         return {200, {{"job_ads_id", ids}}};
+    });
+
+    auto savedOrDismissed = [state, seed, accountOf](bool save) {
+        return [state, seed, accountOf, save](RpcCall& call) -> RpcReply {
+            auto id = idField(call.body, "job_ad_id");
+            if (!id) return rpcError(400, "job_ad_id is required");
+            if (!seed->ad(*id)) return rpcError(404, "job ad not found");
+            std::lock_guard lock(state->mutex());
+            Account* account = accountOf(call);
+            if (!account) return rpcError(404, "account not found");
+            auto& saved = list(*account, "saved_job_ad_ids");
+            auto& dismissed = list(*account, "dismissed_job_ad_ids");
+            erase(saved, *id);
+            if (save) {
+                saved.insert(saved.begin(), *id);
+                erase(dismissed, *id);
+            } else if (!contains(dismissed, *id)) {
+                dismissed.push_back(*id);
+            }
+            return {200, json::object()};
+        };
+    };
+    addRpc(ctx, 1, "SaveJobAd", RpcAccess::session, savedOrDismissed(true));
+    addRpc(ctx, 1, "DismissJobAd", RpcAccess::session, savedOrDismissed(false));
+
+    addRpc(ctx, 1, "GetJobAd", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
+        auto id = idField(call.body, "job_ad_id");
+        if (!id) return rpcError(400, "job_ad_id is required");
+        const SeedAd* ad = seed->ad(*id);
+        if (!ad) return rpcError(404, "job ad not found");
+        std::lock_guard lock(state->mutex());
+        return {200, {{"job_ad", adJson(*seed, *ad, accountOf(call), host(call.request))}}};
+    });
+
+    addRpc(ctx, 1, "GetAdFeed", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
+        auto start = pageStart(call.body);
+        if (!start) return rpcError(400, "invalid page token");
+        std::lock_guard lock(state->mutex());
+        Account* account = accountOf(call);
+        if (!account) return rpcError(404, "account not found");
+        std::vector<const SeedAd*> feed;
+        for (const auto& ad : seed->ads())
+            if (!ad.archived && statusOf(*account, ad.id) == 0) feed.push_back(&ad);
+        std::stable_sort(feed.begin(), feed.end(), [](const SeedAd* a, const SeedAd* b) { return a->relevance > b->relevance; });
+        json answer{{"reco_info", {{"has_fallback", false}, {"test_group", "feed_reco_b"}, {"reco_version", "feedbox-2.4"}}}};
+        const std::string hostName = host(call.request);
+        page<const SeedAd*>(answer, feed, *start, pageSize(call.body),
+                            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
+        answer["shortlists"] = json::array();
+        if (*start == 0)
+            for (const auto& entry : list(*account, "shortlists"))
+                if (entry.value("answer", "") == "pending")
+                    if (const auto* s = seed->shortlist(entry.value("id", "")))
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending"));
+        return {200, answer};
+    });
+
+    addRpc(ctx, 1, "ListSavedJobAds", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
+        auto start = pageStart(call.body);
+        if (!start) return rpcError(400, "invalid page token");
+        std::lock_guard lock(state->mutex());
+        Account* account = accountOf(call);
+        if (!account) return rpcError(404, "account not found");
+        std::vector<const SeedAd*> saved;
+        for (const auto& id : list(*account, "saved_job_ad_ids"))
+            if (const auto* ad = seed->ad(id.get<std::string>())) saved.push_back(ad);
+        json answer = json::object();
+        const std::string hostName = host(call.request);
+        page<const SeedAd*>(answer, saved, *start, pageSize(call.body),
+                            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
+        return {200, answer};
+    });
+
+    addRpc(ctx, 2, "ListAppliedPosts", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
+        auto start = pageStart(call.body);
+        if (!start) return rpcError(400, "invalid page token");
+        std::lock_guard lock(state->mutex());
+        Account* account = accountOf(call);
+        if (!account) return rpcError(404, "account not found");
+        std::vector<std::pair<const SeedAd*, std::int64_t>> applied;
+        for (const auto& entry : list(*account, "applied_job_ads"))
+            if (const auto* ad = seed->ad(entry.value("id", ""))) applied.emplace_back(ad, entry.value("at", std::int64_t{0}));
+        std::stable_sort(applied.begin(), applied.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        json answer = json::object();
+        const std::string hostName = host(call.request);
+        page<std::pair<const SeedAd*, std::int64_t>>(answer, applied, *start, pageSize(call.body), [&](const auto& entry) {
+            return adJson(*seed, *entry.first, account, hostName);
+        });
+        answer["shortlists"] = json::array();
+        if (*start == 0)
+            for (const auto& entry : list(*account, "shortlists"))
+                if (entry.value("answer", "") == "accepted")
+                    if (const auto* s = seed->shortlist(entry.value("id", "")))
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted"));
+        return {200, answer};
+    });
+
+    addRpc(ctx, 2, "FastApply", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
+        auto id = idField(call.body, "job_ad_id");
+        if (!id) return rpcError(400, "job_ad_id is required");
+        const SeedAd* ad = seed->ad(*id);
+        if (!ad) return rpcError(404, "job ad not found");
+        if (ad->archived || ad->applyType == 3) return rpcError(400, "this job ad takes applications elsewhere");
+        for (const char* key : {"file_name", "file_content", "cover_letter_text"})
+            if (call.body.contains(key) && !call.body[key].is_string()) return rpcError(400, std::string(key) + " must be text");
+        std::lock_guard lock(state->mutex());
+        Account* account = accountOf(call);
+        if (!account) return rpcError(404, "account not found");
+        list(*account, "applications").push_back(call.body);
+        auto& applied = list(*account, "applied_job_ads");
+        erase(applied, *id);
+        applied.push_back({{"id", *id}, {"at", std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count()}});
+        return {200, json::object()};
+    });
+
+    auto shortlistCall = [state, seed, accountOf](const char* answerWith) {
+        return [state, seed, accountOf, answerWith = std::string(answerWith)](RpcCall& call) -> RpcReply {
+            auto id = idField(call.body, "shortlist_id");
+            if (!id) return rpcError(400, "shortlist_id is required");
+            std::lock_guard lock(state->mutex());
+            Account* account = accountOf(call);
+            const SeedShortlist* shortlist = seed->shortlist(*id);
+            if (!account || !shortlist) return rpcError(404, "shortlist not found");
+            for (auto& entry : list(*account, "shortlists")) {
+                if (entry.value("id", "") != *id) continue;
+                if (answerWith.empty()) return {200, {{"shortlist", shortlistJson(*seed, *shortlist, entry.value("answer", ""))}}};
+                entry["answer"] = answerWith;
+                return {200, json::object()};
+            }
+            return rpcError(404, "shortlist not found");
+        };
+    };
+    addRpc(ctx, 1, "GetShortlist", RpcAccess::session, shortlistCall(""));
+    addRpc(ctx, 1, "AcceptShortlist", RpcAccess::session, shortlistCall("accepted"));
+    addRpc(ctx, 1, "RejectShortlist", RpcAccess::session, shortlistCall("rejected"));
+
+    addRpc(ctx, 2, "GetJobSearchFilters", RpcAccess::session,
+           [seed](RpcCall&) -> RpcReply { return {200, seed->catalogue()}; });
+
+    addRpc(ctx, 2, "GetCompany", RpcAccess::session, [seed](RpcCall& call) -> RpcReply {
+        auto id = idField(call.body, "id");
+        if (!id) return rpcError(400, "id is required");
+        const SeedCompany* c = seed->company(*id);
+        if (!c) return rpcError(404, "company not found");
+        std::int64_t jobs = 0;
+        for (const auto& ad : seed->ads()) jobs += (!ad.archived && seed->companies()[ad.company].id == c->id) ? 1 : 0;
+        const std::string site = "https://www.kestrova.test/companies/" + c->slug;
+        json company{{"name", c->name},
+                     {"description", c->description},
+                     {"company_page_level", c->pageLevel},
+                     {"main_category", c->mainCategory},
+                     {"employee_count", c->employeeCount},
+                     {"international_presence_count", c->internationalPresenceCount},
+                     {"permalink", c->slug},
+                     {"school_partner", c->schoolPartner},
+                     {"followed", false},
+                     {"news_count", c->newsCount},
+                     {"event_count", c->eventCount},
+                     {"job_ad_count", jobs},
+                     {"jobs_uri", site + "/jobs"},
+                     {"logo_uri", "https://static.kestrova.test/logos/" + c->slug + ".png"},
+                     {"business_type", c->businessType},
+                     {"uri", site}};
+        if (c->newsCount > 0) company["news_uri"] = site + "/news";
+        return {200, {{"company", company}}};
+    });
+
+    addRpc(ctx, 1, "SearchJobAd", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
+        const json& body = call.body;
+        if (body.contains("query") && !body["query"].is_string()) return rpcError(400, "query must be text");
+        auto start = pageStart(body);
+        if (!start) return rpcError(400, "invalid page token");
+        auto contracts = texts(body, "contract_types");
+        auto positions = texts(body, "position_categories", true);
+        auto locations = texts(body, "locations");
+        auto sectors = texts(body, "company_sectors");
+        auto businessTypes = texts(body, "company_business_types");
+        auto startDates = texts(body, "start_dates");
+        auto locales = texts(body, "locales");
+        auto studyLevels = texts(body, "study_levels");
+        auto partners = texts(body, "partner_school_ids");
+        if (!contracts || !positions || !locations || !sectors || !businessTypes || !startDates || !locales ||
+            !studyLevels || !partners)
+            return rpcError(400, "filters must be lists of texts");
+        const std::string query = lower(body.value("query", ""));
+        const bool appliable = body.value("appliable_on_the_platform", false);
+        const bool privateOnly = body.value("is_private", false);
+        const bool mostRecent = body.contains("sort") && body["sort"].is_object() &&
+                                body["sort"].value("first_activated_at", 0) == 1;
+
+        std::vector<const SeedAd*> matches;
+        for (const auto& ad : seed->ads()) {
+            if (ad.archived) continue;
+            const auto& company = seed->companies()[ad.company];
+            if (!query.empty()) {
+                const std::string haystack =
+                    lower(ad.title + " " + company.name + " " + ad.positionCategoryName + " " + ad.place.city);
+                if (haystack.find(query) == std::string::npos) continue;
+            }
+            if (!contracts->empty() && !anyIn(*contracts, seed->contractPath(ad.contractKey))) continue;
+            if (!positions->empty() && !anyIn(*positions, seed->positionPath(ad.positionCategoryId))) continue;
+            if (!locations->empty() &&
+                std::none_of(locations->begin(), locations->end(), [&](const std::string& l) { return placeMatches(l, ad.place); }))
+                continue;
+            if (!sectors->empty() && !anyIn(*sectors, seed->companyCategoryPath(company.categoryId))) continue;
+            if (!businessTypes->empty() && !businessTypes->contains(company.businessType)) continue;
+            if (!startDates->empty() && !startDates->contains(seed->startDateKey(ad.startDate))) continue;
+            if (!locales->empty() && !locales->contains(ad.language)) continue;
+            if (!studyLevels->empty() && !studyLevels->contains(ad.studyLevel)) continue;
+            if (appliable && ad.applyType == 3) continue;
+            if (privateOnly && !ad.privateOffer) continue;
+            if (!partners->empty() && !ad.isPartner) continue;
+            matches.push_back(&ad);
+        }
+        std::stable_sort(matches.begin(), matches.end(), [mostRecent](const SeedAd* a, const SeedAd* b) {
+            return mostRecent ? a->firstActivatedAt > b->firstActivatedAt : a->relevance > b->relevance;
+        });
+
+        json facets{{"position_categories", json::object()}, {"company_categories", json::object()},
+                    {"company_business_types", json::object()}, {"contract_types", json::object()},
+                    {"locations", json::object()}, {"locales", json::object()},
+                    {"start_dates", json::object()}, {"study_levels", json::object()}};
+        auto bump = [&](const char* map, const std::string& key) {
+            auto& slot = facets[map][key];
+            slot = slot.is_null() ? 1 : slot.get<std::int64_t>() + 1;
+        };
+        for (const SeedAd* ad : matches) {
+            const auto& company = seed->companies()[ad->company];
+            for (const auto& id : seed->positionPath(ad->positionCategoryId)) bump("position_categories", id);
+            for (const auto& id : seed->companyCategoryPath(company.categoryId)) bump("company_categories", id);
+            bump("company_business_types", company.businessType);
+            for (const auto& key : seed->contractPath(ad->contractKey)) bump("contract_types", key);
+            bump("locations", ad->place.country);
+            bump("locations", placeText(ad->place));
+            bump("locales", ad->language);
+            bump("start_dates", seed->startDateKey(ad->startDate));
+            bump("study_levels", ad->studyLevel);
+        }
+
+        std::lock_guard lock(state->mutex());
+        Account* account = accountOf(call);
+        json answer{{"total_size", matches.size()}, {"facets", facets}};
+        const std::string hostName = host(call.request);
+        page<const SeedAd*>(answer, matches, *start, pageSize(body),
+                            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
+        return {200, answer};
+    });
+
+    // The external apply link of an ad: the employer's page, by redirect.
+    ctx.http.Get(R"(/offers/([0-9a-fA-F-]+)/apply)", [seed](const httplib::Request& req, httplib::Response& res) {
+        const SeedAd* ad = seed->ad(lower(req.matches[1].str()));
+        if (!ad || ad->applyType != 3) {
+            sendJson(res, 404, {{"error", "no such offer"}});
+            return;
+        }
+        res.status = 302;
+        res.set_header("Location", "https://careers." + seed->companies()[ad->company].slug + ".example/jobs/" + ad->id);
     });
 }
 

@@ -1,0 +1,231 @@
+#include "JobService/JobService.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "JobService/GetJobSearchFiltersResponse.h"
+#include "JobService/JobRoutes.h"
+#include "platform/foundation/Date.h"
+#include "platform/reactive/Deferred.h"
+#include "platform/reactive/Empty.h"
+#include "platform/reactive/Fail.h"
+#include "platform/reactive/Just.h"
+
+namespace kestrova {
+
+namespace {
+
+using reactive::AnyPublisher;
+using reactive::Unit;
+template <class T>
+using Publisher = JobService::Publisher<T>;
+
+// Answers arrive on the concurrent response queue, so every read and write takes the lock.
+class JobServiceState {
+public:
+    bool isSaved(const foundation::UUID& id) const {
+        std::lock_guard lock(mutex_);
+        return savedJobIds_.contains(id);
+    }
+    void insert(const foundation::UUID& id) {
+        std::lock_guard lock(mutex_);
+        savedJobIds_.insert(id);
+    }
+    void remove(const foundation::UUID& id) {
+        std::lock_guard lock(mutex_);
+        savedJobIds_.erase(id);
+    }
+    void replaceSaved(std::set<foundation::UUID> ids) {
+        std::lock_guard lock(mutex_);
+        savedJobIds_ = std::move(ids);
+    }
+    void replaceFacets(std::optional<Facets> facets) {
+        std::lock_guard lock(mutex_);
+        lastFacets_ = std::move(facets);
+    }
+    // Empty facets stand in before the first search.
+    Facets facets() const {
+        std::lock_guard lock(mutex_);
+        return lastFacets_.value_or(Facets{});
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<foundation::UUID> savedJobIds_;
+    std::optional<Facets> lastFacets_;
+};
+
+using Reporter = std::function<JobServiceError(const NetworkError&)>;
+
+// Decoding failures go to monitoring; every failure becomes unknown.
+Reporter makeReporter(Monitoring monitoring) {
+    return [monitoring](const NetworkError& error) {
+        if (const auto* fail = error.decodingFail(); fail && monitoring.notifyError) monitoring.notifyError(*fail);
+        return JobServiceError::unknown();
+    };
+}
+
+// The three detail operations log a decoding failure before reporting it.
+Reporter makeLoggingReporter(Monitoring monitoring, std::string message, std::string metadataKey,
+                             std::function<std::string(const DecodingFail&)> metadataValue) {
+    return [monitoring, message, metadataKey, metadataValue](const NetworkError& error) {
+        const auto* fail = error.decodingFail();
+        if (!fail) return JobServiceError::unknown();
+        if (monitoring.logger.isEnabled(logging::Level::error)) {
+            // Entries carry the logger's label as their source; the service names itself.
+            logging::Logger logger("[JobService]", monitoring.logger.handler());
+            logger.setLogLevel(monitoring.logger.logLevel());
+            logger.setMetadata(monitoring.logger.metadata());
+            logger.error(message, {{metadataKey, metadataValue(*fail)}});
+        }
+        if (monitoring.notifyError) monitoring.notifyError(*fail);
+        return JobServiceError::unknown();
+    };
+}
+
+Publisher<Unit> send(const Network& network, const Route& route, const Reporter& report) {
+    return network.apiRequest(route).mapError(report);
+}
+
+}  // namespace
+
+JobService JobService::live(Network network, Monitoring monitoring, FileClient fileClient) {
+    auto state = std::make_shared<JobServiceState>();
+    const Reporter report = makeReporter(monitoring);
+    JobService service;
+
+    service.saveJob = [network, report, state](const foundation::UUID& id) {
+        return send(network, job_routes::saveJobAd(id), report).map([state, id](Unit) {
+            state->insert(id);
+            return Unit{};
+        });
+    };
+    service.dismissJob = [network, report, state](const foundation::UUID& id) {
+        return send(network, job_routes::dismissJobAd(id), report).map([state, id](Unit) {
+            state->remove(id);
+            return Unit{};
+        });
+    };
+    service.jobDetails = [network, monitoring, state](const foundation::UUID& id) {
+        auto logged = makeLoggingReporter(monitoring, "Decoding failed on job details", "job_id",
+                                          [id](const DecodingFail&) { return id.uuidString(); });
+        return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
+            .mapError(logged)
+            .map([state](const GetJobDetailsResponse& r) {
+                return JobAdModel::make(r.jobAd, state->isSaved(r.jobAd.id), std::nullopt);
+            });
+    };
+    service.listSavedJobs = [network, report](const Token& token) {
+        return network.apiRequest<ListSavedJobAdsResponse>(job_routes::listSavedJobAds(token))
+            .mapError(report)
+            .map([](const ListSavedJobAdsResponse& r) { return SavedJobAds::make(r); });
+    };
+    service.getFeed = [network, report](const Token& token) {
+        return network.apiRequest<GetAdFeedResponse>(job_routes::getAdFeed(token))
+            .mapError(report)
+            .map([](const GetAdFeedResponse& r) { return HomeFeed::make(r); });
+    };
+    service.shortlistDetails = [network, monitoring](const foundation::UUID& id) {
+        auto logged = makeLoggingReporter(monitoring, "Decoding failed on shortist details", "shortlist_id",
+                                          [id](const DecodingFail&) { return id.uuidString(); });
+        return network.apiRequest<GetShortlistResponse>(job_routes::getShortlist(id))
+            .mapError(logged)
+            .map([](const GetShortlistResponse& r) { return r.shortlist; });
+    };
+    service.acceptShortlist = [network, report](const foundation::UUID& id) {
+        return send(network, job_routes::acceptShortlist(id), report);
+    };
+    service.rejectShortlist = [network, report](const foundation::UUID& id) {
+        return send(network, job_routes::rejectShortlist(id), report);
+    };
+    service.fastApply = [network, report](const foundation::UUID& id, const FastApplyFormat& format) {
+        return send(network, job_routes::fastApply(FastApplyForm::make(id, format)), report);
+    };
+    service.twoClicksApply = [network, report](const foundation::UUID& id) {
+        return send(network, job_routes::fastApply(FastApplyForm::twoClicks(id)), report);
+    };
+    service.resolveApplyExternalURL = [network](const foundation::URL& url) {
+        return network.requestRoute(job_routes::externalApplyLink(url))
+            .flatMap([](const Response&) { return AnyPublisher<foundation::URL, NetworkError>(reactive::Empty<foundation::URL, NetworkError>()); })
+            .catchError([](const NetworkError& error) -> Publisher<foundation::URL> {
+                const Response* response = error.response();
+                if (!response || response->statusCode != 302) return reactive::Fail<foundation::URL, JobServiceError>(JobServiceError::unknown());
+                if (!response->response) return reactive::Empty<foundation::URL, JobServiceError>();
+                auto location = response->response->headers.value("Location");
+                if (!location) return reactive::Empty<foundation::URL, JobServiceError>();
+                auto target = foundation::URL::fromString(*location);
+                if (!target) return reactive::Empty<foundation::URL, JobServiceError>();
+                return reactive::Just<foundation::URL>(*target).setFailureType<JobServiceError>();
+            });
+    };
+    service.listAppliedJobs = [network, report](const Token& token) {
+        return network.apiRequest<ListAppliedJobAdsResponse>(job_routes::listAppliedPosts(token))
+            .mapError(report)
+            .map([](const ListAppliedJobAdsResponse& r) { return AppliedJobsList::make(r); });
+    };
+    service.searchJobAds = [network, monitoring, state](const SearchCriterias& criterias, const Token& token) {
+        auto logged = makeLoggingReporter(monitoring, "Decoding failed on search jobs", "error",
+                                          [](const DecodingFail& fail) { return std::string(fail.what()); });
+        const SearchJobAdsForm form = SearchJobAdsForm::make(criterias, token);
+        return network.apiRequest<SearchJobAdsResponse>(job_routes::searchJobAd(form))
+            .mapError(logged)
+            .map([state](const SearchJobAdsResponse& r) {
+                state->replaceFacets(r.facets);
+                SearchJobAds page;
+                page.jobAds.reserve(r.jobAds.size());
+                for (const auto& ad : r.jobAds) page.jobAds.push_back(JobAdModel::make(ad, state->isSaved(ad.id), std::nullopt));
+                page.nextPageToken = r.nextPageToken;
+                page.totalSize = r.totalSize;
+                return page;
+            });
+    };
+    service.getJobSearchFilters = [network, report, fileClient, state]() {
+        using Catalogue = GetJobSearchFiltersResponse;
+        const std::string fileName = searchFilterCacheFilename;
+        // Every answer is written to the cache and passed on once written, also when writing
+        // failed. Shared, and used by at most one branch below: one request per call at most.
+        const auto networkLeg =
+            network.apiRequest<Catalogue>(job_routes::getJobSearchFilters())
+                .mapError(report)
+                .flatMap([fileClient, fileName](const Catalogue& fresh) {
+                    return fileClient.saveTo(fresh, fileName)
+                        .map([fresh](Unit) { return fresh; })
+                        .replaceError(fresh)
+                        .template setFailureType<JobServiceError>();
+                })
+                .share();
+        const auto cached = fileClient.loadFrom<Catalogue>(fileName)
+                                .map([](const Catalogue& c) { return std::optional<Catalogue>(c); })
+                                .replaceError(std::nullopt);
+        return cached.zip(fileClient.numberOfDaySinceLastUpdate(fileName))
+            .template setFailureType<JobServiceError>()
+            .flatMap([networkLeg](const std::tuple<std::optional<Catalogue>, std::int64_t>& read) -> Publisher<Catalogue> {
+                const auto& [catalogue, age] = read;
+                if (!catalogue) return networkLeg;
+                auto cachedValue = reactive::Just<Catalogue>(*catalogue).setFailureType<JobServiceError>();
+                if (age < 2) return cachedValue;
+                return cachedValue.append(networkLeg);
+            })
+            .map([state](const Catalogue& catalogue) {
+                return JobSearchFilters::make(catalogue, state->facets(), foundation::Date::now());
+            });
+    };
+    service.syncSavedJobads = [network, state]() {
+        return network.apiRequest<SavedJobAdsId>(job_routes::listSavedActiveJobAdsIds())
+            .map([state](const SavedJobAdsId& answer) {
+                state->replaceSaved(answer.jobAdsId);
+                return Unit{};
+            })
+            .catchError([](const NetworkError&) { return AnyPublisher<Unit, reactive::Never>(reactive::Empty<Unit, reactive::Never>()); });
+    };
+    service.getCompany = [network, report](const foundation::UUID& id) {
+        return network.apiRequest<GetCompanyResponse>(job_routes::getCompany(id))
+            .mapError(report)
+            .map([](const GetCompanyResponse& r) { return r.company; });
+    };
+    return service;
+}
+
+}  // namespace kestrova

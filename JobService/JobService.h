@@ -1,0 +1,61 @@
+#pragma once
+// The client through which the screens read and change job ads: feed, details, saving and
+// dismissing, the saved and applied lists, search with its filter catalogue, company pages,
+// applying, external apply links and shortlists. Every operation is a cold publisher delivering
+// on the network's response queue; every failure is JobServiceError::unknown.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "JobService/Company.h"
+#include "JobService/FastApply.h"
+#include "JobService/FeedRecords.h"
+#include "JobService/JobAdModel.h"
+#include "JobService/JobListRecords.h"
+#include "JobService/JobSearchFilters.h"
+#include "JobService/JobServiceError.h"
+#include "JobService/SearchCriterias.h"
+#include "JobService/SearchJobAds.h"
+#include "NetworkKit/Network.h"
+#include "clients/FileClient/FileClient.h"
+#include "models/SharedModels/Shortlist.h"
+#include "monitoring/Monitoring.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/UUID.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Unit.h"
+
+namespace kestrova {
+
+struct JobService {
+    template <class T>
+    using Publisher = reactive::AnyPublisher<T, JobServiceError>;
+    using Token = std::optional<std::string>;
+
+    std::function<Publisher<reactive::Unit>(const foundation::UUID&)> saveJob;
+    std::function<Publisher<reactive::Unit>(const foundation::UUID&)> dismissJob;
+    std::function<Publisher<JobAdModel>(const foundation::UUID&)> jobDetails;
+    std::function<Publisher<SavedJobAds>(const Token&)> listSavedJobs;
+    std::function<Publisher<HomeFeed>(const Token&)> getFeed;
+    std::function<Publisher<Shortlist>(const foundation::UUID&)> shortlistDetails;
+    std::function<Publisher<reactive::Unit>(const foundation::UUID&)> acceptShortlist;
+    std::function<Publisher<reactive::Unit>(const foundation::UUID&)> rejectShortlist;
+    std::function<Publisher<reactive::Unit>(const foundation::UUID&, const FastApplyFormat&)> fastApply;
+    std::function<Publisher<reactive::Unit>(const foundation::UUID&)> twoClicksApply;
+    // The target of the link's 302; nothing for any 2xx or a 302 without a usable Location.
+    // The URL is handed back as sent: callers open only http and https targets.
+    std::function<Publisher<foundation::URL>(const foundation::URL&)> resolveApplyExternalURL;
+    std::function<Publisher<AppliedJobsList>(const Token&)> listAppliedJobs;
+    std::function<Publisher<SearchJobAds>(const SearchCriterias&, const Token&)> searchJobAds;
+    // One value from a cache younger than 2 days; else the cached value (if any) then the fresh one.
+    std::function<Publisher<JobSearchFilters>()> getJobSearchFilters;
+    std::function<reactive::AnyPublisher<reactive::Unit, reactive::Never>()> syncSavedJobads;
+    std::function<Publisher<Company>(const foundation::UUID&)> getCompany;
+
+    static constexpr const char* searchFilterCacheFilename = "search.filter.cache";
+
+    // Each record has its own saved ids and last facets.
+    static JobService live(Network network, Monitoring monitoring, FileClient fileClient);
+};
+
+}  // namespace kestrova

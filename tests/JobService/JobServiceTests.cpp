@@ -1,0 +1,412 @@
+// The job service over the real pipeline against the local platform server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sys/time.h>
+
+#include <nlohmann/json.hpp>
+
+#include "JobService/JobService.h"
+#include "NetworkKit/AuthenticationRecords.h"
+#include "platform/logging/RecordingLogHandler.h"
+#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tools/platform-server/routes/JobSeed.h"
+
+namespace kestrova {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string v1(const std::string& method) { return "/kestrova.mobile.v1/MobileService/" + method; }
+std::string v2(const std::string& method) { return "/kestrova.mobile.v2/MobileService/" + method; }
+
+foundation::UUID uuid(const std::string& text) { return *foundation::UUID::fromString(text); }
+
+class JobServiceTest : public nettest::NetworkServerTest {
+protected:
+    void SetUp() override {
+        const auto tokens = server().issueTokens(testsupport::kDemoEmail);
+        ASSERT_FALSE(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{tokens.accessToken}))).failed());
+        fs::create_directories(cacheDirectory);
+        monitoring.notifyError = [this](const foundation::AnyError& error) {
+            std::lock_guard lock(notifiedMutex);
+            notified.push_back(error);
+        };
+        monitoring.logger = logging::Logger("monitoring", logs);
+        service = JobService::live(network, monitoring, FileClient::inDirectory(cacheDirectory));
+        server().clearRequestLog();
+    }
+
+    std::size_t notifiedCount() {
+        std::lock_guard lock(notifiedMutex);
+        return notified.size();
+    }
+    json lastBody(const std::string& path) { return json::parse(server().requests(path).back().body); }
+    void answer(const std::string& path, int status, const std::string& body, int count = 1) {
+        platformserver::Fault fault;
+        fault.path = path;
+        fault.count = count;
+        fault.status = status;
+        fault.body = body;
+        fault.contentType = "application/json";
+        server().injectFault(fault);
+    }
+    template <class T>
+    T value(const JobService::Publisher<T>& publisher) {
+        auto outcome = run(publisher);
+        EXPECT_FALSE(outcome.failed());
+        EXPECT_EQ(outcome.values.size(), 1u);
+        return outcome.values.at(0);
+    }
+    void ageCache(int days) {
+        const auto file = cacheDirectory / JobService::searchFilterCacheFilename;
+        timeval times[2];
+        gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= days * 86400 + 600;
+        times[1] = times[0];
+        ASSERT_EQ(::utimes(file.c_str(), times), 0);
+    }
+
+    // The seeded ads, as the server makes them.
+    platformserver::JobSeed seed{std::chrono::system_clock::now()};
+    const platformserver::SeedAd& firstAd(const std::function<bool(const platformserver::SeedAd&)>& predicate) {
+        for (const auto& ad : seed.ads())
+            if (predicate(ad)) return ad;
+        throw std::runtime_error("no such seeded ad");
+    }
+
+    Network network = makeNetwork();
+    Monitoring monitoring = Monitoring::disabled();
+    std::shared_ptr<logging::RecordingLogHandler> logs = std::make_shared<logging::RecordingLogHandler>();
+    std::mutex notifiedMutex;
+    std::vector<foundation::AnyError> notified;
+    fs::path cacheDirectory = platform.home() / "group";
+    JobService service;
+};
+
+TEST_F(JobServiceTest, EachCallSendsItsPathHeadersAndExactBody) {
+    const std::string id = "0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d01";
+    const std::string upper = "0B7C8D9E-1F2A-4B3C-8D4E-5F6A7B8C9D01";
+    struct Case {
+        std::function<void()> call;
+        std::string path;
+        json body;
+        std::optional<std::string> contentType = "application/json";
+        std::optional<std::string> accept = std::nullopt;
+    };
+    const std::vector<Case> cases{
+        {[&] { run(service.saveJob(uuid(id))); }, v1("SaveJobAd"), {{"job_ad_id", upper}}},
+        {[&] { run(service.dismissJob(uuid(id))); }, v1("DismissJobAd"), {{"job_ad_id", upper}}},
+        {[&] { run(service.jobDetails(uuid(id))); }, v1("GetJobAd"), {{"job_ad_id", upper}}},
+        {[&] { run(service.listSavedJobs(std::nullopt)); }, v1("ListSavedJobAds"), {{"page_size", 10}}},
+        {[&] { run(service.getFeed(std::string())); }, v1("GetAdFeed"), {{"page_size", 10}, {"page_token", ""}}},
+        {[&] { run(service.listAppliedJobs("o10")); }, v2("ListAppliedPosts"), {{"page_size", 10}, {"page_token", "o10"}}},
+        {[&] { run(service.shortlistDetails(uuid(id))); }, v1("GetShortlist"), {{"shortlist_id", upper}}},
+        {[&] { run(service.acceptShortlist(uuid(id))); }, v1("AcceptShortlist"), {{"shortlist_id", upper}}},
+        {[&] { run(service.rejectShortlist(uuid(id))); }, v1("RejectShortlist"), {{"shortlist_id", upper}}},
+        {[&] { run(service.twoClicksApply(uuid(id))); }, v2("FastApply"), {{"job_ad_id", upper}}},
+        {[&] { run(service.fastApply(uuid(id), FastApplyFormat::text("Hello"))); }, v2("FastApply"),
+         {{"job_ad_id", upper}, {"cover_letter_text", "Hello"}}},
+        {[&] { run(service.getCompany(uuid(id))); }, v2("GetCompany"), {{"id", upper}}},
+        {[&] { run(service.syncSavedJobads().setFailureType<JobServiceError>()); }, v1("ListSavedActiveJobAdsIds"), json::object()},
+        {[&] { run(service.getJobSearchFilters()); }, v2("GetJobSearchFilters"), json::object(), "application/json",
+         "application/vnd.kestrova.v1+jsonpb"},
+        {[&] {
+             run(service.searchJobAds(SearchCriterias::make("data", {}, {}, {}, {}, {}, {}, {}, {}, uuid(id), {}, true,
+                                                            false, {}, SearchSort::default_),
+                                      std::nullopt));
+         },
+         v1("SearchJobAd"),
+         json::parse(R"({"query":"data","contract_types":[],"position_categories":[],"locations":[],"company_sectors":[],
+            "company_business_types":[],"contract_durations":[],"start_dates":[],"work_experience_codes":[],"locales":[],
+            "school_ids":[],"curriculum_ids":[],"student_school_id":")" + upper + R"(","appliable_on_the_platform":true,
+            "is_private":false,"partner_school_ids":[],"study_levels":[]})"),
+         "application/vnd.kestrova.v1+jsonpb"},
+    };
+    for (const auto& c : cases) {
+        server().clearRequestLog();
+        c.call();
+        const auto requests = server().requests(c.path);
+        ASSERT_EQ(requests.size(), 1u) << c.path;
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_EQ(json::parse(requests[0].body), c.body) << c.path;
+        EXPECT_EQ(requests[0].header("Content-Type"), c.contentType) << c.path;
+        const auto accept = requests[0].header("Accept");
+        if (c.accept) EXPECT_EQ(accept, c.accept) << c.path;
+        else EXPECT_TRUE(!accept || accept->find("jsonpb") == std::string::npos) << c.path;
+    }
+}
+
+TEST_F(JobServiceTest, FeedPagesCarryTheirRecommendationAndAreNeverSaved) {
+    ASSERT_TRUE(value(service.syncSavedJobads().setFailureType<JobServiceError>()) == reactive::Unit{});
+    const auto first = value(service.getFeed(std::nullopt));
+    ASSERT_EQ(first.jobAds.size(), 10u);
+    EXPECT_FALSE(first.shortlists.empty());
+    ASSERT_EQ(first.nextPageToken, "o10");
+    for (const auto& ad : first.jobAds) {
+        EXPECT_FALSE(ad.isSaved);
+        EXPECT_EQ(ad.feedboxReco, FeedboxRecoInformation::Mock::build(false, "feed_reco_b", "feedbox-2.4"));
+    }
+    const auto second = value(service.getFeed(first.nextPageToken));
+    ASSERT_EQ(second.jobAds.size(), 10u);
+    EXPECT_NE(second.jobAds[0].id, first.jobAds[0].id);
+    EXPECT_TRUE(second.shortlists.empty());
+}
+
+TEST_F(JobServiceTest, TheFeedDropsABrokenAdWhereTheSavedListFailsAndReports) {
+    auto ad = [](const std::string& id) {
+        return json{{"company_name", "Arden"}, {"contract_type", "Internship"}, {"first_activated_at", {{"seconds", 1}}},
+                    {"location_info", "Lyon"}, {"title", "Data"}, {"id", id}, {"work_experience", "None"}, {"apply_type", 1}};
+    };
+    json broken = ad("0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d02");
+    broken["apply_type"] = 9;
+    const json ads = {ad("0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d01"), broken, ad("0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d03")};
+    answer(v1("GetAdFeed"), 200, json{{"job_ads", ads}, {"reco_info", json::object()}}.dump());
+    const auto feed = value(service.getFeed(std::nullopt));
+    ASSERT_EQ(feed.jobAds.size(), 2u);
+    EXPECT_EQ(feed.jobAds[1].id.uuidString(), "0B7C8D9E-1F2A-4B3C-8D4E-5F6A7B8C9D03");
+    EXPECT_EQ(notifiedCount(), 0u);
+
+    answer(v1("ListSavedJobAds"), 200, json{{"job_ads", ads}}.dump());
+    const auto saved = run(service.listSavedJobs(std::nullopt));
+    ASSERT_TRUE(saved.failed());
+    EXPECT_EQ(notifiedCount(), 1u);
+    EXPECT_TRUE(logs->entries().empty());  // reported, not logged
+
+    answer(v2("ListAppliedPosts"), 200, json{{"job_ads", ads}}.dump());
+    EXPECT_TRUE(run(service.listAppliedJobs(std::nullopt)).failed());
+    EXPECT_EQ(notifiedCount(), 2u);
+}
+
+TEST_F(JobServiceTest, SavedFlagFollowsSaveDismissAndSync) {
+    const auto& target = firstAd([](const auto& ad) { return !ad.archived; });
+    const auto id = uuid(target.id);
+    EXPECT_FALSE(value(service.jobDetails(id)).isSaved);
+
+    value(service.saveJob(id));
+    EXPECT_TRUE(value(service.jobDetails(id)).isSaved);
+    auto criterias = SearchCriterias::make(target.title, {}, {}, {}, {}, {}, {}, {}, {}, id, {}, false, false, {},
+                                           SearchSort::default_);
+    bool found = false;
+    for (std::optional<std::string> token;;) {
+        const auto page = value(service.searchJobAds(criterias, token));
+        for (const auto& ad : page.jobAds) {
+            EXPECT_EQ(ad.isSaved, ad.id == id);
+            found |= ad.id == id;
+        }
+        if (found || !page.nextPageToken) break;
+        token = page.nextPageToken;
+    }
+    EXPECT_TRUE(found);
+
+    // A refused dismiss changes nothing and reports nothing.
+    answer(v1("DismissJobAd"), 500, R"({"code":13,"message":"internal"})");
+    EXPECT_TRUE(run(service.dismissJob(id)).failed());
+    EXPECT_TRUE(value(service.jobDetails(id)).isSaved);
+    value(service.dismissJob(id));
+    EXPECT_FALSE(value(service.jobDetails(id)).isSaved);
+
+    // Sync: the server's set replaces ours; a failing sync keeps it and ends without a value.
+    const auto savedPage = value(service.listSavedJobs(std::nullopt));
+    ASSERT_FALSE(savedPage.jobAds.empty());
+    for (const auto& ad : savedPage.jobAds) EXPECT_TRUE(ad.isSaved);
+    // An active ad the demo account saved before this process started.
+    const auto active = std::find_if(savedPage.jobAds.begin(), savedPage.jobAds.end(), [](const auto& ad) { return !ad.isArchived; });
+    ASSERT_NE(active, savedPage.jobAds.end());
+    const auto savedId = active->id;
+    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    answer(v1("ListSavedActiveJobAdsIds"), 503, "{}");
+    const auto failedSync = run(service.syncSavedJobads().setFailureType<JobServiceError>());
+    EXPECT_TRUE(failedSync.values.empty());
+    EXPECT_FALSE(failedSync.failed());
+    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    value(service.syncSavedJobads().setFailureType<JobServiceError>());
+    EXPECT_TRUE(value(service.jobDetails(savedId)).isSaved);
+    answer(v1("ListSavedActiveJobAdsIds"), 200, R"({"job_ads_id":[]})");
+    value(service.syncSavedJobads().setFailureType<JobServiceError>());
+    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    EXPECT_EQ(notifiedCount(), 0u);
+}
+
+TEST_F(JobServiceTest, FilterCacheServesAloneUnderTwoDaysThenRefreshes) {
+    const std::string path = v2("GetJobSearchFilters");
+    const auto cacheFile = cacheDirectory / JobService::searchFilterCacheFilename;
+    auto fresh = run(service.getJobSearchFilters());
+    ASSERT_EQ(fresh.values.size(), 1u);
+    EXPECT_FALSE(fresh.failed());
+    EXPECT_EQ(count(path), 1u);
+    ASSERT_TRUE(fs::exists(cacheFile));
+    const auto written = json::parse(std::ifstream(cacheFile));
+    EXPECT_TRUE(written.contains("position_categories"));
+    EXPECT_EQ(fresh.values[0].positionCategories.size(), 4u);
+    EXPECT_EQ(fresh.values[0].positionCategories[0].subCategories.at(0).subCategories.size(), 3u);
+
+    ageCache(1);
+    auto cached = run(service.getJobSearchFilters());
+    EXPECT_EQ(cached.values.size(), 1u);
+    EXPECT_EQ(count(path), 1u);
+
+    ageCache(2);
+    auto stale = run(service.getJobSearchFilters());
+    EXPECT_EQ(stale.values.size(), 2u);
+    EXPECT_FALSE(stale.failed());
+    EXPECT_EQ(count(path), 2u);
+    EXPECT_LT(fs::last_write_time(cacheFile), fs::file_time_type::clock::now() + std::chrono::seconds(1));
+    EXPECT_EQ(run(service.getJobSearchFilters()).values.size(), 1u);  // renewed by the answer
+    EXPECT_EQ(count(path), 2u);
+
+    ageCache(3);
+    answer(path, 500, "{}");
+    auto failing = run(service.getJobSearchFilters());
+    EXPECT_EQ(failing.values.size(), 1u);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_EQ(count(path), 3u);
+
+    std::ofstream(cacheFile) << R"({"unexpected": true})";
+    auto replaced = run(service.getJobSearchFilters());
+    EXPECT_EQ(replaced.values.size(), 1u);
+    EXPECT_EQ(count(path), 4u);
+    EXPECT_TRUE(json::parse(std::ifstream(cacheFile)).contains("contract_types"));
+}
+
+TEST_F(JobServiceTest, TheLastSearchFacetsCountTheNextCatalogue) {
+    auto criterias = SearchCriterias::make("", {}, {}, {}, {}, {}, {}, {}, {}, uuid("c0ffee00-aaaa-4bbb-8ccc-123456789abc"),
+                                           {}, false, false, {}, SearchSort::mostRecent);
+    const auto before = value(service.getJobSearchFilters());
+    for (const auto& c : before.contractTypes) EXPECT_EQ(c.matchCount, 0);
+
+    const auto internship = std::find_if(before.contractTypes.begin(), before.contractTypes.end(),
+                                         [](const auto& c) { return c.key == "INTERNSHIP"; });
+    ASSERT_NE(internship, before.contractTypes.end());
+    criterias.contractTypes = {*internship};
+    const auto page = value(service.searchJobAds(criterias, std::nullopt));
+    EXPECT_GT(page.totalSize, 10);
+    EXPECT_EQ(page.jobAds.size(), 10u);
+    for (std::size_t i = 1; i < page.jobAds.size(); ++i)
+        EXPECT_GE(page.jobAds[i - 1].firstActivatedAt.date(), page.jobAds[i].firstActivatedAt.date());
+    EXPECT_EQ(lastBody(v1("SearchJobAd"))["sort"], (json{{"first_activated_at", 1}}));
+
+    const auto after = value(service.getJobSearchFilters());
+    std::int64_t languages = 0;
+    for (const auto& c : after.contractTypes) EXPECT_EQ(c.matchCount, c.key == "INTERNSHIP" ? page.totalSize : 0) << c.key;
+    for (const auto& l : after.availableLanguages) languages += l.matchCount;
+    EXPECT_EQ(languages, page.totalSize);
+    std::int64_t months = 0;
+    for (const auto& s : after.startDates) months += s.matchedCount;
+    EXPECT_GT(months, 0);
+    EXPECT_FALSE(after.locationFacets.empty());
+
+    // A broken answer keeps the facets; an answer without facets empties them.
+    answer(v1("SearchJobAd"), 200, R"({"job_ads":{}})");
+    EXPECT_TRUE(run(service.searchJobAds(criterias, std::nullopt)).failed());
+    EXPECT_EQ(logs->messages(), std::vector<std::string>{"Decoding failed on search jobs"});
+    const auto kept = value(service.getJobSearchFilters());
+    EXPECT_EQ(kept.contractTypes, after.contractTypes);
+    EXPECT_EQ(std::find_if(kept.contractTypes.begin(), kept.contractTypes.end(), [](const auto& c) { return c.key == "INTERNSHIP"; })->matchCount,
+              page.totalSize);
+    answer(v1("SearchJobAd"), 200, R"({"total_size": 0})");
+    value(service.searchJobAds(criterias, std::nullopt));
+    const auto cleared = value(service.getJobSearchFilters());
+    for (const auto& c : cleared.contractTypes) EXPECT_EQ(c.matchCount, 0);
+    EXPECT_TRUE(cleared.locationFacets.empty());
+}
+
+TEST_F(JobServiceTest, ExternalApplyLinkResolvesOnlyARedirect) {
+    const auto& external = firstAd([](const auto& ad) { return ad.applyType == 3 && !ad.archived; });
+    const auto details = value(service.jobDetails(uuid(external.id)));
+    ASSERT_TRUE(details.offerUrl);
+    const auto target = value(service.resolveApplyExternalURL(*details.offerUrl));
+    EXPECT_EQ(target.absoluteString(), "https://careers." + seed.companies()[external.company].slug + ".example/jobs/" + external.id);
+    const auto offerPath = "/offers/" + external.id + "/apply";
+    const auto request = server().requests(offerPath).back();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_TRUE(request.body.empty());
+
+    answer(offerPath, 200, "<html></html>");
+    auto ok = run(service.resolveApplyExternalURL(*details.offerUrl));
+    EXPECT_TRUE(ok.values.empty());
+    EXPECT_FALSE(ok.failed());
+    answer(offerPath, 302, "");
+    auto noLocation = run(service.resolveApplyExternalURL(*details.offerUrl));
+    EXPECT_TRUE(noLocation.values.empty());
+    EXPECT_FALSE(noLocation.failed());
+    answer(offerPath, 404, "{}");
+    EXPECT_TRUE(run(service.resolveApplyExternalURL(*details.offerUrl)).failed());
+    platformserver::Fault cut;
+    cut.path = offerPath;
+    cut.cutConnection = true;
+    server().injectFault(cut);
+    EXPECT_TRUE(run(service.resolveApplyExternalURL(*details.offerUrl)).failed());
+    EXPECT_EQ(notifiedCount(), 0u);
+}
+
+TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
+    const std::string id = "0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d01";
+    answer(v1("GetJobAd"), 500, "{}");
+    EXPECT_TRUE(run(service.jobDetails(uuid(id))).failed());
+    EXPECT_EQ(notifiedCount(), 0u);
+    EXPECT_TRUE(logs->entries().empty());
+
+    answer(v1("GetJobAd"), 200, R"({"job_ad":{"id":"x"}})");
+    EXPECT_TRUE(run(service.jobDetails(uuid(id))).failed());
+    EXPECT_EQ(notifiedCount(), 1u);
+    const auto entries = logs->entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, logging::Level::error);
+    EXPECT_EQ(entries[0].label, "[JobService]");
+    EXPECT_EQ(entries[0].message, "Decoding failed on job details");
+    EXPECT_EQ(entries[0].metadata.at("job_id"), logging::MetadataValue("0B7C8D9E-1F2A-4B3C-8D4E-5F6A7B8C9D01"));
+
+    answer(v1("GetShortlist"), 200, R"({"shortlist":null})");
+    EXPECT_TRUE(run(service.shortlistDetails(uuid(id))).failed());
+    EXPECT_EQ(logs->messages().back(), "Decoding failed on shortist details");
+    EXPECT_EQ(notifiedCount(), 2u);
+}
+
+TEST_F(JobServiceTest, ApplyingRecordsTheFormAndListsAppliedAdsBeforeShortlists) {
+    const auto& target = firstAd([](const auto& ad) { return ad.applyType == 2 && !ad.archived; });
+    value(service.fastApply(uuid(target.id), FastApplyFormat::coverLetter("letter.pdf", "JVBERi0xLjQ=")));
+    EXPECT_EQ(lastBody(v2("FastApply")), (json{{"job_ad_id", foundation::UUID(uuid(target.id)).uuidString()},
+                                               {"file_name", "letter.pdf"}, {"file_content", "JVBERi0xLjQ="}}));
+    const auto& external = firstAd([](const auto& ad) { return ad.applyType == 3 && !ad.archived; });
+    EXPECT_TRUE(run(service.twoClicksApply(uuid(external.id))).failed());
+
+    const auto applied = value(service.listAppliedJobs(std::nullopt));
+    ASSERT_GE(applied.jobs.size(), 2u);
+    EXPECT_EQ(applied.jobs[0].id(), uuid(target.id));  // the newest application first
+    EXPECT_FALSE(applied.jobs[0].jobAd()->isSaved);
+    EXPECT_EQ(applied.jobs[0].jobAd()->status, Status::applied);
+    EXPECT_TRUE(applied.jobs.back().shortlist());
+    bool seenShortlist = false;
+    for (const auto& job : applied.jobs) {
+        if (job.shortlist()) seenShortlist = true;
+        else EXPECT_FALSE(seenShortlist) << "an ad after a shortlist";
+    }
+}
+
+TEST_F(JobServiceTest, ShortlistsAndCompanies) {
+    const auto feed = value(service.getFeed(std::nullopt));
+    ASSERT_FALSE(feed.shortlists.empty());
+    const auto pending = feed.shortlists[0];
+    EXPECT_EQ(value(service.shortlistDetails(pending.id)), pending);
+    value(service.acceptShortlist(pending.id));
+    const auto applied = value(service.listAppliedJobs(std::nullopt));
+    EXPECT_TRUE(std::any_of(applied.jobs.begin(), applied.jobs.end(), [&](const auto& j) { return j.id() == pending.id; }));
+    EXPECT_TRUE(run(service.rejectShortlist(uuid("0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d09"))).failed());
+
+    const auto& ad = seed.ads().front();
+    const auto& seeded = seed.companies()[ad.company];
+    const auto company = value(service.getCompany(uuid(seeded.id)));
+    EXPECT_EQ(company.name, seeded.name);
+    EXPECT_EQ(Company::rawValue(company.companyPageLevel), seeded.pageLevel);
+    EXPECT_EQ(company.employeeCount, seeded.employeeCount);
+    EXPECT_TRUE(company.uri);
+    EXPECT_TRUE(run(service.getCompany(uuid("0b7c8d9e-1f2a-4b3c-8d4e-5f6a7b8c9d09"))).failed());
+    EXPECT_EQ(notifiedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,380 @@
+#include "tools/platform-server/routes/JobSeed.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+namespace platformserver {
+
+namespace {
+
+using nlohmann::json;
+
+class Ids {
+public:
+    explicit Ids(std::uint64_t seed) : random_(seed) {}
+    std::string uuid() {
+        std::array<unsigned char, 16> bytes{};
+        for (auto& b : bytes) b = static_cast<unsigned char>(random_() & 0xFF);
+        bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+        char text[37];
+        std::snprintf(text, sizeof text,
+                      "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
+                      bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                      bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+        return text;
+    }
+    std::size_t pick(std::size_t count) { return static_cast<std::size_t>(random_() % count); }
+    bool chance(int percent) { return static_cast<int>(random_() % 100) < percent; }
+
+private:
+    std::mt19937_64 random_;
+};
+
+struct CityRow {
+    const char* country;
+    const char* state;
+    const char* subState;  // empty: none
+    const char* city;
+};
+constexpr std::array kCities{
+    CityRow{"France", "Île-de-France", "Paris", "Paris"},
+    CityRow{"France", "Auvergne-Rhône-Alpes", "Rhône", "Lyon"},
+    CityRow{"France", "Provence-Alpes-Côte d'Azur", "Bouches-du-Rhône", "Marseille"},
+    CityRow{"France", "Occitanie", "Haute-Garonne", "Toulouse"},
+    CityRow{"France", "Nouvelle-Aquitaine", "Gironde", "Bordeaux"},
+    CityRow{"France", "Hauts-de-France", "Nord", "Lille"},
+    CityRow{"Germany", "Berlin", "", "Berlin"},
+    CityRow{"Germany", "Bavaria", "Upper Bavaria", "Munich"},
+    CityRow{"Germany", "Hamburg", "", "Hamburg"},
+    CityRow{"Spain", "Community of Madrid", "Madrid", "Madrid"},
+    CityRow{"Spain", "Catalonia", "Barcelona", "Barcelona"},
+    CityRow{"Spain", "Valencian Community", "Valencia", "Valencia"},
+};
+
+struct KeyName {
+    const char* key;
+    const char* name;
+};
+constexpr std::array kBusinessTypes{KeyName{"startup", "Start-up"}, KeyName{"sme", "Small or medium company"},
+                                    KeyName{"large_company", "Large company"}, KeyName{"public_sector", "Public sector"},
+                                    KeyName{"non_profit", "Non-profit organisation"}};
+constexpr std::array kLanguages{KeyName{"fr", "French"}, KeyName{"en", "English"}, KeyName{"de", "German"},
+                                KeyName{"es", "Spanish"}};
+constexpr std::array kStudyLevels{KeyName{"STUDY_LEVEL_BAC_2", "Two years after high school"},
+                                  KeyName{"STUDY_LEVEL_BAC_3", "Bachelor"},
+                                  KeyName{"STUDY_LEVEL_BAC_4", "First year of master"},
+                                  KeyName{"STUDY_LEVEL_BAC_5", "Master"}, KeyName{"STUDY_LEVEL_PHD", "Doctorate"}};
+
+// Contract types: two parents with children, the rest leaves.
+struct ContractRow {
+    const char* key;
+    const char* id;  // empty: none on the wire
+    const char* name;
+    const char* parent;  // empty: top level
+};
+constexpr std::array kContracts{
+    ContractRow{"INTERNSHIP", "1", "Internship", ""},
+    ContractRow{"WORK_STUDY", "", "Work-study", ""},
+    ContractRow{"APPRENTICESHIP", "2", "Apprenticeship", "WORK_STUDY"},
+    ContractRow{"PROFESSIONALIZATION", "3", "Professionalisation contract", "WORK_STUDY"},
+    ContractRow{"EMPLOYMENT", "", "Employment", ""},
+    ContractRow{"PERMANENT", "4", "Permanent contract", "EMPLOYMENT"},
+    ContractRow{"FIXED_TERM", "5", "Fixed-term contract", "EMPLOYMENT"},
+    ContractRow{"GRADUATE_PROGRAM", "6", "Graduate programme", ""},
+    ContractRow{"INTERNATIONAL_VOLUNTEERING", "7", "International volunteering", ""},
+    ContractRow{"FREELANCE", "8", "Freelance mission", ""},
+    ContractRow{"PART_TIME", "9", "Student job", ""},
+};
+
+// Company categories: sectors with sub-sectors.
+struct CategoryRow {
+    const char* id;
+    const char* name;
+    const char* parent;
+};
+constexpr std::array kCompanyCategories{
+    CategoryRow{"tech", "Technology", ""},          CategoryRow{"tech_software", "Software", "tech"},
+    CategoryRow{"tech_hardware", "Hardware and semiconductors", "tech"},
+    CategoryRow{"finance", "Finance", ""},          CategoryRow{"finance_banking", "Banking", "finance"},
+    CategoryRow{"finance_insurance", "Insurance", "finance"},
+    CategoryRow{"consulting", "Consulting", ""},    CategoryRow{"energy", "Energy and environment", ""},
+    CategoryRow{"retail", "Retail and consumer goods", ""}, CategoryRow{"retail_luxury", "Luxury", "retail"},
+    CategoryRow{"retail_food", "Food and drinks", "retail"},   CategoryRow{"health", "Health", ""},
+};
+
+// Position categories: three levels.
+struct PositionRow {
+    const char* name;
+    int level;  // 0, 1, 2; a row belongs to the nearest row above it of the level before
+};
+constexpr std::array kPositions{
+    PositionRow{"Engineering", 0},       PositionRow{"Software development", 1}, PositionRow{"Backend development", 2},
+    PositionRow{"Mobile development", 2}, PositionRow{"Front-end development", 2}, PositionRow{"Data", 1},
+    PositionRow{"Data science", 2},      PositionRow{"Data engineering", 2},     PositionRow{"Industrial engineering", 1},
+    PositionRow{"Mechanical design", 2}, PositionRow{"Production and quality", 2}, PositionRow{"Business", 0},
+    PositionRow{"Marketing", 1},         PositionRow{"Digital marketing", 2},    PositionRow{"Brand management", 2},
+    PositionRow{"Sales", 1},             PositionRow{"Business development", 2}, PositionRow{"Account management", 2},
+    PositionRow{"Finance", 0},           PositionRow{"Audit and control", 1},    PositionRow{"Financial audit", 2},
+    PositionRow{"Management control", 2}, PositionRow{"Markets", 1},             PositionRow{"Trading", 2},
+    PositionRow{"Asset management", 2},  PositionRow{"People and operations", 0}, PositionRow{"Human resources", 1},
+    PositionRow{"Recruitment", 2},       PositionRow{"Training", 2},             PositionRow{"Supply chain", 1},
+    PositionRow{"Purchasing", 2},        PositionRow{"Logistics", 2},
+};
+
+constexpr std::array kCompanyPrefixes{"Novel", "Arden", "Bleu", "Cortex", "Delta", "Ember", "Falcon", "Granit",
+                                      "Helio", "Iris", "Jade", "Kairo", "Lumen", "Mistral", "Nordi", "Orbit",
+                                      "Pavo", "Quartz", "Rivage", "Solstice"};
+constexpr std::array kCompanySuffixes{"Systems", "Partners"};
+constexpr std::array kExperience{"No experience required", "Less than 6 months", "6 months to 1 year",
+                                 "1 to 2 years"};
+constexpr std::array kRemote{"", "REMOTE_PARTIAL", "REMOTE_FULL"};
+constexpr std::array kTitleOpeners{"Junior", "Assistant", "Trainee", "Graduate", "Associate"};
+
+std::string yearMonth(int year, int month) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d_%02d", year, month);
+    return text;
+}
+
+void utcYearMonth(std::int64_t seconds, int& year, int& month) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    year = tm.tm_year + 1900;
+    month = tm.tm_mon + 1;
+}
+
+// 09:00 UTC on the given day of the month `offset` months after now's.
+std::int64_t dayOfMonthAfter(std::int64_t now, int offset, int day) {
+    int year = 0, month = 0;
+    utcYearMonth(now, year, month);
+    int index = year * 12 + (month - 1) + offset;
+    std::tm tm{};
+    tm.tm_year = index / 12 - 1900;
+    tm.tm_mon = index % 12;
+    tm.tm_mday = day;
+    tm.tm_hour = 9;
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
+std::string paragraphs(const std::string& company, const std::string& title, const std::string& city,
+                       const std::string& category) {
+    return "<p><strong>" + company + "</strong> is looking for a " + title + " to join its " + category +
+           " team in " + city + ".</p><p>You will work alongside experienced colleagues on real projects, "
+           "from the first analysis to the delivery, and present your work to the team every month.</p>"
+           "<ul><li>Take part in the team's rituals and reviews</li><li>Own a project from start to end</li>"
+           "<li>Share what you learn with the other students</li></ul>"
+           "<p>We offer a mentor, a training budget and two days of remote work a week.</p>";
+}
+
+}  // namespace
+
+JobSeed::JobSeed(std::chrono::system_clock::time_point now)
+    : now_(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count()) {
+    Ids ids(0x6b657374726f7661ULL);
+
+    // Catalogue: position tree.
+    json positions = json::array();
+    std::vector<std::pair<std::string, int>> positionLeaves;  // id, index in kPositions
+    {
+        std::array<std::string, 3> lastAt;
+        std::vector<std::string> positionIds;
+        for (const auto& row : kPositions) {
+            const std::string id = ids.uuid();
+            positionIds.push_back(id);
+            lastAt[static_cast<std::size_t>(row.level)] = id;
+            if (row.level > 0) positionParent_[id] = lastAt[static_cast<std::size_t>(row.level - 1)];
+        }
+        // Nested JSON, built from the parents.
+        std::map<std::string, json> nodes;
+        for (std::size_t i = 0; i < kPositions.size(); ++i)
+            nodes[positionIds[i]] = json{{"position_category_id", positionIds[i]}, {"name", kPositions[i].name},
+                                         {"sub_categories", json::array()}};
+        for (std::size_t i = kPositions.size(); i-- > 0;) {
+            const auto& id = positionIds[i];
+            if (kPositions[i].level == 2) positionLeaves.emplace_back(id, static_cast<int>(i));
+            if (auto parent = positionParent_.find(id); parent != positionParent_.end()) {
+                auto& children = nodes[parent->second]["sub_categories"];
+                children.insert(children.begin(), nodes[id]);
+            }
+        }
+        for (std::size_t i = 0; i < kPositions.size(); ++i)
+            if (kPositions[i].level == 0) positions.push_back(nodes[positionIds[i]]);
+    }
+
+    json companyCategories = json::array();
+    std::vector<std::string> companyCategoryLeaves;
+    {
+        std::map<std::string, json> nodes;
+        for (const auto& row : kCompanyCategories) {
+            nodes[row.id] = json{{"company_category_id", row.id}, {"company_category_profile_id", ids.uuid()},
+                                 {"name", row.name}, {"sub_categories", json::array()}};
+            if (*row.parent) companyCategoryParent_[row.id] = row.parent;
+        }
+        for (const auto& row : kCompanyCategories) {
+            bool hasChildren = false;
+            for (const auto& other : kCompanyCategories) hasChildren |= std::string(other.parent) == row.id;
+            if (!hasChildren) companyCategoryLeaves.push_back(row.id);
+            if (*row.parent) nodes[row.parent]["sub_categories"].push_back(nodes[row.id]);
+        }
+        for (const auto& row : kCompanyCategories)
+            if (!*row.parent) companyCategories.push_back(nodes[row.id]);
+    }
+
+    json contracts = json::array();
+    std::vector<std::size_t> contractLeaves;
+    {
+        auto node = [](const ContractRow& row) {
+            json item{{"key", row.key}, {"name", row.name}};
+            if (*row.id) item["id"] = row.id;
+            return item;
+        };
+        for (std::size_t i = 0; i < kContracts.size(); ++i) {
+            const auto& row = kContracts[i];
+            if (*row.parent) {
+                contractParent_[row.key] = row.parent;
+                contractLeaves.push_back(i);
+                continue;
+            }
+            json item = node(row);
+            json children = json::array();
+            for (const auto& child : kContracts)
+                if (std::string(child.parent) == row.key) children.push_back(node(child));
+            // Leaves without children sometimes leave the key out, as the server does.
+            if (!children.empty()) item["sub_categories"] = children;
+            else contractLeaves.push_back(i);
+            contracts.push_back(item);
+        }
+    }
+
+    json businessTypes = json::array();
+    for (const auto& t : kBusinessTypes) businessTypes.push_back({{"key", t.key}, {"name", t.name}});
+    json languages = json::array();
+    for (const auto& l : kLanguages) languages.push_back({{"code", l.key}, {"name", l.name}});
+    json studyLevels = json::array();
+    for (const auto& s : kStudyLevels) studyLevels.push_back({{"study_level", s.key}, {"name", s.name}});
+    catalogue_ = json{{"position_categories", positions},       {"company_categories", companyCategories},
+                      {"company_business_types", businessTypes}, {"contract_types", contracts},
+                      {"available_languages", languages},        {"available_study_levels", studyLevels}};
+
+    // 40 companies.
+    for (std::size_t i = 0; i < kCompanyPrefixes.size() * kCompanySuffixes.size(); ++i) {
+        SeedCompany c;
+        c.id = ids.uuid();
+        c.name = std::string(kCompanyPrefixes[i % kCompanyPrefixes.size()]) + " " +
+                 kCompanySuffixes[i / kCompanyPrefixes.size()];
+        c.slug = c.name;
+        for (auto& ch : c.slug) ch = ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        c.businessType = kBusinessTypes[ids.pick(kBusinessTypes.size())].key;
+        c.categoryId = companyCategoryLeaves[ids.pick(companyCategoryLeaves.size())];
+        c.pageLevel = std::array{"none", "lite", "full"}[ids.pick(3)];
+        c.employeeCount = static_cast<std::int64_t>(10 + ids.pick(20000));
+        c.internationalPresenceCount = static_cast<std::int64_t>(ids.pick(40));
+        c.schoolPartner = ids.chance(30);
+        c.newsCount = static_cast<std::int64_t>(ids.pick(12));
+        c.eventCount = static_cast<std::int64_t>(ids.pick(5));
+        for (const auto& row : kCompanyCategories)
+            if (c.categoryId == row.id) c.mainCategory = row.name;
+        c.description = "<p>" + c.name + " builds products used every day by millions of people.</p><p>Students join "
+                        "teams of ten to twenty people and are followed by a mentor from their first day.</p>";
+        companies_.push_back(std::move(c));
+    }
+
+    // 320 ads.
+    for (int n = 0; n < 320; ++n) {
+        SeedAd ad;
+        ad.id = ids.uuid();
+        ad.company = ids.pick(companies_.size());
+        const auto& leaf = positionLeaves[ids.pick(positionLeaves.size())];
+        ad.positionCategoryId = leaf.first;
+        ad.positionCategoryName = kPositions[static_cast<std::size_t>(leaf.second)].name;
+        const auto& contract = kContracts[contractLeaves[static_cast<std::size_t>(n) % contractLeaves.size()]];
+        ad.contractKey = contract.key;
+        ad.contractName = contract.name;
+        ad.title = std::string(kTitleOpeners[ids.pick(kTitleOpeners.size())]) + " " + ad.positionCategoryName;
+        const auto& city = kCities[ids.pick(kCities.size())];
+        ad.place = SeedPlace{city.country, city.state,
+                             *city.subState ? std::optional<std::string>(city.subState) : std::nullopt, city.city};
+        ad.language = kLanguages[ids.pick(kLanguages.size())].key;
+        ad.studyLevel = kStudyLevels[ids.pick(kStudyLevels.size())].key;
+        ad.workExperience = kExperience[ids.pick(kExperience.size())];
+        if (ad.contractKey != "PERMANENT") ad.contractDuration = static_cast<std::int64_t>(2 + ids.pick(23));
+        ad.firstActivatedAt = now_ - static_cast<std::int64_t>(3600 + ids.pick(60 * 86400));
+        if (!ids.chance(15)) ad.startDate = dayOfMonthAfter(now_, static_cast<int>(ids.pick(9)), 1 + static_cast<int>(ids.pick(28)));
+        ad.employmentType = ad.contractKey == "PART_TIME" ? "PART_TIME" : "FULL_TIME";
+        if (auto remote = kRemote[ids.pick(kRemote.size())]; *remote) ad.remoteType = remote;
+        ad.privateOffer = ids.chance(10);
+        ad.isPartner = companies_[ad.company].schoolPartner;
+        ad.archived = ids.chance(8);
+        ad.applyType = 1 + static_cast<int>(ids.pick(3));
+        if (ad.applyType == 2) ad.applyFormat = 1 + static_cast<int>(ids.pick(2));
+        ad.descriptionHtml = paragraphs(companies_[ad.company].name, ad.title, ad.place.city, ad.positionCategoryName);
+        ad.relevance = static_cast<int>(ids.pick(100000));
+        ads_.push_back(std::move(ad));
+    }
+
+    for (int n = 0; n < 6; ++n) {
+        SeedShortlist s;
+        s.id = ids.uuid();
+        s.company = ids.pick(companies_.size());
+        const auto& leaf = positionLeaves[ids.pick(positionLeaves.size())];
+        s.positionCategoryName = kPositions[static_cast<std::size_t>(leaf.second)].name;
+        s.title = "Shortlist: " + s.positionCategoryName;
+        s.contractName = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].name;
+        const auto& city = kCities[ids.pick(kCities.size())];
+        s.place = SeedPlace{city.country, city.state,
+                            *city.subState ? std::optional<std::string>(city.subState) : std::nullopt, city.city};
+        s.firstActivatedAt = now_ - static_cast<std::int64_t>(86400 * (1 + ids.pick(10)));
+        s.applicationDeadline = now_ + static_cast<std::int64_t>(86400 * (7 + ids.pick(21)));
+        s.candidateCount = static_cast<std::int64_t>(3 + ids.pick(30));
+        s.descriptionHtml = paragraphs(companies_[s.company].name, s.title, s.place.city, s.positionCategoryName);
+        shortlists_.push_back(std::move(s));
+    }
+}
+
+const SeedAd* JobSeed::ad(const std::string& id) const {
+    for (const auto& a : ads_)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+const SeedCompany* JobSeed::company(const std::string& id) const {
+    for (const auto& c : companies_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+const SeedShortlist* JobSeed::shortlist(const std::string& id) const {
+    for (const auto& s : shortlists_)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+namespace {
+std::vector<std::string> pathTo(const std::map<std::string, std::string>& parents, std::string id) {
+    std::vector<std::string> path{id};
+    for (auto it = parents.find(id); it != parents.end(); it = parents.find(it->second)) path.push_back(it->second);
+    return path;
+}
+}  // namespace
+
+std::vector<std::string> JobSeed::positionPath(const std::string& leafId) const { return pathTo(positionParent_, leafId); }
+std::vector<std::string> JobSeed::companyCategoryPath(const std::string& leafId) const {
+    return pathTo(companyCategoryParent_, leafId);
+}
+std::vector<std::string> JobSeed::contractPath(const std::string& leafKey) const { return pathTo(contractParent_, leafKey); }
+
+std::string JobSeed::startDateKey(const std::optional<std::int64_t>& startDate) const {
+    if (!startDate) return "0";
+    int year = 0, month = 0, nowYear = 0, nowMonth = 0;
+    utcYearMonth(*startDate, year, month);
+    utcYearMonth(now_, nowYear, nowMonth);
+    if (year * 12 + month <= nowYear * 12 + nowMonth) return "0";
+    const int previous = year * 12 + (month - 1) - 1;
+    return yearMonth(previous / 12, previous % 12 + 1);
+}
+
+}  // namespace platformserver
