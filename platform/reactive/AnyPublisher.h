@@ -130,7 +130,8 @@ public:
     AwaitResult<Output, Failure> awaitValue(dispatch::TimeInterval timeoutSeconds) const;
     std::optional<Recording<Output, Failure>> awaitCompletion(dispatch::TimeInterval timeoutSeconds) const;
     // The first value; a failure is thrown as PublisherFailure<Failure>, an empty finish as
-    // FinishedWithoutValue. The subscription ends with the first event.
+    // FinishedWithoutValue. The subscription lives until the first event and ends with it (so
+    // a publisher that never sends nor ends keeps it, like a request never answered).
     std::future<Output> async() const;
 
     // ---- Transforming
