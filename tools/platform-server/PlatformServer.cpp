@@ -121,6 +121,7 @@ public:
         registerConfigRoutes(context);
         registerConnectionInfoRoutes(context);
         registerJobRoutes(context);
+        registerProfileRoutes(context);
         registerAdminRoutes(context);
     }
 

@@ -62,6 +62,7 @@ void registerWebSessionRoutes(RouteContext& ctx);
 void registerConfigRoutes(RouteContext& ctx);
 void registerConnectionInfoRoutes(RouteContext& ctx);
 void registerJobRoutes(RouteContext& ctx);
+void registerProfileRoutes(RouteContext& ctx);
 void registerAdminRoutes(RouteContext& ctx);
 
 }  // namespace platformserver

@@ -1,0 +1,294 @@
+#include "tools/platform-server/routes/ProfileCatalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace platformserver::profile {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kLyon = "3b9f6a1e-52c4-4d0b-8a7e-1f2c3d4e5a01";
+constexpr const char* kNantes = "8e2d4c6b-1a3f-4e5d-9b7c-2a4c6e8f0b02";
+
+json course(const char* id, const char* title) { return {{"id", id}, {"title", title}}; }
+json level(const char* id, const char* name, const char* key) { return {{"id", id}, {"name", name}, {"key", key}}; }
+
+json buildSchools() {
+    json lyon = {
+        {"record",
+         {{"id", "universite-de-lyon"},
+          {"name", "Université de Lyon"},
+          {"uuid", kLyon},
+          {"short_name", "UdL"},
+          {"logo_url", "https://static.kestrova.test/logos/univ-lyon.png"},
+          {"allow_multiple_curriculums", true},
+          {"intranet", false},
+          {"has_sso", true},
+          {"has_courses", true},
+          {"valid_email_domains", {"etu.univ-lyon.test", "univ-lyon.test"}},
+          {"organization_domain", "univ-lyon.test"},
+          {"entity_color", "#1D4E89"},
+          {"school_conf",
+           {{"inno_school_conf", {{"is_tavin_accepted", true}, {"is_orlenna_accepted", true}, {"is_quelm_accepted", false}}}}},
+          {"qz_connect_has_sso", true},
+          {"country", "fr"}}},
+        {"courses",
+         {course("c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e11", "Master Économie et gestion"),
+          course("c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e12", "Licence Informatique"),
+          course("c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e13", "Master Data science")}},
+        {"shortlist_allowed", true}};
+    json nantes = {
+        {"record",
+         {{"id", "ecole-centrale-nantes"},
+          {"name", "École Centrale de Nantes"},
+          {"uuid", kNantes},
+          {"short_name", "Centrale Nantes"},
+          {"has_courses", true},
+          {"valid_email_domains", {"ec-nantes.test"}},
+          {"organization_domain", "ec-nantes.test"},
+          {"country", "fr"}}},
+        {"courses",
+         {course("d2b1f7e3-8c56-4a2b-9e4f-6b7c8d9e0f21", "Cycle ingénieur généraliste"),
+          course("d2b1f7e3-8c56-4a2b-9e4f-6b7c8d9e0f22", "Mastère spécialisé Robotique")}},
+        // This school has locked the shortlist for its students.
+        {"shortlist_allowed", false}};
+    return {{kLyon, lyon}, {kNantes, nantes}};
+}
+
+json buildLevels() {
+    return {
+        {std::string("fr|") + kLyon,
+         {level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c01", "Licence 1", "BAC_PLUS_1"),
+          level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c02", "Licence 2", "BAC_PLUS_2"),
+          level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c03", "Licence 3", "BAC_PLUS_3"),
+          level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04", "Master 1", "BAC_PLUS_4"),
+          level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c05", "Master 2", "BAC_PLUS_5")}},
+        {std::string("fr|") + kNantes,
+         {level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d01", "Cycle ingénieur 1re année", "BAC_PLUS_3"),
+          level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d02", "Cycle ingénieur 2e année", "BAC_PLUS_4"),
+          level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d03", "Cycle ingénieur 3e année", "BAC_PLUS_5")}},
+        {std::string("de|") + kLyon,
+         {level("7c3d4e5f-6a7b-4c8d-8e9f-1a2b3c4d5e01", "Bachelor", "BAC_PLUS_3"),
+          {{"id", "7c3d4e5f-6a7b-4c8d-8e9f-1a2b3c4d5e02"}, {"name", "Master (Erasmus)"}}}},
+    };
+}
+
+json positionNode(const char* id, const char* name, json subs = json::array()) {
+    return {{"position_category_id", id}, {"name", name}, {"sub_categories", std::move(subs)}};
+}
+json companyNode(const char* id, const char* name, json subs = json::array()) {
+    return {{"company_category_id", id}, {"name", name}, {"sub_categories", std::move(subs)}};
+}
+
+json buildCatalogue() {
+    return {
+        {"position_categories",
+         {positionNode("a0000000-0000-4000-8000-000000000001", "Marketing & Communication",
+                       {positionNode("a0000000-0000-4000-8000-000000000011", "Marketing digital"),
+                        positionNode("a0000000-0000-4000-8000-000000000012", "Relations presse")}),
+          positionNode("a0000000-0000-4000-8000-000000000002", "Finance",
+                       {positionNode("a0000000-0000-4000-8000-000000000021", "Audit"),
+                        positionNode("a0000000-0000-4000-8000-000000000022", "Contrôle de gestion")}),
+          positionNode("a0000000-0000-4000-8000-000000000003", "Data & Informatique")}},
+        {"company_categories",
+         {companyNode("b0000000-0000-4000-8000-000000000001", "Grande entreprise",
+                      {companyNode("b0000000-0000-4000-8000-000000000011", "CAC 40",
+                                   {companyNode("b0000000-0000-4000-8000-000000000111", "Industrie")})}),
+          companyNode("b0000000-0000-4000-8000-000000000002", "Start-up"),
+          companyNode("b0000000-0000-4000-8000-000000000003", "PME")}},
+        {"company_business_types",
+         {{{"key", "consulting"}, {"name", "Conseil"}},
+          {{"key", "banking"}, {"name", "Banque & assurance"}},
+          {{"key", "retail"}, {"name", "Distribution"}}}},
+        {"contract_types",
+         {{{"key", "internship"}, {"name", "Stage"}},
+          {{"key", "apprenticeship"}, {"name", "Alternance"}},
+          {{"key", "graduate_program"}, {"name", "Graduate program"}},
+          {{"key", "full_time"}, {"name", "CDI"}}}},
+    };
+}
+
+// The platform's own tables behind the catalogue.
+const json& companyKeys() {
+    static const json keys = {{"b0000000-0000-4000-8000-000000000001", "large_company"},
+                              {"b0000000-0000-4000-8000-000000000011", "cac40"},
+                              {"b0000000-0000-4000-8000-000000000111", "industry"},
+                              {"b0000000-0000-4000-8000-000000000002", "startup"},
+                              {"b0000000-0000-4000-8000-000000000003", "sme"}};
+    return keys;
+}
+const json& contractSearchKeys() {
+    static const json keys = {{"internship", "INTERNSHIP"},
+                              {"apprenticeship", "WORK_STUDY"},
+                              {"graduate_program", "GRADUATE_PROGRAM"},
+                              {"full_time", "FULL_TIME"}};
+    return keys;
+}
+const json& experienceLevelNames() {
+    static const json names = {{"student", "Étudiant"}, {"junior", "Junior (0-2 ans)"}, {"confirmed", "Confirmé"}};
+    return names;
+}
+
+std::optional<json> findNode(const json& list, const char* idKey, const std::string& id) {
+    for (const auto& node : list) {
+        if (node.value(idKey, "") == id) return node;
+        if (auto found = findNode(node.value("sub_categories", json::array()), idKey, id)) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const json& schools() {
+    static const json table = buildSchools();
+    return table;
+}
+
+const json* schoolByUuid(const std::string& uuid) {
+    for (const auto& [key, school] : schools().items()) {
+        if (key.size() == uuid.size() &&
+            std::equal(key.begin(), key.end(), uuid.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return &school;
+    }
+    return nullptr;
+}
+
+json studyLevels(const std::string& country, const std::string& schoolUuid) {
+    static const json table = buildLevels();
+    const json* school = schoolByUuid(schoolUuid);
+    if (school == nullptr) return json::array();
+    std::string code;
+    for (char c : country) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = code + "|" + school->at("record").at("uuid").get<std::string>();
+    return table.contains(key) ? table.at(key) : json::array();
+}
+
+const json* studyLevelById(const std::string& id) {
+    static const json table = buildLevels();
+    for (const auto& [key, levels] : table.items()) {
+        for (const auto& entry : levels) {
+            const std::string own = entry.at("id").get<std::string>();
+            if (own.size() == id.size() && std::equal(own.begin(), own.end(), id.begin(), [](char a, char b) {
+                    return std::tolower(a) == std::tolower(b);
+                }))
+                return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const json& availableCriteria() {
+    static const json catalogue = buildCatalogue();
+    return catalogue;
+}
+
+std::optional<json> positionCategory(const std::string& id) {
+    auto node = findNode(availableCriteria().at("position_categories"), "position_category_id", id);
+    if (!node) return std::nullopt;
+    return json{{"id", (*node)["position_category_id"]}, {"name", (*node)["name"]}};
+}
+
+std::optional<json> companyCategory(const std::string& id) {
+    auto node = findNode(availableCriteria().at("company_categories"), "company_category_id", id);
+    if (!node) return std::nullopt;
+    const std::string own = (*node)["company_category_id"];
+    return json{{"id", own}, {"key", companyKeys().at(own)}, {"name", (*node)["name"]}};
+}
+
+std::optional<json> contractType(const std::string& key) {
+    for (const auto& entry : availableCriteria().at("contract_types")) {
+        if (entry.at("key") == key)
+            return json{{"key", key}, {"search_key", contractSearchKeys().at(key)}, {"name", entry.at("name")}};
+    }
+    return std::nullopt;
+}
+
+std::optional<json> experienceLevel(const std::string& key) {
+    if (!experienceLevelNames().contains(key)) return std::nullopt;
+    return json{{"key", key}, {"name", experienceLevelNames().at(key)}};
+}
+
+json demoProfile(const std::string& accountId, const std::string& email) {
+    const json& lyon = *schoolByUuid(kLyon);
+    json place = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
+                  {"state", "Auvergne-Rhône-Alpes"},
+                  {"country", "France"},
+                  {"city", "Lyon"}};
+    auto experience = [&](const char* id, const char* type, const char* title, const char* organization,
+                          std::int64_t start, std::optional<std::int64_t> end, std::optional<const char*> contract) {
+        json e = {{"id", id},
+                  {"type", type},
+                  {"title", title},
+                  {"organization", {{"name", organization}}},
+                  {"location", place},
+                  {"start_time", {{"seconds", start}, {"nanos", 0}}}};
+        if (end) e["end_time"] = {{"seconds", *end}, {"nanos", 0}};
+        if (contract) e["contract_type_object"] = {{"key", *contract}, {"name", *contract == std::string("internship") ? "Stage" : "Alternance"}};
+        return e;
+    };
+    return {
+        {"user_id", accountId},
+        {"search_criteria",
+         {{"position_categories", {*positionCategory("a0000000-0000-4000-8000-000000000011")}},
+          {"company_categories", {*companyCategory("b0000000-0000-4000-8000-000000000002")}},
+          {"contract_duration", {{"contract_duration_min", 4}, {"contract_duration_max", 6}}},
+          {"abroad_only", false},
+          {"contract_types", {*contractType("internship")}},
+          {"experience_levels", {*experienceLevel("student")}},
+          {"locations", {place}},
+          {"start_at", {{"seconds", 1788220800}, {"nanos", 0}}}}},
+        {"presentation", "Étudiante en master, passionnée de marketing digital et d'analyse de données."},
+        {"languages", {{{"code", "fr"}, {"level", "4"}}, {{"code", "en"}, {"level", "3"}}, {{"code", "es"}, {"level", "1"}}}},
+        {"picture_uri", "https://static.kestrova.test/pictures/camille-roussel.jpg"},
+        {"first_name", "Camille"},
+        {"last_name", "Roussel"},
+        {"full_name", "Camille Roussel"},
+        {"year_of_graduation", 2026},
+        {"resume",
+         {{"file_name", "CV-Camille-Roussel.pdf"},
+          {"url", "https://files.kestrova.test/resumes/cv-camille-roussel.pdf"}}},
+        {"experiences",
+         {experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a01", "PROFESSIONAL_EXPERIENCE", "Assistante marketing digital",
+                     "Maison Lumière", 1719792000, 1735603200, "internship"),
+          experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a02", "FORMATION", "Master Économie et gestion",
+                     "Université de Lyon", 1693526400, std::nullopt, std::nullopt),
+          experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a03", "ASSOCIATIVE_EXPERIENCE", "Trésorière du BDE",
+                     "Bureau des étudiants", 1696118400, std::nullopt, std::nullopt),
+          experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a04", "PROFESSIONAL_EXPERIENCE", "Chargée d'études",
+                     "Institut Atlas", 1740787200, std::nullopt, "apprenticeship"),
+          experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a05", "SPORT_EXPERIENCE", "Capitaine de l'équipe de volley",
+                     "AS Université de Lyon", 1664582400, std::nullopt, std::nullopt)}},
+        {"can_access", true},
+        {"is_shortlist_optin", false},
+        {"student_profile_id", "9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b01"},
+        {"email", email},
+        {"is_fully_signed_up", true},
+        {"courses", {lyon.at("courses").at(0)}},
+        {"school", lyon.at("record")},
+        {"is_subscribed_job_newsletter", false},
+        {"in_career_center", true},
+    };
+}
+
+json demoStudyLevel() { return level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04", "Master 1", "BAC_PLUS_4"); }
+
+json demoOrlennaResult() {
+    return {{"professional_values_results",
+             {{{"name", "Autonomie"}, {"value", 82}},
+              {{"name", "Sens du collectif"}, {"value", 74}},
+              {{"name", "Créativité"}, {"value", 61}}}},
+            {"create_time", {{"seconds", 1730370000}, {"nanos", 250000000}}},
+            {"result_uri", "https://tools.kestrova.test/orlenna/results/9d8c7b6a"}};
+}
+
+json demoTavinResult() {
+    return {{"name", "L'explorateur"},
+            {"description", "Curieuse et méthodique, vous aimez comprendre avant d'agir."},
+            {"create_time", {{"seconds", 1731000000}}},
+            {"result_uri", "https://tools.kestrova.test/tavin/results/9d8c7b6a"}};
+}
+
+}  // namespace platformserver::profile

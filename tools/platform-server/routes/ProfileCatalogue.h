@@ -1,0 +1,35 @@
+#pragma once
+// The profile service's reference data as the platform keeps it: schools with their courses,
+// shortlist policy and online-test configuration, study levels per country and school, the
+// catalogue of job-search criteria, and the demo student's profile. Everything is wire JSON
+// (snake_case), built here rather than read from the client's records.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace platformserver::profile {
+
+// Schools by their UUID; each carries "record" (the school as the profile shows it), "courses",
+// and "shortlist_allowed".
+const nlohmann::json& schools();
+const nlohmann::json* schoolByUuid(const std::string& uuid);
+// The levels offered in a country (lower-case code) by a school; empty when none.
+nlohmann::json studyLevels(const std::string& country, const std::string& schoolUuid);
+const nlohmann::json* studyLevelById(const std::string& id);
+
+// The answer of GetAvailableSearchCriteria.
+const nlohmann::json& availableCriteria();
+// Lookups used to expand a saved criteria form into the profile's criteria.
+std::optional<nlohmann::json> positionCategory(const std::string& id);     // {id, name}
+std::optional<nlohmann::json> companyCategory(const std::string& id);      // {id, key, name}
+std::optional<nlohmann::json> contractType(const std::string& key);        // {key, search_key, name}
+std::optional<nlohmann::json> experienceLevel(const std::string& key);     // {key, name}
+
+// The demo student's profile, study level and online-test results as first seeded.
+nlohmann::json demoProfile(const std::string& accountId, const std::string& email);
+nlohmann::json demoStudyLevel();
+nlohmann::json demoOrlennaResult();
+nlohmann::json demoTavinResult();
+
+}  // namespace platformserver::profile

@@ -1,0 +1,411 @@
+// Profile methods of the gateway and the two online-test pages. The profile methods need the
+// web session and change the account's profile as the platform would.
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/routes/ProfileCatalogue.h"
+
+namespace platformserver {
+
+namespace {
+
+using nlohmann::json;
+
+// The account's profile data, seeded on first use.
+json& profileData(Account& account) {
+    json& data = account.data;
+    if (!data.contains("profile")) {
+        data["profile"] = profile::demoProfile(account.id, account.email);
+        data["study_level"] = profile::demoStudyLevel();
+        data["orlenna_result"] = profile::demoOrlennaResult();
+        data["tavin_result"] = profile::demoTavinResult();
+    }
+    return data;
+}
+
+bool isUuid(const json& value) {
+    if (!value.is_string()) return false;
+    const std::string text = value.get<std::string>();
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
+std::string lower(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string newUuid() {
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::ostringstream out;
+    out << std::hex << std::setfill('0');
+    const std::uint64_t a = random(), b = random();
+    out << std::setw(8) << (a >> 32) << '-' << std::setw(4) << ((a >> 16) & 0xffff) << '-' << std::setw(4)
+        << ((a & 0x0fff) | 0x4000) << '-' << std::setw(4) << (((b >> 48) & 0x3fff) | 0x8000) << '-' << std::setw(12)
+        << (b & 0xffffffffffffULL);
+    return out.str();
+}
+
+bool isTimestamp(const json& value) {
+    return value.is_object() && value.contains("seconds") && value["seconds"].is_number_integer() &&
+           (!value.contains("nanos") || value["nanos"].is_number_integer());
+}
+
+bool isPlace(const json& value) {
+    return value.is_object() && value.contains("location_google_place_id") &&
+           value["location_google_place_id"].is_string() && value.contains("country") && value["country"].is_string();
+}
+
+std::optional<std::vector<unsigned char>> base64Decode(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::vector<unsigned char> out;
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    std::size_t padding = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '=') {
+            if (i + 2 < text.size()) return std::nullopt;
+            ++padding;
+            continue;
+        }
+        if (padding > 0) return std::nullopt;
+        const auto index = alphabet.find(c);
+        if (index == std::string::npos) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<std::uint32_t>(index);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<unsigned char>((buffer >> bits) & 0xff));
+        }
+    }
+    return out;
+}
+
+// "2026-09-01T00:00:00Z" as seconds since 1970.
+std::optional<std::int64_t> parseIsoDate(const std::string& text) {
+    std::tm tm{};
+    std::istringstream in(text);
+    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+    if (in.fail() || in.get() != 'Z' || in.peek() != EOF) return std::nullopt;
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
+// Runs a change of the signed-in account's data under the state's lock.
+template <class Fn>
+RpcHandler withProfile(PlatformState* state, Fn change) {
+    return [state, change](RpcCall& call) -> RpcReply {
+        std::lock_guard lock(state->mutex());
+        Account* account = state->accountById(*call.accountId);
+        if (account == nullptr) return rpcError(404, "no profile");
+        return change(call, profileData(*account));
+    };
+}
+
+RpcReply profileAnswer(const json& data) { return {200, data.at("profile")}; }
+RpcReply wrappedProfileAnswer(const json& data) { return {200, {{"profile", data.at("profile")}}}; }
+
+std::string hostOf(const httplib::Request& req) {
+    const std::string host = req.get_header_value("Host");
+    return host.empty() ? "127.0.0.1" : host;
+}
+
+}  // namespace
+
+void registerProfileRoutes(RouteContext& ctx) {
+    PlatformState* state = &ctx.state;
+    // Uploaded resumes by their link's key: file name and bytes. Guarded by the state's lock.
+    auto resumes = std::make_shared<std::map<std::string, std::pair<std::string, std::string>>>();
+    const auto session = RpcAccess::session;
+
+    addRpc(ctx, 1, "GetProfile", session, withProfile(state, [](RpcCall&, json& data) { return profileAnswer(data); }));
+
+    addRpc(ctx, 2, "GetUserStudyLevel", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               if (data["study_level"].is_null()) return rpcError(404, "no study level");
+               return {200, {{"study_level", data["study_level"]}}};
+           }));
+
+    addRpc(ctx, 2, "UpdateUserStudyLevel", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json id = call.body.value("study_level_id", json());
+               const json* level = isUuid(id) ? profile::studyLevelById(id.get<std::string>()) : nullptr;
+               if (level == nullptr) return rpcError(400, "unknown study level");
+               data["study_level"] = *level;
+               return {200, json::object()};
+           }));
+
+    addRpc(ctx, 2, "ListAvailableStudyLevels", session, [](RpcCall& call) -> RpcReply {
+        const json country = call.body.value("country", json());
+        const json school = call.body.value("school_id", json());
+        if (!country.is_string() || !isUuid(school)) return rpcError(400, "country and school_id are required");
+        return {200, {{"study_levels", profile::studyLevels(country.get<std::string>(), school.get<std::string>())}}};
+    });
+
+    addRpc(ctx, 1, "GetAvailableSearchCriteria", session,
+           [](RpcCall&) -> RpcReply { return {200, profile::availableCriteria()}; });
+
+    addRpc(ctx, 1, "UpdateProfile", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json& body = call.body;
+               if (!body.value("first_name", json()).is_string() || !body.value("last_name", json()).is_string() ||
+                   !body.value("year_of_graduation", json()).is_number_integer() ||
+                   !body.value("course_ids", json()).is_array())
+                   return rpcError(400, "first_name, last_name, school_id, year_of_graduation and course_ids are required");
+               const json school = body.value("school_id", json());
+               const json* record = isUuid(school) ? profile::schoolByUuid(school.get<std::string>()) : nullptr;
+               if (record == nullptr) return rpcError(400, "unknown school");
+               json courses = json::array();
+               for (const auto& id : body["course_ids"]) {
+                   auto& offered = record->at("courses");
+                   auto found = std::find_if(offered.begin(), offered.end(), [&](const json& c) {
+                       return id.is_string() && lower(c.at("id").get<std::string>()) == lower(id.get<std::string>());
+                   });
+                   if (found == offered.end()) return rpcError(400, "course not offered by the school");
+                   courses.push_back(*found);
+               }
+               json& p = data["profile"];
+               p["first_name"] = body["first_name"];
+               p["last_name"] = body["last_name"];
+               p["full_name"] = body["first_name"].get<std::string>() + " " + body["last_name"].get<std::string>();
+               p["year_of_graduation"] = body["year_of_graduation"];
+               p["courses"] = courses;
+               p["school"] = record->at("record");
+               return profileAnswer(data);
+           }));
+
+    addRpc(ctx, 1, "ConfirmUser", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json& body = call.body;
+               if (body.value("terms_of_service", false) != true) return rpcError(400, "terms of service not accepted");
+               const json levelId = body.value("study_level_id", json());
+               const json* level = isUuid(levelId) ? profile::studyLevelById(levelId.get<std::string>()) : nullptr;
+               if (level == nullptr || !body.value("first_name", json()).is_string() ||
+                   !body.value("last_name", json()).is_string() || !body.value("course_ids", json()).is_array())
+                   return rpcError(400, "incomplete confirmation");
+               json& p = data["profile"];
+               p["first_name"] = body["first_name"];
+               p["last_name"] = body["last_name"];
+               p["full_name"] = body["first_name"].get<std::string>() + " " + body["last_name"].get<std::string>();
+               if (body.contains("year_of_graduation")) p["year_of_graduation"] = body["year_of_graduation"];
+               p["is_fully_signed_up"] = true;
+               data["study_level"] = *level;
+               return profileAnswer(data);
+           }));
+
+    addRpc(ctx, 2, "UpsertExperience", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               json e = call.body.value("experience", json());
+               if (!e.is_object() || !e.value("type", json()).is_string() || !e.value("title", json()).is_string() ||
+                   !e.value("organization", json()).is_object() || !isPlace(e.value("location", json())) ||
+                   !isTimestamp(e.value("start_time", json())))
+                   return rpcError(400, "type, title, organization, location and start_time are required");
+               json& list = data["profile"]["experiences"];
+               if (e.contains("id")) {
+                   if (!isUuid(e["id"])) return rpcError(400, "invalid experience id");
+                   const std::string id = lower(e["id"].get<std::string>());
+                   auto found = std::find_if(list.begin(), list.end(),
+                                             [&](const json& x) { return lower(x.at("id").get<std::string>()) == id; });
+                   if (found == list.end()) return rpcError(404, "no such experience");
+                   e["id"] = found->at("id");
+                   *found = e;
+               } else {
+                   e["id"] = newUuid();
+                   list.push_back(e);
+               }
+               return wrappedProfileAnswer(data);
+           }));
+
+    addRpc(ctx, 2, "DeleteExperience", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json id = call.body.value("id", json());
+               if (!isUuid(id)) return rpcError(400, "id is required");
+               json& list = data["profile"]["experiences"];
+               const auto before = list.size();
+               json kept = json::array();
+               for (const auto& x : list)
+                   if (lower(x.at("id").get<std::string>()) != lower(id.get<std::string>())) kept.push_back(x);
+               if (kept.size() == before) return rpcError(404, "no such experience");
+               list = kept;
+               return wrappedProfileAnswer(data);
+           }));
+
+    addRpc(ctx, 1, "ResumeUpload", session, [state, resumes](RpcCall& call) -> RpcReply {
+        const json name = call.body.value("file_name", json());
+        const json content = call.body.value("file_content", json());
+        if (!name.is_string() || !content.is_string() || name.get<std::string>().empty())
+            return rpcError(400, "file_name and file_content are required");
+        const std::string fileName = name.get<std::string>();
+        if (fileName.find('/') != std::string::npos || fileName.find("..") != std::string::npos)
+            return rpcError(400, "invalid file name");
+        auto bytes = base64Decode(content.get<std::string>());
+        if (!bytes) return rpcError(400, "file_content is not Base64");
+        std::lock_guard lock(state->mutex());
+        Account* account = state->accountById(*call.accountId);
+        if (account == nullptr) return rpcError(404, "no profile");
+        json& data = profileData(*account);
+        const std::string key = newUuid();
+        (*resumes)[key] = {fileName, std::string(bytes->begin(), bytes->end())};
+        data["profile"]["resume"] = {{"file_name", fileName},
+                                     {"url", "http://" + hostOf(call.request) + "/resumes/" + key + "/" + fileName}};
+        return profileAnswer(data);
+    });
+
+    addRpc(ctx, 1, "ResumeDelete", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               data["profile"].erase("resume");
+               return profileAnswer(data);
+           }));
+
+    // The stored resume file, as the profile's resume link points at it.
+    ctx.http.Get(R"(/resumes/([0-9a-f-]+)/([^/]+))", [state, resumes](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(state->mutex());
+        auto found = resumes->find(req.matches[1].str());
+        if (found == resumes->end() || found->second.first != req.matches[2].str()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(found->second.second, "application/pdf");
+    });
+
+    addRpc(ctx, 1, "SubscribeJobsNewsletter", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               data["profile"]["is_subscribed_job_newsletter"] = true;
+               return wrappedProfileAnswer(data);
+           }));
+    addRpc(ctx, 1, "UnsubscribeJobsNewsletter", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               data["profile"]["is_subscribed_job_newsletter"] = false;
+               return wrappedProfileAnswer(data);
+           }));
+
+    addRpc(ctx, 1, "SetTalentStatus", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json optin = call.body.value("is_shortlist_optin", json());
+               const json student = call.body.value("student_profile_id", json());
+               if (!optin.is_boolean() || !isUuid(student)) return rpcError(400, "is_shortlist_optin and student_profile_id are required");
+               json& p = data["profile"];
+               if (lower(student.get<std::string>()) != lower(p["student_profile_id"].get<std::string>()))
+                   return rpcError(403, "not this student's profile");
+               const json* school = profile::schoolByUuid(p["school"]["uuid"].get<std::string>());
+               if (school == nullptr || !school->value("shortlist_allowed", false))
+                   return rpcError(403, "the school has disabled the shortlist");
+               p["is_shortlist_optin"] = optin;
+               return profileAnswer(data);
+           }));
+
+    addRpc(ctx, 1, "SetSearchCriteria", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json& b = call.body;
+               for (const char* key : {"position_categories", "contract_types", "locations", "company_categories",
+                                       "experience_levels"})
+                   if (!b.value(key, json()).is_array()) return rpcError(400, std::string(key) + " is required");
+               if (!b.value("abroad_only", json()).is_boolean()) return rpcError(400, "abroad_only is required");
+               json criteria = {{"position_categories", json::array()}, {"company_categories", json::array()}};
+               for (const auto& id : b["position_categories"]) {
+                   auto found = id.is_string() ? profile::positionCategory(lower(id.get<std::string>())) : std::nullopt;
+                   if (!found) return rpcError(400, "unknown position category");
+                   criteria["position_categories"].push_back(*found);
+               }
+               for (const auto& id : b["company_categories"]) {
+                   auto found = id.is_string() ? profile::companyCategory(lower(id.get<std::string>())) : std::nullopt;
+                   if (!found) return rpcError(400, "unknown company category");
+                   criteria["company_categories"].push_back(*found);
+               }
+               if (b.contains("contract_duration")) criteria["contract_duration"] = b["contract_duration"];
+               criteria["abroad_only"] = b["abroad_only"];
+               criteria["contract_types"] = json::array();
+               for (const auto& key : b["contract_types"]) {
+                   auto found = key.is_string() ? profile::contractType(key.get<std::string>()) : std::nullopt;
+                   if (!found) return rpcError(400, "unknown contract type");
+                   criteria["contract_types"].push_back(*found);
+               }
+               criteria["experience_levels"] = json::array();
+               for (const auto& key : b["experience_levels"]) {
+                   auto found = key.is_string() ? profile::experienceLevel(key.get<std::string>()) : std::nullopt;
+                   if (!found) return rpcError(400, "unknown experience level");
+                   criteria["experience_levels"].push_back(*found);
+               }
+               for (const auto& place : b["locations"])
+                   if (!isPlace(place)) return rpcError(400, "invalid location");
+               criteria["locations"] = b["locations"];
+               if (b.contains("start_at")) {
+                   auto seconds = b["start_at"].is_string() ? parseIsoDate(b["start_at"].get<std::string>()) : std::nullopt;
+                   if (!seconds) return rpcError(400, "start_at must be an ISO 8601 date-time");
+                   criteria["start_at"] = {{"seconds", *seconds}, {"nanos", 0}};
+               }
+               data["profile"]["search_criteria"] = criteria;
+               return profileAnswer(data);
+           }));
+
+    addRpc(ctx, 1, "SetLanguages", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               const json languages = call.body.value("languages", json());
+               if (!languages.is_array()) return rpcError(400, "languages is required");
+               for (const auto& l : languages) {
+                   const json level = l.value("level", json());
+                   if (!l.value("code", json()).is_string() || !level.is_string() || level.get<std::string>().size() != 1 ||
+                       level.get<std::string>()[0] < '0' || level.get<std::string>()[0] > '4')
+                       return rpcError(400, "invalid language");
+               }
+               data["profile"]["languages"] = languages;
+               return profileAnswer(data);
+           }));
+
+    addRpc(ctx, 2, "SetUniversalJourneyStatus", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+               static const std::vector<std::string> known = {"UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF",
+                                                              "UNIVERSAL_JOURNEY_STATUS_EXPLORE_MARKET",
+                                                              "UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES"};
+               const json status = call.body.value("status", json());
+               if (!status.is_string() || std::find(known.begin(), known.end(), status.get<std::string>()) == known.end())
+                   return rpcError(400, "unknown status");
+               data["universal_journey_status"] = status;
+               return {200, json::object()};
+           }));
+    addRpc(ctx, 2, "GetUniversalJourneyStatus", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               if (!data.contains("universal_journey_status")) return rpcError(404, "no status filled");
+               return {200, {{"status", data["universal_journey_status"]}}};
+           }));
+
+    addRpc(ctx, 2, "GetOrlennaResult", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               if (data["orlenna_result"].is_null()) return rpcError(404, "no result");
+               return {200, {{"result", data["orlenna_result"]}}};
+           }));
+    addRpc(ctx, 2, "GetTavinResult", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
+               if (data["tavin_result"].is_null()) return rpcError(404, "no result");
+               return {200, {{"result", data["tavin_result"]}}};
+           }));
+
+    // The online-test pages sign the student in with the access token of the query.
+    for (const char* test : {"orlenna", "tavin"}) {
+        const std::string name = test;
+        ctx.http.Get("/api/auth/" + name + "/qz-cookie", [state, name](const httplib::Request& req, httplib::Response& res) {
+            const std::string token = req.get_param_value("token");
+            const std::string redirect = req.get_param_value("redirect");
+            std::optional<std::string> account;
+            {
+                std::lock_guard lock(state->mutex());
+                account = state->accountForAccessToken(token);
+            }
+            if (token.empty() || !account) {
+                res.status = 401;
+                res.set_content("invalid token", "text/plain");
+                return;
+            }
+            if (redirect != "/account" && redirect != "/last-results") {
+                res.status = 400;
+                res.set_content("unknown page", "text/plain");
+                return;
+            }
+            const bool webview = req.get_param_value("webview") == "1";
+            res.set_content("<!doctype html><html><head><title>" + name + "</title></head><body data-page=\"" +
+                                redirect + "\" data-webview=\"" + (webview ? "1" : "0") + "\"></body></html>",
+                            "text/html; charset=utf-8");
+        });
+    }
+}
+
+}  // namespace platformserver
