@@ -1,0 +1,251 @@
+#include <atomic>
+
+#include "NetworkKit/AuthenticationRecords.h"
+#include "NetworkKit/EmptyForm.h"
+#include "NetworkKit/JSONParameterEncoder.h"
+#include "NetworkKit/RefreshTokenInterceptor.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/NetworkKit/NetworkTestSupport.h"
+
+using namespace kestrova;
+namespace ne = kestrova::network_environment;
+
+namespace {
+
+constexpr const char* kSaved = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
+constexpr const char* kToken = "/oauth2/v1/token";
+constexpr const char* kTokenToSession = "/api/mobile/v3/token_to_session";
+
+Route savedIds() {
+    return Route(Route::Base::apiGateway(), kSaved, HTTPMethod::post, std::nullopt,
+                 HttpTask::requestEncodable(EmptyForm{}, JSONParameterEncoder::defaultSnakeCaseEncoder()),
+                 RedirectHandler::follow);
+}
+
+platformserver::Fault fault(const std::string& path) {
+    platformserver::Fault f;
+    f.path = path;
+    return f;
+}
+
+class RefreshTest : public nettest::NetworkServerTest {
+protected:
+    void SetUp() override {
+        observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            unauthorizedErrorNotification(), [this](const foundation::Notification&) {
+                ++posts;
+                if (!dispatch::isMainThread()) postedOffMain = true;
+            });
+        auto issued = server().issueTokens(testsupport::kDemoEmail);
+        stored = TokenData{issued.accessToken, issued.refreshToken, "Bearer", issued.expiresIn};
+    }
+
+    // Sends `count` protected calls at once and waits for all of them.
+    std::vector<nettest::Outcome<Response, NetworkError>> sendTogether(const Network& network, int count) {
+        std::vector<std::shared_ptr<nettest::Outcome<Response, NetworkError>>> pending;
+        for (int i = 0; i < count; ++i) pending.push_back(start(network.requestRoute(savedIds())));
+        EXPECT_TRUE(mainQueue.runUntil(
+            [&] { return std::all_of(pending.begin(), pending.end(), [](auto& o) { return o->done(); }); }, 30));
+        mainQueue.runUntilIdle();
+        std::vector<nettest::Outcome<Response, NetworkError>> outcomes;
+        for (auto& o : pending) outcomes.push_back(*o);
+        return outcomes;
+    }
+
+    static void expectAllRefusedWith401(const std::vector<nettest::Outcome<Response, NetworkError>>& outcomes) {
+        for (const auto& o : outcomes) {
+            ASSERT_TRUE(o.failed());
+            EXPECT_EQ(o.error().statusCode(), 401);
+        }
+    }
+
+    TokenData stored;
+    int posts = 0;
+    bool postedOffMain = false;
+    foundation::NotificationObserverToken observer;
+};
+
+}  // namespace
+
+TEST_F(RefreshTest, ConcurrentUnauthorizedCallsShareOneRefreshThenSucceed) {
+    auto keychain = KeychainClient::mock(false, stored);
+    const auto network = makeNetwork(keychain);
+    auto slowToken = fault(kToken);
+    slowToken.delay = std::chrono::milliseconds(1000);  // the three 401s all arrive while it runs
+    server().injectFault(slowToken);
+
+    for (const auto& outcome : sendTogether(network, 3)) {
+        ASSERT_FALSE(outcome.failed()) << outcome.error().what();
+        EXPECT_EQ(outcome.values.at(0).statusCode, 200);
+    }
+    ASSERT_EQ(count(kToken), 1u);
+    EXPECT_EQ(count(kTokenToSession), 1u);
+    EXPECT_EQ(count(kSaved), 6u);
+    EXPECT_EQ(posts, 0);
+
+    const auto environment = NetworkEnvironment::production;
+    EXPECT_EQ(server().requests(kToken).at(0).body,
+              R"({"client_id":")" + ne::connectClientId(environment) + R"(","client_secret":")" +
+                  ne::connectClientSecret(environment) + R"(","grant_type":"refresh_token","refresh_token":")" +
+                  stored.refreshToken + R"("})");
+    const auto saved = keychain.getToken().awaitValue(5).value();
+    EXPECT_NE(saved.accessToken, stored.accessToken);
+    EXPECT_EQ(saved.refreshToken, stored.refreshToken);
+    EXPECT_EQ(saved.tokenType, "Bearer");
+    EXPECT_EQ(server().requests(kTokenToSession).at(0).body, R"({"token":")" + saved.accessToken + R"("})");
+}
+
+TEST_F(RefreshTest, RefusedRefreshPostsTheExpiredSessionOnceAndFailsEveryWaitingCall) {
+    auto keychain = KeychainClient::mock(false, TokenData{stored.accessToken, "revoked", "Bearer", 60});
+    const auto network = makeNetwork(keychain);
+    auto slowToken = fault(kToken);
+    slowToken.delay = std::chrono::milliseconds(1000);
+    server().injectFault(slowToken);
+
+    expectAllRefusedWith401(sendTogether(network, 3));
+    EXPECT_EQ(count(kToken), 1u);
+    EXPECT_EQ(count(kTokenToSession), 0u);
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(postedOffMain);
+    EXPECT_EQ(keychain.getToken().awaitValue(5).value().refreshToken, "revoked");
+
+    // Idle again: the next 401 starts a refresh of its own.
+    expectAllRefusedWith401(sendTogether(network, 1));
+    EXPECT_EQ(count(kToken), 2u);
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(RefreshTest, MissingStoredTokenIsAnExpiredSession) {
+    const auto network = makeNetwork(KeychainClient::mock(false, std::nullopt));
+    expectAllRefusedWith401(sendTogether(network, 1));
+    EXPECT_EQ(count(kToken), 0u);
+    EXPECT_EQ(posts, 1);
+}
+
+TEST_F(RefreshTest, UnsavableTokenIsAnExpiredSession) {
+    const auto network = makeNetwork(KeychainClient::mock(true, stored));
+    expectAllRefusedWith401(sendTogether(network, 1));
+    EXPECT_EQ(count(kToken), 1u);
+    EXPECT_EQ(count(kTokenToSession), 0u);
+    EXPECT_EQ(posts, 1);
+}
+
+// An offline student is not signed out: a refresh that cannot reach the account service, or
+// meets a server fault, fails the waiting calls and posts nothing.
+TEST_F(RefreshTest, RefreshThatCannotCompletePostsNothing) {
+    auto cut = fault(kToken);
+    cut.cutConnection = true;
+    cut.count = 2;  // libcurl sends once more when a reused connection dies before answering
+    auto serverError = fault(kToken);
+    serverError.status = 503;
+    serverError.body = "{}";
+    auto notJson = fault(kToken);
+    notJson.status = 200;
+    notJson.body = R"({"token_type":"Bearer"})";
+    for (auto failure : {cut, serverError, notJson}) {
+        failure.delay = std::chrono::milliseconds(1000);  // every 401 joins the one refresh
+        SCOPED_TRACE(failure.cutConnection ? "cut" : std::to_string(*failure.status));
+        server().clearFaults();
+        server().expireSessions();
+        auto keychain = KeychainClient::mock(false, stored);
+        const auto network = makeNetwork(keychain);
+        server().injectFault(failure);
+        expectAllRefusedWith401(sendTogether(network, 3));
+        EXPECT_EQ(posts, 0);
+        EXPECT_EQ(count(kTokenToSession), 0u);
+        EXPECT_EQ(keychain.getToken().awaitValue(5).value(), stored);
+        server().clearRequestLog();
+    }
+}
+
+TEST_F(RefreshTest, FailedWebSessionStepKeepsTheNewTokenAndPostsNothing) {
+    auto keychain = KeychainClient::mock(false, stored);
+    const auto network = makeNetwork(keychain);
+    auto broken = fault(kTokenToSession);
+    broken.status = 500;
+    broken.body = "{}";
+    broken.delay = std::chrono::milliseconds(1000);
+    server().injectFault(broken);
+    expectAllRefusedWith401(sendTogether(network, 2));
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(count(kToken), 1u);
+    EXPECT_NE(keychain.getToken().awaitValue(5).value().accessToken, stored.accessToken);
+}
+
+TEST_F(RefreshTest, OwnWebSessionCallRefusedWith401EndsTheRefreshInsteadOfWaitingForIt) {
+    const auto network = makeNetwork(KeychainClient::mock(false, stored));
+    auto refused = fault(kTokenToSession);
+    refused.status = 401;
+    refused.body = "{}";
+    server().injectFault(refused);
+    expectAllRefusedWith401(sendTogether(network, 1));
+    EXPECT_EQ(count(kToken), 1u);
+    EXPECT_EQ(count(kTokenToSession), 1u);
+    EXPECT_EQ(posts, 0);
+}
+
+TEST_F(RefreshTest, ACallRefusedAgainAfterItsRetryFailsInsteadOfLooping) {
+    const auto network = makeNetwork(KeychainClient::mock(false, stored));
+    auto always = fault(kSaved);
+    always.status = 401;
+    always.body = "{}";
+    always.count = 10;
+    server().injectFault(always);
+    expectAllRefusedWith401(sendTogether(network, 1));
+    EXPECT_EQ(count(kToken), 1u);
+    EXPECT_EQ(count(kSaved), 2u);
+}
+
+TEST_F(RefreshTest, OtherFailuresPassWithoutRefresh) {
+    const auto network = makeNetwork(KeychainClient::mock(false, stored));
+    for (int status : {403, 500}) {
+        auto refused = fault(kSaved);
+        refused.status = status;
+        refused.body = "{}";
+        server().injectFault(refused);
+        const auto outcome = sendTogether(network, 1).at(0);
+        ASSERT_TRUE(outcome.failed());
+        EXPECT_EQ(outcome.error().statusCode(), status);
+    }
+    auto cut = fault(kSaved);
+    cut.cutConnection = true;
+    server().injectFault(cut);
+    EXPECT_EQ(sendTogether(network, 1).at(0).error().kind(), NetworkError::Kind::underlying);
+    EXPECT_EQ(count(kToken), 0u);
+    EXPECT_EQ(posts, 0);
+}
+
+TEST_F(RefreshTest, WaitingWebSessionCallIsSentAgainWithTheNewToken) {
+    auto keychain = KeychainClient::mock(false, stored);
+    const auto network = makeNetwork(keychain);
+    const auto opened = run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{"stale-token"})));
+    ASSERT_FALSE(opened.failed()) << opened.error().what();
+    const auto renewed = keychain.getToken().awaitValue(5).value().accessToken;
+    const auto bodies = server().requests(kTokenToSession);
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0].body, R"({"token":"stale-token"})");
+    EXPECT_EQ(bodies[1].body, R"({"token":")" + renewed + R"("})");
+    EXPECT_EQ(bodies[2].body, R"({"token":")" + renewed + R"("})");
+}
+
+TEST_F(RefreshTest, AfterAFailedRefreshNoLaterWebSessionCallIsRewritten) {
+    const auto network = makeNetwork(KeychainClient::mock(false, TokenData{stored.accessToken, "revoked", "Bearer", 1}));
+    EXPECT_EQ(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{"stale-token"}))).error().statusCode(),
+              401);
+    EXPECT_EQ(posts, 1);
+    const auto fresh = server().issueTokens(testsupport::kDemoEmail).accessToken;
+    ASSERT_FALSE(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{fresh}))).failed());
+    EXPECT_EQ(server().requests(kTokenToSession).back().body, R"({"token":")" + fresh + R"("})");
+}
+
+TEST_F(RefreshTest, RefreshSendsTheCredentialsOfTheEnvironmentCurrentThen) {
+    const auto network = makeNetwork(KeychainClient::mock(false, stored));
+    NetworkKit::setEnvironment(NetworkEnvironment::staging);
+    const auto outcome = sendTogether(network, 1).at(0);
+    NetworkKit::setEnvironment(NetworkEnvironment::production);
+    ASSERT_FALSE(outcome.failed()) << outcome.error().what();
+    const auto body = server().requests(kToken).at(0).body;
+    EXPECT_NE(body.find(ne::connectClientId(NetworkEnvironment::staging)), std::string::npos);
+    EXPECT_NE(body.find(ne::connectClientSecret(NetworkEnvironment::staging)), std::string::npos);
+}
