@@ -46,8 +46,8 @@ private:
     httplib::Client client_;
 };
 
-inline const nlohmann::json kStagingClient = {{"client_id", "3f9a1c27-8b4e-4d61-a0c5-7e2b9d146a83"},
-                                              {"client_secret", "S7g2Kq9Xw4Lm8Rt1Vb6Nz3Pd5Hf0Jc2Y"}};
+inline const nlohmann::json kStagingClient = {{"client_id", "5f0c2d1e-8a3b-4c7d-9e2f-1a6b3c8d4e70"},
+                                              {"client_secret", "Qx7mR2vK9pL4sT8wN3bY6cH1dF5gJ0aZ"}};
 
 inline nlohmann::json withClient(nlohmann::json body) {
     body.update(kStagingClient);
