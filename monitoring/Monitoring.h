@@ -12,9 +12,15 @@
 #include "platform/logging/Logger.h"
 #include "platform/logging/MetadataValue.h"
 
+namespace dispatch {
+class AnyScheduler;
+}
+
 namespace kestrova {
 
 class LogsUploader;
+struct Network;
+struct DeviceClient;
 
 struct Monitoring {
     enum class BreadcrumbType { log, state, navigation, process, request, other, event };
@@ -31,6 +37,13 @@ struct Monitoring {
 
     // Does nothing; its logger discards every entry and it has no uploader.
     static Monitoring disabled();
+
+    // Starts nothing and sends nothing: the crash reporter waits for `start`, the uploader's timer
+    // for the scene. The device's facts are read once, here.
+    static Monitoring live(Environment environment, const Network& network, const DeviceClient& device);
+    // The same with the upload timer on the given scheduler (a global queue otherwise).
+    static Monitoring live(Environment environment, const Network& network, const DeviceClient& device,
+                           const dispatch::AnyScheduler& timerScheduler);
 };
 
 namespace monitoring_environment {

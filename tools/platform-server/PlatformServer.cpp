@@ -122,6 +122,7 @@ public:
         registerConnectionInfoRoutes(context);
         registerJobRoutes(context);
         registerProfileRoutes(context);
+        registerLogRoutes(context);
         registerAdminRoutes(context);
     }
 

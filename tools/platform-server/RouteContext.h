@@ -64,5 +64,6 @@ void registerConnectionInfoRoutes(RouteContext& ctx);
 void registerJobRoutes(RouteContext& ctx);
 void registerProfileRoutes(RouteContext& ctx);
 void registerAdminRoutes(RouteContext& ctx);
+void registerLogRoutes(RouteContext& ctx);
 
 }  // namespace platformserver

@@ -1,0 +1,59 @@
+#include "monitoring/Log.h"
+
+#include <ctime>
+#include <functional>
+
+#include "platform/coding/Coding.h"
+
+namespace kestrova {
+namespace {
+
+// A metadata value on the wire: a string, an object or an array of the same.
+struct WireValue {
+    const logging::MetadataValue* value;
+
+    void encode(coding::Encoder& encoder) const {
+        if (value->isString()) {
+            encoder.singleValueContainer().encode(value->string());
+        } else if (value->isList()) {
+            auto array = encoder.unkeyedContainer();
+            for (const auto& element : value->list()) array.encode(WireValue{&element});
+        } else {
+            auto object = encoder.container();
+            for (const auto& [key, element] : value->map()) object.encode(key, WireValue{&element});
+        }
+    }
+};
+
+}  // namespace
+
+void Log::encode(coding::Encoder& encoder) const {
+    auto c = encoder.container();
+    c.encode("timestamp", timestamp);
+    c.encode("level", std::string(logging::toString(level)));
+    c.encode("message", message);
+    // A map keeps its keys as written, whatever the encoder's key strategy.
+    std::map<std::string, WireValue> wire;
+    for (const auto& [key, value] : data) wire.emplace(key, WireValue{&value});
+    c.encode("data", wire);
+}
+
+std::string Log::formatTimestamp(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return std::string(text, length);
+}
+
+std::size_t LogHash::operator()(const Log& log) const {
+    std::size_t seed = std::hash<std::string>{}(log.timestamp);
+    auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    mix(static_cast<std::size_t>(log.level));
+    mix(std::hash<std::string>{}(log.message));
+    mix(std::hash<std::string>{}(logging::describe(log.data)));
+    return seed;
+}
+
+}  // namespace kestrova
