@@ -74,7 +74,9 @@ AttributionClient AttributionClient::live(Environment environment, std::shared_p
     auto delegate = std::make_shared<Delegate>();
     AttributionClient client;
     client.start = [sdk, delegate, environment] {
-        AttributionSdk::Configuration configuration{appToken(), std::string(environmentText(environment))};
+        AttributionSdk::Configuration configuration;
+        configuration.appToken = appToken();
+        configuration.environment = std::string(environmentText(environment));
         std::optional<AttributionSdk::Configuration> accepted;
         if (configuration.isValid()) {
             configuration.needsCost = true;

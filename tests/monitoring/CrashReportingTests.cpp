@@ -1,5 +1,4 @@
 #include <fstream>
-#include <regex>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +14,16 @@
 #include "tests/support/TempHome.h"
 
 using namespace kestrova;
+
+// Every character is one of `allowed` and the text has `length` characters.
+inline bool matches(const std::string& text, std::size_t length, const std::string& allowed) {
+    if (text.size() != length) return false;
+    for (char c : text)
+        if (allowed.find(c) == std::string::npos) return false;
+    return true;
+}
+inline const std::string kLowerHex = "0123456789abcdef";
+inline const std::string kLowerAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 namespace {
 
@@ -64,14 +73,14 @@ TEST_F(CrashReportingTest, StartConfiguresTheReleaseStageAndTheVisitorAsUser) {
         ASSERT_TRUE(state.configuration);
         EXPECT_EQ(state.configuration->releaseStage, stage);
         EXPECT_EQ(state.configuration->apiKey, DeploymentSettings::shared().text("crashReporting.apiKey"));
-        EXPECT_TRUE(std::regex_match(state.configuration->apiKey, std::regex("[0-9a-f]{32}")));
+        EXPECT_TRUE(matches(state.configuration->apiKey, 32, kLowerHex));
         // One vendor identifier per launch: the user and the log metadata agree.
         EXPECT_EQ(vendorCalls, 1);
         ASSERT_TRUE(state.user.id);
         auto handler = std::dynamic_pointer_cast<LokiLogHandler>(monitoring.logger.handler());
         ASSERT_TRUE(handler);
         EXPECT_EQ(handler->metadataValue("visitor_id")->string(), *state.user.id);
-        EXPECT_TRUE(std::regex_match(*state.user.id, std::regex("[0-9a-f-]{36}")));
+        EXPECT_TRUE(matches(*state.user.id, 36, kLowerHex + "-"));
         EXPECT_FALSE(state.user.email);
         EXPECT_FALSE(state.user.name);
     }

@@ -1,4 +1,3 @@
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,16 @@
 #include "monitoring/messaging/MessagingClient.h"
 
 using namespace kestrova;
+
+// Every character is one of `allowed` and the text has `length` characters.
+inline bool matches(const std::string& text, std::size_t length, const std::string& allowed) {
+    if (text.size() != length) return false;
+    for (char c : text)
+        if (allowed.find(c) == std::string::npos) return false;
+    return true;
+}
+inline const std::string kLowerHex = "0123456789abcdef";
+inline const std::string kLowerAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 namespace {
 
@@ -17,9 +26,8 @@ foundation::UUID sampleUser() { return *foundation::UUID::fromString("7F3A9C21-0
 TEST(MessagingClient, ConfiguresPerEnvironmentAndIdentifiesInLowerCase) {
     const auto production = MessagingClient::configuration(MessagingClient::Environment::production);
     const auto staging = MessagingClient::configuration(MessagingClient::Environment::staging);
-    const std::regex lowerUuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-    EXPECT_TRUE(std::regex_match(production.apiKey, lowerUuid));
-    EXPECT_TRUE(std::regex_match(staging.apiKey, lowerUuid));
+    EXPECT_TRUE(matches(production.apiKey, 36, kLowerHex + "-"));
+    EXPECT_TRUE(matches(staging.apiKey, 36, kLowerHex + "-"));
     EXPECT_NE(production.apiKey, staging.apiKey);
     EXPECT_EQ(production.endpoint, staging.endpoint);
     EXPECT_FALSE(production.endpoint.empty());
@@ -76,7 +84,7 @@ TEST(AttributionClient, StartConfiguresTheSdkPerEnvironment) {
         EXPECT_EQ(state.environment, text);
         EXPECT_TRUE(state.needsCost);
         ASSERT_TRUE(state.appToken);
-        EXPECT_TRUE(std::regex_match(*state.appToken, std::regex("[a-z0-9]{12}")));
+        EXPECT_TRUE(matches(*state.appToken, 12, kLowerAlnum));
     }
 }
 
@@ -106,7 +114,7 @@ TEST(AttributionClient, EventTokensAreSixCharactersAndReadBack) {
     for (int i = 0; i <= static_cast<int>(AttributionClient::Event::eventViewed); ++i) {
         const auto event = static_cast<AttributionClient::Event>(i);
         const auto token = AttributionClient::token(event);
-        EXPECT_TRUE(std::regex_match(token, std::regex("[a-z0-9]{6}"))) << token;
+        EXPECT_TRUE(matches(token, 6, kLowerAlnum)) << token;
         EXPECT_EQ(AttributionClient::eventFromToken(token), event);
     }
     EXPECT_EQ(AttributionClient::eventFromToken("zzzzzz"), std::nullopt);
