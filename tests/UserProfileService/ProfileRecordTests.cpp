@@ -119,7 +119,7 @@ TEST(SearchCriteriaRecord, DefaultsAndTheTwoMembersThatAbsorbTheirFailures) {
 
     const auto noNanos = decodeAnswer<SearchCriteria>({{"start_at", {{"seconds", 1700000000}}}});
     const auto withNanos = decodeAnswer<SearchCriteria>({{"start_at", {{"seconds", 1700000000}, {"nanos", 1}}}});
-    EXPECT_EQ(noNanos, SearchCriteria({}, {}, std::nullopt, false, {}, {}, {}, foundation::Date(1700000000.0)));
+    EXPECT_EQ(noNanos, SearchCriteria({}, {}, std::nullopt, false, {}, {}, {}, foundation::Date::fromTimeIntervalSince1970(1700000000.0)));
     EXPECT_NE(noNanos, withNanos);
     EXPECT_THROW(decodeAnswer<SearchCriteria>({{"abroad_only", "yes"}}), coding::DecodingError);
 }

@@ -80,7 +80,7 @@ TEST(UserProfileRoutes, CriteriaFormSendsIdsAndKeysAndLeavesAbsentValuesOut) {
                          {{uuid("B0000000-0000-4000-8000-000000000002"), "startup", "Start-up"}}, std::nullopt, false,
                          {{"internship", "INTERNSHIP", "Stage"}}, {{"student", "Étudiant"}},
                          {GooglePlaceLocation{"ChIJ", std::nullopt, "France", std::nullopt, std::nullopt}},
-                         foundation::Date(1700000000.0));
+                         foundation::Date::fromTimeIntervalSince1970(1700000000.0));
     EXPECT_EQ(routes::setSearchCriteria(SetSearchCriteriaForm(saved)).asURLRequest().body.toString(),
               R"({"position_categories":["A0000000-0000-4000-8000-000000000011"],"contract_types":["internship"],)"
               R"("locations":[{"location_google_place_id":"ChIJ","country":"France"}],"abroad_only":false,)"
@@ -97,7 +97,7 @@ TEST(UserProfileRoutes, CriteriaFormSendsIdsAndKeysAndLeavesAbsentValuesOut) {
 TEST(UserProfileRoutes, ExperienceFormWritesOnlyWhatItHolds) {
     const UpsertExperienceForm adding(std::nullopt, Experience::ExperienceType::formation, "Master", Organization{"Université", std::nullopt},
                                       GooglePlaceLocation{"ChIJ", std::nullopt, "France", std::nullopt, std::nullopt},
-                                      ProtobufTimestamp(foundation::Date(1700000000.0)), std::nullopt, std::nullopt);
+                                      ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1700000000.0)), std::nullopt, std::nullopt);
     const auto route = routes::upsertExperience(adding);
     EXPECT_EQ(route.path(), "/kestrova.mobile.v2/MobileService/UpsertExperience");
     const std::string body = route.asURLRequest().body.toString();

@@ -74,12 +74,13 @@ protected:
         std::lock_guard lock(notified->mutex);
         return notified->list.size();
     }
-    void answerWith(const std::string& path, int status, std::string body) {
+    void answerWith(const std::string& path, int status, std::string body,
+                    std::string contentType = "application/json") {
         platformserver::Fault fault;
         fault.path = path;
         fault.status = status;
         fault.body = std::move(body);
-        fault.contentType = "application/json";
+        fault.contentType = std::move(contentType);
         server().injectFault(fault);
     }
 

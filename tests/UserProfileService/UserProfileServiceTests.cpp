@@ -191,7 +191,8 @@ TEST_F(ProfileServiceTest, JourneyStatusIsNotFilledUntilSet) {
               "application/vnd.kestrova.v1+jsonpb");
 
     // An unknown status is a decoding failure: notified, not logged, and not "not filled".
-    answerWith(rpcPath(2, "GetUniversalJourneyStatus"), 200, R"({"status":"UNIVERSAL_JOURNEY_STATUS_TRAVEL"})");
+    answerWith(rpcPath(2, "GetUniversalJourneyStatus"), 200, R"({"status":"UNIVERSAL_JOURNEY_STATUS_TRAVEL"})",
+               "application/vnd.kestrova.v1+jsonpb");
     const auto odd = run(service.getUniversalJourneyStatus());
     ASSERT_TRUE(odd.failed());
     EXPECT_EQ(odd.error(), GetUniversalJourneyStatusError::unknown());
@@ -202,7 +203,7 @@ TEST_F(ProfileServiceTest, JourneyStatusIsNotFilledUntilSet) {
 TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
     ASSERT_FALSE(run(service.getProfile()).failed());
     const GooglePlaceLocation paris{"ChIJD7fiBh9u5kcRYJSMaMOCCwQ", "Île-de-France", "France", "Paris", std::nullopt};
-    const ProtobufTimestamp start(foundation::Date(1754006400.0));
+    const ProtobufTimestamp start(foundation::Date::fromTimeIntervalSince1970(1754006400.0));
     const auto added = run(service.upsertExperience(UpsertExperienceForm(
         std::nullopt, Experience::ExperienceType::professionalExperience, "Analyste data", Organization{"Banque Rive", std::nullopt},
         paris, start, std::nullopt, ContractType{"internship", "Stage"})));
@@ -219,7 +220,7 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
 
     const auto replaced = run(service.upsertExperience(UpsertExperienceForm(
         created.id, Experience::ExperienceType::professionalExperience, "Analyste data senior", created.organization,
-        paris, start, ProtobufTimestamp(foundation::Date(1769904000.0)), std::nullopt)));
+        paris, start, ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1769904000.0)), std::nullopt)));
     ASSERT_FALSE(replaced.failed());
     ASSERT_EQ(replaced.value().experiences.size(), 3u);
     EXPECT_EQ(replaced.value().experiences.back().id, created.id);

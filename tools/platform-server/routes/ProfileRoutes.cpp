@@ -120,6 +120,22 @@ RpcHandler withProfile(PlatformState* state, Fn change) {
 RpcReply profileAnswer(const json& data) { return {200, data.at("profile")}; }
 RpcReply wrappedProfileAnswer(const json& data) { return {200, {{"profile", data.at("profile")}}}; }
 
+// The file name as one segment of the link's path.
+std::string escapePathSegment(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string hostOf(const httplib::Request& req) {
     const std::string host = req.get_header_value("Host");
     return host.empty() ? "127.0.0.1" : host;
@@ -256,7 +272,7 @@ void registerProfileRoutes(RouteContext& ctx) {
         const std::string key = newUuid();
         (*resumes)[key] = {fileName, std::string(bytes->begin(), bytes->end())};
         data["profile"]["resume"] = {{"file_name", fileName},
-                                     {"url", "http://" + hostOf(call.request) + "/resumes/" + key + "/" + fileName}};
+                                     {"url", "http://" + hostOf(call.request) + "/resumes/" + key + "/" + escapePathSegment(fileName)}};
         return profileAnswer(data);
     });
 
