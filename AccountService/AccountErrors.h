@@ -83,7 +83,7 @@ public:
     explicit UpdateSessionError(const NetworkError& error);
     Kind kind() const { return kind_; }
     const char* what() const noexcept override;
-    bool operator==(const UpdateSessionError&) const = default;
+    bool operator==(const UpdateSessionError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
@@ -110,7 +110,9 @@ public:
     const std::optional<KeychainAccessorError>& keychainError() const { return keychain_; }
     const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
     const char* what() const noexcept override;
-    bool operator==(const SignUpError&) const = default;
+    bool operator==(const SignUpError& other) const {
+        return kind_ == other.kind_ && keychain_ == other.keychain_ && tokenToSession_ == other.tokenToSession_;
+    }
 
 private:
     Kind kind_;
@@ -126,7 +128,7 @@ public:
     explicit SendConfirmationEmailError(const NetworkError& error);
     Kind kind() const { return kind_; }
     const char* what() const noexcept override;
-    bool operator==(const SendConfirmationEmailError&) const = default;
+    bool operator==(const SendConfirmationEmailError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
@@ -138,7 +140,7 @@ public:
     static AccountServiceError unknown() { return AccountServiceError(); }
     Kind kind() const { return Kind::unknown; }
     const char* what() const noexcept override { return "AccountServiceError.unknown"; }
-    bool operator==(const AccountServiceError&) const = default;
+    bool operator==(const AccountServiceError&) const { return true; }
 };
 
 }  // namespace kestrova

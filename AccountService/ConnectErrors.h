@@ -18,7 +18,7 @@ public:
     explicit AuthenticateError(const NetworkError& error);
     Kind kind() const { return kind_; }
     const char* what() const noexcept override;
-    bool operator==(const AuthenticateError&) const = default;
+    bool operator==(const AuthenticateError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
@@ -32,7 +32,7 @@ public:
     explicit TokenToSessionError(const NetworkError& error);
     Kind kind() const { return kind_; }
     const char* what() const noexcept override;
-    bool operator==(const TokenToSessionError&) const = default;
+    bool operator==(const TokenToSessionError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
