@@ -655,10 +655,10 @@ void Driver::toggle(const Element& e) {
 void Driver::pick(const Element& e, const std::string& option) {
     if (e.source != Element::Source::node || !e.node.data().picker) throw DriverError("\"" + e.text() + "\" is not a picker");
     requireUsable(e, "changed");
-    const auto& spec = *e.node.data().picker;
-    for (auto& [tag, label] : spec.options) {
+    const auto& desc = *e.node.data().picker;
+    for (auto& [tag, label] : desc.options) {
         if (tag == option || localized(label) == option || label == option) {
-            spec.select(tag);
+            desc.select(tag);
             settle();
             return;
         }
@@ -698,15 +698,15 @@ void Driver::swipe(const Element& e, const std::string& direction) {
         return;
     }
     if (e.source == Element::Source::node && e.node.data().tabSelection) {
-        const auto& spec = *e.node.data().tabSelection;
-        auto selected = spec.selected();
+        const auto& desc = *e.node.data().tabSelection;
+        auto selected = desc.selected();
         long index = 0;
-        for (size_t i = 0; i < spec.options.size(); ++i) {
-            if (spec.options[i].first == selected) index = static_cast<long>(i);
+        for (size_t i = 0; i < desc.options.size(); ++i) {
+            if (desc.options[i].first == selected) index = static_cast<long>(i);
         }
         long next = index + (dx < 0 ? 1 : dx > 0 ? -1 : 0);
-        if (next < 0 || next >= static_cast<long>(spec.options.size())) throw DriverError("No page that way");
-        spec.select(spec.options[static_cast<size_t>(next)].first);
+        if (next < 0 || next >= static_cast<long>(desc.options.size())) throw DriverError("No page that way");
+        desc.select(desc.options[static_cast<size_t>(next)].first);
         settle();
         return;
     }

@@ -76,7 +76,7 @@ struct Host::Presented {
     std::shared_ptr<ui::UIViewController> controller;
     std::shared_ptr<UIHostingController> hosting;
     std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> delegate;
-    PresentationSpec spec;
+    PresentationSpec desc;
     bool closed = false;
 };
 
@@ -260,27 +260,27 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
 void Host::resolveChildren(NodeData& d, const std::string& path, const EnvironmentValues& env) {
     if (d.forEach) {
         std::vector<Node> rows;
-        auto spec = d.forEach;
-        for (size_t i = 0; i < spec->count; ++i) {
-            Node row = spec->row(i);
-            rows.push_back(resolve(row, path + "/#" + spec->rowId(i), env));
+        auto desc = d.forEach;
+        for (size_t i = 0; i < desc->count; ++i) {
+            Node row = desc->row(i);
+            rows.push_back(resolve(row, path + "/#" + desc->rowId(i), env));
         }
         d.children = std::move(rows);
         return;
     }
     if (d.tabSelection) {
-        auto spec = std::make_shared<PickerSpec>(*d.tabSelection);
-        spec->options.clear();
+        auto desc = std::make_shared<PickerSpec>(*d.tabSelection);
+        desc->options.clear();
         for (size_t i = 0; i < d.children.size(); ++i) {
             const auto& page = d.children[i];
-            spec->options.emplace_back(page.data().tag ? *page.data().tag : std::to_string(i), "");
+            desc->options.emplace_back(page.data().tag ? *page.data().tag : std::to_string(i), "");
         }
-        d.tabSelection = spec;
+        d.tabSelection = desc;
         if (d.children.empty()) return;
-        auto selected = spec->selected();
+        auto selected = desc->selected();
         size_t index = 0;
-        for (size_t i = 0; i < spec->options.size(); ++i) {
-            if (spec->options[i].first == selected) index = i;
+        for (size_t i = 0; i < desc->options.size(); ++i) {
+            if (desc->options[i].first == selected) index = i;
         }
         Node page = d.children[index];
         d.children = {resolve(page, path + "/" + segment(page, index), env)};
@@ -295,9 +295,9 @@ void Host::resolveChildren(NodeData& d, const std::string& path, const Environme
         for (size_t i = 0; i < d.children.size(); ++i) {
             const Node& child = d.children[i];
             std::string childPath = path + "/" + segment(child, i);
-            if (auto spec = child.data().forEach) {
-                for (size_t r = 0; r < spec->count; ++r) {
-                    rows.push_back({childPath + "/#" + spec->rowId(r), [spec, r] { return spec->row(r); }});
+            if (auto desc = child.data().forEach) {
+                for (size_t r = 0; r < desc->count; ++r) {
+                    rows.push_back({childPath + "/#" + desc->rowId(r), [desc, r] { return desc->row(r); }});
                 }
             } else {
                 rows.push_back({childPath, [child] { return child; }});
@@ -598,13 +598,13 @@ void Host::updateOnChange() {
     for (auto& f : fire) f();
 }
 
-void Host::present(const std::string& key, const PresentationSpec& spec, const EnvironmentValues& env) {
+void Host::present(const std::string& key, const PresentationSpec& desc, const EnvironmentValues& env) {
     if (!controller_) return;
     auto entry = std::make_shared<Presented>();
-    entry->spec = spec;
+    entry->desc = desc;
     std::weak_ptr<Host> weak = weak_from_this();
-    if (spec.kind == PresentationSpec::Kind::alert) {
-        auto content = spec.alert();
+    if (desc.kind == PresentationSpec::Kind::alert) {
+        auto content = desc.alert();
         auto alert = ui::UIAlertController::make(localized(content.title), localized(content.message));
         auto buttons = content.buttons;
         if (buttons.empty()) buttons.push_back(AlertButton::defaultButton("OK"));
@@ -620,11 +620,11 @@ void Host::present(const std::string& key, const PresentationSpec& spec, const E
         }
         entry->controller = alert;
     } else {
-        auto hosting = UIHostingController::make(spec.content());
+        auto hosting = UIHostingController::make(desc.content());
         auto childEnv = env;
         childEnv.presentationMode = {};
         hosting->host()->environment() = childEnv;
-        hosting->modalPresentationStyle = spec.kind == PresentationSpec::Kind::sheet ? ui::UIModalPresentationStyle::pageSheet
+        hosting->modalPresentationStyle = desc.kind == PresentationSpec::Kind::sheet ? ui::UIModalPresentationStyle::pageSheet
                                                                                      : ui::UIModalPresentationStyle::fullScreen;
         hosting->dismissHandler = [weak, key] {
             if (auto host = weak.lock()) host->closePresentation(key, true);
@@ -641,7 +641,7 @@ void Host::present(const std::string& key, const PresentationSpec& spec, const E
     if (!entry->controller->presentingViewController()) {
         // Something else is on screen; as on the platform the request is dropped.
         presented_.erase(key);
-        spec.markDismissed();
+        desc.markDismissed();
     }
 }
 
@@ -654,14 +654,14 @@ void Host::closePresentation(const std::string& key, bool dismissController) {
     entry->closed = true;
     if (entry->hosting) entry->hosting->dismissHandler = nullptr;
     if (dismissController && entry->controller->presentingViewController()) entry->controller->dismiss(true);
-    if (entry->spec.markDismissed && entry->spec.isPresented && entry->spec.isPresented()) entry->spec.markDismissed();
-    if (entry->spec.onDismiss) entry->spec.onDismiss();
+    if (entry->desc.markDismissed && entry->desc.isPresented && entry->desc.isPresented()) entry->desc.markDismissed();
+    if (entry->desc.onDismiss) entry->desc.onDismiss();
 }
 
 void Host::updatePresentations() {
     struct Wanted {
         std::string key;
-        PresentationSpec spec;
+        PresentationSpec desc;
         std::string identity;
     };
     std::vector<Wanted> wanted;
@@ -680,15 +680,15 @@ void Host::updatePresentations() {
     }
     for (auto& key : stale) closePresentation(key, true);
     for (auto& w : wanted) {
-        bool want = w.spec.isPresented && w.spec.isPresented();
+        bool want = w.desc.isPresented && w.desc.isPresented();
         auto it = presented_.find(w.key);
         if (want && it == presented_.end()) {
             auto envIt = nodeEnvironments_.find(w.identity);
-            present(w.key, w.spec, envIt != nodeEnvironments_.end() ? *envIt->second : environment_);
+            present(w.key, w.desc, envIt != nodeEnvironments_.end() ? *envIt->second : environment_);
         } else if (want && it != presented_.end()) {
             auto entry = it->second;
-            entry->spec = w.spec;
-            if (entry->hosting) entry->hosting->setRootView(w.spec.content());
+            entry->desc = w.desc;
+            if (entry->hosting) entry->hosting->setRootView(w.desc.content());
         } else if (!want && it != presented_.end()) {
             closePresentation(w.key, true);
         }

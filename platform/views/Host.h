@@ -97,7 +97,7 @@ private:
     void updateOnChange();
     void updatePreferences();
     void applyNavigation();
-    void present(const std::string& key, const PresentationSpec& spec, const EnvironmentValues& env);
+    void present(const std::string& key, const PresentationSpec& desc, const EnvironmentValues& env);
     void closePresentation(const std::string& key, bool dismissController);
     std::string responderId(const std::string& identity) const;
     PresentationMode presentationMode();

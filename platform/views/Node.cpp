@@ -315,35 +315,35 @@ Node Node::onChange(std::string value, std::function<void()> action) const {
 
 Node Node::sheet(Binding<bool> isPresented, std::function<Node()> content, std::function<void()> onDismiss) const {
     Node n = record("sheet", {{"by", "flag"}});
-    PresentationSpec spec;
-    spec.kind = PresentationSpec::Kind::sheet;
-    spec.isPresented = [isPresented] { return isPresented.get(); };
-    spec.markDismissed = [isPresented] { isPresented.set(false); };
-    spec.onDismiss = std::move(onDismiss);
-    spec.content = std::move(content);
-    n.data_->presentations.push_back(std::move(spec));
+    PresentationSpec desc;
+    desc.kind = PresentationSpec::Kind::sheet;
+    desc.isPresented = [isPresented] { return isPresented.get(); };
+    desc.markDismissed = [isPresented] { isPresented.set(false); };
+    desc.onDismiss = std::move(onDismiss);
+    desc.content = std::move(content);
+    n.data_->presentations.push_back(std::move(desc));
     return n;
 }
 Node Node::fullScreenCover(Binding<bool> isPresented, std::function<Node()> content,
                            std::function<void()> onDismiss) const {
     Node n = record("fullScreenCover", {{"by", "flag"}});
-    PresentationSpec spec;
-    spec.kind = PresentationSpec::Kind::fullScreenCover;
-    spec.isPresented = [isPresented] { return isPresented.get(); };
-    spec.markDismissed = [isPresented] { isPresented.set(false); };
-    spec.onDismiss = std::move(onDismiss);
-    spec.content = std::move(content);
-    n.data_->presentations.push_back(std::move(spec));
+    PresentationSpec desc;
+    desc.kind = PresentationSpec::Kind::fullScreenCover;
+    desc.isPresented = [isPresented] { return isPresented.get(); };
+    desc.markDismissed = [isPresented] { isPresented.set(false); };
+    desc.onDismiss = std::move(onDismiss);
+    desc.content = std::move(content);
+    n.data_->presentations.push_back(std::move(desc));
     return n;
 }
 Node Node::alert(Binding<bool> isPresented, AlertContent content) const {
     Node n = record("alert", {{"by", "flag"}, {"title", content.title}});
-    PresentationSpec spec;
-    spec.kind = PresentationSpec::Kind::alert;
-    spec.isPresented = [isPresented] { return isPresented.get(); };
-    spec.markDismissed = [isPresented] { isPresented.set(false); };
-    spec.alert = [content] { return content; };
-    n.data_->presentations.push_back(std::move(spec));
+    PresentationSpec desc;
+    desc.kind = PresentationSpec::Kind::alert;
+    desc.isPresented = [isPresented] { return isPresented.get(); };
+    desc.markDismissed = [isPresented] { isPresented.set(false); };
+    desc.alert = [content] { return content; };
+    n.data_->presentations.push_back(std::move(desc));
     return n;
 }
 

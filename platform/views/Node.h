@@ -407,14 +407,14 @@ Node Node::onReceive(const P& publisher, F action) const {
     using Out = reactive::OutputOf<P>;
     static_assert(std::is_same_v<reactive::FailureOf<P>, reactive::Never>, "onReceive needs a publisher that never fails");
     reactive::AnyPublisher<Out, reactive::Never> erased = publisher;
-    ReceiveSpec spec;
-    spec.action = [action](const std::any& v) { action(std::any_cast<const Out&>(v)); };
-    spec.subscribe = [erased](ReceiveSpec::Slot slot) -> std::shared_ptr<void> {
+    ReceiveSpec desc;
+    desc.action = [action](const std::any& v) { action(std::any_cast<const Out&>(v)); };
+    desc.subscribe = [erased](ReceiveSpec::Slot slot) -> std::shared_ptr<void> {
         auto cancellable = erased.sink([slot](Out v) { (*slot)(std::any(std::move(v))); });
         return std::make_shared<reactive::AnyCancellable>(std::move(cancellable));
     };
     Node n = record("onReceive", {});
-    n.edit().receivers.push_back(std::move(spec));
+    n.edit().receivers.push_back(std::move(desc));
     return n;
 }
 
@@ -422,16 +422,16 @@ template <class T>
 Node Node::sheet(Binding<std::optional<T>> item, std::function<Node(const T&)> content,
                  std::function<void()> onDismiss) const {
     Node n = record("sheet", {{"by", "item"}});
-    PresentationSpec spec;
-    spec.kind = PresentationSpec::Kind::sheet;
-    spec.isPresented = [item] { return item.get().has_value(); };
-    spec.markDismissed = [item] { item.set(std::nullopt); };
-    spec.onDismiss = std::move(onDismiss);
-    spec.content = [item, content] {
+    PresentationSpec desc;
+    desc.kind = PresentationSpec::Kind::sheet;
+    desc.isPresented = [item] { return item.get().has_value(); };
+    desc.markDismissed = [item] { item.set(std::nullopt); };
+    desc.onDismiss = std::move(onDismiss);
+    desc.content = [item, content] {
         auto value = item.get();
         return value ? content(*value) : Node();
     };
-    n.edit().presentations.push_back(std::move(spec));
+    n.edit().presentations.push_back(std::move(desc));
     return n;
 }
 
@@ -439,31 +439,31 @@ template <class T>
 Node Node::fullScreenCover(Binding<std::optional<T>> item, std::function<Node(const T&)> content,
                            std::function<void()> onDismiss) const {
     Node n = record("fullScreenCover", {{"by", "item"}});
-    PresentationSpec spec;
-    spec.kind = PresentationSpec::Kind::fullScreenCover;
-    spec.isPresented = [item] { return item.get().has_value(); };
-    spec.markDismissed = [item] { item.set(std::nullopt); };
-    spec.onDismiss = std::move(onDismiss);
-    spec.content = [item, content] {
+    PresentationSpec desc;
+    desc.kind = PresentationSpec::Kind::fullScreenCover;
+    desc.isPresented = [item] { return item.get().has_value(); };
+    desc.markDismissed = [item] { item.set(std::nullopt); };
+    desc.onDismiss = std::move(onDismiss);
+    desc.content = [item, content] {
         auto value = item.get();
         return value ? content(*value) : Node();
     };
-    n.edit().presentations.push_back(std::move(spec));
+    n.edit().presentations.push_back(std::move(desc));
     return n;
 }
 
 template <class T>
 Node Node::alert(Binding<std::optional<T>> item, std::function<AlertContent(const T&)> content) const {
     Node n = record("alert", {{"by", "item"}});
-    PresentationSpec spec;
-    spec.kind = PresentationSpec::Kind::alert;
-    spec.isPresented = [item] { return item.get().has_value(); };
-    spec.markDismissed = [item] { item.set(std::nullopt); };
-    spec.alert = [item, content] {
+    PresentationSpec desc;
+    desc.kind = PresentationSpec::Kind::alert;
+    desc.isPresented = [item] { return item.get().has_value(); };
+    desc.markDismissed = [item] { item.set(std::nullopt); };
+    desc.alert = [item, content] {
         auto value = item.get();
         return value ? content(*value) : AlertContent{};
     };
-    n.edit().presentations.push_back(std::move(spec));
+    n.edit().presentations.push_back(std::move(desc));
     return n;
 }
 

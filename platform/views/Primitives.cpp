@@ -73,12 +73,12 @@ Node Button(std::string titleKey, std::function<void()> action) { return Button(
 Node TextField(std::string placeholderKey, Binding<std::string> text, std::function<void(bool)> onEditingChanged,
                std::function<void()> onCommit) {
     Node n = make("TextField");
-    auto spec = std::make_shared<TextFieldSpec>();
-    spec->placeholder = std::move(placeholderKey);
-    spec->text = std::move(text);
-    spec->onEditingChanged = std::move(onEditingChanged);
-    spec->onCommit = std::move(onCommit);
-    n.edit().field = std::move(spec);
+    auto desc = std::make_shared<TextFieldSpec>();
+    desc->placeholder = std::move(placeholderKey);
+    desc->text = std::move(text);
+    desc->onEditingChanged = std::move(onEditingChanged);
+    desc->onCommit = std::move(onCommit);
+    n.edit().field = std::move(desc);
     return n;
 }
 
@@ -107,11 +107,11 @@ Node Toggle(Node label, Binding<bool> isOn) {
 Node Picker(std::string titleKey, Binding<std::string> selection, std::vector<std::pair<std::string, std::string>> options) {
     Node n = make("Picker");
     n.edit().text = std::move(titleKey);
-    auto spec = std::make_shared<PickerSpec>();
-    spec->options = std::move(options);
-    spec->selected = [selection] { return selection.get(); };
-    spec->select = [selection](const std::string& tag) { selection.set(tag); };
-    n.edit().picker = std::move(spec);
+    auto desc = std::make_shared<PickerSpec>();
+    desc->options = std::move(options);
+    desc->selected = [selection] { return selection.get(); };
+    desc->select = [selection](const std::string& tag) { selection.set(tag); };
+    n.edit().picker = std::move(desc);
     return n;
 }
 
@@ -173,11 +173,11 @@ Node Section(Node header, std::vector<Node> children, Node footer) {
 
 Node ForEach(size_t count, std::function<std::string(size_t)> idAt, std::function<Node(size_t)> row) {
     Node n = make("ForEach");
-    auto spec = std::make_shared<ForEachSpec>();
-    spec->count = count;
-    spec->rowId = std::move(idAt);
-    spec->row = std::move(row);
-    n.edit().forEach = std::move(spec);
+    auto desc = std::make_shared<ForEachSpec>();
+    desc->count = count;
+    desc->rowId = std::move(idAt);
+    desc->row = std::move(row);
+    n.edit().forEach = std::move(desc);
     return n;
 }
 
@@ -226,10 +226,10 @@ Node NavigationLink(Node label, Binding<bool> isActive, std::function<Node()> de
 
 Node TabView(Binding<std::string> selection, std::vector<Node> pages, bool pageStyle) {
     Node n = container("TabView", std::move(pages), Alignment::center, {});
-    auto spec = std::make_shared<PickerSpec>();
-    spec->selected = [selection] { return selection.get(); };
-    spec->select = [selection](const std::string& tag) { selection.set(tag); };
-    n.edit().tabSelection = std::move(spec);
+    auto desc = std::make_shared<PickerSpec>();
+    desc->selected = [selection] { return selection.get(); };
+    desc->select = [selection](const std::string& tag) { selection.set(tag); };
+    n.edit().tabSelection = std::move(desc);
     if (pageStyle) n.edit().modifiers.push_back({"tabViewStyle", {{"style", "page"}}});
     return n;
 }
