@@ -123,6 +123,7 @@ public:
         registerJobRoutes(context);
         registerProfileRoutes(context);
         registerLogRoutes(context);
+        registerTrackingRoutes(context);
         registerAdminRoutes(context);
     }
 

@@ -64,6 +64,7 @@ void registerConnectionInfoRoutes(RouteContext& ctx);
 void registerJobRoutes(RouteContext& ctx);
 void registerProfileRoutes(RouteContext& ctx);
 void registerAdminRoutes(RouteContext& ctx);
+void registerTrackingRoutes(RouteContext& ctx);
 void registerLogRoutes(RouteContext& ctx);
 
 }  // namespace platformserver
