@@ -41,7 +41,7 @@ public:
     struct Dependencies {
         Configuration configuration;
         std::shared_ptr<TrackingRequesterType> requester;
-        std::shared_ptr<Executor> executor;
+        std::shared_ptr<AnalyticsExecutor> executor;
         ContextBuilder contextBuilder;
         std::filesystem::path directory;  // the app group's folder holding the two files
         BundleClient bundle;

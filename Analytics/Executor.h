@@ -6,16 +6,16 @@
 
 namespace kestrova {
 
-class Executor {
+class AnalyticsExecutor {
 public:
-    virtual ~Executor() = default;
+    virtual ~AnalyticsExecutor() = default;
     virtual void execute(std::function<void()> work) = 0;
 };
 
 // Over a serial scheduler: the analytics queue in the app, a virtual-time scheduler in tests.
-class SerialExecutor final : public Executor {
+class AnalyticsSerialExecutor final : public AnalyticsExecutor {
 public:
-    explicit SerialExecutor(dispatch::AnyScheduler dispatcher) : dispatcher(std::move(dispatcher)) {}
+    explicit AnalyticsSerialExecutor(dispatch::AnyScheduler dispatcher) : dispatcher(std::move(dispatcher)) {}
     void execute(std::function<void()> work) override { dispatcher.schedule(std::move(work)); }
 
     dispatch::AnyScheduler dispatcher;
