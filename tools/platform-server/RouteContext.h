@@ -66,10 +66,6 @@ void registerProfileRoutes(RouteContext& ctx);
 void registerAdminRoutes(RouteContext& ctx);
 void registerTrackingRoutes(RouteContext& ctx);
 void registerLogRoutes(RouteContext& ctx);
-void registerAccountRoutes(RouteContext& ctx);
-void registerEventRoutes(RouteContext& ctx);
-void registerPlaceRoutes(RouteContext& ctx);
-void registerCompanySuggestRoutes(RouteContext& ctx);
 void registerFeatureFlagRoutes(RouteContext& ctx);
 
 }  // namespace platformserver
