@@ -296,7 +296,7 @@ void Analytics::flush() {
 std::shared_ptr<AnalyticsType> Analytics::create(NetworkEnvironment environment, Monitoring monitoring,
                                                  BundleClient bundle) {
     dispatch::DispatchQueue queue("com.kestrova.analytics", dispatch::QoS::utility);
-    auto executor = std::make_shared<AnalyticsSerialExecutor>(
+    auto executor = std::make_shared<SerialExecutor>(
         dispatch::AnyScheduler(std::make_shared<dispatch::QueueScheduler>(queue)));
     auto cookies = http::CookieStore::sharedForGroup(Constant::appGroupIdentifier);
     http::SessionConfiguration configuration;

@@ -14,11 +14,11 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/ContextBuilder.h"
-#include "Analytics/Executor.h"
 #include "Analytics/TrackingRequester.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "clients/Configuration/NetworkEnvironment.h"
 #include "clients/DeviceClient/DeviceClient.h"
+#include "monitoring/Executor.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/foundation/Date.h"
@@ -41,7 +41,7 @@ public:
     struct Dependencies {
         Configuration configuration;
         std::shared_ptr<TrackingRequesterType> requester;
-        std::shared_ptr<AnalyticsExecutor> executor;
+        std::shared_ptr<Executor> executor;
         ContextBuilder contextBuilder;
         std::filesystem::path directory;  // the app group's folder holding the two files
         BundleClient bundle;

@@ -1,8 +1,9 @@
 #pragma once
-// Runs work later, never on the caller's stack.
+// Runs work later, never on the caller's stack: the buffers of monitoring and analytics each
+// keep their state on one serial queue through it.
 #include <functional>
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/Scheduler.h"
 
 namespace kestrova {
 
@@ -12,13 +13,14 @@ public:
     virtual void execute(std::function<void()> work) = 0;
 };
 
-// One serial queue: work runs one item at a time, in submission order.
+// Over a serial scheduler (a serial queue in the programs, a virtual-time or main-queue scheduler
+// in tests): work runs one item at a time, in submission order.
 class SerialExecutor final : public Executor {
 public:
-    explicit SerialExecutor(dispatch::DispatchQueue dispatcher) : dispatcher(std::move(dispatcher)) {}
-    void execute(std::function<void()> work) override { dispatcher.async(std::move(work)); }
+    explicit SerialExecutor(dispatch::AnyScheduler dispatcher) : dispatcher(std::move(dispatcher)) {}
+    void execute(std::function<void()> work) override { dispatcher.schedule(std::move(work)); }
 
-    dispatch::DispatchQueue dispatcher;
+    dispatch::AnyScheduler dispatcher;
 };
 
 }  // namespace kestrova

@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dispatch/Scheduler.h"
 #include "platform/foundation/AnyError.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/MetadataValue.h"
-
-namespace dispatch {
-class AnyScheduler;
-}
 
 namespace kestrova {
 
@@ -41,9 +38,13 @@ struct Monitoring {
     // Starts nothing and sends nothing: the crash reporter waits for `start`, the uploader's timer
     // for the scene. The device's facts are read once, here.
     static Monitoring live(Environment environment, const Network& network, const DeviceClient& device);
-    // The same with the upload timer on the given scheduler (a global queue otherwise).
+    // Where the log upload runs; an empty scheduler keeps the default.
+    struct Schedulers {
+        dispatch::AnyScheduler timer{};   // the upload timer: a global queue
+        dispatch::AnyScheduler buffer{};  // the buffer's serial queue: "com.kestrova.monitoring.queue"
+    };
     static Monitoring live(Environment environment, const Network& network, const DeviceClient& device,
-                           const dispatch::AnyScheduler& timerScheduler);
+                           Schedulers schedulers);
 };
 
 namespace monitoring_environment {

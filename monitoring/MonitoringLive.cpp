@@ -37,15 +37,18 @@ std::string lowercase(std::string text) {
 }  // namespace
 
 Monitoring Monitoring::live(Environment environment, const Network& network, const DeviceClient& device) {
-    return live(environment, network, device,
-                dispatch::queueScheduler(dispatch::DispatchQueue::global(dispatch::QoS::utility)));
+    return live(environment, network, device, Schedulers{});
 }
 
 Monitoring Monitoring::live(Environment environment, const Network& network, const DeviceClient& device,
-                            const dispatch::AnyScheduler& timerScheduler) {
-    auto executor = std::make_shared<SerialExecutor>(
-        dispatch::DispatchQueue("com.kestrova.monitoring.queue", dispatch::QoS::utility));
-    auto uploader = LogsUploader::make(network, executor, timerScheduler);
+                            Schedulers schedulers) {
+    if (!schedulers.timer)
+        schedulers.timer = dispatch::queueScheduler(dispatch::DispatchQueue::global(dispatch::QoS::utility));
+    if (!schedulers.buffer)
+        schedulers.buffer =
+            dispatch::queueScheduler(dispatch::DispatchQueue("com.kestrova.monitoring.queue", dispatch::QoS::utility));
+    auto executor = std::make_shared<SerialExecutor>(std::move(schedulers.buffer));
+    auto uploader = LogsUploader::make(network, executor, std::move(schedulers.timer));
     auto handler = std::make_shared<LokiLogHandler>(uploader);
     logging::Logger logger("com.kestrova.monitoring", handler);
     logger.setLogLevel(logging::Level::info);

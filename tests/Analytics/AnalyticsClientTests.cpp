@@ -249,7 +249,7 @@ TEST(AnalyticsClient, TwoProgramsOnRealQueuesLoseNothing) {
         Analytics::Dependencies d;
         d.requester = std::make_shared<ManualRequester>();
         d.configuration.flushThreshold = 1000;  // no upload: only the files are under test
-        d.executor = std::make_shared<AnalyticsSerialExecutor>(
+        d.executor = std::make_shared<SerialExecutor>(
             dispatch::AnyScheduler(std::make_shared<dispatch::QueueScheduler>(program.queue)));
         d.directory = group;
         d.device.identifierForVendor = [] { return foundation::UUID::random(); };

@@ -21,7 +21,7 @@ using namespace kestrova;
 
 // Posts to a test scheduler and wakes a waiter, so work arriving from other threads (upload
 // results) can be awaited without sleeping.
-class SignallingExecutor final : public AnalyticsExecutor {
+class SignallingExecutor final : public Executor {
 public:
     explicit SignallingExecutor(std::shared_ptr<dispatch::TestScheduler> scheduler) : scheduler_(std::move(scheduler)) {}
     void execute(std::function<void()> work) override {

@@ -47,7 +47,7 @@ protected:
             return foundation::UUID();
         };
         device.industrialModel = [] { return std::string("x86_64"); };
-        return Monitoring::live(environment, Network{}, device, dispatch::AnyScheduler(timer));
+        return Monitoring::live(environment, Network{}, device, {.timer = dispatch::AnyScheduler(timer)});
     }
 
     std::vector<nlohmann::json> reports() {
