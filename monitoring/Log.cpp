@@ -8,6 +8,9 @@
 namespace kestrova {
 namespace {
 
+struct WireValue;
+std::map<std::string, WireValue> wireObject(const logging::Metadata& metadata);
+
 // A metadata value on the wire: a string, an object or an array of the same.
 struct WireValue {
     const logging::MetadataValue* value;
@@ -19,11 +22,17 @@ struct WireValue {
             auto array = encoder.unkeyedContainer();
             for (const auto& element : value->list()) array.encode(WireValue{&element});
         } else {
-            auto object = encoder.container();
-            for (const auto& [key, element] : value->map()) object.encode(key, WireValue{&element});
+            // As a map, so the keys go out as held at every depth, whatever the key strategy.
+            encoder.singleValueContainer().encode(wireObject(value->map()));
         }
     }
 };
+
+std::map<std::string, WireValue> wireObject(const logging::Metadata& metadata) {
+    std::map<std::string, WireValue> wire;
+    for (const auto& [key, value] : metadata) wire.emplace(key, WireValue{&value});
+    return wire;
+}
 
 }  // namespace
 
@@ -32,10 +41,7 @@ void Log::encode(coding::Encoder& encoder) const {
     c.encode("timestamp", timestamp);
     c.encode("level", std::string(logging::toString(level)));
     c.encode("message", message);
-    // A map keeps its keys as written, whatever the encoder's key strategy.
-    std::map<std::string, WireValue> wire;
-    for (const auto& [key, value] : data) wire.emplace(key, WireValue{&value});
-    c.encode("data", wire);
+    c.encode("data", wireObject(data));
 }
 
 std::string Log::formatTimestamp(std::chrono::system_clock::time_point time) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "monitoring/LogRedaction.h"
+
 namespace kestrova {
 
 logging::Level LokiLogHandler::logLevel() const {
@@ -49,9 +51,10 @@ void LokiLogHandler::log(const logging::LogEntry& entry) {
         {"file_name", entry.file},
         {"line_number", std::to_string(entry.line)},
     });
+    for (auto& [key, value] : log.data) value = valueWithoutCredentialQueries(value);
     log.timestamp = Log::formatTimestamp(entry.timestamp);
     log.level = entry.level;
-    log.message = entry.message;
+    log.message = withoutCredentialQueries(entry.message);
     uploader_->submit(std::move(log));
 }
 

@@ -26,7 +26,7 @@ public:
     void setMetadataValue(const std::string& key, std::optional<logging::MetadataValue> value);
 
     // The entry's own metadata is the call's metadata; an empty one counts as none, since the
-    // front end does not tell the two apart.
+    // front end does not tell the two apart. URLs that can carry a credential lose their query.
     void log(const logging::LogEntry& entry) override;
 
     const std::shared_ptr<LogsUploader>& uploader() const { return uploader_; }

@@ -86,6 +86,14 @@ void cutConnection(const httplib::Request& req) {
 
 bool isAdminPath(const std::string& path) { return path.rfind("/_admin", 0) == 0; }
 
+// Where a faulted request with a body is routed, so that the body is read before the answer.
+constexpr const char* kFaultPath = "/_fault/answer";
+
+// The methods whose body the server reads before routing to a handler.
+bool carriesBody(const std::string& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
 }  // namespace
 
 class PlatformServer::Impl {
@@ -115,6 +123,13 @@ public:
         http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             record(req, res);
         });
+        auto answerFaultedRequest = [this](const httplib::Request& req, httplib::Response& res) {
+            answerFaulted(req, res);
+        };
+        http.Post(kFaultPath, answerFaultedRequest);
+        http.Put(kFaultPath, answerFaultedRequest);
+        http.Patch(kFaultPath, answerFaultedRequest);
+        http.Delete(kFaultPath, answerFaultedRequest);
         registerOAuthRoutes(context);
         registerAuthorizeRoutes(context);
         registerWebSessionRoutes(context);
@@ -144,18 +159,50 @@ public:
         arrived.notify_all();
         auto fault = faults.take(req.path);
         if (!fault) return HR::Unhandled;
-        if ((fault->delay.count() > 0 && !faults.wait(fault->delay)) || fault->cutConnection) {
+        const bool answers = fault->cutConnection || fault->status || fault->body || fault->contentType ||
+                             !fault->headers.empty();
+        if (answers && carriesBody(req.method)) {
+            // The body is read only after this handler: answering here would log the request
+            // without it and leave it unread on a kept-alive connection, where it would be taken
+            // for the next request. Route it to the fault handler, which runs once the body is in.
+            std::lock_guard lock(faultedMutex);
+            faulted[&req] = {std::move(*fault), req.path};
+            const_cast<httplib::Request&>(req).path = kFaultPath;
+            return HR::Unhandled;
+        }
+        return applyFault(req, res, *fault);
+    }
+
+    void answerFaulted(const httplib::Request& req, httplib::Response& res) {
+        std::optional<Faulted> entry;
+        {
+            std::lock_guard lock(faultedMutex);
+            auto found = faulted.find(&req);
+            if (found != faulted.end()) {
+                entry = std::move(found->second);
+                faulted.erase(found);
+            }
+        }
+        if (!entry) return sendJson(res, 404, {{"error", "not found"}});
+        const_cast<httplib::Request&>(req).path = entry->path;
+        applyFault(req, res, entry->fault);
+    }
+
+    httplib::Server::HandlerResponse applyFault(const httplib::Request& req, httplib::Response& res,
+                                                const Fault& fault) {
+        using HR = httplib::Server::HandlerResponse;
+        if ((fault.delay.count() > 0 && !faults.wait(fault.delay)) || fault.cutConnection) {
             // Logged before the cut: the client may look at the log as soon as it sees the failure.
             res.set_header(kCutMarker, "1");
             log.record(entryFor(req, 0));
             cutConnection(req);
             return HR::Handled;
         }
-        if (!fault->status && !fault->body && !fault->contentType && fault->headers.empty()) return HR::Unhandled;
-        res.status = fault->status.value_or(200);
-        for (const auto& [name, value] : fault->headers) res.set_header(name, value);
-        res.set_content(fault->body.value_or(""), fault->contentType.value_or(kJsonMediaType).c_str());
-        if (fault->body.value_or("").empty() && !fault->contentType) res.headers.erase("Content-Type");
+        if (!fault.status && !fault.body && !fault.contentType && fault.headers.empty()) return HR::Unhandled;
+        res.status = fault.status.value_or(200);
+        for (const auto& [name, value] : fault.headers) res.set_header(name, value);
+        res.set_content(fault.body.value_or(""), fault.contentType.value_or(kJsonMediaType).c_str());
+        if (fault.body.value_or("").empty() && !fault.contentType) res.headers.erase("Content-Type");
         return HR::Handled;
     }
 
@@ -185,6 +232,12 @@ public:
     httplib::Server http;
     std::atomic<std::size_t> accepted{0};
     RouteContext context;
+    struct Faulted {
+        Fault fault;
+        std::string path;
+    };
+    std::mutex faultedMutex;
+    std::map<const httplib::Request*, Faulted> faulted;  // by the request in flight
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;

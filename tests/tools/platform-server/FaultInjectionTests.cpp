@@ -27,6 +27,22 @@ TEST_F(FaultInjectionTest, NextCallsAnswerTheArmedStatusBodyAndType) {
     EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
 }
 
+TEST_F(FaultInjectionTest, AFaultedPostKeepsItsBodyAndTheConnectionInStep) {
+    client.raw().set_keep_alive(true);
+    platform.server().injectFault({.path = kConfig, .status = 503, .body = "{}", .contentType = "application/json"});
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 503);
+    // Answered before its body was read, the next request on the connection would be garbage.
+    Answer next = client.post(kConfig, kConfigBody);
+    EXPECT_EQ(next.status, 200);
+    EXPECT_EQ(next.json()["version_status"], "VERSION_STATUS_UP_TO_DATE");
+    EXPECT_EQ(platform.server().connectionsAccepted(), 1u);
+    auto log = platform.server().requests(kConfig);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].status, 503);
+    EXPECT_EQ(nlohmann::json::parse(log[0].body), kConfigBody);
+    EXPECT_EQ(log[0].path, kConfig);
+}
+
 TEST_F(FaultInjectionTest, AdminPathArmsFaultsOverHttp) {
     Answer armed = client.post("/_admin/faults", nlohmann::json{{"path", kConfig}, {"status", 200},
                                                                 {"body", "{\"version_status\":1}"},

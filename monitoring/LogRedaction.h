@@ -1,0 +1,17 @@
+#pragma once
+// Uploaded log entries leave the device, so a URL in them that can carry a credential (the
+// sign-in callback "connect_signin" with its OAuth code, a signed-in page with its access token,
+// any query naming a token, code, secret or password) loses its query and fragment. Other URLs
+// and all other text are kept as they are.
+#include <string>
+#include <string_view>
+
+#include "platform/logging/MetadataValue.h"
+
+namespace kestrova {
+
+std::string withoutCredentialQueries(std::string_view text);
+// Every text inside the value, at any depth; keys are kept.
+logging::MetadataValue valueWithoutCredentialQueries(const logging::MetadataValue& value);
+
+}  // namespace kestrova
