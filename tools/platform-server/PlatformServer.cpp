@@ -139,6 +139,9 @@ public:
         registerProfileRoutes(context);
         registerLogRoutes(context);
         registerTrackingRoutes(context);
+        registerEventRoutes(context);
+        registerPlaceRoutes(context);
+        registerCompanySuggestRoutes(context);
         registerFeatureFlagRoutes(context);
         registerAdminRoutes(context);
     }

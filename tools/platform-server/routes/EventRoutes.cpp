@@ -1,0 +1,256 @@
+// The gateway's events: GetEvent and ListEvents over a seeded catalogue that covers every
+// subscription status and type, pinned events, open, closed and future registration windows,
+// company and school organisers, and events with and without partners.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "tools/platform-server/RouteContext.h"
+
+namespace platformserver {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kStatuses[] = {"",        "interested", "pending",
+                                     "rejected", "confirmed", "mandatory_sub_event",
+                                     "waiting", "registration_forbidden", "undefined"};
+constexpr const char* kSubscriptionTypes[] = {"kestrova_invite", "external_website", "none"};
+constexpr const char* kLocationTypes[] = {"address", "online", "campus"};
+constexpr const char* kKinds[] = {"Job dating", "Conference", "Workshop", "Career fair", "Webinar", "Company visit"};
+constexpr const char* kTopics[] = {"Data & AI",    "Consulting",     "Green energy", "Finance careers",
+                                   "Supply chain", "Product design", "Start-ups",    "Public sector",
+                                   "Healthcare",   "Cybersecurity",  "Retail",       "Engineering"};
+
+struct Host {
+    const char* name;
+    const char* domain;
+};
+constexpr Host kCompanies[] = {
+    {"Veltrane", "veltrane.test"},
+    {"Orchidée Conseil", "orchidee-conseil.test"},
+    {"Brightwell Energy", "brightwell.test"},
+    {"Nordhavn Logistics", "nordhavn.test"},
+    {"Calypso Bank", "calypso-bank.test"},
+    {"Atelier Moreau", "atelier-moreau.test"},
+    {"Quillon Software", "quillon.test"},
+    {"Sablière Foods", "sabliere.test"},
+};
+constexpr Host kSchools[] = {
+    {"Université Lumière Lyon", "univ-lumiere.test"},
+    {"École Centrale de Nantes", "centrale-nantes.test"},
+    {"Institut Polytechnique de Bordeaux", "ipb.test"},
+};
+
+struct Venue {
+    const char* city;
+    const char* subState;
+    const char* state;
+    const char* country;
+    const char* address;
+};
+constexpr Venue kVenues[] = {
+    {"Lyon", "Rhône", "Auvergne-Rhône-Alpes", "France", "18 Quai Claude Bernard, 69007 Lyon"},
+    {"Nantes", "Loire-Atlantique", "Pays de la Loire", "France", "1 Rue de la Noë, 44300 Nantes"},
+    {"Paris", "Paris", "Île-de-France", "France", "12 Place du Panthéon, 75005 Paris"},
+    {"Talence", "Gironde", "Nouvelle-Aquitaine", "France", "351 Cours de la Libération, 33400 Talence"},
+    {"Lausanne", nullptr, "Vaud", "Switzerland", "Route Cantonale, 1015 Lausanne"},
+};
+
+// A fixed identifier per name, so that every run (and every test) sees the same events.
+std::string stableUuid(const std::string& name) {
+    auto fnv = [&](std::uint64_t hash) {
+        for (unsigned char c : name) hash = (hash ^ c) * 0x100000001b3ull;
+        return hash;
+    };
+    const std::uint64_t high = fnv(0xcbf29ce484222325ull);
+    const std::uint64_t low = fnv(0x84222325cbf29ce4ull);
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xffff), static_cast<unsigned>(high & 0x0fff),
+                  static_cast<unsigned>(0x8000 | ((low >> 48) & 0x3fff)),
+                  static_cast<unsigned long long>(low & 0xffffffffffffull));
+    return text;
+}
+
+json timestamp(std::int64_t seconds) { return {{"seconds", seconds}, {"nanos", 0}}; }
+
+json company(const Host& host) {
+    return {{"id", stableUuid(std::string("company:") + host.name)},
+            {"name", host.name},
+            {"logo_url", std::string("https://static.kestrova.test/companies/") + host.domain + ".png"},
+            {"url", std::string("https://www.") + host.domain}};
+}
+
+// 2027-01-11 09:00 UTC; events run a day apart around it.
+constexpr std::int64_t kBase = 1799658000;
+constexpr std::int64_t kDay = 86400;
+constexpr int kEventCount = 44;
+
+json makeEvent(int i) {
+    const Host& host = kCompanies[i % std::size(kCompanies)];
+    const Venue& venue = kVenues[i % std::size(kVenues)];
+    const std::string kind = kKinds[i % std::size(kKinds)];
+    const std::string id = stableUuid("event:" + std::to_string(i));
+    const std::int64_t start = kBase + (i - 12) * kDay;
+    const std::string locationType = kLocationTypes[i % 3];
+    const std::string subscriptionType = kSubscriptionTypes[(i / 3) % 3];
+    const bool fromSchool = i % 5 == 4;
+    const std::string organizerName = fromSchool ? kSchools[i % std::size(kSchools)].name : host.name;
+    json event = {
+        {"id", id},
+        {"title", kind + ": " + kTopics[i % std::size(kTopics)] + " with " + organizerName},
+        {"kind", kind},
+        {"start_at", timestamp(start)},
+        {"end_at", timestamp(start + 3 * 3600)},
+        {"location_type", locationType},
+        {"description", "Meet the teams of " + organizerName + " and hear about their graduate programmes."},
+        {"interested_students_value", (i * 37) % 250},
+        {"subscription_type", subscriptionType},
+        {"qz_event_page", "https://www.kestrova.test/events/" + id},
+        {"max_applicants", 40 + (i % 6) * 20},
+    };
+    // Fields the server leaves out when they are false, empty or zero, as a protobuf peer does.
+    if (const char* status = kStatuses[i % std::size(kStatuses)]; *status != '\0') event["subscription_status"] = status;
+    if (i % 6 != 5) event["cover_url"] = "https://static.kestrova.test/events/" + id + ".jpg";
+    if (i % 7 == 0) event["private"] = true;
+    if (i % 11 == 0) event["registration_full"] = true;
+    if (i % 5 != 0) event["registrable"] = true;
+    if (i == 12) event["is_ongoing"] = true;
+    if (i % 9 == 0) event["with_sub_events"] = true;
+    if (i % 4 != 0) event["unregistrable"] = true;
+    if (i % 6 == 0) event["waiting_list_enabled"] = true;
+    if (i % 13 == 0) event["is_internal_vcf"] = true;
+
+    if (locationType == "online") {
+        event["videoconference_url"] = "https://meet.kestrova.test/" + id.substr(0, 8);
+    } else {
+        event["location"] = venue.address;
+        json where = {{"country", venue.country}, {"state", venue.state}, {"city", venue.city}};
+        if (venue.subState != nullptr) where["sub_state"] = venue.subState;
+        event["location_object"] = where;
+        if (locationType == "campus") event["room"] = "Amphi " + std::to_string(1 + i % 4);
+    }
+    if (subscriptionType == "external_website") {
+        event["subscription_website_url"] = std::string("https://careers.") + host.domain + "/events";
+    }
+
+    // Registration windows by the status the server states: none, not yet open, open, closed.
+    const int window = i % 4;
+    if (window != 0) event["registration_status"] = window;
+    if (window == 1) {
+        event["registration_start_at"] = timestamp(start - 3 * kDay);
+        event["registration_deadline"] = timestamp(start - kDay);
+    } else if (window == 2) {
+        event["registration_start_at"] = timestamp(start - 30 * kDay);
+        event["registration_deadline"] = timestamp(start - kDay);
+        event["unregistration_deadline"] = timestamp(start - 2 * kDay);
+    } else if (window == 3) {
+        event["registration_start_at"] = timestamp(start - 40 * kDay);
+        event["registration_deadline"] = timestamp(start - 10 * kDay);
+        event["unregistration_deadline"] = timestamp(start - 12 * kDay);
+    }
+
+    json partners = json::array();
+    for (int p = 1; p <= i % 3; ++p) partners.push_back(company(kCompanies[(i + p) % std::size(kCompanies)]));
+    if (!partners.empty()) event["partners"] = partners;
+
+    if (fromSchool) {
+        const Host& school = kSchools[i % std::size(kSchools)];
+        json organizer = {{"name", school.name}, {"type", "School"}};
+        // One school organiser without identifier or links, as the server sends for guests.
+        if (i != 9) {
+            organizer["id"] = stableUuid(std::string("school:") + school.name);
+            organizer["logo_url"] = std::string("https://static.kestrova.test/schools/") + school.domain + ".png";
+            organizer["url"] = std::string("https://www.") + school.domain;
+        }
+        event["organizer"] = organizer;
+    } else {
+        json organizer = company(host);
+        organizer["type"] = "Company";
+        event["organizer"] = organizer;
+    }
+    return event;
+}
+
+const json& catalogue() {
+    static const json events = [] {
+        json all = json::array();
+        for (int i = 0; i < kEventCount; ++i) all.push_back(makeEvent(i));
+        return all;
+    }();
+    return events;
+}
+
+bool isPinned(std::size_t index) { return index % 15 == 3; }
+
+std::string lower(std::string value) {
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+}
+
+constexpr const char* kTokenPrefix = "evp1.";
+
+RpcReply getEvent(const RpcCall& call) {
+    const auto id = call.body.find("event_id");
+    if (id == call.body.end() || !id->is_string()) return rpcError(400, "event_id is required");
+    const std::string wanted = lower(id->get<std::string>());
+    for (const auto& event : catalogue()) {
+        if (event.at("id").get<std::string>() == wanted) return {200, {{"event", event}}};
+    }
+    return rpcError(404, "event not found");
+}
+
+// Pinned events lead the first page only; "size" counts every event of the search that is not
+// pinned; the token is the offset of the next page.
+RpcReply listEvents(const RpcCall& call) {
+    std::size_t pageSize = 10;
+    if (const auto size = call.body.find("page_size"); size != call.body.end()) {
+        if (!size->is_number_integer() || size->get<std::int64_t>() <= 0) return rpcError(400, "bad page_size");
+        pageSize = size->get<std::size_t>();
+    }
+    std::string query;
+    if (const auto q = call.body.find("query"); q != call.body.end()) {
+        if (!q->is_string()) return rpcError(400, "bad query");
+        query = lower(q->get<std::string>());
+    }
+    std::size_t offset = 0;
+    if (const auto token = call.body.find("page_token"); token != call.body.end()) {
+        const std::string text = token->is_string() ? token->get<std::string>() : "";
+        const std::string prefix = kTokenPrefix;
+        if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size() ||
+            text.find_first_not_of("0123456789", prefix.size()) != std::string::npos || text.size() > prefix.size() + 6) {
+            return rpcError(400, "bad page token");
+        }
+        offset = std::stoul(text.substr(prefix.size()));
+    }
+
+    json pinned = json::array();
+    json matching = json::array();
+    const auto& events = catalogue();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (lower(events[i].at("title").get<std::string>()).find(query) == std::string::npos) continue;
+        (isPinned(i) ? pinned : matching).push_back(events[i]);
+    }
+    json page = json::array();
+    for (std::size_t i = offset; i < matching.size() && page.size() < pageSize; ++i) page.push_back(matching[i]);
+
+    json answer = json::object();
+    if (offset == 0 && !pinned.empty()) answer["pinned_events"] = pinned;
+    if (!page.empty()) answer["events"] = page;
+    if (!matching.empty()) answer["size"] = matching.size();
+    if (offset + pageSize < matching.size()) answer["next_page_token"] = kTokenPrefix + std::to_string(offset + pageSize);
+    return {200, answer};
+}
+
+}  // namespace
+
+void registerEventRoutes(RouteContext& ctx) {
+    addRpc(ctx, 2, "GetEvent", RpcAccess::open, [](RpcCall& call) { return getEvent(call); });
+    addRpc(ctx, 2, "ListEvents", RpcAccess::open, [](RpcCall& call) { return listEvents(call); });
+}
+
+}  // namespace platformserver
