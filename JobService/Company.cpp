@@ -21,6 +21,20 @@ std::string_view Company::rawValue(CompanyPageLevel level) {
     return "none";
 }
 
+Company Company::Mock::build(std::string name, std::optional<std::string> description,
+                             CompanyPageLevel companyPageLevel, std::optional<std::string> mainCategory,
+                             std::int64_t employeeCount, std::int64_t internationalPresenceCount,
+                             std::optional<std::string> permalink, bool schoolPartner, bool followed,
+                             std::int64_t newsCount, std::optional<foundation::URL> newsUri, std::int64_t eventCount,
+                             std::int64_t jobAdCount, std::optional<foundation::URL> jobsUri,
+                             std::optional<foundation::URL> logoUri, std::optional<std::string> businessType,
+                             std::optional<foundation::URL> uri) {
+    return Company{std::move(name), std::move(description), companyPageLevel, std::move(mainCategory),
+                   employeeCount, internationalPresenceCount, std::move(permalink), schoolPartner, followed,
+                   newsCount, std::move(newsUri), eventCount, jobAdCount, std::move(jobsUri), std::move(logoUri),
+                   std::move(businessType), std::move(uri)};
+}
+
 Company Company::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
     Company company;

@@ -38,6 +38,22 @@ struct Company {
 
     static Company decode(const coding::Decoder& decoder);
     bool operator==(const Company&) const = default;
+
+    struct Mock {
+        // One argument per field, in field order. The defaults are what a company holding only
+        // an empty name decodes to.
+        static Company build(std::string name = {}, std::optional<std::string> description = std::nullopt,
+                             CompanyPageLevel companyPageLevel = CompanyPageLevel::none,
+                             std::optional<std::string> mainCategory = std::nullopt, std::int64_t employeeCount = 0,
+                             std::int64_t internationalPresenceCount = 0,
+                             std::optional<std::string> permalink = std::nullopt, bool schoolPartner = false,
+                             bool followed = false, std::int64_t newsCount = 0,
+                             std::optional<foundation::URL> newsUri = std::nullopt, std::int64_t eventCount = 0,
+                             std::int64_t jobAdCount = 0, std::optional<foundation::URL> jobsUri = std::nullopt,
+                             std::optional<foundation::URL> logoUri = std::nullopt,
+                             std::optional<std::string> businessType = std::nullopt,
+                             std::optional<foundation::URL> uri = std::nullopt);
+    };
 };
 
 struct GetCompanyForm {

@@ -10,6 +10,7 @@
 #include "JobService/FastApply.h"
 #include "JobService/FeedRecords.h"
 #include "JobService/GetJobSearchFiltersResponse.h"
+#include "JobService/JobAdModel.h"
 #include "JobService/JobListRecords.h"
 #include "JobService/JobSearchFilters.h"
 #include "JobService/SearchCriterias.h"
@@ -321,6 +322,98 @@ TEST(FastApplyBody, OneKeyPerWayOfApplying) {
               (json{{"job_ad_id", jobAdId}, {"cover_letter_text", ""}}));
     EXPECT_EQ(encodeBody(FastApplyForm::make(id, FastApplyFormat::coverLetter("cv.pdf", "JVBERi0="))),
               (json{{"job_ad_id", jobAdId}, {"file_name", "cv.pdf"}, {"file_content", "JVBERi0="}}));
+}
+
+foundation::URL url(const char* text) { return *foundation::URL::fromString(text); }
+ProtobufTimestamp at(double seconds) { return ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(seconds)); }
+
+// A named check of one field, so a builder that puts an argument in the wrong field says which.
+struct FieldCheck {
+    const char* field;
+    bool holds;
+};
+
+TEST(PreviewBuilders, DefaultJobAdIsWhatABareAnswerConvertsTo) {
+    const auto bare = decode<JobAd>({{"company_name", ""}, {"contract_type", ""}, {"first_activated_at", {{"seconds", 0}}},
+                                     {"location_info", ""}, {"title", ""}, {"id", "00000000-0000-0000-0000-000000000000"},
+                                     {"work_experience", ""}, {"apply_type", 0}});
+    EXPECT_TRUE(JobAdModel::Mock::build() == JobAdModel::make(bare, false, std::nullopt));
+}
+
+TEST(PreviewBuilders, EveryJobAdArgumentLandsInItsField) {
+    const auto id = *foundation::UUID::fromString(kA);
+    const auto companyId = *foundation::UUID::fromString(kB);
+    const Location lyon{"France", "Auvergne-Rhône-Alpes", "Lyon", std::nullopt};
+    const auto reco = FeedboxRecoInformation::Mock::withReco();
+    // Arguments of one type all differ, so a swap between them shows.
+    const auto m = JobAdModel::Mock::build(
+        "Arden Systems", "Internship", at(100), "Lyon, France", url("https://arden.example/apply"), "Data analyst", id,
+        "No experience", true, at(200), 6, "Data", "Full time", url("https://arden.example"), "Startup",
+        url("https://static.example/arden.png"), companyId, {JobAd::MatchedCriteria::locations},
+        url("https://www.kestrova.test/jobs/1"), "<p>Join us</p>", {lyon}, JobAd::ApplyType::fastApply,
+        JobAd::ApplyFormat::coverLetter, true, Status::applied, at(300), true, "Hybrid", true, reco);
+    const FieldCheck checks[] = {
+        {"id", m.id == id},
+        {"companyName", m.companyName == "Arden Systems"},
+        {"contractType", m.contractType == "Internship"},
+        {"firstActivatedAt", m.firstActivatedAt == at(100)},
+        {"locationInfo", m.locationInfo == "Lyon, France"},
+        {"offerUrl", m.offerUrl == url("https://arden.example/apply")},
+        {"title", m.title == "Data analyst"},
+        {"workExperience", m.workExperience == "No experience"},
+        {"privateOffer", m.privateOffer},
+        {"startDate", m.startDate == at(200)},
+        {"contractDuration", m.contractDuration == 6},
+        {"positionCategory", m.positionCategory == "Data"},
+        {"employmentType", m.employmentType == "Full time"},
+        {"companyUrl", m.companyUrl == url("https://arden.example")},
+        {"companyBusinessType", m.companyBusinessType == "Startup"},
+        {"companyLogo", m.companyLogo == url("https://static.example/arden.png")},
+        {"companyId", m.companyId == companyId},
+        {"matchedCriteria", m.matchedCriteria == std::vector{JobAd::MatchedCriteria::locations}},
+        {"qzWebsiteOfferUrl", m.qzWebsiteOfferUrl == url("https://www.kestrova.test/jobs/1")},
+        {"description", m.description == "<p>Join us</p>"},
+        {"locationObjects", m.locationObjects == std::vector{lyon}},
+        {"applyType", m.applyType == JobAd::ApplyType::fastApply},
+        {"applyFormat", m.applyFormat == JobAd::ApplyFormat::coverLetter},
+        {"isArchived", m.isArchived},
+        {"status", m.status == Status::applied},
+        {"stateUpdateTime", m.stateUpdateTime == at(300)},
+        {"isPartner", m.isPartner},
+        {"remoteType", m.remoteType == "Hybrid"},
+        {"isSaved", m.isSaved},
+        {"feedboxReco", m.feedboxReco == reco},
+    };
+    for (const auto& check : checks) EXPECT_TRUE(check.holds) << check.field;
+}
+
+TEST(PreviewBuilders, CompanyDefaultsAndArguments) {
+    EXPECT_TRUE(Company::Mock::build() == decode<Company>({{"name", ""}}));
+
+    const auto c = Company::Mock::build("Arden", "Data tools", Company::CompanyPageLevel::full, "Software", 250, 4,
+                                        "arden", true, true, 3, url("https://arden.example/news"), 2, 12,
+                                        url("https://arden.example/jobs"), url("https://static.example/arden.png"),
+                                        "Scale-up", url("https://arden.example"));
+    const FieldCheck checks[] = {
+        {"name", c.name == "Arden"},
+        {"description", c.description == "Data tools"},
+        {"companyPageLevel", c.companyPageLevel == Company::CompanyPageLevel::full},
+        {"mainCategory", c.mainCategory == "Software"},
+        {"employeeCount", c.employeeCount == 250},
+        {"internationalPresenceCount", c.internationalPresenceCount == 4},
+        {"permalink", c.permalink == "arden"},
+        {"schoolPartner", c.schoolPartner},
+        {"followed", c.followed},
+        {"newsCount", c.newsCount == 3},
+        {"newsUri", c.newsUri == url("https://arden.example/news")},
+        {"eventCount", c.eventCount == 2},
+        {"jobAdCount", c.jobAdCount == 12},
+        {"jobsUri", c.jobsUri == url("https://arden.example/jobs")},
+        {"logoUri", c.logoUri == url("https://static.example/arden.png")},
+        {"businessType", c.businessType == "Scale-up"},
+        {"uri", c.uri == url("https://arden.example")},
+    };
+    for (const auto& check : checks) EXPECT_TRUE(check.holds) << check.field;
 }
 
 }  // namespace
