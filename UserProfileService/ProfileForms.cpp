@@ -1,5 +1,6 @@
 #include "UserProfileService/ProfileForms.h"
 
+#include "models/SharedModels/ExperienceCoding.h"
 #include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
 
@@ -20,31 +21,12 @@ void CvdropForm::encode(coding::Encoder& encoder) const {
     c.encode("fileContent", fileContent);
 }
 
+// The experience's own wire form; the id is left out when adding.
 UpsertExperience UpsertExperience::decode(const coding::Decoder& decoder) {
-    auto c = decoder.container();
-    auto id = c.decodeIfPresent<foundation::UUID>("id");
-    auto type = c.decode<Experience::ExperienceType>("type");
-    auto title = c.decode<std::string>("title");
-    auto organization = c.decode<Organization>("organization");
-    auto location = c.decode<GooglePlaceLocation>("location");
-    auto startTime = c.decode<ProtobufTimestamp>("startTime");
-    auto endTime = c.decodeIfPresent<ProtobufTimestamp>("endTime");
-    auto contract = c.decodeIfPresent<ContractType>("contractTypeObject");
-    return UpsertExperience{id,        type,    std::move(title), std::move(organization), std::move(location),
-                            startTime, endTime, std::move(contract)};
+    return experience_coding::decode<UpsertExperience>(decoder);
 }
 
-void UpsertExperience::encode(coding::Encoder& encoder) const {
-    auto c = encoder.container();
-    c.encodeIfPresent("id", id);
-    c.encode("type", type);
-    c.encode("title", title);
-    c.encode("organization", organization);
-    c.encode("location", location);
-    c.encode("startTime", startTime);
-    c.encodeIfPresent("endTime", endTime);
-    c.encodeIfPresent("contractTypeObject", contractTypeObject);
-}
+void UpsertExperience::encode(coding::Encoder& encoder) const { experience_coding::encode(*this, encoder); }
 
 UpsertExperienceForm UpsertExperienceForm::decode(const coding::Decoder& decoder) {
     return UpsertExperienceForm(decoder.container().decode<UpsertExperience>("experience"));
