@@ -12,6 +12,7 @@
 #include <thread>
 #include <ctime>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,13 @@
 #include "platform/http/CookieStore.h"
 #include "tests/support/PlatformServerFixture.h"
 #include "tests/support/VirtualMainQueue.h"
+
+namespace kestrova {
+// Readable failures for event comparisons.
+inline void PrintTo(const TrackingEvent& event, std::ostream* out) {
+    *out << event.debugDescription() << " needContext=" << event.needContext << " needSchoolId=" << event.needSchoolId;
+}
+}  // namespace kestrova
 
 namespace featureflagtest {
 
