@@ -7,6 +7,8 @@
 namespace kestrova {
 
 namespace {
+// Our choice of the API's origin (scheme and host only); its path, query key and answer keys are
+// the API's own.
 constexpr const char* kSuggestOrigin = "https://company-suggest.kestrova.com";
 }
 
