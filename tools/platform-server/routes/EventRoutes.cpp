@@ -99,7 +99,8 @@ json makeEvent(int i) {
     const std::string locationType = kLocationTypes[i % 3];
     const std::string subscriptionType = kSubscriptionTypes[(i / 3) % 3];
     const bool fromSchool = i % 5 == 4;
-    const std::string organizerName = fromSchool ? kSchools[i % std::size(kSchools)].name : host.name;
+    const Host& organizerHost = fromSchool ? kSchools[i % std::size(kSchools)] : host;
+    const std::string organizerName = organizerHost.name;
     json event = {
         {"id", id},
         {"title", kind + ": " + kTopics[i % std::size(kTopics)] + " with " + organizerName},
@@ -135,7 +136,7 @@ json makeEvent(int i) {
         if (locationType == "campus") event["room"] = "Amphi " + std::to_string(1 + i % 4);
     }
     if (subscriptionType == "external_website") {
-        event["subscription_website_url"] = std::string("https://careers.") + host.domain + "/events";
+        event["subscription_website_url"] = std::string("https://careers.") + organizerHost.domain + "/events";
     }
 
     // Registration windows by the status the server states: none, not yet open, open, closed.
@@ -159,7 +160,7 @@ json makeEvent(int i) {
     if (!partners.empty()) event["partners"] = partners;
 
     if (fromSchool) {
-        const Host& school = kSchools[i % std::size(kSchools)];
+        const Host& school = organizerHost;
         json organizer = {{"name", school.name}, {"type", "School"}};
         // One school organiser without identifier or links, as the server sends for guests.
         if (i != 9) {
