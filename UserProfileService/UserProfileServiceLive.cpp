@@ -1,7 +1,10 @@
 // The live profile service over the request pipeline, the app-group files and the keychain.
+#include <chrono>
 #include <memory>
+#include <source_location>
 
 #include "UserProfileService/UserProfileService.h"
+#include "platform/logging/LogHandler.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
 
@@ -25,9 +28,24 @@ struct FailureReporter {
         const DecodingFail* fail = error.decodingFail();
         if (fail == nullptr) return;
         if (monitoring.notifyError) monitoring.notifyError(foundation::AnyError(*fail));
-        logging::Metadata metadata;
-        metadata["error"] = logging::MetadataValue(std::string(fail->what()));
-        monitoring.logger.error("decoding failed", std::move(metadata));
+        log(*fail);
+    }
+    // The entry names the service's factory as its place of origin rather than this file's line,
+    // so every operation's decoding failure reads the same in the logs.
+    void log(const DecodingFail& fail) const {
+        const logging::Logger& logger = monitoring.logger;
+        if (!logger.isEnabled(logging::Level::error) || !logger.handler()) return;
+        logging::LogEntry entry;
+        entry.label = "UserProfileService";
+        entry.level = logging::Level::error;
+        entry.message = "decoding failed";
+        entry.metadata["error"] = logging::MetadataValue(std::string(fail.what()));
+        entry.metadata.insert(logger.metadata().begin(), logger.metadata().end());
+        entry.file = "UserProfileService/Live";
+        entry.function = "live(network:monitoring:fileClient:keychain:)";
+        entry.line = std::source_location::current().line();
+        entry.timestamp = std::chrono::system_clock::now();
+        logger.handler()->log(entry);
     }
     // The journey-status read only notifies.
     void notifyOnly(const NetworkError& error) const {

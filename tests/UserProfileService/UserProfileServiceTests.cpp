@@ -85,6 +85,9 @@ TEST_F(ProfileServiceTest, AStudyLevelThatCannotBeReadLeavesTheModelWithoutOne) 
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].message, "decoding failed");
     EXPECT_EQ(entries[0].metadata.count("error"), 1u);
+    EXPECT_EQ(entries[0].label, "UserProfileService");
+    EXPECT_EQ(entries[0].file, "UserProfileService/Live");
+    EXPECT_EQ(entries[0].function, "live(network:monitoring:fileClient:keychain:)");
 
     answerWith(kGetStudyLevel, 500, R"({"code":13})");
     ASSERT_FALSE(run(service.getProfile()).failed());
