@@ -1,5 +1,6 @@
 #include "AccountService/AccountErrors.h"
 
+#include "NetworkKit/RichErrorResponse.h"
 #include "platform/coding/JSONDecoder.h"
 
 namespace kestrova {
@@ -40,8 +41,8 @@ SignUpError::SignUpError(const NetworkError& error) : kind_(Kind::unknown) {
     try {
         // Keys as written: the body's keys are single words, no conversion is wanted.
         const auto body = coding::JSONDecoder().decode<RichErrorResponse>(response->data.toString());
-        if (body.details.empty()) return;
-        const std::string& code = body.details.front().code;
+        if (body.details().empty()) return;
+        const std::string& code = body.details().front().code();
         if (code == "year_of_graduation") kind_ = Kind::invalidYearOfGraduation;
         else if (code == "base") kind_ = Kind::invalidEmail;
         else if (code == "password") kind_ = Kind::invalidPassword;
@@ -77,6 +78,27 @@ const char* SendConfirmationEmailError::what() const noexcept {
     case Kind::unknown: break;
     }
     return "SendConfirmationEmailError.unknown";
+}
+
+std::string describe(const NetworkError& error) {
+    switch (error.kind()) {
+    case NetworkError::Kind::invalidStatusCode:
+        return "invalidStatusCode(" + std::to_string(error.statusCode().value_or(0)) + ")";
+    case NetworkError::Kind::decodingFailed: return "decodingFailed";
+    case NetworkError::Kind::underlying: return "underlying";
+    case NetworkError::Kind::unknown: break;
+    }
+    return "unknown";
+}
+
+std::string describe(TokenToSessionError error) {
+    switch (error) {
+    case TokenToSessionError::unkownToken: return "unkownToken";
+    case TokenToSessionError::accountNotFound: return "accountNotFound";
+    case TokenToSessionError::unconfirmedAccount: return "unconfirmedAccount";
+    case TokenToSessionError::unknown: break;
+    }
+    return "unknown";
 }
 
 }  // namespace kestrova

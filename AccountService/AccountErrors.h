@@ -4,9 +4,10 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 
-#include "AccountService/ConnectErrors.h"
 #include "AccountService/SignInRecords.h"
+#include "NetworkKit/AuthenticationErrors.h"
 #include "NetworkKit/NetworkError.h"
 #include "clients/KeychainClient/KeychainAccessorError.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
@@ -142,6 +143,11 @@ public:
     const char* what() const noexcept override { return "AccountServiceError.unknown"; }
     bool operator==(const AccountServiceError&) const { return true; }
 };
+
+// Texts for the "error" entry of a log line: the case and, for a refused call, its status; never a
+// body, a token or a secret.
+std::string describe(const NetworkError& error);
+std::string describe(TokenToSessionError error);
 
 }  // namespace kestrova
 

@@ -8,7 +8,6 @@
 #include "AccountService/AccountRoutes.h"
 #include "NetworkKit/AuthenticationRecords.h"
 #include "platform/foundation/URLComponents.h"
-#include "platform/reactive/Deferred.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
@@ -66,10 +65,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
         return network.apiRequest(Route::tokenToSession(TokenToSessionForm{token}))
             .map([](const Unit&) { return RetrieveSessionResponse::ok(); })
             .catchError([network, logger, token, school](const NetworkError& error) -> SessionPublisher {
-                const TokenToSessionError mapped(error);
-                if (mapped.kind() != TokenToSessionError::Kind::accountNotFound) {
+                const TokenToSessionError mapped = tokenToSessionError(error);
+                if (mapped != TokenToSessionError::accountNotFound) {
                     logger.error("token to session API call failed in checkAccount exist",
-                                 {{"error", std::string(mapped.what())}});
+                                 {{"error", describe(mapped)}});
                     return reactive::Fail<RetrieveSessionResponse, RetrieveSessionError>(
                         RetrieveSessionError::tokenToSession(mapped));
                 }
@@ -111,7 +110,7 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
         return network.apiRequest<AuthenticateResponse>(account_routes::getToken(GetTokenForm::make(code->second)))
             .mapError([logger](const NetworkError& error) {
                 logger.error("get token API call failed in retreive session", {{"error", describe(error)}});
-                return RetrieveSessionError::getToken(AuthenticateError(error));
+                return RetrieveSessionError::getToken(authenticateError(error));
             })
             .flatMap([save, logger](const AuthenticateResponse& answer) {
                 return save(tokenData(answer))
@@ -149,27 +148,27 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
 
     auto cache = std::make_shared<ScopeCache>();
     service.shouldUpdateScope = [network, getToken = keychain.getToken, cache]() -> AnyPublisher<bool, reactive::Never> {
-        return reactive::Deferred([network, getToken, cache]() -> AnyPublisher<bool, reactive::Never> {
-            {
+        // Read when called: after one answer no request or keychain read is made again.
+        {
+            std::lock_guard lock(cache->mutex);
+            if (cache->answer) return reactive::Just(*cache->answer);
+        }
+        return getToken()
+            .mapError([](const KeychainAccessorError&) { return ScopeFailure{}; })
+            .flatMap([network](const TokenData& token) {
+                return network.apiRequest<IntrospectionModel>(account_routes::introspection(token.accessToken))
+                    .mapError([](const NetworkError&) { return ScopeFailure{}; });
+            })
+            .map([cache](const IntrospectionModel& model) {
+                const auto& required = account_constants::requiredScopes;
+                bool differs = model.scope.size() != required.size();
+                for (std::size_t i = 0; !differs && i < required.size(); ++i) differs = model.scope[i] != required[i];
+                // Two calls made before the first answer both ask; the later answer wins.
                 std::lock_guard lock(cache->mutex);
-                if (cache->answer) return reactive::Just(*cache->answer);
-            }
-            return getToken()
-                .mapError([](const KeychainAccessorError&) { return ScopeFailure{}; })
-                .flatMap([network](const TokenData& token) {
-                    return network.apiRequest<IntrospectionModel>(account_routes::introspection(token.accessToken))
-                        .mapError([](const NetworkError&) { return ScopeFailure{}; });
-                })
-                .map([cache](const IntrospectionModel& model) {
-                    const auto& required = account_constants::requiredScopes;
-                    bool differs = model.scope.size() != required.size();
-                    for (std::size_t i = 0; !differs && i < required.size(); ++i) differs = model.scope[i] != required[i];
-                    std::lock_guard lock(cache->mutex);
-                    cache->answer = differs;
-                    return differs;
-                })
-                .replaceError(false);
-        });
+                cache->answer = differs;
+                return differs;
+            })
+            .replaceError(false);
     };
 
     service.verifyEmail = [network, reportDecodingFailure](const std::string& email, const std::string& school) {
@@ -223,7 +222,7 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                     .flatMap([network, token = answer.accessToken](const Unit&) -> Result {
                         return network.apiRequest(Route::tokenToSession(TokenToSessionForm{token}))
                             .mapError([](const NetworkError& error) {
-                                return SignUpError::tokenToSession(TokenToSessionError(error));
+                                return SignUpError::tokenToSession(tokenToSessionError(error));
                             });
                     });
             });

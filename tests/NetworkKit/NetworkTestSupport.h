@@ -30,7 +30,12 @@ inline std::filesystem::path seedDirectory() {
             namespace ne = kestrova::network_environment;
             folder = std::filesystem::temp_directory_path() / ("kestrova-netkit-seed-" + std::to_string(::getpid()));
             std::filesystem::create_directories(folder);
-            const std::filesystem::path shipped = std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "../../tools/platform-server/seed";
+            // Found upwards from the test's folder, whatever its depth under tests/.
+            std::filesystem::path shipped;
+            for (auto dir = std::filesystem::path(KESTROVA_TEST_DATA_DIR); !dir.empty(); dir = dir.parent_path()) {
+                shipped = dir / "tools/platform-server/seed";
+                if (std::filesystem::exists(shipped / "accounts.json") || dir == dir.parent_path()) break;
+            }
             std::filesystem::copy_file(shipped / "accounts.json", folder / "accounts.json",
                                        std::filesystem::copy_options::overwrite_existing);
             std::string clients;

@@ -139,6 +139,7 @@ public:
         registerProfileRoutes(context);
         registerLogRoutes(context);
         registerTrackingRoutes(context);
+        registerAccountRoutes(context);
         registerEventRoutes(context);
         registerPlaceRoutes(context);
         registerCompanySuggestRoutes(context);

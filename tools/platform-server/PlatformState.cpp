@@ -59,6 +59,15 @@ bool PlatformState::isClient(const std::string& id, const std::string& secret) c
     return false;
 }
 
+Account& PlatformState::addAccount(Account account) {
+    accounts_.push_back(std::move(account));
+    return accounts_.back();
+}
+
+void PlatformState::removeAccount(const std::string& id) {
+    std::erase_if(accounts_, [&](const Account& a) { return a.id == id; });
+}
+
 std::string PlatformState::issueCode(const std::string& accountId) {
     std::string code = randomToken(16);
     codes_[code] = accountId;

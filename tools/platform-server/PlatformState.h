@@ -55,6 +55,9 @@ public:
     Account* accountByEmail(const std::string& email);
     Account* accountById(const std::string& id);
     bool isClient(const std::string& id, const std::string& secret) const;
+    // A new account (sign-up); pointers from the look-ups above do not survive it.
+    Account& addAccount(Account account);
+    void removeAccount(const std::string& id);
 
     std::string issueCode(const std::string& accountId);
     std::optional<std::string> redeemCode(const std::string& code);  // account id, once

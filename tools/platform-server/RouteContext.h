@@ -66,6 +66,7 @@ void registerProfileRoutes(RouteContext& ctx);
 void registerAdminRoutes(RouteContext& ctx);
 void registerTrackingRoutes(RouteContext& ctx);
 void registerLogRoutes(RouteContext& ctx);
+void registerAccountRoutes(RouteContext& ctx);
 void registerEventRoutes(RouteContext& ctx);
 void registerPlaceRoutes(RouteContext& ctx);
 void registerCompanySuggestRoutes(RouteContext& ctx);

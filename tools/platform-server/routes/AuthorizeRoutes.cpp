@@ -1,11 +1,17 @@
-// The account service's sign-in page, which the app opens in a web authentication session:
-// GET shows the form, POST checks the credentials and redirects to the app's redirect URI
-// with an authorization code and the caller's state.
+// The account service's sign-in pages, which the app opens in a web authentication session:
+// GET shows the form, POST checks the credentials and redirects to the redirect URI with an
+// authorization code and the caller's state. Three pages: "/oauth2/v1/authorize" for any
+// registered client and redirect, and the app's own at the connect root "/" (e-mail and
+// password, for the demo accounts) and "/sso" (a school with single sign-on: the school's page
+// stands in for its identity provider, so the student only names the account).
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/SchoolCatalogue.h"
 
 namespace platformserver {
 
 namespace {
+
+constexpr const char* kAppRedirect = "kestrova://connect_signin";
 
 std::string escapeHtml(const std::string& text) {
     std::string out;
@@ -22,23 +28,48 @@ std::string escapeHtml(const std::string& text) {
     return out;
 }
 
-const char* kCarried[] = {"client_id", "redirect_uri", "state", "scope", "response_type"};
+const char* kCarried[] = {"client_id",    "redirect_uri",        "state",      "scope",       "response_type",
+                          "ui_local",     "organization_domain", "access_type", "entity_name", "entity_color",
+                          "entity_logo"};
 
-void loginPage(httplib::Response& res, const httplib::Params& params, const std::string& error) {
-    auto value = [&](const char* key) {
-        auto it = params.find(key);
-        return it == params.end() ? std::string() : it->second;
-    };
-    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in</title></head><body>"
-                       "<h1>Sign in</h1>";
-    if (!error.empty()) html += "<p class=\"error\" id=\"error\">" + escapeHtml(error) + "</p>";
-    html += "<form method=\"post\" action=\"/oauth2/v1/authorize\">";
-    for (const char* key : kCarried) {
-        html += std::string("<input type=\"hidden\" name=\"") + key + "\" value=\"" + escapeHtml(value(key)) + "\">";
+enum class PageKind { anyRedirect, appPassword, appSso };
+
+struct Page {
+    std::string path;
+    PageKind kind;
+};
+
+std::string param(const httplib::Params& params, const char* key) {
+    auto it = params.find(key);
+    return it == params.end() ? std::string() : it->second;
+}
+
+void loginPage(httplib::Response& res, const Page& page, const httplib::Params& params, const std::string& error) {
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in</title></head><body>";
+    if (page.kind == PageKind::appSso) {
+        const nlohmann::json* school = ssoSchoolByDomain(param(params, "organization_domain"));
+        html += "<h1>Sign in with " + escapeHtml(school ? school->at("name").get<std::string>() : "your school") +
+                "</h1>";
+    } else {
+        html += "<h1>Sign in</h1>";
+        if (page.kind == PageKind::appPassword) {
+            html += "<p id=\"demo\">Demo accounts: demo@kestrova.test, pending@kestrova.test, newcomer@kestrova.test, "
+                    "locked@kestrova.test</p>";
+        }
     }
-    html += "<label>E-mail <input type=\"email\" name=\"email\" id=\"email\" value=\"" + escapeHtml(value("email")) +
-            "\"></label><label>Password <input type=\"password\" name=\"password\" id=\"password\"></label>"
-            "<button type=\"submit\" id=\"submit\">Sign in</button></form></body></html>";
+    if (!error.empty()) html += "<p class=\"error\" id=\"error\">" + escapeHtml(error) + "</p>";
+    html += "<form method=\"post\" action=\"" + page.path + "\">";
+    for (const char* key : kCarried) {
+        html += std::string("<input type=\"hidden\" name=\"") + key + "\" value=\"" + escapeHtml(param(params, key)) +
+                "\">";
+    }
+    std::string email = param(params, "email");
+    if (email.empty()) email = param(params, "login_hint");
+    html += "<label>E-mail <input type=\"email\" name=\"email\" id=\"email\" value=\"" + escapeHtml(email) + "\"></label>";
+    if (page.kind != PageKind::appSso) {
+        html += "<label>Password <input type=\"password\" name=\"password\" id=\"password\"></label>";
+    }
+    html += "<button type=\"submit\" id=\"submit\">Sign in</button></form></body></html>";
     res.status = 200;
     res.set_content(html, "text/html; charset=utf-8");
 }
@@ -50,42 +81,72 @@ bool knownClient(PlatformState& state, const std::string& clientId) {
     return false;
 }
 
-}  // namespace
+// The client, its redirect and, for single sign-on, a school that has it.
+bool acceptable(PlatformState& state, const Page& page, const httplib::Params& params) {
+    if (!knownClient(state, param(params, "client_id"))) return false;
+    const std::string redirect = param(params, "redirect_uri");
+    if (page.kind == PageKind::anyRedirect) return !redirect.empty();
+    if (redirect != kAppRedirect) return false;
+    return page.kind != PageKind::appSso || ssoSchoolByDomain(param(params, "organization_domain")) != nullptr;
+}
 
-void registerAuthorizeRoutes(RouteContext& ctx) {
-    PlatformState* state = &ctx.state;
-    ctx.http.Get("/oauth2/v1/authorize", [state](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard lock(state->mutex());
-        if (!knownClient(*state, req.get_param_value("client_id")) || req.get_param_value("redirect_uri").empty() ||
-            req.get_param_value("response_type") != "code") {
-            return sendJson(res, 400, {{"error", "invalid_request"}, {"error_description", "unknown client or bad request"}});
+void badRequest(httplib::Response& res) {
+    sendJson(res, 400, {{"error", "invalid_request"}, {"error_description", "unknown client or bad request"}});
+}
+
+// The account the form names, or the text of the page's error.
+Account* signedInAccount(PlatformState& state, const Page& page, const httplib::Params& form, std::string& error) {
+    Account* account = state.accountByEmail(param(form, "email"));
+    if (page.kind == PageKind::appSso) {
+        const nlohmann::json* school = ssoSchoolByDomain(param(form, "organization_domain"));
+        if (!account || (account->organization && school && *account->organization != school->at("id"))) {
+            error = "No account of this school has this e-mail.";
+            return nullptr;
         }
-        loginPage(res, req.params, "");
+    } else if (!account || account->password != param(form, "password")) {
+        error = "Wrong e-mail or password.";
+        return nullptr;
+    }
+    if (account->state == "locked") {
+        error = "This account is locked.";
+        return nullptr;
+    }
+    return account;
+}
+
+void registerPage(RouteContext& ctx, Page page) {
+    PlatformState* state = &ctx.state;
+    ctx.http.Get(page.path, [state, page](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(state->mutex());
+        if (!acceptable(*state, page, req.params) || req.get_param_value("response_type") != "code") {
+            return badRequest(res);
+        }
+        loginPage(res, page, req.params, "");
     });
-    ctx.http.Post("/oauth2/v1/authorize", [state](const httplib::Request& req, httplib::Response& res) {
+    ctx.http.Post(page.path, [state, page](const httplib::Request& req, httplib::Response& res) {
         httplib::Params form;
         httplib::detail::parse_query_text(req.body, form);
-        auto field = [&](const char* key) {
-            auto it = form.find(key);
-            return it == form.end() ? std::string() : it->second;
-        };
         std::lock_guard lock(state->mutex());
-        const std::string redirect = field("redirect_uri");
-        if (!knownClient(*state, field("client_id")) || redirect.empty()) {
-            return sendJson(res, 400, {{"error", "invalid_request"}, {"error_description", "unknown client or bad request"}});
-        }
-        Account* account = state->accountByEmail(field("email"));
-        if (!account || account->password != field("password")) {
-            return loginPage(res, form, "Wrong e-mail or password.");
-        }
-        if (account->state == "locked") return loginPage(res, form, "This account is locked.");
+        if (!acceptable(*state, page, form)) return badRequest(res);
+        std::string error;
+        Account* account = signedInAccount(*state, page, form, error);
+        if (!account) return loginPage(res, page, form, error);
         const std::string code = state->issueCode(account->id);
+        const std::string redirect = param(form, "redirect_uri");
         std::string location = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
                                "code=" + httplib::detail::encode_query_param(code) +
-                               "&state=" + httplib::detail::encode_query_param(field("state"));
+                               "&state=" + httplib::detail::encode_query_param(param(form, "state"));
         res.status = 302;
         res.set_header("Location", location);
     });
+}
+
+}  // namespace
+
+void registerAuthorizeRoutes(RouteContext& ctx) {
+    registerPage(ctx, {"/oauth2/v1/authorize", PageKind::anyRedirect});
+    registerPage(ctx, {"/", PageKind::appPassword});
+    registerPage(ctx, {"/sso", PageKind::appSso});
 }
 
 }  // namespace platformserver

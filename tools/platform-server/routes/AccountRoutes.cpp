@@ -1,0 +1,271 @@
+// The account calls beyond sign-in: token introspection on the account service, the web
+// site's session update, and the gateway's sign-up, confirmation e-mail, e-mail check, school
+// and course look-ups and profile deletion. New accounts stay unconfirmed (the web site answers
+// 423) until POST /_admin/accounts/confirm {"email"} plays the click on the e-mail's link.
+#include <algorithm>
+#include <cctype>
+
+#include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/SchoolCatalogue.h"
+
+namespace platformserver {
+
+namespace {
+
+constexpr const char* kOrganizationScope = "urn:kestrova:connect:organization";
+// Confirmation e-mails are sent at most once a minute per account.
+constexpr auto kConfirmationInterval = std::chrono::seconds(60);
+
+std::string text(const nlohmann::json& body, const char* key) {
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string lower(std::string value) {
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+}
+
+std::string base64Decode(const std::string& in) {
+    static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    int value = 0;
+    int bits = -8;
+    for (char c : in) {
+        if (c == '=') break;
+        const auto pos = chars.find(c);
+        if (pos == std::string::npos) return {};
+        value = (value << 6) + static_cast<int>(pos);
+        bits += 6;
+        if (bits >= 0) {
+            out.push_back(static_cast<char>((value >> bits) & 0xFF));
+            bits -= 8;
+        }
+    }
+    return out;
+}
+
+// Client credentials as "Bearer base64(id:secret)".
+bool clientAuthorised(PlatformState& state, const httplib::Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.rfind(prefix, 0) != 0) return false;
+    const std::string pair = base64Decode(header.substr(prefix.size()));
+    const auto colon = pair.find(':');
+    return colon != std::string::npos && state.isClient(pair.substr(0, colon), pair.substr(colon + 1));
+}
+
+void introspection(PlatformState& state, const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(state.mutex());
+    if (!clientAuthorised(state, req)) {
+        return sendJson(res, 401, {{"error", "invalid_client"}, {"error_description", "client authentication failed"}});
+    }
+    auto body = readObjectBody(req);
+    if (!body) return sendJson(res, 400, {{"error", "invalid_request"}, {"error_description", "token required"}});
+    auto accountId = state.accountForAccessToken(text(*body, "token"));
+    Account* account = accountId ? state.accountById(*accountId) : nullptr;
+    if (!account) return sendJson(res, 200, {{"active", false}, {"scope", nlohmann::json::array()}});
+    // An account may keep the narrower scope of an older grant under its data's "scope".
+    const nlohmann::json scope =
+        account->data.value("scope", nlohmann::json::array({"openid", "profile", "email", kOrganizationScope}));
+    sendJson(res, 200, {{"active", true}, {"sub", *accountId}, {"scope", scope}, {"token_type", "Bearer"}});
+}
+
+bool isUuid(const std::string& value) {
+    if (value.size() != 36) return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? value[i] != '-' : !std::isxdigit(static_cast<unsigned char>(value[i]))) return false;
+    }
+    return true;
+}
+
+// The web site's session update: completes the profile of an account that signed in through
+// its school's single sign-on.
+void session(PlatformState& state, const httplib::Request& req, httplib::Response& res) {
+    auto body = readObjectBody(req);
+    if (!body) return sendJson(res, 400, {{"error", "invalid body"}});
+    std::lock_guard lock(state.mutex());
+    auto accountId = state.accountForAccessToken(text(*body, "token"));
+    Account* account = accountId ? state.accountById(*accountId) : nullptr;
+    if (!account) return sendJson(res, 401, {{"error", "unknown or expired token"}});
+    if (account->state == "locked") return sendJson(res, 403, {{"error", "account locked"}});
+    if (account->state == "unconfirmed") return sendJson(res, 423, {{"error", "e-mail not confirmed"}});
+    const auto courses = body->find("course_ids");
+    const auto year = body->find("year_of_graduation");
+    if (text(*body, "first_name").empty() || text(*body, "last_name").empty() || year == body->end() ||
+        !year->is_number_integer() || courses == body->end() || !courses->is_array() ||
+        !isUuid(text(*body, "study_level_id"))) {
+        return sendJson(res, 422, {{"error", "incomplete profile"}});
+    }
+    for (const auto& id : *courses) {
+        if (!id.is_string() || !isUuid(id.get<std::string>())) return sendJson(res, 422, {{"error", "bad course id"}});
+    }
+    account->givenName = text(*body, "first_name");
+    account->familyName = text(*body, "last_name");
+    account->data["profile"] = {{"year_of_graduation", *year},
+                                {"course_ids", *courses},
+                                {"study_level_id", text(*body, "study_level_id")}};
+    account->state = "active";
+    const std::string sessionId = state.openSession(account->id);
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + sessionId + "; Path=/; HttpOnly; SameSite=Lax");
+    const bool jsonpb = req.get_header_value("Accept").find(kJsonpbMediaType) != std::string::npos;
+    sendJson(res, 200, nlohmann::json::object(), jsonpb ? kJsonpbMediaType : kJsonMediaType);
+}
+
+// The rich error body of the mobile API: {"error", "details": [{"code", "description"}]}.
+RpcReply richError(int status, const std::string& message, const std::string& code, const std::string& description) {
+    return {status, {{"error", message}, {"details", {{{"code", code}, {"description", description}}}}}};
+}
+
+RpcReply signUp(PlatformState& state, RpcCall& call) {
+    const auto& body = call.body;
+    std::lock_guard lock(state.mutex());
+    if (!state.isClient(text(body, "connect_key"), text(body, "connect_secret"))) {
+        return rpcError(401, "unknown client");
+    }
+    const std::string email = text(body, "email");
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= email.size()) {
+        return richError(422, "Validation failed", "base", "Email is invalid");
+    }
+    if (state.accountByEmail(email)) return richError(422, "Validation failed", "base", "Email has already been taken");
+    if (text(body, "password").size() < 8) {
+        return richError(422, "Validation failed", "password", "Password is too short (minimum is 8 characters)");
+    }
+    const auto year = body.find("year_of_graduation");
+    if (year == body.end() || !year->is_number_integer() || *year < 1950 || *year > 2040) {
+        return richError(422, "Validation failed", "year_of_graduation", "Year of graduation is not valid");
+    }
+    if (text(body, "terms_of_service") != "1") {
+        return richError(422, "Validation failed", "terms_of_service", "Terms of service must be accepted");
+    }
+    if (!schoolById(text(body, "school_id")) && !schoolByUuid(text(body, "school_id"))) {
+        return richError(422, "Validation failed", "school_id", "School not found");
+    }
+    Account account;
+    account.id = stableUuid("account:" + email);
+    account.email = email;
+    account.password = text(body, "password");
+    account.givenName = text(body, "first_name");
+    account.familyName = text(body, "last_name");
+    account.state = "unconfirmed";  // until the e-mail is confirmed
+    account.data["profile"] = {{"school_id", text(body, "school_id")},
+                               {"year_of_graduation", *year},
+                               {"course_ids", body.value("course_ids", nlohmann::json::array())}};
+    const std::string id = state.addAccount(std::move(account)).id;
+    const auto tokens = state.issueTokens(id);
+    return {200,
+            {{"access_token", tokens.accessToken},
+             {"refresh_token", tokens.refreshToken},
+             {"token_type", "Bearer"},
+             {"expires_in", tokens.expiresIn}}};
+}
+
+RpcReply sendConfirmationEmail(PlatformState& state, RpcCall& call) {
+    std::lock_guard lock(state.mutex());
+    auto accountId = state.accountForAccessToken(text(call.body, "token"));
+    Account* account = accountId ? state.accountById(*accountId) : nullptr;
+    if (!account) return rpcError(400, "invalid token");
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(state.now().time_since_epoch()).count();
+    const auto last = account->data.value("confirmation_sent_at", std::int64_t{-1});
+    if (last >= 0 && now - last < kConfirmationInterval.count()) return rpcError(429, "confirmation e-mail sent too often");
+    account->data["confirmation_sent_at"] = now;
+    account->data["confirmation_emails"] = account->data.value("confirmation_emails", 0) + 1;
+    return {200, nlohmann::json::object()};
+}
+
+RpcReply emailLookup(PlatformState& state, RpcCall& call) {
+    const std::string email = lower(text(call.body, "email"));
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= email.size()) return {200, {{"is_valid", false}}};
+    const std::string domain = email.substr(at + 1);
+    const std::string schoolKey = text(call.body, "school");
+    const nlohmann::json* school = schoolById(schoolKey);
+    if (!school) school = schoolByUuid(schoolKey);
+    if (!school) return rpcError(404, "unknown school");
+    std::lock_guard lock(state.mutex());
+    if (state.accountByEmail(email)) return {200, {{"is_valid", false}}};
+    // Any address suits a school that lists no domain; otherwise its domain must be listed.
+    const auto& domains = school->at("valid_email_domains");
+    const bool listed =
+        domains.empty() || std::any_of(domains.begin(), domains.end(), [&](const auto& d) { return d == domain; });
+    return {200, {{"is_valid", listed}}};
+}
+
+RpcReply searchSchools(RpcCall& call) {
+    const auto name = call.body.find("name");
+    if (name == call.body.end() || !name->is_string()) return rpcError(400, "name is required");
+    const std::string needle = lower(name->get<std::string>());
+    const bool onlyPublic = text(call.body, "intranet") == "false";
+    const std::string permalink = text(call.body, "permalink");
+    nlohmann::json found = nlohmann::json::array();
+    for (const auto& school : seededSchools()) {
+        if (onlyPublic && school.at("intranet").get<bool>()) continue;
+        if (!permalink.empty() && school.at("id") != permalink) continue;
+        if (lower(school.at("name").get<std::string>()).find(needle) == std::string::npos) continue;
+        found.push_back(school);
+        if (found.size() == 20) break;
+    }
+    return {200, {{"schools", found}}};
+}
+
+RpcReply getCourses(RpcCall& call) {
+    const nlohmann::json* school = schoolByUuid(text(call.body, "school_id"));
+    if (!school) return rpcError(404, "unknown school");
+    const std::string needle = lower(text(call.body, "name"));
+    nlohmann::json matching = nlohmann::json::array();
+    for (const auto& course : coursesOf(*school)) {
+        if (lower(course.at("title").get<std::string>()).find(needle) != std::string::npos) matching.push_back(course);
+    }
+    const auto perPageIt = call.body.find("per_page");
+    std::size_t perPage = perPageIt != call.body.end() && perPageIt->is_number_integer() && *perPageIt > 0
+                              ? perPageIt->get<std::size_t>()
+                              : 20;
+    std::size_t offset = 0;
+    if (const std::string token = text(call.body, "page_token"); !token.empty()) {
+        try {
+            offset = std::stoul(token);
+        } catch (const std::exception&) {
+            return rpcError(400, "bad page token");
+        }
+    }
+    nlohmann::json page = nlohmann::json::array();
+    for (std::size_t i = offset; i < matching.size() && page.size() < perPage; ++i) page.push_back(matching[i]);
+    nlohmann::json answer = {{"courses", page}};
+    if (offset + perPage < matching.size()) answer["next_page_token"] = std::to_string(offset + perPage);
+    return {200, answer};
+}
+
+RpcReply deleteProfile(PlatformState& state, RpcCall& call) {
+    std::lock_guard lock(state.mutex());
+    state.removeAccount(*call.accountId);
+    return {200, nlohmann::json::object()};
+}
+
+}  // namespace
+
+void registerAccountRoutes(RouteContext& ctx) {
+    PlatformState* state = &ctx.state;
+    ctx.http.Post("/oauth2/v1/introspection",
+                  [state](const httplib::Request& req, httplib::Response& res) { introspection(*state, req, res); });
+    ctx.http.Post("/api/mobile/v3/session",
+                  [state](const httplib::Request& req, httplib::Response& res) { session(*state, req, res); });
+    addRpc(ctx, 1, "SignUp", RpcAccess::open, [state](RpcCall& call) { return signUp(*state, call); });
+    addRpc(ctx, 1, "SendConfirmationEmail", RpcAccess::open,
+           [state](RpcCall& call) { return sendConfirmationEmail(*state, call); });
+    addRpc(ctx, 1, "EmailLookup", RpcAccess::open, [state](RpcCall& call) { return emailLookup(*state, call); });
+    addRpc(ctx, 1, "SearchSchools", RpcAccess::open, [](RpcCall& call) { return searchSchools(call); });
+    addRpc(ctx, 1, "GetCourses", RpcAccess::open, [](RpcCall& call) { return getCourses(call); });
+    addRpc(ctx, 2, "DeleteProfile", RpcAccess::session, [state](RpcCall& call) { return deleteProfile(*state, call); });
+    ctx.http.Post("/_admin/accounts/confirm", [state](const httplib::Request& req, httplib::Response& res) {
+        auto body = readObjectBody(req);
+        std::lock_guard lock(state->mutex());
+        Account* account = body ? state->accountByEmail(text(*body, "email")) : nullptr;
+        if (!account) return sendJson(res, 404, {{"error", "unknown account"}});
+        if (account->state == "unconfirmed") account->state = "active";
+        sendJson(res, 200, {{"state", account->state}});
+    });
+}
+
+}  // namespace platformserver
