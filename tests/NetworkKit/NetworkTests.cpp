@@ -2,6 +2,7 @@
 
 #include "NetworkKit/AsyncBridge.h"
 #include "NetworkKit/AuthenticationRecords.h"
+#include "NetworkKit/ConfigRecords.h"
 #include "NetworkKit/EmptyForm.h"
 #include "NetworkKit/HTTPHeaderValues.h"
 #include "NetworkKit/JSONParameterEncoder.h"
@@ -265,6 +266,18 @@ TEST_F(NetworkServerTest, TheWebSessionCookieSetByTokenToSessionGoesWithLaterCal
     const auto cookie = server().requests(kSaved).back().header("Cookie");
     ASSERT_TRUE(cookie);
     EXPECT_NE(cookie->find("_kestrova_session="), std::string::npos);
+}
+
+TEST_F(NetworkServerTest, SequentialCallsShareOneConnection) {
+    // Through the whole pipeline: the interceptor, encoding, validation and decoding.
+    const auto network = makeNetwork();
+    const std::size_t before = server().connectionsAccepted();
+    for (int i = 0; i < 100; ++i) {
+        const auto outcome = run(network.apiRequest<ConfigResponse>(Route::config(ConfigForm("4.2.0"))));
+        ASSERT_FALSE(outcome.failed()) << i << ": " << outcome.error().what();
+    }
+    EXPECT_EQ(server().connectionsAccepted() - before, 1u);
+    EXPECT_EQ(count("/kestrova.mobile.v1/MobileService/Config"), 100u);
 }
 
 TEST_F(NetworkServerTest, CancellingBeforeTheAnswerDeliversNothing) {

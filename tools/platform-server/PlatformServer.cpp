@@ -84,6 +84,24 @@ void cutConnection(const httplib::Request& req) {
     ::shutdown(fd, SHUT_RDWR);
 }
 
+// Ends every connection accepted on the port, so that workers waiting on an idle kept-alive
+// connection give up at once instead of after the keep-alive timeout.
+void shutDownConnections(int serverPort) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+        if (socketPort(local) == serverPort) ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+    ::closedir(dir);
+}
+
 bool isAdminPath(const std::string& path) { return path.rfind("/_admin", 0) == 0; }
 
 // Where a faulted request with a body is routed, so that the body is read before the answer.
@@ -278,6 +296,7 @@ void PlatformServer::stop() {
     impl_->stopped = true;
     impl_->faults.stopWaiting();
     impl_->http.stop();
+    if (impl_->port > 0) shutDownConnections(impl_->port);
     if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
 }
 

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "tests/tools/platform-server/ServerClient.h"
@@ -41,6 +43,14 @@ TEST_F(FaultInjectionTest, AFaultedPostKeepsItsBodyAndTheConnectionInStep) {
     EXPECT_EQ(log[0].status, 503);
     EXPECT_EQ(nlohmann::json::parse(log[0].body), kConfigBody);
     EXPECT_EQ(log[0].path, kConfig);
+}
+
+TEST_F(FaultInjectionTest, StoppingDoesNotWaitForAnIdleKeptAliveConnection) {
+    client.raw().set_keep_alive(true);
+    ASSERT_EQ(client.post(kConfig, kConfigBody).status, 200);
+    const auto start = std::chrono::steady_clock::now();
+    platform.server().stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(FaultInjectionTest, AdminPathArmsFaultsOverHttp) {

@@ -1,0 +1,185 @@
+// One RPC round trip through the whole request pipeline (session, interceptor, JSON encoding,
+// validation and decoding, delivery on the response queue) against a bare libcurl POST of the
+// same body and headers on a kept-alive connection to the same local server; and how many TCP
+// connections 100 sequential pipeline calls make the server accept.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "NetworkKit/ConfigRecords.h"
+#include "NetworkKit/Route.h"
+#include "tests/NetworkKit/NetworkTestSupport.h"
+
+namespace {
+
+using namespace kestrova;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kConfigPath = "/kestrova.mobile.v1/MobileService/Config";
+
+testsupport::LocalPlatform& platform() {
+    static testsupport::LocalPlatform instance{nettest::serverOptions()};
+    return instance;
+}
+
+Network makeNetwork() {
+    platform();  // running first, so the client's bases point at it
+    NetworkSessionOptions options;
+    options.cookieStore = http::CookieStore::sharedForGroup(Constant::appGroupIdentifier);
+    options.keychain = KeychainClient::mock(false, std::nullopt);
+    options.preferredLanguages = {"fr-FR", "en"};
+    return Network::make(std::move(options));
+}
+
+// One Config call through the pipeline, waited for on this thread.
+void pipelineCall(const Network& network) {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<std::string> failure;
+    };
+    auto state = std::make_shared<State>();
+    auto subscription = network.apiRequest<ConfigResponse>(Route::config(ConfigForm("4.2.0")))
+                            .sink(
+                                [state](reactive::Completion<NetworkError> completion) {
+                                    std::lock_guard lock(state->mutex);
+                                    if (completion.isFailure()) state->failure = completion.error().what();
+                                    state->finished = true;
+                                    state->done.notify_all();
+                                },
+                                [](ConfigResponse) {});
+    std::unique_lock lock(state->mutex);
+    if (!state->done.wait_for(lock, std::chrono::seconds(10), [&] { return state->finished; }))
+        throw std::runtime_error("the pipeline call did not finish");
+    if (state->failure) throw std::runtime_error("the pipeline call failed: " + *state->failure);
+}
+
+// The same request as the pipeline's, sent with libcurl alone on one kept-alive connection.
+class BareCurl {
+public:
+    explicit BareCurl(const platformserver::LoggedRequest& model) : body_(model.body), easy_(curl_easy_init()) {
+        for (const auto& [name, value] : model.headers) {
+            if (name == "Host" || name == "Content-Length") continue;
+            headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+        }
+        const std::string url = platform().url(kConfigPath);
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_TCP_NODELAY, 1L);
+        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &BareCurl::onBody);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &answer_);
+    }
+    ~BareCurl() {
+        curl_easy_cleanup(easy_);
+        curl_slist_free_all(headers_);
+    }
+    BareCurl(const BareCurl&) = delete;
+    BareCurl& operator=(const BareCurl&) = delete;
+
+    void post() {
+        answer_.clear();
+        long status = 0;
+        if (curl_easy_perform(easy_) != CURLE_OK ||
+            curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+            throw std::runtime_error("the bare POST failed");
+        benchmark::DoNotOptimize(answer_);
+    }
+
+private:
+    static size_t onBody(char* data, size_t size, size_t count, void* answer) {
+        static_cast<std::string*>(answer)->append(data, size * count);
+        return size * count;
+    }
+
+    std::string body_;
+    CURL* easy_;
+    curl_slist* headers_ = nullptr;
+    std::string answer_;
+};
+
+// A warmed pipeline client and a bare client copying its request.
+struct Clients {
+    Network network = makeNetwork();
+    std::unique_ptr<BareCurl> bare;
+    Clients() {
+        pipelineCall(network);
+        bare = std::make_unique<BareCurl>(platform().server().requests(kConfigPath).back());
+        bare->post();
+        platform().server().clearRequestLog();
+    }
+};
+
+Clients& clients() {
+    static Clients instance;
+    return instance;
+}
+
+double microseconds(Clock::duration duration) { return std::chrono::duration<double, std::micro>(duration).count(); }
+
+void BM_PipelineRoundTrip(benchmark::State& state) {
+    auto& network = clients().network;
+    for (auto _ : state) pipelineCall(network);
+    platform().server().clearRequestLog();
+}
+BENCHMARK(BM_PipelineRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BareCurlPost(benchmark::State& state) {
+    auto& bare = *clients().bare;
+    for (auto _ : state) bare.post();
+    platform().server().clearRequestLog();
+}
+BENCHMARK(BM_BareCurlPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Both in turn in each iteration, so the ratio compares calls made under the same conditions.
+// Target: ratio <= 1.5.
+void BM_PipelineOverBareCurl(benchmark::State& state) {
+    auto& c = clients();
+    Clock::duration pipeline{}, bare{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        pipelineCall(c.network);
+        const auto middle = Clock::now();
+        c.bare->post();
+        pipeline += middle - start;
+        bare += Clock::now() - middle;
+    }
+    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["pipeline_us"] = microseconds(pipeline) / iterations;
+    state.counters["bare_curl_us"] = microseconds(bare) / iterations;
+    state.counters["ratio"] = microseconds(pipeline) / std::max(microseconds(bare), 1e-9);
+    platform().server().clearRequestLog();
+}
+BENCHMARK(BM_PipelineOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A fresh client each time; the counter is the most connections any run of 100 calls needed.
+// Target: 1.
+void BM_ConnectionsFor100SequentialCalls(benchmark::State& state) {
+    std::size_t most = 0;
+    for (auto _ : state) {
+        const Network network = makeNetwork();
+        const std::size_t before = platform().server().connectionsAccepted();
+        for (int i = 0; i < 100; ++i) pipelineCall(network);
+        most = std::max(most, platform().server().connectionsAccepted() - before);
+    }
+    state.counters["connections"] = static_cast<double>(most);
+    platform().server().clearRequestLog();
+}
+BENCHMARK(BM_ConnectionsFor100SequentialCalls)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
