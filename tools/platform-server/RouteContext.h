@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,8 @@ void sendJson(httplib::Response& res, int status, const nlohmann::json& body,
 // The value of one cookie of the request's Cookie header.
 std::optional<std::string> requestCookie(const httplib::Request& req, const std::string& name);
 bool isLoopback(const std::string& address);
+// Standard Base64 with padding; nothing for text that is not.
+std::optional<std::vector<unsigned char>> base64Decode(const std::string& text);
 
 // Mobile RPC methods on the gateway: POST "/kestrova.mobile.vN/MobileService/<Method>" with a
 // snake_case JSON body. Answers in the jsonpb media type when the caller's Accept asks for it,

@@ -26,31 +26,14 @@ std::string lower(std::string value) {
     return value;
 }
 
-std::string base64Decode(const std::string& in) {
-    static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    int value = 0;
-    int bits = -8;
-    for (char c : in) {
-        if (c == '=') break;
-        const auto pos = chars.find(c);
-        if (pos == std::string::npos) return {};
-        value = (value << 6) + static_cast<int>(pos);
-        bits += 6;
-        if (bits >= 0) {
-            out.push_back(static_cast<char>((value >> bits) & 0xFF));
-            bits -= 8;
-        }
-    }
-    return out;
-}
-
 // Client credentials as "Bearer base64(id:secret)".
 bool clientAuthorised(PlatformState& state, const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
     if (header.rfind(prefix, 0) != 0) return false;
-    const std::string pair = base64Decode(header.substr(prefix.size()));
+    const auto bytes = base64Decode(header.substr(prefix.size()));
+    if (!bytes) return false;
+    const std::string pair(bytes->begin(), bytes->end());
     const auto colon = pair.find(':');
     return colon != std::string::npos && state.isClient(pair.substr(0, colon), pair.substr(colon + 1));
 }

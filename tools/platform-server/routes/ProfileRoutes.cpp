@@ -70,33 +70,6 @@ bool isPlace(const json& value) {
            value["location_google_place_id"].is_string() && value.contains("country") && value["country"].is_string();
 }
 
-std::optional<std::vector<unsigned char>> base64Decode(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::vector<unsigned char> out;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    std::size_t padding = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '=') {
-            if (i + 2 < text.size()) return std::nullopt;
-            ++padding;
-            continue;
-        }
-        if (padding > 0) return std::nullopt;
-        const auto index = alphabet.find(c);
-        if (index == std::string::npos) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<std::uint32_t>(index);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<unsigned char>((buffer >> bits) & 0xff));
-        }
-    }
-    return out;
-}
-
 // "2026-09-01T00:00:00Z" as seconds since 1970.
 std::optional<std::int64_t> parseIsoDate(const std::string& text) {
     std::tm tm{};
