@@ -52,11 +52,12 @@ int socketPort(const sockaddr_storage& addr) {
     return -1;
 }
 
-// The request's connection, found among the process's sockets by its two ports.
-int findConnection(int localPort, int remotePort) {
+// Calls `visit` with every connected socket of the process and its local and peer ports, until
+// it returns true.
+template <class Visit>
+void forEachConnection(Visit visit) {
     DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return -1;
-    int found = -1;
+    if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
         char* end = nullptr;
         long fd = std::strtol(entry->d_name, &end, 10);
@@ -65,12 +66,19 @@ int findConnection(int localPort, int remotePort) {
         socklen_t localLen = sizeof local, peerLen = sizeof peer;
         if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
         if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
-        if (socketPort(local) == localPort && socketPort(peer) == remotePort) {
-            found = static_cast<int>(fd);
-            break;
-        }
+        if (visit(static_cast<int>(fd), socketPort(local), socketPort(peer))) break;
     }
     ::closedir(dir);
+}
+
+// The request's connection, found among the process's sockets by its two ports.
+int findConnection(int localPort, int remotePort) {
+    int found = -1;
+    forEachConnection([&](int fd, int local, int peer) {
+        if (local != localPort || peer != remotePort) return false;
+        found = fd;
+        return true;
+    });
     return found;
 }
 
@@ -87,19 +95,10 @@ void cutConnection(const httplib::Request& req) {
 // Ends every connection accepted on the port, so that workers waiting on an idle kept-alive
 // connection give up at once instead of after the keep-alive timeout.
 void shutDownConnections(int serverPort) {
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = ::readdir(dir)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
-        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
-        if (socketPort(local) == serverPort) ::shutdown(static_cast<int>(fd), SHUT_RDWR);
-    }
-    ::closedir(dir);
+    forEachConnection([&](int fd, int local, int) {
+        if (local == serverPort) ::shutdown(fd, SHUT_RDWR);
+        return false;
+    });
 }
 
 bool isAdminPath(const std::string& path) { return path.rfind("/_admin", 0) == 0; }
