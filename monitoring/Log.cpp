@@ -34,7 +34,53 @@ std::map<std::string, WireValue> wireObject(const logging::Metadata& metadata) {
     return wire;
 }
 
+// A metadata value read back: a string, else an object, else an array of the same.
+struct ReadValue {
+    logging::MetadataValue value;
+
+    static ReadValue decode(const coding::Decoder& decoder) {
+        const auto single = decoder.singleValueContainer();
+        try {
+            return {single.decode<std::string>()};
+        } catch (const coding::DecodingError&) {
+        }
+        try {
+            return {readObject(single.decode<std::map<std::string, ReadValue>>())};
+        } catch (const coding::DecodingError&) {
+        }
+        try {
+            logging::MetadataValue::List list;
+            for (auto& element : single.decode<std::vector<ReadValue>>()) list.push_back(std::move(element.value));
+            return {std::move(list)};
+        } catch (const coding::DecodingError&) {
+        }
+        throw coding::DecodingError::dataCorrupted({decoder.codingPath(), "Unsupported MetadataValue type."});
+    }
+
+    static logging::Metadata readObject(std::map<std::string, ReadValue> object) {
+        logging::Metadata metadata;
+        for (auto& [key, element] : object) metadata.emplace(key, std::move(element.value));
+        return metadata;
+    }
+};
+
 }  // namespace
+
+Log Log::decode(const coding::Decoder& decoder) {
+    const auto c = decoder.container();
+    Log log;
+    log.timestamp = c.decode<std::string>("timestamp");
+    const auto levelName = c.decode<std::string>("level");
+    const auto level = logging::levelFromString(levelName);
+    if (!level) {
+        throw coding::DecodingError::dataCorrupted(
+            {decoder.codingPath(), "Cannot initialize Level from invalid String value " + levelName});
+    }
+    log.level = *level;
+    log.message = c.decode<std::string>("message");
+    log.data = ReadValue::readObject(c.decode<std::map<std::string, ReadValue>>("data"));
+    return log;
+}
 
 void Log::encode(coding::Encoder& encoder) const {
     auto c = encoder.container();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
 #include "platform/logging/LogLevel.h"
 #include "platform/logging/MetadataValue.h"
@@ -16,8 +17,10 @@ struct Log {
     std::string message;
     logging::Metadata data;
 
-    // Keys of `data` go out exactly as held.
+    // Keys of `data` go out and come back exactly as held. A data value that is neither a
+    // string, an object nor an array fails to decode as data corrupted.
     void encode(coding::Encoder& encoder) const;
+    static Log decode(const coding::Decoder& decoder);
 
     static std::string formatTimestamp(std::chrono::system_clock::time_point time);
 

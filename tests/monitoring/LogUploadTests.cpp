@@ -6,6 +6,8 @@
 #include "monitoring/LogsUploader.h"
 #include "monitoring/LokiLogHandler.h"
 #include "monitoring/Monitoring.h"
+#include "platform/coding/JSONDecoder.h"
+#include "platform/coding/JSONEncoder.h"
 #include "platform/dispatch/TestScheduler.h"
 #include "tests/services/support/ServiceTestSupport.h"
 
@@ -242,6 +244,33 @@ TEST_F(LogUploadTest, WireFormKeepsDataKeysAsHeldAndNoCredentials) {
     EXPECT_EQ(link["url"], "kestrova://connect_signin");
     EXPECT_EQ(link["pages"],
               (nlohmann::json{"opening https://tests.example/account", "kestrova://jobs/42?utm_source=mail"}));
+}
+
+TEST(LogWireForm, ReadsBackWhatItWritesAndRefusesOtherValues) {
+    const Log log{"2026-12-13T21:00:00Z", logging::Level::error, "m",
+                  {{"camelKey", "v"},
+                   {"nested", logging::Metadata{{"innerKey", logging::MetadataValue::List{
+                                                                 "1", logging::Metadata{{"deepKey", "y"}}}}}}}};
+    EXPECT_EQ(coding::JSONDecoder().decode<Log>(coding::JSONEncoder().encodeToString(log)), log);
+
+    const auto entry = [](const std::string& level, const std::string& data) {
+        return R"({"timestamp":"t","level":")" + level + R"(","message":"m","data":)" + data + "}";
+    };
+    const std::pair<std::string, const char*> refused[] = {
+        {entry("info", R"({"n":5})"), "Unsupported MetadataValue type."},
+        {entry("info", R"({"n":["a",true]})"), "Unsupported MetadataValue type."},
+        {entry("info", R"({"n":{"k":null}})"), "Unsupported MetadataValue type."},
+        {entry("warn", "{}"), "Cannot initialize Level from invalid String value warn"},
+    };
+    for (const auto& [text, description] : refused) {
+        try {
+            coding::JSONDecoder().decode<Log>(text);
+            ADD_FAILURE() << "decoded " << text;
+        } catch (const coding::DecodingError& error) {
+            EXPECT_EQ(error.kind(), coding::DecodingError::Kind::dataCorrupted) << text;
+            EXPECT_EQ(error.debugDescription(), description) << text;
+        }
+    }
 }
 
 TEST(LogRedaction, URLsThatCanCarryACredentialLoseTheirQuery) {
