@@ -16,6 +16,7 @@
 
 #include "NetworkKit/ConfigRecords.h"
 #include "NetworkKit/Route.h"
+#include "platform/http/Session.h"
 #include "tests/NetworkKit/NetworkTestSupport.h"
 
 namespace {
@@ -111,14 +112,58 @@ private:
     std::string answer_;
 };
 
-// A warmed pipeline client and a bare client copying its request.
+// The HTTP layer alone (its queues and engine, no interceptor, coding or publishers), sending
+// the pipeline's request: where the pipeline's cost lies between the two.
+class SessionOnly {
+public:
+    explicit SessionOnly(const platformserver::LoggedRequest& model)
+        : request_(*foundation::URL::fromString(platform().url(kConfigPath))) {
+        request_.method = "POST";
+        for (const auto& [name, value] : model.headers) {
+            if (name != "Host" && name != "Content-Length") request_.headers.add(name, value);
+        }
+        request_.body = foundation::Data::fromString(model.body);
+    }
+
+    void post() {
+        struct State {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+            bool failed = false;
+        };
+        auto state = std::make_shared<State>();
+        auto task = session_.dataTask(request_, http::Validation::standard(), deliverQueue_,
+                                      [state](http::DataResponse answer) {
+                                          std::lock_guard lock(state->mutex);
+                                          state->failed = answer.error.has_value();
+                                          state->finished = true;
+                                          state->done.notify_all();
+                                      });
+        task->resume();
+        std::unique_lock lock(state->mutex);
+        if (!state->done.wait_for(lock, std::chrono::seconds(10), [&] { return state->finished; }) || state->failed)
+            throw std::runtime_error("the session call failed");
+    }
+
+private:
+    http::Session session_{http::SessionConfiguration{}};
+    dispatch::DispatchQueue deliverQueue_{"bench.session.deliver"};
+    http::Request request_;
+};
+
+// A warmed pipeline client, and a bare client and a session copying its request.
 struct Clients {
     Network network = makeNetwork();
     std::unique_ptr<BareCurl> bare;
+    std::unique_ptr<SessionOnly> session;
     Clients() {
         pipelineCall(network);
-        bare = std::make_unique<BareCurl>(platform().server().requests(kConfigPath).back());
+        const auto model = platform().server().requests(kConfigPath).back();
+        bare = std::make_unique<BareCurl>(model);
         bare->post();
+        session = std::make_unique<SessionOnly>(model);
+        session->post();
         platform().server().clearRequestLog();
     }
 };
@@ -143,6 +188,13 @@ void BM_BareCurlPost(benchmark::State& state) {
     platform().server().clearRequestLog();
 }
 BENCHMARK(BM_BareCurlPost)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SessionRoundTrip(benchmark::State& state) {
+    auto& session = *clients().session;
+    for (auto _ : state) session.post();
+    platform().server().clearRequestLog();
+}
+BENCHMARK(BM_SessionRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Both in turn in each iteration, so the ratio compares calls made under the same conditions.
 // Target: ratio <= 1.5.
