@@ -50,6 +50,12 @@ bool isLoopback(const std::string& address) {
     return address == "::1" || address == "::ffff:127.0.0.1";
 }
 
+bool requireLoopbackCaller(const httplib::Request& req, httplib::Response& res) {
+    if (isLoopback(req.remote_addr)) return true;
+    sendJson(res, 403, {{"error", "forbidden"}});
+    return false;
+}
+
 std::optional<std::vector<unsigned char>> base64Decode(const std::string& text) {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     if (text.size() % 4 != 0) return std::nullopt;

@@ -37,6 +37,8 @@ void sendJson(httplib::Response& res, int status, const nlohmann::json& body,
 // The value of one cookie of the request's Cookie header.
 std::optional<std::string> requestCookie(const httplib::Request& req, const std::string& name);
 bool isLoopback(const std::string& address);
+// Read-back paths answer only callers on this machine; others get 403 and false.
+bool requireLoopbackCaller(const httplib::Request& req, httplib::Response& res);
 // Standard Base64 with padding; nothing for text that is not.
 std::optional<std::vector<unsigned char>> base64Decode(const std::string& text);
 

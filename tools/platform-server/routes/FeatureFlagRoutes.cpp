@@ -141,12 +141,6 @@ std::optional<std::string> invalidReport(const json& body) {
     return std::nullopt;
 }
 
-bool loopbackCaller(const httplib::Request& req, httplib::Response& res) {
-    if (isLoopback(req.remote_addr)) return true;
-    sendJson(res, 403, {{"error", "forbidden"}});
-    return false;
-}
-
 }  // namespace
 
 void registerFeatureFlagRoutes(RouteContext& ctx) {
@@ -194,7 +188,7 @@ void registerFeatureFlagRoutes(RouteContext& ctx) {
     });
 
     ctx.http.Put("/_admin/feature-flags", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!loopbackCaller(req, res)) return;
+        if (!requireLoopbackCaller(req, res)) return;
         auto body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.contains("toggles") || !body["toggles"].is_array())
             return sendJson(res, 400, {{"error", "toggles is required"}});
@@ -203,12 +197,12 @@ void registerFeatureFlagRoutes(RouteContext& ctx) {
         sendJson(res, 200, json::object());
     });
     ctx.http.Get("/_admin/feature-flags/metrics", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!loopbackCaller(req, res)) return;
+        if (!requireLoopbackCaller(req, res)) return;
         std::lock_guard lock(store->mutex);
         sendJson(res, 200, {{"reports", store->reports}});
     });
     ctx.http.Delete("/_admin/feature-flags/metrics", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!loopbackCaller(req, res)) return;
+        if (!requireLoopbackCaller(req, res)) return;
         std::lock_guard lock(store->mutex);
         store->reports = json::array();
         sendJson(res, 200, json::object());

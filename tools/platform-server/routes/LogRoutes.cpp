@@ -54,12 +54,12 @@ void registerLogRoutes(RouteContext& ctx) {
         return RpcReply{};
     });
     ctx.http.Get("/_admin/logs", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!isLoopback(req.remote_addr)) return sendJson(res, 403, {{"error", "forbidden"}});
+        if (!requireLoopbackCaller(req, res)) return;
         std::lock_guard lock(store->mutex);
         sendJson(res, 200, {{"logs", store->logs}});
     });
     ctx.http.Delete("/_admin/logs", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!isLoopback(req.remote_addr)) return sendJson(res, 403, {{"error", "forbidden"}});
+        if (!requireLoopbackCaller(req, res)) return;
         std::lock_guard lock(store->mutex);
         store->logs = nlohmann::json::array();
         sendJson(res, 200, nlohmann::json::object());

@@ -42,12 +42,6 @@ std::optional<std::string> invalidPayload(const nlohmann::json& p) {
     return std::nullopt;
 }
 
-bool loopbackCaller(const httplib::Request& req, httplib::Response& res) {
-    if (isLoopback(req.remote_addr)) return true;
-    sendJson(res, 403, {{"error", "forbidden"}});
-    return false;
-}
-
 }  // namespace
 
 void registerTrackingRoutes(RouteContext& ctx) {
@@ -76,12 +70,12 @@ void registerTrackingRoutes(RouteContext& ctx) {
                       sendJson(res, 200, nlohmann::json::object());
                   });
     ctx.http.Get("/_admin/tracking", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!loopbackCaller(req, res)) return;
+        if (!requireLoopbackCaller(req, res)) return;
         std::lock_guard lock(store->mutex);
         sendJson(res, 200, {{"events", store->events}, {"duplicates", store->duplicates}});
     });
     ctx.http.Delete("/_admin/tracking", [store](const httplib::Request& req, httplib::Response& res) {
-        if (!loopbackCaller(req, res)) return;
+        if (!requireLoopbackCaller(req, res)) return;
         std::lock_guard lock(store->mutex);
         store->events = nlohmann::json::array();
         store->keys.clear();
