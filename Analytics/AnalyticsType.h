@@ -24,8 +24,8 @@ public:
     virtual void trackInstallation() = 0;
 };
 
-// Does nothing at all.
-class NoAnalytics final : public AnalyticsType {
+// Does nothing at all; a recorder in tests overrides only what it watches.
+class NoAnalytics : public AnalyticsType {
 public:
     void track(const TrackingEvent&) override {}
     void update(AnalyticsTraits, const std::string&) override {}

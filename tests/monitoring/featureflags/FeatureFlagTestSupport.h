@@ -45,20 +45,12 @@ namespace featureflagtest {
 using namespace kestrova;
 using nlohmann::json;
 
-class RecordingAnalytics final : public AnalyticsType {
+class RecordingAnalytics final : public NoAnalytics {
 public:
     void track(const TrackingEvent& event) override {
         std::lock_guard lock(mutex_);
         events_.push_back(event);
     }
-    void update(AnalyticsTraits, const std::string&) override {}
-    void resetTraits() override {}
-    void sceneWillConnect(const std::optional<ConnectionOptionsType>&) override {}
-    void sceneWillEnterForeground() override {}
-    void sceneDidEnterBackground(const BackgroundTaskHost&) override {}
-    void sceneWillResignActive() override {}
-    void sceneDidBecomeActive() override {}
-    void trackInstallation() override {}
 
     std::vector<TrackingEvent> events() const {
         std::lock_guard lock(mutex_);
