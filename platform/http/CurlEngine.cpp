@@ -154,6 +154,7 @@ CurlEngine::~CurlEngine() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    idle_.notify_one();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     thread_.join();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
@@ -162,17 +163,31 @@ CurlEngine::~CurlEngine() {
 std::uint64_t CurlEngine::start(Request request, Done done) {
     auto transfer = std::make_unique<Transfer>(std::move(request));
     transfer->done = std::move(done);
-    std::uint64_t id = 0;
-    {
-        std::lock_guard lock(mutex_);
-        id = nextId_++;
-        transfer->id = id;
-        if (!stopping_) toAdd_.push_back(std::move(transfer));
-    }
-    if (transfer) {
+    transfer->configure();  // the easy handle is the caller's until it is added
+    std::unique_lock lock(mutex_);
+    const std::uint64_t id = nextId_++;
+    transfer->id = id;
+    if (stopping_) {
+        lock.unlock();
         transfer->done({std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
         return id;
     }
+    if (workerIdle_) {
+        // The worker is parked with nothing to watch, so the multi handle is free: the request
+        // goes out from here and the worker's wake-up overlaps the server's work instead of
+        // coming before the send. What finishes is left for the worker to report.
+        auto* multi = static_cast<CURLM*>(multi_);
+        workerIdle_ = false;
+        curl_multi_add_handle(multi, transfer->easy);
+        active_.emplace(id, std::move(transfer));
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        lock.unlock();
+        idle_.notify_one();
+        return id;
+    }
+    toAdd_.push_back(std::move(transfer));
+    lock.unlock();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     return id;
 }
@@ -182,41 +197,50 @@ void CurlEngine::cancel(std::uint64_t id) {
         std::lock_guard lock(mutex_);
         toCancel_.push_back(id);
     }
+    idle_.notify_one();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
+// The multi handle and active_ are used under mutex_, except for the worker's poll, during
+// which workerIdle_ is false and start() leaves them alone. Done callbacks are called with the
+// mutex released: they may start or cancel transfers.
 void CurlEngine::run() {
     auto* multi = static_cast<CURLM*>(multi_);
-    auto finish = [&](std::map<std::uint64_t, std::unique_ptr<Transfer>>::iterator it, CurlResult result) {
+    std::vector<std::pair<std::unique_ptr<Transfer>, CurlResult>> ended;
+    auto end = [&](std::map<std::uint64_t, std::unique_ptr<Transfer>>::iterator it, CurlResult result) {
         std::unique_ptr<Transfer> transfer = std::move(it->second);
         active_.erase(it);
         curl_multi_remove_handle(multi, transfer->easy);
-        Done done = std::move(transfer->done);
-        transfer.reset();
-        done(std::move(result));
+        ended.emplace_back(std::move(transfer), std::move(result));
     };
+    auto report = [&](std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        for (auto& [transfer, result] : ended) {
+            // The result owns its data: the answer goes on its way before the handle is freed.
+            Done done = std::move(transfer->done);
+            done(std::move(result));
+            transfer.reset();
+        }
+        ended.clear();
+        lock.lock();
+    };
+    std::unique_lock lock(mutex_);
     while (true) {
         std::vector<std::unique_ptr<Transfer>> adds;
         std::vector<std::uint64_t> cancels;
-        bool stop = false;
-        {
-            std::lock_guard lock(mutex_);
-            adds.swap(toAdd_);
-            cancels.swap(toCancel_);
-            stop = stopping_;
-        }
+        adds.swap(toAdd_);
+        cancels.swap(toCancel_);
         for (auto& t : adds) {
-            t->configure();
             curl_multi_add_handle(multi, t->easy);
             const auto id = t->id;
             active_.emplace(id, std::move(t));
         }
         for (auto id : cancels) {
             if (auto it = active_.find(id); it != active_.end()) {
-                finish(it, {std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
+                end(it, {std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
             }
         }
-        if (stop) break;
+        if (stopping_) break;
         int running = 0;
         curl_multi_perform(multi, &running);
         int queued = 0;
@@ -225,11 +249,24 @@ void CurlEngine::run() {
             Transfer* t = nullptr;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             const CURLcode code = msg->data.result;
-            if (auto it = active_.find(t->id); it != active_.end()) finish(it, t->result(code));
+            if (auto it = active_.find(t->id); it != active_.end()) end(it, t->result(code));
         }
+        if (!ended.empty()) {
+            report(lock);
+            continue;
+        }
+        if (active_.empty() && toAdd_.empty() && toCancel_.empty()) {
+            workerIdle_ = true;
+            idle_.wait(lock, [&] { return !workerIdle_ || stopping_ || !toAdd_.empty() || !toCancel_.empty(); });
+            workerIdle_ = false;
+            continue;
+        }
+        lock.unlock();
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        lock.lock();
     }
-    while (!active_.empty()) finish(active_.begin(), {std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
+    while (!active_.empty()) end(active_.begin(), {std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
+    report(lock);
 }
 
 }  // namespace http::detail

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: one libcurl multi handle driven by one worker thread. All transfers share its
-// connection cache, so sequential calls to a host reuse one connection.
+// connection cache, so sequential calls to a host reuse one connection. When the worker has
+// nothing running, start() sends the request itself and then wakes the worker.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,8 @@ private:
 
     void* multi_ = nullptr;
     std::mutex mutex_;
+    std::condition_variable idle_;
+    bool workerIdle_ = false;  // parked on idle_ with no transfer running
     bool stopping_ = false;
     std::uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<Transfer>> toAdd_;

@@ -71,9 +71,12 @@ namespace {
 
 class SessionDataTask final : public DataTask, public std::enable_shared_from_this<SessionDataTask> {
 public:
-    SessionDataTask(std::weak_ptr<Session::Impl> session, dispatch::DispatchQueue sessionQueue, Request request,
-                    Validation validation, dispatch::DispatchQueue deliverQueue, Session::Completion completion)
+    SessionDataTask(std::weak_ptr<Session::Impl> session, const SessionConfiguration& configuration,
+                    dispatch::DispatchQueue sessionQueue, Request request, Validation validation,
+                    dispatch::DispatchQueue deliverQueue, Session::Completion completion)
         : session_(std::move(session)),
+          hasInterceptor_(configuration.interceptor != nullptr),
+          cookieStore_(configuration.cookieStore),
           sessionQueue_(std::move(sessionQueue)),
           original_(std::move(request)),
           validation_(validation),
@@ -82,6 +85,9 @@ public:
 
     void resume() override {
         if (started_.exchange(true)) return;
+        // Without an interceptor nothing has to run on the session queue before sending: the
+        // task's state is not shared with another thread until the transfer starts.
+        if (!hasInterceptor_) return startAttempt();
         auto self = shared_from_this();
         sessionQueue_.async([self] { self->startAttempt(); });
     }
@@ -119,12 +125,15 @@ private:
         if (!interceptor || !owner) return send(original_);
         auto self = shared_from_this();
         interceptor->adapt(original_, *owner, [self](RequestInterceptor::AdaptResult result) {
-            self->sessionQueue_.async([self, result = std::move(result)]() mutable {
+            auto proceed = [self, result = std::move(result)]() mutable {
                 if (auto* error = std::get_if<Error>(&result)) {
                     return self->finish({std::nullopt, std::nullopt, *error});
                 }
                 self->send(std::get<Request>(std::move(result)));
-            });
+            };
+            // An adapter that answers at once (the usual case) is still on the session queue.
+            if (self->sessionQueue_.isCurrent()) return proceed();
+            self->sessionQueue_.async(std::move(proceed));
         });
     }
 
@@ -165,8 +174,34 @@ private:
         transferId_ = impl->engine.start(std::move(wire), [weak, queue](detail::CurlResult result) {
             auto self = weak.lock();
             if (!self) return;
+            if (self->finishOnTransferThread(result)) return;
             queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
         });
+    }
+
+    // Runs on the engine's thread. An answer that ends the task with nothing for the session
+    // queue to do (no redirect to follow, nothing for the interceptor's retry to decide) is
+    // delivered from here, saving a thread hop. The task's state read here was last written by
+    // send() before the transfer was handed to the engine, under the engine's lock.
+    bool finishOnTransferThread(detail::CurlResult& result) {
+        if (!result.response || session_.expired()) return false;
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_ || finished_) return false;
+        }
+        Response& response = *result.response;
+        if (current_.followRedirects && isRedirect(response.statusCode) && response.headers.value("Location")) {
+            return false;
+        }
+        auto error = validate(current_, response, validation_);
+        if (error && hasInterceptor_) return false;
+        {
+            std::lock_guard lock(mutex_);
+            transferId_ = 0;
+        }
+        if (cookieStore_) cookieStore_->storeCookies(response.headers, response.url);
+        finish({lastSent_, std::move(response), std::move(error)});
+        return true;
     }
 
     void handle(detail::CurlResult result) {
@@ -243,6 +278,8 @@ private:
     }
 
     std::weak_ptr<Session::Impl> session_;
+    const bool hasInterceptor_;
+    const std::shared_ptr<CookieStore> cookieStore_;
     dispatch::DispatchQueue sessionQueue_;
     const Request original_;
     const Validation validation_;
@@ -254,7 +291,8 @@ private:
     bool cancelled_ = false;
     bool finished_ = false;
     std::uint64_t transferId_ = 0;
-    // Touched only on the session queue.
+    // Touched by one step at a time: on the session queue, on the caller's thread when there is
+    // no interceptor, and on the engine's thread once the transfer has ended.
     Request current_{original_};
     std::optional<Request> lastSent_;
     int redirects_ = 0;
@@ -278,8 +316,8 @@ Session::~Session() {
 
 std::shared_ptr<DataTask> Session::dataTask(Request request, Validation validation, dispatch::DispatchQueue deliverQueue,
                                             Completion completion) {
-    return std::make_shared<SessionDataTask>(impl_, queue_, std::move(request), validation, std::move(deliverQueue),
-                                             std::move(completion));
+    return std::make_shared<SessionDataTask>(impl_, configuration_, queue_, std::move(request), validation,
+                                             std::move(deliverQueue), std::move(completion));
 }
 
 }  // namespace http

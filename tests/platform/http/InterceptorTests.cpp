@@ -93,6 +93,30 @@ TEST_F(HttpTest, TransportErrorsAreOfferedToRetryToo) {
     EXPECT_EQ(interceptor->retries, 1);
 }
 
+TEST_F(HttpTest, AdaptationFinishedLaterOnAnotherQueueIsSent) {
+    struct Deferring : RequestInterceptor {
+        dispatch::DispatchQueue signer{"test.signer"};
+        std::atomic<bool> onSessionQueue{true};
+        void adapt(const Request& request, Session& session, std::function<void(AdaptResult)> completion) override {
+            onSessionQueue = onSessionQueue && session.queue().isCurrent();
+            signer.async([request, completion] {
+                Request signed_ = request;
+                signed_.headers.set("X-Signed", "later");
+                completion(signed_);
+            });
+        }
+    };
+    auto interceptor = std::make_shared<Deferring>();
+    Session session({.interceptor = interceptor});
+    auto result = run(session, configRequest(platform));
+    ASSERT_FALSE(result.error) << result.error->what();
+    EXPECT_EQ(result.response->statusCode, 200);
+    auto calls = platform.server().requests(kConfigPath);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].header("X-Signed"), "later");
+    EXPECT_TRUE(interceptor->onSessionQueue);
+}
+
 TEST_F(HttpTest, FailedAdaptationSendsNothing) {
     struct Refusing : RequestInterceptor {
         void adapt(const Request&, Session&, std::function<void(AdaptResult)> completion) override {
