@@ -186,6 +186,7 @@ std::uint64_t CurlEngine::start(Request request, Done done) {
         idle_.notify_one();
         return id;
     }
+    // The worker is running or polling: it sees toAdd_ before it parks again.
     toAdd_.push_back(std::move(transfer));
     lock.unlock();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
