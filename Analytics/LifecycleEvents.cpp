@@ -1,23 +1,12 @@
 #include "Analytics/TrackingEvent.h"
+#include "monitoring/LogRedaction.h"
 
 namespace kestrova {
-
-namespace {
-
-// The sign-in callback's query holds an authorization code: never record it.
-std::string launchURLText(const foundation::URL& url) {
-    const std::string& text = url.absoluteString();
-    if (text.find("connect_signin") == std::string::npos) return text;
-    const auto cut = text.find_first_of("?#");
-    return cut == std::string::npos ? text : text.substr(0, cut);
-}
-
-}  // namespace
 
 TrackingEvent TrackingEvent::applicationOpened(bool fromBackground, const std::optional<ConnectionOptionsType>& options) {
     TrackingData data{{"from_background", fromBackground}};
     if (options) {
-        if (options->url) data["url"] = launchURLText(*options->url);
+        if (options->url) data["url"] = withoutSignInQuery(options->url->absoluteString());
         if (options->sourceApplication) data["referring_application"] = *options->sourceApplication;
     }
     return {"v2", "application_opened", "mobile", std::move(data), true, true};

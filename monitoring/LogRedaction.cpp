@@ -39,14 +39,20 @@ bool namesCredential(std::string_view items) {
     return false;
 }
 
-std::string_view redactedURL(std::string_view url) {
+std::string redactedURL(std::string_view url) {
     const std::size_t query = url.find_first_of("?#");
-    if (query == std::string_view::npos) return url;
-    const bool signIn = lowercase(url.substr(0, query)).find("connect_signin") != std::string::npos;
-    return signIn || namesCredential(url.substr(query + 1)) ? url.substr(0, query) : url;
+    if (query != std::string_view::npos && namesCredential(url.substr(query + 1))) return std::string(url.substr(0, query));
+    return withoutSignInQuery(url);
 }
 
 }  // namespace
+
+std::string withoutSignInQuery(std::string_view url) {
+    const std::size_t query = url.find_first_of("?#");
+    if (query == std::string_view::npos) return std::string(url);
+    const bool signIn = lowercase(url.substr(0, query)).find("connect_signin") != std::string::npos;
+    return std::string(signIn ? url.substr(0, query) : url);
+}
 
 std::string withoutCredentialQueries(std::string_view text) {
     std::string out;
@@ -58,7 +64,11 @@ std::string withoutCredentialQueries(std::string_view text) {
         std::size_t end = separator + 3;
         while (end < text.size() && !endsURL(text[end])) ++end;
         out.append(text.substr(position, start - position));
-        out.append(start == separator ? text.substr(start, end - start) : redactedURL(text.substr(start, end - start)));
+        if (start == separator) {
+            out.append(text.substr(start, end - start));  // "://" without a scheme is no URL
+        } else {
+            out.append(redactedURL(text.substr(start, end - start)));
+        }
         position = end;
     }
     out.append(text.substr(position));

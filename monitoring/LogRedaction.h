@@ -11,6 +11,9 @@
 namespace kestrova {
 
 std::string withoutCredentialQueries(std::string_view text);
+// The sign-in callback ("connect_signin") without its query and fragment, which hold the OAuth
+// code; any other URL as it is. Tracking and attribution record launch URLs through this.
+std::string withoutSignInQuery(std::string_view url);
 // Every text inside the value, at any depth; keys are kept.
 logging::MetadataValue valueWithoutCredentialQueries(const logging::MetadataValue& value);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "clients/Configuration/DeploymentSettings.h"
+#include "monitoring/LogRedaction.h"
 
 namespace kestrova {
 namespace {
@@ -60,10 +61,7 @@ std::optional<AttributionClient::TrackingAuthorizationStatus> AttributionClient:
 }
 
 std::string AttributionClient::withoutSecrets(const foundation::URL& url) {
-    const std::string& text = url.absoluteString();
-    if (text.find("connect_signin") == std::string::npos) return text;
-    const auto cut = text.find_first_of("?#");
-    return cut == std::string::npos ? text : text.substr(0, cut);
+    return withoutSignInQuery(url.absoluteString());
 }
 
 AttributionClient AttributionClient::live(Environment environment, const KeyValueStorage&) {
