@@ -1,4 +1,5 @@
 #include "AccountService/SignInRecords.h"
+#include "platform/foundation/TextCase.h"
 
 #include <cctype>
 
@@ -19,12 +20,6 @@ std::string scopeText() {
 }
 }  // namespace account_constants
 
-namespace {
-std::string lowercased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-}  // namespace
 
 GetTokenForm GetTokenForm::make(std::string code) {
     const NetworkEnvironment environment = NetworkKit::environment();
@@ -69,8 +64,8 @@ void UserInfoConnect::encode(coding::Encoder& encoder) const {
 
 SessionForm SessionForm::make(std::string token, const CompleteAccountForm& form) {
     SessionForm session{std::move(token), form.lastName, form.firstName, form.yearOfGraduation, {},
-                        lowercased(form.studyLevelId.uuidString())};
-    for (const auto& id : form.courseIds) session.courseIds.push_back(lowercased(id.uuidString()));
+                        foundation::lowercased(form.studyLevelId.uuidString())};
+    for (const auto& id : form.courseIds) session.courseIds.push_back(foundation::lowercased(id.uuidString()));
     return session;
 }
 

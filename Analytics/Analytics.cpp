@@ -1,4 +1,5 @@
 #include "Analytics/Analytics.h"
+#include "platform/foundation/TextCase.h"
 
 #include <cctype>
 #include <cmath>
@@ -61,9 +62,7 @@ public:
 
     void buildVisitorId() {
         if (!traits.count(AnalyticsTraits::visitorId)) {
-            std::string id = deps.device.identifierForVendor().uuidString();
-            for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            traits[AnalyticsTraits::visitorId] = id;
+            traits[AnalyticsTraits::visitorId] = foundation::lowercased(deps.device.identifierForVendor().uuidString());
             writeTraits();
         }
         std::string domain = deps.cookieDomain;

@@ -1,5 +1,6 @@
 // App, link, feed-card, event and online-test events.
 #include "Analytics/TrackingEvent.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
 
 namespace kestrova {
@@ -8,11 +9,6 @@ namespace {
 
 TrackingEvent make(const char* version, const char* name, TrackingData data, bool context = true, bool school = true) {
     return {version, name, "mobile", std::move(data), context, school};
-}
-
-std::string lowercased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ TrackingEvent TrackingEvent::universalLinkOpened(const ScreenTarget& screenTarge
     }
     if ((screenTarget.kind == ScreenTarget::Case::jobAd || screenTarget.kind == ScreenTarget::Case::event) &&
         screenTarget.id)
-        data["content_id"] = lowercased(screenTarget.id->uuidString());
+        data["content_id"] = foundation::lowercased(screenTarget.id->uuidString());
     return make("v6", "universal_link_opened", std::move(data), true, false);
 }
 

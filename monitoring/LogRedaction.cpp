@@ -1,4 +1,5 @@
 #include "monitoring/LogRedaction.h"
+#include "platform/foundation/TextCase.h"
 
 #include <algorithm>
 #include <array>
@@ -19,20 +20,13 @@ bool endsURL(char c) {
            c == '`';
 }
 
-std::string lowercase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // Whether any item of the query or fragment is named like a credential.
 bool namesCredential(std::string_view items) {
     std::size_t start = 0;
     while (start <= items.size()) {
         const std::size_t end = std::min(items.find_first_of("&;#", start), items.size());
         const std::string_view item = items.substr(start, end - start);
-        const std::string name = lowercase(item.substr(0, item.find('=')));
+        const std::string name = foundation::lowercased(item.substr(0, item.find('=')));
         if (std::find(kCredentialNames.begin(), kCredentialNames.end(), name) != kCredentialNames.end()) return true;
         start = end + 1;
     }
@@ -50,7 +44,7 @@ std::string redactedURL(std::string_view url) {
 std::string withoutSignInQuery(std::string_view url) {
     const std::size_t query = url.find_first_of("?#");
     if (query == std::string_view::npos) return std::string(url);
-    const bool signIn = lowercase(url.substr(0, query)).find("connect_signin") != std::string::npos;
+    const bool signIn = foundation::lowercased(url.substr(0, query)).find("connect_signin") != std::string::npos;
     return std::string(signIn ? url.substr(0, query) : url);
 }
 

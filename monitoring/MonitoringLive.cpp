@@ -1,4 +1,5 @@
 #include <algorithm>
+#include "platform/foundation/TextCase.h"
 #include <cctype>
 
 #include "NetworkKit/Network.h"
@@ -28,12 +29,6 @@ CrashReporter::BreadcrumbCategory category(Monitoring::BreadcrumbType type) {
     return CrashReporter::BreadcrumbCategory::manual;
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace
 
 Monitoring Monitoring::live(Environment environment, const Network& network, const DeviceClient& device) {
@@ -53,7 +48,7 @@ Monitoring Monitoring::live(Environment environment, const Network& network, con
     logging::Logger logger("com.kestrova.monitoring", handler);
     logger.setLogLevel(logging::Level::info);
 
-    const std::string visitorId = lowercase(device.identifierForVendor().uuidString());
+    const std::string visitorId = foundation::lowercased(device.identifierForVendor().uuidString());
     handler->setMetadataValue("operating_system", device.systemName());
     handler->setMetadataValue("operating_system_version", device.systemVersion());
     handler->setMetadataValue("visitor_id", visitorId);

@@ -1,4 +1,5 @@
 #include "monitoring/featureflags/FeatureFlagClient.h"
+#include "platform/foundation/TextCase.h"
 
 #include <cctype>
 
@@ -13,11 +14,7 @@ namespace featureflags {
 
 namespace {
 
-std::string lowercased(const foundation::UUID& id) {
-    std::string text = id.uuidString();
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+std::string lowercased(const foundation::UUID& id) { return foundation::lowercased(id.uuidString()); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "monitoring/messaging/MessagingClient.h"
+#include "platform/foundation/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,10 +23,7 @@ MessagingClient MessagingClient::live(std::shared_ptr<MessagingSdk> sdk) {
     MessagingClient client;
     client.registerDeviceToken = [sdk](const std::vector<std::uint8_t>& token) { sdk->registerPushToken(token); };
     client.changeUser = [sdk](const foundation::UUID& userId) {
-        std::string text = userId.uuidString();
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        sdk->changeUser(std::move(text));
+        sdk->changeUser(foundation::lowercased(userId.uuidString()));
     };
     client.didReceiveNotification = [sdk](const NotificationResponse& response) {
         (void)sdk->handleNotificationResponse(response);  // whether it was its own does not matter here

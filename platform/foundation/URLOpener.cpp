@@ -1,4 +1,5 @@
 #include "platform/foundation/URLOpener.h"
+#include "platform/foundation/TextCase.h"
 
 #include <cctype>
 #include <cstdio>
@@ -64,12 +65,6 @@ URLOpener::URLOpener() {
         }
         if (app) app(url);
     });
-}
-
-std::string URLOpener::lowercased(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 void URLOpener::registerHandler(std::string_view scheme, Handler handler) {

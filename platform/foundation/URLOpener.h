@@ -51,8 +51,6 @@ public:
     int remoteNotificationRegistrationCount() const;
 
 private:
-    static std::string lowercased(std::string_view text);
-
     mutable std::mutex mutex_;
     std::unordered_map<std::string, Handler> handlers_;
     Handler appHandler_;
