@@ -13,6 +13,18 @@ namespace ui {
 
 class UIView;
 
+// One thing a view that draws its own content (a web page, a picker, a text view with links)
+// offers to the driver and the text rendering, in reading order.
+struct AccessibleItem {
+    std::string kind;        // "text", "heading", "link", "button", "field", "image", "frame", ...
+    std::string text;        // what a person reads on it
+    std::string identifier;  // accessibility identifier, when it has one
+    std::string value;       // a field's text, a chosen option, a progress fraction
+    bool interactive = false;
+    bool enabled = true;
+    int level = 0;           // nesting depth (list items, heading level) for the rendering
+};
+
 // A recogniser attached to a view or window; the driver fires it by kind and touch count.
 class UIGestureRecognizer {
 public:
@@ -62,6 +74,13 @@ public:
     void insertSubview(const std::shared_ptr<UIView>& view, size_t index);
     void removeFromSuperview();
     void bringSubviewToFront(const std::shared_ptr<UIView>& view);
+
+    // Views that draw their own content list it here; the driver numbers the interactive items
+    // and calls back with an item's index. A view without items is walked through its subviews.
+    virtual std::vector<AccessibleItem> accessibleItems() const { return {}; }
+    // Returns false when the item does nothing (the driver then reports it).
+    virtual bool activateItem(size_t /*index*/) { return false; }
+    virtual bool typeIntoItem(size_t /*index*/, const std::string& /*text*/) { return false; }
 
     const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
