@@ -28,6 +28,24 @@ void SFSafariViewController::finish() {
 }
 
 namespace {
+SFSafariViewController::ContentViewFactory& safariContentFactory() {
+    static SFSafariViewController::ContentViewFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SFSafariViewController::setContentViewFactory(ContentViewFactory factory) {
+    safariContentFactory() = std::move(factory);
+}
+
+void SFSafariViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    if (!safariContentFactory()) return;
+    contentView_ = safariContentFactory()(url_);
+    if (contentView_) view()->addSubview(contentView_);
+}
+
+namespace {
 bool& canSendMailFlag() {
     static bool value = true;
     return value;

@@ -55,8 +55,16 @@ public:
     // The user's Done button: the browser goes away, then the delegate hears of it.
     void finish();
 
+    // The page is shown by a view the web layer makes (it installs the factory); it is added
+    // to the controller's view when that loads. Without a factory only the URL is shown.
+    using ContentViewFactory = std::function<std::shared_ptr<UIView>(const foundation::URL&)>;
+    static void setContentViewFactory(ContentViewFactory factory);
+    std::shared_ptr<UIView> contentView() const { return contentView_; }
+    void viewDidLoad() override;
+
 private:
     foundation::URL url_;
+    std::shared_ptr<UIView> contentView_;
 };
 
 class MFMailComposeViewController;

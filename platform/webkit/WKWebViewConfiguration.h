@@ -1,0 +1,28 @@
+#pragma once
+// How a web view is set up before it is created.
+#include <memory>
+
+#include "platform/webkit/WKWebsiteDataStore.h"
+
+namespace webkit {
+
+// Plain-text patterns a page turns into tappable links (tel: and maps links).
+enum class WKDataDetectorTypes : unsigned {
+    none = 0,
+    phoneNumber = 1u << 0,
+    link = 1u << 1,
+    address = 1u << 2,
+};
+inline WKDataDetectorTypes operator|(WKDataDetectorTypes a, WKDataDetectorTypes b) {
+    return static_cast<WKDataDetectorTypes>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+inline bool contains(WKDataDetectorTypes set, WKDataDetectorTypes type) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(type)) != 0;
+}
+
+struct WKWebViewConfiguration {
+    std::shared_ptr<WKWebsiteDataStore> websiteDataStore = WKWebsiteDataStore::defaultDataStore();
+    WKDataDetectorTypes dataDetectorTypes = WKDataDetectorTypes::none;
+};
+
+}  // namespace webkit
