@@ -1,6 +1,7 @@
 #include "platform/authservices/ASWebAuthenticationSession.h"
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/webkit/WKWebView.h"
 #include "platform/webkit/WKError.h"
@@ -12,6 +13,12 @@ namespace {
 std::string lower(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// Schemes the page itself loads; any other is the system's to open.
+bool isPageScheme(const foundation::URL& url) {
+    const std::string scheme = lower(url.scheme().value_or(""));
+    return scheme == "http" || scheme == "https" || scheme == "about" || scheme == "file";
 }
 
 // The page's controller: the web view fills its view; a load that fails says so in a label.
@@ -65,6 +72,15 @@ public:
             session->isCallback(*action.request.url)) {
             decisionHandler(webkit::WKNavigationActionPolicy::cancel);
             session->finish(*action.request.url, std::nullopt);
+            return;
+        }
+        // As the system browser does, a link to another app's scheme (this app's own, when it is
+        // not the callback scheme) is handed to the system, and the page stays.
+        if (action.request.url && !isPageScheme(*action.request.url)) {
+            decisionHandler(webkit::WKNavigationActionPolicy::cancel);
+            if (!foundation::URLOpener::shared().open(*action.request.url)) {
+                if (auto page = page_.lock()) page->showFailure("No app opens " + action.request.url->absoluteString());
+            }
             return;
         }
         decisionHandler(webkit::WKNavigationActionPolicy::allow);
@@ -130,7 +146,9 @@ bool ASWebAuthenticationSession::start() {
     page->title = url_.host().value_or("");
     std::weak_ptr<ASWebAuthenticationSession> weak = weak_from_this();
     page->navigationItem().setLeftBarButtonItem(ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::cancel, [weak] {
-        if (auto session = weak.lock()) session->cancel();
+        if (auto session = weak.lock()) {
+            session->finish(std::nullopt, ASWebAuthenticationSessionError(ASWebAuthenticationSessionError::Code::canceledLogin));
+        }
     }));
     controller_ = ui::UINavigationController::make(page);
     controller_->modalPresentationStyle = ui::UIModalPresentationStyle::pageSheet;
@@ -143,7 +161,7 @@ bool ASWebAuthenticationSession::start() {
             // The sheet is already gone; only the outcome is left to report.
             if (auto session = weak.lock(); session && session->state_ == State::presented) {
                 session->controller_ = nullptr;
-                session->cancel();
+                session->finish(std::nullopt, ASWebAuthenticationSessionError(ASWebAuthenticationSessionError::Code::canceledLogin));
             }
         });
         presenter->present(controller_, true);
@@ -157,11 +175,9 @@ bool ASWebAuthenticationSession::start() {
 }
 
 void ASWebAuthenticationSession::cancel() {
-    if (state_ == State::idle) {
-        state_ = State::finished;
-        return;
-    }
-    finish(std::nullopt, ASWebAuthenticationSessionError(ASWebAuthenticationSessionError::Code::canceledLogin));
+    if (state_ == State::presented) takePageAway();
+    state_ = State::finished;
+    completion_ = nullptr;
 }
 
 void ASWebAuthenticationSession::takePageAway() {

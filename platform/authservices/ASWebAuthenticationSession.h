@@ -4,13 +4,16 @@
 // the window the presentation context provider gives (as the root of that window when it has
 // none), inside a navigation controller with a Cancel button; the person fills and submits the
 // page's forms through the web view. Every navigation, redirect hops included, is looked at
-// before it is sent: the callback URL is caught there and never requested. The page goes away
-// at the end, and the completion handler runs once, on the main queue:
+// before it is sent: the callback URL is caught there and never requested; a URL of another
+// scheme the page cannot load (another app's, or this app's own when it is not the callback
+// scheme) is handed to the system's URL opener while the page stays. The page goes away at the
+// end, and the completion handler runs at most once, on the main queue:
 //   - with the callback URL;
-//   - with canceledLogin when the person cancels (Cancel, or swiping the sheet away) or the
-//     owner calls cancel() on a started session;
+//   - with canceledLogin when the person cancels (Cancel, or swiping the sheet away);
 //   - with presentationContextNotProvided or presentationContextInvalid when start() finds no
 //     provider or no window (start() then returns false).
+// The owner's cancel() takes the page away without calling it, as the platform does: the owner
+// already knows.
 // An ephemeral session has a private cookie store that goes away with it; otherwise the page
 // shares the web views' default data store.
 #include <functional>
@@ -66,7 +69,7 @@ public:
     // before, when the URL is not http or https, or when the presentation context is missing
     // or invalid (the completion then reports it).
     bool start();
-    // Takes the page away and completes with canceledLogin; before start() it only prevents it.
+    // Takes the page away; the completion handler is not called. Before start(), prevents it.
     void cancel();
     // Whether start() would show the page now (the context is not looked at).
     bool canStart() const;
@@ -77,9 +80,9 @@ public:
     std::shared_ptr<webkit::WKWebView> webView() const { return webView_; }
     std::shared_ptr<ui::UINavigationController> presentedController() const { return controller_; }
 
+private:
     class Navigator;
 
-private:
     enum class State { idle, presented, finished };
 
     void finish(std::optional<foundation::URL> callbackURL, std::optional<ASWebAuthenticationSessionError> error);

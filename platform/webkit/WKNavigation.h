@@ -57,7 +57,8 @@ public:
     // The load failed before any content arrived (no connection, a file that cannot be read).
     virtual void didFailProvisionalNavigation(WKWebView& /*webView*/, const WKNavigation& /*navigation*/,
                                               const foundation::NSError& /*error*/) {}
-    // The load failed after its content had started to replace the page (it was stopped).
+    // The load failed after it had committed. Not reported by this web view: a page arrives
+    // whole, so a load fails before it commits or not at all.
     virtual void didFail(WKWebView& /*webView*/, const WKNavigation& /*navigation*/,
                          const foundation::NSError& /*error*/) {}
 };

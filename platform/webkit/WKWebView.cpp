@@ -1,5 +1,7 @@
 #include "platform/webkit/WKWebView.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -169,13 +171,16 @@ struct WKWebView::Impl {
         return "application/octet-stream";
     }
 
+    // Compared on decoded, normalised paths, so "%2e%2e" cannot climb out of the granted folder.
     static bool mayRead(const Impl& impl, const foundation::URL& url) {
-        if (!impl.readAccess || !impl.readAccess->isFileURL()) return false;
-        const std::string allowed = impl.readAccess->percentEncodedPath();
-        const std::string path = url.percentEncodedPath();
+        if (!impl.readAccess || !impl.readAccess->isFileURL() || !url.isFileURL()) return false;
+        const auto path = std::filesystem::path(url.path()).lexically_normal();
+        const auto allowed = std::filesystem::path(impl.readAccess->path()).lexically_normal();
         if (path == allowed) return true;
-        return !allowed.empty() && allowed.back() == '/' && path.rfind(allowed, 0) == 0 &&
-               path.find("/../") == std::string::npos;
+        const std::string& granted = impl.readAccess->percentEncodedPath();
+        if (granted.empty() || granted.back() != '/') return false;  // a file grants only itself
+        auto [end, _] = std::mismatch(allowed.begin(), allowed.end(), path.begin(), path.end());
+        return end == allowed.end();
     }
 
     static void fetch(WKWebView& view, const std::shared_ptr<WKNavigation>& nav, const Step& step) {

@@ -74,9 +74,9 @@ public:
 
     static std::string defaultUserAgent();
 
+private:
     struct Impl;
 
-private:
     std::shared_ptr<WKWebView> self();
 
     WKWebViewConfiguration configuration_;

@@ -7,6 +7,7 @@
 
 #include "platform/authservices/ASWebAuthenticationSession.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/webkit/WKWebView.h"
 #include "tests/platform/webkit/WebViewTestSupport.h"
@@ -135,11 +136,10 @@ TEST_F(WebAuthenticationSessionTest, SingleSignOnPageOnlyAsksForTheAccount) {
 }
 
 TEST_F(WebAuthenticationSessionTest, PersonCancellingEndsWithCanceledLogin) {
-    // The Cancel button, swiping the sheet away, and the owner's cancel() all end it with code 1.
+    // The Cancel button and swiping the sheet away both end it with code 1.
     const std::vector<std::function<void(ASWebAuthenticationSession&)>> cancels{
         [](ASWebAuthenticationSession& s) { s.presentedController()->topViewController()->navigationItem().leftBarButtonItem()->action(); },
         [](ASWebAuthenticationSession& s) { EXPECT_TRUE(s.presentedController()->userSwipeToDismiss()); },
-        [](ASWebAuthenticationSession& s) { s.cancel(); },
     };
     for (size_t i = 0; i < cancels.size(); ++i) {
         outcomes.clear();
@@ -158,6 +158,32 @@ TEST_F(WebAuthenticationSessionTest, PersonCancellingEndsWithCanceledLogin) {
         mainQueue.runUntilIdle();
         EXPECT_EQ(outcomes.size(), 1u) << "one outcome only";
     }
+}
+
+TEST_F(WebAuthenticationSessionTest, RedirectToAnotherSchemeGoesToTheSystemAndOwnerCancelIsSilent) {
+    // The callback scheme is the redirect's host, not its scheme: the redirect is then the app's
+    // own URL, which the system opens (the app's router takes it) while the page stays.
+    std::vector<foundation::URL> opened;
+    foundation::URLOpener::shared().setAppURLHandler([&](const foundation::URL& u) { opened.push_back(u); });
+    auto session = ASWebAuthenticationSession::make(authorizeURL("/"), "connect_signin", [this](auto callback, auto error) {
+        outcomes.push_back({callback, error});
+    });
+    session->presentationContextProvider = provider;
+    auto view = startAndShow(*session);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->typeIntoItem(itemIndex(*view, "password"), testsupport::kDemoPassword));
+    ASSERT_TRUE(view->activateItem(itemIndex(*view, "submit")));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !opened.empty(); }, kDeadline));
+    foundation::URLOpener::shared().setAppURLHandler(nullptr);
+    EXPECT_EQ(opened[0].absoluteString().rfind("kestrova://connect_signin?code=", 0), 0u);
+    EXPECT_EQ(queryValue(opened[0], "state"), kState);
+    EXPECT_EQ(window->topViewController(), session->presentedController());
+
+    // The owner, told by the router, cancels: the page goes, the completion stays silent.
+    session->cancel();
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(window->topViewController(), root);
+    EXPECT_TRUE(outcomes.empty());
 }
 
 TEST_F(WebAuthenticationSessionTest, MissingOrInvalidPresentationContextFailsToStart) {
@@ -199,8 +225,9 @@ TEST_F(WebAuthenticationSessionTest, WindowWithoutControllerShowsThePageAsItsRoo
     ASSERT_TRUE(session->start());
     EXPECT_EQ(empty->rootViewController(), session->presentedController());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !session->webView()->isLoading(); }, kDeadline));
-    session->cancel();
+    session->presentedController()->topViewController()->navigationItem().leftBarButtonItem()->action();
     ASSERT_TRUE(completes());
+    EXPECT_EQ(outcomes[0].error->kind(), Code::canceledLogin);
     EXPECT_FALSE(empty->rootViewController());
 }
 
@@ -214,7 +241,7 @@ TEST_F(WebAuthenticationSessionTest, EphemeralSessionKeepsItsCookiesToItself) {
         session->prefersEphemeralWebBrowserSession = ephemeral;
         ASSERT_TRUE(startAndShow(*session));
         session->cancel();
-        ASSERT_TRUE(completes());
+        mainQueue.runUntilIdle();
     }
     const auto seen = platform.server().requests("/");
     ASSERT_EQ(seen.size(), 2u);

@@ -171,24 +171,59 @@ TEST_F(WebViewTest, FailuresReachTheDelegate) {
         EXPECT_EQ(delegate->failures[0].code(), c.code) << c.url;
     }
     EXPECT_EQ(delegate->finished, 0);
+
+    // A load replaced before it ends fails as cancelled; the new one finishes.
+    delegate->failures.clear();
+    view->load(URLRequest(url(platform.url("/v1/companies/suggest?query=a"))));
+    view->loadHTMLString("<p>second</p>", std::nullopt);
+    ASSERT_TRUE(finishes(1));
+    mainQueue.runUntilIdle();
+    ASSERT_EQ(delegate->failures.size(), 1u);
+    EXPECT_EQ(delegate->failures[0].code(), URLErrorCode::cancelled);
+    EXPECT_TRUE(webtest::hasItemText(*view, "second"));
+    EXPECT_EQ(view->url(), url("about:blank"));
 }
 
-TEST_F(WebViewTest, LocalFileLoadsWithoutNetworkAndReadsNothingElse) {
-    const auto folder = platform.home();
-    std::ofstream(folder / "preview.html") << R"(<h1>Resume</h1><a id="next" href="other.html">next</a>)";
+TEST_F(WebViewTest, LocalFileLoadsWithoutNetworkAndReadsOnlyWhatWasGranted) {
+    const auto folder = platform.home() / "docs";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "preview.html") << R"(<h1>Resume</h1><a id="next" href="other.html">next</a>
+        <a id="up" href="%2e%2e/outside.html">up</a><a id="up2" href="../outside.html">up</a>)";
     std::ofstream(folder / "other.html") << "<p>other</p>";
-    auto view = makeView();
+    std::ofstream(platform.home() / "outside.html") << "<p>outside</p>";
     const auto file = foundation::URL::fileURLWithPath((folder / "preview.html").string());
-    view->loadFileURL(file, file);
-    ASSERT_TRUE(finishes(1));
-    EXPECT_TRUE(webtest::hasItemText(*view, "Resume"));
-    EXPECT_TRUE(platform.server().requests().empty());
+    const auto openFile = [&](const foundation::URL& access) {
+        delegate->failures.clear();
+        auto view = makeView();
+        view->loadFileURL(file, access);
+        EXPECT_TRUE(mainQueue.runUntil([&] { return !view->isLoading(); }, kDeadline));
+        EXPECT_TRUE(webtest::hasItemText(*view, "Resume"));
+        return view;
+    };
+    const auto follow = [&](WKWebView& view, const std::string& link) {
+        delegate->failures.clear();
+        const int finished = delegate->finished;
+        EXPECT_TRUE(view.activateItem(itemIndex(view, link)));
+        EXPECT_TRUE(mainQueue.runUntil([&] { return !delegate->failures.empty() || delegate->finished > finished; },
+                                       kDeadline));
+        return delegate->failures.empty() ? 0 : static_cast<int>(delegate->failures[0].code());
+    };
 
-    // Read access was granted to that file only, not to its folder.
-    ASSERT_TRUE(view->activateItem(itemIndex(*view, "next")));
-    ASSERT_TRUE(mainQueue.runUntil([&] { return !delegate->failures.empty(); }, kDeadline));
-    EXPECT_EQ(delegate->failures[0].code(), URLErrorCode::noPermissionsToReadFile);
+    // Access to the file itself: its siblings stay closed.
+    auto view = openFile(file);
+    EXPECT_EQ(follow(*view, "next"), URLErrorCode::noPermissionsToReadFile);
     EXPECT_TRUE(webtest::hasItemText(*view, "Resume"));
+
+    // Access to its folder: siblings open, the folder above does not, however it is spelled.
+    const auto folderURL = foundation::URL::fileURLWithPath(folder.string(), true);
+    for (const char* link : {"up", "up2"}) {
+        view = openFile(folderURL);
+        EXPECT_EQ(follow(*view, link), URLErrorCode::noPermissionsToReadFile) << link;
+    }
+    view = openFile(folderURL);
+    EXPECT_EQ(follow(*view, "next"), 0);
+    EXPECT_TRUE(webtest::hasItemText(*view, "other"));
+    EXPECT_TRUE(platform.server().requests().empty()) << "nothing went over the network";
 }
 
 TEST_F(WebViewTest, InAppBrowserShowsItsPageAndDoneStillClosesIt) {
