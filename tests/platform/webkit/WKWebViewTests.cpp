@@ -153,6 +153,33 @@ TEST_F(WebViewTest, FormIsPostedAndEachRedirectHopIsOfferedToTheDelegate) {
     EXPECT_EQ(delegate->finished, 2);
 }
 
+TEST_F(WebViewTest, GetFormSendsItsFieldsInTheQuery) {
+    auto view = makeView();
+    view->loadHTMLString(R"(<form action="/v1/companies/suggest?old=1#top">
+        <input name="query" id="q" placeholder="Company"><input type="checkbox" name="remote" id="remote">
+        <select name="size" id="size"><option>small</option><option value="l">large</option></select>
+        <input type="hidden" name="page" value="1"><button id="go">Search</button></form>)",
+                         url(platform.url("/jobs/")));
+    ASSERT_TRUE(finishes(1));
+    ASSERT_TRUE(view->typeIntoItem(itemIndex(*view, "q"), "Acme & Co"));
+    ASSERT_TRUE(view->activateItem(itemIndex(*view, "remote")));
+    EXPECT_EQ(view->accessibleItems()[itemIndex(*view, "remote")].value, "checked");
+    EXPECT_FALSE(view->typeIntoItem(itemIndex(*view, "size"), "huge")) << "not one of its options";
+    ASSERT_TRUE(view->typeIntoItem(itemIndex(*view, "size"), "large"));
+    EXPECT_EQ(view->accessibleItems()[itemIndex(*view, "size")].value, "large");
+    EXPECT_FALSE(view->activateItem(itemIndex(*view, "q"))) << "a field does nothing when tapped";
+
+    ASSERT_TRUE(view->activateItem(itemIndex(*view, "go")));
+    ASSERT_TRUE(finishes(2));
+    EXPECT_EQ(delegate->actions.back().navigationType, WKNavigationType::formSubmitted);
+    const auto seen = platform.server().requests("/v1/companies/suggest");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "GET");
+    const std::multimap<std::string, std::string> expected{
+        {"query", "Acme & Co"}, {"remote", "on"}, {"size", "l"}, {"page", "1"}};
+    EXPECT_EQ(seen[0].query, expected) << "the action's own query is replaced";
+}
+
 TEST_F(WebViewTest, FailuresReachTheDelegate) {
     auto view = makeView();
     struct Case {
