@@ -6,7 +6,7 @@
 
 namespace webkit {
 
-// Plain-text patterns a page turns into tappable links (tel: and maps links).
+// Plain-text patterns a page turns into tappable links (see DataDetectors.h).
 enum class WKDataDetectorTypes : unsigned {
     none = 0,
     phoneNumber = 1u << 0,

@@ -90,17 +90,20 @@ hello</textarea>
 }
 
 TEST(HTMLDocument, DetectsPhoneNumbersAndAddressesOnlyWhenAsked) {
-    const std::string html = "<p>Call +33 1 23 45 67 89 or visit 12 rue de la Paix, 75002 Paris. Ref 2024-01-15.</p>";
+    const std::string html =
+        "<p>Call +33 1 23 45 67 89 or visit 12 rue de la Paix, 75002 Paris. Ref 2024-01-15, see https://a.test/x.</p>";
     EXPECT_EQ(HTMLDocument::parse(html).items.size(), 1u);
 
-    const auto doc = HTMLDocument::parse(html, WKDataDetectorTypes::phoneNumber | WKDataDetectorTypes::address);
+    const auto doc = HTMLDocument::parse(
+        html, WKDataDetectorTypes::phoneNumber | WKDataDetectorTypes::address | WKDataDetectorTypes::link);
     std::vector<std::string> hrefs;
     for (const auto& item : doc.items) {
         if (item.role == Role::link) hrefs.push_back(item.href);
     }
-    ASSERT_EQ(hrefs.size(), 2u) << "the date is not a phone number";
+    ASSERT_EQ(hrefs.size(), 3u) << "the date is not a phone number";
     EXPECT_EQ(hrefs[0], "tel:+33123456789");
-    EXPECT_EQ(hrefs[1].rfind("geo:0,0?q=12%20rue%20de%20la%20Paix", 0), 0u) << hrefs[1];
+    EXPECT_EQ(hrefs[1], "geo:0,0?q=12%20rue%20de%20la%20Paix,%2075002%20Paris");
+    EXPECT_EQ(hrefs[2], "https://a.test/x") << "without the full stop that ends the sentence";
 }
 
 TEST(HTMLDocument, ContentHeightIsLinesTimesLineHeightAtTheWidth) {
