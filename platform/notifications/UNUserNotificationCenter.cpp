@@ -59,8 +59,9 @@ const std::string UNUserNotificationCenter::promptMessage =
     "Notifications can show alerts, play sounds and put a badge on the app's icon.";
 
 UNUserNotificationCenter& UNUserNotificationCenter::current() {
-    static UNUserNotificationCenter center;
-    return center;
+    // Never destroyed: callbacks may still reach it while the program exits.
+    static auto* center = new UNUserNotificationCenter();
+    return *center;
 }
 
 UNUserNotificationCenter::UNUserNotificationCenter(std::filesystem::path stateFolder)

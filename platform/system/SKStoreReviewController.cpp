@@ -5,6 +5,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -24,6 +25,18 @@ State& state() {
     return s;
 }
 
+// The screen the person looks at: under the top presentation, the top of a navigation stack.
+std::shared_ptr<ui::UIView> visibleContent(const std::shared_ptr<ui::UIWindow>& window) {
+    if (!window) return nullptr;
+    auto top = window->topViewController();
+    while (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(top)) {
+        auto inner = nav->topViewController();
+        if (!inner) break;
+        top = inner;
+    }
+    return top ? top->view() : std::shared_ptr<ui::UIView>(window);
+}
+
 }  // namespace
 
 std::string SKStoreReviewController::noticeText() {
@@ -40,9 +53,7 @@ void SKStoreReviewController::requestReview(const std::shared_ptr<ui::UIWindowSc
     if (!scene) return;
     auto& s = state();
     ReviewRequest request{foundation::Date::now(), false};
-    auto window = scene->keyWindow();
-    auto top = window ? window->topViewController() : nullptr;
-    std::shared_ptr<ui::UIView> host = top ? top->view() : std::shared_ptr<ui::UIView>(window);
+    auto host = visibleContent(scene->keyWindow());
     std::lock_guard lock(s.mutex);
     if (host && !s.notice.lock()) {
         auto label = std::make_shared<ui::UILabel>();

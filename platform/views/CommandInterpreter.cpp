@@ -225,7 +225,9 @@ int CommandInterpreter::runScript(std::istream& in) {
     while (std::getline(in, line)) {
         ++number;
         try {
-            if (!split(line).empty() && split(line)[0][0] != '#') out_ << "> " << line << "\n";
+            // Echoed without splitting: an added command's argument may hold an odd number of quotes.
+            const auto first = line.find_first_not_of(" \t\r");
+            if (first != std::string::npos && line[first] != '#') out_ << "> " << line << "\n";
             if (!execute(line)) break;
         } catch (const std::exception& e) {
             out_ << "! line " << number << ": " << line << ": " << e.what() << "\n";

@@ -53,6 +53,12 @@ TEST_F(NotificationCommandsTest, NotifyKeepsTheJSONAsTypedAndTapReachesTheDelega
     EXPECT_EQ(delegate->taps[0].at("count"), foundation::PropertyList(2));
     EXPECT_EQ(delegate->taps[0].at("note"), foundation::PropertyList("two words"));
     EXPECT_THROW(interpreter.execute("notify-tap"), views::DriverError);
+
+    // A script line whose JSON holds an escaped quote runs as typed.
+    std::istringstream script(R"(notify {"note": "a \" quote"})" "\nnotify-tap\n");
+    EXPECT_EQ(interpreter.runScript(script), 0) << out.str();
+    ASSERT_EQ(delegate->taps.size(), 2u);
+    EXPECT_EQ(delegate->taps[1].at("note"), foundation::PropertyList("a \" quote"));
     EXPECT_THROW(interpreter.execute("notify {broken"), views::DriverError);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/system/SKStoreReviewController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/VirtualMainQueue.h"
 
@@ -22,7 +23,7 @@ class StoreReviewTest : public ::testing::Test {
 protected:
     StoreReviewTest() {
         window = ui::UIWindow::make(scene);
-        window->setRootViewController(root);
+        window->setRootViewController(ui::UINavigationController::make(root));
         window->makeKeyAndVisible();
     }
     ~StoreReviewTest() override {
@@ -31,6 +32,7 @@ protected:
     }
     dispatch::VirtualMainQueue mainQueue;
     std::shared_ptr<ui::UIWindowScene> scene = std::make_shared<ui::UIWindowScene>();
+    // The screen on top of the navigation stack is where the notice shows.
     std::shared_ptr<ui::UIViewController> root = std::make_shared<ui::UIViewController>();
     std::shared_ptr<ui::UIWindow> window;
 };
