@@ -16,7 +16,7 @@ void registerDriverCommands(UNUserNotificationCenter* given) {
     using views::Driver;
     using views::DriverError;
 
-    CommandInterpreter::addCommand("notify", [&center](const std::string& arguments, Driver&, std::ostream& out) {
+    CommandInterpreter::addCommand("notify", [&center](const std::string& arguments, Driver& driver, std::ostream& out) {
         if (arguments.empty()) throw DriverError("Usage: notify <json>");
         UNNotificationRequest request;
         request.identifier = foundation::UUID::random().uuidString();
@@ -29,7 +29,19 @@ void registerDriverCommands(UNUserNotificationCenter* given) {
             out << "notification not shown: notifications are not allowed\n";
             return;
         }
-        out << "notification " << request.identifier << " delivered\n";
+        driver.settle();  // the delegate decides on the main queue
+        std::string shown = "not shown";
+        for (auto& d : center.deliveredNotifications()) {
+            if (d.notification.request.identifier != request.identifier) continue;
+            shown = !d.presentation ? "listed"
+                    : d.presentation->contains(UNNotificationPresentationOptions::banner) ||
+                            d.presentation->contains(UNNotificationPresentationOptions::alert)
+                        ? "shown as a banner"
+                        : "listed";
+        }
+        const auto& content = request.content;
+        out << "notification " << request.identifier << " " << shown << ": "
+            << (content.title.empty() ? "" : content.title + " - ") << content.body << "\n";
     });
     CommandInterpreter::addCommand("notify-tap", [&center](const std::string& arguments, Driver&, std::ostream&) {
         if (!center.tap(arguments)) {

@@ -157,22 +157,23 @@ void UNUserNotificationCenter::requestAuthorization(
         callbacks_.async([completion = std::move(completion), granted] { completion(granted, std::nullopt); });
         return;
     }
-    bool show = false;
     {
         std::lock_guard lock(mutex_);
         waiting_.push_back({options, std::move(completion)});
-        show = !promptPending_;
-        promptPending_ = true;
     }
-    if (show) {
-        std::weak_ptr<bool> alive = alive_;
-        dispatch::DispatchQueue::main().async([this, alive] {
-            if (alive.lock()) showPrompt();
-        });
-    }
+    std::weak_ptr<bool> alive = alive_;
+    dispatch::DispatchQueue::main().async([this, alive] {
+        if (alive.lock()) showPrompt();
+    });
 }
 
 void UNUserNotificationCenter::showPrompt() {
+    {
+        // One prompt for every waiting request; shown again if it left the screen unanswered.
+        std::lock_guard lock(mutex_);
+        if (waiting_.empty()) return;
+        if (auto up = prompt_.lock(); up && up->presentingViewController()) return;
+    }
     auto window = ui::UIApplication::shared().keyWindow();
     auto presenter = window ? window->topViewController() : nullptr;
     if (!presenter) {
@@ -180,7 +181,6 @@ void UNUserNotificationCenter::showPrompt() {
         {
             std::lock_guard lock(mutex_);
             waiting.swap(waiting_);
-            promptPending_ = false;
         }
         foundation::NSError error(UNErrorDomain, static_cast<int>(UNErrorCode::notificationsNotAllowed),
                                   {{foundation::NSError::localizedDescriptionKey,
@@ -216,7 +216,6 @@ void UNUserNotificationCenter::answerPrompt(bool allowed) {
     {
         std::lock_guard lock(mutex_);
         waiting.swap(waiting_);
-        promptPending_ = false;
         prompt_.reset();
     }
     UNAuthorizationOptions granted;

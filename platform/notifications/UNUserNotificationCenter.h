@@ -105,7 +105,6 @@ private:
     std::weak_ptr<UNUserNotificationCenterDelegate> delegate_;
     std::vector<Waiting> waiting_;
     std::weak_ptr<ui::UIAlertController> prompt_;
-    bool promptPending_ = false;
     std::vector<DeliveredNotification> delivered_;
     // Guards callbacks queued to the main queue against a centre that has gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -93,6 +93,21 @@ TEST_F(NotificationCenterTest, RequestsMadeWhileThePromptIsUpShareOneAnswer) {
     EXPECT_EQ(settings.badgeSetting, UNNotificationSetting::enabled);
 }
 
+TEST_F(NotificationCenterTest, APromptTakenOffScreenUnansweredComesBackAtTheNextRequest) {
+    UNUserNotificationCenter center;
+    auto first = request(center);
+    ASSERT_TRUE(center.presentedPrompt());
+    window->rootViewController()->dismiss(false);  // the app replaces what is on screen
+    mainQueue.runUntilIdle();
+    auto second = request(center);
+    auto prompt = center.presentedPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(window->topViewController(), prompt);
+    answer(center, "Allow");
+    EXPECT_TRUE(await(first).granted) << "the first request is answered too";
+    EXPECT_TRUE(await(second).granted);
+}
+
 TEST_F(NotificationCenterTest, NoWindowToPromptOnFailsAndKeepsNothing) {
     ui::UIApplication::shared().reset();  // forgets the key window
     UNUserNotificationCenter center;

@@ -47,7 +47,8 @@ TEST_F(NotificationCommandsTest, NotifyKeepsTheJSONAsTypedAndTapReachesTheDelega
     center.requestAuthorization({UNAuthorizationOptions::alert}, [](bool, auto) {});
     mainQueue.runUntilIdle();  // the prompt goes up on the main queue
     interpreter.execute("alert Allow");
-    interpreter.execute(R"(notify {"click-action": "kestrova://action?type=feed", "count": 2, "note": "two words"})");
+    interpreter.execute(R"(notify {"aps": {"alert": "Hi"}, "click-action": "kestrova://action?type=feed", "count": 2, "note": "two words"})");
+    EXPECT_NE(out.str().find("shown as a banner: Hi"), std::string::npos) << out.str();
     interpreter.execute("notify-tap");
     ASSERT_EQ(delegate->taps.size(), 1u);
     EXPECT_EQ(delegate->taps[0].at("count"), foundation::PropertyList(2));
