@@ -1,5 +1,5 @@
 #pragma once
-// A vector animation decoded from a JSON animation file (the Lottie format) by rlottie: its
+// A vector animation decoded from a JSON animation file by rlottie: its
 // frame count, frame rate and size, and any frame rendered into a pixel buffer. Files are decoded
 // afresh at each load (no cache), and a file is only accepted once a frame has been rendered
 // from it.
