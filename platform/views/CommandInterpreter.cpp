@@ -1,9 +1,14 @@
 #include "platform/views/CommandInterpreter.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <iostream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/ui/UIApplication.h"
 
@@ -60,7 +65,53 @@ void need(const std::vector<std::string>& words, size_t count, const char* usage
 }
 }  // namespace
 
+namespace {
+const std::set<std::string> builtInCommands = {
+    "quit", "exit", "tap", "long-press", "type", "clear", "submit", "toggle", "pick", "swipe", "swipe-back",
+    "drag", "back", "dismiss", "alert", "scroll", "refresh", "open", "wait", "done", "share", "mail",
+    "document", "dump", "screen"};
+std::mutex commandsMutex;
+std::map<std::string, CommandInterpreter::CommandHandler>& addedCommands() {
+    static std::map<std::string, CommandInterpreter::CommandHandler> commands;
+    return commands;
+}
+}  // namespace
+
+void CommandInterpreter::addCommand(const std::string& name, CommandHandler handler) {
+    if (name.empty() || name.find_first_of(" \t\"#") != std::string::npos || builtInCommands.count(name)) {
+        throw std::invalid_argument("Cannot add the command \"" + name + "\"");
+    }
+    std::lock_guard lock(commandsMutex);
+    addedCommands()[name] = std::move(handler);
+}
+
+void CommandInterpreter::removeCommand(const std::string& name) {
+    std::lock_guard lock(commandsMutex);
+    addedCommands().erase(name);
+}
+
 bool CommandInterpreter::execute(const std::string& line) {
+    // Added commands see their argument text as typed (JSON keeps its quotes).
+    const auto nameStart = line.find_first_not_of(" \t");
+    if (nameStart != std::string::npos && line[nameStart] != '#') {
+        const auto nameEnd = std::min(line.find_first_of(" \t", nameStart), line.size());
+        CommandHandler added;
+        {
+            std::lock_guard lock(commandsMutex);
+            auto it = addedCommands().find(line.substr(nameStart, nameEnd - nameStart));
+            if (it != addedCommands().end()) added = it->second;
+        }
+        if (added) {
+            const auto argStart = line.find_first_not_of(" \t", nameEnd);
+            std::string arguments = argStart == std::string::npos ? "" : line.substr(argStart);
+            while (!arguments.empty() && (arguments.back() == ' ' || arguments.back() == '\t' || arguments.back() == '\r'))
+                arguments.pop_back();
+            added(arguments, driver_, out_);
+            driver_.settle();
+            out_ << driver_.screenText();
+            return true;
+        }
+    }
     auto words = split(line);
     if (words.empty() || words[0][0] == '#') return true;
     const std::string& command = words[0];
@@ -174,7 +225,9 @@ int CommandInterpreter::runScript(std::istream& in) {
     while (std::getline(in, line)) {
         ++number;
         try {
-            if (!split(line).empty() && split(line)[0][0] != '#') out_ << "> " << line << "\n";
+            // Echoed without splitting: an added command's argument may hold an odd number of quotes.
+            const auto first = line.find_first_not_of(" \t\r");
+            if (first != std::string::npos && line[first] != '#') out_ << "> " << line << "\n";
             if (!execute(line)) break;
         } catch (const std::exception& e) {
             out_ << "! line " << number << ": " << line << ": " << e.what() << "\n";

@@ -6,6 +6,7 @@
 //   back      swipe-back      dismiss      alert OK      scroll down [target]      refresh
 //   open <url>      wait 2      done (closes a browser, share sheet or picker)      mail sent|cancelled
 //   document <path>      screen      dump      quit
+//   and the commands other layers add (addCommand).
 //
 // The screen is printed after each command. In script mode the first command that fails (for
 // example one naming nothing on screen) stops the run with a message and a non-zero status.
@@ -34,6 +35,14 @@ public:
     std::function<void(const std::string&)> openURL;
 
     static std::vector<std::string> split(const std::string& line);
+
+    // Commands that other layers add for the whole process (for example "notify <json>").
+    // The handler gets the raw text after the name, untouched by quote splitting, and may throw
+    // DriverError. A later registration under the same name replaces the earlier one; the
+    // built-in commands cannot be replaced (std::invalid_argument).
+    using CommandHandler = std::function<void(const std::string& arguments, Driver&, std::ostream&)>;
+    static void addCommand(const std::string& name, CommandHandler handler);
+    static void removeCommand(const std::string& name);
 
 private:
     Driver& driver_;
