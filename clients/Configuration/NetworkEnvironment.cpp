@@ -67,6 +67,8 @@ std::string domain(NetworkEnvironment environment) {
     return std::string(hosts(environment).cookieDomain);
 }
 
+std::string siteDomain(NetworkEnvironment environment) { return std::string(hosts(environment).cookieDomain); }
+
 std::string connectClientId(NetworkEnvironment environment) { return std::string(hosts(environment).clientId); }
 
 std::string connectClientSecret(NetworkEnvironment environment) {

@@ -28,6 +28,9 @@ foundation::URL innovationToolsURL(NetworkEnvironment environment);
 foundation::URL unleashBaseURL(NetworkEnvironment environment);
 // The cookie domain of the environment's web site, with a leading dot (the bare host under an override).
 std::string domain(NetworkEnvironment environment);
+// The web site's own domain with a leading dot, whatever the override: links that reach the app
+// carry the real host.
+std::string siteDomain(NetworkEnvironment environment);
 std::string connectClientId(NetworkEnvironment environment);
 std::string connectClientSecret(NetworkEnvironment environment);
 std::string kestrovaClientId(NetworkEnvironment environment);

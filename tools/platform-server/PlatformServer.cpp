@@ -161,6 +161,7 @@ public:
         registerPlaceRoutes(context);
         registerCompanySuggestRoutes(context);
         registerFeatureFlagRoutes(context);
+        registerWebSiteRoutes(context);
         registerAdminRoutes(context);
     }
 

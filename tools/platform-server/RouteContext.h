@@ -76,5 +76,6 @@ void registerEventRoutes(RouteContext& ctx);
 void registerPlaceRoutes(RouteContext& ctx);
 void registerCompanySuggestRoutes(RouteContext& ctx);
 void registerFeatureFlagRoutes(RouteContext& ctx);
+void registerWebSiteRoutes(RouteContext& ctx);
 
 }  // namespace platformserver

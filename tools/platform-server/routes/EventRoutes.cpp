@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/routes/WebLinks.h"
 
 namespace platformserver {
 
@@ -247,9 +248,53 @@ RpcReply listEvents(const RpcCall& call) {
     return {200, answer};
 }
 
+// The event a web link's eight-digit key names.
+const json* eventByKey(const std::string& key) {
+    for (const auto& event : catalogue()) {
+        if (lower(event.at("id").get<std::string>()).compare(0, key.size(), key) == 0) return &event;
+    }
+    return nullptr;
+}
+
+std::string eventSlug(const json& event) {
+    return webSlug(event.at("title").get<std::string>(), lower(event.at("id").get<std::string>()));
+}
+
 }  // namespace
 
 void registerEventRoutes(RouteContext& ctx) {
+    // The event behind an event page of the web site; no session needed.
+    addRpc(ctx, 2, "ParseEventUrl", RpcAccess::open, [](RpcCall& call) -> RpcReply {
+        const auto url = call.body.find("url");
+        if (url == call.body.end() || !url->is_string()) return rpcError(400, "url is required");
+        const auto key = linkKey(url->get<std::string>(), "events");
+        const json* event = key ? eventByKey(*key) : nullptr;
+        if (!event) return rpcError(404, "no event behind this link");
+        return {200, {{"event_id", event->at("id")}}};
+    });
+    // The web site's event pages and their short links ("/uni/e" + the key).
+    ctx.http.Get(R"(/([a-z]{2})/events/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+        const auto key = linkKey(req.path, "events");
+        const json* event = key ? eventByKey(*key) : nullptr;
+        if (!event) {
+            res.status = 404;
+            res.set_content(webPage("Event not found", "This event does not exist."), "text/html; charset=utf-8");
+            return;
+        }
+        res.set_content(webPage(event->at("title").get<std::string>(), event->at("kind").get<std::string>()),
+                        "text/html; charset=utf-8");
+    });
+    ctx.http.Get(R"(/uni/e([0-9a-fA-F]{8}))", [](const httplib::Request& req, httplib::Response& res) {
+        const json* event = eventByKey(lower(req.matches[1].str()));
+        if (!event) {
+            res.status = 404;
+            res.set_content(webPage("Link not found", "This short link leads nowhere."), "text/html; charset=utf-8");
+            return;
+        }
+        res.status = 302;
+        res.set_header("Location", siteOrigin(req.get_header_value("Host")) + "/fr/events/" + eventSlug(*event));
+    });
+
     addRpc(ctx, 2, "GetEvent", RpcAccess::open, [](RpcCall& call) { return getEvent(call); });
     addRpc(ctx, 2, "ListEvents", RpcAccess::open, [](RpcCall& call) { return listEvents(call); });
 }

@@ -8,6 +8,7 @@
 
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/routes/JobSeed.h"
+#include "tools/platform-server/routes/WebLinks.h"
 
 namespace platformserver {
 
@@ -71,6 +72,18 @@ std::optional<std::int64_t> statusTime(Account& account, const std::string& id) 
 std::string host(const httplib::Request& req) {
     auto value = req.get_header_value("Host");
     return value.empty() ? "127.0.0.1" : value;
+}
+
+// The ad a web link's eight-digit key names.
+const SeedAd* adByKey(const JobSeed& seed, const std::string& key) {
+    for (const auto& ad : seed.ads()) {
+        if (lower(ad.id).compare(0, key.size(), key) == 0) return &ad;
+    }
+    return nullptr;
+}
+
+std::string adSlug(const JobSeed& seed, const SeedAd& ad) {
+    return webSlug(seed.companies()[ad.company].name + " " + ad.title, lower(ad.id));
 }
 
 json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::string& hostName) {
@@ -481,6 +494,40 @@ void registerJobRoutes(RouteContext& ctx) {
         page<const SeedAd*>(answer, matches, *start, pageSize(body),
                             [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
         return {200, answer};
+    });
+
+    // The job ad behind a job offer page of the web site; no session needed.
+    addRpc(ctx, 2, "ParseUrl", RpcAccess::open, [seed](RpcCall& call) -> RpcReply {
+        const auto url = call.body.find("url");
+        if (url == call.body.end() || !url->is_string()) return rpcError(400, "url is required");
+        const auto key = linkKey(url->get<std::string>(), "job-offers");
+        const SeedAd* ad = key ? adByKey(*seed, *key) : nullptr;
+        if (!ad) return rpcError(404, "no job offer behind this link");
+        return {200, {{"job_ad_id", ad->id}}};
+    });
+
+    // The web site's job offer pages and their short links ("/uni/j" + the key).
+    ctx.http.Get(R"(/([a-z]{2})/job-offers/([^/]+))", [seed](const httplib::Request& req, httplib::Response& res) {
+        const auto key = linkKey(req.path, "job-offers");
+        const SeedAd* ad = key ? adByKey(*seed, *key) : nullptr;
+        if (!ad) {
+            res.status = 404;
+            res.set_content(webPage("Offer not found", "This job offer does not exist."), "text/html; charset=utf-8");
+            return;
+        }
+        const auto& company = seed->companies()[ad->company];
+        res.set_content(webPage(ad->title, company.name + " · " + ad->contractName + " · " + ad->place.city),
+                        "text/html; charset=utf-8");
+    });
+    ctx.http.Get(R"(/uni/j([0-9a-fA-F]{8}))", [seed](const httplib::Request& req, httplib::Response& res) {
+        const SeedAd* ad = adByKey(*seed, lower(req.matches[1].str()));
+        if (!ad) {
+            res.status = 404;
+            res.set_content(webPage("Link not found", "This short link leads nowhere."), "text/html; charset=utf-8");
+            return;
+        }
+        res.status = 302;
+        res.set_header("Location", siteOrigin(req.get_header_value("Host")) + "/fr/job-offers/" + adSlug(*seed, *ad));
     });
 
     // The external apply link of an ad: the employer's page, by redirect.

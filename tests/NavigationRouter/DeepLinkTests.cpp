@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "tests/NavigationRouter/RouterTestSupport.h"
+
+namespace {
+
+using namespace kestrova;
+using routertest::ActionLog;
+using routertest::url;
+using routertest::uuid;
+
+constexpr const char* kId = "0b6f7e2a-5c1d-4e8f-9a3b-2d4c6e8f0a1b";
+
+class DeepLinkTest : public routertest::RouterTest {};
+
+TEST_F(DeepLinkTest, LinksOfTheAppSchemeBecomeActionsOrOneErrorLog) {
+    const auto id = uuid(kId);
+    struct Row {
+        std::string link;
+        std::optional<NavigationAction> action;
+        std::string error;  // empty: nothing logged
+    };
+    const std::string sid = kId;
+    const std::vector<Row> rows = {
+        {"kestrova://action?type=resume", NavigationAction::resume(), ""},
+        {"kestrova://action?type=shortlist&id=" + sid,
+         NavigationAction::shortlist(ShortlistRoutingData::id(id, std::nullopt), std::nullopt), ""},
+        {"kestrova://action?type=shortlist", std::nullopt, "Unable to retreive id for shortlist"},
+        {"kestrova://action?type=profile", NavigationAction::profile(), ""},
+        {"kestrova://action?type=searchCriteria",
+         NavigationAction::searchCriteria(SearchCriteriaCompletionSource::deeplink), ""},
+        {"kestrova://action?type=feed", NavigationAction::feed(), ""},
+        {"kestrova://action?type=saved", NavigationAction::saved(), ""},
+        {"kestrova://action?type=search", NavigationAction::search(), ""},
+        {"kestrova://action?id=" + sid + "&type=jobAd", NavigationAction::jobAd(id), ""},
+        {"kestrova://action?type=jobAd&id=42", std::nullopt, "Unable to retreive id for jobAd"},
+        {"kestrova://action?type=addExperience", NavigationAction::addExperience(), ""},
+        {"kestrova://action?type=event&id=" + sid, NavigationAction::event(EventRoutingData::id(id)), ""},
+        {"kestrova://action?type=event&id&id=" + sid, std::nullopt, "Unable to retreive id for event"},
+        {"kestrova://action?type=innoTest&testName=orlenna",
+         NavigationAction::innoTests(InnoTest::orlenna(InnoTest::Destination::test), true), ""},
+        {"kestrova://action?type=innoTest&testName=other", std::nullopt, "Unable to retreive test name for inno"},
+        {"kestrova://action?type=innoTestResult&testName=tavin",
+         NavigationAction::innoTests(InnoTest::tavin(InnoTest::Destination::result), true), ""},
+        {"kestrova://action?type=innoTestResult&testName=Tavin", std::nullopt,
+         "Unable to retreive test result name for inno"},
+        {"kestrova://action?type=Feed", std::nullopt, ""},
+        {"kestrova://action?type=unknown", std::nullopt, ""},
+        {"kestrova://action", std::nullopt, "Unable to retreive query items"},
+        {"kestrova://action?type", std::nullopt, "Unable to retreive action type"},
+        {"kestrova://action?kind=feed", std::nullopt, "Unable to retreive action type"},
+        {"kestrova://connect_signin?code=abc&state=xyz",
+         NavigationAction::oauth(url("kestrova://connect_signin?code=abc&state=xyz")), ""},
+        {"kestrova://elsewhere?type=feed", std::nullopt, "Unable to retreive deeplink action"},
+        {"kestrova:feed", std::nullopt, "Unable to retreive deeplink action"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.link);
+        DeepLinkResolver resolver(probe.monitoring());
+        ActionLog log;
+        log.subscribe(resolver.action);
+        probe.logs->clear();
+        resolver.resolve(*foundation::URLComponents::fromString(row.link));
+        if (row.action) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log.actions()[0], *row.action);
+        } else {
+            EXPECT_EQ(log.size(), 0u);
+        }
+        const auto errors = errorMessages();
+        if (row.error.empty()) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], row.error);
+            const auto entry = probe.logs->entries(logging::Level::error)[0];
+            EXPECT_EQ(entry.label, "DeepLinkResolver");
+            EXPECT_TRUE(entry.metadata.count("url"));
+        }
+    }
+}
+
+TEST_F(DeepLinkTest, TheLatestLinkWaitsForEachNewSubscriber) {
+    router.handle(url("kestrova://action?type=saved"));
+    router.handle(url("kestrova://action?type=feed"));
+    ActionLog first, second;
+    first.subscribe(router.action());
+    EXPECT_EQ(first.actions(), std::vector{NavigationAction::feed()});
+    second.subscribe(router.action());
+    EXPECT_EQ(second.actions(), std::vector{NavigationAction::feed()});
+
+    // A failed link leaves the good one in place for late subscribers.
+    router.handle(url("kestrova://action?type=jobAd&id=42"));
+    ActionLog third;
+    third.subscribe(router.action());
+    EXPECT_EQ(third.actions(), std::vector{NavigationAction::feed()});
+}
+
+TEST_F(DeepLinkTest, InAppRequestsReachOnlyPresentSubscribers) {
+    router.navigate(NavigationAction::saved());
+    ActionLog a, b;
+    a.subscribe(router.action());
+    b.subscribe(router.action());
+    EXPECT_EQ(a.size(), 0u);
+    router.navigate(NavigationAction::saved());
+    EXPECT_EQ(a.actions(), std::vector{NavigationAction::saved()});
+    EXPECT_EQ(b.actions(), std::vector{NavigationAction::saved()});
+    const auto infos = probe.logs->messages();
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Navigate to saved"), infos.end());
+}
+
+TEST_F(DeepLinkTest, OtherSchemesLeadNowhere) {
+    ActionLog log;
+    log.subscribe(router.action());
+    router.handle(url("http://www.kestrova.com/fr/dashboard"));
+    router.handle(url("KESTROVA://action?type=feed"));
+    EXPECT_EQ(log.size(), 0u);
+    EXPECT_EQ(errorMessages(), (std::vector<std::string>{"Unable to retreive action", "Unable to retreive action"}));
+    const auto entry = probe.logs->entries(logging::Level::error)[0];
+    EXPECT_EQ(entry.label, "NavigationRouter");
+    EXPECT_EQ(entry.metadata.at("url").string(), "http://www.kestrova.com/fr/dashboard");
+}
+
+TEST_F(DeepLinkTest, EachResolverReplaysItsOwnLatestActionAndLogoutForgetsBoth) {
+    router.handle(url("kestrova://action?type=saved"));
+    router.handle(url("https://www.kestrova.com/fr/dashboard"));
+    ActionLog log;
+    log.subscribe(router.action());
+    EXPECT_EQ(log.actions(), (std::vector{NavigationAction::saved(), NavigationAction::feed()}));
+
+    router.clearLatestActions();
+    ActionLog afterLogout;
+    afterLogout.subscribe(router.action());
+    EXPECT_EQ(afterLogout.size(), 0u);
+    // Clearing is not an action: the present subscriber saw nothing more.
+    EXPECT_EQ(log.size(), 2u);
+    router.handle(url("kestrova://action?type=search"));
+    EXPECT_EQ(afterLogout.actions(), std::vector{NavigationAction::search()});
+}
+
+}  // namespace
