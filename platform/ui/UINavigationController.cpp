@@ -93,6 +93,7 @@ void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIVi
 
 void UINavigationController::loadView() {
     UIViewController::loadView();
+    view()->frame = CGRect{{0, 0}, kDefaultScreenSize};
     showTopView(nullptr);
 }
 

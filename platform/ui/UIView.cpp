@@ -311,6 +311,10 @@ void place(UIView& view, const std::vector<std::shared_ptr<NSLayoutConstraint>>&
             }
             (horizontal(c->firstAttribute) ? h : v).set(c->firstAttribute, target);
         } else if (isView(c->secondItem) && c->multiplier != 0) {
+            // Read backwards only from an ancestor (`container.bottom == child.bottom`): a
+            // sibling pinned to this view follows it, it does not place it.
+            auto first = c->firstItem.view.lock();
+            if (!first || !view.isDescendant(*first)) continue;
             auto other = valueOf(c->firstItem, c->firstAttribute, parent.get());
             if (!other) continue;
             (horizontal(c->secondAttribute) ? h : v).set(c->secondAttribute, (*other - c->constant) / c->multiplier);
