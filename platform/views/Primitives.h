@@ -99,12 +99,12 @@ Node ViewRepresentable(std::string name, std::function<std::shared_ptr<void>()> 
                        std::function<void(ui::UIView&, const std::shared_ptr<void>&)> update);
 template <class View, class Coordinator>
 Node ViewRepresentable(std::string name, std::function<std::shared_ptr<Coordinator>()> makeCoordinator,
-                       std::function<std::shared_ptr<View>(Coordinator&)> make,
+                       std::function<std::shared_ptr<View>(const std::shared_ptr<Coordinator>&)> make,
                        std::function<void(View&, Coordinator&)> update = nullptr) {
     return ViewRepresentable(
         std::move(name), [makeCoordinator] { return std::static_pointer_cast<void>(makeCoordinator()); },
         [make](const std::shared_ptr<void>& c) -> std::shared_ptr<ui::UIView> {
-            return make(*std::static_pointer_cast<Coordinator>(c));
+            return make(std::static_pointer_cast<Coordinator>(c));
         },
         [update](ui::UIView& v, const std::shared_ptr<void>& c) {
             if (update) update(static_cast<View&>(v), *std::static_pointer_cast<Coordinator>(c));
