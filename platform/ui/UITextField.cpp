@@ -5,9 +5,17 @@
 
 namespace ui {
 
-void UITextField::post(const std::string& name) {
-    foundation::NotificationCenter::defaultCenter().post(name, weak_from_this().lock(), {});
+std::shared_ptr<UITextField> textFieldOf(const foundation::Notification& notification) {
+    return std::dynamic_pointer_cast<UITextField>(std::static_pointer_cast<UIView>(notification.object));
 }
+
+namespace {
+void postAbout(const std::string& name, std::shared_ptr<UIView> field) {
+    foundation::NotificationCenter::defaultCenter().post(name, std::move(field), {});
+}
+}  // namespace
+
+void UITextField::post(const std::string& name) { postAbout(name, weak_from_this().lock()); }
 
 void UITextField::didBecomeFirstResponder() {
     sendActions(UIControlEvents::editingDidBegin);
@@ -73,12 +81,12 @@ void UISearchBar::setShowsCancelButton(bool shows, bool /*animated*/) { showsCan
 
 void UISearchBar::didBecomeFirstResponder() {
     if (auto d = delegate.lock()) d->searchBarTextDidBeginEditing(*this);
-    foundation::NotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, field_, {});
+    postAbout(UITextFieldTextDidBeginEditingNotification, field_);
 }
 
 void UISearchBar::didResignFirstResponder() {
     if (auto d = delegate.lock()) d->searchBarTextDidEndEditing(*this);
-    foundation::NotificationCenter::defaultCenter().post(UITextFieldTextDidEndEditingNotification, field_, {});
+    postAbout(UITextFieldTextDidEndEditingNotification, field_);
 }
 
 void UISearchBar::edited(std::string newText) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Notification.h"
 #include "platform/ui/NSAttributedString.h"
 #include "platform/ui/UIControl.h"
 
@@ -64,6 +65,10 @@ protected:
 private:
     void post(const std::string& name);
 };
+
+// The field a text-field notification is about. Every poster of those notifications passes the
+// field as a `std::shared_ptr<UIView>`, so the object can be checked for its kind here.
+std::shared_ptr<UITextField> textFieldOf(const foundation::Notification& notification);
 
 class UISearchBar;
 

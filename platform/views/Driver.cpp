@@ -162,8 +162,9 @@ void collectBar(const std::shared_ptr<ui::UINavigationController>& nav, Layer& l
     else if (!top->title.empty()) layer.title = top->title;
 }
 
-// The controller's own views; a controller whose root view sits among them (a child, or hosted
-// content placed as a plain subview) is collected where it sits.
+// The controller's own views, its root view included (it may list items itself); a controller
+// whose root view sits among them (a child, or hosted content placed as a plain subview) is
+// collected where it sits.
 void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer,
                   std::vector<const ui::UIViewController*>& seen) {
     walkUIKitView(view,
@@ -174,7 +175,7 @@ void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer,
                        seen.push_back(c.get());
                        collectController(c, layer);
                    }},
-                  false);
+                  true);
 }
 
 void addSystemButton(Layer& layer, const std::shared_ptr<ui::UIViewController>& controller, std::string title) {

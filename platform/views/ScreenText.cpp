@@ -203,7 +203,7 @@ void renderController(const std::shared_ptr<ui::UIViewController>& controller, c
                        seen.push_back(c.get());
                        renderContent(c, layer, numbering, lines);
                    }},
-                  false);
+                  true);
     for (auto& child : controller->children()) {
         if (child->isVisible() && std::find(seen.begin(), seen.end(), child.get()) == seen.end())
             renderContent(child, layer, numbering, lines);

@@ -72,7 +72,11 @@ void visit(const std::shared_ptr<ui::UIView>& v, const UIKitVisitor& visitor, bo
     }
     auto items = v->accessibleItems();
     if (!items.empty()) {
-        for (size_t i = 0; i < items.size(); ++i) visitor.element(uikitElement(v, i));
+        for (size_t i = 0; i < items.size(); ++i) {
+            // An empty text to read is nothing on screen; indices stay those of the view's list.
+            if (!items[i].interactive && items[i].text.empty()) continue;
+            visitor.element(uikitElement(v, i));
+        }
         return;
     }
     if (auto toolbar = std::dynamic_pointer_cast<ui::UIToolbar>(v)) {
@@ -117,10 +121,8 @@ void visit(const std::shared_ptr<ui::UIView>& v, const UIKitVisitor& visitor, bo
         if (!image->accessibilityLabel.empty() || !image->accessibilityIdentifier.empty()) visitor.element(uikitElement(v));
         return;
     }
-    if (hasTap(*v) && v->isUserInteractionEnabled) {
-        visitor.element(uikitElement(v));
-        return;
-    }
+    // A view with a tap recogniser is tappable as a whole; what it holds is listed after it.
+    if (hasTap(*v) && v->isUserInteractionEnabled) visitor.element(uikitElement(v));
     for (auto& sub : std::vector<std::shared_ptr<ui::UIView>>(v->subviews())) visit(sub, visitor, false);
 }
 
@@ -226,7 +228,7 @@ std::string uikitLine(const Element& e) {
     if (auto progress = as<ui::UIProgressView>(e)) return "(progress " + formatNumber(progress->progress() * 100) + "%)";
     if (as<ui::UIImageView>(e)) return "[image " + text + "]";
     if (as<ui::UIControl>(e)) return "(" + text + ")";
-    return "{tap} " + text;
+    return e.view->accessibilityLabel.empty() ? "{tap}" : "{tap} " + e.view->accessibilityLabel;
 }
 
 void uikitTap(const Element& e) {

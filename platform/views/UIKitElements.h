@@ -20,7 +20,8 @@ struct UIKitVisitor {
     std::function<void(const std::shared_ptr<ui::UIViewController>&)> controller;
 };
 
-// Walks the subviews of `view`, and `view` itself when `includeRoot` (a representable's view).
+// Walks the subviews of `view`, and `view` itself when `includeRoot` (a representable's view, a
+// controller's root view: its own controller is not handed back).
 // Hidden and fully transparent views are skipped with everything under them.
 void walkUIKitView(const std::shared_ptr<ui::UIView>& view, const UIKitVisitor& visitor, bool includeRoot);
 

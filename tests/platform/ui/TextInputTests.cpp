@@ -38,7 +38,7 @@ protected:
     }
     void record(const foundation::Notification& n) {
         std::string e = n.name;
-        if (auto field = std::static_pointer_cast<ui::UITextField>(n.object)) e += " " + field->placeholder;
+        if (auto field = ui::textFieldOf(n)) e += " " + field->placeholder;
         if (auto end = ui::keyboardFrameEnd(n)) {
             auto begin = ui::keyboardFrameBegin(n);
             e += " " + std::to_string(int(begin->origin.y)) + "->" + std::to_string(int(end->origin.y));

@@ -87,10 +87,11 @@ public:
 };
 
 TEST_F(UIKitDriverTest, ViewItemsAreListedNumberedTappedAndTypedInto) {
+    // The page is the controller's root view, as a browser screen has it.
     auto controller = std::make_shared<ui::UIViewController>();
     auto page = std::make_shared<PageView>();
     page->accessibilityIdentifier = "page";
-    controller->view()->addSubview(page);
+    controller->setView(page);
     showController(controller);
 
     auto text = driver.screenText();
@@ -246,11 +247,22 @@ TEST_F(UIKitDriverTest, UIKitControlsReadTheirStateAndRefuseWhatTheyCannotDo) {
     auto hidden = ui::UIButton::make();
     hidden->setTitle("Secret", ui::UIControlState::normal);
     hidden->isHidden = true;
-    for (auto v : std::vector<std::shared_ptr<ui::UIView>>{label, progress, button, hidden}) controller->view()->addSubview(v);
+    auto card = std::make_shared<ui::UIView>();
+    auto cardTitle = std::make_shared<ui::UILabel>();
+    cardTitle->text = "Nurse, Lyon";
+    card->addSubview(cardTitle);
+    int cardTaps = 0;
+    card->addGestureRecognizer(std::make_shared<ui::UIGestureRecognizer>(
+        ui::UIGestureRecognizer::Kind::tap, [&](ui::UIGestureRecognizer&) { ++cardTaps; }));
+    for (auto v : std::vector<std::shared_ptr<ui::UIView>>{label, progress, button, hidden, card})
+        controller->view()->addSubview(v);
     showController(controller);
 
     EXPECT_EQ(driver.get("step_progress").value(), "0.25");
-    EXPECT_EQ(driver.screenText(), "== ==\nStep 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n");
+    EXPECT_EQ(driver.screenText(),
+              "== ==\nStep 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
+    driver.tap(driver.get("2"));
+    EXPECT_EQ(cardTaps, 1);
     EXPECT_THROW(driver.tap(driver.get("Next")), DriverError);
     EXPECT_FALSE(driver.exists("Secret"));
     EXPECT_THROW(driver.type(driver.get("step_progress"), "x"), DriverError);
