@@ -157,6 +157,13 @@ public:
     void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
     void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
 
+    // Recorded for the layouts that state them (defaults as on the platform: 750 and 250).
+    enum class Axis { horizontal, vertical };
+    float contentCompressionResistancePriority(Axis axis) const { return compression_[static_cast<int>(axis)]; }
+    void setContentCompressionResistancePriority(float priority, Axis axis) { compression_[static_cast<int>(axis)] = priority; }
+    float contentHuggingPriority(Axis axis) const { return hugging_[static_cast<int>(axis)]; }
+    void setContentHuggingPriority(float priority, Axis axis) { hugging_[static_cast<int>(axis)] = priority; }
+
     // A size of its own ({-1, -1}: none); a dimension without a constraint takes it.
     virtual CGSize intrinsicContentSize() const { return {-1, -1}; }
     virtual CGSize sizeThatFits(CGSize /*size*/) const { return frame.size; }
@@ -213,6 +220,8 @@ private:
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
     bool needsLayout_ = true;
+    float compression_[2] = {750, 750};
+    float hugging_[2] = {250, 250};
 };
 
 // A label: shown by the screen text with its text. Sizes itself from its text (8 points a

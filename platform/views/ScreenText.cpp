@@ -230,6 +230,19 @@ void dumpNode(const Node& node, int depth, std::ostringstream& out) {
     for (auto& c : d.children) dumpNode(c, depth + 1, out);
 }
 
+// A UIKit controller's views, for a person looking for what the screen text leaves out.
+void dumpView(const std::shared_ptr<ui::UIView>& view, int depth, std::ostringstream& out) {
+    const auto& f = view->frame;
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << view->className();
+    if (!view->accessibilityIdentifier.empty()) out << " #" << view->accessibilityIdentifier;
+    if (view->isHidden) out << " [hidden]";
+    out << " (" << formatNumber(f.minX()) << "," << formatNumber(f.minY()) << " " << formatNumber(f.width()) << "x"
+        << formatNumber(f.height()) << ")\n";
+    for (auto& sub : view->subviews()) {
+        if (!sub->owningViewController()) dumpView(sub, depth + 1, out);
+    }
+}
+
 void dumpController(const std::shared_ptr<ui::UIViewController>& controller, int depth, std::ostringstream& out) {
     if (!controller) return;
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << controller->className();
@@ -246,6 +259,12 @@ void dumpController(const std::shared_ptr<ui::UIViewController>& controller, int
         for (auto& entry : host->toolbar()) {
             out << std::string(static_cast<size_t>(depth) * 2 + 2, ' ') << "toolbar:\n";
             dumpNode(entry.node, depth + 2, out);
+        }
+    }
+    if (!std::dynamic_pointer_cast<UIHostingController>(controller) &&
+        !std::dynamic_pointer_cast<ui::UINavigationController>(controller) && controller->isViewLoaded()) {
+        for (auto& sub : controller->view()->subviews()) {
+            if (!sub->owningViewController()) dumpView(sub, depth + 1, out);
         }
     }
     for (auto& child : controller->children()) dumpController(child, depth + 1, out);

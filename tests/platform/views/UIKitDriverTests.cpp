@@ -263,6 +263,7 @@ TEST_F(UIKitDriverTest, UIKitControlsReadTheirStateAndRefuseWhatTheyCannotDo) {
               "== ==\nStep 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
     driver.tap(driver.get("2"));
     EXPECT_EQ(cardTaps, 1);
+    EXPECT_THAT(driver.dump(), HasSubstr("    UIProgressView #step_progress (0,0 0x0)\n    UIButton (0,0 0x0)\n    UIButton [hidden]"));
     EXPECT_THROW(driver.tap(driver.get("Next")), DriverError);
     EXPECT_FALSE(driver.exists("Secret"));
     EXPECT_THROW(driver.type(driver.get("step_progress"), "x"), DriverError);
