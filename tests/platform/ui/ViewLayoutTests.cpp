@@ -141,6 +141,47 @@ TEST_F(ViewLayoutTest, ChildScreenRunsUnderTheBarWithItsExtraInsetAndConvertsToT
     EXPECT_EQ(field->window(), window);
 }
 
+TEST(LayoutTest, EqualitiesPlaceViewsFromAncestorsAndSiblingsWhileInequalitiesAreOnlyRecorded) {
+    auto root = std::make_shared<ui::UIView>();
+    root->frame = {{0, 0}, {300, 600}};
+    auto centered = std::make_shared<ui::UIView>();
+    auto below = std::make_shared<ui::UIView>();
+    auto footer = std::make_shared<ui::UIView>();
+    root->addSubview(centered);
+    root->addSubview(below);
+    root->addSubview(footer);
+    auto loose = below->heightAnchor().constraintGreaterThanOrEqualTo(root->heightAnchor(), 10);
+    ui::NSLayoutConstraint::activate({
+        centered->centerXAnchor().constraint(root->centerXAnchor()),
+        centered->centerYAnchor().constraint(root->centerYAnchor(), -50),
+        centered->widthAnchor().constraint(100.0),
+        centered->heightAnchor().constraint(40.0),
+        // A sibling placed after the view it follows.
+        below->topAnchor().constraint(centered->bottomAnchor(), 8),
+        below->leadingAnchor().constraint(centered->leadingAnchor()),
+        below->trailingAnchor().constraint(centered->trailingAnchor()),
+        below->heightAnchor().constraint(20.0),
+        loose,
+        // Stated from the container's side.
+        root->bottomAnchor().constraint(footer->bottomAnchor(), 16),
+        root->trailingAnchor().constraint(footer->trailingAnchor()),
+        footer->leadingAnchor().constraint(root->leadingAnchor()),
+        footer->heightAnchor().constraint(30.0),
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(centered->frame, (ui::CGRect{{100, 230}, {100, 40}}));
+    EXPECT_EQ(below->frame, (ui::CGRect{{100, 278}, {100, 20}}));
+    EXPECT_EQ(footer->frame, (ui::CGRect{{0, 554}, {300, 30}}));
+    EXPECT_TRUE(loose->isActive());
+    EXPECT_EQ(below->constraints().size(), 5u);
+
+    std::weak_ptr<ui::NSLayoutConstraint> kept = loose;
+    loose.reset();
+    below->removeFromSuperview();
+    below.reset();
+    EXPECT_TRUE(kept.expired()) << "a view's constraints go with it";
+}
+
 TEST(ImageRendererTest, RecordsShapesWithTheirColoursAndADarkVariant) {
     auto ring = [](ui::UIColor stroke) {
         return ui::UIGraphicsImageRenderer({12, 12}).image([&](ui::UIGraphicsImageRendererContext& c) {
