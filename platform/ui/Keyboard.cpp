@@ -5,19 +5,29 @@
 namespace ui {
 
 namespace {
-const std::string kX = UIKeyboardFrameEndUserInfoKey + ".x";
-const std::string kY = UIKeyboardFrameEndUserInfoKey + ".y";
-const std::string kW = UIKeyboardFrameEndUserInfoKey + ".width";
-const std::string kH = UIKeyboardFrameEndUserInfoKey + ".height";
+std::optional<CGRect> frameUnder(const foundation::Notification& notification, const std::string& key) {
+    auto x = notification.value<double>(key + ".x");
+    auto y = notification.value<double>(key + ".y");
+    auto w = notification.value<double>(key + ".width");
+    auto h = notification.value<double>(key + ".height");
+    if (!x || !y || !w || !h) return std::nullopt;
+    return CGRect{{*x, *y}, {*w, *h}};
+}
 }  // namespace
 
 std::optional<CGRect> keyboardFrameEnd(const foundation::Notification& notification) {
-    auto x = notification.value<double>(kX);
-    auto y = notification.value<double>(kY);
-    auto w = notification.value<double>(kW);
-    auto h = notification.value<double>(kH);
-    if (!x || !y || !w || !h) return std::nullopt;
-    return CGRect{{*x, *y}, {*w, *h}};
+    return frameUnder(notification, UIKeyboardFrameEndUserInfoKey);
+}
+
+std::optional<CGRect> keyboardFrameBegin(const foundation::Notification& notification) {
+    return frameUnder(notification, UIKeyboardFrameBeginUserInfoKey);
+}
+
+void putFrame(foundation::NotificationUserInfo& info, const std::string& key, const CGRect& frame) {
+    info[key + ".x"] = frame.origin.x;
+    info[key + ".y"] = frame.origin.y;
+    info[key + ".width"] = frame.size.width;
+    info[key + ".height"] = frame.size.height;
 }
 
 Keyboard& Keyboard::shared() {
@@ -25,12 +35,15 @@ Keyboard& Keyboard::shared() {
     return keyboard;
 }
 
-CGRect Keyboard::frame() const {
-    if (!visible_) return CGRect{{0, kDefaultScreenSize.height}, {kDefaultScreenSize.width, kHeight}};
-    return CGRect{{0, kDefaultScreenSize.height - kHeight}, {kDefaultScreenSize.width, kHeight}};
+CGRect Keyboard::frameWhen(bool visible) const {
+    const double y = visible ? kDefaultScreenSize.height - kHeight : kDefaultScreenSize.height;
+    return CGRect{{0, y}, {kDefaultScreenSize.width, kHeight}};
 }
 
-void Keyboard::becomeFirstResponder(std::string responderId, std::function<void()> onResign) {
+CGRect Keyboard::frame() const { return frameWhen(visible_); }
+
+void Keyboard::becomeFirstResponder(std::string responderId, std::function<void()> onResign,
+                                    std::function<void()> onFocus) {
     if (responder_ == responderId) {
         onResign_ = std::move(onResign);
         return;
@@ -42,10 +55,14 @@ void Keyboard::becomeFirstResponder(std::string responderId, std::function<void(
     }
     responder_ = std::move(responderId);
     onResign_ = std::move(onResign);
-    if (!visible_) {
+    if (onFocus) onFocus();
+    if (!visible_ && !responder_.empty()) {
         visible_ = true;
-        post(UIKeyboardWillShowNotification);
-        post(UIKeyboardDidShowNotification);
+        const auto begin = frameWhen(false), end = frameWhen(true);
+        post(UIKeyboardWillChangeFrameNotification, begin, end);
+        post(UIKeyboardWillShowNotification, begin, end);
+        post(UIKeyboardDidShowNotification, begin, end);
+        post(UIKeyboardDidChangeFrameNotification, begin, end);
     }
 }
 
@@ -55,10 +72,13 @@ void Keyboard::resignFirstResponder() {
     responder_.clear();
     onResign_ = nullptr;
     if (previous) previous();
-    if (visible_) {
+    if (visible_ && responder_.empty()) {
         visible_ = false;
-        post(UIKeyboardWillHideNotification);
-        post(UIKeyboardDidHideNotification);
+        const auto begin = frameWhen(true), end = frameWhen(false);
+        post(UIKeyboardWillChangeFrameNotification, begin, end);
+        post(UIKeyboardWillHideNotification, begin, end);
+        post(UIKeyboardDidHideNotification, begin, end);
+        post(UIKeyboardDidChangeFrameNotification, begin, end);
     }
 }
 
@@ -72,13 +92,11 @@ void Keyboard::reset() {
     visible_ = false;
 }
 
-void Keyboard::post(const std::string& name) {
-    auto f = frame();
-    foundation::NotificationUserInfo info{{kX, f.origin.x},
-                                          {kY, f.origin.y},
-                                          {kW, f.size.width},
-                                          {kH, f.size.height},
-                                          {UIKeyboardAnimationDurationUserInfoKey, kAnimationDuration}};
+void Keyboard::post(const std::string& name, const CGRect& begin, const CGRect& end) {
+    foundation::NotificationUserInfo info{{UIKeyboardAnimationDurationUserInfoKey, kAnimationDuration},
+                                          {UIKeyboardAnimationCurveUserInfoKey, kAnimationCurve}};
+    putFrame(info, UIKeyboardFrameBeginUserInfoKey, begin);
+    putFrame(info, UIKeyboardFrameEndUserInfoKey, end);
     foundation::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
 }
 

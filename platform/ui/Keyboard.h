@@ -1,6 +1,7 @@
 #pragma once
-// The software keyboard: which responder has focus, and the will-show / will-hide
-// notifications (with the keyboard's frame) posted on the default notification centre.
+// The software keyboard: which responder has focus, and the keyboard notifications (with the
+// keyboard's begin and end frames, duration and curve) posted on the default notification centre.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,12 +15,25 @@ inline const std::string UIKeyboardWillShowNotification = "UIKeyboardWillShowNot
 inline const std::string UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline const std::string UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 inline const std::string UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
-// User-info keys: the end frame is given as four numbers; the animation duration in seconds.
+inline const std::string UIKeyboardWillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
+inline const std::string UIKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+// User-info keys: a frame is given as four numbers (the key followed by ".x", ".y", ".width",
+// ".height"); the animation duration in seconds; the curve as its raw value (7 for the keyboard's).
+inline const std::string UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
 inline const std::string UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 inline const std::string UIKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+inline const std::string UIKeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
 
-// The end frame carried by a keyboard notification, if it has one.
+// Text fields post these with themselves as the object.
+inline const std::string UITextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline const std::string UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+inline const std::string UITextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+
+// The frames carried by a keyboard notification, if it has them.
 std::optional<CGRect> keyboardFrameEnd(const foundation::Notification& notification);
+std::optional<CGRect> keyboardFrameBegin(const foundation::Notification& notification);
+// Writes a frame under a key in the four-number form.
+void putFrame(foundation::NotificationUserInfo& info, const std::string& key, const CGRect& frame);
 
 class Keyboard {
 public:
@@ -27,9 +41,12 @@ public:
 
     static constexpr double kHeight = 336;
     static constexpr double kAnimationDuration = 0.25;
+    static constexpr std::int64_t kAnimationCurve = 7;
 
-    // A responder takes focus: the previous one resigns, and the keyboard shows if hidden.
-    void becomeFirstResponder(std::string responderId, std::function<void()> onResign);
+    // A responder takes focus: the previous one resigns, `onFocus` runs (editing begins), then
+    // the keyboard shows if hidden.
+    void becomeFirstResponder(std::string responderId, std::function<void()> onResign,
+                              std::function<void()> onFocus = nullptr);
     // The focused responder resigns and the keyboard hides; nothing happens without one.
     void resignFirstResponder();
     // The responder resigns only if it is the focused one.
@@ -43,7 +60,8 @@ public:
     void reset();
 
 private:
-    void post(const std::string& name);
+    void post(const std::string& name, const CGRect& begin, const CGRect& end);
+    CGRect frameWhen(bool visible) const;
 
     std::string responder_;
     std::function<void()> onResign_;

@@ -1,7 +1,10 @@
 #include "platform/ui/UIApplication.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
 
@@ -23,6 +26,22 @@ std::shared_ptr<UIWindowScene> UIApplication::windowScene() const {
 }
 
 std::shared_ptr<UIWindow> UIApplication::keyWindow() const { return currentKeyWindow(); }
+
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+    std::vector<std::shared_ptr<UIWindow>> out;
+    for (auto& s : scenes_) {
+        if (auto ws = std::dynamic_pointer_cast<UIWindowScene>(s)) {
+            for (auto& w : ws->windows) {
+                if (auto window = w.lock()) out.push_back(window);
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+void postState(const std::string& name) { foundation::NotificationCenter::defaultCenter().post(name); }
+}  // namespace
 
 void UIApplication::open(const foundation::URL& url, std::function<void(bool)> completion) {
     const bool opened = foundation::URLOpener::shared().open(url);
@@ -89,6 +108,7 @@ void UIApplication::becomeActive() {
     state_ = UIApplicationState::active;
     for (auto& s : scenes_) s->activationState = UIScene::ActivationState::foregroundActive;
     forEachSceneDelegate([](UISceneDelegate& d, UIScene& s) { d.sceneDidBecomeActive(s); });
+    postState(UIApplicationDidBecomeActiveNotification);
 }
 
 void UIApplication::resignActive() {
@@ -96,6 +116,7 @@ void UIApplication::resignActive() {
     state_ = UIApplicationState::inactive;
     for (auto& s : scenes_) s->activationState = UIScene::ActivationState::foregroundInactive;
     forEachSceneDelegate([](UISceneDelegate& d, UIScene& s) { d.sceneWillResignActive(s); });
+    postState(UIApplicationWillResignActiveNotification);
 }
 
 void UIApplication::enterBackground() {
@@ -105,14 +126,18 @@ void UIApplication::enterBackground() {
     inForeground_ = false;
     for (auto& s : scenes_) s->activationState = UIScene::ActivationState::background;
     forEachSceneDelegate([](UISceneDelegate& d, UIScene& s) { d.sceneDidEnterBackground(s); });
+    postState(UIApplicationDidEnterBackgroundNotification);
 }
 
 void UIApplication::enterForeground() {
     if (inForeground_) return;
+    // Only a return from the background is an entry into the foreground; a launch is not.
+    const bool returning = state_ == UIApplicationState::background;
     inForeground_ = true;
     state_ = UIApplicationState::inactive;
     for (auto& s : scenes_) s->activationState = UIScene::ActivationState::foregroundInactive;
     forEachSceneDelegate([](UISceneDelegate& d, UIScene& s) { d.sceneWillEnterForeground(s); });
+    if (returning) postState(UIApplicationWillEnterForegroundNotification);
 }
 
 void UIApplication::terminate() {
@@ -130,15 +155,36 @@ void UIApplication::deliverUserActivity(const NSUserActivity& activity) {
     forEachSceneDelegate([&](UISceneDelegate& d, UIScene& s) { d.sceneContinueUserActivity(s, activity); });
 }
 
-void UIApplication::deliverRemoteNotification(const std::map<std::string, std::string>& userInfo,
+void UIApplication::deliverRemoteNotification(const RemoteNotificationUserInfo& userInfo,
                                               std::function<void(UIBackgroundFetchResult)> completion) {
     if (delegate_) delegate_->applicationDidReceiveRemoteNotification(*this, userInfo, std::move(completion));
 }
 
-void UIApplication::reset() {
-    for (auto& s : scenes_) {
-        if (s->delegate) s->delegate->sceneDidDisconnect(*s);
+void UIApplication::disconnectScene(const std::shared_ptr<UIScene>& scene) {
+    auto it = std::find(scenes_.begin(), scenes_.end(), scene);
+    if (it == scenes_.end()) return;
+    if (scene->delegate) scene->delegate->sceneDidDisconnect(*scene);
+    scenes_.erase(std::find(scenes_.begin(), scenes_.end(), scene));
+    scene->activationState = UIScene::ActivationState::unattached;
+    if (auto ws = std::dynamic_pointer_cast<UIWindowScene>(scene)) {
+        for (auto& w : ws->windows) {
+            auto window = w.lock();
+            if (!window) continue;
+            if (window->isKeyWindow()) clearKeyWindow();
+            window->isHidden = true;
+            window->setRootViewController(nullptr);
+            for (auto& sub : std::vector<std::shared_ptr<UIView>>(window->subviews())) sub->removeFromSuperview();
+            for (auto& r : std::vector<std::shared_ptr<UIGestureRecognizer>>(window->gestureRecognizers()))
+                window->removeGestureRecognizer(r);
+        }
+        ws->windows.clear();
     }
+    // The scene kept its delegate (and so the delegate's window) alive; it goes with the scene.
+    scene->delegate.reset();
+}
+
+void UIApplication::reset() {
+    for (auto& s : std::vector<std::shared_ptr<UIScene>>(scenes_)) disconnectScene(s);
     scenes_.clear();
     delegate_.reset();
     manifest_.clear();

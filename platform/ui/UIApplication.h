@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Data.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/UIWindow.h"
 
@@ -20,6 +21,14 @@ class UIScene;
 
 inline const std::string NSUserActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
 inline const std::string UIWindowSceneSessionRoleApplication = "UIWindowSceneSessionRoleApplication";
+// Posted on the default notification centre as the application changes state.
+inline const std::string UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline const std::string UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline const std::string UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline const std::string UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+
+// A remote notification's payload as the push service delivers it: property-list values.
+using RemoteNotificationUserInfo = foundation::PropertyListDictionary;
 
 struct NSUserActivity {
     std::string activityType;
@@ -63,10 +72,15 @@ public:
     ActivationState activationState = ActivationState::unattached;
 };
 
+struct UIStatusBarManager {
+    CGRect statusBarFrame{{0, 0}, {kDefaultScreenSize.width, kDefaultSafeAreaInsets.top}};
+};
+
 class UIWindowScene : public UIScene {
 public:
     std::vector<std::weak_ptr<UIWindow>> windows;
     std::shared_ptr<UIWindow> keyWindow() const;
+    std::optional<UIStatusBarManager> statusBarManager = UIStatusBarManager{};
 };
 
 struct UISceneConfiguration {
@@ -90,7 +104,7 @@ public:
     virtual bool applicationContinueUserActivity(UIApplication&, const NSUserActivity&) { return false; }
     virtual void applicationDidRegisterForRemoteNotifications(UIApplication&, const foundation::Data& /*deviceToken*/) {}
     virtual void applicationDidFailToRegisterForRemoteNotifications(UIApplication&, const std::string& /*error*/) {}
-    virtual void applicationDidReceiveRemoteNotification(UIApplication&, const std::map<std::string, std::string>&,
+    virtual void applicationDidReceiveRemoteNotification(UIApplication&, const RemoteNotificationUserInfo&,
                                                          std::function<void(UIBackgroundFetchResult)> completion) {
         completion(UIBackgroundFetchResult::noData);
     }
@@ -117,6 +131,8 @@ public:
     const std::vector<std::shared_ptr<UIScene>>& connectedScenes() const { return scenes_; }
     std::shared_ptr<UIWindowScene> windowScene() const;
     std::shared_ptr<UIWindow> keyWindow() const;
+    // The live windows of the connected window scenes, in order.
+    std::vector<std::shared_ptr<UIWindow>> windows() const;
     std::string preferredContentSizeCategory = "UICTContentSizeCategoryL";
     long applicationIconBadgeNumber = 0;
     bool isIdleTimerDisabled = false;
@@ -139,10 +155,14 @@ public:
     void deliverURLs(const std::vector<foundation::URL>& urls);
     void deliverUserActivity(const NSUserActivity& activity);
     // A remote notification arrives in the background.
-    void deliverRemoteNotification(const std::map<std::string, std::string>& userInfo,
+    void deliverRemoteNotification(const RemoteNotificationUserInfo& userInfo,
                                    std::function<void(UIBackgroundFetchResult)> completion);
 
-    // Test isolation: forgets the delegate, the scenes and the windows.
+    // The system ends a scene: its delegate hears of it, then the scene's windows lose their
+    // content (root controller, subviews, gestures), so what they held is released.
+    void disconnectScene(const std::shared_ptr<UIScene>& scene);
+
+    // Test isolation: disconnects the scenes and forgets the delegate and the windows.
     void reset();
 
 private:

@@ -11,7 +11,7 @@ namespace ui {
 class UIBarButtonItem {
 public:
     enum class Style { plain, done };
-    enum class SystemItem { done, cancel, close, add, edit, save, action };
+    enum class SystemItem { done, cancel, close, add, edit, save, action, flexibleSpace, fixedSpace };
 
     UIBarButtonItem() = default;
     UIBarButtonItem(std::string title, Style style, std::function<void()> action)
@@ -27,6 +27,9 @@ public:
     std::string accessibilityIdentifier;
     bool isEnabled = true;
     std::optional<UIColor> tintColor;
+    std::optional<SystemItem> systemItem;
+    // Spaces of a toolbar: laid out, never shown or tapped.
+    bool isSpace() const { return systemItem == SystemItem::flexibleSpace || systemItem == SystemItem::fixedSpace; }
 };
 
 class UINavigationItem {

@@ -3,6 +3,8 @@
 
 namespace ui {
 
+enum class UIUserInterfaceStyle { unspecified, light, dark };
+
 // A colour with a name that tells where it came from ("design 19", "clear"), so a test
 // can read back which colour a screen chose; the components are what a drawing would use.
 struct UIColor {

@@ -4,6 +4,26 @@
 
 namespace ui {
 
+UINavigationBarAppearanceProxy& UINavigationBar::appearance() {
+    static UINavigationBarAppearanceProxy proxy;
+    return proxy;
+}
+
+UINavigationBar::UINavigationBar() {
+    const auto& proxy = appearance();
+    standardAppearance = proxy.standardAppearance;
+    scrollEdgeAppearance = proxy.scrollEdgeAppearance;
+    compactAppearance = proxy.compactAppearance;
+    barTintColor = proxy.barTintColor;
+    tintColor = proxy.tintColor;
+    backgroundColor = proxy.backgroundColor;
+    titleTextAttributes = proxy.titleTextAttributes;
+    largeTitleTextAttributes = proxy.largeTitleTextAttributes;
+    shadowImage = proxy.shadowImage;
+    if (proxy.isTranslucent) isTranslucent = *proxy.isTranslucent;
+    frame = CGRect{{0, kDefaultSafeAreaInsets.top}, {kDefaultScreenSize.width, 44}};
+}
+
 UINavigationController::UINavigationController() : bar_(std::make_shared<UINavigationBar>()) {}
 
 UINavigationController::UINavigationController(std::shared_ptr<UIViewController> root) : UINavigationController() {
@@ -71,6 +91,23 @@ void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIVi
     transition(std::move(unique), animated, false);
 }
 
+void UINavigationController::loadView() {
+    UIViewController::loadView();
+    view()->frame = CGRect{{0, 0}, kDefaultScreenSize};
+    showTopView(nullptr);
+}
+
+void UINavigationController::showTopView(const std::shared_ptr<UIViewController>& previous) {
+    auto container = view();
+    if (previous && previous->isViewLoaded() && previous->view()->superview() == container)
+        previous->view()->removeFromSuperview();
+    if (auto top = topViewController()) {
+        auto v = top->view();
+        v->frame = container->bounds();
+        container->addSubview(v);
+    }
+}
+
 void UINavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) { barHidden_ = hidden; }
 
 bool UINavigationController::showsBackButton() const {
@@ -124,6 +161,7 @@ void UINavigationController::transition(std::vector<std::shared_ptr<UIViewContro
         }
         if (from && std::find(stack_.begin(), stack_.end(), from) == stack_.end()) from->removeFromParent();
         if (to) to->didMoveToParent(self);
+        if (isViewLoaded()) showTopView(from);
         if (auto d = delegate.lock(); d && to) d->navigationControllerDidShow(*this, to, animated);
         auto coordinator = std::move(transition_);
         transition_.reset();

@@ -26,13 +26,40 @@ struct UINavigationBarAppearance {
     std::string titleTypography;
     bool transparentBackground = false;
     bool hidesShadow = false;
+    std::optional<UIColor> shadowColor;
+    TextAttributes titleTextAttributes;
+    TextAttributes largeTitleTextAttributes;
+};
+
+// What `UINavigationBar::appearance()` records for every bar of the app: bars created later
+// start from it.
+struct UINavigationBarAppearanceProxy {
+    std::optional<UINavigationBarAppearance> standardAppearance;
+    std::optional<UINavigationBarAppearance> scrollEdgeAppearance;
+    std::optional<UINavigationBarAppearance> compactAppearance;
+    std::optional<UIColor> barTintColor;
+    std::optional<UIColor> tintColor;
+    std::optional<UIColor> backgroundColor;
+    TextAttributes titleTextAttributes;
+    TextAttributes largeTitleTextAttributes;
+    std::optional<std::string> shadowImage;  // an image name; "" for none
+    std::optional<bool> isTranslucent;
 };
 
 class UINavigationBar : public UIView {
 public:
+    UINavigationBar();
     std::string className() const override { return "UINavigationBar"; }
+    // The global proxy; test isolation resets it.
+    static UINavigationBarAppearanceProxy& appearance();
+    static void resetAppearance() { appearance() = {}; }
+
     bool prefersLargeTitles = false;
-    std::optional<UIColor> tintColor;
+    bool isTranslucent = true;
+    std::optional<UIColor> barTintColor;
+    TextAttributes titleTextAttributes;
+    TextAttributes largeTitleTextAttributes;
+    std::optional<std::string> shadowImage;
     std::optional<UINavigationBarAppearance> standardAppearance;
     std::optional<UINavigationBarAppearance> scrollEdgeAppearance;
     std::optional<UINavigationBarAppearance> compactAppearance;
@@ -76,10 +103,14 @@ public:
         return transition_;
     }
 
+    void loadView() override;
+
 protected:
     std::vector<std::shared_ptr<UIViewController>> childrenShowing() const override;
 
 private:
+    // The top controller's view fills the container's; the one it replaces leaves.
+    void showTopView(const std::shared_ptr<UIViewController>& previous);
     void transition(std::vector<std::shared_ptr<UIViewController>> newStack, bool animated, bool interactive);
 
     std::vector<std::shared_ptr<UIViewController>> stack_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIView.h"
+#include "platform/ui/UIControl.h"
 
 namespace ui {
 
@@ -38,12 +38,32 @@ public:
     virtual void tabBarDidSelectItem(UITabBar&, const std::shared_ptr<UITabBarItem>&) {}
 };
 
+class UITabBar;
+
+// The button the bar shows for one item: a subview taking touches, one equal share of the
+// bar's width, in item order.
+class UITabBarButton : public UIControl {
+public:
+    UITabBarButton(std::weak_ptr<UITabBar> bar, std::shared_ptr<UITabBarItem> item);
+    std::string className() const override { return "UITabBarButton"; }
+    const std::shared_ptr<UITabBarItem>& item() const { return item_; }
+
+private:
+    std::shared_ptr<UITabBarItem> item_;
+};
+
 class UITabBar : public UIView {
 public:
+    UITabBar();
     std::string className() const override { return "UITabBar"; }
 
+    // Assigned directly, the buttons follow at the next layout; `setItems` makes them at once.
     std::vector<std::shared_ptr<UITabBarItem>> items;
-    void setItems(std::vector<std::shared_ptr<UITabBarItem>> newItems, bool /*animated*/) { items = std::move(newItems); }
+    void setItems(std::vector<std::shared_ptr<UITabBarItem>> newItems, bool animated);
+    CGSize intrinsicContentSize() const override { return {-1, kHeight}; }
+    CGSize sizeThatFits(CGSize size) const override { return {size.width > 0 ? size.width : frame.width(), kHeight}; }
+    void layoutSubviews() override;
+    static constexpr double kHeight = 49;
     // Selecting in code does not tell the delegate, as on the platform.
     std::shared_ptr<UITabBarItem> selectedItem;
     std::weak_ptr<UITabBarDelegate> delegate;
@@ -52,6 +72,11 @@ public:
 
     // The user's tap on an item: it becomes selected and the delegate hears of it.
     bool userSelect(const std::shared_ptr<UITabBarItem>& item);
+
+private:
+    void syncButtons();
+    std::shared_ptr<UIView> background_;
+    std::vector<std::shared_ptr<UITabBarButton>> buttons_;
 };
 
 }  // namespace ui

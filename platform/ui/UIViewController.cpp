@@ -22,9 +22,23 @@ std::shared_ptr<UIView> UIViewController::view() {
     if (!view_) {
         loadView();
         if (!view_) view_ = std::make_shared<UIView>();
+        adopt(view_);
         viewDidLoad();
     }
     return view_;
+}
+
+void UIViewController::setView(std::shared_ptr<UIView> view) {
+    view_ = std::move(view);
+    adopt(view_);
+}
+
+void UIViewController::adopt(const std::shared_ptr<UIView>& view) {
+    if (!view) return;
+    view->controller_ = weak_from_this();
+    // A root view fills the screen until its container places it, with the system's margins.
+    if (view->frame.size == CGSize{}) view->frame = CGRect{{0, 0}, kDefaultScreenSize};
+    view->directionalLayoutMargins = UIEdgeInsets{0, 16, 0, 16};
 }
 
 void UIViewController::loadView() { view_ = std::make_shared<UIView>(); }

@@ -83,7 +83,7 @@ public:
     // The view, loaded (loadView, then viewDidLoad) on first access.
     std::shared_ptr<UIView> view();
     bool isViewLoaded() const { return view_ != nullptr; }
-    void setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
+    void setView(std::shared_ptr<UIView> view);
 
     virtual void loadView();
     virtual void viewDidLoad() {}
@@ -98,6 +98,9 @@ public:
     void endAppearanceTransition();
     Appearance appearance() const { return appearance_; }
     bool isVisible() const { return appearance_ == Appearance::appeared || appearance_ == Appearance::appearing; }
+
+    // Added to the safe area of the root view (a container keeps room for its own bars).
+    UIEdgeInsets additionalSafeAreaInsets;
 
     std::string title;
     UINavigationItem& navigationItem() { return navigationItem_; }
@@ -151,6 +154,7 @@ protected:
     void dismissPresented(bool animated, std::function<void()> completion);
 
 private:
+    void adopt(const std::shared_ptr<UIView>& view);
     std::shared_ptr<UIView> view_;
     UINavigationItem navigationItem_;
     std::vector<std::shared_ptr<UIViewController>> children_;

@@ -11,6 +11,11 @@ std::weak_ptr<UIWindow>& keyWindowSlot() {
 }
 }  // namespace
 
+UIScreen& UIScreen::main() {
+    static UIScreen screen;
+    return screen;
+}
+
 UIWindow::UIWindow(std::weak_ptr<UIWindowScene> scene) : UIWindow() { scene_ = std::move(scene); }
 
 std::shared_ptr<UIWindow> UIWindow::make(std::weak_ptr<UIWindowScene> scene) {
@@ -26,7 +31,9 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     if (controller == root_) return;
     auto old = std::move(root_);
     root_ = std::move(controller);
+    if (old && old->isViewLoaded() && old->view()->superview().get() == this) old->view()->removeFromSuperview();
     const bool visible = !isHidden;
+    if (visible) installRootView();
     if (visible && old) old->beginAppearanceTransition(false, false);
     if (visible && root_) root_->beginAppearanceTransition(true, false);
     if (visible && old) old->endAppearanceTransition();
@@ -37,10 +44,19 @@ void UIWindow::makeKeyAndVisible() {
     keyWindowSlot() = std::static_pointer_cast<UIWindow>(shared_from_this());
     if (!isHidden) return;
     isHidden = false;
+    installRootView();
     if (root_) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
     }
+}
+
+void UIWindow::installRootView() {
+    // The root's view loads when the window shows, not before.
+    if (!root_) return;
+    auto v = root_->view();
+    v->frame = bounds();
+    if (v->superview().get() != this) addSubview(v);
 }
 
 bool UIWindow::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }

@@ -8,7 +8,12 @@ namespace ui {
 
 class UIWindowScene;
 
-enum class UIUserInterfaceStyle { unspecified, light, dark };
+// The device's screen.
+struct UIScreen {
+    static UIScreen& main();
+    CGRect bounds{{0, 0}, kDefaultScreenSize};
+    double scale = 3;
+};
 
 class UIWindow : public UIView {
 public:
@@ -19,7 +24,12 @@ public:
 
     std::string className() const override { return "UIWindow"; }
 
-    // Replacing the root of a visible window makes the old one disappear and the new one appear.
+    // The device's insets (status bar area and home indicator); a test may set others.
+    UIEdgeInsets deviceSafeAreaInsets = kDefaultSafeAreaInsets;
+    UIEdgeInsets safeAreaInsets() const override { return deviceSafeAreaInsets; }
+
+    // Replacing the root of a visible window makes the old one disappear and the new one appear;
+    // the root's view fills the window.
     void setRootViewController(std::shared_ptr<UIViewController> controller);
     std::shared_ptr<UIViewController> rootViewController() const { return root_; }
 
@@ -31,9 +41,9 @@ public:
     std::shared_ptr<UIViewController> topViewController() const;
 
     UIUserInterfaceStyle overrideUserInterfaceStyle = UIUserInterfaceStyle::unspecified;
-    std::optional<UIColor> tintColor;
 
 private:
+    void installRootView();
     std::weak_ptr<UIWindowScene> scene_;
     std::shared_ptr<UIViewController> root_;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
+#include "platform/views/UIKitElements.h"
 
 namespace views {
 
@@ -98,7 +99,11 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
             collectNodes(hosting->host()->tree(), hosting->host(), out, inBar);
         } else {
-            out.push_back(element());
+            const size_t before = out.size();
+            if (controller) {
+                walkUIKitView(controller->view(), {[&](const Element& e) { out.push_back(e); }, nullptr}, true);
+            }
+            if (out.size() == before) out.push_back(element());
         }
         return;
     }
@@ -157,27 +162,20 @@ void collectBar(const std::shared_ptr<ui::UINavigationController>& nav, Layer& l
     else if (!top->title.empty()) layer.title = top->title;
 }
 
-void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer) {
-    for (auto& sub : view->subviews()) {
-        if (sub->isHidden) continue;
-        if (auto tabBar = std::dynamic_pointer_cast<ui::UITabBar>(sub)) {
-            for (auto& item : tabBar->items) {
-                Element e;
-                e.source = Element::Source::tabItem;
-                e.tabBar = tabBar;
-                e.tabItem = item;
-                layer.tabs.push_back(e);
-            }
-            continue;
-        }
-        if (auto label = std::dynamic_pointer_cast<ui::UILabel>(sub); label && !label->text.empty()) {
-            Element e;
-            e.source = Element::Source::label;
-            e.view = label;
-            layer.content.push_back(e);
-        }
-        collectViews(sub, layer);
-    }
+// The controller's own views, its root view included (it may list items itself); a controller
+// whose root view sits among them (a child, or hosted content placed as a plain subview) is
+// collected where it sits.
+void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer,
+                  std::vector<const ui::UIViewController*>& seen) {
+    walkUIKitView(view,
+                  {[&](const Element& e) {
+                       (e.source == Element::Source::tabItem ? layer.tabs : layer.content).push_back(e);
+                   },
+                   [&](const std::shared_ptr<ui::UIViewController>& c) {
+                       seen.push_back(c.get());
+                       collectController(c, layer);
+                   }},
+                  true);
 }
 
 void addSystemButton(Layer& layer, const std::shared_ptr<ui::UIViewController>& controller, std::string title) {
@@ -256,10 +254,12 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
         addSystemButton(layer, controller, "Cancel");
         return;
     }
+    std::vector<const ui::UIViewController*> seen;
+    collectViews(controller->view(), layer, seen);
     for (auto& child : controller->children()) {
-        if (child->isVisible()) collectController(child, layer);
+        if (child->isVisible() && std::find(seen.begin(), seen.end(), child.get()) == seen.end())
+            collectController(child, layer);
     }
-    collectViews(controller->view(), layer);
 }
 
 }  // namespace
@@ -275,6 +275,7 @@ bool Element::sameAs(const Element& b) const {
         case Element::Source::alertAction: return a.alertAction == b.alertAction;
         case Element::Source::systemButton: return a.controller == b.controller && a.systemButton == b.systemButton;
         case Element::Source::label: return a.view == b.view;
+        case Element::Source::uikit: return uikitSameAs(a, b);
     }
     return false;
 }
@@ -290,6 +291,7 @@ std::string Element::kind() const {
         case Source::alertAction: return "AlertAction";
         case Source::systemButton: return "SystemButton";
         case Source::label: return "Label";
+        case Source::uikit: return uikitKind(*this);
     }
     return "";
 }
@@ -320,8 +322,9 @@ std::string Element::text() const {
         case Source::systemButton: return systemButton;
         case Source::label: {
             auto label = std::dynamic_pointer_cast<ui::UILabel>(view);
-            return label ? label->text : "";
+            return label ? label->displayedText() : "";
         }
+        case Source::uikit: return uikitText(*this);
     }
     return "";
 }
@@ -333,11 +336,13 @@ std::string Element::identifier() const {
         case Source::tabItem: return tabItem->accessibilityIdentifier;
         case Source::alertAction: return alertAction->accessibilityIdentifier;
         case Source::label: return view->accessibilityIdentifier;
+        case Source::uikit: return uikitIdentifier(*this);
         default: return "";
     }
 }
 
 std::string Element::value() const {
+    if (source == Source::uikit) return uikitValue(*this);
     if (source != Source::node) return "";
     const auto& d = node.data();
     if (d.field) return d.field->text.get();
@@ -360,6 +365,7 @@ bool Element::isEnabled() const {
         case Source::barButton: return barItem->isEnabled;
         case Source::tabItem: return tabItem->isEnabled;
         case Source::alertAction: return alertAction->isEnabled;
+        case Source::uikit: return uikitEnabled(*this);
         default: return true;
     }
 }
@@ -377,12 +383,16 @@ bool Element::isSelected() const {
 
 bool Element::isInteractive() const {
     if (source == Source::label) return false;
+    if (source == Source::uikit) return uikitInteractive(*this);
     if (source != Source::node) return true;
     const auto& d = node.data();
     return isOneOf(d.kind, kControls) || hasGesture(d) || d.kind == "TabView";
 }
 
-bool Element::isFocused() const { return source == Source::node && host && host->isFocused(node.data().identity); }
+bool Element::isFocused() const {
+    if (source == Source::uikit) return uikitFocused(*this);
+    return source == Source::node && host && host->isFocused(node.data().identity);
+}
 
 bool Element::isRedacted() const { return source == Source::node && node.data().effectiveRedacted; }
 
@@ -590,6 +600,7 @@ void Driver::tap(const Element& e) {
             break;
         }
         case Element::Source::label: throw DriverError("\"" + e.text() + "\" does nothing when tapped");
+        case Element::Source::uikit: uikitTap(e); break;
     }
     settle();
 }
@@ -611,6 +622,12 @@ const NodeData& fieldData(const Element& e) {
 }  // namespace
 
 void Driver::type(const Element& e, const std::string& text) {
+    if (e.source == Element::Source::uikit) {
+        requireUsable(e, "edited");
+        uikitType(e, text);
+        settle();
+        return;
+    }
     const auto& d = fieldData(e);
     requireUsable(e, "edited");
     e.host->focusField(d.identity);
@@ -625,6 +642,12 @@ void Driver::type(const Element& e, const std::string& text) {
 }
 
 void Driver::clear(const Element& e) {
+    if (e.source == Element::Source::uikit) {
+        requireUsable(e, "edited");
+        uikitClear(e);
+        settle();
+        return;
+    }
     const auto& d = fieldData(e);
     requireUsable(e, "edited");
     e.host->focusField(d.identity);
@@ -633,6 +656,12 @@ void Driver::clear(const Element& e) {
 }
 
 void Driver::submit(const Element& e) {
+    if (e.source == Element::Source::uikit) {
+        requireUsable(e, "submitted");
+        uikitSubmit(e);
+        settle();
+        return;
+    }
     const auto& d = fieldData(e);
     requireUsable(e, "submitted");
     if (d.field->onCommit) d.field->onCommit();
@@ -653,6 +682,12 @@ void Driver::toggle(const Element& e) {
 }
 
 void Driver::pick(const Element& e, const std::string& option) {
+    if (e.source == Element::Source::uikit) {
+        requireUsable(e, "changed");
+        uikitPick(e, option);
+        settle();
+        return;
+    }
     if (e.source != Element::Source::node || !e.node.data().picker) throw DriverError("\"" + e.text() + "\" is not a picker");
     requireUsable(e, "changed");
     const auto& desc = *e.node.data().picker;

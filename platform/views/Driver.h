@@ -26,7 +26,7 @@ public:
 // Something on screen: a node of a hosted view, or a platform element (bar button, back
 // button, tab item, alert action, the button of a system controller).
 struct Element {
-    enum class Source { node, barButton, backButton, tabItem, alertAction, systemButton, label };
+    enum class Source { node, barButton, backButton, tabItem, alertAction, systemButton, label, uikit };
     Source source = Source::node;
     Node node;
     std::shared_ptr<Host> host;
@@ -37,7 +37,9 @@ struct Element {
     std::shared_ptr<ui::UIAlertController> alert;
     std::shared_ptr<ui::UIAlertAction> alertAction;
     std::shared_ptr<ui::UIViewController> controller;  // system controller of a system button
-    std::shared_ptr<ui::UIView> view;                   // platform label
+    std::shared_ptr<ui::UIView> view;                   // platform label, UIKit view
+    // Of a UIKit view: the item it lists at this index (a search bar: its cancel button).
+    std::optional<size_t> item;
     std::string systemButton;                           // "Done", "Cancel", "Send", ...
     // In the navigation bar (title view and items): rendered in the bar, not the content.
     bool inBar = false;

@@ -1,5 +1,7 @@
 #include "platform/views/Primitives.h"
 
+#include "platform/ui/UIViewController.h"
+
 namespace views {
 
 namespace {
@@ -254,6 +256,50 @@ Node ControllerRepresentable(std::string name, std::function<std::shared_ptr<ui:
     n.edit().makeController = std::move(makeController);
     n.edit().updateController = std::move(update);
     return n;
+}
+
+}  // namespace views
+
+namespace views {
+
+namespace {
+// Carries a representable's view (and its coordinator) where the tree keeps controllers.
+class RepresentedViewController : public ui::UIViewController {
+public:
+    RepresentedViewController(std::shared_ptr<void> coordinator, std::shared_ptr<ui::UIView> view)
+        : coordinator(std::move(coordinator)), made_(std::move(view)) {}
+    std::string className() const override { return "ViewRepresentable"; }
+    void loadView() override { setView(made_ ? made_ : std::make_shared<ui::UIView>()); }
+    std::shared_ptr<void> coordinator;
+
+private:
+    std::shared_ptr<ui::UIView> made_;
+};
+}  // namespace
+
+Node ViewRepresentable(std::string name, std::function<std::shared_ptr<void>()> makeCoordinator,
+                       std::function<std::shared_ptr<ui::UIView>(const std::shared_ptr<void>&)> makeView,
+                       std::function<void(ui::UIView&, const std::shared_ptr<void>&)> update) {
+    return ControllerRepresentable(
+        std::move(name),
+        [makeCoordinator, makeView]() -> std::shared_ptr<ui::UIViewController> {
+            auto coordinator = makeCoordinator ? makeCoordinator() : nullptr;
+            auto view = makeView ? makeView(coordinator) : nullptr;
+            return std::make_shared<RepresentedViewController>(coordinator, view);
+        },
+        [update](ui::UIViewController& controller) {
+            auto& represented = static_cast<RepresentedViewController&>(controller);
+            if (update) update(*represented.view(), represented.coordinator);
+        });
+}
+
+Node ViewRepresentable(std::string name, std::function<std::shared_ptr<ui::UIView>()> makeView,
+                       std::function<void(ui::UIView&)> update) {
+    return ViewRepresentable(
+        std::move(name), nullptr, [makeView](const std::shared_ptr<void>&) { return makeView ? makeView() : nullptr; },
+        [update](ui::UIView& v, const std::shared_ptr<void>&) {
+            if (update) update(v);
+        });
 }
 
 }  // namespace views

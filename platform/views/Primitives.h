@@ -89,6 +89,28 @@ Node ActivityIndicatorView(bool isAnimating = true);
 Node ControllerRepresentable(std::string name, std::function<std::shared_ptr<ui::UIViewController>()> make,
                              std::function<void(ui::UIViewController&)> update = nullptr);
 
+// A UIKit view inside the declarative tree: made once per identity, updated on every render,
+// walked by the driver like any UIKit view. The coordinator (when given) is made before the view
+// and lives as long as it.
+Node ViewRepresentable(std::string name, std::function<std::shared_ptr<ui::UIView>()> make,
+                       std::function<void(ui::UIView&)> update = nullptr);
+Node ViewRepresentable(std::string name, std::function<std::shared_ptr<void>()> makeCoordinator,
+                       std::function<std::shared_ptr<ui::UIView>(const std::shared_ptr<void>&)> make,
+                       std::function<void(ui::UIView&, const std::shared_ptr<void>&)> update);
+template <class View, class Coordinator>
+Node ViewRepresentable(std::string name, std::function<std::shared_ptr<Coordinator>()> makeCoordinator,
+                       std::function<std::shared_ptr<View>(const std::shared_ptr<Coordinator>&)> make,
+                       std::function<void(View&, Coordinator&)> update = nullptr) {
+    return ViewRepresentable(
+        std::move(name), [makeCoordinator] { return std::static_pointer_cast<void>(makeCoordinator()); },
+        [make](const std::shared_ptr<void>& c) -> std::shared_ptr<ui::UIView> {
+            return make(std::static_pointer_cast<Coordinator>(c));
+        },
+        [update](ui::UIView& v, const std::shared_ptr<void>& c) {
+            if (update) update(static_cast<View&>(v), *std::static_pointer_cast<Coordinator>(c));
+        });
+}
+
 template <class T>
 Node Picker(std::string titleKey, Binding<T> selection, std::vector<std::pair<T, std::string>> options,
             std::function<std::string(const T&)> tagOf) {

@@ -1,9 +1,11 @@
 // The text rendering of the screen and the verbose dump of the whole tree.
+#include <algorithm>
 #include <sstream>
 
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
+#include "platform/views/UIKitElements.h"
 
 namespace views {
 
@@ -33,6 +35,8 @@ std::string flags(const Element& e) {
 }
 
 std::string masked(const std::string& text) { return std::string(text.size(), '*'); }
+
+std::string elementLine(const Element& e, const Numbering& numbering);
 
 class Renderer {
 public:
@@ -79,7 +83,13 @@ public:
             if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
                 return Renderer(numbering_, hosting->host()).render(hosting->host()->tree());
             }
-            return {p + "[" + d.text + "]"};
+            std::vector<std::string> lines;
+            if (controller) {
+                walkUIKitView(controller->view(),
+                              {[&](const Element& v) { lines.push_back(elementLine(v, numbering_)); }, nullptr}, true);
+            }
+            if (lines.empty()) lines.push_back(p + "[" + d.text + "]");
+            return lines;
         }
         std::vector<std::string> lines;
         if (d.kind == "Menu") {
@@ -140,6 +150,7 @@ std::string elementLine(const Element& e, const Numbering& numbering) {
     switch (e.source) {
         case Element::Source::backButton: return p + "< " + e.text();
         case Element::Source::label: return e.text();
+        case Element::Source::uikit: return p + uikitLine(e) + flags(e);
         default: return p + "(" + e.text() + ")" + flags(e);
     }
 }
@@ -182,11 +193,20 @@ void renderController(const std::shared_ptr<ui::UIViewController>& controller, c
         if (!buttons.empty()) lines.push_back(buttons);
         return;
     }
+    // The controller's views in order; a controller whose root view sits among them renders there.
+    std::vector<const ui::UIViewController*> seen;
+    walkUIKitView(controller->view(),
+                  {[&](const Element& e) {
+                       if (e.source != Element::Source::tabItem) lines.push_back(elementLine(e, numbering));
+                   },
+                   [&](const std::shared_ptr<ui::UIViewController>& c) {
+                       seen.push_back(c.get());
+                       renderContent(c, layer, numbering, lines);
+                   }},
+                  true);
     for (auto& child : controller->children()) {
-        if (child->isVisible()) renderContent(child, layer, numbering, lines);
-    }
-    for (auto& e : layer.content) {
-        if (e.source == Element::Source::label && e.view && e.view->superview()) lines.push_back(e.text());
+        if (child->isVisible() && std::find(seen.begin(), seen.end(), child.get()) == seen.end())
+            renderContent(child, layer, numbering, lines);
     }
 }
 
@@ -210,6 +230,19 @@ void dumpNode(const Node& node, int depth, std::ostringstream& out) {
     for (auto& c : d.children) dumpNode(c, depth + 1, out);
 }
 
+// A UIKit controller's views, for a person looking for what the screen text leaves out.
+void dumpView(const std::shared_ptr<ui::UIView>& view, int depth, std::ostringstream& out) {
+    const auto& f = view->frame;
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << view->className();
+    if (!view->accessibilityIdentifier.empty()) out << " #" << view->accessibilityIdentifier;
+    if (view->isHidden) out << " [hidden]";
+    out << " (" << formatNumber(f.minX()) << "," << formatNumber(f.minY()) << " " << formatNumber(f.width()) << "x"
+        << formatNumber(f.height()) << ")\n";
+    for (auto& sub : view->subviews()) {
+        if (!sub->owningViewController()) dumpView(sub, depth + 1, out);
+    }
+}
+
 void dumpController(const std::shared_ptr<ui::UIViewController>& controller, int depth, std::ostringstream& out) {
     if (!controller) return;
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << controller->className();
@@ -226,6 +259,12 @@ void dumpController(const std::shared_ptr<ui::UIViewController>& controller, int
         for (auto& entry : host->toolbar()) {
             out << std::string(static_cast<size_t>(depth) * 2 + 2, ' ') << "toolbar:\n";
             dumpNode(entry.node, depth + 2, out);
+        }
+    }
+    if (!std::dynamic_pointer_cast<UIHostingController>(controller) &&
+        !std::dynamic_pointer_cast<ui::UINavigationController>(controller) && controller->isViewLoaded()) {
+        for (auto& sub : controller->view()->subviews()) {
+            if (!sub->owningViewController()) dumpView(sub, depth + 1, out);
         }
     }
     for (auto& child : controller->children()) dumpController(child, depth + 1, out);

@@ -5,6 +5,7 @@
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "tests/support/VirtualMainQueue.h"
 
 using ::testing::ElementsAre;
@@ -24,6 +25,13 @@ struct AppDelegate : ui::UIApplicationDelegate {
         log->push_back("app.token " + std::to_string(token.size()));
     }
     void applicationWillTerminate(ui::UIApplication&) override { log->push_back("app.terminate"); }
+    void applicationDidReceiveRemoteNotification(ui::UIApplication&, const ui::RemoteNotificationUserInfo& info,
+                                                 std::function<void(ui::UIBackgroundFetchResult)> completion) override {
+        auto it = info.find("notification-id");
+        if (it != info.end() && it->second.is<std::int64_t>())
+            log->push_back("push id " + std::to_string(*it->second.get<std::int64_t>()));
+        completion(ui::UIBackgroundFetchResult::newData);
+    }
 };
 
 struct SceneDelegate : ui::UISceneDelegate {
@@ -151,6 +159,107 @@ TEST_F(ApplicationTest, KeyboardPostsShowAndHideWithItsFrame) {
     EXPECT_EQ(frame->size.height, ui::Keyboard::kHeight);
     EXPECT_EQ(frame->origin.y + frame->size.height, ui::kDefaultScreenSize.height);
     keyboard.reset();
+}
+
+TEST_F(ApplicationTest, WillEnterForegroundIsPostedOnReturnFromTheBackgroundOnly) {
+    int posted = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::UIApplicationWillEnterForegroundNotification, [&](const foundation::Notification&) { ++posted; });
+    auto& app = ui::UIApplication::shared();
+    app.launch(arguments());
+    EXPECT_EQ(posted, 0) << "a launch is not a return to the foreground";
+    app.resignActive();
+    app.becomeActive();
+    EXPECT_EQ(posted, 0);
+    app.enterBackground();
+    app.becomeActive();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(log->back(), "scene.active");
+}
+
+TEST_F(ApplicationTest, RemoteNotificationPayloadKeepsItsNumbers) {
+    auto& app = ui::UIApplication::shared();
+    app.launch(arguments());
+    std::optional<ui::UIBackgroundFetchResult> result;
+    app.deliverRemoteNotification({{"click-action", "kestrova://action?type=feed"}, {"notification-id", 42}},
+                                  [&](ui::UIBackgroundFetchResult r) { result = r; });
+    EXPECT_EQ(log->back(), "push id 42");
+    EXPECT_EQ(result, ui::UIBackgroundFetchResult::newData);
+}
+
+// A coordinator holding its window strongly, reached from the window through a gesture and
+// through the root controller: cycles the scene's end must break.
+struct Coordinator {
+    std::shared_ptr<ui::UIWindow> window;
+};
+struct HoldingController : ui::UIViewController {
+    std::shared_ptr<ui::UIWindow> window;
+};
+struct CyclicSceneDelegate : ui::UISceneDelegate {
+    std::shared_ptr<ui::UIWindow> window;
+    std::shared_ptr<Coordinator> coordinator;
+    bool disconnected = false;
+    void sceneWillConnectTo(ui::UIScene& scene, const ui::UISceneSession&, const ui::UISceneConnectionOptions&) override {
+        window = ui::UIWindow::make(std::static_pointer_cast<ui::UIWindowScene>(scene.shared_from_this()));
+        coordinator = std::make_shared<Coordinator>(Coordinator{window});
+        auto controller = std::make_shared<HoldingController>();
+        controller->window = window;
+        window->setRootViewController(ui::UINavigationController::make(controller));
+        window->addGestureRecognizer(std::make_shared<ui::UIGestureRecognizer>(
+            ui::UIGestureRecognizer::Kind::longPress, [c = coordinator](ui::UIGestureRecognizer&) { (void)c; }));
+        window->makeKeyAndVisible();
+    }
+    void sceneDidDisconnect(ui::UIScene&) override { disconnected = true; }
+};
+
+TEST_F(ApplicationTest, DisconnectingTheSceneReleasesItsWindow) {
+    auto& app = ui::UIApplication::shared();
+    std::weak_ptr<ui::UIWindow> window;
+    std::weak_ptr<CyclicSceneDelegate> sceneDelegate;
+    {
+        ui::UIApplicationMainArguments args;
+        args.sceneDelegates["Default Configuration"] = [&] {
+            auto d = std::make_shared<CyclicSceneDelegate>();
+            sceneDelegate = d;
+            return d;
+        };
+        app.launch(args);
+        ASSERT_FALSE(sceneDelegate.expired());
+        window = sceneDelegate.lock()->window;
+        EXPECT_EQ(app.windows().size(), 1u);
+        EXPECT_EQ(app.keyWindow(), window.lock());
+    }
+    auto scene = app.connectedScenes().front();
+    bool heard = false;
+    auto d = sceneDelegate.lock();
+    app.disconnectScene(scene);
+    heard = d->disconnected;
+    d.reset();
+    scene.reset();
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(sceneDelegate.expired());
+    EXPECT_TRUE(window.expired()) << "the window, its controllers and its gestures are gone";
+    EXPECT_TRUE(app.connectedScenes().empty());
+    EXPECT_EQ(app.keyWindow(), nullptr);
+}
+
+TEST(NavigationBarAppearanceTest, BarsMadeAfterTheProxyIsSetStartFromIt) {
+    auto& proxy = ui::UINavigationBar::appearance();
+    ui::UINavigationBarAppearance look;
+    look.backgroundColor = ui::UIColor{"design 13"};
+    look.titleTextAttributes[ui::NSForegroundColorAttributeName] = "design 7";
+    proxy.standardAppearance = look;
+    proxy.scrollEdgeAppearance = look;
+    proxy.tintColor = ui::UIColor{"design 0"};
+    proxy.shadowImage = "";
+    auto nav = ui::UINavigationController::make();
+    ui::UINavigationBar::resetAppearance();
+    auto& bar = nav->navigationBar();
+    ASSERT_TRUE(bar.standardAppearance);
+    EXPECT_EQ(bar.standardAppearance->titleTextAttributes.at(ui::NSForegroundColorAttributeName), "design 7");
+    EXPECT_EQ(bar.tintColor->name, "design 0");
+    EXPECT_EQ(bar.shadowImage, "");
+    EXPECT_FALSE(ui::UINavigationController::make()->navigationBar().standardAppearance) << "reset for the next test";
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "platform/ui/UITextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+
+namespace ui {
+
+std::shared_ptr<UITextField> textFieldOf(const foundation::Notification& notification) {
+    return std::dynamic_pointer_cast<UITextField>(std::static_pointer_cast<UIView>(notification.object));
+}
+
+namespace {
+void postAbout(const std::string& name, std::shared_ptr<UIView> field) {
+    foundation::NotificationCenter::defaultCenter().post(name, std::move(field), {});
+}
+}  // namespace
+
+void UITextField::post(const std::string& name) { postAbout(name, weak_from_this().lock()); }
+
+void UITextField::didBecomeFirstResponder() {
+    sendActions(UIControlEvents::editingDidBegin);
+    if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
+    post(UITextFieldTextDidBeginEditingNotification);
+}
+
+void UITextField::didResignFirstResponder() {
+    sendActions(UIControlEvents::editingDidEnd);
+    if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
+    post(UITextFieldTextDidEndEditingNotification);
+}
+
+bool UITextField::userType(const std::string& typed) {
+    if (!isEnabled || !isUserInteractionEnabled) return false;
+    if (!isFirstResponder()) {
+        if (auto d = delegate.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+        if (!becomeFirstResponder()) return false;
+    }
+    auto keep = weak_from_this().lock();
+    for (size_t i = 0; i < typed.size();) {
+        // One character at a time, a UTF-8 sequence whole.
+        size_t n = 1;
+        while (i + n < typed.size() && (static_cast<unsigned char>(typed[i + n]) & 0xC0) == 0x80) ++n;
+        std::string character = typed.substr(i, n);
+        i += n;
+        if (auto d = delegate.lock(); d && !d->textFieldShouldChangeCharacters(*this, {text.size(), 0}, character))
+            continue;
+        text += character;
+        sendActions(UIControlEvents::editingChanged);
+        post(UITextFieldTextDidChangeNotification);
+    }
+    return true;
+}
+
+bool UITextField::userClear() {
+    if (!isEnabled || !isUserInteractionEnabled) return false;
+    if (auto d = delegate.lock(); d && !d->textFieldShouldClear(*this)) return false;
+    text.clear();
+    sendActions(UIControlEvents::editingChanged);
+    post(UITextFieldTextDidChangeNotification);
+    return true;
+}
+
+bool UITextField::userReturn() {
+    if (!isFirstResponder()) return false;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate.lock(); d && !d->textFieldShouldReturn(*this)) return true;
+    sendActions(UIControlEvents::editingDidEndOnExit);
+    resignFirstResponder();
+    return true;
+}
+
+UISearchBar::UISearchBar() : field_(std::make_shared<UITextField>()) {}
+
+std::shared_ptr<UISearchBar> UISearchBar::make() {
+    auto bar = std::make_shared<UISearchBar>();
+    bar->addSubview(bar->field_);
+    return bar;
+}
+
+void UISearchBar::setShowsCancelButton(bool shows, bool /*animated*/) { showsCancel_ = shows; }
+
+void UISearchBar::didBecomeFirstResponder() {
+    if (auto d = delegate.lock()) d->searchBarTextDidBeginEditing(*this);
+    postAbout(UITextFieldTextDidBeginEditingNotification, field_);
+}
+
+void UISearchBar::didResignFirstResponder() {
+    if (auto d = delegate.lock()) d->searchBarTextDidEndEditing(*this);
+    postAbout(UITextFieldTextDidEndEditingNotification, field_);
+}
+
+void UISearchBar::edited(std::string newText) {
+    field_->text = std::move(newText);
+    if (auto d = delegate.lock()) d->searchBarTextDidChange(*this, field_->text);
+}
+
+bool UISearchBar::userType(const std::string& typed) {
+    if (isHidden || !isUserInteractionEnabled) return false;
+    auto keep = weak_from_this().lock();
+    if (!isFirstResponder()) {
+        if (auto d = delegate.lock(); d && !d->searchBarShouldBeginEditing(*this)) return false;
+        if (!becomeFirstResponder()) return false;
+    }
+    for (size_t i = 0; i < typed.size();) {
+        size_t n = 1;
+        while (i + n < typed.size() && (static_cast<unsigned char>(typed[i + n]) & 0xC0) == 0x80) ++n;
+        edited(field_->text + typed.substr(i, n));
+        i += n;
+    }
+    return true;
+}
+
+bool UISearchBar::userClear() {
+    if (isHidden || !isUserInteractionEnabled) return false;
+    edited("");
+    return true;
+}
+
+void UISearchBar::userTapSearch() {
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate.lock()) d->searchBarSearchButtonClicked(*this);
+}
+
+bool UISearchBar::userTapCancel() {
+    if (!showsCancel_) return false;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate.lock()) d->searchBarCancelButtonClicked(*this);
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,320 @@
+#include "platform/views/UIKitElements.h"
+
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UIPickerView.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITabBar.h"
+#include "platform/ui/UITextField.h"
+#include "platform/views/Style.h"
+
+namespace views {
+
+namespace {
+
+// A search bar's cancel button is the bar's element with this item.
+constexpr size_t kCancelItem = 0;
+
+template <class T>
+std::shared_ptr<T> as(const Element& e) {
+    return std::dynamic_pointer_cast<T>(e.view);
+}
+
+bool hasTap(const ui::UIView& v) {
+    for (auto& r : v.gestureRecognizers()) {
+        if (r->kind() == ui::UIGestureRecognizer::Kind::tap && r->isEnabled) return true;
+    }
+    return false;
+}
+
+std::string firstLabelText(const ui::UIView& v) {
+    for (auto& sub : v.subviews()) {
+        if (sub->isHidden) continue;
+        if (auto label = std::dynamic_pointer_cast<ui::UILabel>(sub); label && !label->displayedText().empty())
+            return label->displayedText();
+        auto inner = firstLabelText(*sub);
+        if (!inner.empty()) return inner;
+    }
+    return "";
+}
+
+Element uikitElement(const std::shared_ptr<ui::UIView>& view, std::optional<size_t> item = std::nullopt) {
+    Element e;
+    e.source = Element::Source::uikit;
+    e.view = view;
+    e.item = item;
+    return e;
+}
+
+std::optional<ui::AccessibleItem> itemOf(const Element& e) {
+    if (!e.item || as<ui::UISearchBar>(e)) return std::nullopt;
+    auto items = e.view->accessibleItems();
+    if (*e.item >= items.size()) return std::nullopt;
+    return items[*e.item];
+}
+
+void visit(const std::shared_ptr<ui::UIView>& v, const UIKitVisitor& visitor, bool isRoot) {
+    if (!v || v->isHidden || v->alpha <= 0.01) return;
+    if (!isRoot) {
+        if (auto c = v->owningViewController()) {
+            if (visitor.controller) visitor.controller(c);
+            return;
+        }
+    }
+    if (auto tabBar = std::dynamic_pointer_cast<ui::UITabBar>(v)) {
+        for (auto& item : tabBar->items) {
+            Element e;
+            e.source = Element::Source::tabItem;
+            e.tabBar = tabBar;
+            e.tabItem = item;
+            visitor.element(e);
+        }
+        return;
+    }
+    auto items = v->accessibleItems();
+    if (!items.empty()) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            // An empty text to read is nothing on screen; indices stay those of the view's list.
+            if (!items[i].interactive && items[i].text.empty()) continue;
+            visitor.element(uikitElement(v, i));
+        }
+        return;
+    }
+    if (auto toolbar = std::dynamic_pointer_cast<ui::UIToolbar>(v)) {
+        for (auto& item : toolbar->items) {
+            if (item->isSpace()) continue;
+            Element e;
+            e.source = Element::Source::barButton;
+            e.barItem = item;
+            visitor.element(e);
+        }
+        return;
+    }
+    if (auto label = std::dynamic_pointer_cast<ui::UILabel>(v)) {
+        if (label->displayedText().empty()) return;
+        Element e;
+        e.source = Element::Source::label;
+        e.view = label;
+        visitor.element(e);
+        return;
+    }
+    if (auto field = std::dynamic_pointer_cast<ui::UITextField>(v)) {
+        visitor.element(uikitElement(v));
+        // While it edits, what shows in place of the keyboard is on screen too.
+        if (field->isFirstResponder()) {
+            if (field->inputAccessoryView) visit(field->inputAccessoryView, visitor, true);
+            if (field->inputView) visit(field->inputView, visitor, true);
+        }
+        return;
+    }
+    if (auto bar = std::dynamic_pointer_cast<ui::UISearchBar>(v)) {
+        visitor.element(uikitElement(v));
+        if (bar->showsCancelButton()) visitor.element(uikitElement(v, kCancelItem));
+        return;
+    }
+    if (std::dynamic_pointer_cast<ui::UIControl>(v) || std::dynamic_pointer_cast<ui::UIPickerView>(v) ||
+        std::dynamic_pointer_cast<ui::UIProgressView>(v)) {
+        visitor.element(uikitElement(v));
+        return;
+    }
+    if (auto image = std::dynamic_pointer_cast<ui::UIImageView>(v)) {
+        // Decoration (a badge, a background) is left out unless it is named for accessibility.
+        if (!image->accessibilityLabel.empty() || !image->accessibilityIdentifier.empty()) visitor.element(uikitElement(v));
+        return;
+    }
+    // A view with a tap recogniser is tappable as a whole; what it holds is listed after it.
+    if (hasTap(*v) && v->isUserInteractionEnabled) visitor.element(uikitElement(v));
+    for (auto& sub : std::vector<std::shared_ptr<ui::UIView>>(v->subviews())) visit(sub, visitor, false);
+}
+
+}  // namespace
+
+void walkUIKitView(const std::shared_ptr<ui::UIView>& view, const UIKitVisitor& visitor, bool includeRoot) {
+    if (!view) return;
+    if (includeRoot) {
+        visit(view, visitor, true);
+        return;
+    }
+    if (view->isHidden) return;
+    for (auto& sub : std::vector<std::shared_ptr<ui::UIView>>(view->subviews())) visit(sub, visitor, false);
+}
+
+std::string uikitKind(const Element& e) {
+    if (auto item = itemOf(e)) return item->kind;
+    if (e.item && as<ui::UISearchBar>(e)) return "Button";
+    return e.view->className();
+}
+
+std::string uikitText(const Element& e) {
+    if (auto item = itemOf(e)) return item->text;
+    const auto& v = *e.view;
+    if (auto bar = as<ui::UISearchBar>(e)) {
+        if (e.item) return "Cancel";
+        return bar->placeholder.value_or(v.accessibilityLabel.empty() ? "Search" : v.accessibilityLabel);
+    }
+    if (auto button = as<ui::UIButton>(e)) {
+        if (auto title = button->currentTitle(); title && !title->empty()) return *title;
+        if (!v.accessibilityLabel.empty()) return v.accessibilityLabel;
+        if (auto image = button->currentImage()) return image->description();
+        return "";
+    }
+    if (auto field = as<ui::UITextField>(e)) {
+        if (field->attributedPlaceholder && !field->attributedPlaceholder->string.empty())
+            return field->attributedPlaceholder->string;
+        return field->placeholder.empty() ? v.accessibilityLabel : field->placeholder;
+    }
+    if (auto image = as<ui::UIImageView>(e)) {
+        if (!v.accessibilityLabel.empty()) return v.accessibilityLabel;
+        return image->image ? image->image->description() : image->imageName;
+    }
+    if (!v.accessibilityLabel.empty()) return v.accessibilityLabel;
+    if (as<ui::UIPickerView>(e)) return "picker";
+    if (as<ui::UIProgressView>(e)) return "progress";
+    return firstLabelText(v);
+}
+
+std::string uikitIdentifier(const Element& e) {
+    if (auto item = itemOf(e)) return item->identifier;
+    if (e.item) return "";
+    return e.view->accessibilityIdentifier;
+}
+
+std::string uikitValue(const Element& e) {
+    if (auto item = itemOf(e)) return item->value;
+    if (e.item) return "";
+    if (auto field = as<ui::UITextField>(e)) return field->text;
+    if (auto bar = as<ui::UISearchBar>(e)) return bar->text();
+    if (auto picker = as<ui::UIPickerView>(e)) return picker->selectedTitles();
+    if (auto progress = as<ui::UIProgressView>(e)) return formatNumber(progress->progress());
+    return "";
+}
+
+bool uikitEnabled(const Element& e) {
+    if (auto item = itemOf(e)) return item->enabled;
+    if (auto control = as<ui::UIControl>(e)) return control->isEnabled && control->isUserInteractionEnabled;
+    // Something to read (a progress bar, an image) is never disabled.
+    return !uikitInteractive(e) || e.view->isUserInteractionEnabled;
+}
+
+bool uikitInteractive(const Element& e) {
+    if (auto item = itemOf(e)) return item->interactive;
+    if (e.item) return true;  // a search bar's cancel button
+    return as<ui::UIControl>(e) || as<ui::UISearchBar>(e) || as<ui::UIPickerView>(e) || hasTap(*e.view);
+}
+
+bool uikitFocused(const Element& e) {
+    if (e.item && *e.item != 0) return false;
+    if (e.item && as<ui::UISearchBar>(e)) return false;
+    return e.view->isFirstResponder();
+}
+
+bool uikitSameAs(const Element& a, const Element& b) { return a.view == b.view && a.item == b.item; }
+
+std::string uikitLine(const Element& e) {
+    const auto text = e.text();
+    if (auto item = itemOf(e)) {
+        std::string indent(static_cast<size_t>(std::max(0, item->level)) * 2, ' ');
+        if (item->kind == "field") return indent + text + ": \"" + item->value + "\"";
+        if (item->kind == "heading") return indent + "# " + text;
+        if (item->kind == "link") return indent + "(" + text + " ->)";
+        if (item->kind == "image") return indent + "[image " + text + "]";
+        if (item->interactive) return indent + "(" + text + ")";
+        return indent + text;
+    }
+    if (auto field = as<ui::UITextField>(e)) {
+        return text + ": \"" + (field->isSecureTextEntry ? std::string(field->text.size(), '*') : field->text) + "\"";
+    }
+    if (auto bar = as<ui::UISearchBar>(e)) return e.item ? "(Cancel)" : text + ": \"" + bar->text() + "\"";
+    if (as<ui::UIPickerView>(e)) return text + ": <" + uikitValue(e) + ">";
+    if (auto progress = as<ui::UIProgressView>(e)) return "(progress " + formatNumber(progress->progress() * 100) + "%)";
+    if (as<ui::UIImageView>(e)) return "[image " + text + "]";
+    if (as<ui::UIControl>(e)) return "(" + text + ")";
+    return e.view->accessibilityLabel.empty() ? "{tap}" : "{tap} " + e.view->accessibilityLabel;
+}
+
+void uikitTap(const Element& e) {
+    auto keep = e.view;
+    if (e.item) {
+        if (auto bar = as<ui::UISearchBar>(e)) {
+            bar->userTapCancel();
+            return;
+        }
+        if (!e.view->activateItem(*e.item)) throw DriverError("\"" + e.text() + "\" does nothing when tapped");
+        return;
+    }
+    if (auto field = as<ui::UITextField>(e)) {
+        if (!field->isEnabled) throw DriverError("\"" + e.text() + "\" is disabled and cannot be tapped");
+        if (auto d = field->delegate.lock(); d && !d->textFieldShouldBeginEditing(*field)) return;
+        field->becomeFirstResponder();
+        return;
+    }
+    if (auto bar = as<ui::UISearchBar>(e)) {
+        if (auto d = bar->delegate.lock(); d && !d->searchBarShouldBeginEditing(*bar)) return;
+        bar->becomeFirstResponder();
+        return;
+    }
+    if (auto control = as<ui::UIControl>(e)) {
+        if (!control->userTap()) throw DriverError("\"" + e.text() + "\" is disabled and cannot be tapped");
+        return;
+    }
+    for (auto& r : std::vector<std::shared_ptr<ui::UIGestureRecognizer>>(e.view->gestureRecognizers())) {
+        if (r->kind() == ui::UIGestureRecognizer::Kind::tap && r->isEnabled) {
+            r->fire();
+            return;
+        }
+    }
+    throw DriverError("\"" + e.text() + "\" does nothing when tapped");
+}
+
+void uikitType(const Element& e, const std::string& text) {
+    auto keep = e.view;
+    bool typed = false;
+    if (auto item = itemOf(e)) {
+        typed = e.view->typeIntoItem(*e.item, text);
+    } else if (e.item) {
+        typed = false;
+    } else if (auto field = as<ui::UITextField>(e)) {
+        typed = field->userType(text);
+    } else if (auto bar = as<ui::UISearchBar>(e)) {
+        typed = bar->userType(text);
+    }
+    if (!typed) throw DriverError("\"" + e.text() + "\" does not take text");
+}
+
+void uikitClear(const Element& e) {
+    auto keep = e.view;
+    if (!e.item) {
+        if (auto field = as<ui::UITextField>(e)) {
+            if (!field->isFirstResponder()) field->becomeFirstResponder();
+            if (field->userClear()) return;
+        } else if (auto bar = as<ui::UISearchBar>(e)) {
+            if (bar->userClear()) return;
+        }
+    }
+    throw DriverError("\"" + e.text() + "\" cannot be cleared");
+}
+
+void uikitSubmit(const Element& e) {
+    auto keep = e.view;
+    if (!e.item) {
+        if (auto field = as<ui::UITextField>(e)) {
+            if (!field->isFirstResponder()) field->becomeFirstResponder();
+            field->userReturn();
+            return;
+        }
+        if (auto bar = as<ui::UISearchBar>(e)) {
+            bar->userTapSearch();
+            return;
+        }
+    }
+    throw DriverError("\"" + e.text() + "\" is not a text field");
+}
+
+void uikitPick(const Element& e, const std::string& option) {
+    auto picker = as<ui::UIPickerView>(e);
+    if (!picker || e.item) throw DriverError("\"" + e.text() + "\" is not a picker");
+    auto keep = e.view;
+    if (!picker->userSelectTitle(option))
+        throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
+}
+
+}  // namespace views
