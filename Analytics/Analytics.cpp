@@ -52,10 +52,25 @@ public:
         }
     }
 
+    // One tracked payload costs a journal append, not a rewrite of the queue; should the
+    // journal fail, the full write stands in for it.
+    void appendToQueue(const AnalyticsEventPayload& payload, const std::vector<foundation::UUID>& dropped) {
+        bool fold = false;
+        try {
+            fold = store.appendEvent(payload, dropped);
+        } catch (const std::exception& error) {
+            logger().error("Cannot append to event queue", {{"error", std::string(error.what())}});
+            fold = true;
+        }
+        if (fold) saveEventsQueue();
+    }
+
     void startUp() {
         auto loaded = store.load();
         events = std::move(loaded.events);
         traits = std::move(loaded.traits);
+        // Both programs' journals together may pass the cap: the full write applies it.
+        if (static_cast<std::int64_t>(events.size()) > deps.configuration.maximumEvents) saveEventsQueue();
         buildVisitorId();
         refreshSession();
     }
@@ -130,8 +145,12 @@ public:
             }
         }
         events.emplace(payload->idempotencyKey, *payload);
-        if (static_cast<std::int64_t>(events.size()) > deps.configuration.maximumEvents) events.erase(events.begin());
-        saveEventsQueue();
+        std::vector<foundation::UUID> dropped;
+        if (static_cast<std::int64_t>(events.size()) > deps.configuration.maximumEvents) {
+            dropped.push_back(events.begin()->first);
+            events.erase(events.begin());
+        }
+        appendToQueue(*payload, dropped);
         submit([](Core& core) { core.flushQueueByLength(); });
     }
 
@@ -145,6 +164,9 @@ public:
     // Returns whether an upload is (still) under way.
     bool flush() {
         if (uploading) return true;
+        // Folds the journals in: the batch takes in what the other program tracked and leaves
+        // out what it has sent.
+        saveEventsQueue();
         if (events.empty()) return false;
         std::vector<AnalyticsEventPayload> batch;
         for (const auto& [key, payload] : events) {

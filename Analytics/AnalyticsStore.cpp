@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -16,6 +18,10 @@
 namespace kestrova {
 
 namespace {
+
+constexpr const char* kJournalMagic = "kestrova-analytics-journal 1";
+// About a full queue's worth of payloads; folding it in costs one queue write.
+constexpr off_t kJournalFoldBytes = 256 * 1024;
 
 // An exclusive lock on the folder's analytics lock file, held for one read-merge-write.
 class FileLock {
@@ -74,7 +80,7 @@ AnalyticsTraitMap AnalyticsStore::decodeTraits(const std::string& text) {
     return traits;
 }
 
-std::optional<AnalyticsEventQueue> AnalyticsStore::readEvents() const {
+std::optional<AnalyticsEventQueue> AnalyticsStore::readQueueFile() const {
     auto text = readText(directory_ / kAnalyticsQueueFile);
     if (!text) return std::nullopt;
     try {
@@ -87,6 +93,77 @@ std::optional<AnalyticsEventQueue> AnalyticsStore::readEvents() const {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::string AnalyticsStore::journalHeader() const {
+    std::string header = kJournalMagic;
+    struct stat status {};
+    if (::stat((directory_ / kAnalyticsQueueFile).c_str(), &status) != 0) return header + " none";
+    return header + " " + std::to_string(status.st_ino) + " " + std::to_string(status.st_size) + " " +
+           std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+std::pair<AnalyticsEventQueue, bool> AnalyticsStore::readEvents(const AnalyticsEventQueue& withoutFile) const {
+    AnalyticsEventQueue events = readQueueFile().value_or(withoutFile);
+    auto journal = readText(directory_ / kAnalyticsJournalFile);
+    if (!journal) return {std::move(events), false};
+    std::istringstream lines(*journal);
+    std::string line;
+    if (!std::getline(lines, line) || line != journalHeader()) return {std::move(events), false};
+    bool changed = false;
+    while (std::getline(lines, line)) {
+        // A line cut short by a program killed while writing it is skipped, not fatal.
+        if (line.size() < 2) continue;
+        try {
+            if (line[0] == '+') {
+                for (auto& payload : AnalyticsEventPayload::decodeList("[" + line.substr(1) + "]")) {
+                    auto key = payload.idempotencyKey;
+                    events.insert_or_assign(key, std::move(payload));
+                    changed = true;
+                }
+            } else if (line[0] == '-') {
+                if (auto key = foundation::UUID::fromString(line.substr(1))) {
+                    events.erase(*key);
+                    changed = true;
+                }
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return {std::move(events), changed};
+}
+
+bool AnalyticsStore::appendEvent(const AnalyticsEventPayload& added, const std::vector<foundation::UUID>& dropped) {
+    std::error_code ignored;
+    std::filesystem::create_directories(directory_, ignored);
+    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    const auto journal = directory_ / kAnalyticsJournalFile;
+    const std::string header = journalHeader();
+    // Only the first line is read: its cost does not grow with the journal.
+    std::string first;
+    if (std::ifstream in(journal, std::ios::binary); in) std::getline(in, first);
+    if (first != header) writeFile(kAnalyticsJournalFile, header + "\n");  // absent, or following an older file
+    std::string lines = "+" + added.jsonText() + "\n";
+    for (const auto& key : dropped) lines += "-" + key.uuidString() + "\n";
+    const int fd = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + journal.string());
+    std::size_t written = 0;
+    while (written < lines.size()) {
+        const ssize_t n = ::write(fd, lines.data() + written, lines.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            throw std::system_error(error, std::generic_category(), "cannot write " + journal.string());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    struct stat status {};
+    const bool large = ::fstat(fd, &status) == 0 && status.st_size > kJournalFoldBytes;
+    ::close(fd);
+    eventsBaseline_.insert_or_assign(added.idempotencyKey, added);
+    for (const auto& key : dropped) eventsBaseline_.erase(key);
+    return large;
 }
 
 AnalyticsTraitMap AnalyticsStore::readTraits() const {
@@ -119,7 +196,7 @@ AnalyticsStore::Loaded AnalyticsStore::load() {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
     FileLock lock(directory_ / "com.kestrova.analytics.lock");
-    Loaded loaded{readEvents().value_or(AnalyticsEventQueue{}), readTraits()};
+    Loaded loaded{readEvents({}).first, readTraits()};
     eventsBaseline_ = loaded.events;
     traitsBaseline_ = loaded.traits;
     return loaded;
@@ -129,9 +206,9 @@ AnalyticsEventQueue AnalyticsStore::saveEvents(const AnalyticsEventQueue& ours, 
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
     FileLock lock(directory_ / "com.kestrova.analytics.lock");
-    const auto file = readEvents();
-    // Without a readable file there is nothing to merge: ours replaces it.
-    const AnalyticsEventQueue onDisk = file.value_or(eventsBaseline_);
+    // Without a readable file there is nothing to merge but the journal: ours replaces it.
+    const auto file = readQueueFile();
+    const auto [onDisk, journaled] = readEvents(eventsBaseline_);
     AnalyticsEventQueue merged;
     for (const auto& [key, payload] : ours) {
         // Known before and gone from the file now: the other program has sent it.
@@ -141,10 +218,22 @@ AnalyticsEventQueue AnalyticsStore::saveEvents(const AnalyticsEventQueue& ours, 
     for (const auto& [key, payload] : onDisk)
         if (!eventsBaseline_.count(key)) merged.emplace(key, payload);
     while (merged.size() > maximumEvents) merged.erase(merged.begin());
+    const auto sameKeys = [](const AnalyticsEventQueue& a, const AnalyticsEventQueue& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+                   return x.first == y.first;
+               });
+    };
+    // Nothing to fold in and nothing changed: the file stays as it is.
+    if (file && !journaled && sameKeys(*file, merged)) {
+        eventsBaseline_ = merged;
+        return merged;
+    }
     std::vector<AnalyticsEventPayload> list;
     list.reserve(merged.size());
     for (const auto& [key, payload] : merged) list.push_back(payload);
     writeFile(kAnalyticsQueueFile, AnalyticsEventPayload::encodeList(list));
+    // Folded in now. Left behind by a kill, it names the replaced file and is ignored.
+    std::filesystem::remove(directory_ / kAnalyticsJournalFile, ignored);
     eventsBaseline_ = merged;
     return merged;
 }

@@ -1,6 +1,8 @@
 #include "JobService/JobSearchFilters.h"
 
 #include <cctype>
+#include <cstdint>
+#include <limits>
 
 #include "JobService/TextOrdering.h"
 #include "models/DateHelpers/CalendarHelpers.h"
@@ -18,6 +20,13 @@ std::string lowercased(std::string text) {
     return text;
 }
 
+// Counts come from the server unchecked: a sum past the 64-bit range stops at its bound.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 // A parent counts what its children count; its own facet entry is not used.
 template <class Filter, class Wire, class Key>
 Filter convertTree(const Wire& wire, const Facets::Counts& facets, Filter filter, Key key) {
@@ -27,7 +36,7 @@ Filter convertTree(const Wire& wire, const Facets::Counts& facets, Filter filter
     }
     for (const auto& child : wire.subCategories) {
         filter.subCategories.push_back(Filter::make(child, facets));
-        filter.matchCount += filter.subCategories.back().matchCount;
+        filter.matchCount = saturatingAdd(filter.matchCount, filter.subCategories.back().matchCount);
     }
     return filter;
 }

@@ -1,5 +1,6 @@
 #include "JobService/JobService.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -23,36 +24,51 @@ template <class T>
 using Publisher = JobService::Publisher<T>;
 
 // Answers arrive on the concurrent response queue, so every read and write takes the lock.
+// The saved ids and the last facets are the signed-in student's: clearing them starts a new
+// generation, and an answer to a call begun in an earlier one is not written into the new.
 class JobServiceState {
 public:
+    using Generation = std::uint64_t;
+
+    Generation generation() const {
+        std::lock_guard lock(mutex_);
+        return generation_;
+    }
     bool isSaved(const foundation::UUID& id) const {
         std::lock_guard lock(mutex_);
         return savedJobIds_.contains(id);
     }
-    void insert(const foundation::UUID& id) {
+    void insert(Generation generation, const foundation::UUID& id) {
         std::lock_guard lock(mutex_);
-        savedJobIds_.insert(id);
+        if (generation == generation_) savedJobIds_.insert(id);
     }
-    void remove(const foundation::UUID& id) {
+    void remove(Generation generation, const foundation::UUID& id) {
         std::lock_guard lock(mutex_);
-        savedJobIds_.erase(id);
+        if (generation == generation_) savedJobIds_.erase(id);
     }
-    void replaceSaved(std::set<foundation::UUID> ids) {
+    void replaceSaved(Generation generation, std::set<foundation::UUID> ids) {
         std::lock_guard lock(mutex_);
-        savedJobIds_ = std::move(ids);
+        if (generation == generation_) savedJobIds_ = std::move(ids);
     }
-    void replaceFacets(std::optional<Facets> facets) {
+    void replaceFacets(Generation generation, std::optional<Facets> facets) {
         std::lock_guard lock(mutex_);
-        lastFacets_ = std::move(facets);
+        if (generation == generation_) lastFacets_ = std::move(facets);
     }
     // Empty facets stand in before the first search.
     Facets facets() const {
         std::lock_guard lock(mutex_);
         return lastFacets_.value_or(Facets{});
     }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        ++generation_;
+        savedJobIds_.clear();
+        lastFacets_.reset();
+    }
 
 private:
     mutable std::mutex mutex_;
+    Generation generation_ = 0;
     std::set<foundation::UUID> savedJobIds_;
     std::optional<Facets> lastFacets_;
 };
@@ -97,16 +113,20 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
     JobService service;
 
     service.saveJob = [network, report, state](const foundation::UUID& id) {
-        return send(network, job_routes::saveJobAd(id), report).map([state, id](Unit) {
-            state->insert(id);
-            return Unit{};
-        });
+        return Publisher<Unit>(reactive::Deferred([network, report, state, id] {
+            return send(network, job_routes::saveJobAd(id), report).map([state, id, generation = state->generation()](Unit) {
+                state->insert(generation, id);
+                return Unit{};
+            });
+        }));
     };
     service.dismissJob = [network, report, state](const foundation::UUID& id) {
-        return send(network, job_routes::dismissJobAd(id), report).map([state, id](Unit) {
-            state->remove(id);
-            return Unit{};
-        });
+        return Publisher<Unit>(reactive::Deferred([network, report, state, id] {
+            return send(network, job_routes::dismissJobAd(id), report).map([state, id, generation = state->generation()](Unit) {
+                state->remove(generation, id);
+                return Unit{};
+            });
+        }));
     };
     service.jobDetails = [network, monitoring, state](const foundation::UUID& id) {
         auto logged = makeLoggingReporter(monitoring, "Decoding failed on job details", "job_id",
@@ -169,17 +189,20 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
         auto logged = makeLoggingReporter(monitoring, "Decoding failed on search jobs", "error",
                                           [](const DecodingFail& fail) { return std::string(fail.what()); });
         const SearchJobAdsForm form = SearchJobAdsForm::make(criterias, token);
-        return network.apiRequest<SearchJobAdsResponse>(job_routes::searchJobAd(form))
-            .mapError(logged)
-            .map([state](const SearchJobAdsResponse& r) {
-                state->replaceFacets(r.facets);
-                SearchJobAds page;
-                page.jobAds.reserve(r.jobAds.size());
-                for (const auto& ad : r.jobAds) page.jobAds.push_back(JobAdModel::make(ad, state->isSaved(ad.id), std::nullopt));
-                page.nextPageToken = r.nextPageToken;
-                page.totalSize = r.totalSize;
-                return page;
-            });
+        return Publisher<SearchJobAds>(reactive::Deferred([network, logged, state, form] {
+            return network.apiRequest<SearchJobAdsResponse>(job_routes::searchJobAd(form))
+                .mapError(logged)
+                .map([state, generation = state->generation()](const SearchJobAdsResponse& r) {
+                    state->replaceFacets(generation, r.facets);
+                    SearchJobAds page;
+                    page.jobAds.reserve(r.jobAds.size());
+                    for (const auto& ad : r.jobAds)
+                        page.jobAds.push_back(JobAdModel::make(ad, state->isSaved(ad.id), std::nullopt));
+                    page.nextPageToken = r.nextPageToken;
+                    page.totalSize = r.totalSize;
+                    return page;
+                });
+        }));
     };
     service.getJobSearchFilters = [network, report, fileClient, state]() {
         using Catalogue = GetJobSearchFiltersResponse;
@@ -213,13 +236,18 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
             });
     };
     service.syncSavedJobads = [network, state]() {
-        return network.apiRequest<SavedJobAdsId>(job_routes::listSavedActiveJobAdsIds())
-            .map([state](const SavedJobAdsId& answer) {
-                state->replaceSaved(answer.jobAdsId);
-                return Unit{};
-            })
-            .catchError([](const NetworkError&) { return AnyPublisher<Unit, reactive::Never>(reactive::Empty<Unit, reactive::Never>()); });
+        return AnyPublisher<Unit, reactive::Never>(reactive::Deferred([network, state] {
+            return network.apiRequest<SavedJobAdsId>(job_routes::listSavedActiveJobAdsIds())
+                .map([state, generation = state->generation()](const SavedJobAdsId& answer) {
+                    state->replaceSaved(generation, answer.jobAdsId);
+                    return Unit{};
+                })
+                .catchError([](const NetworkError&) {
+                    return AnyPublisher<Unit, reactive::Never>(reactive::Empty<Unit, reactive::Never>());
+                });
+        }));
     };
+    service.clearUserData = [state]() { state->clear(); };
     service.getCompany = [network, report](const foundation::UUID& id) {
         return network.apiRequest<GetCompanyResponse>(job_routes::getCompany(id))
             .mapError(report)

@@ -51,6 +51,9 @@ struct JobService {
     std::function<Publisher<JobSearchFilters>()> getJobSearchFilters;
     std::function<reactive::AnyPublisher<reactive::Unit, reactive::Never>()> syncSavedJobads;
     std::function<Publisher<Company>(const foundation::UUID&)> getCompany;
+    // Forgets the signed-in student's saved ids and last facets, at once and on any thread;
+    // answers to calls begun before are not written back. Called at logout.
+    std::function<void()> clearUserData;
 
     static constexpr const char* searchFilterCacheFilename = "search.filter.cache";
 

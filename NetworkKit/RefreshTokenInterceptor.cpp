@@ -67,8 +67,12 @@ void RefreshTokenInterceptor::adapt(const http::Request& request, http::Session&
 void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Session&,
                                     std::function<void(http::RetryDecision)> completion) {
     const std::string path = context.request.url.path();
-    // The refresh's own token call ends its refresh where it is sent; a sign-in token call is
-    // no refresh. Neither waits for one.
+    // No call to the token path waits for a refresh. The refresh's own token call ends its
+    // refresh in its completion, where only a 4xx answer posts "unauthorized_Error". Any other
+    // call to the path is a sign-in's code exchange (a bad or used code, an unknown client):
+    // its failure says nothing about the stored session, so it fails alone, to its caller. It
+    // posts nothing, which would sign out a student who is signed in, and it leaves the
+    // requests waiting for a running refresh to that refresh.
     if (path == tokenPath) return completion(http::RetryDecision::doNotRetry);
     const bool unauthorized = context.error.kind() == http::Error::Kind::unacceptableStatusCode &&
                               context.error.statusCode() == 401;

@@ -57,6 +57,10 @@ struct UserProfileService {
     std::function<Operation<http::Request>(const InnoTest&)> getInnoTestsRequest;
     std::function<Operation<std::vector<StudyLevel>>(const std::string& countryCode, const foundation::UUID& schoolId)>
         listAvailableStudyLevels;
+    // Forgets the signed-in student: the profile and online-test subjects go back to nothing,
+    // at once and on any thread; answers to calls begun before are not written back. Called at
+    // logout, so the next student never inherits the previous one's study level or results.
+    std::function<void()> clearUserData;
 
     // The current model; readable from any thread.
     std::optional<UserProfileModel> profile() const { return userProfile.value(); }

@@ -1,10 +1,13 @@
 // The live profile service over the request pipeline, the app-group files and the keychain.
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <source_location>
 
 #include "UserProfileService/UserProfileService.h"
 #include "platform/logging/LogHandler.h"
+#include "platform/reactive/Deferred.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
 
@@ -17,6 +20,7 @@ using reactive::Just;
 using reactive::Never;
 using reactive::Unit;
 using ProfileSubject = reactive::CurrentValueSubject<std::optional<UserProfileModel>>;
+using InnoTestsSubject = reactive::CurrentValueSubject<std::optional<InnoTestsResult>>;
 
 constexpr std::int64_t kCriteriaCacheDays = 8;
 
@@ -71,15 +75,69 @@ AnyPublisher<Unit, UserProfileServiceError> requestIgnoringBody(const Network& n
     });
 }
 
-// The answered profile becomes the current model, keeping the study level of the model current
-// when the answer arrives.
+// Writes the signed-in student's subjects. Clearing starts a new generation: an answer to a
+// call subscribed in an earlier one (the previous student's) is handed to its caller but no
+// longer written. The lock makes the check and the write one step against a clear; it is
+// recursive because subscribers run inside `send` and may call back into the service.
+class SubjectWriter {
+public:
+    using Ticket = std::uint64_t;
+
+    SubjectWriter(ProfileSubject profile, InnoTestsSubject innoTests)
+        : profile_(std::move(profile)), innoTests_(std::move(innoTests)), state_(std::make_shared<State>()) {}
+
+    Ticket ticket() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->generation;
+    }
+    void sendProfile(Ticket ticket, const UserProfileModel& model) const {
+        std::lock_guard lock(state_->mutex);
+        if (ticket == state_->generation) profile_.send(model);
+    }
+    // The answered profile becomes the current model, keeping the study level of the model
+    // current when the answer arrives.
+    void sendKeepingStudyLevel(Ticket ticket, const UserProfile& profile) const {
+        std::lock_guard lock(state_->mutex);
+        if (ticket != state_->generation) return;
+        const auto current = profile_.value();
+        profile_.send(UserProfileModel(profile, current ? current->studyLevel() : std::nullopt));
+    }
+    void sendInnoTests(Ticket ticket, const InnoTestsResult& result) const {
+        std::lock_guard lock(state_->mutex);
+        if (ticket == state_->generation) innoTests_.send(result);
+    }
+    void clear() const {
+        std::lock_guard lock(state_->mutex);
+        ++state_->generation;
+        profile_.send(std::nullopt);
+        innoTests_.send(std::nullopt);
+    }
+
+private:
+    struct State {
+        std::recursive_mutex mutex;
+        Ticket generation = 0;
+    };
+    ProfileSubject profile_;
+    InnoTestsSubject innoTests_;
+    std::shared_ptr<State> state_;
+};
+
+// The ticket is taken when the call is subscribed, so a publisher made before a clear but
+// subscribed after it belongs to the new student.
+template <class Output, class Failure, class Make>
+AnyPublisher<Output, Failure> withTicket(const SubjectWriter& writer, Make make) {
+    return AnyPublisher<Output, Failure>(reactive::Deferred([writer, make] { return make(writer.ticket()); }));
+}
+
 template <class Failure>
 AnyPublisher<UserProfile, Failure> keepingStudyLevel(const AnyPublisher<UserProfile, Failure>& answer,
-                                                     const ProfileSubject& subject) {
-    return answer.map([subject](const UserProfile& profile) {
-        const auto current = subject.value();
-        subject.send(UserProfileModel(profile, current ? current->studyLevel() : std::nullopt));
-        return profile;
+                                                     const SubjectWriter& writer) {
+    return withTicket<UserProfile, Failure>(writer, [answer, writer](SubjectWriter::Ticket ticket) {
+        return answer.map([writer, ticket](const UserProfile& profile) {
+            writer.sendKeepingStudyLevel(ticket, profile);
+            return profile;
+        });
     });
 }
 
@@ -93,9 +151,10 @@ reactive::AnyPublisher<UserProfileModel, reactive::Never> UserProfileService::pr
 UserProfileService UserProfileService::live(Network network, Monitoring monitoring, FileClient fileClient,
                                             KeychainClient keychain) {
     const FailureReporter report{std::move(monitoring)};
-    reactive::CurrentValueSubject<std::optional<InnoTestsResult>> innoTests{std::nullopt};
+    InnoTestsSubject innoTests{std::nullopt};
     UserProfileService service;
     const ProfileSubject subject = service.userProfile;
+    const SubjectWriter writer(subject, innoTests);
 
     // Every subscription sends its own GetUserStudyLevel: the pipeline's publishers are cold.
     const AnyPublisher<std::optional<StudyLevel>, UserProfileServiceError> studyLevel =
@@ -132,82 +191,88 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
             });
     };
 
-    service.upsertExperience = [network, report, subject](const UpsertExperienceForm& form) {
+    service.upsertExperience = [network, report, writer](const UpsertExperienceForm& form) {
         return keepingStudyLevel(
             request<UserProfileServiceResponse>(network, report, user_profile_routes::upsertExperience(form))
                 .map([](const UserProfileServiceResponse& answer) { return answer.profile; }),
-            subject);
+            writer);
     };
-    service.deleteExperience = [network, report, subject](const foundation::UUID& id) {
+    service.deleteExperience = [network, report, writer](const foundation::UUID& id) {
         return keepingStudyLevel(request<UserProfileServiceResponse>(
                                      network, report, user_profile_routes::deleteExperience(DeleteExperienceForm{id}))
                                      .map([](const UserProfileServiceResponse& answer) { return answer.profile; }),
-                                 subject);
+                                 writer);
     };
-    service.cvdrop = [network, report, subject](const CvdropForm& form) {
+    service.cvdrop = [network, report, writer](const CvdropForm& form) {
         return keepingStudyLevel(request<UserProfile>(network, report, user_profile_routes::resumeUpload(form)),
-                                 subject);
+                                 writer);
     };
-    service.deleteResume = [network, report, subject]() {
-        return keepingStudyLevel(request<UserProfile>(network, report, user_profile_routes::resumeDelete()), subject);
+    service.deleteResume = [network, report, writer]() {
+        return keepingStudyLevel(request<UserProfile>(network, report, user_profile_routes::resumeDelete()), writer);
     };
-    service.subscribeJobsNewsletter = [network, report, subject]() {
+    service.subscribeJobsNewsletter = [network, report, writer]() {
         return keepingStudyLevel(
             request<UserProfileServiceResponse>(network, report, user_profile_routes::subscribeJobsNewsletter())
                 .map([](const UserProfileServiceResponse& answer) { return answer.profile; }),
-            subject);
+            writer);
     };
-    service.unsubscribeJobsNewsletter = [network, report, subject]() {
+    service.unsubscribeJobsNewsletter = [network, report, writer]() {
         return keepingStudyLevel(
             request<UserProfileServiceResponse>(network, report, user_profile_routes::unsubscribeJobsNewsletter())
                 .map([](const UserProfileServiceResponse& answer) { return answer.profile; }),
-            subject);
+            writer);
     };
-    service.setTalentStatus = [network, report, subject](const SetTalentStatusForm& form) {
+    service.setTalentStatus = [network, report, writer](const SetTalentStatusForm& form) {
         return keepingStudyLevel(network.apiRequest<UserProfile>(user_profile_routes::setTalentStatus(form))
                                      .mapError([report](const NetworkError& error) {
                                          report(error);
                                          return error.statusCode() == 403 ? SetTalentStatusError::shortlistDisabled()
                                                                           : SetTalentStatusError::unknown();
                                      }),
-                                 subject);
+                                 writer);
     };
-    service.setSearchCriteria = [network, report, subject](const SetSearchCriteriaForm& form) {
+    service.setSearchCriteria = [network, report, writer](const SetSearchCriteriaForm& form) {
         return keepingStudyLevel(request<UserProfile>(network, report, user_profile_routes::setSearchCriteria(form)),
-                                 subject);
+                                 writer);
     };
-    service.setLanguages = [network, report, subject](const std::vector<SpeakLanguage>& languages) {
+    service.setLanguages = [network, report, writer](const std::vector<SpeakLanguage>& languages) {
         return keepingStudyLevel(request<UserProfile>(network, report, user_profile_routes::setLanguages(languages)),
-                                 subject);
+                                 writer);
     };
-    service.updateProfile = [network, report, subject](const UpdateProfileFormWrapper& wrapper) {
+    service.updateProfile = [network, report, writer](const UpdateProfileFormWrapper& wrapper) {
         const StudyLevel level = wrapper.studyLevel;
-        return requestIgnoringBody(network, report,
-                                   user_profile_routes::updateUserStudyLevel(
-                                       UpdateStudyLevelForm{level.id.uuidString()}))
-            .zip(request<UserProfile>(network, report, user_profile_routes::updateProfile(wrapper.form)))
-            .map([subject, level](const std::tuple<Unit, UserProfile>& answers) {
-                UserProfileModel model(std::get<1>(answers), level);
-                subject.send(model);
+        const auto answers =
+            requestIgnoringBody(network, report,
+                                user_profile_routes::updateUserStudyLevel(UpdateStudyLevelForm{level.id.uuidString()}))
+                .zip(request<UserProfile>(network, report, user_profile_routes::updateProfile(wrapper.form)));
+        return withTicket<UserProfileModel, UserProfileServiceError>(writer, [answers, writer, level](auto ticket) {
+            return answers.map([writer, ticket, level](const std::tuple<Unit, UserProfile>& both) {
+                UserProfileModel model(std::get<1>(both), level);
+                writer.sendProfile(ticket, model);
                 return model;
             });
+        });
     };
-    service.getProfile = [network, report, subject, studyLevel]() {
-        return studyLevel.zip(request<UserProfile>(network, report, user_profile_routes::getProfile()))
-            .map([subject](const std::tuple<std::optional<StudyLevel>, UserProfile>& answers) {
-                subject.send(UserProfileModel(std::get<1>(answers), std::get<0>(answers)));
-                return std::get<1>(answers);
+    service.getProfile = [network, report, writer, studyLevel]() {
+        const auto answers = studyLevel.zip(request<UserProfile>(network, report, user_profile_routes::getProfile()));
+        return withTicket<UserProfile, UserProfileServiceError>(writer, [answers, writer](auto ticket) {
+            return answers.map([writer, ticket](const std::tuple<std::optional<StudyLevel>, UserProfile>& both) {
+                writer.sendProfile(ticket, UserProfileModel(std::get<1>(both), std::get<0>(both)));
+                return std::get<1>(both);
             });
+        });
     };
-    service.confirmUser = [network, report, subject, studyLevel](const ConfirmUserForm& form) {
-        return request<UserProfile>(network, report, user_profile_routes::confirmUser(form))
-            .flatMap([subject, studyLevel](const UserProfile& profile) {
-                return studyLevel.map([subject, profile](const std::optional<StudyLevel>& level) {
+    service.confirmUser = [network, report, writer, studyLevel](const ConfirmUserForm& form) {
+        const auto confirmed = request<UserProfile>(network, report, user_profile_routes::confirmUser(form));
+        return withTicket<UserProfile, UserProfileServiceError>(writer, [confirmed, writer, studyLevel](auto ticket) {
+            return confirmed.flatMap([writer, ticket, studyLevel](const UserProfile& profile) {
+                return studyLevel.map([writer, ticket, profile](const std::optional<StudyLevel>& level) {
                     UserProfileModel model(profile, level);
-                    subject.send(model);
+                    writer.sendProfile(ticket, model);
                     return model.toUserProfile();
                 });
             });
+        });
     };
     service.setUniversalJourneyStatus = [network, report](UniversalJourneyStatus status) {
         return requestIgnoringBody(network, report, user_profile_routes::setUniversalJourneyStatus(status));
@@ -221,7 +286,8 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
                                                  : GetUniversalJourneyStatusError::unknown();
             });
     };
-    service.syncInnoTests = [network, report, subject, innoTests]() {
+    service.syncInnoTests = [network, report, subject, writer]() {
+        const auto ticket = writer.ticket();
         // Decided when called, from the model current then.
         const auto current = subject.value();
         const auto* conf = current && current->school().schoolConf ? &current->school().schoolConf->innoSchoolConf
@@ -244,8 +310,8 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
                             return Just(TavinState::empty());
                         });
         }
-        return orlenna.zip(tavin).map([innoTests](const std::tuple<OrlennaState, TavinState>& states) {
-            innoTests.send(InnoTestsResult{std::get<0>(states), std::get<1>(states)});
+        return orlenna.zip(tavin).map([writer, ticket](const std::tuple<OrlennaState, TavinState>& states) {
+            writer.sendInnoTests(ticket, InnoTestsResult{std::get<0>(states), std::get<1>(states)});
             return Unit{};
         });
     };
@@ -271,6 +337,7 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
                                                    ListAvailableStudyLevelForm{country, schoolId}))
             .map([](const ListStudyLevelResponse& answer) { return answer.studyLevels; });
     };
+    service.clearUserData = [writer]() { writer.clear(); };
     return service;
 }
 

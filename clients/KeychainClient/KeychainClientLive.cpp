@@ -41,14 +41,10 @@ reactive::AnyPublisher<reactive::Unit, Failure> saveItem(const KeychainClient::C
     } catch (const std::exception&) {
         return fail<reactive::Unit>(Failure::serializationFailed());
     }
-    auto keychain = openKeychain();
-    const auto query = itemQuery(configuration);
-    KeychainStatus status = keychain.exists(query);
-    if (status == KeychainStatus::itemNotFound) {
-        status = keychain.add(query, data, security::Accessibility::afterFirstUnlock);
-    } else if (status == KeychainStatus::success) {
-        status = keychain.update(query, data);
-    }
+    // One locked step rather than a look-up then an add: the app and the share extension
+    // saving the first token at the same moment must not make one of them fail as a duplicate.
+    const KeychainStatus status =
+        openKeychain().addOrUpdate(itemQuery(configuration), data, security::Accessibility::afterFirstUnlock);
     if (status != KeychainStatus::success) return fail<reactive::Unit>(keychainAccessorError(status));
     return reactive::Just(reactive::unit).setFailureType<Failure>();
 }

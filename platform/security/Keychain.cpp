@@ -144,6 +144,24 @@ KeychainStatus Keychain::add(const KeychainQuery& identity, const foundation::Da
     });
 }
 
+KeychainStatus Keychain::addOrUpdate(const KeychainQuery& identity, const foundation::Data& data,
+                                     Accessibility accessibility) {
+    if (!identity.service || !identity.account) return KeychainStatus::param;
+    return change(directory_, file_, [&](std::vector<KeychainItem>& items) {
+        bool found = false;
+        for (auto& item : items) {
+            if (!matches(item, identity)) continue;
+            item.data = data;
+            found = true;
+        }
+        if (!found) {
+            items.push_back({*identity.service, *identity.account, identity.accessGroup.value_or(defaultAccessGroup_),
+                             data, accessibility});
+        }
+        return KeychainStatus::success;
+    });
+}
+
 KeychainStatus Keychain::update(const KeychainQuery& query, const foundation::Data& data) {
     return change(directory_, file_, [&](std::vector<KeychainItem>& items) {
         bool found = false;

@@ -50,6 +50,11 @@ public:
     // param when service or account is missing.
     KeychainStatus add(const KeychainQuery& identity, const foundation::Data& data,
                        Accessibility accessibility = Accessibility::afterFirstUnlock);
+    // Under one lock: replaces the data of every item matching `identity` (its access group
+    // may be left open) or, when none matches, adds one as `add` would. Two programs saving
+    // the same item for the first time at once both succeed, the later one's data winning.
+    KeychainStatus addOrUpdate(const KeychainQuery& identity, const foundation::Data& data,
+                               Accessibility accessibility = Accessibility::afterFirstUnlock);
     // Replaces the data of every matching item; itemNotFound when none matches.
     KeychainStatus update(const KeychainQuery& query, const foundation::Data& data);
     // The first matching item (in creation order); itemNotFound when none.

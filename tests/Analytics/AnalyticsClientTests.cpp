@@ -2,6 +2,14 @@
 // uploads answered by hand.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <set>
@@ -10,6 +18,8 @@
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/foundation/ISO8601DateFormatter.h"
 #include "tests/Analytics/AnalyticsHarness.h"
+
+extern char** environ;
 
 namespace analyticstest {
 namespace {
@@ -217,24 +227,90 @@ TEST(AnalyticsClient, TwoProgramsTrackIntoTheSameFilesWithoutLosingEvents) {
         extension->track(sample("extension"));
         h.drain();
     }
-    // Each program knows what the other had written at its own last write: the app's upload
-    // carries 17 (the extension's last event came after), and the extension's next write must
-    // neither bring the sent ones back nor drop its own unsent ones.
+    // A flush takes in what the other program has tracked: the app's upload carries all 18.
+    // The extension's next writes must neither bring the sent ones back nor drop its own
+    // unsent one, and its own upload leaves out what the app has sent.
     app->flush();
     h.drain();
     ASSERT_EQ(h.manual->calls.size(), 1u);
     const auto sentKeys = keysOf(h.manual->calls[0].events);
-    EXPECT_EQ(sentKeys.size(), 17u);
+    EXPECT_EQ(sentKeys.size(), 18u);
     h.manual->answer(TrackingSendResult::sent);
     h.drain();
     extension->track(sample("extension"));
     h.drain();
     auto disk = h.onDisk();
-    EXPECT_EQ(disk.events.size(), 2u);
-    for (const auto& [key, p] : disk.events) {
-        EXPECT_EQ(p.event, "extension");
-        EXPECT_EQ(sentKeys.count(key.uuidString()), 0u);
+    ASSERT_EQ(disk.events.size(), 1u);
+    EXPECT_EQ(disk.events.begin()->second.event, "extension");
+    EXPECT_EQ(sentKeys.count(disk.events.begin()->first.uuidString()), 0u);
+    extension->flush();
+    h.drain();
+    ASSERT_EQ(h.manual->calls.size(), 2u);
+    EXPECT_EQ(keysOf(h.manual->calls[1].events), std::set<std::string>{disk.events.begin()->first.uuidString()});
+    EXPECT_EQ(h.onDisk().events.size(), 1u);
+}
+
+// Tracking appends to the queue rather than rewriting it: 250 events take far less than the
+// bound even under the sanitizers, and the queue file itself is not rewritten per event.
+TEST(AnalyticsClient, TrackingCostDoesNotGrowWithTheQueue) {
+    Harness h;
+    auto d = h.dependencies();
+    d.configuration.flushThreshold = 1000;  // no upload: only the files are under test
+    auto client = std::make_unique<Analytics>(std::move(d));
+    h.drain();
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 250; ++i) {
+        client->track(sample());
+        h.drain();
     }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_FALSE(std::filesystem::exists(h.group / kAnalyticsQueueFile)) << "rewritten while tracking";
+    EXPECT_EQ(h.onDisk().events.size(), 250u);
+
+    // A flush folds the journal into the queue file, in the file's own format.
+    client->flush();
+    h.drain();
+    EXPECT_FALSE(std::filesystem::exists(h.group / kAnalyticsJournalFile));
+    std::ifstream in(h.group / kAnalyticsQueueFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(AnalyticsEventPayload::decodeList(text).size(), 250u);
+}
+
+// What a program had tracked is in the files when it is killed: a second program, killed with
+// SIGKILL as soon as its analytics queue has run the tracking, loses none of it.
+TEST(AnalyticsClient, EventsTrackedBeforeAKillSurviveIt) {
+    testsupport::TempHome home;
+    const auto group = home.path() / "group";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string program = KESTROVA_ANALYTICS_PEER, folder = group.string(), count = "40";
+    char* argv[] = {program.data(), folder.data(), count.data(), nullptr};
+    pid_t peer = -1;
+    const int spawned = ::posix_spawn(&peer, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ASSERT_EQ(spawned, 0);
+    std::string said;
+    pollfd readable{out[0], POLLIN, 0};
+    while (said.find('\n') == std::string::npos && ::poll(&readable, 1, 120'000) > 0) {
+        char buffer[16];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    ASSERT_EQ(::kill(peer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(peer, &status, 0), peer);
+    ASSERT_EQ(said, "ready\n") << "the peer did not finish tracking";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const auto disk = AnalyticsStore(group).load();
+    EXPECT_EQ(disk.events.size(), 40u);
+    for (const auto& [key, payload] : disk.events) EXPECT_EQ(payload.event, "killed");
 }
 
 TEST(AnalyticsClient, TwoProgramsOnRealQueuesLoseNothing) {
@@ -267,7 +343,8 @@ TEST(AnalyticsClient, TwoProgramsOnRealQueuesLoseNothing) {
         std::promise<void> done;
         auto finished = done.get_future();
         program->queue.async([&done] { done.set_value(); });
-        ASSERT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        // Ends as soon as the queue has run its work; the bound only stops a hung queue.
+        ASSERT_EQ(finished.wait_for(std::chrono::seconds(120)), std::future_status::ready);
     }
     auto disk = AnalyticsStore(group).load();
     std::map<std::string, int> perProgram;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -173,6 +175,23 @@ TEST(FilterCatalogue, CountsFromFacetsWithParentsSummingTheirChildren) {
     EXPECT_EQ(empty.startDates.size(), 15u);
     EXPECT_TRUE(empty.contractTypes.empty());
     EXPECT_THROW(decode<GetJobSearchFiltersResponse>({{"position_categories", json::array()}}), coding::DecodingError);
+}
+
+// Counts are the server's: a parent's sum saturates at the 64-bit bounds instead of overflowing.
+TEST(FilterCatalogue, ParentSumOfHugeCountsSaturates) {
+    const auto wire = decode<GetJobSearchFiltersResponse>(catalogue());
+    const auto make = [&](const char* counts) {
+        return JobSearchFilters::make(wire, decode<Facets>(json::parse(counts)),
+                                      foundation::Date::fromTimeIntervalSince1970(1706702400))
+            .contractTypes.at(0)
+            .matchCount;
+    };
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(make(R"({"contract_types": {"APPRENTICESHIP": 9223372036854775807, "PRO": 9223372036854775807}})"), kMax);
+    EXPECT_EQ(make(R"({"contract_types": {"APPRENTICESHIP": 9223372036854775807, "PRO": 1, "WORK_STUDY": 5}})"), kMax);
+    EXPECT_EQ(make(R"({"contract_types": {"APPRENTICESHIP": -9223372036854775808, "PRO": -1}})"), kMin);
+    EXPECT_EQ(make(R"({"contract_types": {"APPRENTICESHIP": 9223372036854775807, "PRO": -2}})"), kMax - 2);
 }
 
 TEST(FilterCatalogue, CacheRoundTripKeepsAbsentIdsAndWritesEmptyChildren) {

@@ -410,3 +410,49 @@ TEST_F(JobServiceTest, ShortlistsAndCompanies) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Logout then another student's sign-in on the same service: nothing of the first remains,
+// not even from a call of the first student's answered after the logout.
+TEST_F(JobServiceTest, ClearingUserDataForgetsSavedFlagsAndFacetsOfThePreviousStudent) {
+    value(service.syncSavedJobads().setFailureType<JobServiceError>());
+    const auto savedPage = value(service.listSavedJobs(std::nullopt));
+    const auto active = std::find_if(savedPage.jobAds.begin(), savedPage.jobAds.end(),
+                                     [](const auto& ad) { return !ad.isArchived; });
+    ASSERT_NE(active, savedPage.jobAds.end());
+    const auto savedId = active->id;
+    ASSERT_TRUE(value(service.jobDetails(savedId)).isSaved);
+    auto criterias = SearchCriterias::make("", {}, {}, {}, {}, {}, {}, {}, {}, uuid("c0ffee00-aaaa-4bbb-8ccc-123456789abc"),
+                                           {}, false, false, {}, SearchSort::mostRecent);
+    ASSERT_GT(value(service.searchJobAds(criterias, std::nullopt)).totalSize, 0);
+    const auto counted = [](const JobSearchFilters& filters) {
+        std::int64_t total = 0;
+        for (const auto& l : filters.availableLanguages) total += l.matchCount;
+        return total;
+    };
+    ASSERT_GT(counted(value(service.getJobSearchFilters())), 0);
+
+    // The first student's sync is still on its way when the logout clears.
+    const std::string syncPath = v1("ListSavedActiveJobAdsIds");
+    platformserver::Fault slow;
+    slow.path = syncPath;
+    slow.delay = std::chrono::milliseconds(1500);
+    server().injectFault(slow);
+    auto late = start(service.syncSavedJobads().setFailureType<JobServiceError>());
+    ASSERT_TRUE(server().waitForArrivals(syncPath, 2, std::chrono::seconds(30)));
+    service.clearUserData();
+    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    ASSERT_TRUE(mainQueue.runUntil([&] { return late->done(); }, 30));
+
+    const auto second = server().issueTokens("second@kestrova.test");
+    ASSERT_FALSE(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{second.accessToken}))).failed());
+    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    EXPECT_EQ(counted(value(service.getJobSearchFilters())), 0);
+    value(service.syncSavedJobads().setFailureType<JobServiceError>());
+    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+}
+
+}  // namespace
+}  // namespace kestrova

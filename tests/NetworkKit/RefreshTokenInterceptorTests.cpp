@@ -23,6 +23,31 @@ Route savedIds() {
                  RedirectHandler::follow);
 }
 
+// A sign-in's code exchange: the other call to the token path, sent through the same client.
+struct CodeExchangeForm {
+    std::string clientId;
+    std::string clientSecret;
+    std::string grantType = "authorization_code";
+    std::string code;
+    void encode(coding::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("clientId", clientId);
+        c.encode("clientSecret", clientSecret);
+        c.encode("grantType", grantType);
+        c.encode("code", code);
+    }
+};
+
+Route codeExchange(const std::string& code) {
+    const auto environment = NetworkEnvironment::production;
+    return Route(Route::Base::connect(), kToken, HTTPMethod::post, std::nullopt,
+                 HttpTask::requestEncodable(CodeExchangeForm{ne::connectClientId(environment),
+                                                             ne::connectClientSecret(environment),
+                                                             "authorization_code", code},
+                                            JSONParameterEncoder::defaultSnakeCaseEncoder()),
+                 RedirectHandler::follow);
+}
+
 platformserver::Fault fault(const std::string& path) {
     platformserver::Fault f;
     f.path = path;
@@ -248,4 +273,33 @@ TEST_F(RefreshTest, RefreshSendsTheCredentialsOfTheEnvironmentCurrentThen) {
     const auto body = server().requests(kToken).at(0).body;
     EXPECT_NE(body.find(ne::connectClientId(NetworkEnvironment::staging)), std::string::npos);
     EXPECT_NE(body.find(ne::connectClientSecret(NetworkEnvironment::staging)), std::string::npos);
+}
+
+// A code exchange refused while a refresh runs is the sign-in's own failure: no expired-session
+// notification, and the calls waiting for the refresh are sent again once it succeeds.
+TEST_F(RefreshTest, AFailedCodeExchangeNeitherPostsNorDisturbsTheWaitingCalls) {
+    const auto network = makeNetwork(KeychainClient::mock(false, stored));
+    auto slowToken = fault(kToken);
+    slowToken.delay = std::chrono::milliseconds(1500);  // the refresh's token call
+    server().injectFault(slowToken);
+    std::vector<std::shared_ptr<nettest::Outcome<Response, NetworkError>>> waiting;
+    for (int i = 0; i < 2; ++i) waiting.push_back(start(network.requestRoute(savedIds())));
+    ASSERT_TRUE(server().waitForArrivals(kToken, 1, std::chrono::seconds(30)));
+
+    const auto exchange = run(network.requestRoute(codeExchange("never-issued")));
+    ASSERT_TRUE(exchange.failed());
+    EXPECT_EQ(exchange.error().statusCode(), 400);
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(posts, 0);
+
+    ASSERT_TRUE(mainQueue.runUntil(
+        [&] { return std::all_of(waiting.begin(), waiting.end(), [](auto& o) { return o->done(); }); }, 30));
+    for (const auto& outcome : waiting) {
+        ASSERT_FALSE(outcome->failed()) << outcome->error().what();
+        EXPECT_EQ(outcome->values.at(0).statusCode, 200);
+    }
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(count(kToken), 2u);
+    EXPECT_EQ(count(kTokenToSession), 1u);
 }

@@ -312,3 +312,48 @@ TEST_F(ProfileServiceTest, StudyLevelsComeInTheServersOrderForTheCountryAndSchoo
     EXPECT_FALSE(abroad.value()[1].key);
     EXPECT_TRUE(run(service.listAvailableStudyLevels("fr", uuid(kNantes))).value().size() == 3u);
 }
+
+// Logout, then another student signs in on the same service: nothing of the first remains in
+// the subjects, not even from the first student's call answered after the logout.
+TEST_F(ProfileServiceTest, ClearingUserDataLeavesNothingOfThePreviousStudent) {
+    auto innoTests = std::make_shared<Recorder<std::optional<InnoTestsResult>>>();
+    const auto subscription = record(service.innoTestsResult, innoTests);
+    ASSERT_FALSE(run(service.getProfile()).failed());
+    ASSERT_FALSE(run(service.syncInnoTests()).failed());
+    const StudyLevel engineer{uuid("6B2C3D4E-5F6A-4B7C-9D8E-0F1A2B3C4D02"), "Cycle ingénieur 2e année", "BAC_PLUS_4"};
+    const auto first = run(service.updateProfile(UpdateProfileFormWrapper(
+        "Camille", "Roussel", uuid(kNantes), 2027, {uuid("D2B1F7E3-8C56-4A2B-9E4F-6B7C8D9E0F21")}, engineer)));
+    ASSERT_FALSE(first.failed());
+    ASSERT_EQ(service.profile()->studyLevel(), engineer);
+
+    // A profile read of the first student is on its way when the logout clears.
+    platformserver::Fault slow;
+    slow.path = kGetProfile;
+    slow.delay = std::chrono::milliseconds(1500);
+    server().injectFault(slow);
+    auto late = std::make_shared<std::optional<reactive::Completion<UserProfileServiceError>>>();
+    auto lateCall = service.getProfile()
+                        .receiveOn(dispatch::mainScheduler())
+                        .sink([late](reactive::Completion<UserProfileServiceError> c) { *late = c; },
+                              [](const UserProfile&) {});
+    ASSERT_TRUE(server().waitForArrivals(kGetProfile, 2, std::chrono::seconds(30)));
+    service.clearUserData();
+    EXPECT_FALSE(service.profile());
+    {
+        std::lock_guard lock(innoTests->mutex);
+        ASSERT_FALSE(innoTests->values.empty());
+        EXPECT_FALSE(innoTests->values.back()) << "the online-test results went with the student";
+    }
+    ASSERT_TRUE(mainQueue.runUntil([&] { return late->has_value(); }, 30));
+    EXPECT_FALSE(service.profile()) << "an answer for the previous student is not published";
+
+    const auto second = server().issueTokens("second@kestrova.test");
+    ASSERT_FALSE(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{second.accessToken}))).failed());
+    const auto languages = run(service.setLanguages({{"en", SpeakLanguage::Level::fullProfessional}}));
+    ASSERT_FALSE(languages.failed());
+    ASSERT_TRUE(service.profile());
+    EXPECT_NE(service.profile()->userId(), first.value().userId());
+    EXPECT_FALSE(service.profile()->studyLevel()) << "the previous student's level is not carried over";
+    ASSERT_FALSE(run(service.getProfile()).failed());
+    EXPECT_EQ(service.profile()->studyLevel()->name, "Master 1");
+}

@@ -90,6 +90,39 @@ constexpr SchoolSeed kSchools[] = {
     {"stockholm-career-centre", "Stockholm University Career Centre", nullptr, "su.test", "SE", true, false, true},
 };
 
+// The two schools of the seeded students' profiles keep the identifiers and courses those
+// profiles were written with, so the school a profile names is the one every look-up finds.
+struct FixedCourse {
+    const char* id;
+    const char* title;
+};
+constexpr FixedCourse kLyonCourses[] = {
+    {"c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e11", "Master Économie et gestion"},
+    {"c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e12", "Licence Informatique"},
+    {"c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e13", "Master Data science"},
+};
+constexpr FixedCourse kNantesCourses[] = {
+    {"d2b1f7e3-8c56-4a2b-9e4f-6b7c8d9e0f21", "Cycle ingénieur généraliste"},
+    {"d2b1f7e3-8c56-4a2b-9e4f-6b7c8d9e0f22", "Mastère spécialisé Robotique"},
+};
+struct FixedSchool {
+    const char* id;
+    const char* uuid;
+    const FixedCourse* courses;
+    std::size_t courseCount;
+};
+constexpr FixedSchool kFixedSchools[] = {
+    {"universite-de-lyon", "3b9f6a1e-52c4-4d0b-8a7e-1f2c3d4e5a01", kLyonCourses, std::size(kLyonCourses)},
+    {"ecole-centrale-nantes", "8e2d4c6b-1a3f-4e5d-9b7c-2a4c6e8f0b02", kNantesCourses, std::size(kNantesCourses)},
+};
+
+const FixedSchool* fixedSchool(const std::string& id) {
+    for (const auto& fixed : kFixedSchools) {
+        if (id == fixed.id) return &fixed;
+    }
+    return nullptr;
+}
+
 constexpr const char* kCourseTitles[] = {
     "Applied Mathematics", "Biology", "Business Administration", "Chemistry", "Civil Engineering",
     "Computer Science", "Data Science", "Economics", "Electrical Engineering", "Environmental Science",
@@ -107,7 +140,7 @@ nlohmann::json build() {
         nlohmann::json school = {
             {"id", s.id},
             {"name", s.name},
-            {"uuid", stableUuid(std::string("school:") + s.id)},
+            {"uuid", fixedSchool(s.id) ? std::string(fixedSchool(s.id)->uuid) : stableUuid(std::string("school:") + s.id)},
             {"logo_url", std::string("https://static.kestrova.test/schools/") + s.id + ".png"},
             {"allow_multiple_curriculums", index % 3 == 0},
             {"intranet", s.careerCentre},
@@ -189,6 +222,13 @@ nlohmann::json coursesOf(const nlohmann::json& school) {
     nlohmann::json courses = nlohmann::json::array();
     if (!school.value("has_courses", false)) return courses;
     const std::string id = school.at("id").get<std::string>();
+    if (const FixedSchool* fixed = fixedSchool(id)) {
+        for (std::size_t i = 0; i < fixed->courseCount; ++i)
+            courses.push_back({{"id", fixed->courses[i].id}, {"title", fixed->courses[i].title}});
+        std::sort(courses.begin(), courses.end(),
+                  [](const nlohmann::json& a, const nlohmann::json& b) { return a.at("title") < b.at("title"); });
+        return courses;
+    }
     const std::size_t start = fnv1a(id, 7) % std::size(kCourseTitles);
     for (std::size_t i = 0; i < 18; ++i) {
         const std::string title = kCourseTitles[(start + i) % std::size(kCourseTitles)];

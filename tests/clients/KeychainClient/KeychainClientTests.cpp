@@ -1,7 +1,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -176,4 +181,55 @@ TEST_F(KeychainClientTest, ASecondProcessReadsWhatTheFirstSaved) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the peer did not read the token saved here";
     EXPECT_EQ(read(client).value(), (TokenData{"access-from-peer", kFirst.refreshToken, "Bearer", 60}));
+}
+
+// The app and the share extension may both save a first token at the same moment (or one clears
+// while the other saves): every save succeeds, none is refused as a duplicate or a missing item.
+TEST_F(KeychainClientTest, SavesRacingWithClearsNeverFail) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 25;
+    std::atomic<int> failures{0};
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const auto client = KeychainClient::live(Config::staging(true));
+            start.arrive_and_wait();
+            for (int i = 0; i < kRounds; ++i) {
+                if (!client.clearToken().isSuccess()) ++failures;
+                const TokenData token{"thread-" + std::to_string(t), "refresh", "Bearer", i};
+                if (!client.save(token).awaitValue(5).hasValue()) ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    ASSERT_TRUE(read(KeychainClient::live(Config::staging(true))).hasValue());
+    std::ifstream store(keychain.storeFile());
+    const std::string content((std::istreambuf_iterator<char>(store)), {});
+    EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2) << "a header and one item, never two";
+}
+
+TEST_F(KeychainClientTest, SavesRacingAcrossProcessesNeverFail) {
+    const char* program = KESTROVA_KEYCHAIN_PEER;
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>("clear-then-save"), const_cast<char*>("40"), nullptr};
+    std::vector<pid_t> peers;
+    for (int i = 0; i < 3; ++i) {
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+        peers.push_back(pid);
+    }
+    const auto client = KeychainClient::live(Config::staging(true));
+    int failures = 0;
+    for (int i = 0; i < 40; ++i) {
+        if (!client.clearToken().isSuccess()) ++failures;
+        if (!write(client, TokenData{"here-" + std::to_string(i), "refresh", "Bearer", 60}).hasValue()) ++failures;
+    }
+    EXPECT_EQ(failures, 0);
+    for (pid_t pid : peers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a peer's save failed";
+    }
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/security/Keychain.h"
@@ -44,6 +45,19 @@ TEST_F(KeychainTest, AddCopyUpdateDelete) {
     EXPECT_EQ(keychain.deleteItem(kService, kAccount, kGroup), KeychainStatus::success);
     EXPECT_EQ(keychain.exists(item), KeychainStatus::itemNotFound);
     EXPECT_EQ(keychain.deleteItem(kService, kAccount, kGroup), KeychainStatus::itemNotFound);
+}
+
+TEST_F(KeychainTest, AddOrUpdateAddsOnceThenReplacesKeepingTheItemsOwnGroupAndAccessibility) {
+    EXPECT_EQ(keychain.addOrUpdate({kService, std::nullopt, kGroup}, bytes("a")), KeychainStatus::param);
+    ASSERT_EQ(keychain.addOrUpdate({kService, kAccount, std::nullopt}, bytes("a"), Accessibility::whenUnlocked),
+              KeychainStatus::success);
+    ASSERT_EQ(keychain.addOrUpdate(item, bytes("b"), Accessibility::always), KeychainStatus::success);
+    const auto found = keychain.copyMatching({kService, kAccount, std::nullopt});
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(*found.value, (KeychainItem{kService, kAccount, kGroup, bytes("b"), Accessibility::whenUnlocked}));
+    std::ifstream store(keychain.storeFile());
+    const std::string content((std::istreambuf_iterator<char>(store)), {});
+    EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2) << "updated in place, never added twice";
 }
 
 TEST_F(KeychainTest, AccessibilityIsKeptAcrossUpdates) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -83,4 +84,39 @@ TEST_F(ServicesTest, EachContainerKeepsItsOwnAccountState) {
     // The second container remembered nothing of the first's answer: it asks the server itself.
     EXPECT_EQ(run(second.account.shouldUpdateScope()).values, std::vector<bool>{false});
     EXPECT_EQ(server().requests("/oauth2/v1/introspection").size(), 2u);
+}
+
+// The school a signed-in student's profile names is the school the look-ups know: its course
+// list answers, a search by its name finds the same identifier, and its courses can be chosen.
+TEST_F(ServicesTest, TheProfilesSchoolFindsItsCoursesAndTheyCanBeChosen) {
+    storeTokensOf(testsupport::kDemoEmail);
+    const auto services = build(network);
+    ASSERT_FALSE(run(services.account.checkSession()).failed());
+    const auto loaded = run(services.userProfile.getProfile());
+    ASSERT_FALSE(loaded.failed());
+    const UserProfile profile = loaded.values.at(0);
+    const auto schoolId = profile.school.uuid;
+
+    const auto courses = run(services.account.getCourses(schoolId, std::nullopt));
+    ASSERT_FALSE(courses.failed()) << "the profile's school has no course list";
+    ASSERT_GE(courses.values.at(0).courses.size(), 2u);
+    for (const auto& course : profile.courses) {
+        const auto& offered = courses.values.at(0).courses;
+        EXPECT_NE(std::find(offered.begin(), offered.end(), course), offered.end()) << course.title;
+    }
+    const auto found = run(services.account.searchSchools(profile.school.name, SearchSchoolScope::onlyPublic));
+    ASSERT_FALSE(found.failed());
+    const auto& schools = found.values.at(0);
+    EXPECT_NE(std::find_if(schools.begin(), schools.end(), [&](const auto& s) { return s.uuid == schoolId; }),
+              schools.end());
+
+    const auto chosen = courses.values.at(0).courses.front();
+    const auto level = run(services.userProfile.listAvailableStudyLevels("fr", schoolId));
+    ASSERT_FALSE(level.failed());
+    ASSERT_FALSE(level.values.at(0).empty());
+    const auto updated = run(services.userProfile.updateProfile(UpdateProfileFormWrapper(
+        profile.firstName.value_or("Camille"), profile.lastName.value_or("Roussel"), schoolId, 2027, {chosen.id},
+        level.values.at(0).front())));
+    ASSERT_FALSE(updated.failed()) << "the profile's courses cannot be changed";
+    EXPECT_EQ(updated.values.at(0).toUserProfile().courses, std::vector<Course>{chosen});
 }

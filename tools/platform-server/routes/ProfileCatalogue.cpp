@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <stdexcept>
+
+#include "tools/platform-server/SchoolCatalogue.h"
 
 namespace platformserver::profile {
 
@@ -10,18 +13,25 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kLyon = "3b9f6a1e-52c4-4d0b-8a7e-1f2c3d4e5a01";
-constexpr const char* kNantes = "8e2d4c6b-1a3f-4e5d-9b7c-2a4c6e8f0b02";
+// The school catalogue of the look-ups owns each school's UUID and courses; the profile's
+// records take them from there, so a profile's school is found by every other call.
+const json& catalogueSchool(const char* id) {
+    const json* school = platformserver::schoolById(id);
+    if (school == nullptr) throw std::logic_error(std::string("unseeded school ") + id);
+    return *school;
+}
+std::string catalogueUuid(const char* id) { return catalogueSchool(id).at("uuid").get<std::string>(); }
 
-json course(const char* id, const char* title) { return {{"id", id}, {"title", title}}; }
 json level(const char* id, const char* name, const char* key) { return {{"id", id}, {"name", name}, {"key", key}}; }
 
 json buildSchools() {
+    const std::string lyonUuid = catalogueUuid("universite-de-lyon");
+    const std::string nantesUuid = catalogueUuid("ecole-centrale-nantes");
     json lyon = {
         {"record",
          {{"id", "universite-de-lyon"},
           {"name", "Université de Lyon"},
-          {"uuid", kLyon},
+          {"uuid", lyonUuid},
           {"short_name", "UdL"},
           {"logo_url", "https://static.kestrova.test/logos/univ-lyon.png"},
           {"allow_multiple_curriculums", true},
@@ -35,42 +45,39 @@ json buildSchools() {
            {{"inno_school_conf", {{"is_tavin_accepted", true}, {"is_orlenna_accepted", true}, {"is_quelm_accepted", false}}}}},
           {"qz_connect_has_sso", true},
           {"country", "fr"}}},
-        {"courses",
-         {course("c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e11", "Master Économie et gestion"),
-          course("c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e12", "Licence Informatique"),
-          course("c1a0e6d2-7b45-4f19-8d3e-5a6b7c8d9e13", "Master Data science")}},
+        {"courses", platformserver::coursesOf(catalogueSchool("universite-de-lyon"))},
         {"shortlist_allowed", true}};
     json nantes = {
         {"record",
          {{"id", "ecole-centrale-nantes"},
           {"name", "École Centrale de Nantes"},
-          {"uuid", kNantes},
+          {"uuid", nantesUuid},
           {"short_name", "Centrale Nantes"},
           {"has_courses", true},
           {"valid_email_domains", {"ec-nantes.test"}},
           {"organization_domain", "ec-nantes.test"},
           {"country", "fr"}}},
-        {"courses",
-         {course("d2b1f7e3-8c56-4a2b-9e4f-6b7c8d9e0f21", "Cycle ingénieur généraliste"),
-          course("d2b1f7e3-8c56-4a2b-9e4f-6b7c8d9e0f22", "Mastère spécialisé Robotique")}},
+        {"courses", platformserver::coursesOf(catalogueSchool("ecole-centrale-nantes"))},
         // This school has locked the shortlist for its students.
         {"shortlist_allowed", false}};
-    return {{kLyon, lyon}, {kNantes, nantes}};
+    return {{lyonUuid, lyon}, {nantesUuid, nantes}};
 }
 
 json buildLevels() {
+    const std::string lyon = catalogueUuid("universite-de-lyon");
+    const std::string nantes = catalogueUuid("ecole-centrale-nantes");
     return {
-        {std::string("fr|") + kLyon,
+        {std::string("fr|") + lyon,
          {level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c01", "Licence 1", "BAC_PLUS_1"),
           level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c02", "Licence 2", "BAC_PLUS_2"),
           level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c03", "Licence 3", "BAC_PLUS_3"),
           level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04", "Master 1", "BAC_PLUS_4"),
           level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c05", "Master 2", "BAC_PLUS_5")}},
-        {std::string("fr|") + kNantes,
+        {std::string("fr|") + nantes,
          {level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d01", "Cycle ingénieur 1re année", "BAC_PLUS_3"),
           level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d02", "Cycle ingénieur 2e année", "BAC_PLUS_4"),
           level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d03", "Cycle ingénieur 3e année", "BAC_PLUS_5")}},
-        {std::string("de|") + kLyon,
+        {std::string("de|") + lyon,
          {level("7c3d4e5f-6a7b-4c8d-8e9f-1a2b3c4d5e01", "Bachelor", "BAC_PLUS_3"),
           {{"id", "7c3d4e5f-6a7b-4c8d-8e9f-1a2b3c4d5e02"}, {"name", "Master (Erasmus)"}}}},
     };
@@ -212,7 +219,10 @@ std::optional<json> experienceLevel(const std::string& key) {
 }
 
 json demoProfile(const std::string& accountId, const std::string& email) {
-    const json& lyon = *schoolByUuid(kLyon);
+    const json& lyon = *schoolByUuid(catalogueUuid("universite-de-lyon"));
+    json firstCourse;
+    for (const auto& offered : lyon.at("courses"))
+        if (offered.at("title") == "Master Économie et gestion") firstCourse = offered;
     json place = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
                   {"state", "Auvergne-Rhône-Alpes"},
                   {"country", "France"},
@@ -266,7 +276,7 @@ json demoProfile(const std::string& accountId, const std::string& email) {
         {"student_profile_id", "9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b01"},
         {"email", email},
         {"is_fully_signed_up", true},
-        {"courses", {lyon.at("courses").at(0)}},
+        {"courses", {firstCourse}},
         {"school", lyon.at("record")},
         {"is_subscribed_job_newsletter", false},
         {"in_career_center", true},
