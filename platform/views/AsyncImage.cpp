@@ -12,11 +12,11 @@ namespace views {
 
 namespace {
 
-void loadOverHTTP(const std::string& url, std::function<void(ImageLoadResult)> completion) {
+std::shared_ptr<void> loadOverHTTP(const std::string& url, std::function<void(ImageLoadResult)> completion) {
     auto parsed = foundation::URL::fromString(url);
     if (!parsed) {
         dispatch::DispatchQueue::main().async([completion] { completion({false, "", 0, "invalid URL"}); });
-        return;
+        return nullptr;
     }
     // One session for every image, made on first use and kept for the process.
     static auto* session = [] {
@@ -44,6 +44,7 @@ void loadOverHTTP(const std::string& url, std::function<void(ImageLoadResult)> c
                                       completion(result);
                                   });
     task->resume();
+    return task;
 }
 
 ImageLoader& loaderSlot() {
@@ -55,11 +56,14 @@ struct Load {
     std::string url;
     bool started = false;
     AsyncImagePhase phase;
+    // Keeps the load running while it is the current one.
+    std::shared_ptr<std::shared_ptr<void>> task;
 };
 
 void start(const State<Load>& state, const std::string& url) {
     if (state->started && state->url == url) return;
-    state.set(Load{url, true, {}});
+    auto task = std::make_shared<std::shared_ptr<void>>();
+    state.set(Load{url, true, {}, task});
     auto completion = [state, url](ImageLoadResult result) {
         if (state->url != url) return;  // a newer URL took over
         AsyncImagePhase phase;
@@ -71,11 +75,10 @@ void start(const State<Load>& state, const std::string& url) {
             phase.kind = AsyncImagePhase::Kind::failure;
             phase.error = result.error;
         }
-        state.set(Load{url, true, phase});
+        state.set(Load{url, true, phase, nullptr});
     };
     auto& loader = loaderSlot();
-    if (loader) loader(url, completion);
-    else loadOverHTTP(url, completion);
+    *task = loader ? loader(url, completion) : loadOverHTTP(url, completion);
 }
 
 struct AsyncImageView {

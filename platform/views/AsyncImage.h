@@ -3,6 +3,7 @@
 // loaded (success, with the image) and when loading failed (failure, with the reason). Loading
 // starts when the view comes on screen and again when its URL changes.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/views/Node.h"
@@ -25,10 +26,12 @@ struct ImageLoadResult {
     size_t bytes = 0;
     std::string error;
 };
-// Loads one URL and calls back on the main queue. The default sends a GET through an HTTP
-// session of the view layer: an answer is an image when its status is 2xx and its media type
-// image/*; anything else, or no answer, is a failure.
-using ImageLoader = std::function<void(const std::string& url, std::function<void(ImageLoadResult)> completion)>;
+// Loads one URL and calls back on the main queue; what it returns is kept while the load is
+// the view's current one. The default sends a GET through an HTTP session of the view layer:
+// an answer is an image when its status is 2xx and its media type image/*; anything else, or
+// no answer, is a failure.
+using ImageLoader =
+    std::function<std::shared_ptr<void>(const std::string& url, std::function<void(ImageLoadResult)> completion)>;
 void setImageLoader(ImageLoader loader);  // nullptr: back to the default
 
 }  // namespace views

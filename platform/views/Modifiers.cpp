@@ -52,7 +52,17 @@ DragGesture DragGesture::onEnded(std::function<void(const DragValue&)> action) c
 }
 
 NodeModifier gesture(DragGesture drag) {
-    return [drag](const Node& n) { return n.onDrag(drag.changed, drag.ended, drag.minimumDistance); };
+    return [drag](const Node& n) {
+        auto changed = [drag](const DragValue& value) {
+            for (auto& update : drag.updates) update(value);
+            if (drag.changed) drag.changed(value);
+        };
+        auto ended = [drag](const DragValue& value) {
+            if (drag.ended) drag.ended(value);
+            for (auto& reset : drag.resets) reset();
+        };
+        return n.onDrag(changed, ended, drag.minimumDistance);
+    };
 }
 
 namespace {

@@ -80,6 +80,9 @@ struct DragGesture {
     double minimumDistance = 10;
     std::function<void(const DragValue&)> changed;
     std::function<void(const DragValue&)> ended;
+    // Gesture states that follow the drag, and how each goes back when it ends.
+    std::vector<std::function<void(const DragValue&)>> updates;
+    std::vector<std::function<void()>> resets;
 
     DragGesture onChanged(std::function<void(const DragValue&)> action) const;
     DragGesture onEnded(std::function<void(const DragValue&)> action) const;
@@ -87,18 +90,12 @@ struct DragGesture {
     template <class T>
     DragGesture updating(GestureState<T> state, std::function<void(const DragValue&, T&)> body) const {
         DragGesture next = *this;
-        auto previousChanged = changed;
-        auto previousEnded = ended;
-        next.changed = [state, body, previousChanged](const DragValue& value) {
+        next.updates.push_back([state, body](const DragValue& value) {
             T current = state.get();
             body(value, current);
             state.update(std::move(current));
-            if (previousChanged) previousChanged(value);
-        };
-        next.ended = [state, previousEnded](const DragValue& value) {
-            state.reset();
-            if (previousEnded) previousEnded(value);
-        };
+        });
+        next.resets.push_back([state] { state.reset(); });
         return next;
     }
 };
