@@ -364,7 +364,8 @@ void Host::updateNavigationViews() {
 }
 
 void Host::setPressed(const std::string& identity, bool pressed) {
-    std::string next = pressed ? identity : "";
+    std::optional<std::string> next;
+    if (pressed) next = identity;
     if (next == pressed_) return;
     pressed_ = next;
     setNeedsRender();
@@ -630,7 +631,7 @@ void Host::focusField(const std::string& identity) {
 
 void Host::endEditing(const std::string& identity) {
     if (focused_ != identity) return;
-    focused_.clear();
+    focused_.reset();
     ui::Keyboard::shared().resign(responderId(identity));
     auto node = find(identity);
     if (!node) return;
@@ -653,7 +654,10 @@ void Host::updateFocus() {
         if (wants && focused_ != d.identity) toFocus.push_back(d.identity);
         if (!wants && focused_ == d.identity) toFocus.push_back("-" + d.identity);
     });
-    if (!focused_.empty() && !focusedStillThere) endEditing(focused_);
+    if (focused_ && !focusedStillThere) {
+        auto gone = *focused_;
+        endEditing(gone);
+    }
     for (auto& id : toFocus) {
         if (id[0] == '-') endEditing(id.substr(1));
         else focusField(id);

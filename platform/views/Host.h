@@ -81,7 +81,7 @@ public:
     bool isFocused(const std::string& identity) const;
     // A finger held on a button: its style renders pressed until released.
     void setPressed(const std::string& identity, bool pressed);
-    bool isPressed(const std::string& identity) const { return !pressed_.empty() && pressed_ == identity; }
+    bool isPressed(const std::string& identity) const { return pressed_ == identity; }
     // Pushes a navigation link's destination.
     void activateLink(const std::string& identity);
     // The node with that identity in the evaluated tree.
@@ -147,8 +147,9 @@ private:
     std::optional<std::string> title_;
     std::optional<bool> barHidden_;
     std::optional<bool> backHidden_;
-    std::string focused_;
-    std::string pressed_;
+    // Identities; the root's is the empty text, so "none" is kept apart.
+    std::optional<std::string> focused_;
+    std::optional<std::string> pressed_;
     size_t renderCount_ = 0;
     // A navigation view in a screen outside any navigation controller gets its own.
     std::map<std::string, std::shared_ptr<ui::UINavigationController>> navigationViews_, nextNavigationViews_;
