@@ -24,6 +24,12 @@ NodeModifier clipShape(const Node& shape) {
     return [shape](const Node& n) { return n.recordModifier("clipShape", shapeArgs("shape", shape)); };
 }
 
+NodeModifier stroke(const Color& color, double lineWidth) {
+    return [color, lineWidth](const Node& n) {
+        return n.recordModifier("stroke", {{"color", color.name}, {"lineWidth", formatNumber(lineWidth)}});
+    };
+}
+
 NodeModifier transaction(std::function<void(Transaction&)> change) {
     return [change](const Node& n) {
         Transaction t(Animation::defaultAnimation());

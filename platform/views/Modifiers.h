@@ -47,6 +47,8 @@ NodeModifier minimumScaleFactor(double factor);
 NodeModifier mask(const Node& maskContent);
 // Clips the content to a shape (Circle(), RoundedRectangle(8), Capsule()).
 NodeModifier clipShape(const Node& shape);
+// Draws a shape's outline instead of filling it.
+NodeModifier stroke(const Color& color, double lineWidth = 1);
 
 // ---- Animation
 

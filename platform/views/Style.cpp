@@ -50,6 +50,8 @@ Color Color::opacity(double alpha) const {
 
 std::string Animation::description() const {
     std::string out = curve + " " + formatNumber(duration) + "s";
+    if (dampingFraction > 0) out += " damping " + formatNumber(dampingFraction);
+    if (blendDuration > 0) out += " blend " + formatNumber(blendDuration) + "s";
     if (delay > 0) out += " delay " + formatNumber(delay) + "s";
     if (repeats < 0) out += " repeat forever";
     else if (repeats > 0) out += " repeat " + std::to_string(repeats);

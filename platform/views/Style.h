@@ -89,17 +89,31 @@ struct Animation {
     double delay = 0;
     int repeats = 0;  // extra runs; -1 forever
     bool autoreverses = false;
+    double dampingFraction = 0;  // springs
+    double blendDuration = 0;
     std::string description() const;
     static Animation easeInOut(double duration = 0.35) { return {"easeInOut", duration, 0}; }
     static Animation easeIn(double duration = 0.35) { return {"easeIn", duration, 0}; }
     static Animation easeOut(double duration = 0.35) { return {"easeOut", duration, 0}; }
     static Animation linear(double duration = 0.35) { return {"linear", duration, 0}; }
     static Animation spring(double response = 0.55) { return {"spring", response, 0}; }
+    static Animation interactiveSpring(double response = 0.15, double dampingFraction = 0.86, double blendDuration = 0.25) {
+        return {"interactiveSpring", response, 0, 0, false, dampingFraction, blendDuration};
+    }
     static Animation defaultAnimation() { return {"default", 0.35, 0}; }
-    Animation delayed(double seconds) const { return {curve, duration, seconds, repeats, autoreverses}; }
+    Animation delayed(double seconds) const {
+        Animation a = *this;
+        a.delay = seconds;
+        return a;
+    }
     // Runs again and again (a pulsing placeholder, a spinning arrow).
-    Animation repeatForever(bool reverses = true) const { return {curve, duration, delay, -1, reverses}; }
-    Animation repeatCount(int count, bool reverses = true) const { return {curve, duration, delay, count, reverses}; }
+    Animation repeatForever(bool reverses = true) const { return repeatCount(-1, reverses); }
+    Animation repeatCount(int count, bool reverses = true) const {
+        Animation a = *this;
+        a.repeats = count;
+        a.autoreverses = reverses;
+        return a;
+    }
     friend bool operator==(const Animation&, const Animation&) = default;
 };
 

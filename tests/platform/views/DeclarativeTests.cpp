@@ -192,6 +192,9 @@ TEST_F(DeclarativeTest, NewModifiersAndViewsAreRecorded) {
     Node pulse = Rectangle().animation(Animation::easeInOut(1).repeatForever(), "loading");
     EXPECT_EQ(pulse.modifier("animation")->arg("animation"), "easeInOut 1s repeat forever autoreverses");
     EXPECT_EQ(Animation::linear(0.5).repeatCount(3, false).description(), "linear 0.5s repeat 3");
+    Node outline = RoundedRectangle(8).apply(stroke(Color::black(), 2)).animation(Animation::interactiveSpring(), "selected");
+    EXPECT_EQ(outline.modifier("stroke")->number("lineWidth"), 2);
+    EXPECT_EQ(outline.modifier("animation")->arg("animation"), "interactiveSpring 0.15s damping 0.86 blend 0.25s");
     Node fade = LinearGradient({Color::white(), Color::black()}, Alignment::top, Alignment::bottom);
     EXPECT_EQ(fade.modifier("gradient")->arg("colors"), "white, black");
     EXPECT_EQ(fade.modifier("gradient")->arg("endPoint"), "bottom");
