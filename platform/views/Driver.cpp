@@ -137,9 +137,19 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         return;
     }
     const bool layered = d.kind == "ZStack" || d.kind == "Overlay";
+    // In layers, what comes later (or has a higher z-index) lies on top.
+    auto zIndex = [](const Node& n) {
+        auto m = n.modifier("zIndex");
+        return m ? m->number("value").value_or(0) : 0.0;
+    };
     for (size_t i = 0; i < d.children.size(); ++i) {
         bool under = covered;
-        for (size_t j = i + 1; layered && !under && j < d.children.size(); ++j) under = isBackdrop(d.children[j]);
+        for (size_t j = 0; layered && !under && j < d.children.size(); ++j) {
+            if (j == i) continue;
+            double zi = zIndex(d.children[i]), zj = zIndex(d.children[j]);
+            bool above = zj > zi || (zj == zi && j > i);
+            under = above && isBackdrop(d.children[j]);
+        }
         collectNodes(d.children[i], host, out, inBar, under);
     }
 }

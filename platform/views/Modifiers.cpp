@@ -71,6 +71,15 @@ NodeModifier gesture(DragGesture drag) {
     };
 }
 
+NodeModifier simultaneousGesture(DragGesture drag) {
+    auto apply = gesture(std::move(drag));
+    return [apply](const Node& n) { return apply(n).recordModifier("simultaneousGesture", {{"gesture", "drag"}}); };
+}
+
+NodeModifier contentShape(const Node& shape) {
+    return [shape](const Node& n) { return n.recordModifier("contentShape", shapeArgs("shape", shape)); };
+}
+
 namespace {
 // The menu's state lives in the modifier, kept with the content's identity.
 struct ContextMenuModifier {

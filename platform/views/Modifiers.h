@@ -103,6 +103,10 @@ struct DragGesture {
 };
 
 NodeModifier gesture(DragGesture drag);
+// The same drag, recognised together with the gestures of the content's own controls.
+NodeModifier simultaneousGesture(DragGesture drag);
+// The area that takes touches: the whole shape, gaps included.
+NodeModifier contentShape(const Node& shape);
 
 // ---- Menus
 

@@ -71,9 +71,10 @@ TEST_F(DeclarativeTest, BackdropTakesTheTapsMeantForWhatLiesUnder) {
     EXPECT_EQ(events->size(), 1u);
     EXPECT_EQ(driver.screenText(),
               "(open_sheet)\n(behind)\n(rename)\nrenamed 0\n"
-              "[1] {tap} backdrop\n"
-              "[2] (confirm)\n"
-              "opened 1\n");
+              "[1] (confirm)\n"
+              "opened 1\n"
+              "[2] {tap} backdrop\n");
+    EXPECT_TRUE(driver.get("confirm").isInteractive());
 
     driver.tap(driver.get("backdrop"));
     EXPECT_FALSE(driver.exists("confirm"));

@@ -219,12 +219,14 @@ struct BottomSheetModifier {
         auto presented = isPresented;
         auto count = opens;
         bool open = isPresented.get();
+        // The sheet is listed before its backdrop but lies above it.
         return ZStack({content,
+                       open ? VStack({sheet, TextVerbatim("opened " + std::to_string(*opens))}).zIndex(3) : Node(),
                        open ? ColorView(Color::black().opacity(0.4))
                                   .onTapGesture([presented] { presented.set(false); })
                                   .accessibilityLabel("backdrop")
-                            : Node(),
-                       open ? VStack({sheet, TextVerbatim("opened " + std::to_string(*opens))}) : Node()})
+                                  .zIndex(2)
+                            : Node()})
             .onChange(open ? "open" : "closed", [count, open] {
                 if (open) count.set(*count + 1);
             });
