@@ -1,6 +1,8 @@
 #include "platform/lumaform/Components.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace lumaform {
 
@@ -31,7 +33,7 @@ const char* bannerName(AlertBannerType type) {
 }
 
 std::string describe(const TextFieldConfiguration& c) {
-    return "returnKeyType " + std::to_string(c.returnKeyType) + ", autocorrectionType " +
+    return "tag " + std::to_string(c.tag) + ", returnKeyType " + std::to_string(c.returnKeyType) + ", autocorrectionType " +
            std::to_string(c.autocorrectionType) + ", keyboardType " + std::to_string(c.keyboardType) +
            ", textContentType " + c.textContentType + ", autocapitalizationType " +
            std::to_string(c.autocapitalizationType);
@@ -112,9 +114,21 @@ Node CloseButton(std::function<void()> action) {
         .recordModifier("CloseButton");
 }
 
-Node ActivityIndicator(bool isAnimating, std::optional<LumaformColor> color) {
+namespace {
+Node styled(Node n, ActivityIndicatorStyle style) {
+    bool large = style == ActivityIndicatorStyle::large;
+    return n.recordModifier("activityIndicatorStyle",
+                            {{"style", large ? "large" : "medium"}, {"rawValue", std::to_string(static_cast<int>(style))}});
+}
+}  // namespace
+
+Node ActivityIndicator(bool isAnimating, std::optional<LumaformColor> color, ActivityIndicatorStyle style) {
     Node n = views::ActivityIndicatorView(isAnimating);
-    return color ? n.tint(designColor(*color)) : n;
+    return styled(color ? n.tint(designColor(*color)) : n, style);
+}
+
+Node ActivityIndicator(ActivityIndicatorStyle style, const views::Color& color, bool isAnimating) {
+    return styled(views::ActivityIndicatorView(isAnimating).tint(color), style);
 }
 
 Node TitleComponentView(std::string title, std::optional<TitleComponentStringType> subtitle,
@@ -148,6 +162,66 @@ std::string AttributedText::plainText() const {
     std::string out;
     for (auto& r : runs) out += r.text;
     return out;
+}
+
+namespace {
+// UTF-16 units of the UTF-8 sequence starting with this byte (0 for a continuation byte).
+size_t utf16Units(unsigned char lead) {
+    if ((lead & 0xC0) == 0x80) return 0;
+    return lead >= 0xF0 ? 2 : 1;
+}
+
+// The byte offset in the text where the given UTF-16 offset falls.
+size_t byteOffset(const std::string& text, size_t units) {
+    size_t counted = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (counted >= units && utf16Units(static_cast<unsigned char>(text[i])) != 0) return i;
+        counted += utf16Units(static_cast<unsigned char>(text[i]));
+    }
+    return text.size();
+}
+}  // namespace
+
+AttributedText::AttributedText(const std::string& text, const TextAttributes& base)
+    : runs{{text, base.font, base.color, base.link}} {}
+
+size_t AttributedText::length() const {
+    size_t units = 0;
+    for (auto& r : runs) {
+        for (unsigned char c : r.text) units += utf16Units(c);
+    }
+    return units;
+}
+
+void AttributedText::addAttributes(const TextAttributes& attributes, TextRange range) {
+    if (range.location + range.length > length() || range.location + range.length < range.location) {
+        throw std::out_of_range("Attribute range " + std::to_string(range.location) + "+" + std::to_string(range.length) +
+                                " is past the end of a text of " + std::to_string(length()) + " UTF-16 units");
+    }
+    if (range.length == 0) return;
+    const std::string whole = plainText();
+    size_t from = byteOffset(whole, range.location);
+    size_t to = byteOffset(whole, range.location + range.length);
+    std::vector<Run> next;
+    size_t at = 0;
+    for (auto& run : runs) {
+        size_t start = at, end = at + run.text.size();
+        at = end;
+        // The run's parts before, inside and after the range.
+        size_t cuts[] = {start, std::clamp(from, start, end), std::clamp(to, start, end), end};
+        for (int part = 0; part < 3; ++part) {
+            if (cuts[part + 1] <= cuts[part]) continue;
+            Run piece = run;
+            piece.text = run.text.substr(cuts[part] - start, cuts[part + 1] - cuts[part]);
+            if (part == 1) {
+                if (attributes.font) piece.font = attributes.font;
+                if (attributes.color) piece.color = attributes.color;
+                if (attributes.link) piece.link = attributes.link;
+            }
+            next.push_back(std::move(piece));
+        }
+    }
+    runs = std::move(next);
 }
 
 Node TextWithAttributedString(const AttributedText& text, views::Font defaultTypography) {

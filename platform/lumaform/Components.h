@@ -33,7 +33,12 @@ views::Node MainButton(std::string title, views::Font typography, views::Binding
                        LumaformColor progressViewColor, std::function<void()> action);
 views::Node CloseButton(std::function<void()> action);
 
-views::Node ActivityIndicator(bool isAnimating = true, std::optional<LumaformColor> color = std::nullopt);
+// The platform's spinner styles, with their raw values.
+enum class ActivityIndicatorStyle { medium = 100, large = 101 };
+views::Node ActivityIndicator(bool isAnimating = true, std::optional<LumaformColor> color = std::nullopt,
+                              ActivityIndicatorStyle style = ActivityIndicatorStyle::medium);
+// A spinner in any colour (white on a button).
+views::Node ActivityIndicator(ActivityIndicatorStyle style, const views::Color& color, bool isAnimating = true);
 
 // ---- Titles, tags, texts
 struct TitleComponentStringType {
@@ -47,6 +52,18 @@ views::Node TitleComponentView(std::string title, std::optional<TitleComponentSt
 
 views::Node TagView(std::string text, int style = 0);
 
+// A range of a text counted in UTF-16 code units, as the platform's attributed text counts.
+struct TextRange {
+    size_t location = 0;
+    size_t length = 0;
+};
+
+struct TextAttributes {
+    std::optional<views::Font> font;
+    std::optional<LumaformColor> color;
+    std::optional<std::string> link;
+};
+
 // Styled runs of text; a run may carry a link.
 struct AttributedText {
     struct Run {
@@ -56,7 +73,18 @@ struct AttributedText {
         std::optional<std::string> link;
     };
     std::vector<Run> runs;
+
+    AttributedText() = default;
+    AttributedText(std::vector<Run> r) : runs(std::move(r)) {}  // NOLINT: runs read as the text
+    // One run of the whole text with the base attributes.
+    AttributedText(const std::string& text, const TextAttributes& base);
+
     std::string plainText() const;
+    // Sets the given attributes over the range, splitting runs at its ends; attributes not
+    // given stay. A range past the end of the text throws std::out_of_range.
+    void addAttributes(const TextAttributes& attributes, TextRange range);
+    // The UTF-16 length of the text.
+    size_t length() const;
 };
 views::Node TextWithAttributedString(const AttributedText& text, views::Font defaultTypography);
 
@@ -72,6 +100,7 @@ views::Node TextViewWithLinkView(std::shared_ptr<TextViewWithLinkViewModelType> 
 // ---- Fields
 // The platform text field's settings, with the platform's raw values.
 struct TextFieldConfiguration {
+    int tag = 0;                     // orders the fields of a form
     int returnKeyType = 0;           // 9 done
     int autocorrectionType = 0;      // 1 off
     int keyboardType = 0;            // 7 e-mail address

@@ -49,9 +49,12 @@ std::string typographyName(Typography style) {
         case Typography::headingMedium: return "headingMedium";
         case Typography::headingSmall: return "headingSmall";
         case Typography::navigation: return "navigation";
+        case Typography::subhead: return "subhead";
         case Typography::subheadSmall: return "subheadSmall";
         case Typography::body: return "body";
         case Typography::bodySmall: return "bodySmall";
+        case Typography::label: return "label";
+        case Typography::caption: return "caption";
         case Typography::caption1: return "caption1";
         case Typography::caption2: return "caption2";
     }
@@ -64,9 +67,12 @@ double pointSize(Typography style) {
         case Typography::headingMedium: return 22;
         case Typography::headingSmall: return 18;
         case Typography::navigation: return 17;
+        case Typography::subhead: return 17;
         case Typography::subheadSmall: return 15;
         case Typography::body: return 16;
         case Typography::bodySmall: return 14;
+        case Typography::label: return 13;
+        case Typography::caption: return 12;
         case Typography::caption1: return 12;
         case Typography::caption2: return 11;
     }

@@ -40,9 +40,12 @@ enum class Typography {
     headingMedium,
     headingSmall,
     navigation,
+    subhead,
     subheadSmall,
     body,
     bodySmall,
+    label,
+    caption,
     caption1,
     caption2,
 };

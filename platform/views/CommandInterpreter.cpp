@@ -119,6 +119,12 @@ bool CommandInterpreter::execute(const std::string& line) {
     if (command == "tap") {
         need(words, 2, "tap <target>");
         driver_.tap(driver_.get(rest(words, 1)));
+    } else if (command == "hold") {
+        need(words, 2, "hold <target>");
+        driver_.touchDown(driver_.get(rest(words, 1)));
+    } else if (command == "release") {
+        need(words, 2, "release <target>");
+        driver_.touchUp(driver_.get(rest(words, 1)));
     } else if (command == "long-press") {
         need(words, 2, "long-press <target>");
         driver_.longPress(driver_.get(rest(words, 1)));

@@ -3,6 +3,7 @@
 //
 //   tap 3 | tap save_button | tap "Sign in"      type 2 hello world      clear 2      submit 2
 //   toggle 5      pick 4 <option>      swipe 4 right      drag 4 <dx> <dy>      long-press 4
+//   hold 3 (a finger stays on a button)      release 3 (lifted: the button acts)
 //   back      swipe-back      dismiss      alert OK      scroll down [target]      refresh
 //   open <url>      wait 2      done (closes a browser, share sheet or picker)      mail sent|cancelled
 //   document <path>      screen      dump      quit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 
 #include "platform/dispatch/MainQueue.h"
@@ -17,7 +18,7 @@ namespace {
 const std::vector<std::string> kControls = {"Button", "NavigationLink", "Toggle", "TextField", "SecureField",
                                             "TextEditor", "Picker", "Menu"};
 const std::vector<std::string> kLeaves = {"Text", "TextConcat", "Image", "AsyncImage", "Divider", "ProgressView",
-                                          "ActivityIndicator", "Representable"};
+                                          "ActivityIndicator", "Representable", "Label"};
 
 bool isOneOf(const std::string& kind, const std::vector<std::string>& kinds) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -27,7 +28,8 @@ std::string nodeText(const Node& node) {
     const auto& d = node.data();
     if (d.hidden) return "";
     if (d.kind == "Text") return d.verbatim ? d.text : localized(d.text);
-    if (d.kind == "TextField" || d.kind == "SecureField" || d.kind == "TextEditor") return localized(d.field->placeholder);
+    if (d.kind == "TextField" || d.kind == "SecureField" || d.kind == "TextEditor")
+        return d.field->verbatimPlaceholder ? d.field->placeholder : localized(d.field->placeholder);
     if (d.kind == "Picker") return localized(d.text);
     std::string out;
     for (auto& child : d.children) {
@@ -50,7 +52,8 @@ std::string firstIdentifier(const Node& node) {
 }
 
 std::string firstImage(const Node& node) {
-    if (node.data().kind == "Image") return node.data().text;
+    // An icon button reads as its image's accessibility label, else the image's name.
+    if (node.data().kind == "Image") return node.data().label.empty() ? node.data().text : node.data().label;
     for (auto& c : node.children()) {
         auto name = firstImage(c);
         if (!name.empty()) return name;
@@ -73,11 +76,33 @@ std::string describeItem(const std::any& item) {
     return "item";
 }
 
-void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar);
+void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar,
+                  bool covered = false);
+
+// A colour, gradient or plain shape layered over its siblings fills their space and takes the
+// touches meant for them, unless it is sized, see-through or lets touches through.
+bool isBackdrop(const Node& node) {
+    static const std::vector<std::string> fills = {"Color", "Rectangle", "RoundedRectangle", "LinearGradient", "RadialGradient"};
+    const auto& d = node.data();
+    if (!isOneOf(d.kind, fills) || d.hidden || !d.hitTesting) return false;
+    if (d.kind == "Color" && (d.text == "clear" || d.text.ends_with(" opacity 0"))) return false;
+    for (auto& m : d.modifiers) {
+        if (m.name == "opacity" && m.number("value") == 0) return false;
+        if (m.name == "frame") {
+            auto sized = [&](const char* key) {
+                auto v = m.arg(key);
+                return !v.empty() && v != "nil";
+            };
+            if (sized("width") || sized("height")) return false;
+        }
+    }
+    return true;
+}
 
 void collectController(const std::shared_ptr<ui::UIViewController>& controller, Layer& layer);
 
-void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar) {
+void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar,
+                  bool covered) {
     const auto& d = node.data();
     if (d.hidden || d.kind == "Empty" || d.kind == "Spacer") return;
     auto element = [&] {
@@ -85,19 +110,20 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         e.node = node;
         e.host = host;
         e.inBar = inBar;
+        e.covered = covered;
         return e;
     };
     if (isOneOf(d.kind, kControls)) {
         out.push_back(element());
         if (d.kind == "Menu") {
-            for (size_t i = 1; i < d.children.size(); ++i) collectNodes(d.children[i], host, out, inBar);
+            for (size_t i = 1; i < d.children.size(); ++i) collectNodes(d.children[i], host, out, inBar, covered);
         }
         return;
     }
     if (d.kind == "Representable") {
         auto controller = host->representedController(d.identity);
         if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
-            collectNodes(hosting->host()->tree(), hosting->host(), out, inBar);
+            collectNodes(hosting->host()->tree(), hosting->host(), out, inBar, covered);
         } else {
             const size_t before = out.size();
             if (controller) {
@@ -110,12 +136,27 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
     if (isOneOf(d.kind, kLeaves) || d.kind == "TabView" || hasGesture(d) || (!d.identifier.empty() && !d.component)) {
         out.push_back(element());
     }
-    if (d.kind == "TextConcat") return;
+    if (d.kind == "TextConcat" || d.kind == "Label") return;
     if (d.kind == "Background") {
-        if (!d.children.empty()) collectNodes(d.children[0], host, out, inBar);
+        if (!d.children.empty()) collectNodes(d.children[0], host, out, inBar, covered);
         return;
     }
-    for (auto& child : d.children) collectNodes(child, host, out, inBar);
+    const bool layered = d.kind == "ZStack" || d.kind == "Overlay";
+    // In layers, what comes later (or has a higher z-index) lies on top.
+    auto zIndex = [](const Node& n) {
+        auto m = n.modifier("zIndex");
+        return m ? m->number("value").value_or(0) : 0.0;
+    };
+    for (size_t i = 0; i < d.children.size(); ++i) {
+        bool under = covered;
+        for (size_t j = 0; layered && !under && j < d.children.size(); ++j) {
+            if (j == i) continue;
+            double zi = zIndex(d.children[i]), zj = zIndex(d.children[j]);
+            bool above = zj > zi || (zj == zi && j > i);
+            under = above && isBackdrop(d.children[j]);
+        }
+        collectNodes(d.children[i], host, out, inBar, under);
+    }
 }
 
 void collectHosting(const std::shared_ptr<UIHostingController>& hosting, Layer& layer) {
@@ -382,7 +423,7 @@ bool Element::isSelected() const {
 }
 
 bool Element::isInteractive() const {
-    if (source == Source::label) return false;
+    if (source == Source::label || covered) return false;
     if (source == Source::uikit) return uikitInteractive(*this);
     if (source != Source::node) return true;
     const auto& d = node.data();
@@ -558,6 +599,7 @@ void Driver::advance(double seconds) {
 namespace {
 void requireUsable(const Element& e, const std::string& what) {
     if (e.isHidden()) throw DriverError("\"" + e.text() + "\" is hidden");
+    if (e.covered) throw DriverError("\"" + e.text() + "\" is covered by a backdrop and cannot be " + what);
     if (!e.isEnabled()) throw DriverError("\"" + e.text() + "\" is disabled and cannot be " + what);
     if (e.source == Element::Source::node && !e.node.data().hitTesting)
         throw DriverError("\"" + e.text() + "\" does not take touches");
@@ -610,6 +652,21 @@ void Driver::longPress(const Element& e) {
     if (e.source != Element::Source::node || !e.node.data().longPress)
         throw DriverError("\"" + e.text() + "\" has no long-press action");
     e.node.data().longPress();
+    settle();
+}
+
+void Driver::touchDown(const Element& e) {
+    requireUsable(e, "pressed");
+    if (e.source != Element::Source::node || e.node.kind() != "Button") throw DriverError("\"" + e.text() + "\" is not a button");
+    e.host->setPressed(e.node.data().identity, true);
+    settle();
+}
+
+void Driver::touchUp(const Element& e) {
+    if (e.source != Element::Source::node || e.node.kind() != "Button") throw DriverError("\"" + e.text() + "\" is not a button");
+    if (!e.host->isPressed(e.node.data().identity)) throw DriverError("\"" + e.text() + "\" is not held down");
+    e.host->setPressed(e.node.data().identity, false);
+    if (e.node.data().action) e.node.data().action();
     settle();
 }
 
@@ -706,10 +763,19 @@ void Driver::drag(const Element& e, double dx, double dy) {
     if (e.source != Element::Source::node || (!e.node.data().dragChanged && !e.node.data().dragEnded))
         throw DriverError("\"" + e.text() + "\" cannot be dragged");
     const auto& d = e.node.data();
+    // The gesture starts only once the finger has moved its minimum distance; a shorter drag
+    // reports nothing at all.
+    double minimum = 10;
+    if (auto m = e.node.modifier("dragGesture")) minimum = m->number("minimumDistance").value_or(10);
+    if (std::hypot(dx, dy) < minimum) {
+        settle();
+        return;
+    }
     CGPoint start{ui::kDefaultScreenSize.width / 2, ui::kDefaultScreenSize.height / 2};
     const int steps = 3;
     for (int i = 1; i <= steps; ++i) {
         double f = static_cast<double>(i) / steps;
+        if (std::hypot(dx * f, dy * f) < minimum) continue;
         DragValue v{{dx * f, dy * f}, start, {start.x + dx * f, start.y + dy * f}, {dx * f, dy * f}};
         if (d.dragChanged) d.dragChanged(v);
         settle();
@@ -762,19 +828,18 @@ void Driver::pullToRefresh() {
         }
         return false;
     };
-    std::function<std::shared_ptr<UIHostingController>(const std::shared_ptr<ui::UIViewController>&)> hostingOf =
-        [&](const std::shared_ptr<ui::UIViewController>& c) -> std::shared_ptr<UIHostingController> {
-        if (!c) return nullptr;
-        if (auto h = std::dynamic_pointer_cast<UIHostingController>(c)) return h;
-        if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(c)) return hostingOf(nav->topViewController());
+    // The first hosted screen on show whose tree can refresh, nested screens included.
+    std::function<bool(const std::shared_ptr<ui::UIViewController>&)> refreshIn =
+        [&](const std::shared_ptr<ui::UIViewController>& c) -> bool {
+        if (!c) return false;
+        if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(c)) return refreshIn(nav->topViewController());
+        if (auto h = std::dynamic_pointer_cast<UIHostingController>(c); h && visit(h->host()->tree())) return true;
         for (auto& child : c->children()) {
-            if (!child->isVisible()) continue;
-            if (auto h = hostingOf(child)) return h;
+            if (child->isVisible() && refreshIn(child)) return true;
         }
-        return nullptr;
+        return false;
     };
-    auto hosting = hostingOf(layer.controller);
-    if (!hosting || !visit(hosting->host()->tree())) throw DriverError("Nothing on screen can be pulled to refresh");
+    if (!refreshIn(layer.controller)) throw DriverError("Nothing on screen can be pulled to refresh");
     settle();
 }
 

@@ -43,6 +43,8 @@ struct Element {
     std::string systemButton;                           // "Done", "Cancel", "Send", ...
     // In the navigation bar (title view and items): rendered in the bar, not the content.
     bool inBar = false;
+    // Under something that takes the touches (a backdrop over the screen): seen, not usable.
+    bool covered = false;
 
     std::string kind() const;
     // What the user reads on it (texts localized).
@@ -95,6 +97,10 @@ public:
     // ---- Acting like a user; each settles the main queue afterwards.
     void tap(const Element& element);
     void longPress(const Element& element);
+    // A finger held on a button and lifted: a button style shows the pressed look in between;
+    // lifting it runs the button's action.
+    void touchDown(const Element& element);
+    void touchUp(const Element& element);
     void type(const Element& element, const std::string& text);
     void clear(const Element& element);
     void submit(const Element& element);

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
+#include "platform/views/Modifiers.h"
 #include "platform/views/State.h"
 
 namespace views {
@@ -27,6 +32,15 @@ std::vector<RenderContext>& contexts() {
 struct ContextScope {
     ContextScope(Host* host, const EnvironmentValues* env) { contexts().push_back({host, env}); }
     ~ContextScope() { contexts().pop_back(); }
+};
+
+// The host whose tree is being evaluated or settled: reads of state note it.
+thread_local Host* renderingHost = nullptr;
+
+struct RenderingScope {
+    explicit RenderingScope(Host* host) : previous(renderingHost) { renderingHost = host; }
+    ~RenderingScope() { renderingHost = previous; }
+    Host* previous;
 };
 
 std::vector<std::weak_ptr<Host>>& registry() {
@@ -58,6 +72,44 @@ namespace detail {
 
 void stateDidChange() {
     for (auto& host : Host::liveHosts()) host->setNeedsRender();
+}
+
+void noteRead(StateReaders& readers) {
+    Host* host = renderingHost;
+    if (!host) return;
+    auto& hosts = readers.hosts;
+    for (auto it = hosts.begin(); it != hosts.end();) {
+        auto h = it->lock();
+        if (!h) {
+            it = hosts.erase(it);
+            continue;
+        }
+        if (h.get() == host) return;
+        ++it;
+    }
+    hosts.push_back(host->weak_from_this());
+}
+
+void stateDidChange(StateReaders& readers) {
+    if (readers.hosts.empty()) {
+        stateDidChange();
+        return;
+    }
+    auto hosts = readers.hosts;
+    for (auto& weak : hosts) {
+        if (auto host = weak.lock()) host->setNeedsRender();
+    }
+}
+
+void checkMainThread(const char* what) {
+#ifndef NDEBUG
+    if (!dispatch::isMainThread()) {
+        std::fprintf(stderr, "%s called off the main thread: view state may only change on the main queue\n", what);
+        std::abort();
+    }
+#else
+    (void)what;
+#endif
 }
 
 const EnvironmentValues* currentEnvironment() {
@@ -171,8 +223,11 @@ void Host::render() {
     title_.reset();
     barHidden_.reset();
     backHidden_.reset();
+    nextNavigationViews_.clear();
     EnvironmentValues env = environment_;
     env.presentationMode = presentationMode();
+    RenderingScope scope(this);
+    ++renderCount_;
     try {
         tree_ = resolve(root_, "", env);
     } catch (...) {
@@ -241,11 +296,13 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
         Node body;
         {
             ContextScope scope(this, &local);
-            GeometryProxy proxy{screenSize, {}};
+            GeometryProxy proxy{screenSize, {}, safeAreaInsets};
             for (auto& [name, offset] : local.coordinateSpaceOffsets) proxy.coordinateSpaces[name] = {offset.first, offset.second};
             body = d->geometry(proxy);
         }
         d->children = {resolve(body, path + "/" + segment(body, 0), local)};
+    } else if (d->kind == "NavigationView" && controller_ && !controller_->navigationController() && !d->children.empty()) {
+        return resolveNavigationView(d, path, local);
     } else if (d->makeController) {
         auto it = controllers_.find(path);
         auto controller = it != controllers_.end() ? it->second : d->makeController();
@@ -257,7 +314,76 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
     return Node(d);
 }
 
+Node Host::resolveNavigationView(const std::shared_ptr<NodeData>& d, const std::string& path, const EnvironmentValues& env) {
+    // The content is hosted by a root screen of a navigation controller of its own, a child of
+    // this screen's controller, so its title, toolbar and links work as in any navigation stack.
+    Node content = d->children.front();
+    std::shared_ptr<ui::UINavigationController> nav;
+    std::shared_ptr<UIHostingController> root;
+    if (auto it = navigationViews_.find(path); it != navigationViews_.end()) {
+        nav = it->second;
+        auto stack = nav->viewControllers();
+        if (!stack.empty()) root = std::dynamic_pointer_cast<UIHostingController>(stack.front());
+    }
+    auto rootEnv = env;
+    rootEnv.presentationMode = {};
+    if (!nav || !root) {
+        root = UIHostingController::make(content);
+        root->host()->environment() = rootEnv;
+        nav = ui::UINavigationController::make(root);
+    } else {
+        root->host()->environment() = rootEnv;
+        root->setRootView(content);
+    }
+    // Closing from the root screen closes this screen.
+    std::weak_ptr<ui::UIViewController> outer = controller_->weak_from_this();
+    root->dismissHandler = [outer] {
+        if (auto self = std::static_pointer_cast<UIHostingController>(outer.lock())) self->dismissFromContent();
+    };
+    nextNavigationViews_[path] = nav;
+    nextControllers_[path] = nav;
+    d->children.clear();
+    return Node(d);
+}
+
+void Host::updateNavigationViews() {
+    auto previous = std::move(navigationViews_);
+    navigationViews_ = std::move(nextNavigationViews_);
+    nextNavigationViews_.clear();
+    for (auto& [path, nav] : previous) {
+        auto it = navigationViews_.find(path);
+        if (it == navigationViews_.end() || it->second != nav) nav->removeFromParent();
+    }
+    if (!controller_) return;
+    auto self = controller_->shared_from_this();
+    for (auto& [path, nav] : navigationViews_) {
+        if (nav->parent() == self) continue;
+        controller_->addChild(nav);
+        nav->didMoveToParent(self);
+    }
+}
+
+void Host::setPressed(const std::string& identity, bool pressed) {
+    std::optional<std::string> next;
+    if (pressed) next = identity;
+    if (next == pressed_) return;
+    pressed_ = next;
+    setNeedsRender();
+}
+
 void Host::resolveChildren(NodeData& d, const std::string& path, const EnvironmentValues& env) {
+    if (d.kind == "Button" && !d.children.empty()) {
+        // A button style builds the button's look from its label and whether it is held down.
+        auto style = env.get<ButtonStyleKey>();
+        if (style.makeBody) {
+            ButtonStyleConfiguration configuration{d.children.front(), isPressed(path)};
+            auto inner = env;
+            inner.set<ButtonStyleKey>({});
+            Node body = style.makeBody(configuration);
+            d.children = {resolve(body, path + "/" + segment(body, 0), inner)};
+            return;
+        }
+    }
     if (d.forEach) {
         std::vector<Node> rows;
         auto desc = d.forEach;
@@ -339,6 +465,9 @@ bool Host::scrollLazy(const std::string& containerIdentity, long rows) {
 
 void Host::afterRender() {
     auto keep = shared_from_this();
+    // What the settling steps read (presentation flags, focus, links) is read by this host too.
+    RenderingScope scope(this);
+    updateNavigationViews();
     updateObserved();
     applyNavigation();
     updateReceivers();
@@ -502,7 +631,7 @@ void Host::focusField(const std::string& identity) {
 
 void Host::endEditing(const std::string& identity) {
     if (focused_ != identity) return;
-    focused_.clear();
+    focused_.reset();
     ui::Keyboard::shared().resign(responderId(identity));
     auto node = find(identity);
     if (!node) return;
@@ -525,7 +654,10 @@ void Host::updateFocus() {
         if (wants && focused_ != d.identity) toFocus.push_back(d.identity);
         if (!wants && focused_ == d.identity) toFocus.push_back("-" + d.identity);
     });
-    if (!focused_.empty() && !focusedStillThere) endEditing(focused_);
+    if (focused_ && !focusedStillThere) {
+        auto gone = *focused_;
+        endEditing(gone);
+    }
     for (auto& id : toFocus) {
         if (id[0] == '-') endEditing(id.substr(1));
         else focusField(id);
@@ -605,7 +737,8 @@ void Host::present(const std::string& key, const PresentationSpec& desc, const E
     std::weak_ptr<Host> weak = weak_from_this();
     if (desc.kind == PresentationSpec::Kind::alert) {
         auto content = desc.alert();
-        auto alert = ui::UIAlertController::make(localized(content.title), localized(content.message));
+        auto text = [verbatim = content.verbatim](const std::string& t) { return verbatim ? t : localized(t); };
+        auto alert = ui::UIAlertController::make(text(content.title), text(content.message));
         auto buttons = content.buttons;
         if (buttons.empty()) buttons.push_back(AlertButton::defaultButton("OK"));
         for (auto& button : buttons) {
@@ -613,7 +746,7 @@ void Host::present(const std::string& key, const PresentationSpec& desc, const E
                          : button.role == AlertButton::Role::destructive ? ui::UIAlertAction::Style::destructive
                                                                          : ui::UIAlertAction::Style::defaultStyle;
             auto action = button.action;
-            alert->addAction(ui::UIAlertAction::make(localized(button.title), style, [weak, key, action](ui::UIAlertAction&) {
+            alert->addAction(ui::UIAlertAction::make(text(button.title), style, [weak, key, action](ui::UIAlertAction&) {
                 if (auto host = weak.lock()) host->closePresentation(key, false);
                 if (action) action();
             }));

@@ -14,9 +14,16 @@
 #include "platform/reactive/ObservableObject.h"
 #include "platform/views/Node.h"
 
+namespace ui {
+class UINavigationController;
+}
+
 namespace views {
 
 class UIHostingController;
+
+// A phone's safe area, as geometry readers report it.
+inline constexpr EdgeInsets kDefaultSafeAreaInsets{47, 0, 34, 0};
 
 class Host : public std::enable_shared_from_this<Host> {
 public:
@@ -40,6 +47,8 @@ public:
     // Asks for a render on the main queue; several requests make one render.
     void setNeedsRender();
     bool needsRender() const { return scheduled_ || !rendered_; }
+    // How many times the tree was evaluated.
+    size_t renderCount() const { return renderCount_; }
     // The evaluated tree (custom views expanded, identities set).
     const Node& tree();
 
@@ -50,6 +59,7 @@ public:
     // ---- Scrolling
     size_t lazyWindowRows = 10;
     CGSize screenSize = ui::kDefaultScreenSize;
+    EdgeInsets safeAreaInsets = kDefaultSafeAreaInsets;
     // Moves a lazy container's window by rows (negative: up); false if it cannot move.
     bool scrollLazy(const std::string& containerIdentity, long rows);
     std::map<std::string, CGPoint> scrollOffsets;
@@ -69,6 +79,9 @@ public:
     void focusField(const std::string& identity);
     void endEditing(const std::string& identity);
     bool isFocused(const std::string& identity) const;
+    // A finger held on a button: its style renders pressed until released.
+    void setPressed(const std::string& identity, bool pressed);
+    bool isPressed(const std::string& identity) const { return pressed_ == identity; }
     // Pushes a navigation link's destination.
     void activateLink(const std::string& identity);
     // The node with that identity in the evaluated tree.
@@ -96,6 +109,8 @@ private:
     void updateFocus();
     void updateOnChange();
     void updatePreferences();
+    void updateNavigationViews();
+    Node resolveNavigationView(const std::shared_ptr<NodeData>& d, const std::string& path, const EnvironmentValues& env);
     void applyNavigation();
     void present(const std::string& key, const PresentationSpec& desc, const EnvironmentValues& env);
     void closePresentation(const std::string& key, bool dismissController);
@@ -132,7 +147,12 @@ private:
     std::optional<std::string> title_;
     std::optional<bool> barHidden_;
     std::optional<bool> backHidden_;
-    std::string focused_;
+    // Identities; the root's is the empty text, so "none" is kept apart.
+    std::optional<std::string> focused_;
+    std::optional<std::string> pressed_;
+    size_t renderCount_ = 0;
+    // A navigation view in a screen outside any navigation controller gets its own.
+    std::map<std::string, std::shared_ptr<ui::UINavigationController>> navigationViews_, nextNavigationViews_;
 
 };
 

@@ -192,6 +192,10 @@ Node Node::accessibilityIdentifier(std::string identifier) const {
 }
 Node Node::accessibilityLabel(std::string label) const {
     Node n = record("accessibilityLabel", {{"label", label}});
+    // On a background or overlay the label names the view they decorate.
+    if ((n.data_->kind == "Background" || n.data_->kind == "Overlay") && !n.data_->children.empty()) {
+        n.data_->children[0] = n.data_->children[0].accessibilityLabel(label);
+    }
     n.data_->label = std::move(label);
     return n;
 }

@@ -72,6 +72,7 @@ struct DragValue {
 struct GeometryProxy {
     CGSize size;
     std::map<std::string, CGPoint> coordinateSpaces;  // name -> content offset
+    EdgeInsets safeAreaInsets;
     CGRect frame(const std::string& coordinateSpace) const;
     CGRect globalFrame() const { return CGRect{{0, 0}, size}; }
 };
@@ -110,6 +111,8 @@ struct AlertContent {
     std::string title;    // localization key
     std::string message;  // localization key, may be empty
     std::vector<AlertButton> buttons;  // none: one "OK" default button
+    // Texts already localized (a view model's alert): shown as they are, never looked up.
+    bool verbatim = false;
 };
 
 struct ToolbarPlacement {
@@ -262,7 +265,8 @@ private:
 };
 
 struct TextFieldSpec {
-    std::string placeholder;  // localization key
+    std::string placeholder;  // localization key, or the text itself when verbatim
+    bool verbatimPlaceholder = false;
     Binding<std::string> text;
     bool secure = false;
     std::function<void(bool)> onEditingChanged;

@@ -35,6 +35,8 @@ Node TextVerbatim(std::string text) {
     return n;
 }
 
+Node Text(Verbatim text) { return TextVerbatim(std::move(text.text)); }
+
 Node TextConcat(std::vector<Node> parts) {
     Node n = make("TextConcat");
     n.edit().children = std::move(parts);
@@ -71,6 +73,7 @@ Node Button(Node label, std::function<void()> action) {
 }
 
 Node Button(std::string titleKey, std::function<void()> action) { return Button(Text(std::move(titleKey)), std::move(action)); }
+Node Button(Verbatim title, std::function<void()> action) { return Button(Text(std::move(title)), std::move(action)); }
 
 Node TextField(std::string placeholderKey, Binding<std::string> text, std::function<void(bool)> onEditingChanged,
                std::function<void()> onCommit) {
@@ -91,6 +94,19 @@ Node SecureField(std::string placeholderKey, Binding<std::string> text, std::fun
     return n;
 }
 
+Node TextField(Verbatim placeholder, Binding<std::string> text, std::function<void(bool)> onEditingChanged,
+               std::function<void()> onCommit) {
+    Node n = TextField(std::move(placeholder.text), std::move(text), std::move(onEditingChanged), std::move(onCommit));
+    n.edit().field->verbatimPlaceholder = true;
+    return n;
+}
+
+Node SecureField(Verbatim placeholder, Binding<std::string> text, std::function<void()> onCommit) {
+    Node n = SecureField(std::move(placeholder.text), std::move(text), std::move(onCommit));
+    n.edit().field->verbatimPlaceholder = true;
+    return n;
+}
+
 Node TextEditor(Binding<std::string> text) {
     Node n = TextField("", std::move(text));
     n.edit().kind = "TextEditor";
@@ -103,6 +119,16 @@ Node Toggle(Node label, Binding<bool> isOn) {
     Node n = make("Toggle");
     n.edit().children = {std::move(label)};
     n.edit().toggle = std::move(isOn);
+    return n;
+}
+
+Node Label(std::string titleKey, std::string systemImage) {
+    return Label(Text(std::move(titleKey)), SystemImage(std::move(systemImage)));
+}
+
+Node Label(Node title, Node icon) {
+    Node n = make("Label");
+    n.edit().children = {std::move(icon), std::move(title)};
     return n;
 }
 
@@ -173,6 +199,12 @@ Node Section(Node header, std::vector<Node> children, Node footer) {
     return container("Section", std::move(all), Alignment::leading, {});
 }
 
+Node Form(std::vector<Node> children) {
+    Node n = container("Form", std::move(children), Alignment::leading, {});
+    n.edit().scrolls = true;
+    return n;
+}
+
 Node ForEach(size_t count, std::function<std::string(size_t)> idAt, std::function<Node(size_t)> row) {
     Node n = make("ForEach");
     auto desc = std::make_shared<ForEachSpec>();
@@ -202,6 +234,31 @@ Node ColorView(const Color& color) {
     Node n = make("Color");
     n.edit().text = color.name;
     n.edit().verbatim = true;
+    return n;
+}
+
+namespace {
+std::string colorList(const std::vector<Color>& colors) {
+    std::string out;
+    for (auto& c : colors) out += (out.empty() ? "" : ", ") + c.name;
+    return out;
+}
+}  // namespace
+
+Node LinearGradient(std::vector<Color> colors, Alignment startPoint, Alignment endPoint) {
+    Node n = make("LinearGradient");
+    n.edit().modifiers.push_back(
+        {"gradient", {{"colors", colorList(colors)}, {"startPoint", describe(startPoint)}, {"endPoint", describe(endPoint)}}});
+    return n;
+}
+
+Node RadialGradient(std::vector<Color> colors, Alignment center, double startRadius, double endRadius) {
+    Node n = make("RadialGradient");
+    n.edit().modifiers.push_back({"gradient",
+                                  {{"colors", colorList(colors)},
+                                   {"center", describe(center)},
+                                   {"startRadius", formatNumber(startRadius)},
+                                   {"endRadius", formatNumber(endRadius)}}});
     return n;
 }
 

@@ -10,9 +10,15 @@
 
 namespace views {
 
+// A text that is already what the user reads: never looked up (`Text(verbatim:)`).
+struct Verbatim {
+    std::string text;
+};
+
 Node EmptyView();
 Node Text(std::string key);
 Node TextVerbatim(std::string text);
+Node Text(Verbatim text);
 // Concatenated texts read as one.
 Node TextConcat(std::vector<Node> parts);
 
@@ -22,14 +28,23 @@ Node AsyncImage(std::string url, Node placeholder = Node());
 
 Node Button(Node label, std::function<void()> action);
 Node Button(std::string titleKey, std::function<void()> action);
+Node Button(Verbatim title, std::function<void()> action);
 
 Node TextField(std::string placeholderKey, Binding<std::string> text, std::function<void(bool)> onEditingChanged = nullptr,
                std::function<void()> onCommit = nullptr);
 Node SecureField(std::string placeholderKey, Binding<std::string> text, std::function<void()> onCommit = nullptr);
+// Fields whose placeholder is already localized.
+Node TextField(Verbatim placeholder, Binding<std::string> text, std::function<void(bool)> onEditingChanged = nullptr,
+               std::function<void()> onCommit = nullptr);
+Node SecureField(Verbatim placeholder, Binding<std::string> text, std::function<void()> onCommit = nullptr);
 Node TextEditor(Binding<std::string> text);
 
 Node Toggle(std::string titleKey, Binding<bool> isOn);
 Node Toggle(Node label, Binding<bool> isOn);
+
+// A title with an icon; it reads as its title.
+Node Label(std::string titleKey, std::string systemImage);
+Node Label(Node title, Node icon);
 
 // Options are (tag, label key); the selection is the tag.
 Node Picker(std::string titleKey, Binding<std::string> selection, std::vector<std::pair<std::string, std::string>> options);
@@ -53,6 +68,8 @@ Node LazyVStack(std::vector<Node> children, Alignment alignment = Alignment::cen
 Node LazyHStack(std::vector<Node> children, Alignment alignment = Alignment::center, std::optional<double> spacing = {});
 Node List(std::vector<Node> children);
 Node Section(Node header, std::vector<Node> children, Node footer = Node());
+// A settings-style form: a scrolling list of sections and rows, all materialised.
+Node Form(std::vector<Node> children);
 
 // Rows by id: the id keeps a row's state and its appear/disappear across changes.
 Node ForEach(size_t count, std::function<std::string(size_t)> idAt, std::function<Node(size_t)> row);
@@ -72,6 +89,10 @@ Node RoundedRectangle(double cornerRadius);
 Node Circle();
 Node Capsule();
 Node ColorView(const Color& color);
+
+// Gradients fill their space like a colour; points are unit points ("top", "bottomTrailing").
+Node LinearGradient(std::vector<Color> colors, Alignment startPoint, Alignment endPoint);
+Node RadialGradient(std::vector<Color> colors, Alignment center, double startRadius, double endRadius);
 
 Node GeometryReader(std::function<Node(const GeometryProxy&)> content);
 

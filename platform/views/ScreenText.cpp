@@ -43,16 +43,23 @@ public:
     Renderer(const Numbering& numbering, std::shared_ptr<Host> host) : numbering_(numbering), host_(std::move(host)) {}
 
     std::vector<std::string> render(const Node& node) {
+        static const std::vector<std::string> fills = {"Color",   "Rectangle",      "RoundedRectangle", "Circle",
+                                                       "Capsule", "LinearGradient", "RadialGradient"};
         const auto& d = node.data();
-        if (d.hidden || d.kind == "Empty" || d.kind == "Spacer" || d.kind == "Color" || d.kind == "Rectangle" ||
-            d.kind == "RoundedRectangle" || d.kind == "Circle" || d.kind == "Capsule")
-            return {};
+        if (d.hidden || d.kind == "Empty" || d.kind == "Spacer") return {};
         Element e;
         e.node = node;
         e.host = host_;
         std::string p = numbering_.prefix(e);
         std::string f = flags(e);
-        if (d.kind == "Text" || d.kind == "TextConcat") {
+        if (std::find(fills.begin(), fills.end(), d.kind) != fills.end()) {
+            // Decoration, unless it takes a gesture (a backdrop that closes a sheet when tapped).
+            if (p.empty()) return {};
+            std::string what = d.dragChanged || d.dragEnded ? "drag" : d.longPress && !d.action ? "press" : "tap";
+            std::string name = !d.label.empty() ? d.label : d.kind == "Color" ? "colour " + d.text : d.kind;
+            return {p + "{" + what + "} " + name + f};
+        }
+        if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
             auto text = e.text();
             if (text.empty()) return {};
             return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : f)};
@@ -100,6 +107,15 @@ public:
             return lines;
         }
         if (d.kind == "Background") return d.children.empty() ? lines : render(d.children[0]);
+        if (d.kind == "Overlay" && d.children.size() == 2) {
+            // What lies over a view is shown after it, saying what it covers.
+            lines = render(d.children[0]);
+            auto over = render(d.children[1]);
+            if (over.empty()) return lines;
+            lines.push_back(lines.empty() ? "[overlay]" : "[overlay on " + lines.front() + "]");
+            for (auto& l : over) lines.push_back("  " + l);
+            return lines;
+        }
         std::vector<std::vector<std::string>> parts;
         for (auto& c : d.children) parts.push_back(render(c));
         if (d.kind == "HStack" || d.kind == "LazyHStack") {
@@ -283,14 +299,18 @@ std::string Driver::screenText() const {
         const auto& layer = all[i];
         const auto& n = i + 1 == all.size() ? numbering : none;
         if (!layer.heading.empty()) {
-            lines.push_back("=== " + layer.heading + (layer.heading == "alert" && layer.title ? ": " + *layer.title : "") +
-                            " ===");
+            bool titled = layer.heading == "alert" && layer.title && !layer.title->empty();
+            lines.push_back("=== " + layer.heading + (titled ? ": " + *layer.title : "") + " ===");
         }
         if (layer.barShown) {
-            lines.push_back(layer.title && !layer.title->empty() ? "== " + *layer.title + " ==" : "== ==");
+            // A bar with neither title nor items prints nothing.
+            if (layer.title && !layer.title->empty()) lines.push_back("== " + *layer.title + " ==");
             std::string bar;
             for (auto& e : layer.bar) bar += (bar.empty() ? "" : "   ") + elementLine(e, n);
-            if (!bar.empty()) lines.push_back(bar);
+            if (!bar.empty()) {
+                if (!layer.title || layer.title->empty()) lines.push_back("== ==");
+                lines.push_back(bar);
+            }
         }
         renderContent(layer.controller, layer, n, lines);
         if (!layer.tabs.empty()) {

@@ -18,41 +18,70 @@
 namespace views {
 
 namespace detail {
-// Any state change asks every live host to render again on the main queue.
-void stateDidChange();
 // While a body is evaluated: the environment it sees, and where observed objects are noted.
 const EnvironmentValues* currentEnvironment();
 void noteObserved(const std::shared_ptr<reactive::ObservableObject>& object);
 std::string demangle(const char* name);
 }  // namespace detail
 
+// A view's own value. Reading it in a render makes that host a reader; writing it renders the
+// readers again on the main queue. Written on the main queue only (checked in debug builds).
 template <class T>
 class State {
 public:
-    State() : box_(std::make_shared<T>()) {}
-    State(T initial) : box_(std::make_shared<T>(std::move(initial))) {}  // NOLINT: like `@State var x = 0`
+    State() : box_(std::make_shared<Box>()) {}
+    State(T initial) : box_(std::make_shared<Box>(Box{std::move(initial), {}})) {}  // NOLINT: like `@State var x = 0`
     State(const State&) = default;
     State& operator=(const State&) { return *this; }
 
-    const T& get() const { return *box_; }
-    const T& operator*() const { return *box_; }
-    const T* operator->() const { return box_.get(); }
+    const T& get() const {
+        detail::noteRead(box_->readers);
+        return box_->value;
+    }
+    const T& operator*() const { return get(); }
+    const T* operator->() const { return &get(); }
     void set(T value) const {
+        detail::checkMainThread("State::set");
         if constexpr (std::equality_comparable<T>) {
-            if (*box_ == value) return;
+            if (box_->value == value) return;
         }
-        *box_ = std::move(value);
-        detail::stateDidChange();
+        box_->value = std::move(value);
+        detail::stateDidChange(box_->readers);
     }
     // The platform's `$state`.
     Binding<T> binding() const {
-        auto box = box_;
+        detail::noteRead(box_->readers);
         State self = *this;
-        return Binding<T>([box] { return *box; }, [self](T v) { self.set(std::move(v)); });
+        return Binding<T>([self] { return self.get(); }, [self](T v) { self.set(std::move(v)); });
     }
 
 private:
-    std::shared_ptr<T> box_;
+    struct Box {
+        T value{};
+        detail::StateReaders readers;
+    };
+    std::shared_ptr<Box> box_;
+};
+
+// State owned by a gesture: it follows the gesture while it runs (update) and goes back to
+// its initial value when the gesture ends or is cancelled (reset).
+template <class T>
+class GestureState {
+public:
+    GestureState() : GestureState(T{}) {}
+    GestureState(T initial) : state_(initial), initial_(std::make_shared<T>(std::move(initial))) {}  // NOLINT
+    GestureState(const GestureState&) = default;
+    GestureState& operator=(const GestureState&) { return *this; }
+
+    const T& get() const { return state_.get(); }
+    const T& operator*() const { return get(); }
+    const T* operator->() const { return &get(); }
+    void update(T value) const { state_.set(std::move(value)); }
+    void reset() const { state_.set(*initial_); }
+
+private:
+    State<T> state_;
+    std::shared_ptr<T> initial_;
 };
 
 template <class T>

@@ -50,7 +50,12 @@ Color Color::opacity(double alpha) const {
 
 std::string Animation::description() const {
     std::string out = curve + " " + formatNumber(duration) + "s";
+    if (dampingFraction > 0) out += " damping " + formatNumber(dampingFraction);
+    if (blendDuration > 0) out += " blend " + formatNumber(blendDuration) + "s";
     if (delay > 0) out += " delay " + formatNumber(delay) + "s";
+    if (repeats < 0) out += " repeat forever";
+    else if (repeats > 0) out += " repeat " + std::to_string(repeats);
+    if (repeats != 0 && autoreverses) out += " autoreverses";
     return out;
 }
 
@@ -59,11 +64,27 @@ std::optional<Animation>& lastAnimationSlot() {
     static std::optional<Animation> slot;
     return slot;
 }
+Transaction& transactionSlot() {
+    static thread_local Transaction slot;
+    return slot;
+}
 }  // namespace
 
-void withAnimation(const Animation& animation, const std::function<void()>& changes) {
-    lastAnimationSlot() = animation;
+void withTransaction(const Transaction& transaction, const std::function<void()>& changes) {
+    if (transaction.animation && !transaction.disablesAnimations) lastAnimationSlot() = transaction.animation;
+    Transaction previous = transactionSlot();
+    transactionSlot() = transaction;
+    struct Restore {
+        Transaction previous;
+        ~Restore() { transactionSlot() = previous; }
+    } restore{previous};
     if (changes) changes();
+}
+
+const Transaction& currentTransaction() { return transactionSlot(); }
+
+void withAnimation(const Animation& animation, const std::function<void()>& changes) {
+    withTransaction(Transaction(animation), changes);
 }
 
 void withAnimation(const std::function<void()>& changes) { withAnimation(Animation::defaultAnimation(), changes); }

@@ -1,6 +1,7 @@
 #pragma once
 // Values the view modifiers record: edges, alignment, fonts, colours, animations.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Geometry.h"
@@ -86,14 +87,42 @@ struct Animation {
     std::string curve = "easeInOut";  // "easeInOut", "linear", "spring", "default"
     double duration = 0.35;
     double delay = 0;
+    int repeats = 0;  // extra runs; -1 forever
+    bool autoreverses = false;
+    double dampingFraction = 0;  // springs
+    double blendDuration = 0;
     std::string description() const;
     static Animation easeInOut(double duration = 0.35) { return {"easeInOut", duration, 0}; }
     static Animation easeIn(double duration = 0.35) { return {"easeIn", duration, 0}; }
     static Animation easeOut(double duration = 0.35) { return {"easeOut", duration, 0}; }
     static Animation linear(double duration = 0.35) { return {"linear", duration, 0}; }
     static Animation spring(double response = 0.55) { return {"spring", response, 0}; }
+    static Animation interactiveSpring(double response = 0.15, double dampingFraction = 0.86, double blendDuration = 0.25) {
+        return {"interactiveSpring", response, 0, 0, false, dampingFraction, blendDuration};
+    }
     static Animation defaultAnimation() { return {"default", 0.35, 0}; }
-    Animation delayed(double seconds) const { return {curve, duration, seconds}; }
+    Animation delayed(double seconds) const {
+        Animation a = *this;
+        a.delay = seconds;
+        return a;
+    }
+    // Runs again and again (a pulsing placeholder, a spinning arrow).
+    Animation repeatForever(bool reverses = true) const { return repeatCount(-1, reverses); }
+    Animation repeatCount(int count, bool reverses = true) const {
+        Animation a = *this;
+        a.repeats = count;
+        a.autoreverses = reverses;
+        return a;
+    }
+    friend bool operator==(const Animation&, const Animation&) = default;
+};
+
+// The context of one change: the animation it runs with, if any.
+struct Transaction {
+    std::optional<Animation> animation;
+    bool disablesAnimations = false;
+    Transaction() = default;
+    explicit Transaction(std::optional<Animation> a) : animation(std::move(a)) {}
 };
 
 struct Transition {
@@ -115,6 +144,10 @@ void withAnimation(const Animation& animation, const std::function<void()>& chan
 void withAnimation(const std::function<void()>& changes);
 // The last animation block's animation, for tests that check a duration.
 const Animation* lastAnimation();
+// Runs the changes in the transaction; they read it through currentTransaction().
+void withTransaction(const Transaction& transaction, const std::function<void()>& changes);
+// The transaction of the change running now (none outside withAnimation and withTransaction).
+const Transaction& currentTransaction();
 
 std::string formatNumber(double value);
 

@@ -89,6 +89,7 @@ TEST_F(LumaformTest, TextFieldContainerShowsItsValidationAfterEditing) {
     };
     options.onCommit = [&] { ++commits; };
     options.configuration = [](TextFieldConfiguration& c) {
+        c.tag = 1;
         c.returnKeyType = 9;
         c.keyboardType = 7;
         c.autocorrectionType = 1;
@@ -99,7 +100,7 @@ TEST_F(LumaformTest, TextFieldContainerShowsItsValidationAfterEditing) {
     auto field = driver.get("signin_email_textfield_placeholder");
     ASSERT_EQ(field.kind(), "TextField");
     EXPECT_THAT(field.node.modifier("textFieldConfiguration")->arg("configuration"),
-                HasSubstr("returnKeyType 9, autocorrectionType 1, keyboardType 7, textContentType username, autocapitalizationType 0"));
+                HasSubstr("tag 1, returnKeyType 9, autocorrectionType 1, keyboardType 7, textContentType username, autocapitalizationType 0"));
 
     driver.type(field, "ada");
     EXPECT_FALSE(driver.exists("text_field_error_message")) << "no message while the user is still typing";
@@ -150,6 +151,61 @@ TEST_F(LumaformTest, SmallComponentsAndModifiersKeepTheirRules) {
     EXPECT_TRUE(driver.exists("technical_error_message"));
     EXPECT_TRUE(driver.exists("Sign in to go on"));
     EXPECT_EQ(moveAndFade(views::Edge::bottom).description, "move(bottom)+opacity");
+}
+
+TEST_F(LumaformTest, TypographyStylesAndSpinnerStylesAreReadBack) {
+    EXPECT_EQ(font(Typography::label, FontWeight(5)).description(), "label weight 5");
+    EXPECT_EQ(font(Typography::subhead, FontWeight(6)).style, "subhead");
+    EXPECT_EQ(font(Typography::caption, FontWeight(2)).style, "caption");
+
+    Node medium = ActivityIndicator(true, LumaformColor(0));
+    EXPECT_EQ(medium.modifier("activityIndicatorStyle")->arg("style"), "medium");
+    EXPECT_EQ(medium.modifier("activityIndicatorStyle")->number("rawValue"), 100);
+    EXPECT_EQ(medium.modifier("tint")->arg("color"), "design 0");
+    Node large = ActivityIndicator(true, LumaformColor(0), ActivityIndicatorStyle::large);
+    EXPECT_EQ(large.modifier("activityIndicatorStyle")->number("rawValue"), 101);
+    Node white = ActivityIndicator(ActivityIndicatorStyle::medium, views::Color::white());
+    EXPECT_EQ(white.modifier("tint")->arg("color"), "white");
+}
+
+// A text with the links of the terms, set over ranges counted in UTF-16 units.
+class TermsText : public TextViewWithLinkViewModelType {
+public:
+    std::vector<std::string> opened;
+    AttributedText attributedText() const override {
+        AttributedText text("J’accepte les conditions 📄 et la politique", {font(Typography::bodySmall, FontWeight(2)), LumaformColor(7), {}});
+        // "conditions" starts after "J’accepte les " (14 units: the apostrophe is one unit).
+        text.addAttributes({font(Typography::bodySmall, FontWeight(4)), {}, "https://example.test/terms"}, {14, 10});
+        // "politique": after " 📄 et la " (the emoji is two units).
+        text.addAttributes({font(Typography::bodySmall, FontWeight(4)), {}, "https://example.test/privacy"}, {34, 9});
+        return text;
+    }
+    void open(const std::string& url) override { opened.push_back(url); }
+};
+
+TEST_F(LumaformTest, AttributedTextSetsAttributesOverUTF16Ranges) {
+    auto model = std::make_shared<TermsText>();
+    auto text = model->attributedText();
+    ASSERT_EQ(text.runs.size(), 4u);
+    EXPECT_EQ(text.runs[0].text, "J’accepte les ");
+    EXPECT_EQ(text.runs[1].text, "conditions");
+    EXPECT_EQ(text.runs[1].link, "https://example.test/terms");
+    EXPECT_EQ(text.runs[1].font->weight, 4);
+    EXPECT_EQ(text.runs[1].color, LumaformColor(7)) << "attributes not given stay";
+    EXPECT_EQ(text.runs[2].text, " 📄 et la ");
+    EXPECT_FALSE(text.runs[2].link);
+    EXPECT_EQ(text.runs[3].text, "politique");
+    EXPECT_EQ(text.plainText(), "J’accepte les conditions 📄 et la politique");
+    EXPECT_EQ(text.length(), 43u);
+
+    EXPECT_THROW(text.addAttributes({{}, LumaformColor(2), {}}, {40, 4}), std::out_of_range);
+    text.addAttributes({{}, LumaformColor(2), {}}, {0, 0});
+    EXPECT_EQ(text.runs.size(), 4u) << "an empty range changes nothing";
+
+    show(TextViewWithLinkView(model));
+    driver.tap(driver.get("politique"));
+    driver.tap(driver.get("conditions"));
+    EXPECT_THAT(model->opened, ::testing::ElementsAre("https://example.test/privacy", "https://example.test/terms"));
 }
 
 }  // namespace

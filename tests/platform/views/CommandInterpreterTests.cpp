@@ -132,4 +132,16 @@ TEST_F(ProgramRunTest, FailingScriptEndsTheRunWithAFailureStatus) {
     EXPECT_TRUE(events->empty());
 }
 
+TEST_F(CommandInterpreterTest, HoldAndReleaseShowThePressedLook) {
+    int taps = 0;
+    auto style = [](const ButtonStyleConfiguration& c) { return c.isPressed ? TextVerbatim("Apply (held)") : c.label; };
+    show(Button(Verbatim{"Apply"}, [&] { ++taps; }).apply(buttonStyle("held", style)));
+    interpreter.execute("hold 1");
+    EXPECT_THAT(out.str(), HasSubstr("[1] (Apply (held))"));
+    EXPECT_EQ(taps, 0);
+    interpreter.execute("release 1");
+    EXPECT_EQ(taps, 1);
+    EXPECT_THROW(interpreter.execute("release 1"), DriverError);
+}
+
 }  // namespace

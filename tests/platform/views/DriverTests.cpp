@@ -273,7 +273,7 @@ TEST_F(DriverTest, TabBarItemsOfAPlatformControllerAreTappable) {
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     feed->didMoveToParent(container);
-    EXPECT_EQ(driver.screenText(), "== ==\nfeed_content\nTabs:  [1] Home*  [2] Saved(•)\n");
+    EXPECT_EQ(driver.screenText(), "feed_content\nTabs:  [1] Home*  [2] Saved(•)\n");
     driver.tap(driver.get("tab_saved"));
     EXPECT_THAT(delegate->tags, ElementsAre(1));
     EXPECT_TRUE(driver.get("tab_saved").isSelected());

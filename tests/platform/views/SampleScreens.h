@@ -6,6 +6,7 @@
 
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
+#include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/State.h"
 
@@ -168,6 +169,125 @@ struct SwipeCard {
                         o.set(0);
                     })
             .accessibilityIdentifier("job_card");
+    }
+};
+
+// A first-run flow shown in a sheet: its own navigation view with a title, a Skip button in the
+// toolbar that closes the sheet, and a link to a second page.
+struct WelcomeFlow {
+    Environment<PresentationMode> presentation{&EnvironmentValues::presentationMode};
+    Events events;
+    Node body() const {
+        auto mode = *presentation;
+        auto e = events;
+        return NavigationView(
+            VStack({Text("welcome_body"),
+                    NavigationLink(Text("welcome_next"), [] { return Text("second_page").navigationTitle("Details"); })
+                        .accessibilityIdentifier("next_link")})
+                .navigationTitle("Welcome")
+                .toolbar(ToolbarPlacement::trailing, Button("Skip", [mode, e] {
+                                                         e->push_back("skipped");
+                                                         mode.dismiss();
+                                                     }).accessibilityIdentifier("skip_button")));
+    }
+};
+
+struct WelcomeHost {
+    State<bool> showWelcome{false};
+    Events events;
+    Node body() const {
+        auto show = showWelcome;
+        auto e = events;
+        return VStack({Button("start", [show] { show.set(true); }).accessibilityIdentifier("start")})
+            .sheet(showWelcome.binding(),
+                   [e] {
+                       WelcomeFlow flow;
+                       flow.events = e;
+                       return Node(flow);
+                   },
+                   [e] { e->push_back("welcome closed"); });
+    }
+};
+
+// A bottom sheet written as a stateful modifier: a backdrop that closes it when tapped, the
+// sheet's content, and a count of how often it was opened, kept by the modifier itself.
+struct BottomSheetModifier {
+    Binding<bool> isPresented;
+    Node sheet;
+    State<int> opens{0};
+    Node body(const Node& content) const {
+        auto presented = isPresented;
+        auto count = opens;
+        bool open = isPresented.get();
+        // The sheet is listed before its backdrop but lies above it.
+        return ZStack({content,
+                       open ? VStack({sheet, TextVerbatim("opened " + std::to_string(*opens))}).zIndex(3) : Node(),
+                       open ? ColorView(Color::black().opacity(0.4))
+                                  .onTapGesture([presented] { presented.set(false); })
+                                  .accessibilityLabel("backdrop")
+                                  .zIndex(2)
+                            : Node()})
+            .onChange(open ? "open" : "closed", [count, open] {
+                if (open) count.set(*count + 1);
+            });
+    }
+};
+
+struct BottomSheetScreen {
+    State<bool> showSheet{false};
+    State<int> renamed{0};
+    Events events;
+    Node body() const {
+        auto show = showSheet;
+        auto e = events;
+        auto r = renamed;
+        return VStack({Button("open_sheet", [show] { show.set(true); }).accessibilityIdentifier("open"),
+                       Button("behind", [e] { e->push_back("behind tapped"); }).accessibilityIdentifier("behind"),
+                       Button("rename", [r] { r.set(*r + 1); }).accessibilityIdentifier("rename"),
+                       TextVerbatim("renamed " + std::to_string(*renamed))})
+            .apply(modifier(BottomSheetModifier{showSheet.binding(),
+                                                Button("confirm", [e, show] {
+                                                    e->push_back("confirmed");
+                                                    show.set(false);
+                                                }).accessibilityIdentifier("confirm"),
+                                                0}));
+    }
+};
+
+// A handle dragged with a gesture state that follows the finger and springs back.
+struct DragHandle {
+    GestureState<double> dragOffset{0};
+    Events events;
+    Node body() const {
+        auto e = events;
+        e->push_back("offset " + formatNumber(*dragOffset));
+        return TextVerbatim("handle")
+            .offset(0, *dragOffset)
+            .apply(gesture(DragGesture{20, nullptr, nullptr, {}, {}}
+                               .updating<double>(dragOffset, [](const DragValue& v, double& state) { state = v.translation.height; })
+                               .onEnded([e](const DragValue& v) { e->push_back("ended at " + formatNumber(v.translation.height)); })))
+            .accessibilityIdentifier("handle");
+    }
+};
+
+// A field of one screen and a counter of another, to see which re-renders.
+struct Typist {
+    State<std::string> text{""};
+    Node body() const {
+        return VStack({TextField(Verbatim{"Type here"}, text.binding()).accessibilityIdentifier("typing_field"),
+                       TextVerbatim("typed " + *text)});
+    }
+};
+
+struct Bystander {
+    State<int> taps{0};
+    Events events;
+    Node body() const {
+        auto t = taps;
+        return VStack({Button("tap_me", [t] { t.set(*t + 1); }).accessibilityIdentifier("tap_me")})
+            .onChange(std::to_string(*taps), [e = events] { e->push_back("bystander changed"); })
+            .onAppear([e = events] { e->push_back("bystander appear"); })
+            .onDisappear([e = events] { e->push_back("bystander disappear"); });
     }
 };
 
