@@ -272,6 +272,11 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
     if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(controller)) {
         layer.heading = "browser";
         addLabel(layer, browser->url().absoluteString());
+        // The page itself, when a web view shows it: read, followed and filled like any view.
+        if (auto page = browser->contentView()) {
+            std::vector<const ui::UIViewController*> seen;
+            collectViews(page, layer, seen);
+        }
         addSystemButton(layer, controller, "Done");
         return;
     }
