@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/http/Session.h"
@@ -51,6 +52,8 @@ std::string trimmed(std::string s) {
 
 }  // namespace
 
+using Clock = std::chrono::steady_clock;
+
 struct CurlEngine::Transfer {
     std::uint64_t id = 0;
     Request request;
@@ -61,6 +64,12 @@ struct CurlEngine::Transfer {
     HTTPHeaders responseHeaders;
     std::vector<std::uint8_t> responseBody;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
+    // The timeout is for inactivity: a transfer ends timed out only when no byte has moved
+    // either way for the request's timeout interval, so a long download that keeps arriving
+    // is never cut. Touched only by whoever drives the multi handle.
+    Clock::duration idleLimit{};
+    Clock::time_point lastActivity{};
+    curl_off_t lastUploaded = 0;
 
     explicit Transfer(Request r) : request(std::move(r)) {}
     ~Transfer() {
@@ -68,8 +77,11 @@ struct CurlEngine::Transfer {
         if (easy) curl_easy_cleanup(easy);
     }
 
+    Clock::time_point idleDeadline() const { return lastActivity + idleLimit; }
+
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
+        t->lastActivity = Clock::now();
         std::string line(data, size * count);
         if (line.rfind("HTTP/", 0) == 0) {
             t->responseHeaders = HTTPHeaders();  // a new (final or interim) answer starts
@@ -80,8 +92,18 @@ struct CurlEngine::Transfer {
     }
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
+        t->lastActivity = Clock::now();
         t->responseBody.insert(t->responseBody.end(), data, data + size * count);
         return size * count;
+    }
+    // Counts request body bytes going out as activity too.
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+        auto* t = static_cast<Transfer*>(self);
+        if (uploaded != t->lastUploaded) {
+            t->lastUploaded = uploaded;
+            t->lastActivity = Clock::now();
+        }
+        return 0;
     }
 
     void configure() {
@@ -96,12 +118,15 @@ struct CurlEngine::Transfer {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        // Decodes whatever content coding libcurl supports; a request's own Accept-Encoding
-        // header still decides what is advertised.
+        // Decodes whatever content coding libcurl supports; only a request's own Accept-Encoding
+        // header advertises any.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         const long timeoutMs = static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        idleLimit = std::chrono::milliseconds(timeoutMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -128,8 +153,11 @@ struct CurlEngine::Transfer {
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
             headers = curl_slist_append(headers, line.c_str());
         }
+        // Only the request's own headers go out: "Name:" takes back what libcurl would add.
         headers = curl_slist_append(headers, "Expect:");
-        if (!request.headers.contains("Content-Type")) headers = curl_slist_append(headers, "Content-Type:");
+        for (const char* added : {"Content-Type", "Accept", "Accept-Encoding"}) {
+            if (!request.headers.contains(added)) headers = curl_slist_append(headers, (std::string(added) + ":").c_str());
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
 
@@ -164,6 +192,7 @@ std::uint64_t CurlEngine::start(Request request, Done done) {
     auto transfer = std::make_unique<Transfer>(std::move(request));
     transfer->done = std::move(done);
     transfer->configure();  // the easy handle is the caller's until it is added
+    transfer->lastActivity = Clock::now();
     std::unique_lock lock(mutex_);
     const std::uint64_t id = nextId_++;
     transfer->id = id;
@@ -252,6 +281,19 @@ void CurlEngine::run() {
             const CURLcode code = msg->data.result;
             if (auto it = active_.find(t->id); it != active_.end()) end(it, t->result(code));
         }
+        const auto now = Clock::now();
+        auto nextDeadline = now + std::chrono::seconds(1);
+        for (auto it = active_.begin(); it != active_.end();) {
+            auto current = it++;
+            const auto deadline = current->second->idleDeadline();
+            if (deadline <= now) {
+                const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(current->second->idleLimit);
+                end(current, {std::nullopt, Error(Error::Kind::timedOut, "The request timed out: no data for " +
+                                                                              std::to_string(limit.count()) + " ms")});
+            } else {
+                nextDeadline = std::min(nextDeadline, deadline);
+            }
+        }
         if (!ended.empty()) {
             report(lock);
             continue;
@@ -263,7 +305,8 @@ void CurlEngine::run() {
             continue;
         }
         lock.unlock();
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDeadline - now);
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<std::int64_t>(1, wait.count())), nullptr);
         lock.lock();
     }
     while (!active_.empty()) end(active_.begin(), {std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});

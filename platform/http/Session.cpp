@@ -166,14 +166,14 @@ private:
             }
         }
         current_ = std::move(request);
-        std::weak_ptr<SessionDataTask> weak = shared_from_this();
+        // The transfer keeps the task alive: a caller that drops its handle still gets its
+        // completion.
+        auto self = shared_from_this();
         auto queue = sessionQueue_;
         std::lock_guard lock(mutex_);
         if (cancelled_ || finished_) return;
         lastSent_ = current_;  // guarded: cancel() reads it from another thread
-        transferId_ = impl->engine.start(std::move(wire), [weak, queue](detail::CurlResult result) {
-            auto self = weak.lock();
-            if (!self) return;
+        transferId_ = impl->engine.start(std::move(wire), [self, queue](detail::CurlResult result) {
             if (self->finishOnTransferThread(result)) return;
             queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
         });
