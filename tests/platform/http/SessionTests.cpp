@@ -229,14 +229,39 @@ TEST_F(HttpTest, SequentialCallsShareOneConnection) {
 }
 
 TEST_F(HttpTest, DeliversOnTheChosenQueue) {
+    dispatch::DispatchQueue concurrent("test.http.concurrent", dispatch::DispatchQueue::Attributes::concurrent);
     Session session({});
-    std::promise<bool> onQueue;
-    auto task = session.dataTask(configRequest(platform), Validation::standard(), deliverQueue,
-                                 [&](DataResponse) { onQueue.set_value(deliverQueue.isCurrent()); });
-    task->resume();
-    auto future = onQueue.get_future();
-    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
-    EXPECT_TRUE(future.get());
+    for (const auto& queue : {deliverQueue, concurrent}) {
+        SCOPED_TRACE(queue.label());
+        std::promise<bool> onQueue;
+        auto task = session.dataTask(configRequest(platform), Validation::standard(), queue,
+                                     [&](DataResponse) { onQueue.set_value(queue.isCurrent()); });
+        task->resume();
+        auto future = onQueue.get_future();
+        ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(future.get());
+    }
+}
+
+// A completion may let go of the last handle of its session, whichever thread delivers it.
+TEST_F(HttpTest, ACompletionMayEndItsSession) {
+    dispatch::DispatchQueue concurrent("test.http.concurrent", dispatch::DispatchQueue::Attributes::concurrent);
+    for (const auto& queue : {deliverQueue, concurrent}) {
+        SCOPED_TRACE(queue.label());
+        auto session = std::make_shared<Session>(SessionConfiguration{});
+        std::promise<int> ended;
+        auto task = session->dataTask(configRequest(platform), Validation::standard(), queue,
+                                      [&ended, held = session](DataResponse r) mutable {
+                                          held.reset();
+                                          ended.set_value(r.response ? r.response->statusCode : 0);
+                                      });
+        session.reset();  // the completion holds the last handle
+        task->resume();
+        task.reset();
+        auto future = ended.get_future();
+        ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(future.get(), 200);
+    }
 }
 
 TEST_F(HttpTest, RefusedConnectionIsCannotConnect) {
