@@ -3,7 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "platform/http/Session.h"
 
@@ -51,25 +56,70 @@ std::string trimmed(std::string s) {
 
 }  // namespace
 
+using Clock = std::chrono::steady_clock;
+
+// Easy handles kept for reuse: a fresh handle allocates and first-touches its buffers on every
+// request, which costs more than the rest of a loopback call's client-side work.
+class EasyHandles {
+public:
+    ~EasyHandles() {
+        for (CURL* easy : spare_) curl_easy_cleanup(easy);
+    }
+    CURL* take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                CURL* easy = spare_.back();
+                spare_.pop_back();
+                return easy;
+            }
+        }
+        return curl_easy_init();
+    }
+    void give(CURL* easy) {
+        curl_easy_reset(easy);  // options back to their defaults; buffers kept
+        {
+            std::lock_guard lock(mutex_);
+            if (spare_.size() < kKept) return spare_.push_back(easy);
+        }
+        curl_easy_cleanup(easy);
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<CURL*> spare_;
+};
+
 struct CurlEngine::Transfer {
     std::uint64_t id = 0;
     Request request;
     Done done;
+    EasyHandles* handles = nullptr;  // outlives the transfer: both belong to the engine's core
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;  // the request body; must outlive the transfer
     HTTPHeaders responseHeaders;
     std::vector<std::uint8_t> responseBody;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
+    // The timeout is for inactivity: a transfer ends timed out only when no byte has moved
+    // either way for the request's timeout interval, so a long download that keeps arriving
+    // is never cut. Touched only by whoever drives the multi handle.
+    Clock::duration idleLimit{};
+    Clock::time_point lastActivity{};
+    curl_off_t lastUploaded = 0;
 
     explicit Transfer(Request r) : request(std::move(r)) {}
     ~Transfer() {
+        if (easy) handles->give(easy);
         if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
     }
+
+    Clock::time_point idleDeadline() const { return lastActivity + idleLimit; }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
+        t->lastActivity = Clock::now();
         std::string line(data, size * count);
         if (line.rfind("HTTP/", 0) == 0) {
             t->responseHeaders = HTTPHeaders();  // a new (final or interim) answer starts
@@ -80,12 +130,23 @@ struct CurlEngine::Transfer {
     }
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
+        t->lastActivity = Clock::now();
         t->responseBody.insert(t->responseBody.end(), data, data + size * count);
         return size * count;
     }
+    // Counts request body bytes going out as activity too.
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+        auto* t = static_cast<Transfer*>(self);
+        if (uploaded != t->lastUploaded) {
+            t->lastUploaded = uploaded;
+            t->lastActivity = Clock::now();
+        }
+        return 0;
+    }
 
-    void configure() {
-        easy = curl_easy_init();
+    void configure(EasyHandles& from) {
+        handles = &from;
+        easy = from.take();
         curl_easy_setopt(easy, CURLOPT_URL, request.url.absoluteString().c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -96,12 +157,15 @@ struct CurlEngine::Transfer {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        // Decodes whatever content coding libcurl supports; a request's own Accept-Encoding
-        // header still decides what is advertised.
+        // Decodes whatever content coding libcurl supports; only a request's own Accept-Encoding
+        // header advertises any.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         const long timeoutMs = static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+        idleLimit = std::chrono::milliseconds(timeoutMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -128,146 +192,202 @@ struct CurlEngine::Transfer {
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
             headers = curl_slist_append(headers, line.c_str());
         }
+        // Only the request's own headers go out: "Name:" takes back what libcurl would add.
         headers = curl_slist_append(headers, "Expect:");
-        if (!request.headers.contains("Content-Type")) headers = curl_slist_append(headers, "Content-Type:");
+        for (const char* added : {"Content-Type", "Accept", "Accept-Encoding"}) {
+            if (!request.headers.contains(added)) headers = curl_slist_append(headers, (std::string(added) + ":").c_str());
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
 
     CurlResult result(CURLcode code) {
-        if (code != CURLE_OK) return {std::nullopt, mapCurlError(code, errorBuffer)};
+        if (code != CURLE_OK) return {std::nullopt, mapCurlError(code, errorBuffer), false};
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         return {Response{static_cast<int>(status), std::move(responseHeaders),
                          foundation::Data(std::move(responseBody)), request.url},
-                std::nullopt};
+                std::nullopt, false};
+    }
+};
+
+// The multi handle and active_ are used under mutex_, except while the worker polls (start()
+// then leaves them to it) or while it is parked or reporting (start() then drives them itself).
+// Done callbacks are called with the mutex released: they may start or cancel transfers.
+struct CurlEngine::Core {
+    EasyHandles handles_;  // declared first, gone last: transfers give their handles back to it
+    CURLM* multi = curl_multi_init();
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    bool workerIdle_ = false;  // parked on idle_ with no transfer running
+    bool reporting_ = false;   // calling Done callbacks; the multi handle is free
+    bool stopping_ = false;
+    std::uint64_t nextId_ = 1;
+    std::vector<std::unique_ptr<Transfer>> toAdd_;
+    std::vector<std::uint64_t> toCancel_;
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> active_;
+
+    ~Core() {
+        toAdd_.clear();
+        active_.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        idle_.notify_one();
+        curl_multi_wakeup(multi);
+    }
+
+    std::uint64_t start(Request request, Done done) {
+        auto transfer = std::make_unique<Transfer>(std::move(request));
+        transfer->done = std::move(done);
+        transfer->configure(handles_);  // the easy handle is the caller's until it is added
+        transfer->lastActivity = Clock::now();
+        std::unique_lock lock(mutex_);
+        const std::uint64_t id = nextId_++;
+        transfer->id = id;
+        if (stopping_) {
+            lock.unlock();
+            transfer->done({std::nullopt, Error(Error::Kind::cancelled, "the session is gone"), false});
+            return id;
+        }
+        if (workerIdle_ || reporting_) {
+            // The worker is not using the multi handle: the request goes out from here, and the
+            // worker's wake-up (or return) overlaps the server's work instead of coming before
+            // the send. What finishes is left for the worker to report.
+            const bool wake = workerIdle_;
+            workerIdle_ = false;
+            curl_multi_add_handle(multi, transfer->easy);
+            active_.emplace(id, std::move(transfer));
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            lock.unlock();
+            if (wake) idle_.notify_one();
+            return id;
+        }
+        // The worker is running or polling: it sees toAdd_ before it parks again.
+        toAdd_.push_back(std::move(transfer));
+        lock.unlock();
+        curl_multi_wakeup(multi);
+        return id;
+    }
+
+    void cancel(std::uint64_t id) {
+        {
+            std::lock_guard lock(mutex_);
+            toCancel_.push_back(id);
+        }
+        idle_.notify_one();
+        curl_multi_wakeup(multi);
+    }
+
+    void run() {
+        std::vector<std::pair<std::unique_ptr<Transfer>, CurlResult>> ended;
+        auto end = [&](std::map<std::uint64_t, std::unique_ptr<Transfer>>::iterator it, CurlResult result) {
+            std::unique_ptr<Transfer> transfer = std::move(it->second);
+            active_.erase(it);
+            curl_multi_remove_handle(multi, transfer->easy);
+            ended.emplace_back(std::move(transfer), std::move(result));
+        };
+        auto report = [&](std::unique_lock<std::mutex>& lock) {
+            if (ended.size() == 1 && active_.empty() && toAdd_.empty()) ended.front().second.engineQuiet = true;
+            reporting_ = true;
+            lock.unlock();
+            for (auto& [transfer, result] : ended) {
+                // The result owns its data: the answer goes on its way before the handle is freed.
+                Done done = std::move(transfer->done);
+                done(std::move(result));
+                transfer.reset();
+            }
+            ended.clear();
+            lock.lock();
+            reporting_ = false;
+        };
+        std::unique_lock lock(mutex_);
+        while (true) {
+            std::vector<std::unique_ptr<Transfer>> adds;
+            std::vector<std::uint64_t> cancels;
+            adds.swap(toAdd_);
+            cancels.swap(toCancel_);
+            for (auto& t : adds) {
+                curl_multi_add_handle(multi, t->easy);
+                const auto id = t->id;
+                active_.emplace(id, std::move(t));
+            }
+            for (auto id : cancels) {
+                if (auto it = active_.find(id); it != active_.end()) {
+                    end(it, {std::nullopt, Error(Error::Kind::cancelled, "cancelled"), false});
+                }
+            }
+            if (stopping_) break;
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                const CURLcode code = msg->data.result;
+                if (auto it = active_.find(t->id); it != active_.end()) end(it, t->result(code));
+            }
+            const auto now = Clock::now();
+            auto nextDeadline = now + std::chrono::seconds(1);
+            for (auto it = active_.begin(); it != active_.end();) {
+                auto current = it++;
+                const auto deadline = current->second->idleDeadline();
+                if (deadline <= now) {
+                    const auto limit =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(current->second->idleLimit);
+                    end(current, {std::nullopt,
+                                  Error(Error::Kind::timedOut,
+                                        "The request timed out: no data for " + std::to_string(limit.count()) + " ms"),
+                                  false});
+                } else {
+                    nextDeadline = std::min(nextDeadline, deadline);
+                }
+            }
+            if (!ended.empty()) {
+                report(lock);
+                continue;
+            }
+            if (active_.empty() && toAdd_.empty() && toCancel_.empty()) {
+                workerIdle_ = true;
+                idle_.wait(lock, [&] { return !workerIdle_ || stopping_ || !toAdd_.empty() || !toCancel_.empty(); });
+                workerIdle_ = false;
+                continue;
+            }
+            lock.unlock();
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDeadline - now);
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<std::int64_t>(1, wait.count())), nullptr);
+            lock.lock();
+        }
+        while (!active_.empty()) {
+            end(active_.begin(), {std::nullopt, Error(Error::Kind::cancelled, "the session is gone"), false});
+        }
+        report(lock);
     }
 };
 
 CurlEngine::CurlEngine() {
     static GlobalInit init;
-    multi_ = curl_multi_init();
-    thread_ = std::thread([this] { run(); });
+    core_ = std::make_shared<Core>();
+    thread_ = std::thread([core = core_] { core->run(); });
 }
 
 CurlEngine::~CurlEngine() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    core_->stop();
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();  // the worker holds the core until it returns
+    } else {
+        thread_.join();
     }
-    idle_.notify_one();
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    thread_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-std::uint64_t CurlEngine::start(Request request, Done done) {
-    auto transfer = std::make_unique<Transfer>(std::move(request));
-    transfer->done = std::move(done);
-    transfer->configure();  // the easy handle is the caller's until it is added
-    std::unique_lock lock(mutex_);
-    const std::uint64_t id = nextId_++;
-    transfer->id = id;
-    if (stopping_) {
-        lock.unlock();
-        transfer->done({std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
-        return id;
-    }
-    if (workerIdle_) {
-        // The worker is parked with nothing to watch, so the multi handle is free: the request
-        // goes out from here and the worker's wake-up overlaps the server's work instead of
-        // coming before the send. What finishes is left for the worker to report.
-        auto* multi = static_cast<CURLM*>(multi_);
-        workerIdle_ = false;
-        curl_multi_add_handle(multi, transfer->easy);
-        active_.emplace(id, std::move(transfer));
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        lock.unlock();
-        idle_.notify_one();
-        return id;
-    }
-    // The worker is running or polling: it sees toAdd_ before it parks again.
-    toAdd_.push_back(std::move(transfer));
-    lock.unlock();
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    return id;
-}
+std::uint64_t CurlEngine::start(Request request, Done done) { return core_->start(std::move(request), std::move(done)); }
 
-void CurlEngine::cancel(std::uint64_t id) {
-    {
-        std::lock_guard lock(mutex_);
-        toCancel_.push_back(id);
-    }
-    idle_.notify_one();
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-// The multi handle and active_ are used under mutex_, except for the worker's poll, during
-// which workerIdle_ is false and start() leaves them alone. Done callbacks are called with the
-// mutex released: they may start or cancel transfers.
-void CurlEngine::run() {
-    auto* multi = static_cast<CURLM*>(multi_);
-    std::vector<std::pair<std::unique_ptr<Transfer>, CurlResult>> ended;
-    auto end = [&](std::map<std::uint64_t, std::unique_ptr<Transfer>>::iterator it, CurlResult result) {
-        std::unique_ptr<Transfer> transfer = std::move(it->second);
-        active_.erase(it);
-        curl_multi_remove_handle(multi, transfer->easy);
-        ended.emplace_back(std::move(transfer), std::move(result));
-    };
-    auto report = [&](std::unique_lock<std::mutex>& lock) {
-        lock.unlock();
-        for (auto& [transfer, result] : ended) {
-            // The result owns its data: the answer goes on its way before the handle is freed.
-            Done done = std::move(transfer->done);
-            done(std::move(result));
-            transfer.reset();
-        }
-        ended.clear();
-        lock.lock();
-    };
-    std::unique_lock lock(mutex_);
-    while (true) {
-        std::vector<std::unique_ptr<Transfer>> adds;
-        std::vector<std::uint64_t> cancels;
-        adds.swap(toAdd_);
-        cancels.swap(toCancel_);
-        for (auto& t : adds) {
-            curl_multi_add_handle(multi, t->easy);
-            const auto id = t->id;
-            active_.emplace(id, std::move(t));
-        }
-        for (auto id : cancels) {
-            if (auto it = active_.find(id); it != active_.end()) {
-                end(it, {std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
-            }
-        }
-        if (stopping_) break;
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-            const CURLcode code = msg->data.result;
-            if (auto it = active_.find(t->id); it != active_.end()) end(it, t->result(code));
-        }
-        if (!ended.empty()) {
-            report(lock);
-            continue;
-        }
-        if (active_.empty() && toAdd_.empty() && toCancel_.empty()) {
-            workerIdle_ = true;
-            idle_.wait(lock, [&] { return !workerIdle_ || stopping_ || !toAdd_.empty() || !toCancel_.empty(); });
-            workerIdle_ = false;
-            continue;
-        }
-        lock.unlock();
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        lock.lock();
-    }
-    while (!active_.empty()) end(active_.begin(), {std::nullopt, Error(Error::Kind::cancelled, "the session is gone")});
-    report(lock);
-}
+void CurlEngine::cancel(std::uint64_t id) { core_->cancel(id); }
 
 }  // namespace http::detail

@@ -1,16 +1,13 @@
 #pragma once
 // Internal: one libcurl multi handle driven by one worker thread. All transfers share its
-// connection cache, so sequential calls to a host reuse one connection. When the worker has
-// nothing running, start() sends the request itself and then wakes the worker.
-#include <condition_variable>
+// connection cache, so sequential calls to a host reuse one connection. While the worker is
+// parked with nothing running, or busy reporting ended transfers, start() sends the request
+// itself instead of waiting for the worker.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 #include "platform/http/Error.h"
 #include "platform/http/Request.h"
@@ -21,6 +18,9 @@ namespace http::detail {
 struct CurlResult {
     std::optional<Response> response;
     std::optional<Error> error;
+    // Nothing else was running on the engine when this transfer ended: its worker may be lent
+    // to the completion without holding up another transfer's answer.
+    bool engineQuiet = false;
 };
 
 class CurlEngine {
@@ -28,7 +28,8 @@ public:
     using Done = std::function<void(CurlResult)>;  // called on the worker thread
 
     CurlEngine();
-    // Transfers still running end with a cancelled error.
+    // Transfers still running end with a cancelled error. May run on the worker thread itself
+    // (from a Done callback): the worker then finishes on its own.
     ~CurlEngine();
     CurlEngine(const CurlEngine&) = delete;
     CurlEngine& operator=(const CurlEngine&) = delete;
@@ -38,19 +39,10 @@ public:
     void cancel(std::uint64_t id);
 
     struct Transfer;
+    struct Core;
 
 private:
-    void run();
-
-    void* multi_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable idle_;
-    bool workerIdle_ = false;  // parked on idle_ with no transfer running
-    bool stopping_ = false;
-    std::uint64_t nextId_ = 1;
-    std::vector<std::unique_ptr<Transfer>> toAdd_;
-    std::vector<std::uint64_t> toCancel_;
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> active_;
+    std::shared_ptr<Core> core_;  // shared with the worker, which may outlive this object
     std::thread thread_;
 };
 

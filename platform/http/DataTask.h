@@ -20,6 +20,8 @@ struct DataResponse {
     std::optional<Error> error;
 };
 
+// The session keeps a resumed task alive until its completion is delivered: dropping the
+// handle neither cancels the task nor loses the completion.
 class DataTask {
 public:
     virtual ~DataTask() = default;

@@ -13,7 +13,8 @@ struct Request {
     std::string method = "GET";
     HTTPHeaders headers;
     foundation::Data body;
-    // Seconds for the whole exchange, connection included.
+    // Seconds without any data moving (connecting included) after which the request fails
+    // timed out; an answer that keeps arriving is never cut, however long it takes.
     double timeoutInterval = 60.0;
     // When false, a 3xx answer is the final answer, its Location readable from the headers.
     bool followRedirects = true;

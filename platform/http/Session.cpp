@@ -166,14 +166,14 @@ private:
             }
         }
         current_ = std::move(request);
-        std::weak_ptr<SessionDataTask> weak = shared_from_this();
+        // The transfer keeps the task alive: a caller that drops its handle still gets its
+        // completion.
+        auto self = shared_from_this();
         auto queue = sessionQueue_;
         std::lock_guard lock(mutex_);
         if (cancelled_ || finished_) return;
         lastSent_ = current_;  // guarded: cancel() reads it from another thread
-        transferId_ = impl->engine.start(std::move(wire), [weak, queue](detail::CurlResult result) {
-            auto self = weak.lock();
-            if (!self) return;
+        transferId_ = impl->engine.start(std::move(wire), [self, queue](detail::CurlResult result) {
             if (self->finishOnTransferThread(result)) return;
             queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
         });
@@ -200,7 +200,7 @@ private:
             transferId_ = 0;
         }
         if (cookieStore_) cookieStore_->storeCookies(response.headers, response.url);
-        finish({lastSent_, std::move(response), std::move(error)});
+        finish({lastSent_, std::move(response), std::move(error)}, result.engineQuiet);
         return true;
     }
 
@@ -265,13 +265,20 @@ private:
 
     void finishGone() { finish({lastSent_, std::nullopt, Error(Error::Kind::cancelled, "the session is gone")}); }
 
-    void finish(DataResponse result) {
+    // On a concurrent queue any thread may run the work, so when the engine has nothing else
+    // running its thread delivers as that queue (lendThread) instead of waking another one.
+    void finish(DataResponse result, bool lendThread = false) {
         {
             std::lock_guard lock(mutex_);
             if (finished_) return;
             finished_ = true;
         }
         auto completion = std::move(completion_);
+        if (lendThread && deliverQueue_.isConcurrent()) {
+            return deliverQueue_.sync([&] {
+                if (completion) completion(std::move(result));
+            });
+        }
         deliverQueue_.async([completion = std::move(completion), result = std::move(result)]() mutable {
             if (completion) completion(std::move(result));
         });

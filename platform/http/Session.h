@@ -43,7 +43,10 @@ public:
 
     // A suspended task: resume() adapts and sends the request, follows redirects if the
     // request asks, applies the validation, offers failures to the interceptor's retry, and
-    // calls the completion once on deliverQueue.
+    // calls the completion once on deliverQueue. On a concurrent deliverQueue the completion
+    // may run on the session's transfer thread (as that queue) when no other transfer is
+    // running; later answers wait for it, so it must not block waiting for another request of
+    // this session. The session keeps the task alive until the completion has been delivered.
     std::shared_ptr<DataTask> dataTask(Request request, Validation validation, dispatch::DispatchQueue deliverQueue,
                                        Completion completion);
 

@@ -148,7 +148,8 @@ public:
 
 private:
     http::Session session_{http::SessionConfiguration{}};
-    dispatch::DispatchQueue deliverQueue_{"bench.session.deliver"};
+    // Concurrent, as the pipeline's response queue is.
+    dispatch::DispatchQueue deliverQueue_{"bench.session.deliver", dispatch::DispatchQueue::Attributes::concurrent};
     http::Request request_;
 };
 
@@ -197,25 +198,36 @@ void BM_SessionRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_SessionRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Both in turn in each iteration, so the ratio compares calls made under the same conditions.
-// Target: ratio <= 1.5.
-void BM_PipelineOverBareCurl(benchmark::State& state) {
+template <class Call>
+void againstBareCurl(benchmark::State& state, const char* name, Call call) {
     auto& c = clients();
-    Clock::duration pipeline{}, bare{};
+    Clock::duration measured{}, bare{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        pipelineCall(c.network);
+        call(c);
         const auto middle = Clock::now();
         c.bare->post();
-        pipeline += middle - start;
+        measured += middle - start;
         bare += Clock::now() - middle;
     }
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["pipeline_us"] = microseconds(pipeline) / iterations;
+    state.counters[std::string(name) + "_us"] = microseconds(measured) / iterations;
     state.counters["bare_curl_us"] = microseconds(bare) / iterations;
-    state.counters["ratio"] = microseconds(pipeline) / std::max(microseconds(bare), 1e-9);
+    state.counters["ratio"] = microseconds(measured) / std::max(microseconds(bare), 1e-9);
     platform().server().clearRequestLog();
 }
+
+// Target: ratio <= 1.5.
+void BM_PipelineOverBareCurl(benchmark::State& state) {
+    againstBareCurl(state, "pipeline", [](Clients& c) { pipelineCall(c.network); });
+}
 BENCHMARK(BM_PipelineOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Target: ratio <= 1.2.
+void BM_SessionOverBareCurl(benchmark::State& state) {
+    againstBareCurl(state, "session", [](Clients& c) { c.session->post(); });
+}
+BENCHMARK(BM_SessionOverBareCurl)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A fresh client each time; the counter is the most connections any run of 100 calls needed.
 // Target: 1.

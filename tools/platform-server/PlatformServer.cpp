@@ -225,6 +225,16 @@ public:
         for (const auto& [name, value] : fault.headers) res.set_header(name, value);
         res.set_content(fault.body.value_or(""), fault.contentType.value_or(kJsonMediaType).c_str());
         if (fault.body.value_or("").empty() && !fault.contentType) res.headers.erase("Content-Type");
+        if (fault.trickle.count() > 0 && !res.body.empty()) {
+            auto body = std::make_shared<std::string>(std::move(res.body));
+            res.body.clear();
+            const std::string type = res.get_header_value("Content-Type");
+            res.set_content_provider(body->size(), type.c_str(),
+                                     [this, body, gap = fault.trickle](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0 && !faults.wait(gap)) return false;
+                                         return sink.write(body->data() + offset, 1);
+                                     });
+        }
         return HR::Handled;
     }
 

@@ -48,6 +48,8 @@ struct Fault {
     std::vector<std::pair<std::string, std::string>> headers{};  // added to the answer (Location, Set-Cookie)
     std::chrono::milliseconds delay{0};
     bool cutConnection = false;  // close the connection without answering
+    // When set, the answer's body goes out one byte at a time, this far apart (a slow peer).
+    std::chrono::milliseconds trickle{0};
 };
 
 

@@ -130,6 +130,70 @@ TEST_F(HttpTest, SlowAnswerTimesOut) {
     EXPECT_EQ(result.error->kind(), Error::Kind::timedOut) << result.error->what();
 }
 
+// The timeout is for inactivity: an answer that keeps arriving is not cut, however long it
+// takes; one that stops arriving is, even after it began.
+TEST_F(HttpTest, TimeoutCountsOnlyTimeWithoutData) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds gap;  // between the answer's body bytes
+        bool timesOut;
+    };
+    for (const Case c : {Case{"trickled well past the limit, never idle that long", 200ms, false},
+                         Case{"stalls after its first byte", 30s, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string body = R"({"ok":true})";
+        platform.server().injectFault({.path = kConfigPath, .status = 200, .body = body, .trickle = c.gap});
+        Session session({});
+        Request request = configRequest(platform);
+        request.timeoutInterval = 1.0;  // the trickle takes twice as long in all
+        auto result = run(session, request);
+        if (c.timesOut) {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->kind(), Error::Kind::timedOut) << result.error->what();
+        } else {
+            ASSERT_FALSE(result.error) << result.error->what();
+            EXPECT_EQ(text(result), body);
+        }
+    }
+}
+
+TEST_F(HttpTest, OnlyTheRequestsOwnHeadersGoOut) {
+    Request get(*foundation::URL::fromString(platform.url("/none")));
+    Request plain = post(platform.url("/plain"), "{}");
+    Request accepting = post(platform.url("/accepting"), "{}", {{"Accept", kJsonpb}, {"X-Own", "1"}});
+    Session session({});
+    for (const Request& request : {get, plain, accepting}) {
+        const std::string path = request.url.path();
+        SCOPED_TRACE(path);
+        run(session, request, Validation::none());
+        auto log = platform.server().requests(path);
+        ASSERT_EQ(log.size(), 1u);
+        HTTPHeaders sent;
+        for (const auto& [name, value] : log[0].headers) {
+            if (!HTTPHeaders::namesEqual(name, "Host") && !HTTPHeaders::namesEqual(name, "Content-Length"))
+                sent.add(name, value);
+        }
+        EXPECT_EQ(sent.size(), request.headers.size());
+        for (const auto& [name, value] : request.headers) EXPECT_EQ(sent.value(name), value) << name;
+        EXPECT_FALSE(sent.value("Accept") && !request.headers.contains("Accept")) << "no Accept of the library's own";
+    }
+}
+
+TEST_F(HttpTest, ADroppedHandleStillCompletes) {
+    for (bool intercepted : {false, true}) {
+        SCOPED_TRACE(intercepted ? "with an interceptor" : "without");
+        // Late enough that the handle is gone long before the answer comes.
+        platform.server().injectFault({.path = kConfigPath, .delay = 300ms});
+        SessionConfiguration configuration;
+        if (intercepted) configuration.interceptor = std::make_shared<RequestInterceptor>();
+        Session session(configuration);
+        start(session, configRequest(platform)).reset();
+        auto result = wait();
+        ASSERT_FALSE(result.error) << result.error->what();
+        EXPECT_EQ(result.response->statusCode, 200);
+    }
+}
+
 TEST_F(HttpTest, CutConnectionIsReportedAsLost) {
     Session session({});
     ASSERT_FALSE(run(session, configRequest(platform)).error);  // a warm, reused connection
@@ -165,14 +229,39 @@ TEST_F(HttpTest, SequentialCallsShareOneConnection) {
 }
 
 TEST_F(HttpTest, DeliversOnTheChosenQueue) {
+    dispatch::DispatchQueue concurrent("test.http.concurrent", dispatch::DispatchQueue::Attributes::concurrent);
     Session session({});
-    std::promise<bool> onQueue;
-    auto task = session.dataTask(configRequest(platform), Validation::standard(), deliverQueue,
-                                 [&](DataResponse) { onQueue.set_value(deliverQueue.isCurrent()); });
-    task->resume();
-    auto future = onQueue.get_future();
-    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
-    EXPECT_TRUE(future.get());
+    for (const auto& queue : {deliverQueue, concurrent}) {
+        SCOPED_TRACE(queue.label());
+        std::promise<bool> onQueue;
+        auto task = session.dataTask(configRequest(platform), Validation::standard(), queue,
+                                     [&](DataResponse) { onQueue.set_value(queue.isCurrent()); });
+        task->resume();
+        auto future = onQueue.get_future();
+        ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(future.get());
+    }
+}
+
+// A completion may let go of the last handle of its session, whichever thread delivers it.
+TEST_F(HttpTest, ACompletionMayEndItsSession) {
+    dispatch::DispatchQueue concurrent("test.http.concurrent", dispatch::DispatchQueue::Attributes::concurrent);
+    for (const auto& queue : {deliverQueue, concurrent}) {
+        SCOPED_TRACE(queue.label());
+        auto session = std::make_shared<Session>(SessionConfiguration{});
+        std::promise<int> ended;
+        auto task = session->dataTask(configRequest(platform), Validation::standard(), queue,
+                                      [&ended, held = session](DataResponse r) mutable {
+                                          held.reset();
+                                          ended.set_value(r.response ? r.response->statusCode : 0);
+                                      });
+        session.reset();  // the completion holds the last handle
+        task->resume();
+        task.reset();
+        auto future = ended.get_future();
+        ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(future.get(), 200);
+    }
 }
 
 TEST_F(HttpTest, RefusedConnectionIsCannotConnect) {

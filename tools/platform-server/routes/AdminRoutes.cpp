@@ -29,6 +29,7 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
         for (const auto& [name, value] : j["headers"].items()) f.headers.emplace_back(name, value.get<std::string>());
     }
     f.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
+    f.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     f.cutConnection = j.value("cut", false);
     return f;
 }
@@ -45,7 +46,7 @@ void registerAdminRoutes(RouteContext& ctx) {
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
-        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, status, body, content_type, headers, delay_ms, cut}"}});
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, status, body, content_type, headers, delay_ms, trickle_ms, cut}"}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
     });
