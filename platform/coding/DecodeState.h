@@ -27,19 +27,42 @@ struct Entry {
     std::uint32_t keyLength;
     KeyForm form;
     std::uint32_t matchLength;  // the length of the record key it can match (plain and simpleSnake forms)
+    std::uint32_t matchSignature;    // keySignature of the record key it can match (plain and simpleSnake forms)
     Node value;
 
     std::string_view keyView() const { return {key, keyLength}; }
 };
 
-// The form of a wire key under the snake_case strategy, and the length of the key it converts to.
-inline std::pair<KeyForm, std::uint32_t> snakeKeyForm(std::string_view key) {
-    auto length = static_cast<std::uint32_t>(key.size());
-    if (key.empty()) return {KeyForm::plain, 0};
-    if (key.front() == '_' || key.back() == '_') return {KeyForm::otherSnake, 0};
+// A signature of a record key (its first and last characters), so that a lookup passes over
+// most members by comparing two integers; taken in constant time, as a lookup takes it per call.
+inline std::uint32_t keySignature(std::string_view key) {
+    if (key.empty()) return 0;
+    return static_cast<unsigned char>(key.front()) | static_cast<std::uint32_t>(static_cast<unsigned char>(key.back())) << 8;
+}
+
+struct KeyMatch {
+    KeyForm form;
+    std::uint32_t length;
+    std::uint32_t signature;
+};
+
+// How a wire key matches record keys under the snake_case strategy: its form, and the length and
+// signature of the key it converts to, all in one pass over it.
+inline KeyMatch snakeKeyMatch(std::string_view key) {
+    if (key.empty()) return {KeyForm::plain, 0, 0};
+    if (key.front() == '_' || key.back() == '_') return {KeyForm::otherSnake, 0, 0};
     std::uint32_t underscores = 0;
     for (char c : key) underscores += c == '_';
-    return {underscores == 0 ? KeyForm::plain : KeyForm::simpleSnake, length - underscores};
+    const auto length = static_cast<std::uint32_t>(key.size());
+    if (underscores == 0) return {KeyForm::plain, length, keySignature(key)};
+    // As simpleSnakeEquals converts: the first letter lower-cased, a later part's first letter
+    // upper-cased (the last character is one when the part before it ends in "_").
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+    const char first = lower(key.front());
+    const char last = key[key.size() - 2] == '_' ? upper(key.back()) : lower(key.back());
+    return {KeyForm::simpleSnake, length - underscores,
+            static_cast<unsigned char>(first) | static_cast<std::uint32_t>(static_cast<unsigned char>(last)) << 8};
 }
 
 // convertFromSnakeCase(wireKey) == key for a key of the simpleSnake form.

@@ -68,15 +68,15 @@ std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const 
     Entry* out = state.entries.data() + begin;
     for (auto field : object) {
         std::string_view key = field.key;
-        auto length = static_cast<std::uint32_t>(key.size());
-        std::pair<KeyForm, std::uint32_t> form{KeyForm::plain, length};
+        KeyMatch match;
         if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase) {
-            form = snakeKeyForm(key);
-        } else if (strategy == KeyDecodingStrategy::Kind::custom) {
-            key = state.texts.emplace_back(state.options.keys->custom(key));
-            form.second = static_cast<std::uint32_t>(key.size());
+            match = snakeKeyMatch(key);
+        } else {
+            if (strategy == KeyDecodingStrategy::Kind::custom) key = state.texts.emplace_back(state.options.keys->custom(key));
+            match = {KeyForm::plain, static_cast<std::uint32_t>(key.size()), keySignature(key)};
         }
-        *out++ = Entry{key.data(), static_cast<std::uint32_t>(key.size()), form.first, form.second, makeNode(field.value)};
+        *out++ = Entry{key.data(), static_cast<std::uint32_t>(key.size()), match.form, match.length, match.signature,
+                       makeNode(field.value)};
     }
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
@@ -86,7 +86,7 @@ std::pair<std::uint32_t, std::uint32_t> appendElements(DecodeState& state, const
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     state.entries.resize(begin + countOf(array));
     Entry* out = state.entries.data() + begin;
-    for (auto value : array) *out++ = Entry{nullptr, 0, KeyForm::plain, 0, makeNode(value)};
+    for (auto value : array) *out++ = Entry{nullptr, 0, KeyForm::plain, 0, 0, makeNode(value)};
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
 
@@ -162,6 +162,8 @@ const Node* KeyedDecodingContainer::find(std::string_view key) const {
     const std::uint32_t count = end_ - begin_;
     if (count == 0) return nullptr;
     const detail::Entry* entries = state_->entries.data();
+    const auto length = static_cast<std::uint32_t>(key.size());
+    const std::uint32_t signature = detail::keySignature(key);
     std::uint32_t index = cursor_;
     for (std::uint32_t step = 0; step < count; ++step, ++index) {
         if (index == end_) index = begin_;
@@ -169,10 +171,12 @@ const Node* KeyedDecodingContainer::find(std::string_view key) const {
         bool match;
         switch (entry.form) {
             case detail::KeyForm::plain:
-                match = entry.matchLength == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0;
+                match = entry.matchSignature == signature && entry.matchLength == length &&
+                        std::memcmp(entry.key, key.data(), key.size()) == 0;
                 break;
             case detail::KeyForm::simpleSnake:
-                match = entry.matchLength == key.size() && detail::simpleSnakeEquals(entry.keyView(), key);
+                match = entry.matchSignature == signature && entry.matchLength == length &&
+                        detail::simpleSnakeEquals(entry.keyView(), key);
                 break;
             default: match = fromSnakeCaseEquals(entry.keyView(), key);
         }

@@ -1,5 +1,7 @@
 #include "platform/foundation/URL.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -16,15 +18,43 @@ bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// One bit per character set a byte may stand in unencoded, so that a part is checked with one
+// table look-up per character.
+enum Allowed : std::uint8_t { kUser = 1, kPath = 2, kQuery = 4, kFragment = 8, kScheme = 16 };
+
+struct AllowedTable {
+    std::array<std::uint8_t, 256> bits{};
+    AllowedTable() {
+        for (int c = 0; c < 256; ++c) {
+            const auto byte = static_cast<unsigned char>(c);
+            std::uint8_t b = 0;
+            if (isAllowed(URLCharacterSet::userAllowed, byte)) b |= kUser;
+            if (isAllowed(URLCharacterSet::pathAllowed, byte)) b |= kPath;
+            if (isAllowed(URLCharacterSet::queryAllowed, byte)) b |= kQuery;
+            if (isAllowed(URLCharacterSet::fragmentAllowed, byte)) b |= kFragment;
+            const char ch = static_cast<char>(byte);
+            if (isAlpha(ch) || isDigit(ch) || ch == '+' || ch == '-' || ch == '.') b |= kScheme;
+            bits[static_cast<std::size_t>(c)] = b;
+        }
+    }
+};
+
+const AllowedTable& allowedTable() {
+    static const AllowedTable table;
+    return table;
+}
+
 bool validScheme(std::string_view s) {
     if (s.empty() || !isAlpha(s[0])) return false;
+    const auto& bits = allowedTable().bits;
     for (char c : s)
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+        if (!(bits[static_cast<unsigned char>(c)] & kScheme)) return false;
     return true;
 }
 
 // Every character is allowed by `set` or is a well-formed %XX.
-bool validPart(std::string_view s, URLCharacterSet set) {
+bool validPart(std::string_view s, std::uint8_t set) {
+    const auto& bits = allowedTable().bits;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '%') {
@@ -32,7 +62,22 @@ bool validPart(std::string_view s, URLCharacterSet set) {
             i += 2;
             continue;
         }
-        if (!isAllowed(set, static_cast<unsigned char>(c))) return false;
+        if (!(bits[static_cast<unsigned char>(c)] & set)) return false;
+    }
+    return true;
+}
+
+// user ":" password, where only ":" joins the sub-delims and unreserved characters.
+bool validUserInfo(std::string_view s) {
+    const auto& bits = allowedTable().bits;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '%') {
+            if (i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2])) return false;
+            i += 2;
+            continue;
+        }
+        if (c != ':' && !(bits[static_cast<unsigned char>(c)] & kUser)) return false;
     }
     return true;
 }
@@ -55,38 +100,42 @@ std::string encodedQueryItems(const std::vector<URLQueryItem>& items) {
     return out;
 }
 
+std::size_t findAny(std::string_view s, std::size_t from, char a, char b, char c = '\0', char d = '\0') {
+    for (std::size_t i = from; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch == a || ch == b || (c != '\0' && ch == c) || (d != '\0' && ch == d)) return i;
+    }
+    return s.size();
+}
+
 }  // namespace
 
 std::optional<URL> URL::fromString(std::string_view text) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty() || text.size() > UINT32_MAX) return std::nullopt;
     URL url;
-    std::string_view rest = text;
+    auto range = [](std::size_t begin, std::size_t end) {
+        return Range{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin), true};
+    };
+    std::size_t at = 0;
 
-    const auto schemeEnd = rest.find_first_of(":/?#");
-    if (schemeEnd != std::string_view::npos && rest[schemeEnd] == ':' && validScheme(rest.substr(0, schemeEnd))) {
-        url.scheme_ = std::string(rest.substr(0, schemeEnd));
-        rest.remove_prefix(schemeEnd + 1);
+    const auto schemeEnd = findAny(text, 0, ':', '/', '?', '#');
+    if (schemeEnd < text.size() && text[schemeEnd] == ':' && validScheme(text.substr(0, schemeEnd))) {
+        url.scheme_ = range(0, schemeEnd);
+        at = schemeEnd + 1;
     }
 
-    if (rest.substr(0, 2) == "//") {
-        rest.remove_prefix(2);
-        const auto authorityEnd = rest.find_first_of("/?#");
-        std::string_view authority = rest.substr(0, authorityEnd);
-        rest.remove_prefix(authority.size());
+    if (text.size() - at >= 2 && text[at] == '/' && text[at + 1] == '/') {
+        at += 2;
+        const auto authorityEnd = findAny(text, at, '/', '?', '#');
         url.hasAuthority_ = true;
-
-        const auto at = authority.rfind('@');
-        if (at != std::string_view::npos) {
-            const auto userInfo = authority.substr(0, at);
-            // user ":" password, where only ":" joins the sub-delims and unreserved characters.
-            std::string withoutColons(userInfo);
-            for (auto& c : withoutColons)
-                if (c == ':') c = '_';
-            if (!validPart(withoutColons, URLCharacterSet::userAllowed)) return std::nullopt;
-            url.userInfo_ = std::string(userInfo);
-            authority.remove_prefix(at + 1);
+        std::size_t hostBegin = at;
+        const auto atSign = text.substr(at, authorityEnd - at).rfind('@');
+        if (atSign != std::string_view::npos) {
+            if (!validUserInfo(text.substr(at, atSign))) return std::nullopt;
+            url.userInfo_ = range(at, at + atSign);
+            hostBegin = at + atSign + 1;
         }
-        std::string_view hostPort = authority;
+        const std::string_view hostPort = text.substr(hostBegin, authorityEnd - hostBegin);
         std::size_t hostEnd;
         if (!hostPort.empty() && hostPort[0] == '[') {
             const auto close = hostPort.find(']');
@@ -98,14 +147,13 @@ std::optional<URL> URL::fromString(std::string_view text) {
         } else {
             hostEnd = std::min(hostPort.find(':'), hostPort.size());
             const auto host = hostPort.substr(0, hostEnd);
-            if (host.find_first_of("[]") != std::string_view::npos) return std::nullopt;
-            if (!validPart(host, URLCharacterSet::userAllowed)) return std::nullopt;
+            // Brackets outside an IPv6 literal fail here too: the set has neither.
+            if (!validPart(host, kUser)) return std::nullopt;
         }
-        url.host_ = std::string(hostPort.substr(0, hostEnd));
+        url.host_ = range(hostBegin, hostBegin + hostEnd);
         if (hostEnd < hostPort.size()) {
             const auto portText = hostPort.substr(hostEnd + 1);
-            url.hasPortSeparator_ = true;
-            url.portText_ = std::string(portText);
+            url.portText_ = range(hostBegin + hostEnd + 1, authorityEnd);
             if (!portText.empty()) {
                 if (portText.size() > 5) return std::nullopt;
                 int port = 0;
@@ -117,27 +165,78 @@ std::optional<URL> URL::fromString(std::string_view text) {
                 url.port_ = port;
             }
         }
+        at = authorityEnd;
     }
 
-    const auto pathEnd = std::min(rest.find_first_of("?#"), rest.size());
-    const auto path = rest.substr(0, pathEnd);
-    if (!validPart(path, URLCharacterSet::pathAllowed)) return std::nullopt;
-    url.path_ = std::string(path);
-    rest.remove_prefix(pathEnd);
+    const auto pathEnd = findAny(text, at, '?', '#');
+    if (!validPart(text.substr(at, pathEnd - at), kPath)) return std::nullopt;
+    url.path_ = range(at, pathEnd);
+    at = pathEnd;
 
-    if (!rest.empty() && rest[0] == '?') {
-        const auto queryEnd = std::min(rest.find('#'), rest.size());
-        const auto query = rest.substr(1, queryEnd - 1);
-        if (!validPart(query, URLCharacterSet::queryAllowed)) return std::nullopt;
-        url.query_ = std::string(query);
-        rest.remove_prefix(queryEnd);
+    if (at < text.size() && text[at] == '?') {
+        const auto queryEnd = findAny(text, at + 1, '#', '#');
+        if (!validPart(text.substr(at + 1, queryEnd - at - 1), kQuery)) return std::nullopt;
+        url.query_ = range(at + 1, queryEnd);
+        at = queryEnd;
     }
-    if (!rest.empty() && rest[0] == '#') {
-        const auto fragment = rest.substr(1);
-        if (!validPart(fragment, URLCharacterSet::fragmentAllowed)) return std::nullopt;
-        url.fragment_ = std::string(fragment);
+    if (at < text.size() && text[at] == '#') {
+        if (!validPart(text.substr(at + 1), kFragment)) return std::nullopt;
+        url.fragment_ = range(at + 1, text.size());
     }
     url.text_ = std::string(text);
+    return url;
+}
+
+URL::Parts URL::parts() const {
+    Parts p;
+    p.scheme = optionalText(text_, scheme_);
+    p.hasAuthority = hasAuthority_;
+    p.userInfo = optionalText(text_, userInfo_);
+    p.host = std::string(view(host_));
+    p.hasPortSeparator = portText_.present;
+    p.portText = std::string(view(portText_));
+    p.port = port_;
+    p.path = std::string(view(path_));
+    p.query = optionalText(text_, query_);
+    p.fragment = optionalText(text_, fragment_);
+    return p;
+}
+
+URL URL::compose(const Parts& p) {
+    URL url;
+    std::string& out = url.text_;
+    auto append = [&out](std::string_view part) {
+        Range range{static_cast<std::uint32_t>(out.size()), static_cast<std::uint32_t>(part.size()), true};
+        out += part;
+        return range;
+    };
+    if (p.scheme) {
+        url.scheme_ = append(*p.scheme);
+        out += ':';
+    }
+    url.hasAuthority_ = p.hasAuthority;
+    if (p.hasAuthority) {
+        out += "//";
+        if (p.userInfo) {
+            url.userInfo_ = append(*p.userInfo);
+            out += '@';
+        }
+        url.host_ = append(p.host);
+        if (p.hasPortSeparator) {
+            out += ':';
+            url.portText_ = append(p.portText);
+        }
+        url.port_ = p.port;
+    }
+    url.path_ = append(p.path);
+    if (p.query) {
+        out += '?';
+        url.query_ = append(*p.query);
+    }
+    if (p.fragment) {
+        out += '#';
+        url.fragment_ = append(*p.fragment);
+    }
     return url;
 }
 
@@ -175,101 +274,92 @@ std::string removeDotSegments(std::string_view input) {
 std::optional<URL> URL::fromString(std::string_view text, const URL& base) {
     auto reference = fromString(text);
     if (!reference && !text.empty()) return std::nullopt;
-    if (reference && reference->scheme_) {
-        reference->path_ = removeDotSegments(reference->path_);
-        reference->rebuildText();
-        return reference;
+    if (reference && reference->scheme_.present) {
+        Parts p = reference->parts();
+        p.path = removeDotSegments(p.path);
+        return compose(p);
     }
-    URL target = base;
-    target.fragment_.reset();
-    if (!reference) return target;  // the empty reference is the base itself, less its fragment
-    const URL& r = *reference;
-    if (r.hasAuthority_) {
-        target.hasAuthority_ = true;
-        target.userInfo_ = r.userInfo_;
-        target.host_ = r.host_;
-        target.port_ = r.port_;
-        target.portText_ = r.portText_;
-        target.hasPortSeparator_ = r.hasPortSeparator_;
-        target.path_ = removeDotSegments(r.path_);
-        target.query_ = r.query_;
-    } else if (r.path_.empty()) {
-        if (r.query_) target.query_ = r.query_;
+    Parts target = base.parts();
+    target.fragment.reset();
+    if (!reference) return compose(target);  // the empty reference is the base itself, less its fragment
+    const Parts r = reference->parts();
+    if (r.hasAuthority) {
+        target.hasAuthority = true;
+        target.userInfo = r.userInfo;
+        target.host = r.host;
+        target.port = r.port;
+        target.portText = r.portText;
+        target.hasPortSeparator = r.hasPortSeparator;
+        target.path = removeDotSegments(r.path);
+        target.query = r.query;
+    } else if (r.path.empty()) {
+        if (r.query) target.query = r.query;
     } else {
-        if (r.path_.front() == '/') {
-            target.path_ = removeDotSegments(r.path_);
+        if (r.path.front() == '/') {
+            target.path = removeDotSegments(r.path);
         } else {
             std::string merged;
-            if (base.hasAuthority_ && base.path_.empty()) {
-                merged = "/" + r.path_;
+            const std::string_view basePath = base.view(base.path_);
+            if (base.hasAuthority_ && basePath.empty()) {
+                merged = "/" + r.path;
             } else {
-                const auto slash = base.path_.rfind('/');
-                merged = (slash == std::string::npos ? std::string() : base.path_.substr(0, slash + 1)) + r.path_;
+                const auto slash = basePath.rfind('/');
+                merged = std::string(slash == std::string_view::npos ? std::string_view() : basePath.substr(0, slash + 1)) +
+                         r.path;
             }
-            target.path_ = removeDotSegments(merged);
+            target.path = removeDotSegments(merged);
         }
-        target.query_ = r.query_;
+        target.query = r.query;
     }
-    target.fragment_ = r.fragment_;
-    target.rebuildText();
-    return target;
+    target.fragment = r.fragment;
+    return compose(target);
 }
 
 URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
     std::string absolute = std::filesystem::absolute(std::filesystem::path(std::string(path))).string();
     if (isDirectory && (absolute.empty() || absolute.back() != '/')) absolute += '/';
-    URL url;
-    url.scheme_ = "file";
-    url.hasAuthority_ = true;
-    url.path_ = percentEncode(absolute, URLCharacterSet::pathAllowed);
-    url.rebuildText();
-    return url;
+    Parts p;
+    p.scheme = "file";
+    p.hasAuthority = true;
+    p.path = percentEncode(absolute, URLCharacterSet::pathAllowed);
+    return compose(p);
 }
 
-void URL::rebuildText() {
-    std::string out;
-    if (scheme_) out += *scheme_ + ":";
-    if (hasAuthority_) {
-        out += "//";
-        if (userInfo_) out += *userInfo_ + "@";
-        out += host_;
-        if (hasPortSeparator_) out += ":" + portText_;
-    }
-    out += path_;
-    if (query_) out += "?" + *query_;
-    if (fragment_) out += "#" + *fragment_;
-    text_ = std::move(out);
-}
+std::optional<std::string> URL::scheme() const { return optionalText(text_, scheme_); }
+std::optional<std::string> URL::query() const { return optionalText(text_, query_); }
+std::optional<std::string> URL::fragment() const { return optionalText(text_, fragment_); }
 
 std::optional<std::string> URL::host() const {
     if (!hasAuthority_) return std::nullopt;
-    std::string_view h = host_;
+    std::string_view h = view(host_);
     if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
     return decodedOrRaw(h);
 }
 
 std::optional<std::string> URL::user() const {
-    if (!userInfo_) return std::nullopt;
-    return decodedOrRaw(std::string_view(*userInfo_).substr(0, userInfo_->find(':')));
+    if (!userInfo_.present) return std::nullopt;
+    const std::string_view userInfo = view(userInfo_);
+    return decodedOrRaw(userInfo.substr(0, userInfo.find(':')));
 }
 
 std::optional<std::string> URL::password() const {
-    if (!userInfo_) return std::nullopt;
-    const auto colon = userInfo_->find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    return decodedOrRaw(std::string_view(*userInfo_).substr(colon + 1));
+    if (!userInfo_.present) return std::nullopt;
+    const std::string_view userInfo = view(userInfo_);
+    const auto colon = userInfo.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return decodedOrRaw(userInfo.substr(colon + 1));
 }
 
 std::string URL::path() const {
-    std::string p = decodedOrRaw(path_);
+    std::string p = decodedOrRaw(view(path_));
     if (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
 }
 
 std::vector<URLQueryItem> URL::queryItems() const {
     std::vector<URLQueryItem> items;
-    if (!query_ || query_->empty()) return items;
-    std::string_view q = *query_;
+    if (!query_.present || query_.length == 0) return items;
+    std::string_view q = view(query_);
     while (true) {
         const auto amp = q.find('&');
         const auto item = q.substr(0, amp);
@@ -286,8 +376,8 @@ std::vector<URLQueryItem> URL::queryItems() const {
 }
 
 bool URL::isFileURL() const {
-    if (!scheme_) return false;
-    const auto& s = *scheme_;
+    if (!scheme_.present) return false;
+    const std::string_view s = view(scheme_);
     return s.size() == 4 && (s[0] | 0x20) == 'f' && (s[1] | 0x20) == 'i' && (s[2] | 0x20) == 'l' && (s[3] | 0x20) == 'e';
 }
 
@@ -306,46 +396,44 @@ std::string URL::pathExtension() const {
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {
-    URL url = *this;
     const std::string encoded = percentEncode(component, URLCharacterSet::pathAllowed);
-    if (encoded.empty()) return url;
-    const bool baseSlash = !path_.empty() && path_.back() == '/';
+    if (encoded.empty()) return *this;
+    Parts p = parts();
+    const std::string_view path = view(path_);
+    const bool baseSlash = !path.empty() && path.back() == '/';
     const bool componentSlash = encoded.front() == '/';
     if (baseSlash && componentSlash) {
-        url.path_ = path_ + encoded.substr(1);
+        p.path = std::string(path) + encoded.substr(1);
     } else if (baseSlash || componentSlash) {
-        url.path_ = path_ + encoded;
-    } else if (path_.empty() && !hasAuthority_) {
-        url.path_ = encoded;
+        p.path = std::string(path) + encoded;
+    } else if (path.empty() && !hasAuthority_) {
+        p.path = encoded;
     } else {
-        url.path_ = path_ + "/" + encoded;
+        p.path = std::string(path) + "/" + encoded;
     }
-    url.rebuildText();
-    return url;
+    return compose(p);
 }
 
 URL URL::deletingLastPathComponent() const {
-    URL url = *this;
-    std::string p = path_;
+    Parts parts = this->parts();
+    std::string p = parts.path;
     if (p.size() > 1 && p.back() == '/') p.pop_back();
     const auto slash = p.rfind('/');
     if (slash == std::string::npos) {
-        p = hasAuthority_ ? "/" : "";
+        p.assign(hasAuthority_ ? 1 : 0, '/');
     } else {
         p = p.substr(0, slash + 1);
     }
-    url.path_ = p;
-    url.rebuildText();
-    return url;
+    parts.path = p;
+    return compose(parts);
 }
 
 URL URL::appendingQueryItems(const std::vector<URLQueryItem>& items) const {
     if (items.empty()) return *this;
-    URL url = *this;
+    Parts p = parts();
     const std::string added = encodedQueryItems(items);
-    url.query_ = (query_ && !query_->empty()) ? *query_ + "&" + added : added;
-    url.rebuildText();
-    return url;
+    p.query = (p.query && !p.query->empty()) ? *p.query + "&" + added : added;
+    return compose(p);
 }
 
 std::ostream& operator<<(std::ostream& out, const URL& url) { return out << url.absoluteString(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A URL or relative reference, kept as the text it was made from.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -26,7 +27,7 @@ public:
     static URL fileURLWithPath(std::string_view path, bool isDirectory = false);
 
     const std::string& absoluteString() const { return text_; }
-    std::optional<std::string> scheme() const { return scheme_; }
+    std::optional<std::string> scheme() const;
     // Percent-decoded; without the brackets of an IPv6 literal.
     std::optional<std::string> host() const;
     std::optional<int> port() const { return port_; }
@@ -34,10 +35,10 @@ public:
     std::optional<std::string> password() const;
     // Percent-decoded path, without a trailing "/" unless the path is "/" itself.
     std::string path() const;
-    const std::string& percentEncodedPath() const { return path_; }
+    std::string percentEncodedPath() const { return std::string(view(path_)); }
     // The query and fragment as they stand in the text (percent-encoded).
-    std::optional<std::string> query() const { return query_; }
-    std::optional<std::string> fragment() const { return fragment_; }
+    std::optional<std::string> query() const;
+    std::optional<std::string> fragment() const;
     std::vector<URLQueryItem> queryItems() const;
 
     bool isFileURL() const;
@@ -57,19 +58,45 @@ public:
 private:
     friend class URLComponents;
     URL() = default;
-    void rebuildText();
 
+    // A part of the text; `present` tells an empty part ("?" alone) from none.
+    struct Range {
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;
+        bool present = false;
+    };
+    // The parts as separate texts, for building a changed URL.
+    struct Parts {
+        std::optional<std::string> scheme;
+        bool hasAuthority = false;
+        std::optional<std::string> userInfo;
+        std::string host;  // as written, with brackets for IPv6
+        bool hasPortSeparator = false;
+        std::string portText;  // kept so "host:" round-trips
+        std::optional<int> port;
+        std::string path;
+        std::optional<std::string> query;
+        std::optional<std::string> fragment;
+    };
+    Parts parts() const;
+    static URL compose(const Parts& parts);
+    std::string_view view(Range range) const { return std::string_view(text_).substr(range.begin, range.length); }
+    static std::optional<std::string> optionalText(std::string_view text, Range range) {
+        if (!range.present) return std::nullopt;
+        return std::string(text.substr(range.begin, range.length));
+    }
+
+    // The text as given, and where its parts lie in it: one allocation per URL.
     std::string text_;
-    std::optional<std::string> scheme_;
-    bool hasAuthority_ = false;
-    std::optional<std::string> userInfo_;
-    std::string host_;  // as written, with brackets for IPv6
+    Range scheme_;
+    Range userInfo_;
+    Range host_;
+    Range portText_;
+    Range path_;
+    Range query_;
+    Range fragment_;
     std::optional<int> port_;
-    std::string portText_;  // kept so "host:" round-trips
-    bool hasPortSeparator_ = false;
-    std::string path_;
-    std::optional<std::string> query_;
-    std::optional<std::string> fragment_;
+    bool hasAuthority_ = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const URL& url);

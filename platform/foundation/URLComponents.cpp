@@ -62,21 +62,22 @@ std::optional<URLComponents> URLComponents::fromString(std::string_view text) {
 
 URLComponents URLComponents::fromURL(const URL& url) {
     URLComponents c;
-    c.scheme_ = url.scheme_;
-    if (url.hasAuthority_) {
-        c.host_ = url.host_;
-        if (url.host_.size() >= 2 && url.host_.front() == '[' && url.host_.back() == ']')
-            c.host_ = url.host_.substr(1, url.host_.size() - 2);
-        if (url.userInfo_) {
-            const auto colon = url.userInfo_->find(':');
-            c.user_ = url.userInfo_->substr(0, colon);
-            if (colon != std::string::npos) c.password_ = url.userInfo_->substr(colon + 1);
+    const URL::Parts parts = url.parts();
+    c.scheme_ = parts.scheme;
+    if (parts.hasAuthority) {
+        c.host_ = parts.host;
+        if (parts.host.size() >= 2 && parts.host.front() == '[' && parts.host.back() == ']')
+            c.host_ = parts.host.substr(1, parts.host.size() - 2);
+        if (parts.userInfo) {
+            const auto colon = parts.userInfo->find(':');
+            c.user_ = parts.userInfo->substr(0, colon);
+            if (colon != std::string::npos) c.password_ = parts.userInfo->substr(colon + 1);
         }
-        c.port_ = url.port_;
+        c.port_ = parts.port;
     }
-    c.path_ = url.path_;
-    c.query_ = url.query_;
-    c.fragment_ = url.fragment_;
+    c.path_ = parts.path;
+    c.query_ = parts.query;
+    c.fragment_ = parts.fragment;
     return c;
 }
 

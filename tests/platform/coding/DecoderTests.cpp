@@ -119,6 +119,31 @@ TEST(Decoder, ContainsAndAllKeysSeeConvertedKeysButDictionariesKeepTheirKeys) {
     EXPECT_EQ(probe.counts, (std::map<std::string, int>{{"job_ads", 4}, {"savedJobs", 5}}));
 }
 
+TEST(Decoder, ASnakeCaseMemberMatchesOnlyTheKeyItConvertsTo) {
+    // Near misses share the length and the first and last letters of the converted key.
+    struct Case {
+        const char* wireKey;
+        const char* key;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"user_i", "userI", true},     {"user_i", "useri", false}, {"a_b", "aB", true},
+        {"a__b", "aB", true},          {"URL_path", "urlPath", true}, {"ab_cd_ef", "abCdEf", true},
+        {"ab_cd_ef", "abCxEf", false}, {"Ab", "ab", false},        {"Ab", "Ab", true},
+        {"_id", "_id", true},          {"_id", "id", false},
+    };
+    static const char* key = nullptr;
+    struct Probe {
+        bool found;
+        static Probe decode(const coding::Decoder& d) { return {d.container().contains(key)}; }
+    };
+    for (const auto& c : cases) {
+        key = c.key;
+        const std::string json = std::string(R"({"other_member":0,")") + c.wireKey + R"(":1})";
+        EXPECT_EQ(snake().decode<Probe>(json).found, c.matches) << c.wireKey << " / " << c.key;
+    }
+}
+
 TEST(Decoder, ALenientWrapperDropsElementsThatFailWithoutFailingTheList) {
     auto items = snake().decode<std::vector<Safe<Location>>>(
         R"([{"country":"FR"},"text",null,{"city":"Lyon"},{"country":7},{"country":"DE","city":"Berlin"}])");

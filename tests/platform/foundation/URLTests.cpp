@@ -125,6 +125,10 @@ TEST(URLTests, ResolvesReferencesAgainstABase) {
         EXPECT_EQ(resolved->absoluteString(), expected) << reference;
     }
     EXPECT_FALSE(URL::fromString("a b", *base));
+    // The empty reference is the base less its fragment, in its text as in its parts.
+    const auto withFragment = URL::fromString("", *URL::fromString("http://a/b?q#f"));
+    EXPECT_EQ(withFragment->absoluteString(), "http://a/b?q");
+    EXPECT_FALSE(withFragment->fragment());
     EXPECT_EQ(URL::fromString("jobs", *URL::fromString("https://example.com"))->absoluteString(),
               "https://example.com/jobs");
 }
