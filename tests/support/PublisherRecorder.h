@@ -1,5 +1,8 @@
 #pragma once
-// Subscribes to a publisher and keeps what it sends, for assertions.
+// Subscribes to a publisher and keeps what it sends, thread-safely, for assertions:
+//
+//     auto r = reactivetest::record(model.text.publisher());
+//     EXPECT_EQ(r.values(), (std::vector<std::string>{"start", "ab"}));
 #include <memory>
 #include <mutex>
 #include <optional>
