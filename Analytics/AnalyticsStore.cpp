@@ -1,10 +1,5 @@
 #include "Analytics/AnalyticsStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -13,32 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/FileLock.h"
+
 namespace kestrova {
 
 namespace {
-
-// An exclusive lock on the folder's analytics lock file, held for one read-merge-write.
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& file) {
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FileLock() {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,23 +77,14 @@ AnalyticsTraitMap AnalyticsStore::readTraits() const {
 void AnalyticsStore::writeFile(const char* name, const std::string& text) const {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    const auto target = directory_ / name;
-    auto temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::system_error(errno, std::generic_category(), "cannot open " + temporary.string());
-        out << text;
-        out.flush();
-        if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + temporary.string());
-    }
-    std::filesystem::rename(temporary, target);  // readers never see a torn file
+    // Readers never see a torn file.
+    foundation::writeFileAtomically(directory_ / name, text);
 }
 
 AnalyticsStore::Loaded AnalyticsStore::load() {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     Loaded loaded{readEvents().value_or(AnalyticsEventQueue{}), readTraits()};
     eventsBaseline_ = loaded.events;
     traitsBaseline_ = loaded.traits;
@@ -128,7 +94,7 @@ AnalyticsStore::Loaded AnalyticsStore::load() {
 AnalyticsEventQueue AnalyticsStore::saveEvents(const AnalyticsEventQueue& ours, std::size_t maximumEvents) {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     const auto file = readEvents();
     // Without a readable file there is nothing to merge: ours replaces it.
     const AnalyticsEventQueue onDisk = file.value_or(eventsBaseline_);
@@ -152,7 +118,7 @@ AnalyticsEventQueue AnalyticsStore::saveEvents(const AnalyticsEventQueue& ours, 
 AnalyticsTraitMap AnalyticsStore::saveTraits(const AnalyticsTraitMap& ours) {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     AnalyticsTraitMap merged = readTraits();
     std::set<AnalyticsTraits> keys;
     for (const auto& [trait, value] : ours) keys.insert(trait);

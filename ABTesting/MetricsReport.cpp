@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/MetricsReport.h"
+#include "ABTesting/MetricsReport.h"
 
 namespace kestrova::featureflags {
 

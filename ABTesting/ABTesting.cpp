@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/ABTesting.h"
+#include "ABTesting/ABTesting.h"
 
 namespace kestrova {
 

@@ -1,7 +1,7 @@
 // Keys, the mock and disabled clients, and the proxy's answer records.
 #include "NetworkKit/Network.h"
-#include "monitoring/featureflags/FeatureResponse.h"
-#include "tests/monitoring/featureflags/FeatureFlagTestSupport.h"
+#include "ABTesting/FeatureResponse.h"
+#include "tests/ABTesting/FeatureFlagTestSupport.h"
 
 namespace featureflagtest {
 namespace {

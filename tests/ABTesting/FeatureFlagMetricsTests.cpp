@@ -3,9 +3,9 @@
 #include <atomic>
 #include <ctime>
 
-#include "monitoring/featureflags/MetricsReporter.h"
+#include "ABTesting/MetricsReporter.h"
 #include "platform/coding/JSONEncoder.h"
-#include "tests/monitoring/featureflags/FeatureFlagTestSupport.h"
+#include "tests/ABTesting/FeatureFlagTestSupport.h"
 
 namespace featureflagtest {
 namespace {

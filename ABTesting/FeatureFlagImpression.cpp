@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/FeatureFlagImpression.h"
+#include "ABTesting/FeatureFlagImpression.h"
 
 namespace kestrova::featureflags {
 

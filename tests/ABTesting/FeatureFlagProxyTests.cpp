@@ -1,5 +1,5 @@
 // The local proxy itself: client keys, per-context answers and report checks.
-#include "tests/monitoring/featureflags/FeatureFlagTestSupport.h"
+#include "tests/ABTesting/FeatureFlagTestSupport.h"
 
 namespace featureflagtest {
 namespace {

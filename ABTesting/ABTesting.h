@@ -14,8 +14,8 @@
 #include "Analytics/AnalyticsType.h"
 #include "NetworkKit/Network.h"
 #include "clients/DeviceClient/DeviceClient.h"
-#include "monitoring/featureflags/ABTestingConfiguration.h"
-#include "monitoring/featureflags/Variant.h"
+#include "ABTesting/ABTestingConfiguration.h"
+#include "ABTesting/Variant.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/foundation/UUID.h"
 

@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/ABTestingConfiguration.h"
+#include "ABTesting/ABTestingConfiguration.h"
 
 #include "clients/Configuration/DeploymentSettings.h"
 

@@ -17,9 +17,9 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "NetworkKit/Network.h"
-#include "monitoring/featureflags/ABTesting.h"
-#include "monitoring/featureflags/FeatureResponse.h"
-#include "monitoring/featureflags/MetricsReporter.h"
+#include "ABTesting/ABTesting.h"
+#include "ABTesting/FeatureResponse.h"
+#include "ABTesting/MetricsReporter.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/reactive/AnyPublisher.h"
 

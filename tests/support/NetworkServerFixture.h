@@ -1,6 +1,8 @@
 #pragma once
-// A network client over a session of its own, talking to the local platform server, with the
-// main queue in virtual time (the refresh delivers its own calls there).
+// The network-server fixtures: a network client over a session of its own, talking to the local
+// platform server, with the main queue in virtual time (the refresh delivers its own calls
+// there); and, for the service clients over that pipeline, the same with a monitoring probe and
+// helpers to read what the server received.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "NetworkKit/Network.h"
 #include "NetworkKit/NetworkConfiguration.h"
@@ -17,9 +20,10 @@
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tests/support/MonitoringProbe.h"
 #include "tests/support/VirtualMainQueue.h"
 
-namespace nettest {
+namespace testsupport {
 
 // The server's seed with the OAuth clients this build sends (the client ids and secrets of the
 // deployment), written once per process into a temporary folder.
@@ -72,12 +76,13 @@ struct Outcome {
     bool done() const { return completion.has_value(); }
     bool failed() const { return completion && completion->isFailure(); }
     const Failure& error() const { return completion->error(); }
+    const Output& value() const { return values.at(0); }
 };
 
 class NetworkServerTest : public ::testing::Test {
 protected:
     dispatch::VirtualMainQueue mainQueue;
-    testsupport::LocalPlatform platform{serverOptions()};
+    LocalPlatform platform{serverOptions()};
 
     kestrova::Network makeNetwork(kestrova::KeychainClient keychain = kestrova::KeychainClient::mock(false, std::nullopt),
                                   std::vector<std::string> languages = {"fr-FR", "en"},
@@ -112,4 +117,26 @@ protected:
     std::vector<reactive::AnyCancellable> cancellables;
 };
 
-}  // namespace nettest
+class ServiceServerTest : public NetworkServerTest {
+protected:
+    MonitoringProbe probe;
+
+    // The JSON body of the only request to the path.
+    nlohmann::json onlyBody(const std::string& path) {
+        const auto requests = server().requests(path);
+        EXPECT_EQ(requests.size(), 1u) << path;
+        if (requests.empty()) return nullptr;
+        return requests.back().body.empty() ? nlohmann::json() : nlohmann::json::parse(requests.back().body);
+    }
+    // The next call to the path answers this status and JSON body.
+    platformserver::Fault answer(const std::string& path, int status, std::string body) {
+        platformserver::Fault fault;
+        fault.path = path;
+        fault.status = status;
+        fault.body = std::move(body);
+        fault.contentType = "application/json";
+        return fault;
+    }
+};
+
+}  // namespace testsupport

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "monitoring/featureflags/Variant.h"
+#include "ABTesting/Variant.h"
 
 namespace kestrova::featureflags {
 

@@ -26,7 +26,7 @@
 #include "NetworkKit/Network.h"
 #include "clients/Configuration/Constant.h"
 #include "clients/Configuration/DeploymentSettings.h"
-#include "monitoring/featureflags/ABTesting.h"
+#include "ABTesting/ABTesting.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/TestScheduler.h"
 #include "platform/http/CookieStore.h"

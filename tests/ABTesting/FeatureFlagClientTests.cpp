@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "tests/monitoring/featureflags/FeatureFlagTestSupport.h"
+#include "tests/ABTesting/FeatureFlagTestSupport.h"
 
 namespace featureflagtest {
 namespace {

@@ -1,6 +1,6 @@
-#include "monitoring/featureflags/MetricsReporter.h"
+#include "ABTesting/MetricsReporter.h"
 
-#include "monitoring/featureflags/FeatureFlagRoutes.h"
+#include "ABTesting/FeatureFlagRoutes.h"
 
 namespace kestrova::featureflags {
 

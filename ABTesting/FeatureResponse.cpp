@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/FeatureResponse.h"
+#include "ABTesting/FeatureResponse.h"
 
 namespace kestrova::featureflags {
 

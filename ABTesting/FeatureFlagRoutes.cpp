@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/FeatureFlagRoutes.h"
+#include "ABTesting/FeatureFlagRoutes.h"
 
 #include "NetworkKit/JSONParameterEncoder.h"
 #include "NetworkKit/URLEncodedFormParameterEncoder.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "NetworkKit/Route.h"
-#include "monitoring/featureflags/MetricsReport.h"
+#include "ABTesting/MetricsReport.h"
 
 namespace kestrova::featureflags {
 

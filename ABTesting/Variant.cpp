@@ -1,4 +1,4 @@
-#include "monitoring/featureflags/Variant.h"
+#include "ABTesting/Variant.h"
 
 namespace kestrova {
 

@@ -1,10 +1,10 @@
-#include "monitoring/featureflags/FeatureFlagClient.h"
+#include "ABTesting/FeatureFlagClient.h"
 #include "platform/foundation/TextCase.h"
 
 #include <cctype>
 
-#include "monitoring/featureflags/FeatureFlagImpression.h"
-#include "monitoring/featureflags/FeatureFlagRoutes.h"
+#include "ABTesting/FeatureFlagImpression.h"
+#include "ABTesting/FeatureFlagRoutes.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Timer.h"
 

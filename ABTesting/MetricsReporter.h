@@ -12,9 +12,9 @@
 #include <string>
 
 #include "NetworkKit/Network.h"
-#include "monitoring/featureflags/ABTestingConfiguration.h"
-#include "monitoring/featureflags/MetricsReport.h"
-#include "monitoring/featureflags/Variant.h"
+#include "ABTesting/ABTestingConfiguration.h"
+#include "ABTesting/MetricsReport.h"
+#include "ABTesting/Variant.h"
 #include "platform/foundation/Date.h"
 #include "platform/reactive/Cancellable.h"
 
