@@ -7,6 +7,7 @@
 #include "AccountService/AccountConstants.h"
 #include "AccountService/AccountRoutes.h"
 #include "NetworkKit/AuthenticationRecords.h"
+#include "monitoring/ServiceReporter.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Fail.h"
@@ -53,11 +54,9 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
     logging::Logger logger("AccountService", monitoring.logger.handler());
     logger.setLogLevel(monitoring.logger.logLevel());
 
-    auto reportDecodingFailure = [logger, monitoring](const NetworkError& error) {
-        const DecodingFail* fail = error.decodingFail();
-        if (fail == nullptr) return;
-        logger.error("Decoding failed", {{"error_details", std::string(fail->what())}});
-        if (monitoring.notifyError) monitoring.notifyError(*fail);
+    const ServiceReporter reporter(monitoring, "AccountService");
+    auto reportDecodingFailure = [reporter](const NetworkError& error) {
+        reporter.reportDecodingFailure(error, {"Decoding failed", {}, "error_details"});
     };
 
     auto checkAccount = [network, logger](const std::string& token,

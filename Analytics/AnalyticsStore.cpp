@@ -1,7 +1,6 @@
 #include "Analytics/AnalyticsStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/FileLock.h"
+
 namespace kestrova {
 
 namespace {
@@ -22,29 +24,6 @@ namespace {
 constexpr const char* kJournalMagic = "kestrova-analytics-journal 1";
 // About a full queue's worth of payloads; folding it in costs one queue write.
 constexpr off_t kJournalFoldBytes = 256 * 1024;
-
-// An exclusive lock on the folder's analytics lock file, held for one read-merge-write.
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& file) {
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FileLock() {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -136,7 +115,7 @@ std::pair<AnalyticsEventQueue, bool> AnalyticsStore::readEvents(const AnalyticsE
 bool AnalyticsStore::appendEvent(const AnalyticsEventPayload& added, const std::vector<foundation::UUID>& dropped) {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     const auto journal = directory_ / kAnalyticsJournalFile;
     const std::string header = journalHeader();
     // Only the first line is read: its cost does not grow with the journal.
@@ -179,23 +158,14 @@ AnalyticsTraitMap AnalyticsStore::readTraits() const {
 void AnalyticsStore::writeFile(const char* name, const std::string& text) const {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    const auto target = directory_ / name;
-    auto temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::system_error(errno, std::generic_category(), "cannot open " + temporary.string());
-        out << text;
-        out.flush();
-        if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + temporary.string());
-    }
-    std::filesystem::rename(temporary, target);  // readers never see a torn file
+    // Readers never see a torn file.
+    foundation::writeFileAtomically(directory_ / name, text);
 }
 
 AnalyticsStore::Loaded AnalyticsStore::load() {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     Loaded loaded{readEvents({}).first, readTraits()};
     eventsBaseline_ = loaded.events;
     traitsBaseline_ = loaded.traits;
@@ -205,7 +175,7 @@ AnalyticsStore::Loaded AnalyticsStore::load() {
 AnalyticsEventQueue AnalyticsStore::saveEvents(const AnalyticsEventQueue& ours, std::size_t maximumEvents) {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     // Without a readable file there is nothing to merge but the journal: ours replaces it.
     const auto file = readQueueFile();
     const auto [onDisk, journaled] = readEvents(eventsBaseline_);
@@ -241,7 +211,7 @@ AnalyticsEventQueue AnalyticsStore::saveEvents(const AnalyticsEventQueue& ours, 
 AnalyticsTraitMap AnalyticsStore::saveTraits(const AnalyticsTraitMap& ours) {
     std::error_code ignored;
     std::filesystem::create_directories(directory_, ignored);
-    FileLock lock(directory_ / "com.kestrova.analytics.lock");
+    foundation::FileLock lock(directory_ / "com.kestrova.analytics.lock");
     AnalyticsTraitMap merged = readTraits();
     std::set<AnalyticsTraits> keys;
     for (const auto& [trait, value] : ours) keys.insert(trait);

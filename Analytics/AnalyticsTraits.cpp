@@ -1,31 +1,25 @@
 #include "Analytics/AnalyticsTraits.h"
 
 #include <array>
-#include <utility>
+
+#include "platform/coding/RawCase.h"
 
 namespace kestrova::analytics_traits {
 
 namespace {
-constexpr std::array<std::pair<AnalyticsTraits, std::string_view>, 6> kNames{{
-    {AnalyticsTraits::userId, "userId"},
-    {AnalyticsTraits::sessionId, "sessionId"},
-    {AnalyticsTraits::schoolId, "schoolId"},
-    {AnalyticsTraits::latestVersion, "latestVersion"},
-    {AnalyticsTraits::visitorId, "visitorId"},
-    {AnalyticsTraits::lastActivityDate, "lastActivityDate"},
+using Case = coding::RawCase<AnalyticsTraits, std::string_view>;
+constexpr std::array<Case, 6> kNames{{
+    {"userId", AnalyticsTraits::userId},
+    {"sessionId", AnalyticsTraits::sessionId},
+    {"schoolId", AnalyticsTraits::schoolId},
+    {"latestVersion", AnalyticsTraits::latestVersion},
+    {"visitorId", AnalyticsTraits::visitorId},
+    {"lastActivityDate", AnalyticsTraits::lastActivityDate},
 }};
 }  // namespace
 
-std::string_view rawValue(AnalyticsTraits trait) {
-    for (const auto& [value, name] : kNames)
-        if (value == trait) return name;
-    return {};
-}
+std::string_view rawValue(AnalyticsTraits trait) { return coding::rawValueOf(kNames, trait); }
 
-std::optional<AnalyticsTraits> fromRawValue(std::string_view raw) {
-    for (const auto& [value, name] : kNames)
-        if (name == raw) return value;
-    return std::nullopt;
-}
+std::optional<AnalyticsTraits> fromRawValue(std::string_view raw) { return coding::caseForRawValue(kNames, raw); }
 
 }  // namespace kestrova::analytics_traits

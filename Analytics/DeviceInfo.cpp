@@ -2,27 +2,28 @@
 
 #include <array>
 #include <mutex>
-#include <utility>
+
+#include "platform/coding/RawCase.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr std::array<std::pair<DeviceInfo::InterfaceStyle, std::string_view>, 3> kStyles{{
-    {DeviceInfo::InterfaceStyle::light, "light"},
-    {DeviceInfo::InterfaceStyle::dark, "dark"},
-    {DeviceInfo::InterfaceStyle::unspecified, "unspecified"},
+constexpr std::array<coding::RawCase<DeviceInfo::InterfaceStyle, std::string_view>, 3> kStyles{{
+    {"light", DeviceInfo::InterfaceStyle::light},
+    {"dark", DeviceInfo::InterfaceStyle::dark},
+    {"unspecified", DeviceInfo::InterfaceStyle::unspecified},
 }};
 
-constexpr std::array<std::pair<DeviceInfo::FontSize, std::string_view>, 8> kSizes{{
-    {DeviceInfo::FontSize::unspecified, "unspecified"},
-    {DeviceInfo::FontSize::extraSmall, "extra_small"},
-    {DeviceInfo::FontSize::small, "small"},
-    {DeviceInfo::FontSize::medium, "medium"},
-    {DeviceInfo::FontSize::large, "large"},
-    {DeviceInfo::FontSize::extraLarage, "extra_large"},
-    {DeviceInfo::FontSize::extraExtraLarge, "extra_extra_large"},
-    {DeviceInfo::FontSize::extraExtraExtraLarge, "extra_extra_extra_large"},
+constexpr std::array<coding::RawCase<DeviceInfo::FontSize, std::string_view>, 8> kSizes{{
+    {"unspecified", DeviceInfo::FontSize::unspecified},
+    {"extra_small", DeviceInfo::FontSize::extraSmall},
+    {"small", DeviceInfo::FontSize::small},
+    {"medium", DeviceInfo::FontSize::medium},
+    {"large", DeviceInfo::FontSize::large},
+    {"extra_large", DeviceInfo::FontSize::extraLarage},
+    {"extra_extra_large", DeviceInfo::FontSize::extraExtraLarge},
+    {"extra_extra_extra_large", DeviceInfo::FontSize::extraExtraExtraLarge},
 }};
 
 std::mutex readerMutex;
@@ -43,28 +44,16 @@ void Accessibility::setReader(std::function<Accessibility()> newReader) {
     reader() = std::move(newReader);
 }
 
-std::string_view DeviceInfo::rawValue(InterfaceStyle style) {
-    for (const auto& [value, raw] : kStyles)
-        if (value == style) return raw;
-    return {};
-}
+std::string_view DeviceInfo::rawValue(InterfaceStyle style) { return coding::rawValueOf(kStyles, style); }
 
 std::optional<DeviceInfo::InterfaceStyle> DeviceInfo::interfaceStyle(std::string_view raw) {
-    for (const auto& [value, text] : kStyles)
-        if (text == raw) return value;
-    return std::nullopt;
+    return coding::caseForRawValue(kStyles, raw);
 }
 
-std::string_view DeviceInfo::rawValue(FontSize size) {
-    for (const auto& [value, raw] : kSizes)
-        if (value == size) return raw;
-    return {};
-}
+std::string_view DeviceInfo::rawValue(FontSize size) { return coding::rawValueOf(kSizes, size); }
 
 std::optional<DeviceInfo::FontSize> DeviceInfo::fontSize(std::string_view raw) {
-    for (const auto& [value, text] : kSizes)
-        if (text == raw) return value;
-    return std::nullopt;
+    return coding::caseForRawValue(kSizes, raw);
 }
 
 DeviceInfo::FontSize DeviceInfo::fontSize(ContentSizeCategory category) {

@@ -16,6 +16,7 @@
 #include "Analytics/ContentContext.h"
 #include "Analytics/DeviceInfo.h"
 #include "Analytics/TrackingValue.h"
+#include "platform/coding/RawCase.h"
 #include "platform/foundation/UUID.h"
 
 namespace foundation {
@@ -185,216 +186,213 @@ struct TrackingEvent {
     static TrackingEvent deleteAccount();
 };
 
+// One coding::RawCase table per raw-valued enumeration.
 template <class E>
 struct TrackingRawValues;
 
 template <>
 struct TrackingRawValues<TrackingEvent::EventClickType> {
     using E = TrackingEvent::EventClickType;
-    static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
-        {E::registerInternal, "register_internal"},
-        {E::registerExternal, "register_external"},
-        {E::subscribeWaitlist, "subscribe_waitlist"},
-        {E::manageSlot, "manage_slot"},
-        {E::joinEvent, "join_event"},
-        {E::unregister, "unregister"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 6> table{{
+        {"register_internal", E::registerInternal},
+        {"register_external", E::registerExternal},
+        {"subscribe_waitlist", E::subscribeWaitlist},
+        {"manage_slot", E::manageSlot},
+        {"join_event", E::joinEvent},
+        {"unregister", E::unregister},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::FeedCardType> {
     using E = TrackingEvent::FeedCardType;
-    static constexpr std::array<std::pair<E, std::string_view>, 9> table{{
-        {E::resume, "resume"},
-        {E::searchCriteria, "search_criteria"},
-        {E::notification, "notification"},
-        {E::shortlistable, "shortlistable"},
-        {E::notShortlistable, "not_shortlistable"},
-        {E::shortlistOptin, "shortlist_optin"},
-        {E::jobalert, "jobalert"},
-        {E::swipe, "swipe"},
-        {E::orlenna, "orlenna"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 9> table{{
+        {"resume", E::resume},
+        {"search_criteria", E::searchCriteria},
+        {"notification", E::notification},
+        {"shortlistable", E::shortlistable},
+        {"not_shortlistable", E::notShortlistable},
+        {"shortlist_optin", E::shortlistOptin},
+        {"jobalert", E::jobalert},
+        {"swipe", E::swipe},
+        {"orlenna", E::orlenna},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::InnoTestsContext> {
     using E = TrackingEvent::InnoTestsContext;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::profile, "profile"},
-        {E::feed, "feed"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"profile", E::profile},
+        {"feed", E::feed},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::InnoTestsName> {
     using E = TrackingEvent::InnoTestsName;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::orlenna, "orlenna"},
-        {E::tavin, "tavin"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"orlenna", E::orlenna},
+        {"tavin", E::tavin},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::InnoTestsStatus> {
     using E = TrackingEvent::InnoTestsStatus;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::test, "test"},
-        {E::results, "results"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"test", E::test},
+        {"results", E::results},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::UniversalJourneyChoiceSource> {
     using E = TrackingEvent::UniversalJourneyChoiceSource;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::onboarding, "onboarding"},
-        {E::profile, "profile"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"onboarding", E::onboarding},
+        {"profile", E::profile},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::UniversalJourneyChoice> {
     using E = TrackingEvent::UniversalJourneyChoice;
-    static constexpr std::array<std::pair<E, std::string_view>, 3> table{{
-        {E::knowYourself, "know_yourself"},
-        {E::exploreMarket, "explore_market"},
-        {E::createOpportunities, "create_opportunities"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 3> table{{
+        {"know_yourself", E::knowYourself},
+        {"explore_market", E::exploreMarket},
+        {"create_opportunities", E::createOpportunities},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::CompanyPageClickedContext> {
     using E = TrackingEvent::CompanyPageClickedContext;
-    static constexpr std::array<std::pair<E, std::string_view>, 5> table{{
-        {E::eventOrganiser, "event_organiser"},
-        {E::eventAttendingCompany, "event_attending_company"},
-        {E::jobAdHeader, "job_ad_header"},
-        {E::jobAdCompanyLogo, "job_ad_company_logo"},
-        {E::jobAdCompanyPageCta, "job_ad_company_page_cta"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 5> table{{
+        {"event_organiser", E::eventOrganiser},
+        {"event_attending_company", E::eventAttendingCompany},
+        {"job_ad_header", E::jobAdHeader},
+        {"job_ad_company_logo", E::jobAdCompanyLogo},
+        {"job_ad_company_page_cta", E::jobAdCompanyPageCta},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::JobDescriptionFoldButtonState> {
     using E = TrackingEvent::JobDescriptionFoldButtonState;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::seeMore, "see_more"},
-        {E::seeLess, "see_less"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"see_more", E::seeMore},
+        {"see_less", E::seeLess},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::JobFeedbackStatus> {
     using E = TrackingEvent::JobFeedbackStatus;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::succeed, "succeed"},
-        {E::failed, "failed"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"succeed", E::succeed},
+        {"failed", E::failed},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::InfiniteScrollStatus> {
     using E = TrackingEvent::InfiniteScrollStatus;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::moreToSee, "more_to_see"},
-        {E::finished, "finished"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"more_to_see", E::moreToSee},
+        {"finished", E::finished},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::ApplicationType> {
     using E = TrackingEvent::ApplicationType;
-    static constexpr std::array<std::pair<E, std::string_view>, 3> table{{
-        {E::externalApplication, "external_application"},
-        {E::internalApplication, "internal_application"},
-        {E::cvApplication, "cv_application"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 3> table{{
+        {"external_application", E::externalApplication},
+        {"internal_application", E::internalApplication},
+        {"cv_application", E::cvApplication},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::CompanyContentType> {
     using E = TrackingEvent::CompanyContentType;
-    static constexpr std::array<std::pair<E, std::string_view>, 3> table{{
-        {E::activeJobAds, "active_job_ads"},
-        {E::upcomingEvents, "upcoming_events"},
-        {E::articles, "articles"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 3> table{{
+        {"active_job_ads", E::activeJobAds},
+        {"upcoming_events", E::upcomingEvents},
+        {"articles", E::articles},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::NotificationApprovalStatus> {
     using E = TrackingEvent::NotificationApprovalStatus;
-    static constexpr std::array<std::pair<E, std::string_view>, 3> table{{
-        {E::accepted, "accepted"},
-        {E::refused, "refused"},
-        {E::pending, "pending"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 3> table{{
+        {"accepted", E::accepted},
+        {"refused", E::refused},
+        {"pending", E::pending},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::CvUploadResult> {
     using E = TrackingEvent::CvUploadResult;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::success, "success"},
-        {E::failure, "failure"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"success", E::success},
+        {"failure", E::failure},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::SearchCriteria> {
     using E = TrackingEvent::SearchCriteria;
-    static constexpr std::array<std::pair<E, std::string_view>, 4> table{{
-        {E::contractType, "contract_type"},
-        {E::functionType, "function_type"},
-        {E::location, "location"},
-        {E::startDate, "start_date"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 4> table{{
+        {"contract_type", E::contractType},
+        {"function_type", E::functionType},
+        {"location", E::location},
+        {"start_date", E::startDate},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::SearchCriteriaAddedSource> {
     using E = TrackingEvent::SearchCriteriaAddedSource;
-    static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
-        {E::onboarding, "onboarding"},
-        {E::feedLocked, "feed_locked"},
-        {E::profile, "profile"},
-        {E::saved, "saved"},
-        {E::deeplink, "deeplink"},
-        {E::profileShortlistToggle, "profile_shortlist_toggle"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 6> table{{
+        {"onboarding", E::onboarding},
+        {"feed_locked", E::feedLocked},
+        {"profile", E::profile},
+        {"saved", E::saved},
+        {"deeplink", E::deeplink},
+        {"profile_shortlist_toggle", E::profileShortlistToggle},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::JobAlertSubscriptionSource> {
     using E = TrackingEvent::JobAlertSubscriptionSource;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::searchCriteria, "search_criteria"},
-        {E::feedCard, "feed_card"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"search_criteria", E::searchCriteria},
+        {"feed_card", E::feedCard},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::ShortListOptinResponse> {
     using E = TrackingEvent::ShortListOptinResponse;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::optin, "optin"},
-        {E::optout, "optout"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"optin", E::optin},
+        {"optout", E::optout},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::ShortlistAnswerStatus> {
     using E = TrackingEvent::ShortlistAnswerStatus;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::accepted, "accepted"},
-        {E::rejected, "rejected"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"accepted", E::accepted},
+        {"rejected", E::rejected},
     }};
 };
 template <>
 struct TrackingRawValues<TrackingEvent::OnboardingChoice> {
     using E = TrackingEvent::OnboardingChoice;
-    static constexpr std::array<std::pair<E, std::string_view>, 2> table{{
-        {E::search, "search"},
-        {E::profileCompletion, "profile_completion"},
+    static constexpr std::array<coding::RawCase<E, std::string_view>, 2> table{{
+        {"search", E::search},
+        {"profile_completion", E::profileCompletion},
     }};
 };
 
 template <class E>
 constexpr std::string_view rawValue(E value) requires requires { TrackingRawValues<E>::table; }
 {
-    for (const auto& [entry, raw] : TrackingRawValues<E>::table)
-        if (entry == value) return raw;
-    return {};
+    return coding::rawValueOf(TrackingRawValues<E>::table, value);
 }
 
 // Exact, case-sensitive match of a raw value.
 template <class E>
 constexpr std::optional<E> fromRawValue(std::string_view raw) {
-    for (const auto& [entry, text] : TrackingRawValues<E>::table)
-        if (text == raw) return entry;
-    return std::nullopt;
+    return coding::caseForRawValue(TrackingRawValues<E>::table, raw);
 }
 
 }  // namespace kestrova

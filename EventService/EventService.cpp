@@ -1,6 +1,7 @@
 #include "EventService/EventService.h"
 
 #include "NetworkKit/JSONParameterEncoder.h"
+#include "monitoring/ServiceReporter.h"
 
 namespace kestrova {
 
@@ -16,27 +17,23 @@ Route rpc(const char* path, Form form) {
 }  // namespace
 
 EventService EventService::live(Network network, Monitoring monitoring) {
+    // Entries keep the monitoring logger's own label.
+    const ServiceReporter reporter(std::move(monitoring));
     EventService service;
-    service.getEvent = [network, monitoring](const foundation::UUID& eventId) {
+    service.getEvent = [network, reporter](const foundation::UUID& eventId) {
         return network
             .apiRequest<GetEventResponse>(rpc("/kestrova.mobile.v2/MobileService/GetEvent", GetEventForm{eventId}))
             .map([](const GetEventResponse& answer) { return answer.event; })
-            .mapError([monitoring, eventId](const NetworkError& error) {
-                if (const DecodingFail* fail = error.decodingFail()) {
-                    monitoring.logger.error("Decoding failed on event detail", {{"event_id", eventId.uuidString()}});
-                    if (monitoring.notifyError) monitoring.notifyError(*fail);
-                }
+            .mapError([reporter, eventId](const NetworkError& error) {
+                reporter.reportDecodingFailure(error, {"Decoding failed on event detail", {{"event_id", eventId.uuidString()}}});
                 return EventServiceError::unknown();
             });
     };
-    service.listEvents = [network, monitoring](const std::string& query, const std::optional<std::string>& pageToken) {
+    service.listEvents = [network, reporter](const std::string& query, const std::optional<std::string>& pageToken) {
         const ListEventsForm form{10, pageToken, query};
         return network.apiRequest<ListEventsResponse>(rpc("/kestrova.mobile.v2/MobileService/ListEvents", form))
-            .mapError([monitoring, query](const NetworkError& error) {
-                if (const DecodingFail* fail = error.decodingFail()) {
-                    monitoring.logger.error("Decoding failed on list events", {{"query", query}});
-                    if (monitoring.notifyError) monitoring.notifyError(*fail);
-                }
+            .mapError([reporter, query](const NetworkError& error) {
+                reporter.reportDecodingFailure(error, {"Decoding failed on list events", {{"query", query}}});
                 return EventServiceError::unknown();
             });
     };

@@ -8,6 +8,7 @@
 
 #include "JobService/GetJobSearchFiltersResponse.h"
 #include "JobService/JobRoutes.h"
+#include "monitoring/ServiceReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/reactive/Deferred.h"
 #include "platform/reactive/Empty.h"
@@ -77,26 +78,22 @@ using Reporter = std::function<JobServiceError(const NetworkError&)>;
 
 // Decoding failures go to monitoring; every failure becomes unknown.
 Reporter makeReporter(Monitoring monitoring) {
-    return [monitoring](const NetworkError& error) {
-        if (const auto* fail = error.decodingFail(); fail && monitoring.notifyError) monitoring.notifyError(*fail);
+    const ServiceReporter reporter(std::move(monitoring));
+    return [reporter](const NetworkError& error) {
+        reporter.notifyDecodingFailure(error);
         return JobServiceError::unknown();
     };
 }
 
-// The three detail operations log a decoding failure before reporting it.
+// The three detail operations log a decoding failure before reporting it; the entries carry the
+// service's name as their source.
 Reporter makeLoggingReporter(Monitoring monitoring, std::string message, std::string metadataKey,
                              std::function<std::string(const DecodingFail&)> metadataValue) {
-    return [monitoring, message, metadataKey, metadataValue](const NetworkError& error) {
-        const auto* fail = error.decodingFail();
-        if (!fail) return JobServiceError::unknown();
-        if (monitoring.logger.isEnabled(logging::Level::error)) {
-            // Entries carry the logger's label as their source; the service names itself.
-            logging::Logger logger("[JobService]", monitoring.logger.handler());
-            logger.setLogLevel(monitoring.logger.logLevel());
-            logger.setMetadata(monitoring.logger.metadata());
-            logger.error(message, {{metadataKey, metadataValue(*fail)}});
+    const ServiceReporter reporter(std::move(monitoring), "[JobService]");
+    return [reporter, message, metadataKey, metadataValue](const NetworkError& error) {
+        if (const auto* fail = error.decodingFail()) {
+            reporter.reportDecodingFailure(error, {message, {{metadataKey, metadataValue(*fail)}}});
         }
-        if (monitoring.notifyError) monitoring.notifyError(*fail);
         return JobServiceError::unknown();
     };
 }

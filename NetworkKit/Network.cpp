@@ -167,15 +167,28 @@ Network Network::make(NetworkSessionOptions options) {
     return network;
 }
 
+namespace {
+std::mutex liveMutex;
+std::shared_ptr<const Network> liveNetwork;
+}  // namespace
+
 const Network& Network::live() {
-    static const Network network = [] {
+    std::lock_guard lock(liveMutex);
+    if (!liveNetwork) {
         NetworkSessionOptions options;
         options.cookieStore = sharedCookieStorage();
         options.keychain = NetworkKit::configuration().keychain;
         options.preferredLanguages = foundation::Locale::preferredLanguages();
-        return make(std::move(options));
-    }();
-    return network;
+        liveNetwork = std::make_shared<const Network>(make(std::move(options)));
+    }
+    return *liveNetwork;
+}
+
+void Network::resetLive() {
+    std::lock_guard lock(liveMutex);
+    // Callers hold plain references: the value they hold stays valid for the life of the process.
+    static std::vector<std::shared_ptr<const Network>> retired;
+    if (liveNetwork) retired.push_back(std::move(liveNetwork));
 }
 
 }  // namespace kestrova

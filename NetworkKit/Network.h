@@ -49,6 +49,9 @@ struct Network {
 
     // Built on first use with the current configuration's token store; the same value after.
     static const Network& live();
+    // Test isolation: the next live() builds a new client from the configuration current then.
+    // References to the previous one stay valid.
+    static void resetLive();
     // A client over a session of its own.
     static Network make(NetworkSessionOptions options);
 

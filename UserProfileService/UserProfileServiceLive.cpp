@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <source_location>
 
 #include "UserProfileService/UserProfileService.h"
-#include "platform/logging/LogHandler.h"
+#include "monitoring/ServiceReporter.h"
 #include "platform/reactive/Deferred.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
@@ -24,38 +23,20 @@ using InnoTestsSubject = reactive::CurrentValueSubject<std::optional<InnoTestsRe
 
 constexpr std::int64_t kCriteriaCacheDays = 8;
 
-// Decoding failures are reported and logged; every other failure is silent.
+// Decoding failures are reported and logged; every other failure is silent. The entries name the
+// service's factory as their place of origin rather than this file's line, so every operation's
+// decoding failure reads the same in the logs.
 struct FailureReporter {
-    Monitoring monitoring;
+    explicit FailureReporter(Monitoring monitoring) : reporter(std::move(monitoring), "UserProfileService") {
+        reporter.placingEntriesAt("UserProfileService/Live", "live(network:monitoring:fileClient:keychain:)");
+    }
+    ServiceReporter reporter;
 
     void operator()(const NetworkError& error) const {
-        const DecodingFail* fail = error.decodingFail();
-        if (fail == nullptr) return;
-        if (monitoring.notifyError) monitoring.notifyError(foundation::AnyError(*fail));
-        log(*fail);
-    }
-    // The entry names the service's factory as its place of origin rather than this file's line,
-    // so every operation's decoding failure reads the same in the logs.
-    void log(const DecodingFail& fail) const {
-        const logging::Logger& logger = monitoring.logger;
-        if (!logger.isEnabled(logging::Level::error) || !logger.handler()) return;
-        logging::LogEntry entry;
-        entry.label = "UserProfileService";
-        entry.level = logging::Level::error;
-        entry.message = "decoding failed";
-        entry.metadata["error"] = logging::MetadataValue(std::string(fail.what()));
-        entry.metadata.insert(logger.metadata().begin(), logger.metadata().end());
-        entry.file = "UserProfileService/Live";
-        entry.function = "live(network:monitoring:fileClient:keychain:)";
-        entry.line = std::source_location::current().line();
-        entry.timestamp = std::chrono::system_clock::now();
-        logger.handler()->log(entry);
+        reporter.reportDecodingFailure(error, {"decoding failed", {}, "error"});
     }
     // The journey-status read only notifies.
-    void notifyOnly(const NetworkError& error) const {
-        const DecodingFail* fail = error.decodingFail();
-        if (fail != nullptr && monitoring.notifyError) monitoring.notifyError(foundation::AnyError(*fail));
-    }
+    void notifyOnly(const NetworkError& error) const { reporter.notifyDecodingFailure(error); }
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NetworkKit/JSONParameterEncoder.h"
+#include "platform/foundation/Weakly.h"
 
 namespace kestrova {
 
@@ -32,10 +33,8 @@ LogsUploader::~LogsUploader() {
 }
 
 void LogsUploader::submit(Log log) {
-    std::weak_ptr<LogsUploader> weak = weak_from_this();
-    executor_->execute([weak, log = std::move(log)]() mutable {
-        if (auto self = weak.lock()) self->add(std::move(log));
-    });
+    executor_->execute(
+        foundation::weakly(this, [log = std::move(log)](LogsUploader& self) mutable { self.add(std::move(log)); }));
 }
 
 void LogsUploader::add(Log log) {
@@ -81,10 +80,7 @@ void LogsUploader::removeAccepted(const std::vector<Log>& batch) {
 }
 
 void LogsUploader::fire() {
-    std::weak_ptr<LogsUploader> weak = weak_from_this();
-    executor_->execute([weak] {
-        if (auto self = weak.lock()) self->flush();
-    });
+    executor_->execute(foundation::weakly(this, &LogsUploader::flush));
 }
 
 void LogsUploader::sceneDidBecomeActive() {

@@ -62,7 +62,7 @@ public:
 
     State state() const;
     std::filesystem::path reportsFile() const;
-    // Back to a never-started reporter (tests).
+    // Test isolation: back to a never-started reporter, with no user and no breadcrumbs.
     void reset();
 
 private:

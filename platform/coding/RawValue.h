@@ -10,43 +10,18 @@
 //     coding::caseForRawValue(kApplyTypeCases, 2)   // std::optional<ApplyType>
 //     coding::rawValueOf(kApplyTypeCases, ApplyType::fastApply)  // 2
 //
-// Text raw values use std::string_view as the raw type. A raw value without a case fails with
+// The table and its lookups are in RawCase.h, for headers that need no coding. Text raw values
+// use std::string_view as the raw type. A raw value without a case fails with
 // dataCorrupted "Cannot initialize ApplyType from invalid Int value 7".
-#include <array>
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <stdexcept>
 #include <type_traits>
 
 #include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
+#include "platform/coding/RawCase.h"
 
 namespace coding {
-
-template <class E, class Raw = int>
-struct RawCase {
-    using Enum = E;
-    using RawValue = Raw;
-    Raw rawValue;
-    E value;
-};
-
-template <class E, class Raw, std::size_t N>
-constexpr std::optional<E> caseForRawValue(const std::array<RawCase<E, Raw>, N>& table, const Raw& raw) {
-    for (const auto& entry : table)
-        if (entry.rawValue == raw) return entry.value;
-    return std::nullopt;
-}
-
-// The raw value of a case; a case missing from the table is a programming error (std::logic_error).
-template <class E, class Raw, std::size_t N>
-constexpr Raw rawValueOf(const std::array<RawCase<E, Raw>, N>& table, E value) {
-    for (const auto& entry : table)
-        if (entry.value == value) return entry.rawValue;
-    throw std::logic_error("coding: enumeration case without a raw value");
-}
 
 namespace detail {
 // What a raw value is read as: text raw values as std::string, numbers as themselves.

@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/foundation/AtomicWrite.h"
 #include "platform/foundation/Paths.h"
 
 namespace foundation {
@@ -19,17 +20,6 @@ constexpr const char* kBackupAttribute = "user.kestrova.excluded-from-backup";
 Date dateOf(const struct timespec& ts) {
     return Date::fromTimeIntervalSince1970(static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9);
 }
-
-// Closes the descriptor and removes the temporary file unless the write was committed.
-struct TemporaryFile {
-    std::string path;
-    int fd = -1;
-    bool committed = false;
-    ~TemporaryFile() {
-        if (fd >= 0) ::close(fd);
-        if (!committed && !path.empty()) ::unlink(path.c_str());
-    }
-};
 
 }  // namespace
 
@@ -91,28 +81,7 @@ Data FileManager::contents(const fs::path& path) const {
 }
 
 void FileManager::writeAtomically(const fs::path& path, const Data& bytes) const {
-    TemporaryFile temp;
-    temp.path = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    temp.fd = ::mkostemp(temp.path.data(), O_CLOEXEC);
-    if (temp.fd < 0) {
-        const int error = errno;
-        temp.path.clear();
-        throw FileError(error, "write", path);
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(temp.fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(errno, "write", path);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fdatasync(temp.fd) != 0) throw FileError(errno, "write", path);
-    ::close(temp.fd);
-    temp.fd = -1;
-    if (::rename(temp.path.c_str(), path.c_str()) != 0) throw FileError(errno, "write", path);
-    temp.committed = true;
+    writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 FileAttributes FileManager::attributesOfItem(const fs::path& path) const {

@@ -4,38 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/foundation/CivilDate.h"
+
 namespace foundation {
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned daysInMonth(std::int64_t y, unsigned m) {
-    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
 
 // Reads exactly `count` digits at `pos`.
 bool digits(std::string_view text, std::size_t& pos, std::size_t count, int& value) {
@@ -64,13 +37,11 @@ std::string ISO8601DateFormatter::string(Date date) const {
     const double local = date.timeIntervalSince1970() + offset;
     // Milliseconds, floored, so a time is never written later than it is.
     const auto totalMillis = static_cast<std::int64_t>(std::floor(local * 1000.0));
-    std::int64_t seconds = totalMillis >= 0 ? totalMillis / 1000 : -((-totalMillis + 999) / 1000);
+    const std::int64_t seconds = totalMillis >= 0 ? totalMillis / 1000 : -((-totalMillis + 999) / 1000);
     const int millis = static_cast<int>(totalMillis - seconds * 1000);
-    std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    const int secondOfDay = static_cast<int>(seconds - days * 86400);
-    std::int64_t year;
-    unsigned month, day;
-    civilFromDays(days, year, month, day);
+    const auto [days, secondsOfDay] = civil::splitSeconds(seconds);
+    const int secondOfDay = static_cast<int>(secondsOfDay);
+    const auto [year, month, day] = civil::civilFromDays(days);
     if (year < 0 || year > 9999) return "";
 
     char buffer[64];
@@ -100,7 +71,7 @@ std::optional<Date> ISO8601DateFormatter::date(std::string_view text) const {
         !digits(text, pos, 2, hour) || !literal(text, pos, ':') || !digits(text, pos, 2, minute) ||
         !literal(text, pos, ':') || !digits(text, pos, 2, second))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, static_cast<unsigned>(month)) ||
+    if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > civil::daysInMonth(year, static_cast<unsigned>(month)) ||
         hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
 
@@ -137,7 +108,7 @@ std::optional<Date> ISO8601DateFormatter::date(std::string_view text) const {
     }
     if (pos != text.size()) return std::nullopt;
 
-    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const std::int64_t days = civil::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const std::int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second - offset;
     return Date::fromTimeIntervalSince1970(static_cast<double>(seconds) + fraction);
 }

@@ -53,7 +53,21 @@ URLOpener& URLOpener::shared() {
     return opener;
 }
 
-URLOpener::URLOpener() {
+URLOpener::URLOpener() { installBuiltInHandlers(); }
+
+void URLOpener::reset() {
+    std::lock_guard lock(mutex_);
+    handlers_.clear();
+    installBuiltInHandlers();
+    appHandler_ = nullptr;
+    opened_.clear();
+    resignFirstResponder_ = nullptr;
+    registerForRemoteNotifications_ = nullptr;
+    registrations_ = 0;
+}
+
+// Under the lock, or in the constructor.
+void URLOpener::installBuiltInHandlers() {
     handlers_.emplace("http", [](const URL& url) { openInBrowser(url); });
     handlers_.emplace("https", [](const URL& url) { openInBrowser(url); });
     handlers_.emplace("app-settings", [](const URL&) {});

@@ -28,6 +28,8 @@ public:
 
     static URLOpener& shared();
     URLOpener();
+    // Test isolation: back to the built-in handlers only, nothing recorded, no hooks.
+    void reset();
 
     // Schemes are matched without regard to letter case; a new handler replaces the old one.
     void registerHandler(std::string_view scheme, Handler handler);
@@ -51,6 +53,8 @@ public:
     int remoteNotificationRegistrationCount() const;
 
 private:
+    void installBuiltInHandlers();
+
     mutable std::mutex mutex_;
     std::unordered_map<std::string, Handler> handlers_;
     Handler appHandler_;

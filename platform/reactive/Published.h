@@ -19,8 +19,28 @@ namespace reactive {
 // Setting it, as on the platform: the owner's objectWillChange fires first, then publisher()
 // sends the new value, and only then is the value stored, so a subscriber that reads the
 // property itself during either still sees the old value. A new subscriber to publisher()
-// gets the current value first. Set it on one thread (the main thread for view models);
-// publisher() may be subscribed to from anywhere.
+// gets the current value first. publisher() may be subscribed to from anywhere.
+//
+// Main-thread state: a Published is set on the main queue. Debug builds stop the program with
+// the owner's type when a set runs elsewhere, as a view would otherwise render from a value that
+// changes under it; a background result reaches a view model through receiveOn(mainScheduler())
+// before assign or set. A property that is not view state and is legitimately set from other
+// threads says so where it is declared, with reactive::anyThread:
+//
+//     reactive::Published<int> pending{reactive::anyThread, 0};
+//     reactive::Published<Status> status{reactive::anyThread, *this, Status::idle};
+//
+// The value is still read and stored under the property's lock; only the check is waived.
+struct AnyThread {
+    explicit AnyThread() = default;
+};
+inline constexpr AnyThread anyThread{};
+
+namespace detail {
+// Stops the program with a message naming the owner's type unless on the main queue.
+void requirePublishedSetOnMainThread(const ObservableObject* owner);
+}  // namespace detail
+
 template <class T>
 class Published {
 public:
@@ -29,6 +49,11 @@ public:
     // A property without an owner: no objectWillChange.
     explicit Published(T initial) : owner_(nullptr), state_(std::make_shared<State>(std::move(initial))) {}
     Published() : Published(T{}) {}
+    // Set from any thread (see above).
+    Published(AnyThread, ObservableObject& owner, T initial) : Published(owner, std::move(initial)) {
+        mainThreadOnly_ = false;
+    }
+    Published(AnyThread, T initial) : Published(std::move(initial)) { mainThreadOnly_ = false; }
 
     Published(const Published&) = delete;
     Published& operator=(const Published&) = delete;
@@ -52,6 +77,9 @@ public:
     }
 
     void set(T newValue) {
+#ifndef NDEBUG
+        if (mainThreadOnly_) detail::requirePublishedSetOnMainThread(owner_);
+#endif
         if (owner_) owner_->objectWillChange.send(Unit{});
         state_->core->send(newValue);
         std::lock_guard lock(state_->mutex);
@@ -90,6 +118,7 @@ private:
 
     ObservableObject* owner_;
     std::shared_ptr<State> state_;
+    bool mainThreadOnly_ = true;
 };
 
 template <class Output, class Failure>

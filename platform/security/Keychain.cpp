@@ -1,14 +1,16 @@
 #include "platform/security/Keychain.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <sstream>
+#include <system_error>
 
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/Paths.h"
 
 namespace security {
@@ -16,26 +18,6 @@ namespace security {
 namespace {
 
 constexpr const char* kHeader = "kestrova-keychain 1";
-
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 std::string encode(const std::string& text) { return foundation::Data::fromString(text).base64EncodedString(); }
 
@@ -90,15 +72,9 @@ bool save(const std::filesystem::path& file, const std::vector<KeychainItem>& it
         content += encode(item.service) + "\t" + encode(item.account) + "\t" + encode(item.accessGroup) + "\t" +
                    item.data.base64EncodedString() + "\t" + std::to_string(static_cast<int>(item.accessibility)) + "\n";
     }
-    std::string temp = file.string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    ok = ok && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    try {
+        foundation::writeFileAtomically(file, content);
+    } catch (const std::system_error&) {
         return false;
     }
     return true;
@@ -107,7 +83,7 @@ bool save(const std::filesystem::path& file, const std::vector<KeychainItem>& it
 // Runs a change under the store's lock: reread, change, replace.
 template <class Change>
 KeychainStatus change(const std::filesystem::path& directory, const std::filesystem::path& file, Change&& apply) {
-    FileLock lock(directory / "keychain.lock");
+    foundation::FileLock lock(directory / "keychain.lock");
     if (!lock.held()) return KeychainStatus::io;
     auto items = load(file);
     if (!items) return KeychainStatus::decode;

@@ -1,6 +1,7 @@
 #include "services/GooglePlaceService/GooglePlaceService.h"
 
 #include "NetworkKit/JSONParameterEncoder.h"
+#include "monitoring/ServiceReporter.h"
 
 namespace kestrova {
 
@@ -16,11 +17,8 @@ Route rpc(const char* path, Form form) {
 }  // namespace
 
 GooglePlaceService GooglePlaceService::live(Network network, foundation::Locale /*locale*/, Monitoring monitoring) {
-    auto reportError = [monitoring](const NetworkError& error) {
-        if (const DecodingFail* fail = error.decodingFail(); fail != nullptr && monitoring.notifyError) {
-            monitoring.notifyError(*fail);
-        }
-    };
+    const ServiceReporter reporter(std::move(monitoring));
+    auto reportError = [reporter](const NetworkError& error) { reporter.notifyDecodingFailure(error); };
     GooglePlaceService service;
     service.locationAutoComplete = [network, reportError](const std::string& input) {
         return network

@@ -3,10 +3,10 @@
 #include "AccountService/AccountConstants.h"
 #include "AccountService/AccountService.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "NetworkKit/EmptyForm.h"
 #include "NetworkKit/JSONParameterEncoder.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 

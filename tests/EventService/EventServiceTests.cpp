@@ -3,11 +3,11 @@
 #include <set>
 
 #include "EventService/EventService.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 #include "tests/support/GatewayRequestChecks.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 

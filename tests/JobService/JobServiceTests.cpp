@@ -11,7 +11,7 @@
 #include "JobService/JobService.h"
 #include "NetworkKit/AuthenticationRecords.h"
 #include "platform/logging/RecordingLogHandler.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 #include "tools/platform-server/routes/JobSeed.h"
 
 namespace kestrova {
@@ -25,25 +25,17 @@ std::string v2(const std::string& method) { return "/kestrova.mobile.v2/MobileSe
 
 foundation::UUID uuid(const std::string& text) { return *foundation::UUID::fromString(text); }
 
-class JobServiceTest : public nettest::NetworkServerTest {
+class JobServiceTest : public testsupport::NetworkServerTest {
 protected:
     void SetUp() override {
         const auto tokens = server().issueTokens(testsupport::kDemoEmail);
         ASSERT_FALSE(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{tokens.accessToken}))).failed());
         fs::create_directories(cacheDirectory);
-        monitoring.notifyError = [this](const foundation::AnyError& error) {
-            std::lock_guard lock(notifiedMutex);
-            notified.push_back(error);
-        };
-        monitoring.logger = logging::Logger("monitoring", logs);
         service = JobService::live(network, monitoring, FileClient::inDirectory(cacheDirectory));
         server().clearRequestLog();
     }
 
-    std::size_t notifiedCount() {
-        std::lock_guard lock(notifiedMutex);
-        return notified.size();
-    }
+    std::size_t notifiedCount() { return probe.errorCount(); }
     json lastBody(const std::string& path) { return json::parse(server().requests(path).back().body); }
     void answer(const std::string& path, int status, const std::string& body, int count = 1) {
         platformserver::Fault fault;
@@ -79,10 +71,9 @@ protected:
     }
 
     Network network = makeNetwork();
-    Monitoring monitoring = Monitoring::disabled();
-    std::shared_ptr<logging::RecordingLogHandler> logs = std::make_shared<logging::RecordingLogHandler>();
-    std::mutex notifiedMutex;
-    std::vector<foundation::AnyError> notified;
+    testsupport::MonitoringProbe probe;
+    Monitoring monitoring = probe.monitoring("monitoring");
+    std::shared_ptr<logging::RecordingLogHandler> logs = probe.logs;
     fs::path cacheDirectory = platform.home() / "group";
     JobService service;
 };

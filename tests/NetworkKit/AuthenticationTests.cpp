@@ -1,6 +1,6 @@
 #include "NetworkKit/AuthenticationService.h"
 #include "NetworkKit/RichErrorResponse.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
 
@@ -18,7 +18,7 @@ NetworkError refused(int status, const std::string& body) {
     return NetworkError::invalidStatusCode(Response(status, foundation::Data::fromString(body), std::nullopt, nullptr));
 }
 
-class AuthenticationServiceTest : public nettest::NetworkServerTest {
+class AuthenticationServiceTest : public testsupport::NetworkServerTest {
 protected:
     AuthenticationService service{makeNetwork()};
 

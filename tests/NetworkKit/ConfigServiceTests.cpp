@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NetworkKit/ConfigService.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
 using VersionStatus = ConfigResponse::VersionStatus;
@@ -22,7 +22,7 @@ platformserver::Fault answer(const std::string& path, int status, std::string bo
     return fault;
 }
 
-class ConfigServiceTest : public nettest::NetworkServerTest {
+class ConfigServiceTest : public testsupport::NetworkServerTest {
 protected:
     ConfigService service = ConfigService::live(makeNetwork());
 

@@ -1,13 +1,13 @@
 #include "NetworkKit/AuthenticationRecords.h"
 #include "NetworkKit/LoggerPlugin.h"
 #include "platform/logging/RecordingLogHandler.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
 
 namespace {
 
-class LoggerPluginTest : public nettest::NetworkServerTest {
+class LoggerPluginTest : public testsupport::NetworkServerTest {
 protected:
     void SetUp() override {
         logging::Logger logger("com.kestrova.app.Network", handler);

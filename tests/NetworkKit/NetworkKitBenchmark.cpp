@@ -17,7 +17,7 @@
 #include "NetworkKit/ConfigRecords.h"
 #include "NetworkKit/Route.h"
 #include "platform/http/Session.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kConfigPath = "/kestrova.mobile.v1/MobileService/Config";
 
 testsupport::LocalPlatform& platform() {
-    static testsupport::LocalPlatform instance{nettest::serverOptions()};
+    static testsupport::LocalPlatform instance{testsupport::serverOptions()};
     return instance;
 }
 

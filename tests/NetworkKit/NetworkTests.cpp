@@ -11,10 +11,10 @@
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
-using nettest::NetworkServerTest;
+using testsupport::NetworkServerTest;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "NetworkKit/RefreshTokenInterceptor.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/NetworkKit/NetworkTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
 namespace ne = kestrova::network_environment;
@@ -54,7 +54,7 @@ platformserver::Fault fault(const std::string& path) {
     return f;
 }
 
-class RefreshTest : public nettest::NetworkServerTest {
+class RefreshTest : public testsupport::NetworkServerTest {
 protected:
     void SetUp() override {
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -67,18 +67,18 @@ protected:
     }
 
     // Sends `count` protected calls at once and waits for all of them.
-    std::vector<nettest::Outcome<Response, NetworkError>> sendTogether(const Network& network, int count) {
-        std::vector<std::shared_ptr<nettest::Outcome<Response, NetworkError>>> pending;
+    std::vector<testsupport::Outcome<Response, NetworkError>> sendTogether(const Network& network, int count) {
+        std::vector<std::shared_ptr<testsupport::Outcome<Response, NetworkError>>> pending;
         for (int i = 0; i < count; ++i) pending.push_back(start(network.requestRoute(savedIds())));
         EXPECT_TRUE(mainQueue.runUntil(
             [&] { return std::all_of(pending.begin(), pending.end(), [](auto& o) { return o->done(); }); }, 30));
         mainQueue.runUntilIdle();
-        std::vector<nettest::Outcome<Response, NetworkError>> outcomes;
+        std::vector<testsupport::Outcome<Response, NetworkError>> outcomes;
         for (auto& o : pending) outcomes.push_back(*o);
         return outcomes;
     }
 
-    static void expectAllRefusedWith401(const std::vector<nettest::Outcome<Response, NetworkError>>& outcomes) {
+    static void expectAllRefusedWith401(const std::vector<testsupport::Outcome<Response, NetworkError>>& outcomes) {
         for (const auto& o : outcomes) {
             ASSERT_TRUE(o.failed());
             EXPECT_EQ(o.error().statusCode(), 401);

@@ -14,20 +14,14 @@
 #include "clients/Configuration/Constant.h"
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/logging/RecordingLogHandler.h"
+#include "tests/support/MonitoringProbe.h"
+#include "tests/support/NetworkServerFixture.h"
 #include "tests/support/PlatformServerFixture.h"
 #include "tests/support/VirtualMainQueue.h"
 
 namespace profiletest {
 
-template <class Output, class Failure>
-struct Outcome {
-    std::vector<Output> values;
-    std::optional<reactive::Completion<Failure>> completion;
-    bool done() const { return completion.has_value(); }
-    bool failed() const { return completion && completion->isFailure(); }
-    const Failure& error() const { return completion->error(); }
-    const Output& value() const { return values.at(0); }
-};
+using testsupport::Outcome;
 
 class ProfileServiceTest : public ::testing::Test {
 protected:
@@ -46,14 +40,7 @@ protected:
     }
 
     kestrova::UserProfileService makeService(kestrova::KeychainClient keychain) {
-        kestrova::Monitoring monitoring = kestrova::Monitoring::disabled();
-        auto errors = notified;
-        monitoring.notifyError = [errors](const foundation::AnyError& error) {
-            std::lock_guard lock(errors->mutex);
-            errors->list.push_back(error);
-        };
-        monitoring.logger = logging::Logger("UserProfileService", logs);
-        return kestrova::UserProfileService::live(network, monitoring, kestrova::FileClient::inDirectory(groupFolder()),
+        return kestrova::UserProfileService::live(network, probe.monitoring("UserProfileService"), kestrova::FileClient::inDirectory(groupFolder()),
                                                   std::move(keychain));
     }
 
@@ -70,10 +57,7 @@ protected:
     platformserver::PlatformServer& server() { return platform.server(); }
     std::size_t count(const std::string& path) { return server().requests(path).size(); }
     std::filesystem::path groupFolder() const { return platform.home() / "group"; }
-    std::size_t notifiedCount() const {
-        std::lock_guard lock(notified->mutex);
-        return notified->list.size();
-    }
+    std::size_t notifiedCount() const { return probe.errorCount(); }
     void answerWith(const std::string& path, int status, std::string body,
                     std::string contentType = "application/json") {
         platformserver::Fault fault;
@@ -84,17 +68,12 @@ protected:
         server().injectFault(fault);
     }
 
-    struct Errors {
-        mutable std::mutex mutex;
-        std::vector<foundation::AnyError> list;
-    };
-
     dispatch::VirtualMainQueue mainQueue;
     testsupport::LocalPlatform platform;
     kestrova::Network network;
     platformserver::PlatformServer::TokenPair tokens;
-    std::shared_ptr<logging::RecordingLogHandler> logs = std::make_shared<logging::RecordingLogHandler>();
-    std::shared_ptr<Errors> notified = std::make_shared<Errors>();
+    testsupport::MonitoringProbe probe;
+    std::shared_ptr<logging::RecordingLogHandler> logs = probe.logs;
     kestrova::UserProfileService service;
 };
 

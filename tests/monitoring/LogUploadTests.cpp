@@ -9,10 +9,10 @@
 #include "platform/coding/JSONDecoder.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/dispatch/TestScheduler.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <tuple>
 
-#include "Recorder.h"
+#include "tests/support/PublisherRecorder.h"
 #include "platform/reactive/Reactive.h"
 
 using namespace reactive;

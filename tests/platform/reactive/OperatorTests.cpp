@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Recorder.h"
+#include "tests/support/PublisherRecorder.h"
 #include "platform/reactive/Reactive.h"
 
 using namespace reactive;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "Recorder.h"
+#include "tests/support/PublisherRecorder.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/reactive/Reactive.h"
 
 using namespace reactive;
@@ -62,4 +65,43 @@ TEST(Published, PropertyWithoutOwnerStillPublishes) {
     standalone = 2;
     EXPECT_EQ(r.values(), (std::vector<int>{1, 2}));
     EXPECT_EQ(standalone.value(), 2);
+}
+
+// View state is main-thread state: a set from another thread stops a debug build, naming the owner.
+TEST(PublishedDeathTest, SetOffTheMainThreadStopsNamingTheOwner) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug-build check";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SearchModel model;
+            std::thread([&] { model.text = "from a worker"; }).join();
+        },
+        "Published property of .*SearchModel was set off the main thread");
+#endif
+}
+
+TEST(Published, SetOnTheMainQueueFromABackgroundResultPasses) {
+    dispatch::MainQueue::reset();
+    SearchModel model;
+    std::thread([&] {
+        dispatch::DispatchQueue::main().async([&] { model.text = "delivered"; });
+    }).join();
+    dispatch::MainQueue::runUntilIdle();
+    EXPECT_EQ(model.text.get(), "delivered");
+}
+
+TEST(Published, AnyThreadPropertiesMaySetFromAnyThread) {
+    class Progress : public ObservableObject {
+    public:
+        Published<int> done{anyThread, *this, 0};
+    } progress;
+    Published<int> standalone{anyThread, 0};
+    std::thread([&] {
+        progress.done = 3;
+        standalone = 4;
+    }).join();
+    EXPECT_EQ(progress.done.value(), 3);
+    EXPECT_EQ(standalone.value(), 4);
 }

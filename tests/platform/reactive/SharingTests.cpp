@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Recorder.h"
+#include "tests/support/PublisherRecorder.h"
 #include "platform/reactive/Reactive.h"
 
 using namespace reactive;

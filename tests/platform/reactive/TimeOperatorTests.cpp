@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "Recorder.h"
+#include "tests/support/PublisherRecorder.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/dispatch/TestScheduler.h"

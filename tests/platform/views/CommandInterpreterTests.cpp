@@ -10,7 +10,7 @@
 #include "platform/ui/UIApplication.h"
 
 #include "platform/views/CommandInterpreter.h"
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
 using ::testing::HasSubstr;

@@ -4,7 +4,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 
 #include "platform/views/Localizer.h"
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
 using ::testing::ElementsAre;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
 using ::testing::ElementsAre;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/reactive/PassthroughSubject.h"
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
 using ::testing::ElementsAre;

@@ -1,9 +1,9 @@
 #include "services/GooglePlaceService/GooglePlaceService.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 #include "tests/support/GatewayRequestChecks.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 

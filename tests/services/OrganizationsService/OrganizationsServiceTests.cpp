@@ -1,9 +1,9 @@
 #include "platform/foundation/NSError.h"
 #include "services/OrganizationsService/OrganizationsService.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 

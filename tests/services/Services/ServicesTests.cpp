@@ -5,10 +5,10 @@
 #include "clients/FileClient/FileClient.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
-using servicetest::ServiceServerTest;
+using testsupport::ServiceServerTest;
 
 namespace {
 
