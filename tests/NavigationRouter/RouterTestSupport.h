@@ -7,7 +7,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "NavigationRouter/NavigationRouter.h"
-#include "tests/services/support/ServiceTestSupport.h"
+#include "tests/support/NetworkServerFixture.h"
 
 namespace kestrova {
 inline void PrintTo(const NavigationAction& action, std::ostream* out) { *out << action.description(); }
@@ -62,7 +62,7 @@ inline foundation::URL url(std::string_view text) {
 
 inline foundation::UUID uuid(std::string_view text) { return *foundation::UUID::fromString(text); }
 
-class RouterTest : public servicetest::ServiceServerTest {
+class RouterTest : public testsupport::ServiceServerTest {
 protected:
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     kestrova::NavigationRouter router{probe.monitoring(), analytics, makeNetwork()};

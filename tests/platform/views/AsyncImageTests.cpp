@@ -5,7 +5,7 @@
 
 #include "platform/views/AsyncImage.h"
 #include "platform/views/Primitives.h"
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/support/PlatformServerFixture.h"
 
 using ::testing::HasSubstr;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/views/Localizer.h"
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
 using ::testing::ElementsAre;

@@ -8,7 +8,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/State.h"
-#include "tests/platform/views/Fixture.h"
+#include "tests/support/ScreenFixture.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
