@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Analytics/AnalyticsType.h"
+#include "platform/dispatch/QueueScheduler.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "tests/support/NetworkServerFixture.h"
 
@@ -41,6 +42,11 @@ public:
             std::lock_guard lock(mutex_);
             actions_.push_back(a);
         }));
+    }
+    // For links answered by the server: delivered on the main queue, where the tests wait (as the
+    // coordinators receive them).
+    void subscribeOnMain(const reactive::AnyPublisher<NavigationAction, reactive::Never>& action) {
+        subscribe(action.receiveOn(dispatch::mainScheduler()));
     }
     std::vector<NavigationAction> actions() const {
         std::lock_guard lock(mutex_);

@@ -148,7 +148,7 @@ TEST_F(UniversalLinkTest, OpenedLinksWithAScreenAreTrackedWithTheirComponents) {
 
 TEST_F(UniversalLinkTest, JobOfferAndEventPagesAreLookedUpOnTheServer) {
     ActionLog log;
-    log.subscribe(router.action());
+    log.subscribeOnMain(router.action());
     const std::string job = jobOfferLink(3);
     router.handle(url(job));
     ASSERT_TRUE(waitFor(log, 1));
@@ -166,7 +166,7 @@ TEST_F(UniversalLinkTest, JobOfferAndEventPagesAreLookedUpOnTheServer) {
 
 TEST_F(UniversalLinkTest, AFailedLookupOpensTheBrowser) {
     ActionLog log;
-    log.subscribe(router.action());
+    log.subscribeOnMain(router.action());
     const std::string unknown = "https://www.kestrova.com/fr/job-offers/nothing-here-ffffffff";
     router.handle(url(unknown));
     ASSERT_TRUE(waitFor(log, 1));
@@ -182,7 +182,7 @@ TEST_F(UniversalLinkTest, AFailedLookupOpensTheBrowser) {
 
 TEST_F(UniversalLinkTest, AShortLinkIsFollowedAndTrackedAsReceived) {
     ActionLog log;
-    log.subscribe(router.action());
+    log.subscribeOnMain(router.action());
     const platformserver::JobSeed seed(std::chrono::system_clock::now());
     const std::string shortLink = "https://www.kestrova.com/uni/j" + seed.ads().at(5).id.substr(0, 8) + "?utm_source=sms";
     router.handle(url(shortLink));
@@ -200,7 +200,7 @@ TEST_F(UniversalLinkTest, AShortLinkIsFollowedAndTrackedAsReceived) {
 
 TEST_F(UniversalLinkTest, AShortLinkThatFailsOpensTheShortLinkAndADeadEndOpensTheFollowedPage) {
     ActionLog log;
-    log.subscribe(router.action());
+    log.subscribeOnMain(router.action());
     const std::string broken = "https://www.kestrova.com/uni/jzzzzzzzz";
     router.handle(url(broken));
     ASSERT_TRUE(waitFor(log, 1));
@@ -230,17 +230,19 @@ TEST_F(UniversalLinkTest, LinksOfOtherHostsNeverMakeTheAppCallAServer) {
 
 TEST_F(UniversalLinkTest, ANewSiteLinkCancelsTheOneStillWaiting) {
     ActionLog log;
-    log.subscribe(router.action());
+    log.subscribeOnMain(router.action());
     platformserver::Fault slow;
     slow.path = "/kestrova.mobile.v2/MobileService/ParseUrl";
     slow.delay = std::chrono::milliseconds(300);
     server().injectFault(slow);
     router.handle(url(jobOfferLink(1)));
+    // Both links wait for the server at the same time.
+    ASSERT_TRUE(server().waitForArrivals("/kestrova.mobile.v2/MobileService/ParseUrl", 1, std::chrono::seconds(60)));
     router.handle(url(jobOfferLink(2)));
     ASSERT_TRUE(waitFor(log, 1));
-    // The first call was answered too (the request log keeps answered calls), but is not published;
-    // a third link's action comes next.
-    ASSERT_TRUE(mainQueue.runUntil([&] { return count("/kestrova.mobile.v2/MobileService/ParseUrl") >= 2; }, 60));
+    // A third link answered later than the first call's delayed answer comes next, alone.
+    slow.delay = std::chrono::milliseconds(900);
+    server().injectFault(slow);
     router.handle(url(jobOfferLink(4)));
     ASSERT_TRUE(waitFor(log, 2));
     EXPECT_EQ(log.actions(), (std::vector{NavigationAction::jobAd(jobId(2)), NavigationAction::jobAd(jobId(4))}));

@@ -282,7 +282,7 @@ TEST_F(RefreshTest, AFailedCodeExchangeNeitherPostsNorDisturbsTheWaitingCalls) {
     auto slowToken = fault(kToken);
     slowToken.delay = std::chrono::milliseconds(1500);  // the refresh's token call
     server().injectFault(slowToken);
-    std::vector<std::shared_ptr<nettest::Outcome<Response, NetworkError>>> waiting;
+    std::vector<std::shared_ptr<testsupport::Outcome<Response, NetworkError>>> waiting;
     for (int i = 0; i < 2; ++i) waiting.push_back(start(network.requestRoute(savedIds())));
     ASSERT_TRUE(server().waitForArrivals(kToken, 1, std::chrono::seconds(30)));
 
