@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the foundation layer's sources: conversions between our types and ICU's.
+// Internal to the platform layers' sources: conversions between our types and ICU's.
 // Never include from a public header.
 #include <unicode/calendar.h>
 #include <unicode/locid.h>

@@ -12,24 +12,15 @@
 #include "platform/ui/Geometry.h"
 #include "platform/webkit/DataDetectors.h"
 
+#include "platform/webkit/TextScan.h"
+
 namespace webkit {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string trim(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && isSpace(text[b])) ++b;
-    while (e > b && isSpace(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
-}
+using text_scan::isSpace;
+using text_scan::lower;
+using text_scan::trim;
 
 // Whitespace runs become one space; forced line breaks ('\n') stay, without spaces around them.
 std::string collapse(std::string_view text) {
