@@ -10,6 +10,10 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIApplication.h"
 
+// Defined by the app shell's library: present only in test programs that link the shell, which
+// are the only ones that can have built an app environment.
+extern "C" void kestrova_reset_app_environment() __attribute__((weak));
+
 namespace kestrova::testing {
 
 void resetProcessWideValues() {
@@ -23,6 +27,7 @@ void resetProcessWideValues() {
     Network::resetLive();
     logging::LoggingSystem::reset();
     dispatch::MainQueue::reset();
+    if (kestrova_reset_app_environment) kestrova_reset_app_environment();
 }
 
 }  // namespace kestrova::testing

@@ -13,7 +13,8 @@ namespace kestrova::testing {
 // In order: the application (its scenes and windows, then its URL hooks) and the keyboard, the URL
 // opener, the crash reporter, the deployment settings (reloaded from the environment's choice),
 // the network configuration (production) and its live client (rebuilt on next use), the logging
-// handler factory, and the main queue (pending work dropped, virtual clock at zero).
+// handler factory, the main queue (pending work dropped, virtual clock at zero), and the app
+// environment's live value when the test program links the app shell.
 void resetProcessWideValues();
 
 }  // namespace kestrova::testing

@@ -1,0 +1,59 @@
+// The live builder: every client, service and shared object of the process, in a fixed order,
+// each handed what it needs of the earlier ones. Every per-environment choice is staging; the
+// debug menu can switch the network configuration later.
+#include "ABTesting/ABTesting.h"
+#include "Analytics/Analytics.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "NetworkKit/Network.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/BundleClient/BundleClient.h"
+#include "clients/DeviceClient/DeviceClient.h"
+#include "clients/FileClient/FileClient.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/KeychainClient/KeychainClient.h"
+#include "clients/Localization/Localization.h"
+#include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
+#include "monitoring/Monitoring.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "monitoring/messaging/MessagingClient.h"
+#include "platform/dispatch/QueueScheduler.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+AppEnvironment AppEnvironment::live() {
+    const Network& network = Network::live();
+    auto tokenKeychainAccessor =
+        std::make_shared<KeychainClient>(KeychainClient::live(KeychainClient::Configuration::staging(true)));
+    const DeviceClient device = DeviceClient::live();
+    Monitoring monitoring = Monitoring::live(Monitoring::Environment::staging, network, device);
+    const FileClient fileClient = FileClient::live();
+    auto userDefaults = std::make_shared<KeyValueStorage>(KeyValueStorage::live());
+    std::shared_ptr<SessionManager> sessionManager;  // joins with the session manager
+    auto bundle = std::make_shared<BundleClient>(BundleClient::live());
+    auto analytics = Analytics::create(NetworkEnvironment::staging, monitoring, *bundle);
+    NetworkKit::setConfiguration(NetworkConfiguration::staging());
+    auto locale = foundation::Locale::autoupdatingCurrent();
+    auto localization = Localization::live();
+    auto application = std::make_shared<UIApplicationClient>(UIApplicationClient::live());
+    auto router = std::make_shared<NavigationRouter>(monitoring, analytics, network);
+    auto attributionClient = std::make_shared<AttributionClient>(
+        AttributionClient::live(AttributionClient::Environment::staging, *userDefaults));
+    auto reachability = std::make_shared<ReachabilityMonitor>(ReachabilityMonitor::live());
+    auto scheduler = dispatch::mainScheduler();
+    auto services = std::make_shared<Services>(Services::make(network, monitoring, fileClient, *tokenKeychainAccessor));
+    auto messagingClient =
+        std::make_shared<MessagingClient>(MessagingClient::live(MessagingClient::Environment::staging));
+    auto abTesting = std::make_shared<ABTesting>(ABTesting::live(network, ABTestingConfiguration::staging, analytics,
+                                                                 dispatch::mainScheduler(), DeviceClient::live()));
+    std::shared_ptr<NotificationSystem> notification;        // joins with the notification system
+    std::shared_ptr<StoreReviewManager> storeReviewManager;  // joins with the store review manager
+    auto date = [] { return foundation::Date::now(); };
+    return make(date, bundle, locale, localization, application, userDefaults, notification, router, monitoring,
+                attributionClient, storeReviewManager, reachability, sessionManager, analytics, tokenKeychainAccessor,
+                scheduler, services, messagingClient, abTesting);
+}
+
+}  // namespace kestrova

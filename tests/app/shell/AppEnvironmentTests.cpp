@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/BundleClient/BundleClient.h"
+#include "monitoring/Monitoring.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+using kestrova::AppEnvironment;
+
+namespace {
+
+AppEnvironment bare(std::string version, kestrova::Monitoring monitoring) {
+    auto bundle = std::make_shared<kestrova::BundleClient>();
+    bundle->bundleIdentifier = [] { return std::optional<std::string>("com.kestrova.app"); };
+    bundle->infoDictionary = [version] {
+        foundation::PropertyListDictionary info;
+        info["CFBundleShortVersionString"] = foundation::PropertyList(version);
+        return std::optional(info);
+    };
+    return AppEnvironment::make(nullptr, bundle, foundation::Locale::current(), nullptr, nullptr, nullptr, nullptr,
+                                nullptr, std::move(monitoring), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                {}, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST(AppEnvironmentMake, TheKeptMonitoringNamesTheAppVersionButTheCallersCopyDoesNot) {
+    testsupport::MonitoringProbe probe;
+    const kestrova::Monitoring given = probe.monitoring();
+    const AppEnvironment environment = bare("3.14.1", given);
+
+    environment.monitoring->logger.info("kept");
+    given.logger.info("copy");
+    const auto records = probe.logs->entries();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].metadata.at("app_version").description(), "3.14.1");
+    EXPECT_EQ(records[1].metadata.count("app_version"), 0u);
+}
+
+TEST(AppEnvironmentOverride, NestedOverridesWinInTurnAndRestoreWhatWasBefore) {
+    testsupport::MonitoringProbe probe;
+    AppEnvironment::TestOverride outer(bare("1", probe.monitoring()));
+    EXPECT_EQ(&AppEnvironment::current(), &outer.value());
+    {
+        AppEnvironment::TestOverride inner(bare("2", probe.monitoring()));
+        EXPECT_EQ(&AppEnvironment::current(), &inner.value());
+        AppEnvironment::current().abTesting = nullptr;  // writable in place
+    }
+    EXPECT_EQ(&AppEnvironment::current(), &outer.value());
+}
+
+class LiveEnvironmentTest : public ::testing::Test {
+protected:
+    void SetUp() override { kestrova::testing::resetProcessWideValues(); }
+    void TearDown() override { kestrova::testing::resetProcessWideValues(); }
+    testsupport::LocalPlatform platform;
+};
+
+TEST_F(LiveEnvironmentTest, TheFirstReadBuildsOnceForStagingAndLaterReadsShareTheObjects) {
+    AppEnvironment& first = AppEnvironment::current();
+    AppEnvironment& second = AppEnvironment::current();
+    EXPECT_EQ(&first, &second);
+    ASSERT_TRUE(first.router);
+    EXPECT_EQ(first.router.get(), second.router.get());
+    EXPECT_EQ(first.services.get(), second.services.get());
+    EXPECT_EQ(kestrova::NetworkKit::environment(), kestrova::NetworkEnvironment::staging);
+    ASSERT_TRUE(first.monitoring->logger.metadataValue("app_version"));
+    EXPECT_EQ(first.monitoring->logger.metadataValue("app_version")->description(), first.bundle->shortVersionString());
+
+    // The reset drops the built value: the next read builds a new one.
+    const auto* oldRouter = first.router.get();
+    kestrova::testing::resetProcessWideValues();
+    EXPECT_NE(AppEnvironment::current().router.get(), oldRouter);
+}
