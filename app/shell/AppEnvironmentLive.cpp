@@ -7,6 +7,8 @@
 #include "NetworkKit/Network.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/shell/StoreReviewManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "clients/DeviceClient/DeviceClient.h"
@@ -31,7 +33,7 @@ AppEnvironment AppEnvironment::live() {
     Monitoring monitoring = Monitoring::live(Monitoring::Environment::staging, network, device);
     const FileClient fileClient = FileClient::live();
     auto userDefaults = std::make_shared<KeyValueStorage>(KeyValueStorage::live());
-    std::shared_ptr<SessionManager> sessionManager;  // joins with the session manager
+    auto sessionManager = std::make_shared<SessionManager>(*tokenKeychainAccessor);
     auto bundle = std::make_shared<BundleClient>(BundleClient::live());
     auto analytics = Analytics::create(NetworkEnvironment::staging, monitoring, *bundle);
     NetworkKit::setConfiguration(NetworkConfiguration::staging());

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "monitoring/Monitoring.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/UserProfileService/ProfileTestSupport.h"
+#include "tests/support/MonitoringProbe.h"
+#include "tests/support/PublisherRecorder.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/VirtualMainQueue.h"
+
+using kestrova::Session;
+using kestrova::SessionManager;
+using Kind = Session::State::Kind;
+
+namespace {
+
+kestrova::UserProfile profileFrom(const nlohmann::json& json) {
+    return profiletest::decodeAnswer<kestrova::UserProfile>(json);
+}
+
+kestrova::KeychainClient keychain(bool clearFails) {
+    auto client = kestrova::KeychainClient::mock(false, std::nullopt);
+    if (clearFails) {
+        client.clearToken = [] {
+            return reactive::Result<reactive::Unit, kestrova::KeychainAccessorError>::failure(
+                kestrova::KeychainAccessorError::unhandledError("item locked"));
+        };
+    }
+    return client;
+}
+
+class SessionManagerTest : public ::testing::Test {
+protected:
+    SessionManagerTest()
+        : environment(kestrova::AppEnvironment{
+              .monitoring = std::make_shared<kestrova::Monitoring>(probe.monitoring("com.kestrova.app"))}) {}
+
+    std::shared_ptr<SessionManager> makeManager(bool clearFails = false) {
+        auto manager = std::make_shared<SessionManager>(keychain(clearFails));
+        manager->handOverQueue = handOverQueue;
+        return manager;
+    }
+    void leaveRecord(const std::string& bytes) {
+        foundation::UserDefaults::suite(SessionManager::kSharedSuiteName)
+            ->set(foundation::PropertyList(foundation::Data::fromString(bytes)), SessionManager::kUserProfileKey);
+    }
+    bool recordWaiting() {
+        return foundation::UserDefaults::suite(SessionManager::kSharedSuiteName)
+            ->object(SessionManager::kUserProfileKey)
+            .has_value();
+    }
+    // The hand-over's background step, then what it left for the main queue.
+    void activate(SessionManager& manager) {
+        manager.updateProfileFromSharedDefaults();
+        handOverQueue.sync([] {});
+        mainQueue.runUntilIdle();
+    }
+
+    testsupport::TempHome home;
+    dispatch::VirtualMainQueue mainQueue;
+    testsupport::MonitoringProbe probe;
+    kestrova::AppEnvironment::TestOverride environment;
+    dispatch::DispatchQueue handOverQueue{"test.handover"};
+};
+
+}  // namespace
+
+TEST_F(SessionManagerTest, ANewSubscriberGetsTheCurrentSessionAtOnce) {
+    auto manager = makeManager();
+    auto first = reactivetest::record(manager->publisher);
+    ASSERT_EQ(first.values().size(), 1u);
+    EXPECT_EQ(first.values()[0], (Session{Session::State::notDetermined(), Session::Event::initialisation}));
+    EXPECT_THROW(manager->currentUserProfile(), std::logic_error);
+
+    const auto profile = profileFrom(profiletest::profileJson());
+    manager->sessionSubject.send({Session::State::updated(profile), Session::Event::login});
+    auto late = reactivetest::record(manager->publisher);
+    ASSERT_EQ(late.values().size(), 1u);
+    EXPECT_EQ(late.values()[0].event, Session::Event::login);
+    EXPECT_EQ(manager->currentUserProfile(), profile);
+}
+
+TEST_F(SessionManagerTest, StatesCompareByCaseAndWholeProfile) {
+    auto json = profiletest::profileJson();
+    const auto profile = profileFrom(json);
+    json["first_name"] = "Léonie";
+    const auto other = profileFrom(json);
+    EXPECT_EQ(Session::State::notDetermined(), Session::State::notDetermined());
+    EXPECT_EQ(Session::State::updated(profile), Session::State::updated(profile));
+    EXPECT_NE(Session::State::updated(profile), Session::State::updated(other));
+    EXPECT_NE(Session::State::updated(profile), Session::State::loggedOut());
+}
+
+TEST_F(SessionManagerTest, LogoutPublishesLoggedOutEvenWhenTheTokenStaysAndSaysSoOnce) {
+    for (const bool clearFails : {false, true}) {
+        SCOPED_TRACE(clearFails);
+        probe.logs->clear();
+        auto manager = makeManager(clearFails);
+        auto sessions = reactivetest::record(manager->publisher);
+        manager->didLogout();
+        ASSERT_EQ(sessions.values().size(), 2u);
+        EXPECT_EQ(sessions.values()[1], (Session{Session::State::loggedOut(), Session::Event::logout}));
+        const auto entries = probe.logs->entries();
+        ASSERT_EQ(entries.size(), clearFails ? 1u : 0u);
+        if (clearFails) {
+            EXPECT_EQ(entries[0].message, "Clear token failed");
+            EXPECT_EQ(entries[0].metadata.at("error").description(),
+                      kestrova::KeychainAccessorError::unhandledError("item locked").what());
+        }
+    }
+}
+
+TEST_F(SessionManagerTest, TheHandOverReachesTheSignedInStudentOnceAndIsConsumedEitherWay) {
+    auto json = profiletest::profileJson();
+    const auto signedIn = profileFrom(json);
+    json["resume"] = {{"file_name", "cv-2026.pdf"}, {"url", "https://files.kestrova.test/cv-2026.pdf"}};
+    const std::string uploaded = json.dump();
+    json["user_id"] = "9A9A9A9A-4D5E-4F60-8A9B-0C1D2E3F4A5B";
+    const std::string someoneElse = json.dump();
+
+    struct Case {
+        const char* name;
+        bool signedInFirst;
+        std::string record;
+        bool published;
+    };
+    const Case cases[] = {
+        {"the signed-in student's record", true, uploaded, true},
+        {"another student's record", true, someoneElse, false},
+        {"nobody signed in", false, uploaded, false},
+        {"not JSON", true, "%PDF-1.4", false},
+        {"JSON but no profile", true, R"({"user_id": 3})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto manager = makeManager();
+        if (c.signedInFirst) manager->sessionSubject.send({Session::State::updated(signedIn), Session::Event::login});
+        auto sessions = reactivetest::record(manager->publisher);
+        leaveRecord(c.record);
+
+        activate(*manager);
+        EXPECT_FALSE(recordWaiting());
+        ASSERT_EQ(sessions.values().size(), c.published ? 2u : 1u);
+        if (c.published) {
+            EXPECT_EQ(sessions.values()[1].event, Session::Event::profileUpdated);
+            EXPECT_EQ(sessions.values()[1].state.profile()->resume->fileName, "cv-2026.pdf");
+        }
+        activate(*manager);  // a second activation finds nothing
+        EXPECT_EQ(sessions.values().size(), c.published ? 2u : 1u);
+    }
+}
