@@ -10,6 +10,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
 
 namespace kestrova {
 
@@ -117,10 +118,13 @@ void KeyboardListener::moveFieldAboveKeyboard(const ui::UIWindow& w, const ui::C
 views::Node KeyboardManagerViewModifier::body(const views::Node& content) const {
     auto windowValue = window.get().value;
     auto offset = offsetY;
-    return content.offset(0, offsetY.get())
+    // The tap area wraps the offset content under a name of its own, so the content's
+    // identifiers still name the content's own elements.
+    return views::ZStack({content.offset(0, offsetY.get())})
         .onTapGesture([windowValue] {
             if (auto w = windowValue.lock()) w->endEditing(true);
         })
+        .accessibilityIdentifier("keyboard_dismiss_area")
         .onReceive(listener.get()->keyboardInfosPublisher, [offset](const KeyboardListener::KeyboardInfos& infos) {
             views::withAnimation(views::Animation::linear(infos.duration), [&] { offset.set(infos.offsetY); });
         });

@@ -40,6 +40,7 @@ std::shared_ptr<ui::UISearchBar> SearchBar::makeUIView(const std::shared_ptr<Coo
     placeholderAttributes.erase(ui::NSParagraphStyleAttributeName);
     if (placeholder) field->attributedPlaceholder = ui::NSAttributedString(*placeholder, placeholderAttributes);
     else field->attributedPlaceholder.reset();
+    bar->placeholder = placeholder;  // what assistive technology and the driver read
     if (configuration) configuration(*bar);
     return bar;
 }

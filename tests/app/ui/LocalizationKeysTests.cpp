@@ -2,10 +2,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,22 @@ std::string readFile(const fs::path& path) {
 // The keys a source text asks for: the literal first argument of a lookup (`localize("key"`)
 // or of a view that looks its text up (`Text("key")`, `Button("key", ...)`, ...).
 std::set<std::string> keysUsedIn(const std::string& source) {
-    static const std::regex call(
-        R"(\b(localize|Text|Button|Label|Toggle|TextField|SecureField|navigationTitle)\(\s*\"([^\"\\]+)\")");
+    static const std::vector<std::string> calls = {"localize", "Text",        "Button",     "Label",
+                                                   "Toggle",   "TextField",   "SecureField", "navigationTitle"};
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::set<std::string> keys;
-    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) keys.insert((*it)[2]);
+    for (auto& name : calls) {
+        for (size_t at = source.find(name + "("); at != std::string::npos; at = source.find(name + "(", at + 1)) {
+            if (at > 0 && isWordChar(source[at - 1])) continue;  // part of a longer name
+            size_t i = at + name.size() + 1;
+            while (i < source.size() && std::isspace(static_cast<unsigned char>(source[i]))) ++i;
+            if (i >= source.size() || source[i] != '"') continue;  // not a literal key
+            size_t end = source.find('"', i + 1);
+            if (end == std::string::npos) continue;
+            std::string key = source.substr(i + 1, end - i - 1);
+            if (!key.empty() && key.find('\\') == std::string::npos) keys.insert(key);
+        }
+    }
     return keys;
 }
 
