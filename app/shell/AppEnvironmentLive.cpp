@@ -7,6 +7,7 @@
 #include "NetworkKit/Network.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/shell/AppEnvironment.h"
+#include "app/shell/NotificationSystem.h"
 #include "app/shell/SessionManager.h"
 #include "app/shell/StoreReviewManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -21,6 +22,7 @@
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
 #include "platform/dispatch/QueueScheduler.h"
+#include "platform/notifications/UNUserNotificationCenter.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -50,7 +52,9 @@ AppEnvironment AppEnvironment::live() {
         std::make_shared<MessagingClient>(MessagingClient::live(MessagingClient::Environment::staging));
     auto abTesting = std::make_shared<ABTesting>(ABTesting::live(network, ABTestingConfiguration::staging, analytics,
                                                                  dispatch::mainScheduler(), DeviceClient::live()));
-    std::shared_ptr<NotificationSystem> notification;        // joins with the notification system
+    auto notification = std::make_shared<NotificationSystem>(UserNotificationCenter::live());
+    // The centre holds its delegate weakly; the environment keeps the object alive.
+    notifications::UNUserNotificationCenter::current().setDelegate(notification);
     std::shared_ptr<StoreReviewManager> storeReviewManager;  // joins with the store review manager
     auto date = [] { return foundation::Date::now(); };
     return make(date, bundle, locale, localization, application, userDefaults, notification, router, monitoring,

@@ -86,6 +86,10 @@ public:
 
     // Kind name for the verbose dump ("UIView", "UITabBar", ...).
     virtual std::string className() const { return "UIView"; }
+    // The class the object runtime reports: className(), unless the object was switched to a
+    // class made at run time (a subclass of its own, registered under its own name).
+    std::string runtimeClassName() const { return runtimeClassName_.empty() ? className() : runtimeClassName_; }
+    void setRuntimeClassName(std::string name) { runtimeClassName_ = std::move(name); }
 
     std::optional<UIColor> backgroundColor;
     std::optional<UIColor> tintColor;
@@ -209,6 +213,7 @@ protected:
     virtual void didResignFirstResponder() {}
 
 private:
+    std::string runtimeClassName_;
     friend class UIViewController;
     LayoutItem self() const { return {weakSelf(), LayoutItem::Guide::none}; }
     std::weak_ptr<UIView> weakSelf() const;

@@ -1,6 +1,7 @@
 #include "platform/views/HostingController.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/ui/UINavigationController.h"
 
@@ -14,6 +15,42 @@ UIHostingController::~UIHostingController() { host_->setController(nullptr); }
 
 std::shared_ptr<UIHostingController> UIHostingController::make(Node rootView) {
     return std::make_shared<UIHostingController>(std::move(rootView));
+}
+
+namespace {
+
+// The classes made at run time: our views have no object runtime, so a class is its name, a
+// subclass of the view's class whose keyboard reaction does nothing. One per view class.
+struct KeyboardIgnoringClasses {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+
+KeyboardIgnoringClasses& keyboardIgnoringRegistry() {
+    static KeyboardIgnoringClasses registry;
+    return registry;
+}
+
+}  // namespace
+
+void UIHostingController::disableKeyboardAvoidance() {
+    const auto hostingView = view();
+    const std::string name = hostingView->className() + "_IgnoresKeyboard";
+    {
+        auto& registry = keyboardIgnoringRegistry();
+        std::lock_guard lock(registry.mutex);
+        if (std::find(registry.names.begin(), registry.names.end(), name) == registry.names.end()) {
+            registry.names.push_back(name);
+        }
+    }
+    hostingView->setRuntimeClassName(name);
+    keyboardAvoidanceDisabled_ = true;
+}
+
+std::vector<std::string> UIHostingController::keyboardIgnoringClasses() {
+    auto& registry = keyboardIgnoringRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.names;
 }
 
 void UIHostingController::setRootView(Node rootView) { host_->setRoot(std::move(rootView)); }

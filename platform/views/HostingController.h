@@ -2,6 +2,8 @@
 // A view controller that hosts a declarative view.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/UIViewController.h"
 #include "platform/views/Host.h"
@@ -20,8 +22,12 @@ public:
     const Node& rootView() const { return host_->root(); }
     const std::shared_ptr<Host>& host() const { return host_; }
 
-    // The hosted screen handles the keyboard itself: the hosting view no longer moves up.
-    void disableKeyboardAvoidance() { keyboardAvoidanceDisabled_ = true; }
+    // The hosted screen handles the keyboard itself: the hosting view no longer moves up. The
+    // view (loaded if needed) is switched to the class "<its class>_IgnoresKeyboard", made and
+    // registered once per view class for the life of the process and reused after.
+    void disableKeyboardAvoidance();
+    // The "_IgnoresKeyboard" classes registered so far, in order of registration.
+    static std::vector<std::string> keyboardIgnoringClasses();
     bool isKeyboardAvoidanceDisabled() const { return keyboardAvoidanceDisabled_; }
 
     void viewWillAppear(bool animated) override;
