@@ -1,6 +1,7 @@
 #pragma once
 // A modal alert described by a value: a title, an optional message and up to two buttons, each
-// with a role and an optional action. Texts are already localized.
+// with a role and an optional action. A view model publishes an optional one; the screen's alert
+// presenter shows it and sets it back to none when it goes. Texts are already localized.
 #include <functional>
 #include <optional>
 #include <string>

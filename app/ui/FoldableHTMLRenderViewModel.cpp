@@ -8,7 +8,7 @@
 namespace kestrova {
 
 namespace {
-std::string buttonTitleFor(bool isFold) {
+std::string titleFor(bool isFold) {
     return AppEnvironment::current().localization->localize(isFold ? "job_details_description_fold_button_title"
                                                                    : "job_details_description_unfold_button_title");
 }
@@ -16,17 +16,17 @@ std::string buttonTitleFor(bool isFold) {
 
 FoldableHTMLRenderViewModel::FoldableHTMLRenderViewModel(const std::string& html, ContentContext context)
     : htmlRenderViewModel(std::make_shared<HTMLRenderViewModel>(html, context)),
-      buttonTitle(*this, buttonTitleFor(false)),
+      buttonTitle(*this, titleFor(false)),
       trackingContext(std::move(context)) {}
 
 void FoldableHTMLRenderViewModel::toggleFold() {
-    using State = TrackingEvent::JobDescriptionFoldButtonState;
+    const auto state = isFold ? TrackingEvent::JobDescriptionFoldButtonState::seeLess
+                              : TrackingEvent::JobDescriptionFoldButtonState::seeMore;
     if (auto analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::didClickOnJobDescriptionFoldButton(isFold ? State::seeLess : State::seeMore,
-                                                                           trackingContext));
+        analytics->track(TrackingEvent::didClickOnJobDescriptionFoldButton(state, trackingContext));
     }
     isFold = !isFold;
-    buttonTitle.set(buttonTitleFor(isFold));
+    buttonTitle.set(titleFor(isFold));
 }
 
 }  // namespace kestrova

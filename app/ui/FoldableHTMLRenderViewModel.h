@@ -1,6 +1,6 @@
 #pragma once
-// The model of a foldable job description, as the foldable view reads it: the page model,
-// whether the description is unfolded, the button's localized title, and the button's action.
+// The model of a foldable job description: the page model, whether it is unfolded, the button's
+// localized title, and one analytics event per tap on the button.
 #include <memory>
 #include <string>
 
@@ -16,13 +16,13 @@ public:
     FoldableHTMLRenderViewModel(const std::string& html, ContentContext trackingContext);
 
     const std::shared_ptr<HTMLRenderViewModel> htmlRenderViewModel;
-    // False while folded (the start), true while unfolded. Not published: the title's change
-    // redraws the view.
+    // False while collapsed (the start), true while shown in full. Not published: the title's
+    // change redraws the view.
     bool isFold = false;
     reactive::Published<std::string> buttonTitle;
     const ContentContext trackingContext;
 
-    // The fold button's action: tracks the tap with the state before it, then flips the state.
+    // The button's tap: tracks the action it asks for, then folds or unfolds.
     void toggleFold();
 };
 

@@ -8,27 +8,31 @@
 
 namespace kestrova {
 
-views::Node SnackbarView::body() const {
+using namespace views;
+
+Node SnackbarView::body() const {
     using Type = SnackbarViewModel::SnackbarType;
-    std::vector<views::Node> row;
+    std::vector<Node> row;
     if (viewModel.type == Type::information) {
-        row.push_back(
-            lumaform::image(lumaform::LumaformImage(26), lumaform::size24).foregroundColor(lumaform::designColor(0)));
+        row.push_back(lumaform::image(lumaform::LumaformImage(26), lumaform::size24).foregroundColor(lumaform::designColor(0)));
     }
-    row.push_back(views::TextVerbatim(viewModel.message)
+    row.push_back(TextVerbatim(viewModel.message)
                       .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
                       .foregroundColor(lumaform::designColor(13))
-                      .multilineTextAlignment(views::Alignment::leading));
-    auto band =
-        views::HStack(views::Alignment::center, 12, std::move(row))
-            .frame({.maxWidth = std::numeric_limits<double>::infinity(), .alignment = views::Alignment::leading})
-            .padding(views::Edge::vertical, 12)
-            .padding(views::Edge::horizontal, lumaform::LumaformConstant::defaultPadding)
-            .background(views::ColorView(lumaform::designColor(viewModel.type == Type::positiveInformation ? 2 : 7))
-                            .ignoresSafeArea(views::Edge::bottom))
-            .accessibilityElement(views::Node::ChildBehavior::ignore);
-    return accessibilityIdentifier(
-        band, AccessibilityIdentifier::snackBarView(AccessibilityIdentifier::SnackBarViewIdentifier::snackBar));
+                      .multilineTextAlignment(Alignment::leading)
+                      .fixedSize(false, true));
+    Node::FrameLimits wide;
+    wide.maxWidth = std::numeric_limits<double>::infinity();
+    wide.alignment = Alignment::leading;
+    const double p = lumaform::LumaformConstant::defaultPadding;
+    const int colour = viewModel.type == Type::positiveInformation ? 2 : 7;
+    return HStack(Alignment::center, 12, row)
+        .frame(wide)
+        .padding(EdgeInsets{12, p, 12, p})
+        .background(ColorView(lumaform::designColor(colour)).ignoresSafeArea(Edge::bottom))
+        .accessibilityElement(Node::ChildBehavior::ignore)
+        .accessibilityIdentifier(
+            AccessibilityIdentifier::snackBarView(AccessibilityIdentifier::SnackBarViewIdentifier::snackBar).identifier());
 }
 
 }  // namespace kestrova
