@@ -65,7 +65,7 @@ TEST_F(AppDelegateTest, TheTokenGoesOutAsLowerCaseHexToTheServerAndAttributionAn
 
     const std::vector<std::uint8_t> bytes{0x00, 0xAB, 0x0F, 0x10};
     application.delegate()->applicationDidRegisterForRemoteNotifications(application, foundation::Data(bytes));
-    ASSERT_TRUE(platform.server().waitForArrivals("/kestrova.mobile.v1/MobileService/SavePushToken", 1,
+    ASSERT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/SavePushToken", 1,
                                                   std::chrono::seconds(30)));
     EXPECT_EQ(platform.server().pushTokens(), std::vector<std::string>{"00ab0f10"});
     EXPECT_EQ(attribution->state().pushTokens, std::vector<std::string>{"00ab0f10"});
