@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/lumaform/Modifiers.h"
+#include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 
 namespace kestrova {
@@ -14,7 +15,12 @@ const std::optional<SnackbarViewModel>& kNoSnackbar() {
     static const std::optional<SnackbarViewModel> none;
     return none;
 }
-}  // namespace
+
+struct BindingSnackbarViewModifier {
+    Binding<std::optional<SnackbarViewModel>> snackbarViewModel;
+    double delay = 0;
+    Node body(const Node& content) const;
+};
 
 Node BindingSnackbarViewModifier::body(const Node& content) const {
     std::vector<Node> layers{content.zIndex(1)};
@@ -34,6 +40,12 @@ Node BindingSnackbarViewModifier::body(const Node& content) const {
                              }));
     }
     return ZStack(Alignment::bottom, layers);
+}
+
+}  // namespace
+
+Node bindingSnackbar(const Node& content, Binding<std::optional<SnackbarViewModel>> snackbarViewModel, double delay) {
+    return content.apply(modifier(BindingSnackbarViewModifier{std::move(snackbarViewModel), delay}));
 }
 
 }  // namespace kestrova

@@ -1,19 +1,15 @@
 #pragma once
-// Shows the snackbar a screen publishes along the bottom of its content and clears it `delay`
-// seconds after it came on screen. (The presenting modifier of this folder's second half; this
-// is the form the snackbar relies on.)
+// Shows the snackbar a screen holds in a binding along the bottom of its content, and empties the
+// binding `delay` seconds after the snackbar came on screen. (The presenting modifier of this
+// folder's second half; this is the form the snackbar relies on.)
 #include <optional>
 
 #include "app/ui/SnackbarView.h"
-#include "platform/views/Modifiers.h"
+#include "platform/views/Binding.h"
 
 namespace kestrova {
 
-struct BindingSnackbarViewModifier {
-    views::Binding<std::optional<SnackbarViewModel>> snackbarViewModel;
-    double delay = 0;  // seconds
-
-    views::Node body(const views::Node& content) const;
-};
+views::Node bindingSnackbar(const views::Node& content,
+                            views::Binding<std::optional<SnackbarViewModel>> snackbarViewModel, double delay);
 
 }  // namespace kestrova
