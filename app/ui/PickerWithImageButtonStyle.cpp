@@ -2,8 +2,6 @@
 
 #include <limits>
 
-#include "app/shell/AppEnvironment.h"
-#include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/AsyncImage.h"
@@ -43,16 +41,6 @@ NodeModifier PickerWithImageButtonStyle::style() const {
     auto self = *this;
     return buttonStyle("PickerWithImageButtonStyle",
                        [self](const ButtonStyleConfiguration& configuration) { return self.makeBody(configuration); });
-}
-
-Node ORSeparatorView::body() const {
-    auto line = [] { return Rectangle().frame(std::nullopt, 1).foregroundColor(lumaform::designColor(10)); };
-    return HStack(Alignment::center, 12,
-                  {line(),
-                   TextVerbatim(AppEnvironment::current().localization->localize("upload_resume_mode_view_divider_title"))
-                       .apply(lumaform::typography(lumaform::Typography::label, lumaform::FontWeight(5)))
-                       .foregroundColor(lumaform::designColor(7)),
-                   line()});
 }
 
 }  // namespace kestrova

@@ -20,9 +20,4 @@ struct PickerWithImageButtonStyle {
     views::NodeModifier style() const;
 };
 
-// The divider between two alternative actions: a line, the localized word, a line.
-struct ORSeparatorView {
-    views::Node body() const;
-};
-
 }  // namespace kestrova

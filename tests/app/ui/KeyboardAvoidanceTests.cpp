@@ -74,6 +74,10 @@ TEST_F(KeyboardAvoidanceTest, FieldBelowTheKeyboardMovesTheContentUpByItsOverlap
 
     driver.endEditing();
     EXPECT_EQ(contentOffset(hosting), 0.0) << "the will-hide notification brings it back";
+
+    // The screen has rendered again since: the listener in use still moves it.
+    driver.type(driver.get("name_field"), " Lovelace");
+    EXPECT_EQ(contentOffset(hosting), -100.0);
 }
 
 TEST_F(KeyboardAvoidanceTest, FieldAboveTheKeyboardStaysWhereItIs) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "app/ui/DatePickerView.h"
+#include "app/ui/ORSeparatorView.h"
 #include "app/ui/PickerWithImageButtonStyle.h"
 #include "app/ui/SearchBar.h"
 #include "platform/lumaform/Components.h"

@@ -208,4 +208,19 @@ TEST_F(LumaformTest, AttributedTextSetsAttributesOverUTF16Ranges) {
     EXPECT_THAT(model->opened, ::testing::ElementsAre("https://example.test/privacy", "https://example.test/terms"));
 }
 
+TEST(LumaformDesignTest, UIKitTextAttributesAndImagesOfTheCatalogue) {
+    auto attributes = uiTextAttributes(Typography::caption1, FontWeight(5));
+    EXPECT_EQ(attributes.at(ui::NSFontAttributeName), textAttributes(Typography::caption1, FontWeight(5)));
+    EXPECT_EQ(attributes.at(ui::NSForegroundColorAttributeName), "design 0");
+    EXPECT_TRUE(isMutableParagraphStyle(attributes.at(ui::NSParagraphStyleAttributeName)));
+    EXPECT_FALSE(isMutableParagraphStyle(paragraphStyle(false, "center")));
+    EXPECT_EQ(paragraphStyle(true, "center"), "mutable alignment=center");
+
+    auto share = makeUIImage(LumaformImage(100));
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->name, "lumaform.100");
+    EXPECT_FALSE(makeUIImage(LumaformImage(kImageCatalogueSize))) << "a number outside the catalogue has no image";
+    EXPECT_FALSE(makeUIImage(LumaformImage(-1)));
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/PassthroughSubject.h"
+#include "platform/ui/UITextField.h"
 #include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
@@ -234,6 +236,48 @@ TEST_F(ViewHostTest, FocusBindingDrivesTheKeyboard) {
     driver.endEditing();
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(driver.get("state").text(), "blurred") << "resigning the field writes the focus binding back";
+}
+
+TEST_F(ViewHostTest, FocusedFieldPostsTheEditingNotificationsWithAUIKitStandInWhereTheLayoutPutsIt) {
+    auto model = std::make_shared<FormViewModel>();
+    auto hosting = show(VStack(Alignment::center, 0,
+                               {Text("title").padding(Edge::top, 10),
+                                ColorView(Color::clear()).frame(std::nullopt, 300),
+                                HStack({Text("label"), Button("help", [] {})}),
+                                TextField("email", bind(model, &FormViewModel::email)).accessibilityIdentifier("field")}));
+    std::vector<std::pair<std::string, std::shared_ptr<ui::UITextField>>> posted;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    auto begin = center.addObserver(ui::UITextFieldTextDidBeginEditingNotification,
+                                    [&](const foundation::Notification& n) { posted.emplace_back("begin", ui::textFieldOf(n)); });
+    auto end = center.addObserver(ui::UITextFieldTextDidEndEditingNotification,
+                                  [&](const foundation::Notification& n) { posted.emplace_back("end", ui::textFieldOf(n)); });
+    auto keyboard = center.addObserver(ui::UIKeyboardWillShowNotification,
+                                       [&](const foundation::Notification&) { posted.emplace_back("keyboard", nullptr); });
+
+    const double top = hosting->view()->safeAreaInsets().top;
+    // 10 + 20 (title), 300, 44 (the row's button): the field starts 374 points below the top.
+    auto expected = ui::CGRect{{16, top + 374}, {ui::kDefaultScreenSize.width - 32, 34}};
+    auto field = hosting->host()->find(driver.get("field").node.data().identity);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(hosting->host()->estimatedFrame(field->data().identity), expected);
+
+    driver.type(driver.get("field"), "a");
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].first, "begin") << "editing begins before the keyboard shows";
+    EXPECT_EQ(posted[1].first, "keyboard");
+    auto standIn = posted[0].second;
+    ASSERT_TRUE(standIn);
+    EXPECT_TRUE(standIn->isHidden) << "the screen text shows the declarative field, not its stand-in";
+    EXPECT_EQ(standIn->superview(), hosting->view());
+    EXPECT_EQ(standIn->nearestViewController(), hosting);
+    EXPECT_EQ(standIn->frame, expected);
+    EXPECT_EQ(driver.findKind("TextField").size(), 1u);
+
+    driver.endEditing();
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[2].first, "end");
+    EXPECT_EQ(posted[2].second, standIn);
+    EXPECT_FALSE(standIn->superview());
 }
 
 TEST_F(ViewHostTest, StateObjectIsMadeOncePerIdentityAndAgainForANewId) {
