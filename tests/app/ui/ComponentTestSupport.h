@@ -72,6 +72,15 @@ protected:
         if (height == std::string::npos) return std::nullopt;
         return std::stod(dump.substr(height + 8));
     }
+    // The first recorded `.name(...)` under the named view, as the view tree prints it.
+    std::string modifierUnder(const std::string& view, const std::string& name) const {
+        const auto dump = driver.dump();
+        auto at = dump.find(view);
+        if (at == std::string::npos) return "";
+        at = dump.find("." + name + "(", at);
+        if (at == std::string::npos) return "";
+        return dump.substr(at, dump.find('\n', at) - at);
+    }
     // Whether a UIKit view wrapped under that name is in the view tree.
     bool showsRepresentable(const std::string& name) const {
         return driver.dump().find("Representable \"" + name + "\"") != std::string::npos;

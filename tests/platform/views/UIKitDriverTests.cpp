@@ -39,9 +39,9 @@ public:
         addChild(screen);
         view()->addSubview(screen->view());
         screen->didMoveToParent(shared_from_this());
-        banner = UIHostingController::make(VStack({TextVerbatim("No network"),
-                                                   Button(TextVerbatim("Retry"), [this] { ++retries; })
-                                                       .accessibilityIdentifier("banner_retry")}));
+        banner = UIHostingController::make(
+            VStack({TextVerbatim("No network"),
+                    Button(TextVerbatim("Retry"), [this] { ++retries; }).accessibilityIdentifier("banner_retry")}));
     }
     void showBanner() { view()->addSubview(banner->view()); }
 };
@@ -105,11 +105,26 @@ TEST_F(UIKitDriverTest, ViewItemsAreListedNumberedTappedAndTypedInto) {
     EXPECT_THAT(page->log, ::testing::ElementsAre("activate 1", "activate 3"));
 }
 
+TEST_F(UIKitDriverTest, ItemsOfAViewThatTakesNoTouchesCannotBeUsed) {
+    auto controller = std::make_shared<ui::UIViewController>();
+    auto page = std::make_shared<PageView>();
+    controller->setView(page);
+    page->isUserInteractionEnabled = false;
+    showController(controller);
+    EXPECT_FALSE(driver.get("Next page").isEnabled());
+    EXPECT_THROW(driver.tap(driver.get("Next page")), DriverError);
+    page->isUserInteractionEnabled = true;
+    driver.tap(driver.get("Next page"));
+    EXPECT_THAT(page->log, ::testing::ElementsAre("activate 1"));
+}
+
 struct YearPicker : ui::UIPickerView, ui::UIPickerViewDataSource, ui::UIPickerViewDelegate {
     std::weak_ptr<ui::UITextField> field;  // the field keeps the picker as its input view
     int numberOfComponents(ui::UIPickerView&) override { return 1; }
     int numberOfRows(ui::UIPickerView&, int) override { return 5; }
-    std::optional<std::string> titleForRow(ui::UIPickerView&, int row, int) override { return std::to_string(2022 + row); }
+    std::optional<std::string> titleForRow(ui::UIPickerView&, int row, int) override {
+        return std::to_string(2022 + row);
+    }
     void didSelectRow(ui::UIPickerView& p, int row, int c) override {
         if (auto f = field.lock()) f->text = p.title(row, c);
     }
@@ -129,7 +144,8 @@ TEST_F(UIKitDriverTest, PickerShownAsAFieldsInputViewIsPickedAndClosedWithItsToo
     auto done = ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::done,
                                             [] { ui::UIApplication::shared().resignFirstResponder(); });
     done->accessibilityIdentifier = "picker_done";
-    toolbar->setItems({ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::flexibleSpace, nullptr), done}, false);
+    toolbar->setItems({ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::flexibleSpace, nullptr), done},
+                      false);
     field->inputView = picker;
     field->inputAccessoryView = toolbar;
     controller->view()->addSubview(field);
@@ -160,8 +176,7 @@ struct TermsDelegate : ui::UITextViewDelegate {
 
 TEST_F(UIKitDriverTest, TextViewLinkInADeclarativeScreenReachesItsDelegate) {
     auto delegate = std::make_shared<TermsDelegate>();
-    show(VStack({TextVerbatim("Sign up"),
-                 ViewRepresentable("terms", [delegate] {
+    show(VStack({TextVerbatim("Sign up"), ViewRepresentable("terms", [delegate] {
                      auto view = std::make_shared<ui::UITextView>();
                      view->isEditable = false;
                      ui::NSAttributedString s("I accept the terms of use");
@@ -194,27 +209,26 @@ struct SearchScreen {
         auto count = makes;
         auto log = taps;
         auto q = query.get();
-        return VStack(
-            {TextVerbatim("Query: " + q),
-             ViewRepresentable<ui::UISearchBar, SearchCoordinator>(
-                 "search", [binding] { return std::make_shared<SearchCoordinator>(binding); },
-                 [count](const std::shared_ptr<SearchCoordinator>& c) {
-                     ++*count;
-                     auto bar = ui::UISearchBar::make();
-                     bar->placeholder = "Job title";
-                     bar->accessibilityIdentifier = "search_bar";
-                     bar->delegate = c;
-                     return bar;
-                 },
-                 [binding](ui::UISearchBar& bar, SearchCoordinator&) { bar.setText(binding.get()); }),
-             ViewRepresentable("share", [log, q] {
-                 auto button = ui::UIButton::make();
-                 button->setTitle("Share", ui::UIControlState::normal);
-                 button->accessibilityIdentifier = "share_button";
-                 button->addAction([log, q](ui::UIControl&) { log->push_back("share " + q); },
-                                   ui::UIControlEvents::touchUpInside);
-                 return button;
-             })});
+        return VStack({TextVerbatim("Query: " + q),
+                       ViewRepresentable<ui::UISearchBar, SearchCoordinator>(
+                           "search", [binding] { return std::make_shared<SearchCoordinator>(binding); },
+                           [count](const std::shared_ptr<SearchCoordinator>& c) {
+                               ++*count;
+                               auto bar = ui::UISearchBar::make();
+                               bar->placeholder = "Job title";
+                               bar->accessibilityIdentifier = "search_bar";
+                               bar->delegate = c;
+                               return bar;
+                           },
+                           [binding](ui::UISearchBar& bar, SearchCoordinator&) { bar.setText(binding.get()); }),
+                       ViewRepresentable("share", [log, q] {
+                           auto button = ui::UIButton::make();
+                           button->setTitle("Share", ui::UIControlState::normal);
+                           button->accessibilityIdentifier = "share_button";
+                           button->addAction([log, q](ui::UIControl&) { log->push_back("share " + q); },
+                                             ui::UIControlEvents::touchUpInside);
+                           return button;
+                       })});
     }
 };
 
@@ -259,11 +273,12 @@ TEST_F(UIKitDriverTest, UIKitControlsReadTheirStateAndRefuseWhatTheyCannotDo) {
     showController(controller);
 
     EXPECT_EQ(driver.get("step_progress").value(), "0.25");
-    EXPECT_EQ(driver.screenText(),
-              "Step 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
+    EXPECT_EQ(driver.screenText(), "Step 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
     driver.tap(driver.get("2"));
     EXPECT_EQ(cardTaps, 1);
-    EXPECT_THAT(driver.dump(), HasSubstr("    UIProgressView #step_progress (0,0 0x0)\n    UIButton (0,0 0x0)\n    UIButton [hidden]"));
+    EXPECT_THAT(
+        driver.dump(),
+        HasSubstr("    UIProgressView #step_progress (0,0 0x0)\n    UIButton (0,0 0x0)\n    UIButton [hidden]"));
     EXPECT_THROW(driver.tap(driver.get("Next")), DriverError);
     EXPECT_FALSE(driver.exists("Secret"));
     EXPECT_THROW(driver.type(driver.get("step_progress"), "x"), DriverError);
