@@ -39,9 +39,9 @@ public:
         addChild(screen);
         view()->addSubview(screen->view());
         screen->didMoveToParent(shared_from_this());
-        banner = UIHostingController::make(
-            VStack({TextVerbatim("No network"),
-                    Button(TextVerbatim("Retry"), [this] { ++retries; }).accessibilityIdentifier("banner_retry")}));
+        banner = UIHostingController::make(VStack({TextVerbatim("No network"),
+                                                   Button(TextVerbatim("Retry"), [this] { ++retries; })
+                                                       .accessibilityIdentifier("banner_retry")}));
     }
     void showBanner() { view()->addSubview(banner->view()); }
 };
@@ -122,9 +122,7 @@ struct YearPicker : ui::UIPickerView, ui::UIPickerViewDataSource, ui::UIPickerVi
     std::weak_ptr<ui::UITextField> field;  // the field keeps the picker as its input view
     int numberOfComponents(ui::UIPickerView&) override { return 1; }
     int numberOfRows(ui::UIPickerView&, int) override { return 5; }
-    std::optional<std::string> titleForRow(ui::UIPickerView&, int row, int) override {
-        return std::to_string(2022 + row);
-    }
+    std::optional<std::string> titleForRow(ui::UIPickerView&, int row, int) override { return std::to_string(2022 + row); }
     void didSelectRow(ui::UIPickerView& p, int row, int c) override {
         if (auto f = field.lock()) f->text = p.title(row, c);
     }
@@ -144,8 +142,7 @@ TEST_F(UIKitDriverTest, PickerShownAsAFieldsInputViewIsPickedAndClosedWithItsToo
     auto done = ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::done,
                                             [] { ui::UIApplication::shared().resignFirstResponder(); });
     done->accessibilityIdentifier = "picker_done";
-    toolbar->setItems({ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::flexibleSpace, nullptr), done},
-                      false);
+    toolbar->setItems({ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::flexibleSpace, nullptr), done}, false);
     field->inputView = picker;
     field->inputAccessoryView = toolbar;
     controller->view()->addSubview(field);
@@ -176,7 +173,8 @@ struct TermsDelegate : ui::UITextViewDelegate {
 
 TEST_F(UIKitDriverTest, TextViewLinkInADeclarativeScreenReachesItsDelegate) {
     auto delegate = std::make_shared<TermsDelegate>();
-    show(VStack({TextVerbatim("Sign up"), ViewRepresentable("terms", [delegate] {
+    show(VStack({TextVerbatim("Sign up"),
+                 ViewRepresentable("terms", [delegate] {
                      auto view = std::make_shared<ui::UITextView>();
                      view->isEditable = false;
                      ui::NSAttributedString s("I accept the terms of use");
@@ -209,26 +207,27 @@ struct SearchScreen {
         auto count = makes;
         auto log = taps;
         auto q = query.get();
-        return VStack({TextVerbatim("Query: " + q),
-                       ViewRepresentable<ui::UISearchBar, SearchCoordinator>(
-                           "search", [binding] { return std::make_shared<SearchCoordinator>(binding); },
-                           [count](const std::shared_ptr<SearchCoordinator>& c) {
-                               ++*count;
-                               auto bar = ui::UISearchBar::make();
-                               bar->placeholder = "Job title";
-                               bar->accessibilityIdentifier = "search_bar";
-                               bar->delegate = c;
-                               return bar;
-                           },
-                           [binding](ui::UISearchBar& bar, SearchCoordinator&) { bar.setText(binding.get()); }),
-                       ViewRepresentable("share", [log, q] {
-                           auto button = ui::UIButton::make();
-                           button->setTitle("Share", ui::UIControlState::normal);
-                           button->accessibilityIdentifier = "share_button";
-                           button->addAction([log, q](ui::UIControl&) { log->push_back("share " + q); },
-                                             ui::UIControlEvents::touchUpInside);
-                           return button;
-                       })});
+        return VStack(
+            {TextVerbatim("Query: " + q),
+             ViewRepresentable<ui::UISearchBar, SearchCoordinator>(
+                 "search", [binding] { return std::make_shared<SearchCoordinator>(binding); },
+                 [count](const std::shared_ptr<SearchCoordinator>& c) {
+                     ++*count;
+                     auto bar = ui::UISearchBar::make();
+                     bar->placeholder = "Job title";
+                     bar->accessibilityIdentifier = "search_bar";
+                     bar->delegate = c;
+                     return bar;
+                 },
+                 [binding](ui::UISearchBar& bar, SearchCoordinator&) { bar.setText(binding.get()); }),
+             ViewRepresentable("share", [log, q] {
+                 auto button = ui::UIButton::make();
+                 button->setTitle("Share", ui::UIControlState::normal);
+                 button->accessibilityIdentifier = "share_button";
+                 button->addAction([log, q](ui::UIControl&) { log->push_back("share " + q); },
+                                   ui::UIControlEvents::touchUpInside);
+                 return button;
+             })});
     }
 };
 
@@ -273,12 +272,11 @@ TEST_F(UIKitDriverTest, UIKitControlsReadTheirStateAndRefuseWhatTheyCannotDo) {
     showController(controller);
 
     EXPECT_EQ(driver.get("step_progress").value(), "0.25");
-    EXPECT_EQ(driver.screenText(), "Step 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
+    EXPECT_EQ(driver.screenText(),
+              "Step 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
     driver.tap(driver.get("2"));
     EXPECT_EQ(cardTaps, 1);
-    EXPECT_THAT(
-        driver.dump(),
-        HasSubstr("    UIProgressView #step_progress (0,0 0x0)\n    UIButton (0,0 0x0)\n    UIButton [hidden]"));
+    EXPECT_THAT(driver.dump(), HasSubstr("    UIProgressView #step_progress (0,0 0x0)\n    UIButton (0,0 0x0)\n    UIButton [hidden]"));
     EXPECT_THROW(driver.tap(driver.get("Next")), DriverError);
     EXPECT_FALSE(driver.exists("Secret"));
     EXPECT_THROW(driver.type(driver.get("step_progress"), "x"), DriverError);
