@@ -45,9 +45,8 @@ Node CheckmarkCellWithoutBorder::makeBody(const views::ButtonStyleConfiguration&
 Node GhostCounterCell::makeBody(const views::ButtonStyleConfiguration& configuration) const {
     std::vector<Node> row{rowLabel(configuration.label, 56, lumaform::LumaformConstant::defaultPadding)};
     if (counterValue >= 1) {
-        row.push_back(views::TextVerbatim(std::to_string(counterValue))
-                          .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
-                          .apply(lumaform::CounterSquareViewModifier(static_cast<int>(counterValue))));
+        // This library's counter badge writes the number itself, in its own badge typography.
+        row.push_back(views::EmptyView().apply(lumaform::CounterSquareViewModifier(static_cast<int>(counterValue))));
     }
     row.push_back(
         lumaform::image(lumaform::LumaformImage(1), lumaform::size24).foregroundColor(lumaform::designColor(7)));

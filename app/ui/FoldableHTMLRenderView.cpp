@@ -19,18 +19,24 @@ views::Node FoldableHTMLRenderView::body() const {
     auto model = viewModel.get();
     const bool unfolded = model->isFold;
     const double height = descriptionHeight.get();
+    // Folded, the lowest third fades out to transparent; unfolded nothing is masked.
+    const std::vector<Color> stops{Color::black(), Color::black(), Color::black(),
+                                   unfolded ? Color::black() : Color::clear()};
+    std::string stopNames;
+    for (const auto& stop : stops) stopNames += (stopNames.empty() ? "" : ", ") + stop.name;
     // Folded, every page gets the collapsed frame with its fade, a short or unmeasured one too;
     // without a button it stays so (it has nothing more to show).
-    auto description = views::Node(WebViewHTMLRenderView{model->htmlRenderViewModel, descriptionHeight.binding()})
-                           .frame(std::nullopt, unfolded ? height : collapsedHeight)
-                           .disabled(!unfolded)
-                           .apply(views::mask(views::LinearGradient({Color::black(), Color::black(), Color::black(),
-                                                                     unfolded ? Color::black() : Color::clear()},
-                                                                    views::Alignment::top, views::Alignment::bottom)))
-                           // Folding happens at once; unfolding takes the surrounding ease-out.
-                           .apply(views::transaction([unfolded](views::Transaction& transaction) {
-                               if (!unfolded) removeAnimation(transaction);
-                           }));
+    auto description =
+        views::Node(WebViewHTMLRenderView{model->htmlRenderViewModel, descriptionHeight.binding()})
+            .frame(std::nullopt, unfolded ? height : collapsedHeight)
+            .disabled(!unfolded)
+            .apply(views::mask(views::LinearGradient(stops, views::Alignment::top, views::Alignment::bottom)))
+            // The stops, for reading back: the mask records only its shape.
+            .recordModifier("maskGradient", {{"stops", stopNames}})
+            // Folding happens at once; unfolding takes the surrounding ease-out.
+            .apply(views::transaction([unfolded](views::Transaction& transaction) {
+                if (!unfolded) removeAnimation(transaction);
+            }));
 
     std::vector<views::Node> children{description};
     if (height > collapsedHeight) {

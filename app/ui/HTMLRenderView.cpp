@@ -44,6 +44,9 @@ views::Node WebViewHTMLRenderView::body() const {
             webView->navigationDelegate = coordinator;
             webView->loadHTMLString(model->html, std::nullopt);
             return webView;
+        },
+        [enabled = isEnabled.get()](webkit::WKWebView& webView, Coordinator&) {
+            webView.isUserInteractionEnabled = enabled;
         });
 }
 

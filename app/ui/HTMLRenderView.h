@@ -20,6 +20,8 @@ namespace kestrova {
 struct WebViewHTMLRenderView {
     std::shared_ptr<HTMLRenderViewModel> viewModel;
     views::Binding<double> desiredHeight;
+    // A disabled place in the screen passes no touches to the page.
+    views::Environment<bool> isEnabled{&views::EnvironmentValues::isEnabled};
 
     // The web view's navigation delegate; lives as long as the web view.
     class Coordinator : public webkit::WKNavigationDelegate {

@@ -189,7 +189,8 @@ std::string uikitValue(const Element& e) {
 }
 
 bool uikitEnabled(const Element& e) {
-    if (auto item = itemOf(e)) return item->enabled;
+    // The items a view lists take no touches while the view itself takes none.
+    if (auto item = itemOf(e)) return item->enabled && e.view->isUserInteractionEnabled;
     if (auto control = as<ui::UIControl>(e)) return control->isEnabled && control->isUserInteractionEnabled;
     // Something to read (a progress bar, an image) is never disabled.
     return !uikitInteractive(e) || e.view->isUserInteractionEnabled;

@@ -105,6 +105,19 @@ TEST_F(UIKitDriverTest, ViewItemsAreListedNumberedTappedAndTypedInto) {
     EXPECT_THAT(page->log, ::testing::ElementsAre("activate 1", "activate 3"));
 }
 
+TEST_F(UIKitDriverTest, ItemsOfAViewThatTakesNoTouchesCannotBeUsed) {
+    auto controller = std::make_shared<ui::UIViewController>();
+    auto page = std::make_shared<PageView>();
+    controller->setView(page);
+    page->isUserInteractionEnabled = false;
+    showController(controller);
+    EXPECT_FALSE(driver.get("Next page").isEnabled());
+    EXPECT_THROW(driver.tap(driver.get("Next page")), DriverError);
+    page->isUserInteractionEnabled = true;
+    driver.tap(driver.get("Next page"));
+    EXPECT_THAT(page->log, ::testing::ElementsAre("activate 1"));
+}
+
 struct YearPicker : ui::UIPickerView, ui::UIPickerViewDataSource, ui::UIPickerViewDelegate {
     std::weak_ptr<ui::UITextField> field;  // the field keeps the picker as its input view
     int numberOfComponents(ui::UIPickerView&) override { return 1; }
