@@ -14,7 +14,7 @@ using testsupport::ServiceServerTest;
 
 namespace {
 
-const auto kState = *foundation::UUID::fromString("7D44A1B2-5E3C-4F6A-8B9D-0C1E2F3A4B5C");
+const auto kPagesState = *foundation::UUID::fromString("7D44A1B2-5E3C-4F6A-8B9D-0C1E2F3A4B5C");
 
 class SignInPagesTest : public ServiceServerTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         return {{"client_id", network_environment::connectClientId(NetworkKit::environment())},
                 {"scope", account_constants::scopeText()},
                 {"response_type", "code"},
-                {"state", kState.uuidString()},
+                {"state", kPagesState.uuidString()},
                 {"ui_local", "fr_FR"},
                 {"redirect_uri", std::string(account_constants::redirectUri)},
                 {"login_hint", testsupport::kDemoEmail},
@@ -74,7 +74,7 @@ TEST_F(SignInPagesTest, PasswordSignInStoresTheTokenAndOpensTheWebSession) {
                                  {{"email", testsupport::kDemoEmail}, {"password", testsupport::kDemoPassword}});
     ASSERT_EQ(location.rfind("kestrova://connect_signin?code=", 0), 0u) << location;
 
-    const auto outcome = run(account.retrieveSession(*foundation::URL::fromString(location), kState, std::nullopt));
+    const auto outcome = run(account.retrieveSession(*foundation::URL::fromString(location), kPagesState, std::nullopt));
     ASSERT_FALSE(outcome.failed()) << outcome.error().what();
     EXPECT_EQ(outcome.values, std::vector<RetrieveSessionResponse>{RetrieveSessionResponse::ok()});
 
@@ -88,7 +88,7 @@ TEST_F(SignInPagesTest, PasswordSignInStoresTheTokenAndOpensTheWebSession) {
     EXPECT_EQ(probe.logs->count(), 0u);
 
     // The code was spent: the same redirect again is refused by the account service.
-    const auto replay = run(account.retrieveSession(*foundation::URL::fromString(location), kState, std::nullopt));
+    const auto replay = run(account.retrieveSession(*foundation::URL::fromString(location), kPagesState, std::nullopt));
     ASSERT_TRUE(replay.failed());
     EXPECT_EQ(replay.error().kind(), RetrieveSessionError::Kind::getToken);
     for (const auto& entry : probe.logs->entries()) {
@@ -102,7 +102,7 @@ TEST_F(SignInPagesTest, PasswordSignInStoresTheTokenAndOpensTheWebSession) {
 TEST_F(SignInPagesTest, SingleSignOnPageNamesTheAccountOfItsSchool) {
     const auto location = signIn("/sso", authorise("univ-lyon.test"), {{"email", testsupport::kDemoEmail}});
     ASSERT_EQ(location.rfind("kestrova://connect_signin?code=", 0), 0u) << location;
-    const auto outcome = run(account.retrieveSession(*foundation::URL::fromString(location), kState, std::nullopt));
+    const auto outcome = run(account.retrieveSession(*foundation::URL::fromString(location), kPagesState, std::nullopt));
     ASSERT_FALSE(outcome.failed()) << outcome.error().what();
     EXPECT_EQ(outcome.values, std::vector<RetrieveSessionResponse>{RetrieveSessionResponse::ok()});
     EXPECT_TRUE(webSessionOpen());

@@ -9,18 +9,18 @@ using routertest::ActionLog;
 using routertest::url;
 using routertest::uuid;
 
-constexpr const char* kId = "0b6f7e2a-5c1d-4e8f-9a3b-2d4c6e8f0a1b";
+constexpr const char* kDeepLinkId = "0b6f7e2a-5c1d-4e8f-9a3b-2d4c6e8f0a1b";
 
 class DeepLinkTest : public routertest::RouterTest {};
 
 TEST_F(DeepLinkTest, LinksOfTheAppSchemeBecomeActionsOrOneErrorLog) {
-    const auto id = uuid(kId);
+    const auto id = uuid(kDeepLinkId);
     struct Row {
         std::string link;
         std::optional<NavigationAction> action;
         std::string error;  // empty: nothing logged
     };
-    const std::string sid = kId;
+    const std::string sid = kDeepLinkId;
     const std::vector<Row> rows = {
         {"kestrova://action?type=resume", NavigationAction::resume(), ""},
         {"kestrova://action?type=shortlist&id=" + sid,

@@ -11,7 +11,7 @@ using routertest::ActionLog;
 using routertest::url;
 using routertest::uuid;
 
-constexpr const char* kId = "0b6f7e2a-5c1d-4e8f-9a3b-2d4c6e8f0a1b";
+constexpr const char* kUniversalLinkId = "0b6f7e2a-5c1d-4e8f-9a3b-2d4c6e8f0a1b";
 
 class UniversalLinkTest : public routertest::RouterTest {
 protected:
@@ -52,8 +52,8 @@ protected:
 };
 
 TEST_F(UniversalLinkTest, LinksDecidedWithoutTheServer) {
-    const auto id = uuid(kId);
-    const std::string sid = kId;
+    const auto id = uuid(kUniversalLinkId);
+    const std::string sid = kUniversalLinkId;
     struct Row {
         std::string link;
         NavigationAction action;

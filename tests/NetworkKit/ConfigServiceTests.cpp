@@ -12,7 +12,7 @@ constexpr const char* kConfigPath = "/kestrova.mobile.v1/MobileService/Config";
 constexpr const char* kSavePushTokenPath = "/kestrova.mobile.v1/MobileService/SavePushToken";
 constexpr const char* kJsonpb = "application/vnd.kestrova.v1+jsonpb";
 
-platformserver::Fault answer(const std::string& path, int status, std::string body,
+platformserver::Fault configAnswer(const std::string& path, int status, std::string body,
                              std::optional<std::string> contentType = kJsonpb) {
     platformserver::Fault fault;
     fault.path = path;
@@ -87,11 +87,11 @@ TEST_F(ConfigServiceTest, EachVersionStatusAndTheStoredCountryCode) {
     EXPECT_EQ(service.getCountryIsoCode(), "FR");
 
     // An answer without a country code empties the store.
-    server().injectFault(answer(kConfigPath, 200, R"({"version_status":"VERSION_STATUS_UP_TO_DATE"})"));
+    server().injectFault(configAnswer(kConfigPath, 200, R"({"version_status":"VERSION_STATUS_UP_TO_DATE"})"));
     EXPECT_EQ(check("4.2.0"), VersionStatus::updateToDate);
     EXPECT_EQ(service.getCountryIsoCode(), std::nullopt);
 
-    server().injectFault(answer(kConfigPath, 200, R"({"version_status":"VERSION_STATUS_UPDATE_AVAILABLE","geoip_country_code":"DE"})"));
+    server().injectFault(configAnswer(kConfigPath, 200, R"({"version_status":"VERSION_STATUS_UPDATE_AVAILABLE","geoip_country_code":"DE"})"));
     EXPECT_EQ(check("4.2.0"), VersionStatus::updateAvailable);
     EXPECT_EQ(service.getCountryIsoCode(), "DE");
 }
@@ -110,12 +110,12 @@ TEST_F(ConfigServiceTest, AFailureCountsAsUpToDateAndKeepsTheCountryCode) {
     cut.cutConnection = true;
     const std::vector<Case> cases = {
         {"status text outside the table",
-         answer(kConfigPath, 200, R"({"version_status":"VERSION_STATUS_UNSPECIFIED","geoip_country_code":"DE"})")},
-        {"refused", answer(kConfigPath, 500, required)},
-        {"plain JSON media type", answer(kConfigPath, 200, required, "application/json")},
-        {"no version status", answer(kConfigPath, 200, R"({"geoip_country_code":"DE"})")},
-        {"not JSON", answer(kConfigPath, 200, "<html>DE</html>")},
-        {"empty body", answer(kConfigPath, 200, "")},
+         configAnswer(kConfigPath, 200, R"({"version_status":"VERSION_STATUS_UNSPECIFIED","geoip_country_code":"DE"})")},
+        {"refused", configAnswer(kConfigPath, 500, required)},
+        {"plain JSON media type", configAnswer(kConfigPath, 200, required, "application/json")},
+        {"no version status", configAnswer(kConfigPath, 200, R"({"geoip_country_code":"DE"})")},
+        {"not JSON", configAnswer(kConfigPath, 200, "<html>DE</html>")},
+        {"empty body", configAnswer(kConfigPath, 200, "")},
         {"connection cut", cut},
     };
     for (const auto& c : cases) {
@@ -137,13 +137,13 @@ TEST_F(ConfigServiceTest, SavePushToken) {
     EXPECT_EQ(nlohmann::json::parse(sent[0].body),
               (nlohmann::json{{"os", 2}, {"app_version", "3.2.1"}, {"token", "00ff10"}}));
 
-    server().injectFault(answer(kSavePushTokenPath, 204, ""));
+    server().injectFault(configAnswer(kSavePushTokenPath, 204, ""));
     const auto empty = run(service.savePushToken(SavePushTokenForm("3.2.1", "00ff11")));
     EXPECT_TRUE(empty.done() && !empty.failed());
     EXPECT_EQ(empty.values.size(), 1u);
 
-    for (const auto& fault : {answer(kSavePushTokenPath, 400, R"({"code":3})"),
-                              answer(kSavePushTokenPath, 200, "{}", "application/json")}) {
+    for (const auto& fault : {configAnswer(kSavePushTokenPath, 400, R"({"code":3})"),
+                              configAnswer(kSavePushTokenPath, 200, "{}", "application/json")}) {
         server().injectFault(fault);
         const auto failed = run(service.savePushToken(SavePushTokenForm("3.2.1", "00ff12")));
         ASSERT_TRUE(failed.failed()) << fault.status.value_or(0);

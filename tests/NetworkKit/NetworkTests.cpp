@@ -37,7 +37,7 @@ struct Identified {
     std::string userID;
     static Identified decode(const coding::Decoder& d) { return {d.container().decode<std::string>("userID")}; }
 };
-struct VersionForm {
+struct ProbeVersionForm {
     std::string appVersion;
     void encode(coding::Encoder& e) const { e.container().encode("appVersion", appVersion); }
 };
@@ -78,7 +78,7 @@ TEST_F(NetworkServerTest, SendsDefaultHeadersAndSnakeCaseBodyAndDecodesTheAnswer
     };
     const Route config(Route::Base::apiGateway(), "/kestrova.mobile.v1/MobileService/Config", HTTPMethod::post,
                        std::nullopt,
-                       HttpTask::requestEncodable(VersionForm{"4.1.0"}, JSONParameterEncoder::defaultSnakeCaseEncoder()),
+                       HttpTask::requestEncodable(ProbeVersionForm{"4.1.0"}, JSONParameterEncoder::defaultSnakeCaseEncoder()),
                        RedirectHandler::follow);
     const auto outcome = run(network.apiRequest<Status>(config));
     ASSERT_FALSE(outcome.failed()) << outcome.error().what();

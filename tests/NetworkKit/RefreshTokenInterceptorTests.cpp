@@ -13,12 +13,12 @@ namespace ne = kestrova::network_environment;
 
 namespace {
 
-constexpr const char* kSaved = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
+constexpr const char* kSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
 constexpr const char* kToken = "/oauth2/v1/token";
 constexpr const char* kTokenToSession = "/api/mobile/v3/token_to_session";
 
 Route savedIds() {
-    return Route(Route::Base::apiGateway(), kSaved, HTTPMethod::post, std::nullopt,
+    return Route(Route::Base::apiGateway(), kSavedIds, HTTPMethod::post, std::nullopt,
                  HttpTask::requestEncodable(EmptyForm{}, JSONParameterEncoder::defaultSnakeCaseEncoder()),
                  RedirectHandler::follow);
 }
@@ -106,7 +106,7 @@ TEST_F(RefreshTest, ConcurrentUnauthorizedCallsShareOneRefreshThenSucceed) {
     }
     ASSERT_EQ(count(kToken), 1u);
     EXPECT_EQ(count(kTokenToSession), 1u);
-    EXPECT_EQ(count(kSaved), 6u);
+    EXPECT_EQ(count(kSavedIds), 6u);
     EXPECT_EQ(posts, 0);
 
     const auto environment = NetworkEnvironment::production;
@@ -212,20 +212,20 @@ TEST_F(RefreshTest, OwnWebSessionCallRefusedWith401EndsTheRefreshInsteadOfWaitin
 
 TEST_F(RefreshTest, ACallRefusedAgainAfterItsRetryFailsInsteadOfLooping) {
     const auto network = makeNetwork(KeychainClient::mock(false, stored));
-    auto always = fault(kSaved);
+    auto always = fault(kSavedIds);
     always.status = 401;
     always.body = "{}";
     always.count = 10;
     server().injectFault(always);
     expectAllRefusedWith401(sendTogether(network, 1));
     EXPECT_EQ(count(kToken), 1u);
-    EXPECT_EQ(count(kSaved), 2u);
+    EXPECT_EQ(count(kSavedIds), 2u);
 }
 
 TEST_F(RefreshTest, OtherFailuresPassWithoutRefresh) {
     const auto network = makeNetwork(KeychainClient::mock(false, stored));
     for (int status : {403, 500}) {
-        auto refused = fault(kSaved);
+        auto refused = fault(kSavedIds);
         refused.status = status;
         refused.body = "{}";
         server().injectFault(refused);
@@ -233,7 +233,7 @@ TEST_F(RefreshTest, OtherFailuresPassWithoutRefresh) {
         ASSERT_TRUE(outcome.failed());
         EXPECT_EQ(outcome.error().statusCode(), status);
     }
-    auto cut = fault(kSaved);
+    auto cut = fault(kSavedIds);
     cut.cutConnection = true;
     server().injectFault(cut);
     EXPECT_EQ(sendTogether(network, 1).at(0).error().kind(), NetworkError::Kind::underlying);

@@ -9,7 +9,7 @@ namespace routes = kestrova::user_profile_routes;
 
 namespace {
 
-foundation::UUID uuid(const char* text) { return *foundation::UUID::fromString(text); }
+foundation::UUID routeUuid(const char* text) { return *foundation::UUID::fromString(text); }
 
 struct RouteCase {
     const char* name;
@@ -23,7 +23,7 @@ struct RouteCase {
 }  // namespace
 
 TEST(UserProfileRoutes, EveryCallHasItsPathVersionMediaTypeAndBody) {
-    const auto id = uuid("E1F2A3B4-C5D6-4E7F-8A9B-0C1D2E3F4A01");
+    const auto id = routeUuid("E1F2A3B4-C5D6-4E7F-8A9B-0C1D2E3F4A01");
     constexpr const char* json = "application/json";
     const std::vector<RouteCase> cases = {
         {"GetUserStudyLevel", routes::getUserStudyLevel(), "/kestrova.mobile.v2/MobileService/GetUserStudyLevel", nullptr, json, "{}"},
@@ -76,8 +76,8 @@ TEST(UserProfileRoutes, EveryCallHasItsPathVersionMediaTypeAndBody) {
 }
 
 TEST(UserProfileRoutes, CriteriaFormSendsIdsAndKeysAndLeavesAbsentValuesOut) {
-    SearchCriteria saved({{uuid("A0000000-0000-4000-8000-000000000011"), "Marketing digital"}},
-                         {{uuid("B0000000-0000-4000-8000-000000000002"), "startup", "Start-up"}}, std::nullopt, false,
+    SearchCriteria saved({{routeUuid("A0000000-0000-4000-8000-000000000011"), "Marketing digital"}},
+                         {{routeUuid("B0000000-0000-4000-8000-000000000002"), "startup", "Start-up"}}, std::nullopt, false,
                          {{"internship", "INTERNSHIP", "Stage"}}, {{"student", "Étudiant"}},
                          {GooglePlaceLocation{"ChIJ", std::nullopt, "France", std::nullopt, std::nullopt}},
                          foundation::Date::fromTimeIntervalSince1970(1700000000.0));

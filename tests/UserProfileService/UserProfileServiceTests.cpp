@@ -14,7 +14,7 @@ namespace {
 
 const std::string kGetProfile = rpcPath(1, "GetProfile");
 const std::string kGetStudyLevel = rpcPath(2, "GetUserStudyLevel");
-const std::string kCriteria = rpcPath(1, "GetAvailableSearchCriteria");
+const std::string kCriteriaPath = rpcPath(1, "GetAvailableSearchCriteria");
 const char* kNantes = "8E2D4C6B-1A3F-4E5D-9B7C-2A4C6E8F0B02";
 const char* kLyon = "3B9F6A1E-52C4-4D0B-8A7E-1F2C3D4E5A01";
 

@@ -13,8 +13,8 @@ using testing::loadFixture;
 using testing::variantOf;
 using TS = ProtobufTimestampTestAccess;
 
-foundation::URL url(const char* text) { return *foundation::URL::fromString(text); }
-foundation::UUID uuid(const char* text) { return *foundation::UUID::fromString(text); }
+foundation::URL eventUrl(const char* text) { return *foundation::URL::fromString(text); }
+foundation::UUID eventUuid(const char* text) { return *foundation::UUID::fromString(text); }
 
 class EventDecoding : public ::testing::Test {
 protected:
@@ -28,10 +28,10 @@ nlohmann::json* EventDecoding::fixture = nullptr;
 
 TEST_F(EventDecoding, ReadsEveryMember) {
     const Event expected{
-        uuid("3c2b1a09-8f7e-4d6c-9b5a-493827160504"),
+        eventUuid("3c2b1a09-8f7e-4d6c-9b5a-493827160504"),
         "Forum Entreprises Ingénieurs 2024",
         "Forum",
-        url("https://cdn.example/events/forum-2024.jpg"),
+        eventUrl("https://cdn.example/events/forum-2024.jpg"),
         TS::make(1711962000, 0),
         TS::make(1711990800, 0),
         Event::LocationType::campus,
@@ -42,9 +42,9 @@ TEST_F(EventDecoding, ReadsEveryMember) {
         "<p>Rencontrez plus de 80 entreprises.</p>",
         true,
         {
-            {uuid("11111111-2222-4333-8444-555555555555"), "Aerospatia",
-             url("https://cdn.example/logos/aerospatia.png"), url("https://www.aerospatia.example")},
-            {uuid("66666666-7777-4888-9999-aaaaaaaaaaaa"), "Ferrovia", std::nullopt, std::nullopt},
+            {eventUuid("11111111-2222-4333-8444-555555555555"), "Aerospatia",
+             eventUrl("https://cdn.example/logos/aerospatia.png"), eventUrl("https://www.aerospatia.example")},
+            {eventUuid("66666666-7777-4888-9999-aaaaaaaaaaaa"), "Ferrovia", std::nullopt, std::nullopt},
         },
         412,
         TS::make(1709280000, 0),
@@ -52,17 +52,17 @@ TEST_F(EventDecoding, ReadsEveryMember) {
         TS::make(1711950000, 0),
         true,
         Event::SubscriptionType::kestrovaInvite,
-        url("https://inscriptions.insa-lyon.example/forum"),
+        eventUrl("https://inscriptions.insa-lyon.example/forum"),
         true,
-        url("https://www.kestrova.example/evenements/forum-entreprises-2024"),
+        eventUrl("https://www.kestrova.example/evenements/forum-entreprises-2024"),
         500,
         true,
         true,
         true,
         Event::RegistrationStatus::opened,
-        url("https://visio.example/forum-2024"),
-        Event::Organizer{uuid("7e6d5c4b-3a29-4817-8f6e-5d4c3b2a1908"), "INSA Lyon",
-                         url("https://cdn.example/logos/insa.png"), url("https://www.insa-lyon.example"),
+        eventUrl("https://visio.example/forum-2024"),
+        Event::Organizer{eventUuid("7e6d5c4b-3a29-4817-8f6e-5d4c3b2a1908"), "INSA Lyon",
+                         eventUrl("https://cdn.example/logos/insa.png"), eventUrl("https://www.insa-lyon.example"),
                          Event::OrganizerType::school},
         true,
         true,

@@ -26,7 +26,7 @@ struct ErrorCase {
 
 JSONDecoder plain() { return JSONDecoder{}; }
 
-JSONDecoder snake() {
+JSONDecoder snakeDecoder() {
     JSONDecoder decoder;
     decoder.keyDecodingStrategy = coding::KeyDecodingStrategy::convertFromSnakeCase();
     decoder.dateDecodingStrategy = coding::DateDecodingStrategy::iso8601();
@@ -34,7 +34,7 @@ JSONDecoder snake() {
 }
 
 template <class T>
-std::function<void()> member(JSONDecoder decoder, std::string json, std::string key) {
+std::function<void()> decodeMember(JSONDecoder decoder, std::string json, std::string key) {
     return [=] { decodeWith(decoder, json, [&](const coding::Decoder& d) { return d.container().decode<T>(key); }); };
 }
 
@@ -55,60 +55,60 @@ TEST(DecodingErrors, CarryKindPathAndThePlatformsText) {
         "No value associated with key CodingKeys(stringValue: \"country\", intValue: nil) (\"country\").";
     const std::vector<ErrorCase> cases = {
         {"missing key", whole<Location>(plain(), R"({"city":"Lyon"})"), Kind::keyNotFound, {}, noCountry, "country"},
-        {"missing key inside an array", whole<Listing>(snake(), R"({"items":[{"country":"FR"},{"city":"Lyon"}]})"),
+        {"missing key inside an array", whole<Listing>(snakeDecoder(), R"({"items":[{"country":"FR"},{"city":"Lyon"}]})"),
          Kind::keyNotFound, {"items", "Index 1"}, noCountry, "country"},
-        {"missing key converted to snake_case", member<int>(snake(), "{}", "appVersion"), Kind::keyNotFound, {},
+        {"missing key converted to snake_case", decodeMember<int>(snakeDecoder(), "{}", "appVersion"), Kind::keyNotFound, {},
          "No value associated with key CodingKeys(stringValue: \"appVersion\", intValue: nil) (\"appVersion\"), "
          "converted to app_version.",
          "appVersion"},
-        {"a run of capitals never comes back from snake_case", member<int>(snake(), R"({"user_id":1})", "userID"),
+        {"a run of capitals never comes back from snake_case", decodeMember<int>(snakeDecoder(), R"({"user_id":1})", "userID"),
          Kind::keyNotFound, {},
          "No value associated with key CodingKeys(stringValue: \"userID\", intValue: nil) (\"userID\"), with divergent "
          "representation userId, converted to user_id.",
          "userID"},
-        {"string for an integer", member<int>(plain(), R"({"count":"5"})", "count"), Kind::typeMismatch, {"count"},
+        {"string for an integer", decodeMember<int>(plain(), R"({"count":"5"})", "count"), Kind::typeMismatch, {"count"},
          "Expected to decode Int but found a string/data instead.", "Int"},
-        {"number for a string", member<std::string>(plain(), R"({"title":5})", "title"), Kind::typeMismatch, {"title"},
+        {"number for a string", decodeMember<std::string>(plain(), R"({"title":5})", "title"), Kind::typeMismatch, {"title"},
          "Expected to decode String but found a number instead.", "String"},
-        {"number for a bool", member<bool>(plain(), R"({"flag":1})", "flag"), Kind::typeMismatch, {"flag"},
+        {"number for a bool", decodeMember<bool>(plain(), R"({"flag":1})", "flag"), Kind::typeMismatch, {"flag"},
          "Expected to decode Bool but found a number instead.", "Bool"},
         {"array for a record", whole<Location>(plain(), "[]"), Kind::typeMismatch, {},
          "Expected to decode Dictionary<String, Any> but found an array instead.", "Dictionary<String, Any>"},
-        {"object for a list", member<std::vector<int>>(plain(), R"({"ids":{}})", "ids"), Kind::typeMismatch, {"ids"},
+        {"object for a list", decodeMember<std::vector<int>>(plain(), R"({"ids":{}})", "ids"), Kind::typeMismatch, {"ids"},
          "Expected to decode Array<Any> but found a dictionary instead.", "Array<Any>"},
-        {"null member", member<int>(plain(), R"({"count":null})", "count"), Kind::valueNotFound, {"count"},
+        {"null member", decodeMember<int>(plain(), R"({"count":null})", "count"), Kind::valueNotFound, {"count"},
          "Expected Int value but found null instead.", "Int"},
-        {"null element", member<std::vector<std::int64_t>>(plain(), R"({"ids":[1,null]})", "ids"), Kind::valueNotFound,
+        {"null element", decodeMember<std::vector<std::int64_t>>(plain(), R"({"ids":[1,null]})", "ids"), Kind::valueNotFound,
          {"ids", "Index 1"}, "Expected Int64 but found null instead.", "Int64"},
         {"null top-level scalar", whole<double>(plain(), "null"), Kind::valueNotFound, {},
          "Expected Double but found null value instead.", "Double"},
-        {"null record", member<Location>(plain(), R"({"place":null})", "place"), Kind::valueNotFound, {"place"},
+        {"null record", decodeMember<Location>(plain(), R"({"place":null})", "place"), Kind::valueNotFound, {"place"},
          "Cannot get keyed decoding container -- found null value instead.", "KeyedDecodingContainer<CodingKeys>"},
-        {"fraction for an integer", member<int>(plain(), R"({"count":5.5})", "count"), Kind::dataCorrupted, {"count"},
+        {"fraction for an integer", decodeMember<int>(plain(), R"({"count":5.5})", "count"), Kind::dataCorrupted, {"count"},
          "Parsed JSON number <5.5> does not fit in Int.", ""},
-        {"Int32 overflow", member<std::int32_t>(plain(), R"({"nanos":2147483648})", "nanos"), Kind::dataCorrupted,
+        {"Int32 overflow", decodeMember<std::int32_t>(plain(), R"({"nanos":2147483648})", "nanos"), Kind::dataCorrupted,
          {"nanos"}, "Parsed JSON number <2147483648> does not fit in Int.", ""},
-        {"Int64 overflow", member<std::int64_t>(plain(), R"({"seconds":9223372036854775808})", "seconds"),
+        {"Int64 overflow", decodeMember<std::int64_t>(plain(), R"({"seconds":9223372036854775808})", "seconds"),
          Kind::dataCorrupted, {"seconds"}, "Parsed JSON number <9223372036854775808> does not fit in Int64.", ""},
-        {"negative unsigned", member<std::uint16_t>(plain(), R"({"n":-1})", "n"), Kind::dataCorrupted, {"n"},
+        {"negative unsigned", decodeMember<std::uint16_t>(plain(), R"({"n":-1})", "n"), Kind::dataCorrupted, {"n"},
          "Parsed JSON number <-1> does not fit in UInt16.", ""},
         {"not JSON", whole<Location>(plain(), R"({"country": )"), Kind::dataCorrupted, {},
          "The given data was not valid JSON.", ""},
         {"empty body", whole<Location>(plain(), ""), Kind::dataCorrupted, {}, "The given data was not valid JSON.", ""},
         {"trailing comma", whole<std::vector<int>>(plain(), "[1,]"), Kind::dataCorrupted, {},
          "The given data was not valid JSON.", ""},
-        {"integer without a case", member<ApplyType>(plain(), R"({"applyType":7})", "applyType"), Kind::dataCorrupted,
+        {"integer without a case", decodeMember<ApplyType>(plain(), R"({"applyType":7})", "applyType"), Kind::dataCorrupted,
          {"applyType"}, "Cannot initialize ApplyType from invalid Int value 7", ""},
-        {"text without a case", member<RemoteKind>(plain(), R"({"remote":"REMOTE"})", "remote"), Kind::dataCorrupted,
+        {"text without a case", decodeMember<RemoteKind>(plain(), R"({"remote":"REMOTE"})", "remote"), Kind::dataCorrupted,
          {"remote"}, "Cannot initialize RemoteKind from invalid String value REMOTE", ""},
-        {"empty URL", member<foundation::URL>(plain(), R"({"offerUrl":""})", "offerUrl"), Kind::dataCorrupted,
+        {"empty URL", decodeMember<foundation::URL>(plain(), R"({"offerUrl":""})", "offerUrl"), Kind::dataCorrupted,
          {"offerUrl"}, "Invalid URL string.", ""},
-        {"UUID without hyphens", member<foundation::UUID>(plain(), R"({"id":"0123456789abcdef0123456789abcdef"})", "id"),
+        {"UUID without hyphens", decodeMember<foundation::UUID>(plain(), R"({"id":"0123456789abcdef0123456789abcdef"})", "id"),
          Kind::dataCorrupted, {"id"}, "Attempted to decode UUID from invalid UUID string.", ""},
-        {"Base64 with a stray character", member<foundation::Data>(plain(), R"({"blob":"AA*="})", "blob"),
+        {"Base64 with a stray character", decodeMember<foundation::Data>(plain(), R"({"blob":"AA*="})", "blob"),
          Kind::dataCorrupted, {"blob"}, "Encountered Data is not valid Base64.", ""},
         {"ISO 8601 with fractional seconds",
-         member<foundation::Date>(snake(), R"({"start_date":"2023-04-05T06:07:08.123Z"})", "startDate"),
+         decodeMember<foundation::Date>(snakeDecoder(), R"({"start_date":"2023-04-05T06:07:08.123Z"})", "startDate"),
          Kind::dataCorrupted, {"startDate"}, "Expected date string to be ISO8601-formatted.", ""},
     };
     for (const auto& c : cases) {

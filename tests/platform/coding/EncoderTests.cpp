@@ -14,7 +14,7 @@ namespace {
 using coding::JSONEncoder;
 using namespace coding_test;
 
-JSONEncoder snake() {
+JSONEncoder snakeEncoder() {
     JSONEncoder encoder;
     encoder.keyEncodingStrategy = coding::KeyEncodingStrategy::convertToSnakeCase();
     encoder.dateEncodingStrategy = coding::DateEncodingStrategy::iso8601();
@@ -39,7 +39,7 @@ struct Form {
 
 TEST(Encoder, WritesMembersInEncodeOrderWithSnakeCaseKeysAndLeavesOutEmptyOptionals) {
     Form form{"2.4.0", "FR", std::nullopt, 42, {{"savedJobs", 1}, {"job_ads", 2}}};
-    EXPECT_EQ(snake().encodeToString(form),
+    EXPECT_EQ(snakeEncoder().encodeToString(form),
               R"({"app_version":"2.4.0","geoip_country_code":"FR","user_id":42,"counts_by_name":{"job_ads":2,"savedJobs":1}})");
     EXPECT_EQ(JSONEncoder{}.encodeToString(form),
               R"({"appVersion":"2.4.0","geoipCountryCode":"FR","userID":42,"countsByName":{"job_ads":2,"savedJobs":1}})");
@@ -90,7 +90,7 @@ TEST(Encoder, FoundationValues) {
 
 TEST(Encoder, DateStrategies) {
     using foundation::Date;
-    JSONEncoder iso = snake();
+    JSONEncoder iso = snakeEncoder();
     EXPECT_EQ(iso.encodeToString(Date::fromTimeIntervalSince1970(1680674828.9)), R"("2023-04-05T06:07:08Z")");
     EXPECT_EQ(iso.encodeToString(Date::fromTimeIntervalSince1970(-0.5)), R"("1969-12-31T23:59:59Z")");
     EXPECT_EQ(iso.encodeToString(Date{0}), R"("2001-01-01T00:00:00Z")");
@@ -194,7 +194,7 @@ TEST(Encoder, SnakeCaseRoundTripLosesRunsOfCapitals) {
     };
     coding::JSONDecoder decoder;
     decoder.keyDecodingStrategy = coding::KeyDecodingStrategy::convertFromSnakeCase();
-    Keys back = decoder.decode<Keys>(snake().encodeToString(Keys{1, 2}));
+    Keys back = decoder.decode<Keys>(snakeEncoder().encodeToString(Keys{1, 2}));
     EXPECT_EQ(back.appVersion, 1);
     EXPECT_EQ(back.userID, std::nullopt);  // user_id is read as userId
 }

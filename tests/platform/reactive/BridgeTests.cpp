@@ -7,14 +7,14 @@
 using namespace reactive;
 
 namespace {
-enum class Failure { denied };
+enum class BridgeFailure { denied };
 }
 
 TEST(Bridges, AwaitValueReportsValueFailureEmptyFinishAndDeadline) {
-    EXPECT_EQ((Sequence<int, Failure>({3, 4}).awaitValue(1).value()), 3);
-    auto failed = Fail<int, Failure>(Failure::denied).awaitValue(1);
+    EXPECT_EQ((Sequence<int, BridgeFailure>({3, 4}).awaitValue(1).value()), 3);
+    auto failed = Fail<int, BridgeFailure>(BridgeFailure::denied).awaitValue(1);
     EXPECT_TRUE(failed.isFailure());
-    EXPECT_EQ(failed.error(), Failure::denied);
+    EXPECT_EQ(failed.error(), BridgeFailure::denied);
     EXPECT_EQ(Empty<int>().awaitValue(1).kind(), (AwaitResult<int, Never>::Kind::finishedWithoutValue));
 
     PassthroughSubject<int> silent;
@@ -22,7 +22,7 @@ TEST(Bridges, AwaitValueReportsValueFailureEmptyFinishAndDeadline) {
 }
 
 TEST(Bridges, AwaitCompletionCollectsEverythingFromAnotherThread) {
-    PassthroughSubject<int, Failure> subject;
+    PassthroughSubject<int, BridgeFailure> subject;
     std::thread sender;
     auto recording = subject
                          .handleEvents({.receiveSubscription =
@@ -30,14 +30,14 @@ TEST(Bridges, AwaitCompletionCollectsEverythingFromAnotherThread) {
                                                 sender = std::thread([subject] {
                                                     subject.send(1);
                                                     subject.send(2);
-                                                    subject.send(Completion<Failure>::failure(Failure::denied));
+                                                    subject.send(Completion<BridgeFailure>::failure(BridgeFailure::denied));
                                                 });
                                             }})
                          .awaitCompletion(10);
     sender.join();
     ASSERT_TRUE(recording);
     EXPECT_EQ(recording->values, (std::vector<int>{1, 2}));
-    EXPECT_EQ(recording->completion, Completion<Failure>::failure(Failure::denied));
+    EXPECT_EQ(recording->completion, Completion<BridgeFailure>::failure(BridgeFailure::denied));
 
     EXPECT_FALSE(Empty<int>(false).awaitCompletion(0.05));
 }
@@ -46,10 +46,10 @@ TEST(Bridges, AsyncGivesTheFirstValueOrThrows) {
     EXPECT_EQ(Sequence<int>({1, 2}).async().get(), 1);
     EXPECT_THROW(Empty<int>().async().get(), FinishedWithoutValue);
     try {
-        Fail<int, Failure>(Failure::denied).async().get();
+        Fail<int, BridgeFailure>(BridgeFailure::denied).async().get();
         FAIL() << "expected a failure";
-    } catch (const PublisherFailure<Failure>& e) {
-        EXPECT_EQ(e.error, Failure::denied);
+    } catch (const PublisherFailure<BridgeFailure>& e) {
+        EXPECT_EQ(e.error, BridgeFailure::denied);
     }
 
     PassthroughSubject<int> later;

@@ -10,13 +10,13 @@ using namespace reactive;
 using reactivetest::record;
 
 namespace {
-enum class Failure { offline };
+enum class CombiningFailure { offline };
 }
 
 TEST(Combining, CombineLatestWaitsForEveryoneAndFinishesWhenAllFinished) {
-    PassthroughSubject<int, Failure> a;
-    PassthroughSubject<std::string, Failure> b;
-    PassthroughSubject<bool, Failure> c;
+    PassthroughSubject<int, CombiningFailure> a;
+    PassthroughSubject<std::string, CombiningFailure> b;
+    PassthroughSubject<bool, CombiningFailure> c;
     auto r = record(a.combineLatest(b, c));
     a.send(1);
     b.send("x");
@@ -35,17 +35,17 @@ TEST(Combining, CombineLatestWaitsForEveryoneAndFinishesWhenAllFinished) {
 }
 
 TEST(Combining, AFailureEndsCombinationsAndCancelsTheOthers) {
-    PassthroughSubject<int, Failure> a;
-    PassthroughSubject<int, Failure> b;
+    PassthroughSubject<int, CombiningFailure> a;
+    PassthroughSubject<int, CombiningFailure> b;
     int cancels = 0;
     auto watched = b.handleEvents({.receiveCancel = [&] { ++cancels; }});
     auto combined = record(a.combineLatest(watched));
     auto zipped = record(a.zip(watched));
     auto merged = record(a.merge(watched));
-    a.send(Completion<Failure>::failure(Failure::offline));
-    EXPECT_EQ(combined.failure(), Failure::offline);
-    EXPECT_EQ(zipped.failure(), Failure::offline);
-    EXPECT_EQ(merged.failure(), Failure::offline);
+    a.send(Completion<CombiningFailure>::failure(CombiningFailure::offline));
+    EXPECT_EQ(combined.failure(), CombiningFailure::offline);
+    EXPECT_EQ(zipped.failure(), CombiningFailure::offline);
+    EXPECT_EQ(merged.failure(), CombiningFailure::offline);
     EXPECT_EQ(cancels, 3);
 }
 

@@ -10,26 +10,26 @@ using namespace reactive;
 using reactivetest::record;
 
 namespace {
-enum class Failure { offline, denied };
+enum class SourceFailure { offline, denied };
 }
 
 TEST(Sources, JustFailEmptyAndSequenceSendWhatTheySayToEverySubscriber) {
-    auto just = Just(7).setFailureType<Failure>();
+    auto just = Just(7).setFailureType<SourceFailure>();
     for (int i = 0; i < 2; ++i) {
         auto r = record(just);
         EXPECT_EQ(r.values(), std::vector<int>{7});
         EXPECT_TRUE(r.finished());
     }
-    auto fail = record(Fail<int, Failure>(Failure::denied));
+    auto fail = record(Fail<int, SourceFailure>(SourceFailure::denied));
     EXPECT_TRUE(fail.values().empty());
-    EXPECT_EQ(fail.failure(), Failure::denied);
+    EXPECT_EQ(fail.failure(), SourceFailure::denied);
 
     EXPECT_TRUE(record(Empty<int>()).finished());
     auto never = record(Empty<int>(false));
     EXPECT_FALSE(never.completion());
 
     EXPECT_EQ(record(Sequence<std::string>({"a", "b"})).values(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(record(AnyPublisher<int, Failure>()).finished());
+    EXPECT_TRUE(record(AnyPublisher<int, SourceFailure>()).finished());
 }
 
 TEST(Sources, DeferredRunsItsFactoryOncePerSubscription) {
@@ -46,8 +46,8 @@ TEST(Sources, DeferredRunsItsFactoryOncePerSubscription) {
 
 TEST(Sources, FutureRunsOnceAtCreationAndKeepsItsResultForLateSubscribers) {
     int runs = 0;
-    Future<int, Failure>::Promise kept;
-    Future<int, Failure> future([&](auto promise) {
+    Future<int, SourceFailure>::Promise kept;
+    Future<int, SourceFailure> future([&](auto promise) {
         ++runs;
         kept = promise;
     });
@@ -56,7 +56,7 @@ TEST(Sources, FutureRunsOnceAtCreationAndKeepsItsResultForLateSubscribers) {
     EXPECT_TRUE(early.values().empty());
 
     kept(success(5));
-    kept(failure(Failure::offline));  // later calls are ignored
+    kept(failure(SourceFailure::offline));  // later calls are ignored
     EXPECT_EQ(early.values(), std::vector<int>{5});
     EXPECT_TRUE(early.finished());
 
@@ -65,10 +65,10 @@ TEST(Sources, FutureRunsOnceAtCreationAndKeepsItsResultForLateSubscribers) {
     EXPECT_TRUE(late.finished());
     EXPECT_EQ(runs, 1);
 
-    Future<int, Failure> failing([](auto promise) { promise(failure(Failure::offline)); });
+    Future<int, SourceFailure> failing([](auto promise) { promise(failure(SourceFailure::offline)); });
     auto f = record(failing);
     EXPECT_TRUE(f.values().empty());
-    EXPECT_EQ(f.failure(), Failure::offline);
+    EXPECT_EQ(f.failure(), SourceFailure::offline);
 }
 
 TEST(Sources, DeferredFutureRunsPerSubscription) {
@@ -81,21 +81,21 @@ TEST(Sources, DeferredFutureRunsPerSubscription) {
 }
 
 TEST(Subjects, PassthroughReachesOnlyPresentSubscribersAndReplaysOnlyItsCompletion) {
-    PassthroughSubject<int, Failure> subject;
+    PassthroughSubject<int, SourceFailure> subject;
     subject.send(1);
     auto first = record(subject);
     subject.send(2);
     auto second = record(subject);
     subject.send(3);
-    subject.send(Completion<Failure>::failure(Failure::denied));
+    subject.send(Completion<SourceFailure>::failure(SourceFailure::denied));
     subject.send(4);
     auto late = record(subject);
 
     EXPECT_EQ(first.values(), (std::vector<int>{2, 3}));
     EXPECT_EQ(second.values(), std::vector<int>{3});
-    EXPECT_EQ(first.failure(), Failure::denied);
+    EXPECT_EQ(first.failure(), SourceFailure::denied);
     EXPECT_TRUE(late.values().empty());
-    EXPECT_EQ(late.failure(), Failure::denied);
+    EXPECT_EQ(late.failure(), SourceFailure::denied);
 }
 
 TEST(Subjects, CopiesOfASubjectShareIt) {
@@ -215,10 +215,10 @@ TEST(Cancellation, CancellingReleasesTheClosuresOfTheWholeChain) {
 TEST(Sources, CreateWrapsACallbackApiAndStopsItOnCancel) {
     int stops = 0;
     std::function<void(int)> callback;  // the "API" keeps the callback it was given
-    auto publisher = Create<int, Failure>([&](Emitter<int, Failure> emitter) {
+    auto publisher = Create<int, SourceFailure>([&](Emitter<int, SourceFailure> emitter) {
         callback = [emitter](int v) {
             if (v < 0) {
-                emitter.send(Completion<Failure>::failure(Failure::offline));
+                emitter.send(Completion<SourceFailure>::failure(SourceFailure::offline));
             } else {
                 emitter.send(v);
             }
@@ -230,7 +230,7 @@ TEST(Sources, CreateWrapsACallbackApiAndStopsItOnCancel) {
     callback(-1);
     callback(2);
     EXPECT_EQ(r.values(), std::vector<int>{1});
-    EXPECT_EQ(r.failure(), Failure::offline);
+    EXPECT_EQ(r.failure(), SourceFailure::offline);
     EXPECT_EQ(stops, 0);  // it ended by itself
 
     auto cancelled = record(publisher);

@@ -14,7 +14,7 @@ using namespace reactive;
 using reactivetest::record;
 
 namespace {
-enum class Failure { timedOut, offline };
+enum class TimeFailure { timedOut, offline };
 
 class TimeOperators : public ::testing::Test {
 protected:
@@ -112,26 +112,26 @@ TEST_F(TimeOperators, DelayShiftsValuesAndCompletion) {
 }
 
 TEST_F(TimeOperators, TimeoutEndsAQuietStreamAndCancelsItsSource) {
-    PassthroughSubject<int, Failure> subject;
+    PassthroughSubject<int, TimeFailure> subject;
     int cancels = 0;
     auto source = subject.handleEvents({.receiveCancel = [&] { ++cancels; }});
-    auto r = record(source.timeout(1, scheduler, [] { return Failure::timedOut; }));
+    auto r = record(source.timeout(1, scheduler, [] { return TimeFailure::timedOut; }));
     clock->advance(0.9);
     subject.send(1);  // each value restarts the wait
     clock->advance(0.9);
     EXPECT_FALSE(r.completion());
     clock->advance(0.1);
     EXPECT_EQ(r.values(), std::vector<int>{1});
-    EXPECT_EQ(r.failure(), Failure::timedOut);
+    EXPECT_EQ(r.failure(), TimeFailure::timedOut);
     EXPECT_EQ(cancels, 1);
 
-    PassthroughSubject<int, Failure> quiet;
+    PassthroughSubject<int, TimeFailure> quiet;
     auto finishing = record(quiet.timeout(1, scheduler));
     clock->advance(1);
     EXPECT_TRUE(finishing.finished());
 
-    PassthroughSubject<int, Failure> prompt;
-    auto done = record(prompt.timeout(1, scheduler, [] { return Failure::timedOut; }));
+    PassthroughSubject<int, TimeFailure> prompt;
+    auto done = record(prompt.timeout(1, scheduler, [] { return TimeFailure::timedOut; }));
     prompt.send(finished);
     clock->advance(5);
     EXPECT_TRUE(done.finished());

@@ -22,7 +22,7 @@ using webtest::RecordingDelegate;
 namespace {
 
 constexpr double kDeadline = 60;  // seconds of real time, far above any local load
-constexpr const char* kClientId = "5f0c2d1e-8a3b-4c7d-9e2f-1a6b3c8d4e70";  // staging client of the seed
+constexpr const char* kSeedClientId = "5f0c2d1e-8a3b-4c7d-9e2f-1a6b3c8d4e70";  // staging client of the seed
 
 foundation::URL url(const std::string& text) { return *foundation::URL::fromString(text); }
 
@@ -43,7 +43,7 @@ protected:
 
     // The account service's generic sign-in page, redirecting to `redirect`.
     std::string authorizePage(const std::string& redirect) const {
-        return platform.url("/oauth2/v1/authorize?client_id=") + kClientId +
+        return platform.url("/oauth2/v1/authorize?client_id=") + kSeedClientId +
                "&response_type=code&state=S-42&redirect_uri=" + redirect;
     }
 };

@@ -7,7 +7,7 @@ namespace {
 
 using testsupport::PlatformServerTest;
 
-constexpr const char* kConfig = "/kestrova.mobile.v1/MobileService/Config";
+constexpr const char* kConfigPath = "/kestrova.mobile.v1/MobileService/Config";
 constexpr const char* kJsonpb = "application/vnd.kestrova.v1+jsonpb";
 
 class GatewayRoutesTest : public PlatformServerTest {
@@ -23,7 +23,7 @@ TEST_F(GatewayRoutesTest, ConfigComparesTheAppVersionWithTheSeededReleases) {
     for (const Case c : {Case{"3.9.9", "VERSION_STATUS_UPDATE_REQUIRED"}, Case{"4.0.0", "VERSION_STATUS_UPDATE_AVAILABLE"},
                          Case{"4.1.7", "VERSION_STATUS_UPDATE_AVAILABLE"}, Case{"4.2.0", "VERSION_STATUS_UP_TO_DATE"},
                          Case{"10.0", "VERSION_STATUS_UP_TO_DATE"}}) {
-        Answer a = client.post(kConfig, nlohmann::json{{"os", 2}, {"app_version", c.version}}, {{"Accept", kJsonpb}});
+        Answer a = client.post(kConfigPath, nlohmann::json{{"os", 2}, {"app_version", c.version}}, {{"Accept", kJsonpb}});
         ASSERT_EQ(a.status, 200) << c.version;
         EXPECT_EQ(a.json()["version_status"], c.status) << c.version;
         EXPECT_EQ(a.json()["geoip_country_code"], "FR");
@@ -32,13 +32,13 @@ TEST_F(GatewayRoutesTest, ConfigComparesTheAppVersionWithTheSeededReleases) {
 
 TEST_F(GatewayRoutesTest, AnswersInTheMediaTypeTheCallerAccepts) {
     const nlohmann::json body = {{"os", 2}, {"app_version", "4.2.0"}};
-    EXPECT_EQ(client.post(kConfig, body, {{"Accept", kJsonpb}}).header("Content-Type"), kJsonpb);
-    EXPECT_EQ(client.post(kConfig, body).header("Content-Type"), "application/json");
+    EXPECT_EQ(client.post(kConfigPath, body, {{"Accept", kJsonpb}}).header("Content-Type"), kJsonpb);
+    EXPECT_EQ(client.post(kConfigPath, body).header("Content-Type"), "application/json");
 }
 
 TEST_F(GatewayRoutesTest, RefusesMalformedCalls) {
-    EXPECT_EQ(client.post(kConfig, nlohmann::json{{"os", 2}}).status, 400);
-    EXPECT_EQ(client.post(kConfig, "{not json", "application/json").status, 400);
+    EXPECT_EQ(client.post(kConfigPath, nlohmann::json{{"os", 2}}).status, 400);
+    EXPECT_EQ(client.post(kConfigPath, "{not json", "application/json").status, 400);
     Answer unknown = client.post("/kestrova.mobile.v1/MobileService/NoSuchMethod", nlohmann::json::object());
     EXPECT_EQ(unknown.status, 404);
 }
