@@ -9,6 +9,7 @@
 #include "NetworkKit/AuthenticationRecords.h"
 #include "monitoring/ServiceReporter.h"
 #include "platform/foundation/URLComponents.h"
+#include "platform/logging/Labelled.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
@@ -51,8 +52,7 @@ std::map<std::string, std::string> queryMap(const foundation::URL& url) {
 }  // namespace
 
 AccountService AccountService::live(Network network, Monitoring monitoring, KeychainClient keychain) {
-    logging::Logger logger("AccountService", monitoring.logger.handler());
-    logger.setLogLevel(monitoring.logger.logLevel());
+    const logging::Logger logger = logging::labelled(monitoring.logger, "AccountService");
 
     const ServiceReporter reporter(monitoring, "AccountService");
     auto reportDecodingFailure = [reporter](const NetworkError& error) {

@@ -2,13 +2,6 @@
 
 namespace kestrova::router_detail {
 
-logging::Logger labelled(const logging::Logger& base, std::string label) {
-    logging::Logger logger(std::move(label), base.handler());
-    logger.setLogLevel(base.logLevel());
-    logger.setMetadata(base.metadata());
-    return logger;
-}
-
 std::string describe(const foundation::URLComponents& components) {
     if (auto text = components.string()) return *text;
     // Parts that cannot form a URL are still worth seeing in the log.

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "platform/foundation/URLComponents.h"
-#include "platform/logging/Logger.h"
+#include "platform/logging/Labelled.h"
 
 namespace kestrova::router_detail {
 
-// A copy of `base` (same handler, level and metadata) whose entries carry `label` as their source.
-logging::Logger labelled(const logging::Logger& base, std::string label);
+using logging::labelled;
 
 // The components as text for a log's "url" entry.
 std::string describe(const foundation::URLComponents& components);

@@ -6,6 +6,7 @@
 #include "monitoring/Monitoring.h"
 #include "platform/coding/JSONDecoder.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/logging/Labelled.h"
 
 namespace kestrova {
 
@@ -37,10 +38,7 @@ void SessionManager::didLogout() {
     if (cleared.isSuccess()) return;
     const auto& monitoring = AppEnvironment::current().monitoring;
     if (!monitoring || !monitoring->logger.isEnabled(logging::Level::error)) return;
-    logging::Logger logger("SessionManager", monitoring->logger.handler());
-    logger.setLogLevel(monitoring->logger.logLevel());
-    logger.setMetadata(monitoring->logger.metadata());
-    logger.error("Clear token failed", {{"error", cleared.error().what()}});
+    logging::labelled(monitoring->logger, "SessionManager").error("Clear token failed", {{"error", cleared.error().what()}});
 }
 
 void SessionManager::updateProfileFromSharedDefaults() {

@@ -1,14 +1,10 @@
 #include "platform/foundation/URLOpener.h"
+#include "platform/foundation/Spawn.h"
 #include "platform/foundation/TextCase.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace foundation {
 
@@ -32,18 +28,9 @@ void openInBrowser(const URL& url) {
         std::fprintf(stderr, "kestrova: open %s\n", url.absoluteString().c_str());
         return;
     }
-    std::string program = browser;
-    std::string argument = url.absoluteString();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "kestrova: cannot start %s; open %s\n", program.c_str(), url.absoluteString().c_str());
-        return;
+    if (!spawnDetached(browser, url.absoluteString())) {
+        std::fprintf(stderr, "kestrova: cannot start %s; open %s\n", browser.c_str(), url.absoluteString().c_str());
     }
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
 }
 
 }  // namespace

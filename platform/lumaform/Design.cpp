@@ -100,6 +100,23 @@ views::Font scaledFont(FontWeight weight, double size) { return {"scaled", weigh
 
 std::string textAttributes(Typography style, FontWeight weight) { return font(style, weight).description(); }
 
+ui::TextAttributes uiTextAttributes(Typography style, FontWeight weight) {
+    return {{ui::NSFontAttributeName, textAttributes(style, weight)},
+            {ui::NSForegroundColorAttributeName, designColor(0).name},
+            {ui::NSParagraphStyleAttributeName, paragraphStyle(true, "natural")}};
+}
+
+std::string paragraphStyle(bool isMutable, const std::string& alignment) {
+    return std::string(isMutable ? "mutable " : "") + "alignment=" + alignment;
+}
+
+bool isMutableParagraphStyle(const std::string& value) { return value.rfind("mutable ", 0) == 0; }
+
+std::shared_ptr<ui::UIImage> makeUIImage(LumaformImage img) {
+    if (img.rawValue < 0 || img.rawValue >= kImageCatalogueSize) return nullptr;
+    return ui::UIImage::named(img.name());
+}
+
 views::Node image(LumaformImage img, ui::CGSize size) { return imageNamed(img.name(), size); }
 
 views::Node imageNamed(const std::string& name, ui::CGSize size) {

@@ -2,9 +2,12 @@
 // The component library's design tokens: numbered colours, images and font weights,
 // typography styles, sizes and constants. Screens name them by number; what each number
 // looks like is this library's choice.
+#include <memory>
 #include <string>
 
+#include "platform/ui/NSAttributedString.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITabBar.h"
 #include "platform/views/Node.h"
@@ -66,6 +69,13 @@ std::function<views::Node(const views::Node&)> typography(Typography style, Font
 views::Font scaledFont(FontWeight weight, double size);
 // Text attributes for platform text (font and colour names), as the navigation bar uses them.
 std::string textAttributes(Typography style, FontWeight weight);
+// The same as an attribute dictionary for labels, fields and pickers: font, foreground colour
+// (design colour 0) and a mutable paragraph style with natural alignment, which callers may
+// re-align or drop.
+ui::TextAttributes uiTextAttributes(Typography style, FontWeight weight);
+// Paragraph styles as attribute values: "mutable alignment=center", "alignment=natural".
+std::string paragraphStyle(bool isMutable, const std::string& alignment);
+bool isMutableParagraphStyle(const std::string& value);
 
 // Sizes of the image catalogue.
 inline constexpr ui::CGSize size16{16, 16};
@@ -85,6 +95,9 @@ views::Node imageNamed(const std::string& name, ui::CGSize size);
 // `UIImage(lumaform:)`, possibly resized to a library size: the image name a platform view records.
 std::string uiImage(LumaformImage image);
 std::string uiImage(LumaformImage image, ui::CGSize size);
+// `UIImage(lumaform:)` as an image object: none for a number outside the catalogue (0 to 149).
+std::shared_ptr<ui::UIImage> makeUIImage(LumaformImage image);
+inline constexpr int kImageCatalogueSize = 150;
 
 // `EdgeInsets.setPadding(horizontal:vertical:)`.
 views::EdgeInsets setPadding(double horizontal, double vertical);

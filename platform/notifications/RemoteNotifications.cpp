@@ -131,7 +131,7 @@ void RemoteNotifications::installForApplication() {
             [](const foundation::NSError& error) {
                 auto& application = ui::UIApplication::shared();
                 if (auto delegate = application.delegate()) {
-                    delegate->applicationDidFailToRegisterForRemoteNotifications(application, error.localizedDescription());
+                    delegate->applicationDidFailToRegisterForRemoteNotifications(application, error);
                 }
             });
     });

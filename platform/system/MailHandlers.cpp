@@ -1,17 +1,13 @@
 #include "platform/system/MailHandlers.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
+#include "platform/foundation/Spawn.h"
 #include "platform/foundation/URLOpener.h"
-
-extern char** environ;
 
 namespace sysui {
 
@@ -29,18 +25,9 @@ std::optional<std::filesystem::path> findProgram(const std::string& searchPath, 
 }
 
 void launch(const std::filesystem::path& program, const std::string& argument) {
-    std::string path = program.string();
-    std::string arg = argument;
-    char* argv[] = {path.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "kestrova: cannot start %s\n", path.c_str());
-        return;
+    if (!foundation::spawnDetached(program.string(), argument)) {
+        std::fprintf(stderr, "kestrova: cannot start %s\n", program.c_str());
     }
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
 }
 
 }  // namespace

@@ -13,7 +13,32 @@
 
 namespace ui {
 
-// Share sheet.
+// The system's activity types, as the share sheet names them.
+namespace UIActivityType {
+inline const std::string mail = "UIActivityTypeMail";
+inline const std::string message = "UIActivityTypeMessage";
+inline const std::string copyToPasteboard = "UIActivityTypeCopyToPasteboard";
+inline const std::string assignToContact = "UIActivityTypeAssignToContact";
+inline const std::string saveToCameraRoll = "UIActivityTypeSaveToCameraRoll";
+}  // namespace UIActivityType
+
+class UIActivityViewController;
+
+// An item that the sheet asks for its content per activity: a placeholder while the sheet is
+// built, then the item and the subject for the activity the user picked.
+class UIActivityItemSource {
+public:
+    virtual ~UIActivityItemSource() = default;
+    virtual std::any activityViewControllerPlaceholderItem(UIActivityViewController&) = 0;
+    virtual std::any activityViewControllerItemForActivityType(UIActivityViewController&,
+                                                               const std::optional<std::string>& activityType) = 0;
+    virtual std::string activityViewControllerSubjectForActivityType(UIActivityViewController&,
+                                                                     const std::optional<std::string>&) {
+        return "";
+    }
+};
+
+// Share sheet. Items are values (a string, a URL) or a `std::shared_ptr<UIActivityItemSource>`.
 class UIActivityViewController : public UIViewController {
 public:
     using CompletionHandler = std::function<void(std::optional<std::string> activityType, bool completed)>;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Data.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/UIWindow.h"
@@ -103,7 +104,7 @@ public:
     virtual bool applicationOpenURL(UIApplication&, const foundation::URL&) { return false; }
     virtual bool applicationContinueUserActivity(UIApplication&, const NSUserActivity&) { return false; }
     virtual void applicationDidRegisterForRemoteNotifications(UIApplication&, const foundation::Data& /*deviceToken*/) {}
-    virtual void applicationDidFailToRegisterForRemoteNotifications(UIApplication&, const std::string& /*error*/) {}
+    virtual void applicationDidFailToRegisterForRemoteNotifications(UIApplication&, const foundation::NSError& /*error*/) {}
     virtual void applicationDidReceiveRemoteNotification(UIApplication&, const RemoteNotificationUserInfo&,
                                                          std::function<void(UIBackgroundFetchResult)> completion) {
         completion(UIBackgroundFetchResult::noData);

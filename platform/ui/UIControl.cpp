@@ -40,9 +40,9 @@ void UIControl::sendActions(unsigned events) {
 
 bool UIControl::userTap() {
     if (!isEnabled || isHidden || !isUserInteractionEnabled) return false;
-    isHighlighted = true;
+    setHighlighted(true);
     sendActions(UIControlEvents::touchDown);
-    isHighlighted = false;
+    setHighlighted(false);
     sendActions(UIControlEvents::touchUpInside | UIControlEvents::primaryActionTriggered);
     return true;
 }

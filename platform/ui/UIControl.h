@@ -34,6 +34,8 @@ public:
     bool isEnabled = true;
     bool isSelected = false;
     bool isHighlighted = false;
+    // The pressed state as the user's touch sets it; subclasses restyle themselves here.
+    virtual void setHighlighted(bool highlighted) { isHighlighted = highlighted; }
     UIControlState state() const;
 
     // The target is held weakly, as on the platform: its action stops when it goes.

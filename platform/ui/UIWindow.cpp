@@ -16,6 +16,11 @@ UIScreen& UIScreen::main() {
     return screen;
 }
 
+UIDevice& UIDevice::current() {
+    static UIDevice device;
+    return device;
+}
+
 UIWindow::UIWindow(std::weak_ptr<UIWindowScene> scene) : UIWindow() { scene_ = std::move(scene); }
 
 std::shared_ptr<UIWindow> UIWindow::make(std::weak_ptr<UIWindowScene> scene) {

@@ -15,6 +15,13 @@ struct UIScreen {
     double scale = 3;
 };
 
+// The device: what kind it is. A phone unless a test says otherwise.
+enum class UIUserInterfaceIdiom { unspecified, phone, pad };
+struct UIDevice {
+    static UIDevice& current();
+    UIUserInterfaceIdiom userInterfaceIdiom = UIUserInterfaceIdiom::phone;
+};
+
 class UIWindow : public UIView {
 public:
     UIWindow() { frame = CGRect{{0, 0}, kDefaultScreenSize}; }

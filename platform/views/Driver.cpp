@@ -70,9 +70,13 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string describeItem(const std::any& item) {
+std::string describeItem(const std::any& item, ui::UIActivityViewController* sheet = nullptr) {
     if (auto s = std::any_cast<std::string>(&item)) return *s;
     if (auto u = std::any_cast<foundation::URL>(&item)) return u->absoluteString();
+    // An item source shows what it hands the sheet as its placeholder.
+    if (auto source = std::any_cast<std::shared_ptr<ui::UIActivityItemSource>>(&item); source && *source && sheet) {
+        return describeItem((*source)->activityViewControllerPlaceholderItem(*sheet));
+    }
     return "item";
 }
 
@@ -265,7 +269,7 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
     }
     if (auto share = std::dynamic_pointer_cast<ui::UIActivityViewController>(controller)) {
         layer.heading = "share sheet";
-        for (auto& item : share->activityItems()) addLabel(layer, "share: " + describeItem(item));
+        for (auto& item : share->activityItems()) addLabel(layer, "share: " + describeItem(item, share.get()));
         addSystemButton(layer, controller, "Close");
         return;
     }

@@ -7,7 +7,9 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/views/HostingController.h"
@@ -620,9 +622,14 @@ void Host::focusField(const std::string& identity) {
     if (!node || !node->data().field) return;
     if (focused_ == identity) return;
     std::weak_ptr<Host> weak = weak_from_this();
-    ui::Keyboard::shared().becomeFirstResponder(responderId(identity), [weak, identity] {
-        if (auto host = weak.lock()) host->endEditing(identity);
-    });
+    ui::Keyboard::shared().becomeFirstResponder(
+        responderId(identity),
+        [weak, identity] {
+            if (auto host = weak.lock()) host->endEditing(identity);
+        },
+        [weak, identity] {
+            if (auto host = weak.lock()) host->postEditing(identity, true);
+        });
     focused_ = identity;
     const auto& d = node->data();
     if (d.field->onEditingChanged) d.field->onEditingChanged(true);
@@ -632,6 +639,8 @@ void Host::focusField(const std::string& identity) {
 void Host::endEditing(const std::string& identity) {
     if (focused_ != identity) return;
     focused_.reset();
+    // The field ends editing before the keyboard goes, as a resigning responder does.
+    postEditing(identity, false);
     ui::Keyboard::shared().resign(responderId(identity));
     auto node = find(identity);
     if (!node) return;
@@ -641,6 +650,87 @@ void Host::endEditing(const std::string& identity) {
 }
 
 bool Host::isFocused(const std::string& identity) const { return focused_ == identity; }
+
+namespace {
+// The height a node takes in a top-to-bottom layout from y; records the frame of `target`.
+double estimateLayout(const Node& node, double y, double width, const std::string& target, std::optional<CGRect>& found) {
+    const auto& d = node.data();
+    if (d.hidden) return 0;
+    double padTop = 0, padBottom = 0;
+    std::optional<double> fixedHeight;
+    for (auto& m : d.modifiers) {
+        if (m.name == "padding") {
+            if (auto top = m.number("top")) {
+                padTop += *top;
+                padBottom += m.number("bottom").value_or(0);
+                continue;
+            }
+            const std::string edges = m.arg("edges");
+            const double length = m.number("length").value_or(0);
+            if (edges == "all" || edges == "vertical" || edges.find("top") != std::string::npos) padTop += length;
+            if (edges == "all" || edges == "vertical" || edges.find("bottom") != std::string::npos) padBottom += length;
+        } else if (m.name == "frame") {
+            if (auto h = m.number("height")) fixedHeight = *h;
+        }
+    }
+    const double top = y + padTop;
+    double content = 0;
+    static const std::vector<std::string> across = {"HStack", "ZStack", "LazyHStack"};
+    if (std::find(across.begin(), across.end(), d.kind) != across.end()) {
+        for (auto& c : d.children) content = std::max(content, estimateLayout(c, top, width, target, found));
+    } else if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
+        content = 20;
+    } else if (d.field) {
+        content = 34;
+    } else if (d.kind == "Image" || d.kind == "AsyncImage") {
+        content = 24;
+    } else if (d.kind == "Divider") {
+        content = 1;
+    } else {
+        const double spacing = d.spacing.value_or(d.kind == "VStack" || d.kind == "LazyVStack" ? 8 : 0);
+        bool first = true;
+        for (auto& c : d.children) {
+            if (!first) content += spacing;
+            first = false;
+            content += estimateLayout(c, top + content, width, target, found);
+        }
+        if (d.kind == "Button" || d.kind == "Toggle" || d.kind == "Picker") content = std::max(content, 44.0);
+    }
+    if (fixedHeight) content = *fixedHeight;
+    if (!found && d.identity == target) found = CGRect{{16, top}, {std::max(0.0, width - 32), content}};
+    return padTop + content + padBottom;
+}
+}  // namespace
+
+std::optional<CGRect> Host::estimatedFrame(const std::string& identity) {
+    std::optional<CGRect> found;
+    double top = safeAreaInsets.top;
+    double width = screenSize.width;
+    if (controller_ && controller_->isViewLoaded()) {
+        top = controller_->view()->safeAreaInsets().top;
+        if (controller_->view()->frame.width() > 0) width = controller_->view()->frame.width();
+    }
+    estimateLayout(tree(), top, width, identity, found);
+    return found;
+}
+
+void Host::postEditing(const std::string& identity, bool begins) {
+    if (begins) {
+        auto field = std::make_shared<ui::UITextField>();
+        field->isHidden = true;  // a stand-in: the screen text shows the declarative field
+        field->accessibilityIdentifier = identity;
+        if (auto frame = estimatedFrame(identity)) field->frame = *frame;
+        if (controller_) controller_->view()->addSubview(field);
+        editingField_ = field;
+        foundation::NotificationCenter::defaultCenter().post(ui::UITextFieldTextDidBeginEditingNotification, field, {});
+        return;
+    }
+    auto field = std::move(editingField_);
+    editingField_.reset();
+    if (!field) return;
+    foundation::NotificationCenter::defaultCenter().post(ui::UITextFieldTextDidEndEditingNotification, field, {});
+    field->removeFromSuperview();
+}
 
 void Host::updateFocus() {
     bool focusedStillThere = false;

@@ -16,6 +16,7 @@
 
 namespace ui {
 class UINavigationController;
+class UIView;
 }
 
 namespace views {
@@ -75,7 +76,10 @@ public:
     const std::optional<bool>& backButtonHidden() const { return backHidden_; }
 
     // ---- Interaction (used by the driver)
-    // Gives a text field focus: editing begins and the keyboard shows.
+    // Gives a text field focus: editing begins and the keyboard shows. Like the platform's own
+    // fields, a focused field posts the text-field editing notifications; their object is a
+    // hidden UIKit field standing in for it in the hosting controller's view, placed where a
+    // simple top-to-bottom layout of the tree puts the field (see estimatedFrame).
     void focusField(const std::string& identity);
     void endEditing(const std::string& identity);
     bool isFocused(const std::string& identity) const;
@@ -84,6 +88,10 @@ public:
     bool isPressed(const std::string& identity) const { return pressed_ == identity; }
     // Pushes a navigation link's destination.
     void activateLink(const std::string& identity);
+    // Where a top-to-bottom layout of the evaluated tree puts the node, in the hosting view's
+    // coordinates: stacks add up their rows (texts 20 points, fields 34, buttons 44, paddings
+    // and fixed heights as recorded), horizontal and layered stacks take their tallest child.
+    std::optional<CGRect> estimatedFrame(const std::string& identity);
     // The node with that identity in the evaluated tree.
     std::optional<Node> find(const std::string& identity);
     // The controller made for a representable node.
@@ -149,6 +157,9 @@ private:
     std::optional<bool> backHidden_;
     // Identities; the root's is the empty text, so "none" is kept apart.
     std::optional<std::string> focused_;
+    // The UIKit stand-in of the focused field, posted with its editing notifications.
+    std::shared_ptr<ui::UIView> editingField_;
+    void postEditing(const std::string& identity, bool begins);
     std::optional<std::string> pressed_;
     size_t renderCount_ = 0;
     // A navigation view in a screen outside any navigation controller gets its own.

@@ -67,8 +67,8 @@ struct TokenDelegate : ui::UIApplicationDelegate {
     void applicationDidRegisterForRemoteNotifications(ui::UIApplication&, const foundation::Data& token) override {
         events.push_back("token " + std::to_string(token.size()));
     }
-    void applicationDidFailToRegisterForRemoteNotifications(ui::UIApplication&, const std::string& error) override {
-        events.push_back("failed " + error);
+    void applicationDidFailToRegisterForRemoteNotifications(ui::UIApplication&, const foundation::NSError& error) override {
+        events.push_back("failed " + error.domain() + " " + std::to_string(error.code()));
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(RemoteNotificationsTest, RegistrationThroughTheApplicationReachesItsDeleg
     mainQueue.runUntilIdle();
     ASSERT_EQ(delegate->events.size(), 2u);
     EXPECT_EQ(delegate->events[0], "token 32");
-    EXPECT_EQ(delegate->events[1].rfind("failed ", 0), 0u);
+    EXPECT_EQ(delegate->events[1], "failed RemoteNotificationsErrorDomain 1");
     EXPECT_EQ(RemoteNotifications::installationToken().size(), 32u);
 }
 

@@ -1,0 +1,26 @@
+#include "app/ui/LoadErrorView.h"
+
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "platform/lumaform/Design.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+views::Node LoadErrorView::body() const {
+    auto reload = action;
+    // Looked up on every build, so a change of language shows at the next one.
+    const auto title = AppEnvironment::current().localization->localize("reload_button_title");
+    return views::VStack(
+               views::Alignment::center, lumaform::LumaformConstant::defaultPadding,
+               {lumaform::AlertBannerView(alertBannerViewModel),
+                lumaform::MainButton(title, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                                     views::Binding<bool>::constant(false), lumaform::LumaformColor(12),
+                                     [reload] {
+                                         if (reload) reload();
+                                     })
+                    .apply(lumaform::RightImageButtonStyle(lumaform::LumaformImage(112).name()))})
+        .padding(lumaform::LumaformConstant::defaultPadding);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,18 @@
+#pragma once
+// The failure state of a screen whose content failed to load: the alert banner with the error
+// message above a reload button that runs the screen's action.
+#include <functional>
+
+#include "platform/lumaform/Components.h"
+#include "platform/views/Node.h"
+
+namespace kestrova {
+
+struct LoadErrorView {
+    lumaform::AlertBannerViewModel alertBannerViewModel;
+    std::function<void()> action;
+
+    views::Node body() const;
+};
+
+}  // namespace kestrova
