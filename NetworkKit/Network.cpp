@@ -177,7 +177,13 @@ const Network& Network::live() {
     if (!liveNetwork) {
         NetworkSessionOptions options;
         options.cookieStore = sharedCookieStorage();
-        options.keychain = NetworkKit::configuration().keychain;
+        // The token store of the configuration in force at each call, not at creation: the live
+        // builder and the debug menu set the configuration after the network exists.
+        KeychainClient configured;
+        configured.save = [](const TokenData& token) { return NetworkKit::configuration().keychain.save(token); };
+        configured.getToken = [] { return NetworkKit::configuration().keychain.getToken(); };
+        configured.clearToken = [] { return NetworkKit::configuration().keychain.clearToken(); };
+        options.keychain = std::move(configured);
         options.preferredLanguages = foundation::Locale::preferredLanguages();
         liveNetwork = std::make_shared<const Network>(make(std::move(options)));
     }

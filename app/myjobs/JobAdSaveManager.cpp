@@ -1,0 +1,134 @@
+#include "app/myjobs/JobAdSaveManager.h"
+
+#include <algorithm>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/ContentContext.h"
+#include "JobService/JobService.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/shell/StoreReviewManager.h"
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "monitoring/Monitoring.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using SaveAction = JobAdSaveManager::Action;
+using FeedbackStatus = TrackingEvent::JobFeedbackStatus;
+
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return std::nullopt;
+    return sessionManager->sessionSubject.value().state.profile();
+}
+
+TrackingEvent::RecoData recoData(const JobAdModel& jobAd) {
+    if (!jobAd.feedboxReco) return {};
+    return {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};
+}
+
+// The student's job-search criteria are incomplete: no start date, or no position categories,
+// contract types or locations.
+bool searchCriteriaIncomplete(const UserProfile& profile) {
+    const auto& criteria = profile.searchCriteria;
+    return !criteria.startAt || criteria.positionCategories.empty() || criteria.contractTypes.empty() ||
+           criteria.locations.empty();
+}
+
+// The two facts of a job ad that depend on the student: published less than 49 whole hours ago,
+// and how many of its matched criteria count (none while the student's criteria are incomplete).
+// Without a signed-in profile the count is unknown and reads 0.
+TrackingEvent::JobFeedbackData feedbackData(const JobAdModel& jobAd, const std::optional<UserProfile>& profile) {
+    const auto& env = AppEnvironment::current();
+    const auto now = env.date ? env.date() : foundation::Date::now();
+    const bool isEarlyApplicant = isLessThanTwoDaysOld(gregorianParis(), jobAd.firstActivatedAt.date(), now);
+    std::int64_t matched = std::count_if(jobAd.matchedCriteria.begin(), jobAd.matchedCriteria.end(), [](auto criterion) {
+        return criterion != JobAd::MatchedCriteria::unspecified && criterion != JobAd::MatchedCriteria::languages;
+    });
+    if (!profile || searchCriteriaIncomplete(*profile)) matched = 0;
+    return {jobAd.id, jobAd.companyName, isEarlyApplicant, matched};
+}
+
+const char* failureMessage(SaveAction::Kind kind) {
+    switch (kind) {
+        case SaveAction::Kind::save:
+            return "Fail to save jobAd";
+        case SaveAction::Kind::unsave:
+            return "Fail to unsave jobAd";
+        case SaveAction::Kind::dismiss:
+            break;
+    }
+    return "Fail to delete jobAd";
+}
+
+}  // namespace
+
+bool JobAdSaveManager::ActionResult::isSaved() const {
+    const bool saving = action.kind() == Action::Kind::save;
+    return kind == Kind::success ? saving : !saving;
+}
+
+JobAdSaveManager::JobAdSaveManager() : actionResult(actionResultSubject.removeDuplicates()) {}
+
+reactive::AnyCancellable JobAdSaveManager::action(const Action& action, const JobAdModel& jobAd) {
+    const auto reco = recoData(jobAd);
+    const auto profileForContext = signedInProfile();
+    const ContentContext content{
+        ContentContext::Content::jobOffer(jobAd.id), ContentContext::Owner::company(jobAd.companyId),
+        profileForContext ? std::optional(profileForContext->school.uuid) : std::nullopt, !jobAd.privateOffer};
+    // The profile is read a second time, as the analytics of the action were always built.
+    const auto feedback = feedbackData(jobAd, signedInProfile());
+
+    actionResultSubject.send(ActionResult::success(action, jobAd));
+
+    const auto& env = AppEnvironment::current();
+    JobService::Publisher<reactive::Unit> request;
+    if (action.kind() == Action::Kind::save) {
+        if (env.attributionClient && env.attributionClient->trackEvent) {
+            env.attributionClient->trackEvent(AttributionClient::Event::jobAdSaved);
+        }
+        request = env.services->jobs.saveJob(jobAd.id);
+    } else {
+        request = env.services->jobs.dismissJob(jobAd.id);
+    }
+
+    auto track = [action, feedback, reco, content](FeedbackStatus status) {
+        const auto& analytics = AppEnvironment::current().analytics;
+        if (!analytics) return;
+        switch (action.kind()) {
+            case Action::Kind::save:
+                analytics->track(TrackingEvent::jobSaved(status, feedback, *action.context(), reco, content));
+                break;
+            case Action::Kind::unsave:
+                analytics->track(TrackingEvent::jobUnsaved(status, feedback, *action.context()));
+                break;
+            case Action::Kind::dismiss:
+                analytics->track(TrackingEvent::jobDismissed(status, feedback, reco, content));
+                break;
+        }
+    };
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    return request.receiveOn(env.scheduler)
+        .sink(
+            [track, action, jobAd, weak](const reactive::Completion<JobServiceError>& completion) {
+                if (!completion.isFailure()) return;
+                track(FeedbackStatus::failed);
+                if (const auto& monitoring = AppEnvironment::current().monitoring) {
+                    monitoring->logger.error(failureMessage(action.kind()));
+                }
+                if (auto self = weak.lock()) self->actionResultSubject.send(ActionResult::failure(action, jobAd));
+            },
+            [track, action](reactive::Unit) {
+                track(FeedbackStatus::succeed);
+                if (action.kind() != Action::Kind::save) return;
+                if (const auto& reviews = AppEnvironment::current().storeReviewManager; reviews && reviews->didPerform) {
+                    reviews->didPerform(StoreReviewManager::Action::saveJob);
+                }
+            });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,145 @@
+#include "app/shell/HomeViewContainerViewModel.h"
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "platform/reactive/Empty.h"
+#include "platform/reactive/Just.h"
+
+namespace kestrova {
+
+namespace {
+
+using TabIndex = HomeViewContainerViewModel::TabIndex;
+using BadgeState = HomeViewContainerViewModel::BadgeState;
+using Navigation = HomeViewContainerViewModel::Navigation;
+using reactive::Never;
+using reactive::Unit;
+using TabBarId = AccessibilityIdentifier::TabBarIdentifier;
+
+std::string localized(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+HomeViewContainerViewModel::TabItem item(const char* titleKey, int image, int selectedImage, TabBarId id,
+                                         TabIndex index) {
+    return {localized(titleKey), lumaform::LumaformImage(image), lumaform::LumaformImage(selectedImage),
+            AccessibilityIdentifier::tabBar(id).identifier(), index};
+}
+
+// The school of each signed-in profile that differs from the one before.
+reactive::AnyPublisher<SchoolAutoComplete, Never> signedInSchool() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return reactive::Empty<SchoolAutoComplete>();
+    return sessionManager->publisher
+        .compactMap([](const Session& session) { return session.state.profile(); })
+        .removeDuplicates()
+        .map([](const UserProfile& profile) { return profile.school; });
+}
+
+reactive::AnyPublisher<BadgeState, Never> rememberedBadge() {
+    const auto& env = AppEnvironment::current();
+    const auto stored = env.userDefaults ? env.userDefaults->getString(KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed)
+                                         : std::nullopt;
+    if (stored != std::optional<std::string>("visible")) return reactive::Empty<BadgeState>();
+    return reactive::Just<BadgeState>(BadgeState::visible).delay(0.5, env.scheduler);
+}
+
+}  // namespace
+
+std::optional<TabIndex> HomeViewContainerViewModel::tabIndex(int rawValue) {
+    if (rawValue < 0 || rawValue > 3) return std::nullopt;
+    return static_cast<TabIndex>(rawValue);
+}
+
+std::string HomeViewContainerViewModel::rawValue(BadgeState state) {
+    return state == BadgeState::visible ? "visible" : "hidden";
+}
+
+std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::string& rawValue) {
+    if (rawValue == "visible") return BadgeState::visible;
+    if (rawValue == "hidden") return BadgeState::hidden;
+    return std::nullopt;
+}
+
+// The jobs (subsystem 10), saved-jobs (13), search (14) and events (17) tab screens are not part
+// of the app yet: until each tab's model exists, it asks for nothing.
+HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
+    return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};
+}
+
+HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
+                                                       std::shared_ptr<JobAdSaveManager> jobAdSaveManager)
+    : HomeViewContainerViewModel(tabIndex, std::move(jobAdSaveManager), TabRequests::fromTabScreens()) {}
+
+HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
+                                                       std::shared_ptr<JobAdSaveManager> saveManager,
+                                                       TabRequests tabRequests)
+    : currentIndex(tabIndex), jobAdSaveManager(std::move(saveManager)) {
+    items = {
+        item("bottom_navigation_jobs_item_title", 57, 56, TabBarId::home, TabIndex::home),
+        item("bottom_navigation_saved_item_title", 54, 53, TabBarId::savedJobAds, TabIndex::savedJobs),
+        item("bottom_navigation_search_item_title", 111, 110, TabBarId::search, TabIndex::search),
+        item("bottom_navigation_events_item_title", 20, 19, TabBarId::events, TabIndex::events),
+    };
+
+    auto school = tabRequests.enhancedSchoolTaps.combineLatest(signedInSchool())
+                      .compactMap([](const std::tuple<Unit, SchoolAutoComplete>& tapAndSchool) -> std::optional<Navigation> {
+                          const auto& school = std::get<1>(tapAndSchool);
+                          if (!school.logoUrl) return std::nullopt;
+                          return Navigation{Navigation::EnhancedByKestrova{*school.logoUrl, school.name}};
+                      });
+    auto details = tabRequests.jobDetails.map([](const JobDetailsData& data) {
+        return Navigation{Navigation::JobDetail{data}};
+    });
+    auto shortlist = tabRequests.shortlistEnabled.map([](Unit) { return Navigation{Navigation::ShortlistEnabled{}}; });
+    navigation = school.merge(details, shortlist);
+
+    const auto& env = AppEnvironment::current();
+    navigateToIndex = env.router ? env.router->action()
+                                       .compactMap([](const NavigationAction& action) -> std::optional<TabIndex> {
+                                           switch (action.kind()) {
+                                               case NavigationAction::Kind::feed:
+                                                   return TabIndex::home;
+                                               case NavigationAction::Kind::saved:
+                                                   return TabIndex::savedJobs;
+                                               case NavigationAction::Kind::search:
+                                                   return TabIndex::search;
+                                               case NavigationAction::Kind::events:
+                                                   return TabIndex::events;
+                                               default:
+                                                   return std::nullopt;
+                                           }
+                                       })
+                                       .receiveOn(env.scheduler)
+                                 : reactive::Empty<TabIndex>();
+
+    // A save on a tab other than saved jobs (its outcome, whatever it is) shows the badge; only
+    // saves after the first tab change count, since the subject has no value before it.
+    const reactive::AnyPublisher<TabIndex, Never> tabs = currentIndexSubject;
+    auto saves = jobAdSaveManager ? jobAdSaveManager->actionResult
+                                        .filter([](const JobAdSaveManager::ActionResult& result) {
+                                            return result.action.kind() == JobAdSaveManager::Action::Kind::save;
+                                        })
+                                        .withLatestFrom(tabs)
+                                        .filter([](TabIndex tab) { return tab != TabIndex::savedJobs; })
+                                        .map([](TabIndex) { return BadgeState::visible; })
+                                  : reactive::Empty<BadgeState>();
+    auto opened = tabs.filter([](TabIndex tab) { return tab == TabIndex::savedJobs; }).map([](TabIndex) {
+        return BadgeState::hidden;
+    });
+    reactive::EventHandlers<BadgeState, Never> store;
+    store.receiveOutput = [](const BadgeState& state) {
+        if (const auto& defaults = AppEnvironment::current().userDefaults) {
+            defaults->setValue(foundation::PropertyList(rawValue(state)), KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed);
+        }
+    };
+    savedJobsBadgeState = saves.merge(opened, rememberedBadge()).removeDuplicates().handleEvents(std::move(store));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,299 @@
+#include "app/shell/MainCoordinator.h"
+
+#include "ABTesting/ABTesting.h"
+#include "Analytics/AnalyticsType.h"
+#include "EventService/EventService.h"
+#include "JobService/JobService.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/HomeViewContainerController.h"
+#include "app/shell/NotificationAuthorizationView.h"
+#include "app/shell/NotificationSystem.h"
+#include "app/shell/SessionManager.h"
+#include "app/shell/ShellLog.h"
+#include "app/ui/WebView.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/http/CookieStore.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/reactive/Empty.h"
+#include "platform/reactive/Just.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Node.h"
+#include "platform/webkit/WKWebsiteDataStore.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using reactive::Never;
+using Kind = NavigationAction::Kind;
+
+constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
+
+std::string localized(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+// The child flows of the signed-in app come with their own subsystems. Until a flow is part of
+// the app, asking for it opens nothing and says so in the log, here, in one place per flow.
+void flowNotAvailable(const std::string& flow) {
+    if (auto logger = shell_detail::labelledLogger("MainCoordinator")) logger->info(flow + " flow is not available");
+}
+void startJobDetailsFlow(const JobDetailsData&) { flowNotAvailable("Job details"); }
+void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
+void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
+void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
+void startInnoTestsFlow(const InnoTest&) { flowNotAvailable("Online tests"); }
+void startProfileFlow(const NavigationAction&) { flowNotAvailable("Profile"); }
+void showSchoolPartnershipExplanation(const foundation::URL&, const std::string&) {
+    flowNotAvailable("School partnership explanation");
+}
+
+// Actions that carry only an id are loaded first; the others pass as they are.
+reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
+    const auto& services = AppEnvironment::current().services;
+    if (action.kind() == Kind::shortlist && services) {
+        if (const auto* id = action.shortlistData()->idCase()) {
+            const auto shortlistAction = action.shortlistAction();
+            const auto url = id->url;
+            return services->jobs.shortlistDetails(id->id)
+                .map([shortlistAction](const Shortlist& shortlist) {
+                    return NavigationAction::shortlist(ShortlistRoutingData::object(shortlist), shortlistAction);
+                })
+                .catchError([action, url](const JobServiceError&) {
+                    return reactive::Just<NavigationAction>(url ? NavigationAction::openWebBrowser(*url) : action)
+                        .setFailureType<JobServiceError>();
+                })
+                .assertNoFailure();
+        }
+    }
+    if (action.kind() == Kind::event && services && action.eventData()->isId()) {
+        return services->event.getEvent(action.eventData()->eventId())
+            .map([](const Event& event) { return NavigationAction::event(EventRoutingData::object(event)); })
+            .catchError([](const EventServiceError&) { return reactive::Empty<NavigationAction, EventServiceError>(); })
+            .assertNoFailure();
+    }
+    return reactive::Just<NavigationAction>(action);
+}
+
+}  // namespace
+
+MainCoordinator::MainCoordinator(std::shared_ptr<ui::UINavigationController> navigation,
+                                 std::shared_ptr<ui::UIWindow> appWindow, HomeViewContainerViewModel::TabIndex index)
+    : window(appWindow), navigationController(std::move(navigation)), tabIndex(index),
+      saveManager(std::make_shared<JobAdSaveManager>()) {}
+
+std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                       std::shared_ptr<ui::UIWindow> window,
+                                                       HomeViewContainerViewModel::TabIndex tabIndex) {
+    auto coordinator = std::make_shared<MainCoordinator>(std::move(navigationController), std::move(window), tabIndex);
+    std::weak_ptr<MainCoordinator> weak = coordinator;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.publisher(std::string(kUnauthorizedErrorNotification))
+        .sink([weak](const foundation::Notification&) {
+            if (auto self = weak.lock()) self->showExpiredSessionAlert();
+        })
+        .store(coordinator->cancellables);
+    center.publisher(std::string(logoutNotification))
+        .sink([weak](const foundation::Notification&) {
+            if (auto self = weak.lock()) self->logout();
+        })
+        .store(coordinator->cancellables);
+    return coordinator;
+}
+
+void MainCoordinator::start() {
+    homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    homeViewModel_->navigation
+        .sink([weak](const HomeViewContainerViewModel::Navigation& navigation) {
+            if (auto self = weak.lock()) self->handle(navigation);
+        })
+        .store(cancellables);
+    auto container = std::make_shared<HomeViewContainerController>(homeViewModel_, window.lock());
+    navigationController->setViewControllers({container}, false);
+
+    const auto& env = AppEnvironment::current();
+    if (env.router) {
+        env.router->action()
+            .flatMap([](const NavigationAction& action) { return resolve(action); })
+            .receiveOn(env.scheduler)
+            .sink([weak](const NavigationAction& action) {
+                if (auto self = weak.lock()) self->navigate(action);
+            })
+            .store(cancellables);
+    }
+}
+
+void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
+    using Navigation = HomeViewContainerViewModel::Navigation;
+    if (const auto* detail = std::get_if<Navigation::JobDetail>(&navigation.value)) {
+        startJobDetailsFlow(detail->data);
+    } else if (const auto* school = std::get_if<Navigation::EnhancedByKestrova>(&navigation.value)) {
+        presentSchoolPartnership(school->logoUrl, school->schoolName);
+    } else {
+        startShortlistEnabledFlow();
+    }
+}
+
+void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName) {
+    showSchoolPartnershipExplanation(logoUrl, schoolName);
+}
+
+void MainCoordinator::showExpiredSessionAlert() {
+    if (const auto shown = expiredSessionAlert_.lock(); shown && shown->presentingViewController()) return;
+    auto alert = ui::UIAlertController::make("", localized("expired_session_message"), ui::UIAlertController::Style::alert);
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle,
+                                             [weak](ui::UIAlertAction&) {
+                                                 if (auto self = weak.lock()) self->logout();
+                                             }));
+    expiredSessionAlert_ = alert;
+    navigationController->present(alert, true);
+}
+
+void MainCoordinator::logout() {
+    const auto& env = AppEnvironment::current();
+    if (env.sessionManager) env.sessionManager->didLogout();
+    if (env.analytics) env.analytics->resetTraits();
+    // The app group's cookies (shared with the share extension), then the web views' own.
+    if (const auto store = sharedCookieStorage()) {
+        for (const auto& cookie : store->allCookies()) store->deleteCookie(cookie);
+    }
+    auto& webCookies = webkit::WKWebsiteDataStore::defaultDataStore()->httpCookieStore();
+    webCookies.getAllCookies([&webCookies](std::vector<http::Cookie> cookies) {
+        for (const auto& cookie : cookies) webCookies.deleteCookie(cookie);
+    });
+    // What belongs to the student who left: their profile, saved ids and the links kept for them.
+    if (env.services) {
+        if (env.services->userProfile.clearUserData) env.services->userProfile.clearUserData();
+        if (env.services->jobs.clearUserData) env.services->jobs.clearUserData();
+    }
+    if (env.router) env.router->clearLatestActions();
+    if (auto parent = delegate.lock()) parent->mainCoordinatorDidLogout(*this);
+}
+
+void MainCoordinator::navigate(const NavigationAction& action) {
+    const auto& env = AppEnvironment::current();
+    switch (action.kind()) {
+        case Kind::oauth:
+            return;
+        case Kind::jobAd:
+        case Kind::feed:
+        case Kind::saved:
+        case Kind::search:
+        case Kind::events:
+            navigationController->popToRootViewController(true);
+            return;
+        case Kind::searchCriteria:
+        case Kind::resume:
+        case Kind::profile:
+        case Kind::addExperience:
+            handToProfileFlow(action);
+            return;
+        case Kind::openWebBrowser:
+            if (env.application && env.application->openURL) env.application->openURL(*action.url());
+            return;
+        case Kind::event:
+            if (const auto* event = action.eventData()->event()) {
+                startEventDetailsFlow(*event);
+            } else if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
+                logger->error("Navigate to " + action.description() + " with an id instead of event object " +
+                              action.eventData()->eventId().uuidString());
+            }
+            return;
+        case Kind::shortlist:
+            if (const auto* shortlist = action.shortlistData()->shortlist()) {
+                startShortlistDetailsFlow(*shortlist, action.shortlistAction());
+            } else if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
+                logger->error("Navigate to " + action.description() + " with an id instead of event object " +
+                              action.shortlistData()->idCase()->id.uuidString());
+            }
+            return;
+        case Kind::innoTests:
+            if (action.displayFromProfile()) {
+                handToProfileFlow(action);
+            } else {
+                startInnoTestsFlow(*action.innoTest());
+            }
+            return;
+        case Kind::internalWebBorwser: {
+            auto model = std::make_shared<WebViewModel>(WebViewModel::RequestType::web(*action.url()));
+            navigationController->pushViewController(lumaform::HostingScreenController::make(views::Node(WebView{model})),
+                                                     true);
+            return;
+        }
+    }
+}
+
+void MainCoordinator::handToProfileFlow(const NavigationAction& action) { startProfileFlow(action); }
+
+void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
+    const auto& env = AppEnvironment::current();
+    if (!env.abTesting || !env.abTesting->getVariant || !env.notification) return;
+    const auto variant = env.abTesting->getVariant(ABTesting::Key::pushNotificationPrompt);
+    if (!variant.enabled || variant.name != "display_after_first_job_ad") return;
+    if (jobDetailsSeeCounter != 0) return;
+    jobDetailsSeeCounter = 1;
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    env.notification->getAuthorizationStatus()
+        .delay(0.3, env.scheduler)
+        .receiveOn(env.scheduler)
+        .sink([weak](NotificationSystem::AuthorizationStatus status) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (status == NotificationSystem::AuthorizationStatus::authorized) {
+                const auto& application = AppEnvironment::current().application;
+                if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+                return;
+            }
+            if (status != NotificationSystem::AuthorizationStatus::notDetermined) return;
+            auto model = std::make_shared<NotificationAuthorizationViewModel>();
+            auto controller = lumaform::HostingScreenController::make(
+                views::Node(NotificationAuthorizationViewContainer{}).environmentObject(model));
+            controller->disableKeyboardAvoidance();
+            self->navigationController->present(controller, true);
+        })
+        .store(cancellables);
+}
+
+void MainCoordinator::jobDetailsCoordinatorDidFinish(Coordinator& coordinator) {
+    removeChild(coordinator);
+    presentNotificationAuthorizationIfNeeded();
+}
+
+void MainCoordinator::eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+
+void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) {
+    removeChild(coordinator);
+    // The sheet went away by a swipe: a remaining pushing flow takes the navigation delegate back.
+    for (const auto& child : childCoordinators) {
+        if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(child)) {
+            navigationController->delegate = navigationDelegate;
+            break;
+        }
+    }
+}
+
+void MainCoordinator::shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+
+void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
+    const auto& services = AppEnvironment::current().services;
+    if (services && services->userProfile.syncInnoTests) {
+        services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
+    }
+    removeChild(coordinator);
+}
+
+void MainCoordinator::profileCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+
+}  // namespace kestrova

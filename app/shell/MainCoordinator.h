@@ -1,0 +1,89 @@
+#pragma once
+// The root of the signed-in app: it installs the tab container as the only screen of the app's
+// navigation controller, owns the one job-save manager, turns the tabs' and the router's
+// navigation requests into child flows, ends the session when the server rejects it or a screen
+// asks to log out, and offers the push-permission screen once after the first job details flow.
+//
+//     auto main = MainCoordinator::make(navigationController, window, HomeViewContainerViewModel::TabIndex::home);
+//     main->delegate = appCoordinator;  // a MainCoordinatorDelegate, held weakly
+//     addChild(main);
+//     main->start();
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell/Coordinator.h"
+#include "app/shell/HomeViewContainerViewModel.h"
+#include "platform/reactive/Cancellable.h"
+
+namespace ui {
+class UINavigationController;
+class UIWindow;
+class UIAlertController;
+}  // namespace ui
+
+namespace kestrova {
+
+class MainCoordinator;
+class JobAdSaveManager;
+class NavigationAction;
+class HomeViewContainerController;
+
+class MainCoordinatorDelegate {
+public:
+    virtual ~MainCoordinatorDelegate() = default;
+    // The student logged out: the parent removes the main flow and shows sign-in.
+    virtual void mainCoordinatorDidLogout(MainCoordinator& coordinator) = 0;
+};
+
+class MainCoordinator : public Coordinator {
+public:
+    // Posted by screens (settings, online tests) on the default notification centre to log out.
+    static constexpr const char* logoutNotification = "logout";
+
+    // Creates the coordinator with its save manager and observes "unauthorized_Error" and "logout".
+    static std::shared_ptr<MainCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                 std::shared_ptr<ui::UIWindow> window,
+                                                 HomeViewContainerViewModel::TabIndex tabIndex);
+
+    std::weak_ptr<MainCoordinatorDelegate> delegate;
+    std::weak_ptr<ui::UIWindow> window;
+    std::shared_ptr<ui::UINavigationController> navigationController;
+    HomeViewContainerViewModel::TabIndex tabIndex;
+    std::shared_ptr<JobAdSaveManager> saveManager;
+    reactive::CancellableSet cancellables;
+    int jobDetailsSeeCounter = 0;
+
+    void start() override;
+    std::string typeName() const override { return "MainCoordinator"; }
+
+    // One alert at a time: while it is shown, a second rejection adds nothing.
+    void showExpiredSessionAlert();
+    void logout();
+    void navigate(const NavigationAction& action);
+    void presentNotificationAuthorizationIfNeeded();
+
+    // What the child flows call when they end.
+    void jobDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
+    void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
+    void profileCoordinatorDidFinish(Coordinator& coordinator);
+
+    const std::shared_ptr<HomeViewContainerViewModel>& homeViewModel() const { return homeViewModel_; }
+    std::shared_ptr<ui::UIAlertController> expiredSessionAlert() const { return expiredSessionAlert_.lock(); }
+
+    MainCoordinator(std::shared_ptr<ui::UINavigationController> navigationController,
+                    std::shared_ptr<ui::UIWindow> window, HomeViewContainerViewModel::TabIndex tabIndex);
+
+private:
+    void handle(const HomeViewContainerViewModel::Navigation& navigation);
+    void handToProfileFlow(const NavigationAction& action);
+    void presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName);
+
+    std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
+    std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+#include "Analytics/ContentContext.h"
+#include "JobService/FeedRecords.h"
+#include "JobService/JobService.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/StoreReviewManager.h"
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+using kestrova::JobAdSaveManager;
+using kestrova::TrackingEvent;
+using Action = JobAdSaveManager::Action;
+using Result = JobAdSaveManager::ActionResult;
+using Status = TrackingEvent::JobFeedbackStatus;
+using Criterion = kestrova::JobAd::MatchedCriteria;
+
+namespace {
+
+const auto kSearchContext = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::search);
+const auto kUnknownAd = *foundation::UUID::fromString("0B0B0B0B-0000-4000-8000-00000000DEAD");
+
+class JobAdSaveManagerTest : public testsupport::AppEnvironmentTest {
+protected:
+    JobAdSaveManagerTest() {
+        env().analytics = tracking;
+        env().storeReviewManager = std::make_shared<kestrova::StoreReviewManager>();
+        env().storeReviewManager->didPerform = [this](kestrova::StoreReviewManager::Action action) {
+            if (action == kestrova::StoreReviewManager::Action::saveJob) ++reviewSaves;
+        };
+        env().attributionClient->trackEvent = [this](kestrova::AttributionClient::Event event) {
+            attribution.push_back(event);
+        };
+        const auto feed = shelltest::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        if (!feed || feed->jobAds.size() < 2) throw std::runtime_error("the demo feed did not load");
+        jobAds = feed->jobAds;
+        subscription = manager->actionResult.sink([this](const Result& result) { results.push_back(result); });
+    }
+
+    kestrova::JobAdModel unknownAd() const {
+        auto ad = jobAds[0];
+        ad.id = kUnknownAd;
+        return ad;
+    }
+    std::vector<TrackingEvent> tracked(const std::string& name) const { return tracking->named(name); }
+    // Waits, on the virtual main queue, until `count` outcomes have been tracked.
+    void awaitOutcomes(std::size_t count) {
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            return tracked("job_saved").size() + tracked("job_unsaved").size() + tracked("job_dismissed").size() >= count;
+        }, 30));
+        mainQueue.runUntilIdle();
+    }
+
+    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
+    std::shared_ptr<JobAdSaveManager> manager = std::make_shared<JobAdSaveManager>();
+    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    std::vector<kestrova::JobAdModel> jobAds;
+    std::vector<Result> results;
+    std::vector<kestrova::AttributionClient::Event> attribution;
+    int reviewSaves = 0;
+    reactive::AnyCancellable subscription;
+};
+
+}  // namespace
+
+TEST_F(JobAdSaveManagerTest, ASaveIsAnnouncedAtOnceThenConfirmedByTheServer) {
+    auto request = manager->action(Action::save(kSearchContext), jobAds[0]);
+    ASSERT_EQ(results.size(), 1u) << "the optimistic success is sent before the call returns";
+    EXPECT_EQ(results[0], Result::success(Action::save(kSearchContext), jobAds[0]));
+    EXPECT_TRUE(results[0].isSaved());
+    EXPECT_EQ(attribution, std::vector{kestrova::AttributionClient::Event::jobAdSaved});
+
+    awaitOutcomes(1);
+    const auto saved = tracked("job_saved");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(results.size(), 1u) << "no second result for a confirmed save";
+    EXPECT_EQ(reviewSaves, 1);
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").size(), 1u);
+}
+
+TEST_F(JobAdSaveManagerTest, AFailedActionRollsBackTracksOnceAndLogs) {
+    struct Case {
+        Action action;
+        const char* event;
+        const char* path;
+        const char* log;
+        bool optimistic;
+    };
+    const std::vector<Case> cases = {
+        {Action::save(kSearchContext), "job_saved", "SaveJobAd", "Fail to save jobAd", true},
+        {Action::unsave(kSearchContext), "job_unsaved", "DismissJobAd", "Fail to unsave jobAd", false},
+        {Action::dismiss(), "job_dismissed", "DismissJobAd", "Fail to delete jobAd", false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        results.clear();
+        auto request = manager->action(c.action, unknownAd());
+        awaitOutcomes(i + 1);
+        ASSERT_EQ(results.size(), 2u) << c.event;
+        EXPECT_EQ(results[0], Result::success(c.action, unknownAd()));
+        EXPECT_EQ(results[1], Result::failure(c.action, unknownAd()));
+        EXPECT_EQ(results[0].isSaved(), c.optimistic) << c.event;
+        EXPECT_EQ(results[1].isSaved(), !c.optimistic) << c.event;
+        EXPECT_EQ(tracked(c.event).size(), 1u) << c.event;
+        EXPECT_EQ(probe.logs->messages().back(), c.log);
+        EXPECT_FALSE(platform.server().requests(std::string("/kestrova.mobile.v1/MobileService/") + c.path).empty());
+    }
+    EXPECT_EQ(attribution.size(), 1u) << "only the save reports to attribution, before its request";
+    EXPECT_EQ(reviewSaves, 0);
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/DismissJobAd").size(), 2u)
+        << "unsave and dismiss send the same request";
+}
+
+TEST_F(JobAdSaveManagerTest, EqualResultsInARowAreDeliveredOnce) {
+    auto first = manager->action(Action::save(kSearchContext), jobAds[0]);
+    auto second = manager->action(Action::save(kSearchContext), jobAds[0]);
+    auto other = manager->action(Action::save(kSearchContext), jobAds[1]);
+    awaitOutcomes(3);
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_EQ(reviewSaves, 3) << "every confirmed save counts for the review prompt";
+}
+
+TEST_F(JobAdSaveManagerTest, ReleasingTheRequestKeepsTheOptimisticResultAndHearsNothingMore) {
+    {
+        auto released = manager->action(Action::save(kSearchContext), unknownAd());
+    }
+    auto kept = manager->action(Action::unsave(kSearchContext), jobAds[1]);
+    awaitOutcomes(1);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].kind, Result::Kind::success);
+    EXPECT_EQ(results[1], Result::success(Action::unsave(kSearchContext), jobAds[1]));
+    EXPECT_TRUE(tracked("job_saved").empty());
+    EXPECT_EQ(tracked("job_unsaved").size(), 1u);
+}
+
+TEST_F(JobAdSaveManagerTest, TheAnalyticsDescribeTheAdAndTheStudent) {
+    auto ad = jobAds[0];
+    ad.feedboxReco.reset();
+    ad.companyId.reset();
+    ad.privateOffer = true;
+    ad.matchedCriteria = {Criterion::positionCategories, Criterion::languages, Criterion::locations, Criterion::unspecified};
+    const auto published = ad.firstActivatedAt.date();
+    env().date = [published] { return published.addingTimeInterval(48 * 3600 + 59 * 60); };
+
+    const kestrova::ContentContext content{kestrova::ContentContext::Content::jobOffer(ad.id),
+                                           kestrova::ContentContext::Owner::company(std::nullopt), profile.school.uuid,
+                                           false};
+    auto complete = profile;
+    complete.searchCriteria.startAt = kestrova::ProtobufTimestamp(published);
+    complete.searchCriteria.positionCategories = {{foundation::UUID(), "Design"}};
+    complete.searchCriteria.contractTypes = {{"internship", "internship", "Internship"}};
+    complete.searchCriteria.locations = {kestrova::GooglePlaceLocation{"place", std::nullopt, "FR", "Lyon", std::nullopt}};
+    auto incomplete = complete;
+    incomplete.searchCriteria.locations.clear();
+
+    for (const auto& [student, matched] : std::vector<std::pair<kestrova::UserProfile, std::int64_t>>{{complete, 2}, {incomplete, 0}}) {
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::updated(student), kestrova::Session::Event::profileUpdated});
+        tracking->clear();
+        auto request = manager->action(Action::dismiss(), ad);
+        awaitOutcomes(1);
+        const TrackingEvent::JobFeedbackData feedback{ad.id, ad.companyName, true, matched};
+        EXPECT_EQ(tracked("job_dismissed"),
+                  std::vector{TrackingEvent::jobDismissed(Status::succeed, feedback, {}, content)});
+    }
+
+    // Published exactly 49 hours ago: no longer early.
+    env().date = [published] { return published.addingTimeInterval(49 * 3600); };
+    tracking->clear();
+    auto request = manager->action(Action::unsave(kSearchContext), ad);
+    awaitOutcomes(1);
+    EXPECT_EQ(tracked("job_unsaved"),
+              std::vector{TrackingEvent::jobUnsaved(Status::succeed, {ad.id, ad.companyName, false, 0}, kSearchContext)});
+}
+
+TEST_F(JobAdSaveManagerTest, WithoutASignedInProfileTheActionStillRunsWithoutTheStudentsFacts) {
+    env().sessionManager->sessionSubject.send(
+        kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+    auto ad = jobAds[0];
+    ad.matchedCriteria = {Criterion::locations};
+    auto request = manager->action(Action::save(kSearchContext), ad);
+    awaitOutcomes(1);
+    ASSERT_EQ(results.size(), 1u);
+    const auto saved = tracked("job_saved");
+    ASSERT_EQ(saved.size(), 1u);
+    const kestrova::ContentContext content{kestrova::ContentContext::Content::jobOffer(ad.id),
+                                           kestrova::ContentContext::Owner::company(ad.companyId), std::nullopt,
+                                           !ad.privateOffer};
+    const auto reco = TrackingEvent::RecoData{ad.feedboxReco ? std::optional(ad.feedboxReco->hasFallback) : std::nullopt,
+                                              ad.feedboxReco ? ad.feedboxReco->recoVersion : std::nullopt,
+                                              ad.feedboxReco ? ad.feedboxReco->testGroup : std::nullopt};
+    const bool early = kestrova::isLessThanTwoDaysOld(kestrova::gregorianParis(), ad.firstActivatedAt.date(), env().date());
+    EXPECT_EQ(saved[0], TrackingEvent::jobSaved(Status::succeed, {ad.id, ad.companyName, early, 0}, kSearchContext,
+                                                reco, content));
+}
