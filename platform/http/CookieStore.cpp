@@ -1,16 +1,16 @@
 #include "platform/http/CookieStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/foundation/AtomicWrite.h"
+#include "platform/foundation/FileLock.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 
 namespace http {
@@ -18,26 +18,6 @@ namespace http {
 namespace {
 
 constexpr const char* kHeader = "kestrova-cookies 1";
-
-// An exclusive lock on the store's lock file, held across reload-change-replace.
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~FileLock() {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 std::int64_t toSeconds(CookieClock::time_point t) {
     return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
@@ -132,20 +112,14 @@ void CookieStore::reloadIfChanged() {
 
 void CookieStore::writeFile() {
     std::filesystem::create_directories(file_.parent_path());
-    std::string temp = (file_.parent_path() / (file_.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
-    ::fchmod(fd, 0600);
     std::string content = std::string(kHeader) + "\n";
     const auto now = CookieClock::now();
     for (const auto& c : cookies_) {
         if (!c.isExpired(now)) content += serialise(c) + "\n";
     }
-    bool ok = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    try {
+        foundation::writeFileAtomically(file_, content);
+    } catch (const foundation::FileError&) {
         loaded_ = false;  // reread what is really there next time
         return;
     }
@@ -156,7 +130,7 @@ template <class Mutation>
 void CookieStore::modify(Mutation&& mutation) {
     std::lock_guard lock(mutex_);
     std::filesystem::create_directories(file_.parent_path());
-    FileLock fileLock(file_.string() + ".lock");
+    foundation::FileLock fileLock(file_.string() + ".lock");
     reloadIfChanged();
     mutation(cookies_);
     writeFile();
