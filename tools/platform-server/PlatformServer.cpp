@@ -241,6 +241,11 @@ public:
     void record(const httplib::Request& req, const httplib::Response& res) {
         if (isAdminPath(req.path) || res.has_header(kCutMarker)) return;
         log.record(entryFor(req, res.status == -1 ? 200 : res.status));
+        {
+            std::lock_guard lock(arrivalMutex);
+            ++answers[req.path];
+        }
+        arrived.notify_all();
     }
 
     static LoggedRequest entryFor(const httplib::Request& req, int status) {
@@ -273,6 +278,7 @@ public:
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
+    std::map<std::string, std::size_t> answers;  // handled, state changed, answer about to leave
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     int port = 0;
@@ -326,6 +332,11 @@ std::vector<LoggedRequest> PlatformServer::requests(const std::string& path) con
 }
 
 void PlatformServer::clearRequestLog() { impl_->log.clear(); }
+
+bool PlatformServer::waitForAnswers(const std::string& path, std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(impl_->arrivalMutex);
+    return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->answers[path] >= count; });
+}
 
 bool PlatformServer::waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(impl_->arrivalMutex);

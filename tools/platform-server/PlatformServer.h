@@ -79,6 +79,9 @@ public:
     // Waits until `count` requests to the path have arrived (counted when their headers are
     // read, before any delay or answer); false when the timeout passes first.
     bool waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
+    // Waits until `count` requests to the path have been handled (what they change is in the
+    // server's state; a cut connection does not count); false when the timeout passes first.
+    bool waitForAnswers(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
     // Moves the server's clock forward, so issued tokens expire without waiting.
     void advanceClock(std::chrono::seconds seconds);
     void setAccessTokenLifetime(std::chrono::seconds lifetime);

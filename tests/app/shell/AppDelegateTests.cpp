@@ -65,8 +65,8 @@ TEST_F(AppDelegateTest, TheTokenGoesOutAsLowerCaseHexToTheServerAndAttributionAn
 
     const std::vector<std::uint8_t> bytes{0x00, 0xAB, 0x0F, 0x10};
     application.delegate()->applicationDidRegisterForRemoteNotifications(application, foundation::Data(bytes));
-    // Recorded once the server has answered the call.
-    ASSERT_TRUE(mainQueue.runUntil([&] { return !platform.server().pushTokens().empty(); }, 60));
+    ASSERT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/SavePushToken", 1,
+                                                  std::chrono::seconds(30)));
     EXPECT_EQ(platform.server().pushTokens(), std::vector<std::string>{"00ab0f10"});
     EXPECT_EQ(attribution->state().pushTokens, std::vector<std::string>{"00ab0f10"});
     EXPECT_EQ(messaging->state().pushTokens, std::vector<std::vector<std::uint8_t>>{bytes});

@@ -21,8 +21,9 @@ protected:
     struct Screen {
         views::Binding<std::optional<SnackbarViewModel>> snackbar;
         views::Node body() const {
-            return views::VStack({views::Button(views::Verbatim{"Resend"}, [] {}).accessibilityIdentifier("resend")})
-                .apply(views::modifier(BindingSnackbarViewModifier{snackbar, 4}));
+            return bindingSnackbar(
+                views::VStack({views::Button(views::Verbatim{"Resend"}, [] {}).accessibilityIdentifier("resend")}),
+                snackbar, 4);
         }
     };
 };
