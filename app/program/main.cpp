@@ -1,0 +1,202 @@
+// kestrova: the app, on the UI platform, driven from the terminal.
+//
+//   kestrova [--script FILE] [--debug-menu] [--environment staging|production] [--url URL]
+//
+// The screen is printed as text and a person types commands (tap, type, back, ...; see the
+// README). --script runs the commands of a file instead, printing to standard output, and ends
+// with a non-zero status at the first command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
+// lets a two-finger long press ("gesture long-press 2") open the debug menu. --environment talks
+// to that environment's real hosts; without it the app talks to the local platform server named by
+// KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
+// the app with a link (a deep link or a web link), as the system would.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NetworkKit/NetworkConfiguration.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/DebugMenuSetting.h"
+#include "app/shell/SceneDelegate.h"
+#include "clients/Configuration/NetworkEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/notifications/NotificationCommands.h"
+#include "platform/notifications/RemoteNotifications.h"
+#include "platform/system/SystemCommands.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/views/CommandInterpreter.h"
+#include "platform/views/Localizer.h"
+#include "platform/webkit/InAppBrowser.h"
+#include "tools/platform-server/PlatformServer.h"
+
+namespace {
+
+struct Options {
+    std::vector<std::string> runLoopArguments;  // what the command run loop reads (--script FILE)
+    bool debugMenu = false;
+    std::optional<kestrova::NetworkEnvironment> environment;
+    std::vector<foundation::URL> launchURLs;
+};
+
+int usage(const std::string& problem) {
+    std::cerr << "kestrova: " << problem << "\n"
+              << "usage: kestrova [--script FILE] [--debug-menu] [--environment staging|production] [--url URL]\n";
+    return 2;
+}
+
+// Parses the command line; a message when it cannot be used.
+std::optional<std::string> parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (argument == "--debug-menu") {
+            options.debugMenu = true;
+        } else if (argument == "--script") {
+            auto file = value();
+            if (!file) return "--script needs a file";
+            options.runLoopArguments = {"--script", *file};
+        } else if (argument == "--environment") {
+            auto name = value();
+            if (!name) return "--environment needs staging or production";
+            options.environment = kestrova::network_environment::fromRawValue(*name);
+            if (!options.environment) return "unknown environment \"" + *name + "\" (staging or production)";
+        } else if (argument == "--url") {
+            auto text = value();
+            auto url = text ? foundation::URL::fromString(*text) : std::nullopt;
+            if (!url) return "--url needs a URL";
+            options.launchURLs.push_back(*url);
+        } else {
+            return "unknown argument \"" + argument + "\"";
+        }
+    }
+    return std::nullopt;
+}
+
+// The environment the live builder fixes is staging; a run started for another one switches the
+// network configuration right after launch, as the debug menu would.
+class ProgramAppDelegate : public kestrova::AppDelegate {
+public:
+    explicit ProgramAppDelegate(std::optional<kestrova::NetworkEnvironment> environment) : environment_(environment) {}
+    bool applicationDidFinishLaunching(ui::UIApplication& application, const ui::LaunchOptions& options) override {
+        const bool launched = AppDelegate::applicationDidFinishLaunching(application, options);
+        if (environment_) kestrova::NetworkKit::setEnvironment(*environment_);
+        return launched;
+    }
+
+private:
+    std::optional<kestrova::NetworkEnvironment> environment_;
+};
+
+// The window's gestures, which no element on screen stands for: "gesture long-press 2".
+void registerGestureCommand() {
+    views::CommandInterpreter::addCommand(
+        "gesture", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() != 2 || words[0] != "long-press")
+                throw views::DriverError("Usage: gesture long-press <touches>");
+            int touches = 0;
+            try {
+                touches = std::stoi(words[1]);
+            } catch (const std::exception&) {
+                throw views::DriverError("Not a number of touches: " + words[1]);
+            }
+            driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, touches);
+        });
+}
+
+// Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
+// default). Screens that wait for the network show their answer when it comes; a script waits for
+// that instead of a fixed time, and fails when it does not come.
+void registerWaitForCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-for", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.empty() || words.size() > 2) throw views::DriverError("Usage: wait-for <target> [seconds]");
+            double seconds = 30;
+            if (words.size() == 2) {
+                try {
+                    seconds = std::stod(words[1]);
+                } catch (const std::exception&) {
+                    throw views::DriverError("Not a number of seconds: " + words[1]);
+                }
+            }
+            const std::string target = words[0];
+            driver.settle();
+            const bool shown = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    return driver.exists(target);
+                },
+                seconds);
+            if (!shown) {
+                std::ostringstream message;
+                message << "\"" << target << "\" did not show within " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto problem = parse(argc, argv, options)) return usage(*problem);
+
+    std::unique_ptr<platformserver::PlatformServer> embeddedPlatform;
+    if (options.environment) {
+        // The real hosts of that environment, not the local server.
+        ::unsetenv("KESTROVA_PLATFORM_URL");
+    } else if (!kestrova::network_environment::platformOverride()) {
+        try {
+            embeddedPlatform = std::make_unique<platformserver::PlatformServer>();
+            embeddedPlatform->start();
+        } catch (const std::exception& e) {
+            std::cerr << "kestrova: cannot start the local platform server: " << e.what() << "\n";
+            return 1;
+        }
+        ::setenv("KESTROVA_PLATFORM_URL", embeddedPlatform->baseURL().c_str(), 1);
+    }
+    if (options.debugMenu) kestrova::DebugMenuSetting::setEnabled(true);
+
+    views::setLocalizer([](const std::string& key) {
+        const auto& localization = kestrova::AppEnvironment::current().localization;
+        return localization ? localization->localize(key) : key;
+    });
+    webkit::installInAppBrowser();
+    notifications::registerDriverCommands();
+    sysui::registerDriverCommands();
+    registerGestureCommand();
+    registerWaitForCommand();
+
+    int status = 0;
+    ui::UIApplicationMainArguments arguments;
+    arguments.makeDelegate = [environment = options.environment] {
+        return std::make_shared<ProgramAppDelegate>(environment);
+    };
+    arguments.sceneDelegates[kestrova::AppDelegate::kSceneConfigurationName] = [] {
+        return std::make_shared<kestrova::SceneDelegate>();
+    };
+    arguments.launchURLs = options.launchURLs;
+    auto commands = views::commandRunLoop(options.runLoopArguments, status);
+    arguments.runLoop = [commands] {
+        // Registrations answer the application delegate once the application has launched.
+        notifications::RemoteNotifications::shared().installForApplication();
+        commands();
+    };
+    ui::UIApplicationMain(argc, argv, std::move(arguments));
+    std::cout.flush();
+    std::cerr.flush();
+    if (embeddedPlatform) embeddedPlatform->stop();
+    // The app's worker queues (analytics, monitoring, the network) run to the very end: tearing down
+    // the process-wide objects under them would pull their state away mid-work, so the process ends
+    // here, its output written, without running static destructors.
+    std::_Exit(status);
+}

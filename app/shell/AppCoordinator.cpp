@@ -1,0 +1,121 @@
+#include "app/shell/AppCoordinator.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/DebugMenuSetting.h"
+#include "app/shell/DebugMenuView.h"
+#include "app/shell/DebugMenuViewModel.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "monitoring/Monitoring.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/logging/Labelled.h"
+#include "platform/lumaform/Design.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/HostingController.h"
+
+namespace kestrova {
+
+namespace {
+
+void logInfo(const std::string& message) {
+    const auto& monitoring = AppEnvironment::current().monitoring;
+    if (monitoring && monitoring->logger.isEnabled(logging::Level::info)) {
+        logging::labelled(monitoring->logger, "AppCoordinator").info(message);
+    }
+}
+
+}  // namespace
+
+AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
+    : window(std::move(window)),
+      navigationController(ui::UINavigationController::make()),
+      gestureTarget_(std::make_shared<AppCoordinator*>(this)) {
+    // Target-action holds its target weakly: once this coordinator is gone the gesture does nothing.
+    auto recognizer = std::make_shared<ui::UIGestureRecognizer>(
+        ui::UIGestureRecognizer::Kind::longPress,
+        [target = std::weak_ptr<AppCoordinator*>(gestureTarget_)](ui::UIGestureRecognizer&) {
+            if (auto coordinator = target.lock()) (*coordinator)->didLongPress();
+        });
+    recognizer->numberOfTouchesRequired = 2;
+    this->window->addGestureRecognizer(recognizer);
+
+    auto& environment = AppEnvironment::current();
+    environment.attributionClient->didAttributionChanged
+        .sink([](const Attribution& attribution) {
+            const auto& analytics = AppEnvironment::current().analytics;
+            if (!analytics) return;
+            // The SDK's record has no click label or advertising id: those stay absent.
+            analytics->track(TrackingEvent::acquisitionAttribution(
+                attribution.trackerToken, attribution.trackerName, attribution.network, attribution.campaign,
+                attribution.adgroup, attribution.creative, std::nullopt, std::nullopt, attribution.costType,
+                attribution.costAmount, attribution.costCurrency));
+        })
+        .store(cancellables);
+}
+
+AppCoordinator::~AppCoordinator() = default;
+
+void AppCoordinator::start() {
+    debugMenucancellable = reactive::AnyCancellable();
+
+    auto& appearance = ui::UINavigationBar::appearance();
+    const auto barAppearance = lumaform::createNavigationBarAppearance();
+    appearance.scrollEdgeAppearance = barAppearance;
+    appearance.compactAppearance = barAppearance;
+    appearance.standardAppearance = barAppearance;
+    appearance.backgroundColor = lumaform::uiColor(13);
+    appearance.tintColor = lumaform::uiColor(0);
+
+    navigationController->setViewControllers({}, false);
+    window->setRootViewController(navigationController);
+    window->makeKeyAndVisible();
+    // The start screen and its launch decision come with the sign-in screens.
+    logInfo("Start screen is not available");
+}
+
+void AppCoordinator::didLongPress() {
+    if (!DebugMenuSetting::isEnabled()) return;
+    // Also absorbs the further calls a long press makes while it changes and ends.
+    if (navigationController->presentedViewController()) return;
+
+    auto viewModel = std::make_shared<DebugMenuViewModel>(window);
+    auto menu = views::UIHostingController::make(views::Node(DebugMenuViewContainer{}).environmentObject(viewModel));
+    navigationController->present(menu, true);
+
+    // The first value after opening restarts even when it equals the one in force; an equal value
+    // right after it does not. The reaction waits for the next turn of the main queue: the value
+    // is set from inside the menu, which the dismissal releases.
+    debugMenucancellable = viewModel->currentNetworkEnvironment.publisher().dropFirst().removeDuplicates().sink(
+        [weakSelf = weakSelf<AppCoordinator>(),
+         weakMenu = std::weak_ptr<views::UIHostingController>(menu)](NetworkEnvironment) {
+            dispatch::DispatchQueue::main().async([weakSelf, weakMenu] {
+                auto self = weakSelf.lock();
+                auto shown = weakMenu.lock();
+                if (!self || !shown || self->navigationController->presentedViewController() != shown) return;
+                self->navigationController->dismiss(true, [weakSelf] {
+                    if (auto coordinator = weakSelf.lock()) coordinator->restart();
+                });
+            });
+        });
+}
+
+void AppCoordinator::restart() {
+    for (const auto& child : std::vector<std::shared_ptr<Coordinator>>(childCoordinators)) removeChild(*child);
+    start();
+}
+
+void AppCoordinator::startAuthFlow() { logInfo("Sign-in flow is not available"); }
+
+void AppCoordinator::startMainFlow() { logInfo("Main flow is not available"); }
+
+void AppCoordinator::startEmailValidationFlow() { logInfo("E-mail validation flow is not available"); }
+
+void AppCoordinator::startOnboardingFlow() {
+    // The onboarding screens are not part of this build: nothing opens.
+    logInfo("Onboarding flow is not available");
+}
+
+}  // namespace kestrova

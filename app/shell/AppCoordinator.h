@@ -1,0 +1,61 @@
+#pragma once
+// The root of the coordinator tree. It owns the app's one navigation controller, shows the start
+// screen whose decision chooses the flow after launch, starts that flow (sign-in or single sign-on
+// activation, the main flow, e-mail validation, onboarding) and the next one when a child reports
+// that its flow ended. It turns install-attribution changes into tracking events and, in a run
+// started with the debug setting, opens the debug menu on a two-finger long press in the window.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/shell/Coordinator.h"
+#include "platform/reactive/Cancellable.h"
+
+namespace ui {
+class UINavigationController;
+class UIWindow;
+}  // namespace ui
+
+namespace kestrova {
+
+class AppCoordinator : public Coordinator {
+public:
+    // Adds the debug gesture to the window and subscribes to attribution changes. Create it with
+    // std::make_shared.
+    explicit AppCoordinator(std::shared_ptr<ui::UIWindow> window);
+    ~AppCoordinator() override;
+
+    std::shared_ptr<ui::UIWindow> window;
+    // The attribution subscription.
+    std::set<reactive::AnyCancellable> cancellables;
+    // Created empty; the window's root, shared with every child flow.
+    std::shared_ptr<ui::UINavigationController> navigationController;
+    // The observation of the open debug menu; none otherwise.
+    reactive::AnyCancellable debugMenucancellable;
+
+    // Shows the start screen and waits for its decision. Called by the scene delegate once, and by
+    // the coordinator itself after the debug menu changed the server environment.
+    void start() override;
+    std::string typeName() const override { return "AppCoordinator"; }
+
+    // The gesture's action: opens the debug menu unless a screen is already presented, and only
+    // in a run started with the debug setting.
+    void didLongPress();
+
+    void startAuthFlow();
+    void startMainFlow();
+    void startEmailValidationFlow();
+    void startOnboardingFlow();
+
+private:
+    // The debug menu's environment change: the children of the flow in force are released (their
+    // observers of "logout" and "unauthorized_Error" with them), then the start screen shows again.
+    void restart();
+
+    // The start screen's decision, replaced at each start so an earlier screen cannot act any more.
+    reactive::AnyCancellable startScreenCancellable_;
+    // The gesture recogniser holds the coordinator through this token, weakly.
+    std::shared_ptr<AppCoordinator*> gestureTarget_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "ABTesting/ABTesting.h"
+#include "Analytics/AnalyticsType.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "app/shell/AppCoordinator.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/DebugMenuSetting.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/lumaform/Design.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+using kestrova::AppCoordinator;
+using kestrova::DebugMenuSetting;
+
+namespace {
+
+class EventNames : public kestrova::NoAnalytics {
+public:
+    void track(const kestrova::TrackingEvent& event) override { names.push_back(event.name); }
+    std::vector<std::string> names;
+};
+
+class AppCoordinatorTest : public testsupport::AppEnvironmentTest {
+protected:
+    AppCoordinatorTest() {
+        kestrova::NetworkKit::setConfiguration(kestrova::NetworkConfiguration::staging());
+        // Nothing here is about tracking: the live analytics' own queue would still be at work
+        // when the test program exits.
+        env().analytics = std::make_shared<kestrova::NoAnalytics>();
+        env().abTesting = std::make_shared<kestrova::ABTesting>(kestrova::ABTesting::disabled());
+    }
+    ~AppCoordinatorTest() override {
+        coordinator.reset();
+        window->setRootViewController(nullptr);
+        DebugMenuSetting::setEnabled(std::nullopt);
+    }
+
+    // The scene delegate's part: the coordinator with its window, started once.
+    void startApp() {
+        coordinator = std::make_shared<AppCoordinator>(window);
+        coordinator->start();
+        driver.settle();
+    }
+    // Waits until the flow has started `count` times in all.
+    bool started(std::size_t count) {
+        return mainQueue.runUntil([&] { return starts() >= count; }, 60);
+    }
+    std::size_t starts() const {
+        std::size_t n = 0;
+        for (const auto& entry : probe.logs->entries()) {
+            if (entry.label == "AppCoordinator" && entry.message == "Start screen is not available") ++n;
+        }
+        return n;
+    }
+    std::shared_ptr<ui::UIViewController> presented() const {
+        return coordinator->navigationController->presentedViewController();
+    }
+
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    views::Driver driver{window};
+    std::shared_ptr<AppCoordinator> coordinator;
+};
+
+TEST_F(AppCoordinatorTest, StartingMakesTheNavigationControllerTheRootOfTheKeyWindow) {
+    startApp();
+    EXPECT_EQ(window->rootViewController(), coordinator->navigationController);
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(starts(), 1u);
+    ASSERT_TRUE(ui::UINavigationBar::appearance().standardAppearance);
+    EXPECT_EQ(ui::UINavigationBar::appearance().backgroundColor, lumaform::uiColor(13));
+}
+
+TEST_F(AppCoordinatorTest, TheTwoFingerLongPressOpensTheMenuOnlyInARunWithTheDebugSetting) {
+    startApp();
+    DebugMenuSetting::setEnabled(false);
+    driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
+    EXPECT_FALSE(presented());
+
+    DebugMenuSetting::setEnabled(true);
+    // One finger is no gesture of the window's.
+    EXPECT_THROW(driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 1), views::DriverError);
+    EXPECT_FALSE(presented());
+    driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
+    auto menu = presented();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(driver.topLayer().title, std::optional<std::string>("DebugMenu"));
+    // Pressing again while the menu (or anything else) is up opens nothing more.
+    driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
+    EXPECT_EQ(presented(), menu);
+    EXPECT_FALSE(menu->presentedViewController());
+}
+
+TEST_F(AppCoordinatorTest, NothingOpensOverAnAlertAlreadyPresented) {
+    startApp();
+    DebugMenuSetting::setEnabled(true);
+    auto alert = ui::UIAlertController::make("Title", "Message", ui::UIAlertController::Style::alert);
+    coordinator->navigationController->present(alert, false);
+    driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
+    EXPECT_EQ(presented(), alert);
+}
+
+// A flow of the previous start, still listening for its own notifications.
+class EarlierFlow : public kestrova::Coordinator {
+public:
+    void start() override {}
+    std::string typeName() const override { return "EarlierFlow"; }
+};
+
+TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheOneInForceAndReleasesTheOldFlow) {
+    DebugMenuSetting::setEnabled(true);
+    startApp();
+
+    struct Case {
+        const char* chosen;
+        kestrova::NetworkEnvironment inForce;
+    };
+    const Case cases[] = {{"Staging", kestrova::NetworkEnvironment::staging},
+                          {"Production", kestrova::NetworkEnvironment::production}};
+    std::size_t expected = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        auto earlier = std::make_shared<EarlierFlow>();
+        coordinator->addChild(earlier);
+        std::weak_ptr<EarlierFlow> released = earlier;
+        earlier.reset();
+        driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
+        ASSERT_TRUE(presented());
+        driver.pick(driver.get("debug_menu_environment"), c.chosen);
+        ++expected;
+        ASSERT_TRUE(started(expected));
+        mainQueue.runUntilIdle();
+        EXPECT_FALSE(presented());
+        EXPECT_EQ(kestrova::NetworkKit::environment(), c.inForce);
+        EXPECT_EQ(starts(), expected);
+        EXPECT_TRUE(coordinator->childCoordinators.empty());
+        EXPECT_TRUE(released.expired());
+    }
+}
+
+TEST_F(AppCoordinatorTest, AnAttributionChangeIsTracked) {
+    auto sdk = std::make_shared<kestrova::AttributionSdk>();
+    env().attributionClient = std::make_shared<kestrova::AttributionClient>(
+        kestrova::AttributionClient::live(kestrova::AttributionClient::Environment::staging, sdk));
+    auto analytics = std::make_shared<EventNames>();
+    env().analytics = analytics;
+    coordinator = std::make_shared<AppCoordinator>(window);
+    env().attributionClient->start();
+    kestrova::Attribution attribution;
+    attribution.trackerToken = "tk";
+    attribution.network = "Organic";
+    sdk->reportAttribution(attribution);
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(std::count(analytics->names.begin(), analytics->names.end(), "acquisition_adjust"), 1);
+}
+
+}  // namespace

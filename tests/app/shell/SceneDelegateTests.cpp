@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "ABTesting/ABTesting.h"
+#include "Analytics/AnalyticsType.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/NotificationSystem.h"
+#include "app/shell/SceneDelegate.h"
+#include "app/shell/SessionManager.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/reactive/Just.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+namespace {
+
+// What the scene's hooks did, in order, across analytics, the status refresh and the polling.
+using Steps = std::vector<std::string>;
+
+class RecordingAnalytics : public kestrova::NoAnalytics {
+public:
+    explicit RecordingAnalytics(std::shared_ptr<Steps> steps) : steps_(std::move(steps)) {}
+    void track(const kestrova::TrackingEvent& event) override { steps_->push_back("track " + event.name); }
+    void sceneWillConnect(const std::optional<kestrova::ConnectionOptionsType>& options) override {
+        steps_->push_back("sceneWillConnect " + (options && options->url ? options->url->absoluteString() : ""));
+    }
+    void sceneWillEnterForeground() override { steps_->push_back("sceneWillEnterForeground"); }
+    void sceneDidEnterBackground(const kestrova::BackgroundTaskHost&) override {
+        steps_->push_back("sceneDidEnterBackground");
+    }
+    void sceneWillResignActive() override { steps_->push_back("sceneWillResignActive"); }
+    void sceneDidBecomeActive() override { steps_->push_back("sceneDidBecomeActive"); }
+    void trackInstallation() override { steps_->push_back("trackInstallation"); }
+
+private:
+    std::shared_ptr<Steps> steps_;
+};
+
+class SceneDelegateTest : public testsupport::AppEnvironmentTest {
+protected:
+    SceneDelegateTest() {
+        env().analytics = std::make_shared<RecordingAnalytics>(steps);
+        env().attributionClient = std::make_shared<kestrova::AttributionClient>(
+            kestrova::AttributionClient::live(kestrova::AttributionClient::Environment::staging, attribution));
+        auto flags = std::make_shared<kestrova::ABTesting>(kestrova::ABTesting::disabled());
+        flags->startPooling = [s = steps] { s->push_back("startPooling"); };
+        flags->stopPooling = [s = steps] { s->push_back("stopPooling"); };
+        env().abTesting = flags;
+        kestrova::UserNotificationCenter center;
+        center.getNotificationAuthorizationStatus = [s = steps] {
+            s->push_back("status");
+            return reactive::Just(notifications::UNAuthorizationStatus::authorized).eraseToAnyPublisher();
+        };
+        center.requestAuthorization = [](notifications::UNAuthorizationOptions) {
+            return reactive::Just(true).setFailureType<foundation::NSError>().eraseToAnyPublisher();
+        };
+        env().notification = std::make_shared<kestrova::NotificationSystem>(center);
+    }
+    ~SceneDelegateTest() override { ui::UIApplication::shared().reset(); }
+
+    ui::UIApplication& launch(std::vector<foundation::URL> urls, std::vector<ui::NSUserActivity> activities) {
+        ui::UIApplicationMainArguments arguments;
+        arguments.makeDelegate = [] { return std::make_shared<kestrova::AppDelegate>(); };
+        arguments.sceneDelegates[kestrova::AppDelegate::kSceneConfigurationName] = [] {
+            return std::make_shared<kestrova::SceneDelegate>();
+        };
+        arguments.launchURLs = std::move(urls);
+        arguments.launchActivities = std::move(activities);
+        auto& application = ui::UIApplication::shared();
+        application.launch(arguments);
+        return application;
+    }
+
+    std::vector<std::string> sceneLogs() const {
+        std::vector<std::string> messages;
+        for (const auto& entry : probe.logs->entries(logging::Level::info)) {
+            if (entry.label == "SceneDelegate") messages.push_back(entry.message);
+        }
+        return messages;
+    }
+
+    std::shared_ptr<Steps> steps = std::make_shared<Steps>();
+    std::shared_ptr<kestrova::AttributionSdk> attribution = std::make_shared<kestrova::AttributionSdk>();
+};
+
+TEST_F(SceneDelegateTest, ConnectionReportsToAnalyticsRoutesBothLaunchLinksAndStartsTheRootCoordinator) {
+    const auto deepLink = *foundation::URL::fromString("kestrova://action?type=saved");
+    const auto webPage = *foundation::URL::fromString("https://www.kestrova-staging.com/fr/events");
+    auto& application = launch({deepLink}, {{"com.kestrova.handoff", deepLink},
+                                            {ui::NSUserActivityTypeBrowsingWeb, webPage},
+                                            {ui::NSUserActivityTypeBrowsingWeb, deepLink}});
+
+    ASSERT_GE(steps->size(), 3u);
+    EXPECT_EQ((Steps(steps->begin(), steps->begin() + 3)),
+              (Steps{"trackInstallation", "sceneWillConnect kestrova://action?type=saved", "track device_info_ios"}));
+    // Only the first web-browsing activity, and only its page reaches the attribution client.
+    EXPECT_EQ(attribution->state().openedURLs, std::vector<std::string>{webPage.absoluteString()});
+
+    std::vector<kestrova::NavigationAction::Kind> routed;
+    auto subscription =
+        env().router->action().sink([&](const kestrova::NavigationAction& action) { routed.push_back(action.kind()); });
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(routed.size(), 2u);
+    EXPECT_NE(std::find(routed.begin(), routed.end(), kestrova::NavigationAction::Kind::saved), routed.end());
+    EXPECT_NE(std::find(routed.begin(), routed.end(), kestrova::NavigationAction::Kind::events), routed.end());
+
+    auto window = application.keyWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->rootViewController());
+}
+
+TEST_F(SceneDelegateTest, ActivationAndResignRunTheirStepsInOrderEachTime) {
+    auto& application = launch({}, {});
+    steps->clear();
+    application.resignActive();
+    application.becomeActive();
+    application.resignActive();
+    application.becomeActive();
+    EXPECT_EQ(*steps,
+              (Steps{"sceneWillResignActive", "stopPooling", "sceneDidBecomeActive", "status", "startPooling",
+                     "sceneWillResignActive", "stopPooling", "sceneDidBecomeActive", "status", "startPooling"}));
+    EXPECT_EQ(sceneLogs(),
+              (std::vector<std::string>{"app will enter foreground", "app did become active", "app will resign active",
+                                        "app did become active", "app will resign active", "app did become active"}));
+
+    steps->clear();
+    application.enterBackground();
+    application.becomeActive();
+    EXPECT_EQ(*steps, (Steps{"sceneWillResignActive", "stopPooling", "sceneDidEnterBackground",
+                             "sceneWillEnterForeground", "sceneDidBecomeActive", "status", "startPooling"}));
+}
+
+TEST_F(SceneDelegateTest, EveryActivationConsumesTheShareExtensionsHandOver) {
+    dispatch::DispatchQueue handOverQueue("test.handover");
+    env().sessionManager->handOverQueue = handOverQueue;
+    auto& application = launch({}, {});
+    auto shared = env().sessionManager->sharedUserDefaults;
+    ASSERT_TRUE(shared);
+    for (int round = 0; round < 2; ++round) {
+        shared->set(foundation::PropertyList(foundation::Data::fromString("{}")),
+                    kestrova::SessionManager::kUserProfileKey);
+        application.resignActive();
+        application.becomeActive();
+        handOverQueue.sync([] {});
+        EXPECT_FALSE(shared->object(kestrova::SessionManager::kUserProfileKey));
+    }
+}
+
+TEST_F(SceneDelegateTest, OpenedLinksGoToTheRouterOneAtATimeAndOtherActivitiesCallNothing) {
+    auto& application = launch({}, {});
+    std::vector<kestrova::NavigationAction::Kind> routed;
+    auto subscription =
+        env().router->action().sink([&](const kestrova::NavigationAction& action) { routed.push_back(action.kind()); });
+    application.deliverURLs({*foundation::URL::fromString("kestrova://action?type=search"),
+                             *foundation::URL::fromString("kestrova://action?type=feed")});
+    application.deliverUserActivity(
+        {"com.kestrova.handoff", foundation::URL::fromString("https://www.kestrova-staging.com/fr/events")});
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(routed, std::vector<kestrova::NavigationAction::Kind>{kestrova::NavigationAction::Kind::search});
+    EXPECT_TRUE(attribution->state().openedURLs.empty());
+}
+
+}  // namespace
