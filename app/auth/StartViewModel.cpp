@@ -1,0 +1,277 @@
+#include "app/auth/StartViewModel.h"
+
+#include <atomic>
+
+#include "AccountService/AccountService.h"
+#include "app/auth/SignInSteps.h"
+#include "app/auth/ThirdPartyConsent.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/BundleClient/BundleClient.h"
+#include "clients/Configuration/DeploymentSettings.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/Monitoring.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/reactive/Fail.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using reactive::AnyPublisher;
+using reactive::Never;
+using NavigationAction = StartViewModel::NavigationAction;
+using Decision = StartViewModel::Decision;
+
+// What the session check ended with, the profile loaded: a profile, an account to activate, a
+// failure, or nothing at all (no school found for the student's organisation).
+struct SessionOutcome {
+    enum class Kind { profile, connectInfo, failure, noValue };
+    Kind kind;
+    std::optional<UserProfile> profile;
+    std::optional<UserInfoConnect> userInfo;
+    std::optional<SchoolAutoComplete> school;
+    std::optional<RetrieveSessionError> error;
+};
+
+// The system on which the program runs asks for tracking authorisation itself.
+constexpr bool kSystemAsksTrackingAuthorization = true;
+
+AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionResult(const RetrieveSessionResponse& response) {
+    if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
+        return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt, response.userInfo(),
+                                             response.school(), std::nullopt})
+            .setFailureType<RetrieveSessionError>();
+    }
+    return AppEnvironment::current()
+        .services->userProfile.getProfile()
+        .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
+        .map([](const UserProfile& profile) {
+            return SessionOutcome{SessionOutcome::Kind::profile, profile, std::nullopt, std::nullopt, std::nullopt};
+        });
+}
+
+bool isNoStoredToken(const RetrieveSessionError& error) {
+    if (error.kind() != RetrieveSessionError::Kind::keychain) return false;
+    const auto* keychain = error.keychainError().as<KeychainAccessorError>();
+    return keychain && keychain->kind() == KeychainAccessorError::Kind::noData;
+}
+
+// A check that found no answer rather than a refusal: the web session could not be opened for a
+// reason other than the token or the account (no connection, a timeout, the server's failure),
+// or a later call of the check (the user info, the school search, the profile) failed.
+bool isUnanswered(const RetrieveSessionError& error) {
+    switch (error.kind()) {
+        case RetrieveSessionError::Kind::tokenToSession:
+            return error.tokenToSessionError() == TokenToSessionError::unknown;
+        case RetrieveSessionError::Kind::userinfoFailed:
+        case RetrieveSessionError::Kind::unknown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Decision decideNavigationAction(const SessionOutcome& outcome) {
+    const auto& env = AppEnvironment::current();
+    switch (outcome.kind) {
+        case SessionOutcome::Kind::failure: {
+            const auto& error = *outcome.error;
+            if (isNoStoredToken(error)) return {NavigationAction::launchSigninFlow()};
+            if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
+                error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount &&
+                env.userDefaults->getString(KeyValueStorage::Key::currentUserEmail)) {
+                return {NavigationAction::launchEmailValidationFlow()};
+            }
+            if (isUnanswered(error)) {
+                env.monitoring->logger.info("Session check unanswered, keeping the session", {{"error", error.what()}});
+                return {std::nullopt};
+            }
+            env.sessionManager->didLogout();
+            return {NavigationAction::launchSigninFlow()};
+        }
+        case SessionOutcome::Kind::noValue:
+            // The account service knows the student but no school matches their organisation:
+            // nothing can be activated, so the session is over.
+            env.monitoring->logger.info("Session check found no school for the account");
+            env.sessionManager->didLogout();
+            return {NavigationAction::launchSigninFlow()};
+        case SessionOutcome::Kind::connectInfo:
+            return {NavigationAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
+        case SessionOutcome::Kind::profile:
+            break;
+    }
+    const UserProfile& profile = *outcome.profile;
+    if (!profile.isFullySignedUp) return {NavigationAction::launchSsoActivationMonolith(profile)};
+    signInEverywhere(profile, false);
+    if (!profile.school.intranet || profile.school.hasSso) return {NavigationAction::launchMainFlow()};
+    if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
+        return {NavigationAction::launchOnboardingFlow()};
+    }
+    return {NavigationAction::launchMainFlow()};
+}
+
+void handleTrackingAuthorization(AttributionClient::TrackingAuthorizationStatus status) {
+    AppEnvironment::current().attributionClient->start();
+    switch (status) {
+        case AttributionClient::TrackingAuthorizationStatus::restricted:
+        case AttributionClient::TrackingAuthorizationStatus::denied:
+            saveThirdPartyConsent(false);
+            break;
+        case AttributionClient::TrackingAuthorizationStatus::authorized:
+            saveThirdPartyConsent(true);
+            break;
+        case AttributionClient::TrackingAuthorizationStatus::notDetermined:
+            break;
+    }
+}
+
+void requestTrackingConsent(bool shouldAsk) {
+    const auto& attribution = *AppEnvironment::current().attributionClient;
+    const auto status = attribution.trackingAuthorizationStatus();
+    switch (status) {
+        case AttributionClient::TrackingAuthorizationStatus::notDetermined:
+            attribution.requestTrackingAuthorization(handleTrackingAuthorization);
+            return;
+        case AttributionClient::TrackingAuthorizationStatus::restricted:
+        case AttributionClient::TrackingAuthorizationStatus::denied:
+            attribution.start();
+            if (shouldAsk) saveThirdPartyConsent(false);
+            return;
+        case AttributionClient::TrackingAuthorizationStatus::authorized:
+            attribution.start();
+            if (shouldAsk) saveThirdPartyConsent(true);
+            return;
+    }
+}
+
+}  // namespace
+
+NavigationAction NavigationAction::launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
+    NavigationAction action(Kind::launchSsoActivationConnect);
+    action.userInfo_ = std::move(userInfo);
+    action.school_ = std::move(school);
+    return action;
+}
+
+NavigationAction NavigationAction::launchSsoActivationMonolith(UserProfile profile) {
+    NavigationAction action(Kind::launchSsoActivationMonolith);
+    action.profile_ = std::move(profile);
+    return action;
+}
+
+StartViewModel::StartViewModel() : navigationAction(navigationActionPublisher.eraseToAnyPublisher()) {}
+
+void StartViewModel::launch() {
+    const auto& env = AppEnvironment::current();
+    auto version = env.services->config.config(ConfigForm(env.bundle->shortVersionString()));
+    auto session = env.services->account.checkSession().share();
+
+    // One outcome per check: a value, a failure, or a finish without any value.
+    auto seen = std::make_shared<std::atomic<bool>>(false);
+    auto decisions =
+        session.flatMap([](const RetrieveSessionResponse& response) { return loadSessionResult(response); })
+            .materialize()
+            .compactMap([seen](const reactive::Event<SessionOutcome, RetrieveSessionError>& event)
+                            -> std::optional<SessionOutcome> {
+                if (event.isValue()) {
+                    seen->store(true);
+                    return event.value();
+                }
+                if (event.isFailure()) {
+                    seen->store(true);
+                    return SessionOutcome{SessionOutcome::Kind::failure, std::nullopt, std::nullopt, std::nullopt,
+                                          event.error()};
+                }
+                if (seen->load()) return std::nullopt;
+                return SessionOutcome{SessionOutcome::Kind::noValue, {}, {}, {}, {}};
+            })
+            .map([](const SessionOutcome& outcome) { return decideNavigationAction(outcome); });
+
+    // The shared publisher lives as long as its subscribers' closures: its subscriptions do not
+    // keep it alive, and the one check would be cancelled with it.
+    std::weak_ptr<StartViewModel> weak = weak_from_this();
+    cancellables.push_back(version.zip(decisions).receiveOn(env.scheduler).sink(
+        [weak, session](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
+            if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), std::get<1>(pair));
+        }));
+
+    cancellables.push_back(
+        session.catchError([](const RetrieveSessionError&) { return reactive::AnyPublisher<RetrieveSessionResponse, Never>(); })
+            .filter([](const RetrieveSessionResponse& response) {
+                return response.kind() == RetrieveSessionResponse::Kind::ok;
+            })
+            .flatMap([](const RetrieveSessionResponse&) { return AppEnvironment::current().services->account.shouldUpdateScope(); })
+            .sink([session](bool shouldUpdate) {
+                AppEnvironment::current().monitoring->logger.info(
+                    "user should update scope result", {{"should_update_scope", shouldUpdate ? "true" : "false"}});
+            }));
+
+    if (kSystemAsksTrackingAuthorization) {
+        env.scheduler.scheduleAfter(0.5, [] { requestTrackingConsent(shouldAskThirdPartyConsent()); });
+    }
+}
+
+void StartViewModel::handleLaunchResult(ConfigResponse::VersionStatus versionStatus, const Decision& decision) {
+    using Status = ConfigResponse::VersionStatus;
+    if (versionStatus == Status::updateRequired) {
+        alertViewModel.set(updateAlertViewModel(std::nullopt));
+        return;
+    }
+    if (!decision.action) {
+        alertViewModel.set(retryAlertViewModel());
+        return;
+    }
+    if (versionStatus == Status::updateAvailable) {
+        alertViewModel.set(updateAlertViewModel(decision.action));
+        return;
+    }
+    navigationActionPublisher.send(*decision.action);
+}
+
+LaunchAlert StartViewModel::updateAlertViewModel(std::optional<NavigationAction> available) const {
+    const auto& localization = *AppEnvironment::current().localization;
+    LaunchAlertButton update{LaunchAlertButton::Kind::defaultButton, localization.localize("button_update_now_title"),
+                             [] { openStorePage(); }};
+    if (!available) {
+        return {localization.localize("update_required_title"), localization.localize("update_required_message"),
+                std::move(update), std::nullopt};
+    }
+    std::weak_ptr<const StartViewModel> weak = weak_from_this();
+    LaunchAlertButton later{LaunchAlertButton::Kind::cancel, localization.localize("button_update_later_title"),
+                            [weak, action = *available] {
+                                if (auto self = weak.lock()) self->navigationActionPublisher.send(action);
+                            }};
+    return {localization.localize("update_available_title"), localization.localize("update_available_message"),
+            std::move(update), std::move(later)};
+}
+
+LaunchAlert StartViewModel::retryAlertViewModel() {
+    const auto& localization = *AppEnvironment::current().localization;
+    std::weak_ptr<StartViewModel> weak = weak_from_this();
+    LaunchAlertButton retry{LaunchAlertButton::Kind::defaultButton, localization.localize("button_retry_title"),
+                            [weak] {
+                                // After the alert has closed, so a fresh alert is not cleared with it.
+                                AppEnvironment::current().scheduler.schedule([weak] {
+                                    if (auto self = weak.lock()) self->launch();
+                                });
+                            }};
+    return {localization.localize("launch_connection_error_title"), localization.localize("technical_error_message"),
+            std::move(retry), std::nullopt};
+}
+
+void StartViewModel::openStorePage() {
+    const auto& application = *AppEnvironment::current().application;
+    const auto url = foundation::URL::fromString(storePageURL());
+    if (url && application.canOpenURL(*url)) application.openURL(*url);
+}
+
+std::string storePageURL() {
+    return DeploymentSettings::shared().value("appStore.pageURL").value_or("store://apps/kestrova");
+}
+
+}  // namespace kestrova

@@ -1,0 +1,88 @@
+#pragma once
+// The launch decision: the version check and the session check run side by side; their joint
+// answer becomes one navigation action for the app coordinator, published at once when the app is
+// up to date, behind an update alert otherwise.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "AccountService/SignInRecords.h"
+#include "NetworkKit/ConfigRecords.h"
+#include "UserProfileService/UserProfile.h"
+#include "app/auth/LaunchAlert.h"
+#include "models/SharedModels/SchoolAutoComplete.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Never.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class StartViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<StartViewModel> {
+public:
+    class NavigationAction {
+    public:
+        enum class Kind {
+            launchSsoActivationConnect,
+            launchSsoActivationMonolith,
+            launchSigninFlow,
+            launchMainFlow,
+            launchEmailValidationFlow,
+            launchOnboardingFlow
+        };
+        static NavigationAction launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school);
+        static NavigationAction launchSsoActivationMonolith(UserProfile profile);
+        static NavigationAction launchSigninFlow() { return NavigationAction(Kind::launchSigninFlow); }
+        static NavigationAction launchMainFlow() { return NavigationAction(Kind::launchMainFlow); }
+        static NavigationAction launchEmailValidationFlow() { return NavigationAction(Kind::launchEmailValidationFlow); }
+        static NavigationAction launchOnboardingFlow() { return NavigationAction(Kind::launchOnboardingFlow); }
+
+        Kind kind() const { return kind_; }
+        // The payloads of the two activation cases.
+        const std::optional<UserInfoConnect>& userInfo() const { return userInfo_; }
+        const std::optional<SchoolAutoComplete>& school() const { return school_; }
+        const std::optional<UserProfile>& profile() const { return profile_; }
+        bool operator==(const NavigationAction&) const = default;
+
+    private:
+        explicit NavigationAction(Kind kind) : kind_(kind) {}
+        Kind kind_;
+        std::optional<UserInfoConnect> userInfo_;
+        std::optional<SchoolAutoComplete> school_;
+        std::optional<UserProfile> profile_;
+    };
+
+    // Create with std::make_shared: the subscriptions and alert buttons hold the model weakly.
+    StartViewModel();
+
+    reactive::Published<std::optional<LaunchAlert>> alertViewModel{*this, std::nullopt};
+    reactive::PassthroughSubject<NavigationAction, reactive::Never> navigationActionPublisher;
+    // At most one action per launch(); nothing is replayed.
+    reactive::AnyPublisher<NavigationAction, reactive::Never> navigationAction;
+    std::vector<reactive::AnyCancellable> cancellables;
+
+    // Main thread; called by the start screen at each appearance.
+    void launch();
+
+    // What the session check's answer means for the launch. `retry` is a check that could not be
+    // answered (no connection, a timeout, the server's failure): the stored token stays and the
+    // start screen offers to try again.
+    struct Decision {
+        std::optional<NavigationAction> action;  // none: retry
+        bool operator==(const Decision&) const = default;
+    };
+
+private:
+    void handleLaunchResult(ConfigResponse::VersionStatus versionStatus, const Decision& decision);
+    LaunchAlert updateAlertViewModel(std::optional<NavigationAction> available) const;
+    LaunchAlert retryAlertViewModel();
+    static void openStorePage();
+};
+
+// The app's page in the system's store application: the deployment setting "appStore.pageURL",
+// else the store scheme with the app's name.
+std::string storePageURL();
+
+}  // namespace kestrova

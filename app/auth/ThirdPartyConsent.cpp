@@ -1,0 +1,100 @@
+#include "app/auth/ThirdPartyConsent.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "app/auth/WebSiteLinks.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/Configuration/DeploymentSettings.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "monitoring/Monitoring.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URL.h"
+#include "platform/lumaform/Design.h"
+
+namespace kestrova {
+
+namespace {
+
+// UTF-16 length of a UTF-8 text, as attributed-text ranges count.
+size_t utf16Length(const std::string& text, size_t end) {
+    size_t units = 0;
+    for (size_t i = 0; i < end && i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += width == 4 ? 2 : 1;
+        i += width;
+    }
+    return units;
+}
+
+}  // namespace
+
+const std::string& thirdPartyConsentDidSaveNotification() {
+    static const std::string name = "ThirdPartyConsentViewModel.didSaveNotification";
+    return name;
+}
+
+bool shouldAskThirdPartyConsent() {
+    const auto& env = AppEnvironment::current();
+    const auto stored = env.userDefaults->getDate(KeyValueStorage::Key::trackingConsentDate);
+    if (!stored) return true;
+    const auto now = env.date();
+    const auto months =
+        gregorianParis().dateComponents({foundation::CalendarComponent::month}, *stored, now).month;
+    return months && *months > 11;
+}
+
+void saveThirdPartyConsent(bool isEnabled) {
+    const auto& env = AppEnvironment::current();
+    env.userDefaults->setBool(isEnabled, KeyValueStorage::Key::adjustTrackingConsent);
+    env.attributionClient->trackThirdPartySharing(isEnabled);
+    // The measurement consent is the student's decision too, never a standing yes.
+    env.attributionClient->trackMeasurementConsent(isEnabled);
+    env.userDefaults->setDate(env.date(), KeyValueStorage::Key::trackingConsentDate);
+    env.analytics->track(TrackingEvent::thirdParty(isEnabled));
+}
+
+lumaform::AttributedText ThirdPartyConsentViewModel::TextViewWithLinkViewModel::attributedText() const {
+    const auto& localization = *AppEnvironment::current().localization;
+    const std::string message = localization.localize("third_party_consent_view_message");
+    const std::string linkText = localization.localize("third_party_consent_view_cookie_button_title");
+    lumaform::TextAttributes base{lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                                  lumaform::LumaformColor(7), std::nullopt};
+    lumaform::AttributedText text(message, base);
+    const auto found = linkText.empty() ? std::string::npos : message.find(linkText);
+    if (found == std::string::npos) return text;
+    const lumaform::TextRange range{utf16Length(message, found), utf16Length(linkText, linkText.size())};
+    text.addAttributes({lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4)), std::nullopt, std::nullopt},
+                       range);
+    text.addAttributes({std::nullopt, std::nullopt, webSitePage("/about/cookies")}, range);
+    return text;
+}
+
+void ThirdPartyConsentViewModel::TextViewWithLinkViewModel::open(const std::string& url) {
+    const auto& env = AppEnvironment::current();
+    const auto parsed = foundation::URL::fromString(url);
+    if (parsed && env.application->canOpenURL(*parsed)) {
+        env.application->openURL(*parsed);
+        return;
+    }
+    env.monitoring->logger.warning("cannot open deeplink url", {{"url", url}});
+}
+
+ThirdPartyConsentViewModel::ThirdPartyConsentViewModel()
+    : textViewModel(std::make_shared<TextViewWithLinkViewModel>()),
+      attributionText(DeploymentSettings::shared().value("attribution.partnerName").value_or("Attribution partner")),
+      saveButtonTitle(AppEnvironment::current().localization->localize("button_save_text")),
+      didSavePreferences(didSavePreferencesSubject.eraseToAnyPublisher()) {
+    attributionIsEnabled.set(AppEnvironment::current().userDefaults->getBool(KeyValueStorage::Key::adjustTrackingConsent));
+}
+
+void ThirdPartyConsentViewModel::savePreferences() {
+    saveThirdPartyConsent(attributionIsEnabled.get());
+    foundation::NotificationCenter::defaultCenter().post(thirdPartyConsentDidSaveNotification());
+    didSavePreferencesSubject.send(reactive::Unit{});
+}
+
+}  // namespace kestrova

@@ -1,0 +1,21 @@
+#include "app/auth/WebSiteLinks.h"
+
+#include "app/shell/AppEnvironment.h"
+#include "clients/Configuration/DeploymentSettings.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+std::string webSiteRootURL() {
+    std::string root = DeploymentSettings::shared().value("website.rootURL").value_or("https://www.kestrova.com/");
+    if (root.empty() || root.back() != '/') root += '/';
+    return root;
+}
+
+std::string webSitePage(const std::string& path) {
+    const auto& localization = AppEnvironment::current().localization;
+    const std::string language = localization ? std::string(rawValue(localization->language())) : "en";
+    return webSiteRootURL() + language + path;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,249 @@
+// The launch decision against the local platform: one action per launch from the stored session,
+// the update alerts, and the offer to try again when the session could not be checked.
+#include <gtest/gtest.h>
+
+#include "AccountService/AccountService.h"
+#include "NetworkKit/ConfigService.h"
+#include "app/auth/StartViewModel.h"
+#include "app/shell/SessionManager.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "platform/reactive/Empty.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
+#include "tests/app/auth/AuthTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+namespace {
+
+using kestrova::KeyValueStorage;
+using kestrova::Session;
+using kestrova::StartViewModel;
+using Action = StartViewModel::NavigationAction;
+using Kind = Action::Kind;
+
+class StartViewModelTest : public testsupport::AppEnvironmentTest {
+protected:
+    StartViewModelTest() { recorders.install(env()); }
+
+    // Launches a new model and waits until it publishes an action or raises an alert.
+    std::shared_ptr<StartViewModel> launch() {
+        auto model = std::make_shared<StartViewModel>();
+        subscriptions.push_back(model->navigationAction.sink([this](Action a) { actions.push_back(std::move(a)); }));
+        const size_t before = actions.size();
+        model->launch();
+        const bool answered =
+            mainQueue.runUntil([&] { return actions.size() > before || model->alertViewModel.get().has_value(); }, 15);
+        EXPECT_TRUE(answered) << "the launch decision never answered";
+        if (!answered) {
+            for (const auto& m : probe.logs->messages()) std::cerr << "log: " << m << "\n";
+            for (const auto& r : platform.server().requests()) std::cerr << "request: " << r.path << " " << r.status << "\n";
+        }
+        return model;
+    }
+    std::optional<Kind> lastKind() const {
+        return actions.empty() ? std::nullopt : std::optional<Kind>(actions.back().kind());
+    }
+    Session::State::Kind sessionState() const { return env().sessionManager->sessionSubject.value().state.kind(); }
+    bool hasToken() { return env().tokenKeychainAccessor->getToken().awaitValue(30).hasValue(); }
+    void answerVersion(kestrova::ConfigResponse::VersionStatus status) {
+        env().services->config.config = [status](const kestrova::ConfigForm&) {
+            return reactive::Just(status).eraseToAnyPublisher();
+        };
+    }
+    kestrova::AppEnvironment& env() const { return const_cast<StartViewModelTest*>(this)->AppEnvironmentTest::env(); }
+
+    authtest::Recorders recorders;
+    std::vector<Action> actions;
+    std::vector<reactive::AnyCancellable> subscriptions;
+};
+
+TEST_F(StartViewModelTest, WithoutATokenTheStudentSignsInAndNothingIsLoggedOut) {
+    launch();
+    EXPECT_EQ(lastKind(), Kind::launchSigninFlow);
+    EXPECT_EQ(sessionState(), Session::State::Kind::notDetermined) << "no logout for a missing token";
+}
+
+TEST_F(StartViewModelTest, TheDemoStudentIsSignedInEverywhereAndGoesToTheMainFlow) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    launch();
+    EXPECT_EQ(lastKind(), Kind::launchMainFlow);
+    EXPECT_EQ(sessionState(), Session::State::Kind::updated);
+    EXPECT_EQ(env().sessionManager->sessionSubject.value().event, Session::Event::login);
+    const auto traits = recorders.analytics->traits();
+    ASSERT_EQ(traits.size(), 2u);
+    EXPECT_EQ(traits[0].first, kestrova::AnalyticsTraits::userId);
+    EXPECT_EQ(traits[1].first, kestrova::AnalyticsTraits::schoolId);
+    EXPECT_EQ(recorders.signIns(), 1u);
+    EXPECT_EQ(recorders.witness->contexts.size(), 1u);
+    EXPECT_TRUE(mainQueue.runUntil([&] { return authtest::logged(probe, "user should update scope result"); }, 60))
+        << "the scope check follows an ok session";
+}
+
+TEST_F(StartViewModelTest, AnUnconfirmedAccountValidatesItsAddressOnlyWhenOneIsStored) {
+    authtest::storeToken(platform, env(), "pending@kestrova.test");
+    env().userDefaults->setValue(foundation::PropertyList(std::string("")), KeyValueStorage::Key::currentUserEmail);
+    launch();
+    EXPECT_EQ(lastKind(), Kind::launchEmailValidationFlow) << "an empty stored address still counts";
+    EXPECT_EQ(sessionState(), Session::State::Kind::notDetermined);
+
+    env().userDefaults->delete_(KeyValueStorage::Key::currentUserEmail);
+    launch();
+    EXPECT_EQ(lastKind(), Kind::launchSigninFlow);
+    EXPECT_EQ(sessionState(), Session::State::Kind::loggedOut);
+    EXPECT_FALSE(hasToken());
+}
+
+TEST_F(StartViewModelTest, ARefusedTokenEndsTheSession) {
+    authtest::storeRawToken(env(), "not-a-token-the-server-issued", "nor-this");
+    launch();
+    EXPECT_EQ(lastKind(), Kind::launchSigninFlow);
+    EXPECT_EQ(sessionState(), Session::State::Kind::loggedOut);
+    EXPECT_FALSE(hasToken());
+}
+
+TEST_F(StartViewModelTest, ACheckThatEndsWithoutAnAnswerDoesNotLeaveTheStartScreenWaiting) {
+    // The account service finishes without a value when no school matches the organisation.
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    env().services->account.checkSession = [] {
+        return reactive::Empty<kestrova::RetrieveSessionResponse, kestrova::RetrieveSessionError>().eraseToAnyPublisher();
+    };
+    launch();
+    EXPECT_EQ(lastKind(), Kind::launchSigninFlow);
+    EXPECT_EQ(sessionState(), Session::State::Kind::loggedOut);
+}
+
+TEST_F(StartViewModelTest, AnAccountTheWebSiteLacksIsActivatedWithTheSchoolOfItsOrganisation) {
+    authtest::storeToken(platform, env(), "newcomer@kestrova.test");
+    launch();
+    ASSERT_EQ(lastKind(), Kind::launchSsoActivationConnect);
+    EXPECT_EQ(actions.back().userInfo()->givenName, "Ines");
+    EXPECT_FALSE(actions.back().school()->name.empty());
+    EXPECT_EQ(recorders.signIns(), 0u);
+}
+
+TEST_F(StartViewModelTest, ACheckThatCannotReachTheServerKeepsTheTokenAndOffersToTryAgain) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    struct Row {
+        const char* what;
+        platformserver::Fault fault;
+    };
+    const std::vector<Row> rows{
+        {"server failure", {.path = "/api/mobile/v3/token_to_session", .status = 503}},
+        {"cut connection", {.path = "/api/mobile/v3/token_to_session", .cutConnection = true}},
+        {"profile unreachable", {.path = "/kestrova.mobile.v1/MobileService/GetProfile", .status = 502}},
+    };
+    for (const auto& row : rows) {
+        platform.server().injectFault(row.fault);
+        const size_t before = actions.size();
+        auto model = launch();
+        EXPECT_EQ(actions.size(), before) << row.what << ": nothing is decided";
+        ASSERT_TRUE(model->alertViewModel.get().has_value()) << row.what;
+        const auto alert = *model->alertViewModel.get();
+        EXPECT_EQ(alert.message, env().localization->localize("technical_error_message"));
+        EXPECT_NE(sessionState(), Session::State::Kind::loggedOut) << row.what;
+        EXPECT_TRUE(hasToken()) << row.what << ": the token stays";
+
+        // The retry runs the whole launch again; the fault was for one call only.
+        alert.primaryButton->action();
+        model->alertViewModel.set(std::nullopt);
+        EXPECT_TRUE(mainQueue.runUntil([&] { return actions.size() > before; }, 60)) << row.what;
+        EXPECT_EQ(lastKind(), Kind::launchMainFlow) << row.what;
+    }
+}
+
+TEST_F(StartViewModelTest, TheProfileAndTheSchoolChooseTheFlow) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    struct Row {
+        bool fullySignedUp, intranet, hasSso, signedUpWithoutSso;
+        Kind expected;
+        bool signsIn;
+    };
+    const std::vector<Row> rows{
+        {false, false, false, false, Kind::launchSsoActivationMonolith, false},
+        {true, false, false, true, Kind::launchMainFlow, true},
+        {true, true, true, true, Kind::launchMainFlow, true},
+        {true, true, false, true, Kind::launchOnboardingFlow, true},
+        {true, true, false, false, Kind::launchMainFlow, true},
+    };
+    launch();  // the demo student's own profile, as a starting point
+    const auto demo = env().sessionManager->sessionSubject.value().state.profile();
+    ASSERT_TRUE(demo.has_value());
+    for (const auto& row : rows) {
+        kestrova::UserProfile profile = *demo;
+        profile.userId = foundation::UUID::random();
+        profile.isFullySignedUp = row.fullySignedUp;
+        profile.school.uuid = foundation::UUID::random();
+        profile.school.intranet = row.intranet;
+        profile.school.hasSso = row.hasSso;
+        env().services->userProfile.getProfile = [profile] {
+            return reactive::Just(profile).setFailureType<kestrova::UserProfileServiceError>();
+        };
+        env().userDefaults->setBool(row.signedUpWithoutSso, KeyValueStorage::Key::didSignedUpCcWithoutSso);
+        const size_t signInsBefore = recorders.signIns();
+        launch();
+        ASSERT_EQ(lastKind(), row.expected);
+        if (row.expected == Kind::launchSsoActivationMonolith) {
+            EXPECT_EQ(actions.back().profile(), profile);
+        }
+        EXPECT_EQ(recorders.signIns() - signInsBefore, row.signsIn ? 1u : 0u);
+    }
+}
+
+TEST_F(StartViewModelTest, AnOptionalUpdateWaitsForTheStudentAndARequiredOneStopsTheLaunch) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    answerVersion(kestrova::ConfigResponse::VersionStatus::updateAvailable);
+    auto model = launch();
+    ASSERT_TRUE(model->alertViewModel.get().has_value());
+    auto alert = *model->alertViewModel.get();
+    EXPECT_EQ(alert.title, env().localization->localize("update_available_title"));
+    EXPECT_TRUE(actions.empty());
+    std::vector<foundation::URL> opened;
+    env().application->canOpenURL = [](const foundation::URL&) { return true; };
+    env().application->openURL = [&](const foundation::URL& url) { opened.push_back(url); };
+    alert.primaryButton->action();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(actions.empty()) << "the update button publishes nothing";
+    alert.secondaryButton->action();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.back().kind(), Kind::launchMainFlow);
+
+    answerVersion(kestrova::ConfigResponse::VersionStatus::updateRequired);
+    model = launch();
+    alert = *model->alertViewModel.get();
+    EXPECT_EQ(alert.title, env().localization->localize("update_required_title"));
+    EXPECT_FALSE(alert.secondaryButton.has_value());
+    EXPECT_EQ(sessionState(), Session::State::Kind::updated) << "the session was published all the same";
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(actions.size(), 1u) << "no action behind a required update";
+}
+
+TEST_F(StartViewModelTest, AFailedVersionCheckCountsAsUpToDate) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/Config", .status = 500});
+    auto model = launch();
+    EXPECT_EQ(lastKind(), Kind::launchMainFlow);
+    EXPECT_FALSE(model->alertViewModel.get().has_value());
+}
+
+TEST_F(StartViewModelTest, TheTrackingPromptIsAskedHalfASecondAfterLaunchAndItsAnswerSaved) {
+    recorders.attribution->status = kestrova::AttributionClient::TrackingAuthorizationStatus::notDetermined;
+    env().date = [] { return foundation::Date::fromTimeIntervalSince1970(1736845200); };
+    auto model = std::make_shared<StartViewModel>();
+    model->launch();
+    mainQueue.advance(0.4);
+    EXPECT_TRUE(recorders.attribution->all().empty());
+    mainQueue.advance(0.2);
+    EXPECT_EQ(recorders.attribution->all(),
+              (std::vector<std::string>{"request", "start", "sharing:true", "measurement:true"}));
+
+    // Authorised earlier and not due: the SDK only starts.
+    recorders.attribution->calls.clear();
+    recorders.attribution->status = kestrova::AttributionClient::TrackingAuthorizationStatus::authorized;
+    model->launch();
+    mainQueue.advance(0.6);
+    EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"start"}));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The consent to data sharing: when it is due, how it is recorded, and the screen's model.
+#include <gtest/gtest.h>
+
+#include "app/auth/ThirdPartyConsent.h"
+#include "app/auth/WebSiteLinks.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/app/auth/AuthTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+namespace {
+
+using kestrova::KeyValueStorage;
+
+class ThirdPartyConsentTest : public testsupport::AppEnvironmentTest {
+protected:
+    ThirdPartyConsentTest() {
+        recorders.install(env());
+        env().date = [this] { return now; };
+    }
+    authtest::Recorders recorders;
+    foundation::Date now = foundation::Date::fromTimeIntervalSince1970(1736845200);  // 14 Jan 2025 10:00 Paris
+};
+
+TEST_F(ThirdPartyConsentTest, TheQuestionComesBackAfterTwelveWholeMonthsInParisTime) {
+    EXPECT_TRUE(kestrova::shouldAskThirdPartyConsent()) << "no decision stored";
+    // 15 January 2024 at 10:00 in Paris (09:00 UTC).
+    env().userDefaults->setDate(foundation::Date::fromTimeIntervalSince1970(1705309200),
+                                KeyValueStorage::Key::trackingConsentDate);
+    struct Row {
+        double unixTime;
+        bool due;
+    };
+    for (const Row& row : {Row{1736845200, false},             // 14 Jan 2025 10:00
+                           Row{1736931600 - 60, false},        // 15 Jan 2025 09:59
+                           Row{1736931600, true},              // 15 Jan 2025 10:00
+                           Row{1705309200 - 86400, false}}) {  // before the stored date
+        now = foundation::Date::fromTimeIntervalSince1970(row.unixTime);
+        EXPECT_EQ(kestrova::shouldAskThirdPartyConsent(), row.due) << row.unixTime;
+    }
+}
+
+TEST_F(ThirdPartyConsentTest, EachDecisionIsStoredDatedTrackedAndPassedOnAsItIs) {
+    for (bool decision : {false, true}) {
+        recorders.attribution->calls.clear();
+        kestrova::saveThirdPartyConsent(decision);
+        EXPECT_EQ(env().userDefaults->getBool(KeyValueStorage::Key::adjustTrackingConsent), decision);
+        EXPECT_EQ(env().userDefaults->getDate(KeyValueStorage::Key::trackingConsentDate), now);
+        const std::string flag = decision ? "true" : "false";
+        // The measurement consent is the student's answer too, never a standing yes.
+        EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"sharing:" + flag, "measurement:" + flag}));
+        const auto events = recorders.analytics->events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().name, kestrova::TrackingEvent::thirdParty(decision).name);
+        EXPECT_EQ(std::get<bool>(events.back().data.at("opt_in")), decision);
+        EXPECT_FALSE(kestrova::shouldAskThirdPartyConsent());
+    }
+}
+
+TEST_F(ThirdPartyConsentTest, TheScreenStartsFromTheStoredDecisionAndSavingAnnouncesIt) {
+    EXPECT_FALSE(kestrova::ThirdPartyConsentViewModel().attributionIsEnabled.get()) << "a first-time user starts off";
+    env().userDefaults->setBool(true, KeyValueStorage::Key::adjustTrackingConsent);
+    auto model = std::make_shared<kestrova::ThirdPartyConsentViewModel>();
+    EXPECT_TRUE(model->attributionIsEnabled.get());
+
+    std::vector<std::string> order;
+    auto posted = foundation::NotificationCenter::defaultCenter()
+                      .publisher(kestrova::thirdPartyConsentDidSaveNotification(), nullptr)
+                      .sink([&](const foundation::Notification&) { order.push_back("notification"); });
+    auto saved = model->didSavePreferences.sink([&](reactive::Unit) { order.push_back("didSave"); });
+    model->attributionIsEnabled.set(false);
+    model->savePreferences();
+    EXPECT_EQ(order, (std::vector<std::string>{"notification", "didSave"}));
+    EXPECT_FALSE(env().userDefaults->getBool(KeyValueStorage::Key::adjustTrackingConsent));
+}
+
+TEST_F(ThirdPartyConsentTest, TheCookieLinkFollowsTheLanguageAndAnUnopenableLinkIsOnlyLogged) {
+    env().localization = std::make_shared<kestrova::Localization>(std::vector<std::string>{"fr"}, foundation::Bundle::main());
+    kestrova::ThirdPartyConsentViewModel::TextViewWithLinkViewModel text;
+    std::vector<std::string> links;
+    for (const auto& run : text.attributedText().runs) {
+        if (run.link) links.push_back(*run.link);
+    }
+    ASSERT_EQ(links.size(), 1u) << "the link phrase is in the message";
+    EXPECT_EQ(links.front(), kestrova::webSiteRootURL() + "fr/about/cookies");
+
+    env().application->canOpenURL = [](const foundation::URL&) { return false; };
+    text.open("https://www.kestrova.com/pl/about/cookies");
+    EXPECT_TRUE(authtest::logged(probe, "cannot open deeplink url"));
+}
+
+}  // namespace
