@@ -13,7 +13,7 @@ using kestrova::AlertButtonViewModel;
 using kestrova::AlertPresentationForm;
 using kestrova::AlertViewModel;
 
-class AlertPresenterTest : public uitest::ComponentTest {
+class AlertPresenterTest : public uicomponents::ComponentTest {
 protected:
     views::Binding<std::optional<AlertViewModel>> alertViewModel =
         views::Binding<std::optional<AlertViewModel>>::variable(std::nullopt);

@@ -12,7 +12,7 @@ namespace {
 using kestrova::SnackbarViewModel;
 using Type = SnackbarViewModel::SnackbarType;
 
-class SnackbarTest : public uitest::ComponentTest {
+class SnackbarBindingTest : public uicomponents::ComponentTest {
 protected:
     views::Binding<std::optional<SnackbarViewModel>> snackbar =
         views::Binding<std::optional<SnackbarViewModel>>::variable(std::nullopt);
@@ -28,7 +28,7 @@ protected:
     bool shown() const { return driver.exists("snack_bar"); }
 };
 
-TEST_F(SnackbarTest, SnackbarLeavesDelaySecondsAfterItCameOnScreen) {
+TEST_F(SnackbarBindingTest, SnackbarLeavesDelaySecondsAfterItCameOnScreen) {
     showScreen(4);
     set(SnackbarViewModel{Type::positiveInformation, "E-mail sent"});
     ASSERT_TRUE(shown());
@@ -43,7 +43,7 @@ TEST_F(SnackbarTest, SnackbarLeavesDelaySecondsAfterItCameOnScreen) {
     EXPECT_TRUE(driver.exists("Check your inbox"));
 }
 
-TEST_F(SnackbarTest, ReplacedSnackbarLeavesWhenTheFirstRemovalRuns) {
+TEST_F(SnackbarBindingTest, ReplacedSnackbarLeavesWhenTheFirstRemovalRuns) {
     showScreen(4);
     set(SnackbarViewModel{Type::information, "Sending"});
     driver.advance(2);
@@ -53,7 +53,7 @@ TEST_F(SnackbarTest, ReplacedSnackbarLeavesWhenTheFirstRemovalRuns) {
     EXPECT_FALSE(shown());
 }
 
-TEST_F(SnackbarTest, EarlierRemovalStillEmptiesALaterSnackbar) {
+TEST_F(SnackbarBindingTest, EarlierRemovalStillEmptiesALaterSnackbar) {
     showScreen(4);
     set(SnackbarViewModel{Type::information, "First"});
     driver.advance(1);
@@ -68,7 +68,7 @@ TEST_F(SnackbarTest, EarlierRemovalStillEmptiesALaterSnackbar) {
     EXPECT_FALSE(snackbar.get().has_value());
 }
 
-TEST_F(SnackbarTest, SnackbarLiesAboveTheContentAndMovesThroughTheBottomEdge) {
+TEST_F(SnackbarBindingTest, SnackbarLiesAboveTheContentAndMovesThroughTheBottomEdge) {
     showScreen(10);
     set(SnackbarViewModel{Type::information, "Saved"});
     EXPECT_NE(driver.dump().find("ZStack"), std::string::npos);

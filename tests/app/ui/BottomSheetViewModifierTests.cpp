@@ -30,7 +30,7 @@ struct PickerScreen {
     }
 };
 
-class BottomSheetTest : public uitest::ComponentTest {
+class BottomSheetTest : public uicomponents::ComponentTest {
 protected:
     void open(PickerScreen screen = {}) {
         resets = screen.resets;
@@ -140,7 +140,7 @@ TEST_F(BottomSheetTest, SheetColourReachesTheBottomEdgeBelowTheSafeArea) {
 }
 
 TEST_F(BottomSheetTest, DoneTitleFollowsTheLanguage) {
-    env().localization = uitest::appTexts("fr");
+    env().localization = uicomponents::appTexts("fr");
     open();
     EXPECT_EQ(driver.get("bottom_sheet_done_button").text(), "Terminé");
 }

@@ -20,7 +20,7 @@ struct ChoiceScreen {
     }
 };
 
-class CheckmarkCellTest : public uitest::ComponentTest {
+class CheckmarkCellTest : public uicomponents::ComponentTest {
 protected:
     bool shows(const std::string& text) const { return driver.dump().find(text) != std::string::npos; }
 };

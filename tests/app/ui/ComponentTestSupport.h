@@ -16,7 +16,7 @@
 #include "tests/support/MonitoringProbe.h"
 #include "tests/support/ScreenFixture.h"
 
-namespace uitest {
+namespace uicomponents {
 
 class RecordingAnalytics : public kestrova::NoAnalytics {
 public:
@@ -95,4 +95,4 @@ private:
     std::optional<kestrova::AppEnvironment::TestOverride> scope_;
 };
 
-}  // namespace uitest
+}  // namespace uicomponents

@@ -20,7 +20,11 @@ TEST_F(FoldableDescriptionTest, EachToggleTracksTheActionItAsksForThenFlipsTheTi
     FoldableHTMLRenderViewModel model("<p>Long description</p>", context);
     EXPECT_FALSE(model.isFold);
     EXPECT_EQ(model.buttonTitle.get(), "See more");
-    EXPECT_EQ(model.htmlRenderViewModel->html, "<p>Long description</p>");
+    // The fragment goes into the app's page template.
+    const std::string page = model.htmlRenderViewModel->html;
+    const std::string tail = "<body>\n<p>Long description</p>\n</body>\n</html>";
+    ASSERT_GE(page.size(), tail.size());
+    EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
 
     int redraws = 0;
     auto subscription = model.objectWillChange.sink([&](auto) { ++redraws; });

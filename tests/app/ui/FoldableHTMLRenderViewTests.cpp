@@ -19,7 +19,7 @@ std::string description(int paragraphs) {
     return html;
 }
 
-class FoldableHTMLRenderViewTest : public uitest::ComponentTest {
+class FoldableHTMLRenderViewTest : public uicomponents::ComponentTest {
 protected:
     void showDescription(int paragraphs) {
         model = std::make_shared<FoldableHTMLRenderViewModel>(description(paragraphs), kestrova::ContentContext{});
@@ -80,7 +80,7 @@ TEST_F(FoldableHTMLRenderViewTest, ButtonShowsOnlyAboveTheCollapsedHeight) {
 }
 
 TEST_F(FoldableHTMLRenderViewTest, ButtonTitleFollowsTheLanguage) {
-    env().localization = uitest::appTexts("fr");
+    env().localization = uicomponents::appTexts("fr");
     showDescription(30);
     driver.tap(driver.get("Voir plus"));
     EXPECT_TRUE(driver.exists("Voir moins"));

@@ -12,7 +12,7 @@ using kestrova::GooglePlaceLocation;
 using kestrova::Location;
 using kestrova::LocationListText;
 
-class LocationListTextTest : public uitest::ComponentTest {};
+class LocationListTextTest : public uicomponents::ComponentTest {};
 
 TEST_F(LocationListTextTest, OnePlaceReadsAsTheFormattersLinesOnOneLine) {
     EXPECT_EQ(LocationListText::computeLocations({Location{"France", "Auvergne-Rhône-Alpes", "Lyon", std::nullopt}}),
@@ -26,7 +26,7 @@ TEST_F(LocationListTextTest, SeveralPlacesReadAsOneLocalizedText) {
     const Location paris{"France", std::nullopt, "Paris", std::nullopt};
     EXPECT_EQ(LocationListText::computeLocations({paris, paris}), "Several locations");
     EXPECT_EQ(LocationListText::computeLocations(std::vector<Location>(10, paris)), "Several locations");
-    env().localization = uitest::appTexts("fr");
+    env().localization = uicomponents::appTexts("fr");
     EXPECT_EQ(LocationListText::computeLocations({paris, paris}), "Plusieurs lieux");
 }
 

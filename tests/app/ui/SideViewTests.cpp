@@ -9,7 +9,7 @@
 
 namespace {
 
-class SideViewTest : public uitest::ComponentTest {};
+class SideViewTest : public uicomponents::ComponentTest {};
 
 TEST_F(SideViewTest, SideViewShowsItsTitleAsGivenBelowADecorativeIcon) {
     show(views::Node(kestrova::SideView{{"swipe_save", "Save for\nlater"}}));
@@ -30,7 +30,7 @@ TEST_F(SideViewTest, ReloadRunsTheActionOncePerTapAndNeverShowsProgress) {
     EXPECT_NE(modifierUnder("Button", "MainButton").find("isLoading: false"), std::string::npos);
     EXPECT_NE(driver.dump().find("rightImage, imageName: lumaform.112"), std::string::npos) << driver.dump();
 
-    env().localization = uitest::appTexts("fr");
+    env().localization = uicomponents::appTexts("fr");
     show(views::Node(kestrova::LoadErrorView{{"Erreur", lumaform::AlertBannerType::error}, [] {}}));
     EXPECT_TRUE(driver.exists("Recharger"));
 }

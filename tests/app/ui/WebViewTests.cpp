@@ -29,7 +29,7 @@ http::Cookie loopbackCookie(std::string name, std::string value) {
     return cookie;
 }
 
-class WebViewTest : public uitest::ComponentTest {
+class WebViewTest : public uicomponents::ComponentTest {
 protected:
     WebViewTest() {
         platformserver::Fault page;
