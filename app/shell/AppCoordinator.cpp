@@ -1,6 +1,8 @@
 #include "app/shell/AppCoordinator.h"
 
 #include "Analytics/AnalyticsType.h"
+#include "app/auth/StartView.h"
+#include "app/auth/StartViewModel.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
@@ -69,11 +71,28 @@ void AppCoordinator::start() {
     appearance.backgroundColor = lumaform::uiColor(13);
     appearance.tintColor = lumaform::uiColor(0);
 
-    navigationController->setViewControllers({}, false);
+    auto viewModel = std::make_shared<StartViewModel>();
+    auto hosting = views::UIHostingController::make(views::Node(StartViewContainer{}).environmentObject(viewModel));
+    hosting->disableKeyboardAvoidance();
+    navigationController->setViewControllers({hosting}, false);
     window->setRootViewController(navigationController);
     window->makeKeyAndVisible();
-    // The start screen and its launch decision come with the sign-in screens.
-    logInfo("Start screen is not available");
+
+    // The coordinator owns the subscription, so the closure may hold it unowned.
+    startScreenCancellable_ = viewModel->navigationAction.sink([this](const StartViewModel::NavigationAction& action) {
+        using Kind = StartViewModel::NavigationAction::Kind;
+        switch (action.kind()) {
+            case Kind::launchSsoActivationConnect: startAuthFlow(action); break;
+            case Kind::launchSsoActivationMonolith: startAuthFlow(action); break;
+            case Kind::launchSigninFlow: startAuthFlow(action); break;
+            case Kind::launchMainFlow: startMainFlow(); break;
+            case Kind::launchEmailValidationFlow: startEmailValidationFlow(); break;
+            case Kind::launchOnboardingFlow:
+                AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
+                startOnboardingFlow();
+                break;
+        }
+    });
 }
 
 void AppCoordinator::didLongPress() {
@@ -107,7 +126,9 @@ void AppCoordinator::restart() {
     start();
 }
 
-void AppCoordinator::startAuthFlow() { logInfo("Sign-in flow is not available"); }
+void AppCoordinator::startAuthFlow(const StartViewModel::NavigationAction&) {
+    logInfo("Sign-in flow is not available");
+}
 
 void AppCoordinator::startMainFlow() { logInfo("Main flow is not available"); }
 

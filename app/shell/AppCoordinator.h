@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "app/auth/StartViewModel.h"
 #include "app/shell/Coordinator.h"
 #include "platform/reactive/Cancellable.h"
 
@@ -42,7 +43,9 @@ public:
     // in a run started with the debug setting.
     void didLongPress();
 
-    void startAuthFlow();
+    // The sign-in flow opens at its landing screen, or at one of the two single sign-on
+    // activations with what the start screen found.
+    void startAuthFlow(const StartViewModel::NavigationAction& navigationAction);
     void startMainFlow();
     void startEmailValidationFlow();
     void startOnboardingFlow();

@@ -19,6 +19,8 @@ using kestrova::DebugMenuSetting;
 
 namespace {
 
+constexpr const char* kConfigPath = "/kestrova.mobile.v1/MobileService/Config";
+
 class EventNames : public kestrova::NoAnalytics {
 public:
     void track(const kestrova::TrackingEvent& event) override { names.push_back(event.name); }
@@ -46,17 +48,13 @@ protected:
         coordinator->start();
         driver.settle();
     }
-    // Waits until the flow has started `count` times in all.
+    // Waits until the start screen has asked for the app's version status `count` times in all:
+    // each start runs the launch decision once.
     bool started(std::size_t count) {
-        return mainQueue.runUntil([&] { return starts() >= count; }, 60);
+        return platform.server().waitForAnswers(kConfigPath, count, std::chrono::seconds(60));
     }
-    std::size_t starts() const {
-        std::size_t n = 0;
-        for (const auto& entry : probe.logs->entries()) {
-            if (entry.label == "AppCoordinator" && entry.message == "Start screen is not available") ++n;
-        }
-        return n;
-    }
+    std::size_t starts() { return platform.server().requests(kConfigPath).size(); }
+
     std::shared_ptr<ui::UIViewController> presented() const {
         return coordinator->navigationController->presentedViewController();
     }
@@ -66,17 +64,24 @@ protected:
     std::shared_ptr<AppCoordinator> coordinator;
 };
 
-TEST_F(AppCoordinatorTest, StartingMakesTheNavigationControllerTheRootOfTheKeyWindow) {
+TEST_F(AppCoordinatorTest, TheStartScreenShowsInTheKeyWindowAndRunsTheLaunchDecisionOnce) {
     startApp();
     EXPECT_EQ(window->rootViewController(), coordinator->navigationController);
     EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(coordinator->navigationController->viewControllers().size(), 1u);
+    ASSERT_TRUE(started(1));
+    mainQueue.runUntilIdle();
     EXPECT_EQ(starts(), 1u);
+    EXPECT_TRUE(driver.exists("ic_kestrova"));
     ASSERT_TRUE(ui::UINavigationBar::appearance().standardAppearance);
     EXPECT_EQ(ui::UINavigationBar::appearance().backgroundColor, lumaform::uiColor(13));
 }
 
 TEST_F(AppCoordinatorTest, TheTwoFingerLongPressOpensTheMenuOnlyInARunWithTheDebugSetting) {
     startApp();
+    ASSERT_TRUE(started(1));
+    mainQueue.runUntilIdle();
+    if (presented()) coordinator->navigationController->dismiss(false);
     DebugMenuSetting::setEnabled(false);
     driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
     EXPECT_FALSE(presented());
@@ -114,6 +119,8 @@ public:
 TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheOneInForceAndReleasesTheOldFlow) {
     DebugMenuSetting::setEnabled(true);
     startApp();
+    ASSERT_TRUE(started(1));
+    const auto firstStartScreen = coordinator->navigationController->viewControllers().front();
 
     struct Case {
         const char* chosen;
@@ -128,17 +135,23 @@ TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheO
         coordinator->addChild(earlier);
         std::weak_ptr<EarlierFlow> released = earlier;
         earlier.reset();
+        // The start screen's own alert (this build's version against the server's) goes first.
+        mainQueue.runUntilIdle();
+        if (presented()) coordinator->navigationController->dismiss(false);
         driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
-        ASSERT_TRUE(presented());
+        const auto menu = presented();
+        ASSERT_TRUE(menu);
         driver.pick(driver.get("debug_menu_environment"), c.chosen);
         ++expected;
         ASSERT_TRUE(started(expected));
         mainQueue.runUntilIdle();
-        EXPECT_FALSE(presented());
+        EXPECT_NE(presented(), menu);
         EXPECT_EQ(kestrova::NetworkKit::environment(), c.inForce);
         EXPECT_EQ(starts(), expected);
         EXPECT_TRUE(coordinator->childCoordinators.empty());
         EXPECT_TRUE(released.expired());
+        ASSERT_EQ(coordinator->navigationController->viewControllers().size(), 1u);
+        EXPECT_NE(coordinator->navigationController->viewControllers().front(), firstStartScreen);
     }
 }
 
