@@ -24,7 +24,7 @@ namespace {
 
 using reactive::AnyPublisher;
 using reactive::Never;
-using NavigationAction = StartViewModel::NavigationAction;
+using LaunchAction = StartViewModel::NavigationAction;
 using Decision = StartViewModel::Decision;
 
 // What the session check ended with, the profile loaded: a profile, an account to activate, a
@@ -81,38 +81,38 @@ Decision decideNavigationAction(const SessionOutcome& outcome) {
     switch (outcome.kind) {
         case SessionOutcome::Kind::failure: {
             const auto& error = *outcome.error;
-            if (isNoStoredToken(error)) return {NavigationAction::launchSigninFlow()};
+            if (isNoStoredToken(error)) return {LaunchAction::launchSigninFlow()};
             if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                 error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount &&
                 env.userDefaults->getString(KeyValueStorage::Key::currentUserEmail)) {
-                return {NavigationAction::launchEmailValidationFlow()};
+                return {LaunchAction::launchEmailValidationFlow()};
             }
             if (isUnanswered(error)) {
                 env.monitoring->logger.info("Session check unanswered, keeping the session", {{"error", error.what()}});
                 return {std::nullopt};
             }
             env.sessionManager->didLogout();
-            return {NavigationAction::launchSigninFlow()};
+            return {LaunchAction::launchSigninFlow()};
         }
         case SessionOutcome::Kind::noValue:
             // The account service knows the student but no school matches their organisation:
             // nothing can be activated, so the session is over.
             env.monitoring->logger.info("Session check found no school for the account");
             env.sessionManager->didLogout();
-            return {NavigationAction::launchSigninFlow()};
+            return {LaunchAction::launchSigninFlow()};
         case SessionOutcome::Kind::connectInfo:
-            return {NavigationAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
+            return {LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
         case SessionOutcome::Kind::profile:
             break;
     }
     const UserProfile& profile = *outcome.profile;
-    if (!profile.isFullySignedUp) return {NavigationAction::launchSsoActivationMonolith(profile)};
+    if (!profile.isFullySignedUp) return {LaunchAction::launchSsoActivationMonolith(profile)};
     signInEverywhere(profile, false);
-    if (!profile.school.intranet || profile.school.hasSso) return {NavigationAction::launchMainFlow()};
+    if (!profile.school.intranet || profile.school.hasSso) return {LaunchAction::launchMainFlow()};
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
-        return {NavigationAction::launchOnboardingFlow()};
+        return {LaunchAction::launchOnboardingFlow()};
     }
-    return {NavigationAction::launchMainFlow()};
+    return {LaunchAction::launchMainFlow()};
 }
 
 void handleTrackingAuthorization(AttributionClient::TrackingAuthorizationStatus status) {
@@ -151,15 +151,15 @@ void requestTrackingConsent(bool shouldAsk) {
 
 }  // namespace
 
-NavigationAction NavigationAction::launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
-    NavigationAction action(Kind::launchSsoActivationConnect);
+StartViewModel::NavigationAction StartViewModel::NavigationAction::launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
+    LaunchAction action(Kind::launchSsoActivationConnect);
     action.userInfo_ = std::move(userInfo);
     action.school_ = std::move(school);
     return action;
 }
 
-NavigationAction NavigationAction::launchSsoActivationMonolith(UserProfile profile) {
-    NavigationAction action(Kind::launchSsoActivationMonolith);
+StartViewModel::NavigationAction StartViewModel::NavigationAction::launchSsoActivationMonolith(UserProfile profile) {
+    LaunchAction action(Kind::launchSsoActivationMonolith);
     action.profile_ = std::move(profile);
     return action;
 }
@@ -169,7 +169,10 @@ StartViewModel::StartViewModel() : navigationAction(navigationActionPublisher.er
 void StartViewModel::launch() {
     const auto& env = AppEnvironment::current();
     auto version = env.services->config.config(ConfigForm(env.bundle->shortVersionString()));
-    auto session = env.services->account.checkSession().share();
+    // One check for both subscribers below: they join a subject first, then the check is
+    // started into it, so neither can miss an answer that comes back at once.
+    reactive::PassthroughSubject<RetrieveSessionResponse, RetrieveSessionError> sessionSubject;
+    auto session = sessionSubject.eraseToAnyPublisher();
 
     // One outcome per check: a value, a failure, or a finish without any value.
     auto seen = std::make_shared<std::atomic<bool>>(false);
@@ -192,11 +195,9 @@ void StartViewModel::launch() {
             })
             .map([](const SessionOutcome& outcome) { return decideNavigationAction(outcome); });
 
-    // The shared publisher lives as long as its subscribers' closures: its subscriptions do not
-    // keep it alive, and the one check would be cancelled with it.
     std::weak_ptr<StartViewModel> weak = weak_from_this();
     cancellables.push_back(version.zip(decisions).receiveOn(env.scheduler).sink(
-        [weak, session](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
+        [weak](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
             if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), std::get<1>(pair));
         }));
 
@@ -206,10 +207,14 @@ void StartViewModel::launch() {
                 return response.kind() == RetrieveSessionResponse::Kind::ok;
             })
             .flatMap([](const RetrieveSessionResponse&) { return AppEnvironment::current().services->account.shouldUpdateScope(); })
-            .sink([session](bool shouldUpdate) {
+            .sink([](bool shouldUpdate) {
                 AppEnvironment::current().monitoring->logger.info(
                     "user should update scope result", {{"should_update_scope", shouldUpdate ? "true" : "false"}});
             }));
+
+    cancellables.push_back(env.services->account.checkSession().sink(
+        [sessionSubject](reactive::Completion<RetrieveSessionError> completion) { sessionSubject.send(std::move(completion)); },
+        [sessionSubject](RetrieveSessionResponse response) { sessionSubject.send(std::move(response)); }));
 
     if (kSystemAsksTrackingAuthorization) {
         env.scheduler.scheduleAfter(0.5, [] { requestTrackingConsent(shouldAskThirdPartyConsent()); });

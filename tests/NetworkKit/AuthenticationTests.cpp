@@ -155,9 +155,12 @@ TEST_F(AuthenticationServiceTest, ConnectionInfoListsEntriesOrMapsTheRefusal) {
     EXPECT_EQ(sso.values.at(0)[0].organizationDomain, "univ-lyon.test");
     EXPECT_TRUE(sso.values.at(0)[0].qzConnectHasSso);
 
-    const auto none = run(service.getConnectionInfo(testsupport::kDemoEmail));
-    ASSERT_FALSE(none.failed());
-    EXPECT_TRUE(none.values.at(0).empty());
+    // An account of no listed organisation: one password entry for its domain.
+    const auto own = run(service.getConnectionInfo(testsupport::kDemoEmail));
+    ASSERT_FALSE(own.failed());
+    ASSERT_EQ(own.values.at(0).size(), 1u);
+    EXPECT_EQ(own.values.at(0)[0].organizationDomain, "kestrova.test");
+    EXPECT_FALSE(own.values.at(0)[0].qzConnectHasSso);
 
     EXPECT_EQ(run(service.getConnectionInfo("nobody@nowhere.test")).error(), GetConnectionInfoError::unknownEmail);
     EXPECT_EQ(run(service.getConnectionInfo("not-an-address")).error(), GetConnectionInfoError::invalidEmail);

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "app/auth/ThirdPartyConsent.h"
+#include "app/auth/ThirdPartyConsentView.h"
 #include "app/auth/WebSiteLinks.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
@@ -90,6 +95,27 @@ TEST_F(ThirdPartyConsentTest, TheCookieLinkFollowsTheLanguageAndAnUnopenableLink
     env().application->canOpenURL = [](const foundation::URL&) { return false; };
     text.open("https://www.kestrova.com/pl/about/cookies");
     EXPECT_TRUE(authtest::logged(probe, "cannot open deeplink url"));
+}
+
+TEST_F(ThirdPartyConsentTest, TheScreenSavesTheToggledDecisionFromItsBarButton) {
+    auto window = ui::UIWindow::make();
+    auto nav = ui::UINavigationController::make();
+    auto model = std::make_shared<kestrova::ThirdPartyConsentViewModel>();
+    int saved = 0;
+    auto subscription = model->didSavePreferences.sink([&](reactive::Unit) { ++saved; });
+    nav->setViewControllers({views::UIHostingController::make(views::Node(kestrova::ThirdPartyConsentViewContainer{}).environmentObject(model))}, false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    views::Driver driver(window);
+    driver.settle();
+    auto toggle = driver.findKind("Toggle");
+    ASSERT_EQ(toggle.size(), 1u) << driver.screenText();
+    EXPECT_EQ(toggle[0].value(), "off") << "a first-time student starts off";
+    driver.toggle(toggle[0]);
+    driver.tap(driver.get(env().localization->localize("button_save_text")));
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(env().userDefaults->getBool(KeyValueStorage::Key::adjustTrackingConsent));
+    EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"sharing:true", "measurement:true"}));
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST_F(GatewayRoutesTest, ConnectionInfoListsTheOrganisationsOfAnAddress) {
 
     Answer plain = client.post(path, nlohmann::json{{"email", testsupport::kDemoEmail}});
     ASSERT_EQ(plain.status, 200);
-    EXPECT_EQ(plain.json()["connection_info"], nlohmann::json::array());
+    // An account of no listed organisation: one password entry for its own domain.
+    EXPECT_EQ(plain.json()["connection_info"],
+              (nlohmann::json::array({{{"organization_domain", "kestrova.test"}, {"qz_connect_has_sso", false}}})));
 
     EXPECT_EQ(client.post(path, nlohmann::json{{"email", "stranger@nowhere.test"}}).status, 404);
     EXPECT_EQ(client.post(path, nlohmann::json{{"email", "not-an-address"}}).status, 400);

@@ -20,7 +20,12 @@ void registerConnectionInfoRoutes(RouteContext& ctx) {
             entry.erase("email_domain");
             entries.push_back(entry);
         }
-        if (entries.empty() && !state->accountByEmail(address)) return rpcError(404, "unknown email");
+        if (entries.empty()) {
+            if (!state->accountByEmail(address)) return rpcError(404, "unknown email");
+            // An account of no listed organisation signs in with its password on the platform's
+            // own page: one entry for its address's domain, without single sign-on.
+            entries.push_back({{"organization_domain", domain}, {"qz_connect_has_sso", false}});
+        }
         return {200, {{"connection_info", entries}}};
     });
 }

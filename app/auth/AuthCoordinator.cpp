@@ -1,0 +1,92 @@
+#include "app/auth/AuthCoordinator.h"
+
+#include "NetworkKit/AuthenticationService.h"
+#include "app/auth/LandingViewModel.h"
+#include "app/auth/SigninOAuthView.h"
+#include "app/auth/SigninOAuthViewModel.h"
+#include "app/auth/WebAuthenticationSession.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/WindowKey.h"
+#include "monitoring/Monitoring.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace kestrova {
+
+AuthCoordinator::AuthCoordinator(std::shared_ptr<ui::UINavigationController> navigationController,
+                                 std::shared_ptr<ui::UIWindow> window, NavigationAction navigationAction)
+    : navigationController(std::move(navigationController)), window(std::move(window)),
+      navigationAction(std::move(navigationAction)) {}
+
+void AuthCoordinator::start() {
+    switch (navigationAction.kind()) {
+        case NavigationAction::Kind::landing:
+            showLanding();
+            return;
+        case NavigationAction::Kind::ssoActivationConnect:
+        case NavigationAction::Kind::ssoActivationMonolith:
+            onboardingUnavailable("sign-up profile form");
+            return;
+    }
+}
+
+void AuthCoordinator::showLanding() {
+    auto model = std::make_shared<LandingViewModel>();
+    auto weak = weakSelf<AuthCoordinator>();
+    cancellables.push_back(model->navigation.sink([weak](LandingViewModel::NavigationAction action) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (action == LandingViewModel::NavigationAction::logIn) {
+            self->showSignin();
+        } else {
+            self->onboardingUnavailable("sign-up tutorial");
+        }
+    }));
+    auto controller = lumaform::HostingScreenController::make(views::Node(LandingViewContainer{}).environmentObject(model));
+    controller->disableKeyboardAvoidance();
+    navigationController->setViewControllers({controller}, false);
+}
+
+void AuthCoordinator::showSignin() {
+    auto model = SigninOAuthViewModel::make(WebAuthenticationSessionContainer::live(window),
+                                            std::make_shared<AuthenticationService>());
+    auto weak = weakSelf<AuthCoordinator>();
+    cancellables.push_back(model->navigation.sink([weak](const SigninOAuthViewModel::Navigation& navigation) {
+        auto self = weak.lock();
+        if (!self) return;
+        switch (navigation.kind()) {
+            case SigninOAuthViewModel::Navigation::Kind::finishAuthentification:
+                self->finishAuthentication();
+                return;
+            case SigninOAuthViewModel::Navigation::Kind::presentEmailValidationView:
+                self->requestEmailValidation();
+                return;
+            case SigninOAuthViewModel::Navigation::Kind::ssoActivationConnect:
+            case SigninOAuthViewModel::Navigation::Kind::ssoActivationMonolith:
+                self->onboardingUnavailable("sign-up profile form");
+                return;
+        }
+    }));
+    // Weakly: the window owns this screen.
+    std::weak_ptr<ui::UIWindow> windowValue = window;
+    auto root = views::Node(SigninOAuthViewContainer{}).environmentObject(model).environment(
+        [windowValue](views::EnvironmentValues& values) { setWindow(values, windowValue.lock()); });
+    auto controller = lumaform::HostingScreenController::make(root);
+    controller->disableKeyboardAvoidance();
+    navigationController->pushViewController(controller, true);
+}
+
+void AuthCoordinator::onboardingUnavailable(const std::string& step) {
+    AppEnvironment::current().monitoring->logger.info("Onboarding is not available", {{"step", step}});
+}
+
+void AuthCoordinator::finishAuthentication() {
+    if (auto strong = delegate.lock()) strong->authCoordinatorDidFinishAuthentication(*this);
+}
+
+void AuthCoordinator::requestEmailValidation() {
+    if (auto strong = delegate.lock()) strong->authCoordinatorDidRequestEmailValidation(*this);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,87 @@
+#pragma once
+// Every screen through which a signed-out student gets into the app: landing, sign-in, and the
+// hand-over to sign-up and single-sign-on activation. Reports to the app coordinator through its
+// delegate when the student is signed in, must confirm the e-mail address, or is ready for
+// onboarding.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AccountService/SignInRecords.h"
+#include "UserProfileService/UserProfile.h"
+#include "app/shell/Coordinator.h"
+#include "models/SharedModels/SchoolAutoComplete.h"
+#include "platform/reactive/Cancellable.h"
+
+namespace ui {
+class UINavigationController;
+class UIWindow;
+}  // namespace ui
+
+namespace kestrova {
+
+class AuthCoordinator;
+
+class AuthCoordinatorDelegate {
+public:
+    virtual ~AuthCoordinatorDelegate() = default;
+    virtual void authCoordinatorDidFinishAuthentication(AuthCoordinator& coordinator) = 0;
+    virtual void authCoordinatorDidRequestEmailValidation(AuthCoordinator& coordinator) = 0;
+    virtual void authCoordinatorDidRequestOnboarding(AuthCoordinator& coordinator) = 0;
+};
+
+class AuthCoordinator : public Coordinator {
+public:
+    class NavigationAction {
+    public:
+        enum class Kind { ssoActivationConnect, ssoActivationMonolith, landing };
+        static NavigationAction ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
+            NavigationAction a(Kind::ssoActivationConnect);
+            a.userInfo_ = std::move(userInfo);
+            a.school_ = std::move(school);
+            return a;
+        }
+        static NavigationAction ssoActivationMonolith(UserProfile profile) {
+            NavigationAction a(Kind::ssoActivationMonolith);
+            a.profile_ = std::move(profile);
+            return a;
+        }
+        static NavigationAction landing() { return NavigationAction(Kind::landing); }
+        Kind kind() const { return kind_; }
+        const std::optional<UserInfoConnect>& userInfo() const { return userInfo_; }
+        const std::optional<SchoolAutoComplete>& school() const { return school_; }
+        const std::optional<UserProfile>& profile() const { return profile_; }
+
+    private:
+        explicit NavigationAction(Kind kind) : kind_(kind) {}
+        Kind kind_;
+        std::optional<UserInfoConnect> userInfo_;
+        std::optional<SchoolAutoComplete> school_;
+        std::optional<UserProfile> profile_;
+    };
+
+    // Create with std::make_shared; the creator sets the delegate, adds it as a child and starts it.
+    AuthCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
+                    NavigationAction navigationAction);
+
+    std::weak_ptr<AuthCoordinatorDelegate> delegate;
+    std::shared_ptr<ui::UINavigationController> navigationController;
+    std::shared_ptr<ui::UIWindow> window;
+    std::vector<reactive::AnyCancellable> cancellables;
+    NavigationAction navigationAction;
+
+    void start() override;
+    std::string typeName() const override { return "AuthCoordinator"; }
+
+private:
+    void showLanding();
+    void showSignin();
+    // The steps that belong to onboarding (tutorial, school choice, profile form): not in this
+    // program yet, so the road stops here and says so.
+    void onboardingUnavailable(const std::string& step);
+    void finishAuthentication();
+    void requestEmailValidation();
+};
+
+}  // namespace kestrova

@@ -1,0 +1,217 @@
+#include "app/auth/SigninOAuthViewModel.h"
+
+#include <atomic>
+
+#include "AccountService/AccountService.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "NetworkKit/AuthenticationService.h"
+#include "app/auth/SignInSteps.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/Monitoring.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+struct RetrieveOutcome {
+    enum class Kind { profile, connectInfo, failure, noValue };
+    Kind kind;
+    std::optional<UserProfile> profile;
+    std::optional<UserInfoConnect> userInfo;
+    std::optional<SchoolAutoComplete> school;
+    std::optional<RetrieveSessionError> error;
+};
+
+lumaform::AlertBannerViewModel banner(const std::string& key) {
+    return lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0);
+}
+
+}  // namespace
+
+std::shared_ptr<SigninOAuthViewModel> SigninOAuthViewModel::make(WebAuthenticationSessionContainer authenticationSession,
+                                                                 std::shared_ptr<AuthenticationServiceType> authService) {
+    auto model = std::make_shared<SigninOAuthViewModel>(std::move(authenticationSession), std::move(authService));
+    model->subscribe();
+    return model;
+}
+
+SigninOAuthViewModel::SigninOAuthViewModel(WebAuthenticationSessionContainer container,
+                                           std::shared_ptr<AuthenticationServiceType> service)
+    : navigation(navigationSubject.eraseToAnyPublisher()), authenticationSession(std::move(container)),
+      authService(std::move(service)) {
+    const auto& localization = *AppEnvironment::current().localization;
+    emailPlaceholder = localization.localize("signin_email_textfield_placeholder");
+    title = localization.localize("signin_title");
+    nextStepButtonTitle = localization.localize("next_step_button_title");
+}
+
+void SigninOAuthViewModel::subscribe() {
+    std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
+    cancellables.push_back(email.publisher().sink([weak](const std::string& text) {
+        auto self = weak.lock();
+        if (!self) return;
+        const bool valid = self->emailValidator.validate(text).kind() == EmailValidator::EmailValidatorResult::Kind::valid;
+        if (self->isNextButtonEnabled.get() != valid) self->isNextButtonEnabled.set(valid);
+    }));
+    // The router hands a new subscriber the last link it resolved: a redirect from an earlier
+    // sign-in, for another state. It is not this sign-in's answer, so it is let go.
+    subscribing_ = true;
+    cancellables.push_back(AppEnvironment::current().router->action().sink([weak](const NavigationAction& action) {
+        if (auto self = weak.lock()) {
+            if (!self->subscribing_) self->handle(action);
+        }
+    }));
+    subscribing_ = false;
+}
+
+void SigninOAuthViewModel::getConnectionInfo() {
+    if (!isNextButtonEnabled.get()) return;
+    isLoading.set(true);
+    errorBanner.set(std::nullopt);
+    std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
+    cancellables.push_back(authService->getConnectionInfo(email.get())
+                               .materialize()
+                               .receiveOn(AppEnvironment::current().scheduler)
+                               .sink([weak](const reactive::Event<std::vector<GetConnectionInfo>, GetConnectionInfoError>& event) {
+                                   auto self = weak.lock();
+                                   if (!self) return;
+                                   if (event.isValue()) {
+                                       self->didReceive(event.value());
+                                   } else if (event.isFailure()) {
+                                       self->isLoading.set(false);
+                                       const auto error = event.error();
+                                       self->errorBanner.set(banner(error == GetConnectionInfoError::unknown
+                                                                        ? "technical_error_message"
+                                                                        : "sign_in_invalid_email_error"));
+                                   }
+                               }));
+}
+
+void SigninOAuthViewModel::didReceive(const std::vector<GetConnectionInfo>& informations) {
+    if (informations.empty()) {
+        errorBanner.set(banner("technical_error_message"));
+        // The address stays out of the log: it identifies the student.
+        AppEnvironment::current().monitoring->logger.error("No Connection Info for user");
+        isLoading.set(false);
+        return;
+    }
+    const auto& first = informations.front();
+    const WebAuthenticationConnectionInfo info{first.organizationDomain, first.entityName, first.entityLogo,
+                                               first.entityColor, first.qzConnectHasSso};
+    auto session = authenticationSession.create(email.get(), info, state);
+    std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
+    authenticationSessionCancellable = session.state.sink([weak](const WebAuthenticationSessionState& sessionState) {
+        if (auto self = weak.lock()) self->handle(sessionState);
+    });
+    session.start();
+    currentSession = std::move(session);
+}
+
+void SigninOAuthViewModel::handle(const WebAuthenticationSessionState& sessionState) {
+    switch (sessionState.kind()) {
+        case WebAuthenticationSessionState::Kind::success:
+            retrieveSession(*sessionState.url());
+            return;
+        case WebAuthenticationSessionState::Kind::error: {
+            isLoading.set(false);
+            const auto code = sessionState.sessionError()->kind();
+            if (code == authservices::ASWebAuthenticationSessionError::Code::presentationContextNotProvided ||
+                code == authservices::ASWebAuthenticationSessionError::Code::presentationContextInvalid) {
+                errorBanner.set(banner("technical_error_message"));
+                AppEnvironment::current().monitoring->logger.error("ASWebAuthenticationSessionError",
+                                                                   {{"error", sessionState.sessionError()->what()}});
+            }
+            return;
+        }
+        case WebAuthenticationSessionState::Kind::unknown:
+            // Nothing else will come from this session: the student may try again at once.
+            errorBanner.set(banner("technical_error_message"));
+            isLoading.set(false);
+            return;
+    }
+}
+
+void SigninOAuthViewModel::handle(const NavigationAction& action) {
+    if (action.kind() != NavigationAction::Kind::oauth || !action.url()) return;
+    if (currentSession) currentSession->cancel();
+    retrieveSession(*action.url());
+}
+
+void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
+    const auto& env = AppEnvironment::current();
+    env.userDefaults->setValue(foundation::PropertyList(email.get()), KeyValueStorage::Key::currentUserEmail);
+    auto seen = std::make_shared<std::atomic<bool>>(false);
+    std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
+    auto outcomes =
+        env.services->account.retrieveSession(url, state, std::nullopt)
+            .flatMap([](const RetrieveSessionResponse& response)
+                         -> reactive::AnyPublisher<RetrieveOutcome, RetrieveSessionError> {
+                if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
+                    return reactive::Just(RetrieveOutcome{RetrieveOutcome::Kind::connectInfo, std::nullopt,
+                                                          response.userInfo(), response.school(), std::nullopt})
+                        .setFailureType<RetrieveSessionError>();
+                }
+                return AppEnvironment::current()
+                    .services->userProfile.getProfile()
+                    .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
+                    .map([](const UserProfile& profile) {
+                        return RetrieveOutcome{RetrieveOutcome::Kind::profile, profile, {}, {}, {}};
+                    });
+            })
+            .materialize()
+            .compactMap([seen](const reactive::Event<RetrieveOutcome, RetrieveSessionError>& event)
+                            -> std::optional<RetrieveOutcome> {
+                if (event.isValue()) {
+                    seen->store(true);
+                    return event.value();
+                }
+                if (event.isFailure()) {
+                    seen->store(true);
+                    return RetrieveOutcome{RetrieveOutcome::Kind::failure, {}, {}, {}, event.error()};
+                }
+                if (seen->load()) return std::nullopt;
+                return RetrieveOutcome{RetrieveOutcome::Kind::noValue, {}, {}, {}, {}};
+            });
+    cancellables.push_back(outcomes.receiveOn(env.scheduler).sink([weak](const RetrieveOutcome& outcome) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->isLoading.set(false);
+        switch (outcome.kind) {
+            case RetrieveOutcome::Kind::noValue:
+                // No school matches the student's organisation: nothing to sign in to.
+                self->errorBanner.set(banner("technical_error_message"));
+                return;
+            case RetrieveOutcome::Kind::failure: {
+                const auto& error = *outcome.error;
+                if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
+                    error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
+                    self->navigationSubject.send(Navigation::presentEmailValidationView());
+                    return;
+                }
+                self->errorBanner.set(banner("technical_error_message"));
+                if (error.kind() == RetrieveSessionError::Kind::keychain) {
+                    AppEnvironment::current().monitoring->logger.error("fail to store authentication token",
+                                                                       {{"error", error.keychainError().description()}});
+                }
+                return;
+            }
+            case RetrieveOutcome::Kind::connectInfo:
+                self->navigationSubject.send(Navigation::ssoActivationConnect(*outcome.userInfo, *outcome.school));
+                return;
+            case RetrieveOutcome::Kind::profile:
+                if (!outcome.profile->isFullySignedUp) {
+                    self->navigationSubject.send(Navigation::ssoActivationMonolith(*outcome.profile));
+                    return;
+                }
+                signInEverywhere(*outcome.profile, true);
+                self->navigationSubject.send(Navigation::finishAuthentification());
+                return;
+        }
+    }));
+}
+
+}  // namespace kestrova

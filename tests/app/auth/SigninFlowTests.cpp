@@ -1,0 +1,126 @@
+// Sign-in from the landing screen, driven like a person against the local platform: the e-mail
+// address, the organisation's sign-in page in the web authentication session, the redirect back
+// into the app, and the session opened for the whole app.
+#include <gtest/gtest.h>
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/auth/AuthCoordinator.h"
+#include "app/shell/SessionManager.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "tests/app/auth/AuthTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+namespace {
+
+using kestrova::AuthCoordinator;
+
+struct DelegateLog : kestrova::AuthCoordinatorDelegate {
+    std::vector<std::string> calls;
+    void authCoordinatorDidFinishAuthentication(AuthCoordinator&) override { calls.push_back("finished"); }
+    void authCoordinatorDidRequestEmailValidation(AuthCoordinator&) override { calls.push_back("emailValidation"); }
+    void authCoordinatorDidRequestOnboarding(AuthCoordinator&) override { calls.push_back("onboarding"); }
+};
+
+class SigninFlowTest : public testsupport::AppEnvironmentTest {
+protected:
+    SigninFlowTest() {
+        recorders.install(env());
+        auto router = env().router;
+        // What the scene delegate does with a URL the app is opened with.
+        foundation::URLOpener::shared().setAppURLHandler([router](const foundation::URL& url) { router->handle(url); });
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        coordinator = std::make_shared<AuthCoordinator>(nav, window, AuthCoordinator::NavigationAction::landing());
+        coordinator->delegate = delegate;
+        coordinator->start();
+        driver.settle();
+    }
+    ~SigninFlowTest() override {
+        foundation::URLOpener::shared().reset();
+        ui::Keyboard::shared().reset();
+    }
+
+    // The landing screen's log-in button, then the address and the next button.
+    void enterAddress(const std::string& email) {
+        driver.tap(driver.get("landing_log_in_button_title"));
+        driver.type(driver.get("signin_email_textfield_placeholder"), email);
+        driver.tap(driver.get("next_step_button_title"));
+    }
+    bool waitFor(const std::function<bool()>& condition) {
+        return mainQueue.runUntil([&] {
+            driver.settle();
+            return condition();
+        }, 60);
+    }
+
+    authtest::Recorders recorders;
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+    std::shared_ptr<DelegateLog> delegate = std::make_shared<DelegateLog>();
+    std::shared_ptr<AuthCoordinator> coordinator;
+};
+
+TEST_F(SigninFlowTest, TheDemoStudentSignsInThroughTheOrganisationPage) {
+    enterAddress(testsupport::kDemoEmail);
+    ASSERT_TRUE(waitFor([&] { return driver.exists("password"); })) << driver.screenText();
+    EXPECT_EQ(driver.get("email").value(), testsupport::kDemoEmail) << "the address is the login hint";
+    driver.type(driver.get("password"), testsupport::kDemoPassword);
+    driver.tap(driver.get("submit"));
+    ASSERT_TRUE(waitFor([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"finished"}));
+    EXPECT_EQ(env().sessionManager->sessionSubject.value().event, kestrova::Session::Event::login);
+    EXPECT_EQ(env().userDefaults->getString(kestrova::KeyValueStorage::Key::currentUserEmail), testsupport::kDemoEmail);
+    EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"event:signIn"}));
+    EXPECT_EQ(recorders.signIns(), 1u);
+    EXPECT_TRUE(env().tokenKeychainAccessor->getToken().awaitValue(30).hasValue()) << "the token is kept";
+}
+
+TEST_F(SigninFlowTest, AnUnknownAddressShowsTheBannerAndAClosedSheetEndsQuietly) {
+    enterAddress("nobody@nowhere.test");
+    ASSERT_TRUE(waitFor([&] { return driver.findText(env().localization->localize("sign_in_invalid_email_error")).has_value(); }))
+        << driver.screenText();
+
+    driver.clear(driver.get("signin_email_textfield_placeholder"));
+    driver.type(driver.get("signin_email_textfield_placeholder"), testsupport::kDemoEmail);
+    driver.tap(driver.get("next_step_button_title"));
+    ASSERT_TRUE(waitFor([&] { return driver.exists("password"); })) << driver.screenText();
+    EXPECT_FALSE(driver.findText(env().localization->localize("sign_in_invalid_email_error")).has_value())
+        << "a new attempt clears the banner";
+    driver.tap(driver.get("Cancel"));
+    ASSERT_TRUE(waitFor([&] { return driver.exists("next_step_button_title") && !driver.exists("password"); }));
+    EXPECT_TRUE(driver.get("next_step_button_title").isEnabled()) << "loading ended";
+    EXPECT_FALSE(driver.findText(env().localization->localize("technical_error_message")).has_value()) << "no banner";
+    EXPECT_TRUE(delegate->calls.empty());
+}
+
+TEST_F(SigninFlowTest, AnUnconfirmedAccountIsSentToConfirmItsAddress) {
+    enterAddress("pending@kestrova.test");
+    ASSERT_TRUE(waitFor([&] { return driver.exists("password"); })) << driver.screenText();
+    driver.type(driver.get("password"), "Pending-Student-2024");
+    driver.tap(driver.get("submit"));
+    ASSERT_TRUE(waitFor([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"emailValidation"}));
+    EXPECT_EQ(env().userDefaults->getString(kestrova::KeyValueStorage::Key::currentUserEmail), "pending@kestrova.test");
+}
+
+TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountStopsAtOnboarding) {
+    driver.tap(driver.get("landing_log_in_button_title"));
+    driver.type(driver.get("signin_email_textfield_placeholder"), "not-an-address");
+    EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
+    driver.submit(driver.get("signin_email_textfield_placeholder"));
+    EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/GetConnectionInfo").empty());
+
+    driver.back();
+    driver.tap(driver.get("landing_create_account_button_title"));
+    EXPECT_TRUE(authtest::logged(probe, "Onboarding is not available"));
+    EXPECT_TRUE(driver.exists("landing_create_account_button_title")) << "the landing screen stays";
+}
+
+}  // namespace
