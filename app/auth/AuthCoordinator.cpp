@@ -82,11 +82,11 @@ void AuthCoordinator::onboardingUnavailable(const std::string& step) {
 }
 
 void AuthCoordinator::finishAuthentication() {
-    if (auto strong = delegate.lock()) strong->authCoordinatorDidFinishAuthentication(*this);
+    if (auto strong = delegate.lock()) strong->authCoordinatorDidSignIn(*this);
 }
 
 void AuthCoordinator::requestEmailValidation() {
-    if (auto strong = delegate.lock()) strong->authCoordinatorDidRequestEmailValidation(*this);
+    if (auto strong = delegate.lock()) strong->authCoordinatorNeedsEmailValidation(*this);
 }
 
 }  // namespace kestrova

@@ -26,9 +26,9 @@ class AuthCoordinator;
 class AuthCoordinatorDelegate {
 public:
     virtual ~AuthCoordinatorDelegate() = default;
-    virtual void authCoordinatorDidFinishAuthentication(AuthCoordinator& coordinator) = 0;
-    virtual void authCoordinatorDidRequestEmailValidation(AuthCoordinator& coordinator) = 0;
-    virtual void authCoordinatorDidRequestOnboarding(AuthCoordinator& coordinator) = 0;
+    virtual void authCoordinatorDidSignIn(AuthCoordinator& coordinator) = 0;
+    virtual void authCoordinatorNeedsEmailValidation(AuthCoordinator& coordinator) = 0;
+    virtual void authCoordinatorNeedsOnboarding(AuthCoordinator& coordinator) = 0;
 };
 
 class AuthCoordinator : public Coordinator {

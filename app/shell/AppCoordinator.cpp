@@ -22,6 +22,12 @@ namespace kestrova {
 
 namespace {
 
+// A child that reports the end of its flow is still running its own call: it is kept until the
+// next turn of the main queue, after that call has returned.
+void keepUntilNextTurn(Coordinator& child) {
+    dispatch::DispatchQueue::main().async([kept = child.shared_from_this()] {});
+}
+
 void logInfo(const std::string& message) {
     const auto& monitoring = AppEnvironment::current().monitoring;
     if (monitoring && monitoring->logger.isEnabled(logging::Level::info)) {
@@ -82,11 +88,21 @@ void AppCoordinator::start() {
     startScreenCancellable_ = viewModel->navigationAction.sink([this](const StartViewModel::NavigationAction& action) {
         using Kind = StartViewModel::NavigationAction::Kind;
         switch (action.kind()) {
-            case Kind::launchSsoActivationConnect: startAuthFlow(action); break;
-            case Kind::launchSsoActivationMonolith: startAuthFlow(action); break;
-            case Kind::launchSigninFlow: startAuthFlow(action); break;
-            case Kind::launchMainFlow: startMainFlow(); break;
-            case Kind::launchEmailValidationFlow: startEmailValidationFlow(); break;
+            case Kind::launchSsoActivationConnect:
+                startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(*action.userInfo(), *action.school()));
+                break;
+            case Kind::launchSsoActivationMonolith:
+                startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(*action.profile()));
+                break;
+            case Kind::launchSigninFlow:
+                startAuthFlow(AuthCoordinator::NavigationAction::landing());
+                break;
+            case Kind::launchMainFlow:
+                startMainFlow();
+                break;
+            case Kind::launchEmailValidationFlow:
+                startEmailValidationFlow();
+                break;
             case Kind::launchOnboardingFlow:
                 AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
                 startOnboardingFlow();
@@ -107,18 +123,19 @@ void AppCoordinator::didLongPress() {
     // The first value after opening restarts even when it equals the one in force; an equal value
     // right after it does not. The reaction waits for the next turn of the main queue: the value
     // is set from inside the menu, which the dismissal releases.
-    debugMenucancellable = viewModel->currentNetworkEnvironment.publisher().dropFirst().removeDuplicates().sink(
-        [weakSelf = weakSelf<AppCoordinator>(),
-         weakMenu = std::weak_ptr<views::UIHostingController>(menu)](NetworkEnvironment) {
-            dispatch::DispatchQueue::main().async([weakSelf, weakMenu] {
-                auto self = weakSelf.lock();
-                auto shown = weakMenu.lock();
-                if (!self || !shown || self->navigationController->presentedViewController() != shown) return;
-                self->navigationController->dismiss(true, [weakSelf] {
-                    if (auto coordinator = weakSelf.lock()) coordinator->restart();
+    debugMenucancellable =
+        viewModel->currentNetworkEnvironment.publisher().dropFirst().removeDuplicates().sink(
+            [weakSelf = weakSelf<AppCoordinator>(), weakMenu = std::weak_ptr<views::UIHostingController>(menu)](
+                NetworkEnvironment) {
+                dispatch::DispatchQueue::main().async([weakSelf, weakMenu] {
+                    auto self = weakSelf.lock();
+                    auto shown = weakMenu.lock();
+                    if (!self || !shown || self->navigationController->presentedViewController() != shown) return;
+                    self->navigationController->dismiss(true, [weakSelf] {
+                        if (auto coordinator = weakSelf.lock()) coordinator->restart();
+                    });
                 });
             });
-        });
 }
 
 void AppCoordinator::restart() {
@@ -126,17 +143,49 @@ void AppCoordinator::restart() {
     start();
 }
 
-void AppCoordinator::startAuthFlow(const StartViewModel::NavigationAction&) {
-    logInfo("Sign-in flow is not available");
+void AppCoordinator::startAuthFlow(const AuthCoordinator::NavigationAction& navigationAction) {
+    auto coordinator = std::make_shared<AuthCoordinator>(navigationController, window, navigationAction);
+    coordinator->delegate = weakSelf<AppCoordinator>();
+    addChild(coordinator);
+    coordinator->start();
 }
 
-void AppCoordinator::startMainFlow() { logInfo("Main flow is not available"); }
+void AppCoordinator::startMainFlow() {
+    auto coordinator = MainCoordinator::make(navigationController, window, HomeViewContainerViewModel::TabIndex::home);
+    coordinator->delegate = weakSelf<AppCoordinator>();
+    addChild(coordinator);
+    coordinator->start();
+}
 
 void AppCoordinator::startEmailValidationFlow() { logInfo("E-mail validation flow is not available"); }
 
 void AppCoordinator::startOnboardingFlow() {
     // The onboarding screens are not part of this build: nothing opens.
     logInfo("Onboarding flow is not available");
+}
+
+void AppCoordinator::authCoordinatorDidSignIn(AuthCoordinator& coordinator) {
+    keepUntilNextTurn(coordinator);
+    removeChild(coordinator);
+    startMainFlow();
+}
+
+void AppCoordinator::authCoordinatorNeedsEmailValidation(AuthCoordinator& coordinator) {
+    keepUntilNextTurn(coordinator);
+    removeChild(coordinator);
+    startEmailValidationFlow();
+}
+
+void AppCoordinator::authCoordinatorNeedsOnboarding(AuthCoordinator& coordinator) {
+    keepUntilNextTurn(coordinator);
+    removeChild(coordinator);
+    startOnboardingFlow();
+}
+
+void AppCoordinator::mainCoordinatorDidLogout(MainCoordinator& coordinator) {
+    keepUntilNextTurn(coordinator);
+    removeChild(coordinator);
+    startAuthFlow(AuthCoordinator::NavigationAction::landing());
 }
 
 }  // namespace kestrova

@@ -8,8 +8,9 @@
 #include <set>
 #include <string>
 
-#include "app/auth/StartViewModel.h"
+#include "app/auth/AuthCoordinator.h"
 #include "app/shell/Coordinator.h"
+#include "app/shell/MainCoordinator.h"
 #include "platform/reactive/Cancellable.h"
 
 namespace ui {
@@ -19,7 +20,7 @@ class UIWindow;
 
 namespace kestrova {
 
-class AppCoordinator : public Coordinator {
+class AppCoordinator : public Coordinator, public AuthCoordinatorDelegate, public MainCoordinatorDelegate {
 public:
     // Adds the debug gesture to the window and subscribes to attribution changes. Create it with
     // std::make_shared.
@@ -43,12 +44,15 @@ public:
     // in a run started with the debug setting.
     void didLongPress();
 
-    // The sign-in flow opens at its landing screen, or at one of the two single sign-on
-    // activations with what the start screen found.
-    void startAuthFlow(const StartViewModel::NavigationAction& navigationAction);
+    void startAuthFlow(const AuthCoordinator::NavigationAction& navigationAction);
     void startMainFlow();
     void startEmailValidationFlow();
     void startOnboardingFlow();
+
+    void authCoordinatorDidSignIn(AuthCoordinator& coordinator) override;
+    void authCoordinatorNeedsEmailValidation(AuthCoordinator& coordinator) override;
+    void authCoordinatorNeedsOnboarding(AuthCoordinator& coordinator) override;
+    void mainCoordinatorDidLogout(MainCoordinator& coordinator) override;
 
 private:
     // The debug menu's environment change: the children of the flow in force are released (their

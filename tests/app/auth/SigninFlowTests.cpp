@@ -22,9 +22,9 @@ using kestrova::AuthCoordinator;
 
 struct DelegateLog : kestrova::AuthCoordinatorDelegate {
     std::vector<std::string> calls;
-    void authCoordinatorDidFinishAuthentication(AuthCoordinator&) override { calls.push_back("finished"); }
-    void authCoordinatorDidRequestEmailValidation(AuthCoordinator&) override { calls.push_back("emailValidation"); }
-    void authCoordinatorDidRequestOnboarding(AuthCoordinator&) override { calls.push_back("onboarding"); }
+    void authCoordinatorDidSignIn(AuthCoordinator&) override { calls.push_back("finished"); }
+    void authCoordinatorNeedsEmailValidation(AuthCoordinator&) override { calls.push_back("emailValidation"); }
+    void authCoordinatorNeedsOnboarding(AuthCoordinator&) override { calls.push_back("onboarding"); }
 };
 
 class SigninFlowTest : public testsupport::AppEnvironmentTest {

@@ -83,6 +83,16 @@ TEST_F(ProgramScriptTest, AScriptRunsTheAppAgainstAFreshLocalPlatform) {
     EXPECT_NE(run.output.find("> screen"), std::string::npos) << run.output;
 }
 
+TEST_F(ProgramScriptTest, TheDemoStudentSignsInThroughTheWebSessionAndReachesTheTabBar) {
+    const ProgramRun run = runProgram({"--script", script("signin.txt")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto screen = run.output.rfind("> screen");
+    ASSERT_NE(screen, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Tabs:  [1] Jobs*  [2] My jobs  [3] Search  [4] Events", screen), std::string::npos)
+        << run.output;
+    EXPECT_EQ(platform.server().requests("/oauth2/v1/token").size(), 1u) << run.output;
+}
+
 TEST_F(ProgramScriptTest, AFailingCommandStopsTheScriptWithAnErrorStatus) {
     const ProgramRun run = runProgram({"--script", script("fails.txt")});
     EXPECT_EQ(run.status, 1) << run.output;

@@ -355,8 +355,16 @@ TEST_F(MainFlowTest, TheFirstEndedJobDetailsFlowOffersPushPermissionOnceWhenTheV
         for (int flow = 0; flow < 2; ++flow) {
             auto child = std::make_shared<MainCoordinator>(nav, window, TabIndex::home);
             main->addChild(child);
+            mainQueue.runUntilIdle();
+            const std::size_t delayedBefore = dispatch::MainQueue::pendingCount();
             main->jobDetailsCoordinatorDidFinish(*child);
             EXPECT_TRUE(main->childCoordinators.empty());
+            // The status comes from the notification centre's own queue; the 0.3-second delay is
+            // on the main queue's clock from then on. Once asked, wait for that answer to be queued.
+            if (c.enabled && std::string(c.name) == "display_after_first_job_ad" && flow == 0) {
+                ASSERT_TRUE(mainQueue.runUntil(
+                    [delayedBefore] { return dispatch::MainQueue::pendingCount() > delayedBefore; }, 30));
+            }
             mainQueue.advance(0.29);
             EXPECT_EQ(nav->presentedViewController(), nullptr) << "the offer waits 0.3 seconds";
             mainQueue.advance(0.02);
