@@ -2,27 +2,13 @@
 
 #include <stdexcept>
 
+#include "NetworkKit/Network.h"
 #include "app/shell/AppEnvironment.h"
 #include "monitoring/Monitoring.h"
-#include "platform/coding/JSONDecoder.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
 
 namespace kestrova {
-
-namespace {
-
-const coding::JSONDecoder& handOverDecoder() {
-    static const coding::JSONDecoder decoder = [] {
-        coding::JSONDecoder d;
-        d.keyDecodingStrategy = coding::KeyDecodingStrategy::convertFromSnakeCase();
-        d.dateDecodingStrategy = coding::DateDecodingStrategy::iso8601();
-        return d;
-    }();
-    return decoder;
-}
-
-}  // namespace
 
 SessionManager::SessionManager(KeychainClient tokenKeychainAccessor)
     : sessionSubject(Session{Session::State::notDetermined(), Session::Event::initialisation}),
@@ -51,7 +37,7 @@ void SessionManager::updateProfileFromSharedDefaults() {
         if (!data) return;
         std::optional<UserProfile> profile;
         try {
-            profile = handOverDecoder().decode<UserProfile>(*data);
+            profile = Network::sharedDecoder().decode<UserProfile>(*data);  // snake_case keys, ISO-8601 dates
         } catch (const std::exception&) {
             return;  // unreadable: the record is gone, nothing is said
         }
