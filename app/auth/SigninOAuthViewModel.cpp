@@ -5,6 +5,7 @@
 #include "AccountService/AccountService.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/AuthenticationService.h"
+#include "app/auth/SessionOutcome.h"
 #include "app/auth/SignInSteps.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -16,15 +17,6 @@
 namespace kestrova {
 
 namespace {
-
-struct RetrieveOutcome {
-    enum class Kind { profile, connectInfo, failure, noValue };
-    Kind kind;
-    std::optional<UserProfile> profile;
-    std::optional<UserInfoConnect> userInfo;
-    std::optional<SchoolAutoComplete> school;
-    std::optional<RetrieveSessionError> error;
-};
 
 lumaform::AlertBannerViewModel banner(const std::string& key) {
     return lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0);
@@ -144,14 +136,13 @@ void SigninOAuthViewModel::handle(const NavigationAction& action) {
 void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
     const auto& env = AppEnvironment::current();
     env.userDefaults->setValue(foundation::PropertyList(email.get()), KeyValueStorage::Key::currentUserEmail);
-    auto seen = std::make_shared<std::atomic<bool>>(false);
     std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
-    auto outcomes =
+    auto outcomes = oneOutcome(
         env.services->account.retrieveSession(url, state, std::nullopt)
             .flatMap([](const RetrieveSessionResponse& response)
-                         -> reactive::AnyPublisher<RetrieveOutcome, RetrieveSessionError> {
+                         -> reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> {
                 if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
-                    return reactive::Just(RetrieveOutcome{RetrieveOutcome::Kind::connectInfo, std::nullopt,
+                    return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt,
                                                           response.userInfo(), response.school(), std::nullopt})
                         .setFailureType<RetrieveSessionError>();
                 }
@@ -159,33 +150,19 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
                     .services->userProfile.getProfile()
                     .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
                     .map([](const UserProfile& profile) {
-                        return RetrieveOutcome{RetrieveOutcome::Kind::profile, profile, {}, {}, {}};
+                        return SessionOutcome{SessionOutcome::Kind::profile, profile, {}, {}, {}};
                     });
-            })
-            .materialize()
-            .compactMap([seen](const reactive::Event<RetrieveOutcome, RetrieveSessionError>& event)
-                            -> std::optional<RetrieveOutcome> {
-                if (event.isValue()) {
-                    seen->store(true);
-                    return event.value();
-                }
-                if (event.isFailure()) {
-                    seen->store(true);
-                    return RetrieveOutcome{RetrieveOutcome::Kind::failure, {}, {}, {}, event.error()};
-                }
-                if (seen->load()) return std::nullopt;
-                return RetrieveOutcome{RetrieveOutcome::Kind::noValue, {}, {}, {}, {}};
-            });
-    cancellables.push_back(outcomes.receiveOn(env.scheduler).sink([weak](const RetrieveOutcome& outcome) {
+            }));
+    cancellables.push_back(outcomes.receiveOn(env.scheduler).sink([weak](const SessionOutcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
         self->isLoading.set(false);
         switch (outcome.kind) {
-            case RetrieveOutcome::Kind::noValue:
+            case SessionOutcome::Kind::noValue:
                 // No school matches the student's organisation: nothing to sign in to.
                 self->errorBanner.set(banner("technical_error_message"));
                 return;
-            case RetrieveOutcome::Kind::failure: {
+            case SessionOutcome::Kind::failure: {
                 const auto& error = *outcome.error;
                 if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                     error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
@@ -199,10 +176,10 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
                 }
                 return;
             }
-            case RetrieveOutcome::Kind::connectInfo:
+            case SessionOutcome::Kind::connectInfo:
                 self->navigationSubject.send(Navigation::ssoActivationConnect(*outcome.userInfo, *outcome.school));
                 return;
-            case RetrieveOutcome::Kind::profile:
+            case SessionOutcome::Kind::profile:
                 if (!outcome.profile->isFullySignedUp) {
                     self->navigationSubject.send(Navigation::ssoActivationMonolith(*outcome.profile));
                     return;

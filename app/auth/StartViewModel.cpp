@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "AccountService/AccountService.h"
+#include "app/auth/SessionOutcome.h"
 #include "app/auth/SignInSteps.h"
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/shell/AppEnvironment.h"
@@ -29,15 +30,6 @@ using Decision = StartViewModel::Decision;
 
 // What the session check ended with, the profile loaded: a profile, an account to activate, a
 // failure, or nothing at all (no school found for the student's organisation).
-struct SessionOutcome {
-    enum class Kind { profile, connectInfo, failure, noValue };
-    Kind kind;
-    std::optional<UserProfile> profile;
-    std::optional<UserInfoConnect> userInfo;
-    std::optional<SchoolAutoComplete> school;
-    std::optional<RetrieveSessionError> error;
-};
-
 // The system on which the program runs asks for tracking authorisation itself.
 constexpr bool kSystemAsksTrackingAuthorization = true;
 
@@ -174,25 +166,8 @@ void StartViewModel::launch() {
     reactive::PassthroughSubject<RetrieveSessionResponse, RetrieveSessionError> sessionSubject;
     auto session = sessionSubject.eraseToAnyPublisher();
 
-    // One outcome per check: a value, a failure, or a finish without any value.
-    auto seen = std::make_shared<std::atomic<bool>>(false);
     auto decisions =
-        session.flatMap([](const RetrieveSessionResponse& response) { return loadSessionResult(response); })
-            .materialize()
-            .compactMap([seen](const reactive::Event<SessionOutcome, RetrieveSessionError>& event)
-                            -> std::optional<SessionOutcome> {
-                if (event.isValue()) {
-                    seen->store(true);
-                    return event.value();
-                }
-                if (event.isFailure()) {
-                    seen->store(true);
-                    return SessionOutcome{SessionOutcome::Kind::failure, std::nullopt, std::nullopt, std::nullopt,
-                                          event.error()};
-                }
-                if (seen->load()) return std::nullopt;
-                return SessionOutcome{SessionOutcome::Kind::noValue, {}, {}, {}, {}};
-            })
+        oneOutcome(session.flatMap([](const RetrieveSessionResponse& response) { return loadSessionResult(response); }))
             .map([](const SessionOutcome& outcome) { return decideNavigationAction(outcome); });
 
     std::weak_ptr<StartViewModel> weak = weak_from_this();

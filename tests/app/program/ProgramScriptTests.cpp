@@ -93,6 +93,17 @@ TEST_F(ProgramScriptTest, TheDemoStudentSignsInThroughTheWebSessionAndReachesThe
     EXPECT_EQ(platform.server().requests("/oauth2/v1/token").size(), 1u) << run.output;
 }
 
+TEST_F(ProgramScriptTest, ALinkAtLaunchTakesTheSignedInStudentToItsTab) {
+    // The first run signs in and leaves the token in this home; the second opens with the link.
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun run = runProgram({"--url", "kestrova://action?type=saved", "--script", script("launch-link.txt")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto screen = run.output.rfind("> screen");
+    ASSERT_NE(screen, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Tabs:  [1] Jobs  [2] My jobs*  [3] Search  [4] Events", screen), std::string::npos)
+        << run.output;
+}
+
 TEST_F(ProgramScriptTest, AFailingCommandStopsTheScriptWithAnErrorStatus) {
     const ProgramRun run = runProgram({"--script", script("fails.txt")});
     EXPECT_EQ(run.status, 1) << run.output;

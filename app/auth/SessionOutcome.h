@@ -1,0 +1,30 @@
+#pragma once
+// What a session check (at launch or after the web sign-in) comes to: the student's profile, the
+// organisation account still to be created, a failure, or nothing at all. A check that finishes
+// without a value is an outcome too (`noValue`), so a screen never waits for an answer that cannot
+// come.
+#include <optional>
+
+#include "AccountService/AccountErrors.h"
+#include "AccountService/SignInRecords.h"
+#include "UserProfileService/UserProfile.h"
+#include "models/SharedModels/SchoolAutoComplete.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Never.h"
+
+namespace kestrova {
+
+struct SessionOutcome {
+    enum class Kind { profile, connectInfo, failure, noValue };
+    Kind kind;
+    std::optional<UserProfile> profile;
+    std::optional<UserInfoConnect> userInfo;
+    std::optional<SchoolAutoComplete> school;
+    std::optional<RetrieveSessionError> error;
+};
+
+// Exactly one outcome per check: its value, its failure, or `noValue` when it finishes without either.
+reactive::AnyPublisher<SessionOutcome, reactive::Never> oneOutcome(
+    const reactive::AnyPublisher<SessionOutcome, RetrieveSessionError>& check);
+
+}  // namespace kestrova
