@@ -34,7 +34,7 @@ Node styled(const std::string& text, Typography style, int weight) {
 // Only a web address is loaded.
 Node logoImage(const std::optional<foundation::URL>& url) {
     Node image;
-    if (url && isOpenableWebURL(*url)) {
+    if (url && isWebPageAddress(*url)) {
         image = views::AsyncImage(url->absoluteString(), [](const views::AsyncImagePhase& phase) {
             if (phase.kind == views::AsyncImagePhase::Kind::success) return phase.image.resizable();
             return views::Image("company_placeholder").resizable();

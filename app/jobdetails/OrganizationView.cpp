@@ -24,7 +24,7 @@ using lumaform::Typography;
 // centred in that frame. Only a web address is loaded.
 Node logo(const OrganizationViewModel& model) {
     const std::string placeholder = model.placeholderImageName;
-    if (!model.logoURL || !isOpenableWebURL(*model.logoURL)) return views::Image(placeholder).frame(40, 40);
+    if (!model.logoURL || !isWebPageAddress(*model.logoURL)) return views::Image(placeholder).frame(40, 40);
     return views::AsyncImage(model.logoURL->absoluteString(),
                              [placeholder](const views::AsyncImagePhase& phase) {
                                  if (phase.kind != views::AsyncImagePhase::Kind::success) return views::Image(placeholder);
@@ -37,7 +37,7 @@ Node logo(const OrganizationViewModel& model) {
 
 bool hasOpenablePage(const OrganizationViewModel& model) {
     return model.webViewModel && model.webViewModel->request.kind == WebViewModel::RequestType::Kind::web &&
-           isOpenableWebURL(model.webViewModel->request.url);
+           isWebPageAddress(model.webViewModel->request.url);
 }
 
 }  // namespace

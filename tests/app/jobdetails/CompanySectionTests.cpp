@@ -17,7 +17,7 @@
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
-#include "tests/app/jobdetails/JobDetailsTestSupport.h"
+#include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"
 
 using kestrova::Company;
 using kestrova::ContentContext;

@@ -1,55 +1,42 @@
 #pragma once
-// What the job details tests share: the signed-in live environment with its analytics recorded
-// and the router's requests collected, and a window with a driver for the screens.
-#include <memory>
+// Records the job details tests build from: a job ad of the seed's shape, a school, dates.
 #include <string>
 #include <vector>
 
-#include "NavigationRouter/NavigationRouter.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIWindow.h"
-#include "platform/views/Driver.h"
-#include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "JobService/JobAdModel.h"
+#include "models/SharedModels/Location.h"
+#include "models/SharedModels/SchoolAutoComplete.h"
 
 namespace jobdetailstest {
 
-class JobDetailsEnvironmentTest : public testsupport::AppEnvironmentTest {
-protected:
-    JobDetailsEnvironmentTest() {
-        env().analytics = tracking;
-        routing = env().router->action().sink([this](const kestrova::NavigationAction& action) { routed.push_back(action); });
-    }
-    ~JobDetailsEnvironmentTest() override { ui::Keyboard::shared().reset(); }
+// 2024-03-05T10:00:00Z: the "now" of the tests that set the environment's date.
+inline foundation::Date referenceNow() { return foundation::Date::fromTimeIntervalSince1970(1709632800); }
 
-    // The URLs of the in-app browser requests the router heard.
-    std::vector<std::string> browserRequests() const {
-        std::vector<std::string> urls;
-        for (const auto& action : routed) {
-            if (action.kind() == kestrova::NavigationAction::Kind::internalWebBorwser) urls.push_back(action.url()->absoluteString());
-        }
-        return urls;
-    }
-    std::vector<std::string> warnings() const {
-        std::vector<std::string> found;
-        for (const auto& entry : probe.logs->entries(logging::Level::warning)) found.push_back(entry.message);
-        return found;
-    }
+inline foundation::UUID uuid(const char* text) { return *foundation::UUID::fromString(text); }
 
-    // A window showing the navigation controller, for screens.
-    void showWindow() {
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
-    }
+// A public ad published two days before the reference date, without optional facts.
+inline kestrova::JobAdModel jobAd() {
+    auto ad = kestrova::JobAdModel::Mock::build();
+    ad.id = uuid("6A1B2C3D-0000-4000-8000-000000000001");
+    ad.title = "Data analyst intern";
+    ad.companyName = "Northwind";
+    ad.contractType = "Internship";
+    ad.workExperience = "No experience";
+    ad.firstActivatedAt = kestrova::ProtobufTimestamp(referenceNow().addingTimeInterval(-2 * 86400));
+    return ad;
+}
 
-    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
-    std::vector<kestrova::NavigationAction> routed;
-    reactive::AnyCancellable routing;
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
-    views::Driver driver{window};
-};
+inline kestrova::SchoolAutoComplete school(std::string name = "Lakeside Business School") {
+    kestrova::SchoolAutoComplete s;
+    s.id = "lakeside";
+    s.name = std::move(name);
+    s.uuid = uuid("5C400000-0000-4000-8000-0000000000AA");
+    s.logoUrl = foundation::URL::fromString("http://127.0.0.1:1/lakeside.png");
+    return s;
+}
+
+inline kestrova::Location place(std::string country, std::optional<std::string> city = std::nullopt) {
+    return kestrova::Location{std::move(country), std::nullopt, std::move(city), std::nullopt};
+}
 
 }  // namespace jobdetailstest

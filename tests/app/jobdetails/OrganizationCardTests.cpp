@@ -3,7 +3,7 @@
 #include "app/jobdetails/OrganizationView.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/views/Primitives.h"
-#include "tests/app/jobdetails/JobDetailsTestSupport.h"
+#include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"
 
 using kestrova::ContentContext;
 using kestrova::OrganizationView;
