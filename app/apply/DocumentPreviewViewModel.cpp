@@ -24,8 +24,9 @@ DocumentPreviewViewModel::DocumentPreviewViewModel(DocumentType type)
       title(AppEnvironment::current().localization->localize(titleKey(documentType.kind))),
       cancelButtonTitle(AppEnvironment::current().localization->localize("resume_preview_cancel_button_title")),
       confirmButtonTitle(AppEnvironment::current().localization->localize("confirm_button_title")),
-      documentName(nameOf(documentType.previewType)),
-      selectionResult(subject_.eraseToAnyPublisher()) {}
+      documentName(nameOf(documentType.previewType)) {
+    selectionResult = subject_.eraseToAnyPublisher();
+}
 
 void DocumentPreviewViewModel::confirm() {
     if (answered_) return;
