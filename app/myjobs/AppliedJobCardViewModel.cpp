@@ -21,13 +21,15 @@ JobAdModel appliedSampleJobAd() {
 
 }  // namespace
 
-AppliedJobCardViewModel::AppliedJobCardViewModel(foundation::UUID cardId,
+AppliedJobCardViewModel::AppliedJobCardViewModel(JobViewModel texts, foundation::UUID cardId,
                                                  reactive::PassthroughSubject<JobWrapper> didSelect, JobWrapper item)
-    : id(cardId), didSelectPublisher(std::move(didSelect)), wrapper(std::move(item)) {}
+    : jobViewModel(std::move(texts)),
+      id(cardId), didSelectPublisher(std::move(didSelect)), wrapper(std::move(item)) {}
 
 std::shared_ptr<AppliedJobCardViewModel> AppliedJobCardViewModel::make(
     const JobWrapper& wrapper, reactive::PassthroughSubject<JobWrapper> didSelectPublisher) {
-    return std::make_shared<AppliedJobCardViewModel>(wrapper.id(), std::move(didSelectPublisher), wrapper);
+    return std::make_shared<AppliedJobCardViewModel>(JobViewModel::make(wrapper), wrapper.id(),
+                                                     std::move(didSelectPublisher), wrapper);
 }
 
 std::shared_ptr<AppliedJobCardViewModel> AppliedJobCardViewModel::placeholder() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "JobService/JobListRecords.h"
+#include "app/jobdetails/JobViewModel.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/PassthroughSubject.h"
@@ -14,14 +15,15 @@ class AppliedJobCardViewModel : public reactive::ObservableObject {
 public:
     using JobWrapper = AppliedJobsList::JobWrapper;
 
-    AppliedJobCardViewModel(foundation::UUID id, reactive::PassthroughSubject<JobWrapper> didSelectPublisher,
-                            JobWrapper wrapper);
+    AppliedJobCardViewModel(JobViewModel jobViewModel, foundation::UUID id,
+                            reactive::PassthroughSubject<JobWrapper> didSelectPublisher, JobWrapper wrapper);
     // A card around an applied item, sending its taps on `didSelectPublisher`.
     static std::shared_ptr<AppliedJobCardViewModel> make(const JobWrapper& wrapper,
                                                          reactive::PassthroughSubject<JobWrapper> didSelectPublisher);
     // A sample card for the loading state, with a fresh random id.
     static std::shared_ptr<AppliedJobCardViewModel> placeholder();
 
+    JobViewModel jobViewModel;
     foundation::UUID id;
     reactive::PassthroughSubject<JobWrapper> didSelectPublisher;
     JobWrapper wrapper;

@@ -11,6 +11,7 @@
 
 #include "JobService/JobListRecords.h"
 #include "JobService/JobServiceError.h"
+#include "app/feed/HomeContentItem.h"
 #include "app/myjobs/AppliedJobCardViewModel.h"
 #include "app/myjobs/IdKeyedList.h"
 #include "app/ui/LoadingState.h"
@@ -30,24 +31,21 @@ public:
 
     class ContentItem {
     public:
-        // The row that asks for the next page when it comes on screen.
-        struct PageLoader {
-            std::function<void()> onAppear;
-        };
         static ContentItem job(std::shared_ptr<AppliedJobCardViewModel> card) { return ContentItem(std::move(card)); }
-        static ContentItem pageLoader(PageLoader loader) { return ContentItem(std::move(loader)); }
+        // The row that asks for the next page when it comes on screen.
+        static ContentItem pageLoader(LoadingMoreViewModel loader) { return ContentItem(std::move(loader)); }
 
         // The card's id as a UUID string, or "pageLoader".
         std::string id() const;
         const std::shared_ptr<AppliedJobCardViewModel>* job() const { return std::get_if<0>(&value_); }
-        const PageLoader* pageLoader() const { return std::get_if<1>(&value_); }
+        const LoadingMoreViewModel* pageLoader() const { return std::get_if<1>(&value_); }
         // Two cards with the same id; a page loader equals nothing, another one included.
         friend bool operator==(const ContentItem& a, const ContentItem& b);
 
     private:
-        explicit ContentItem(std::variant<std::shared_ptr<AppliedJobCardViewModel>, PageLoader> value)
+        explicit ContentItem(std::variant<std::shared_ptr<AppliedJobCardViewModel>, LoadingMoreViewModel> value)
             : value_(std::move(value)) {}
-        std::variant<std::shared_ptr<AppliedJobCardViewModel>, PageLoader> value_;
+        std::variant<std::shared_ptr<AppliedJobCardViewModel>, LoadingMoreViewModel> value_;
     };
     using Content = IdKeyedList<ContentItem>;
 
