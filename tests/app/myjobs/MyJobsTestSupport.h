@@ -8,6 +8,13 @@
 #include <vector>
 
 #include "JobService/JobAdModel.h"
+#include "app/shell/SessionManager.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
 #include "JobService/JobServiceError.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -63,6 +70,50 @@ public:
     }
 
     std::vector<Call> calls;
+};
+
+// The live environment with the demo student signed in, analytics recorded, and a window with a
+// driver for the screens.
+class SignedInTest : public testsupport::AppEnvironmentTest {
+protected:
+    SignedInTest() { env().analytics = tracking; }
+
+    void signIn(const kestrova::UserProfile& student) {
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::updated(student), kestrova::Session::Event::profileUpdated});
+    }
+    void signOut() {
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+    }
+    // The demo student with every job-search criterion given.
+    kestrova::UserProfile completeStudent() const {
+        auto student = profile;
+        student.searchCriteria.startAt = kestrova::ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1735689600));
+        student.searchCriteria.positionCategories = {{foundation::UUID(), "Data"}};
+        student.searchCriteria.contractTypes = {{"internship", "internship", "Internship"}};
+        student.searchCriteria.locations = {kestrova::GooglePlaceLocation{"place", std::nullopt, "FR", "Lyon", std::nullopt}};
+        return student;
+    }
+    std::vector<std::string> screenViews() const {
+        std::vector<std::string> names;
+        for (const auto& event : tracking->named("screen_viewed")) names.push_back(std::get<std::string>(event.data.at("screen_name")));
+        return names;
+    }
+
+    void show(views::Node root) {
+        auto hosting = views::UIHostingController::make(std::move(root));
+        nav->setViewControllers({hosting}, false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+    }
+
+    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
+    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
 };
 
 }  // namespace myjobstest
