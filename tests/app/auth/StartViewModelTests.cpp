@@ -146,7 +146,7 @@ TEST_F(StartViewModelTest, ACheckThatCannotReachTheServerKeepsTheTokenAndOffersT
         EXPECT_TRUE(hasToken()) << row.what << ": the token stays";
 
         // The retry runs the whole launch again; the fault was for one call only.
-        alert.primaryButton->action();
+        alert.primaryButton->action()();
         model->alertViewModel.set(std::nullopt);
         EXPECT_TRUE(mainQueue.runUntil([&] { return actions.size() > before; }, 60)) << row.what;
         EXPECT_EQ(lastKind(), Kind::launchMainFlow) << row.what;
@@ -202,10 +202,10 @@ TEST_F(StartViewModelTest, AnOptionalUpdateWaitsForTheStudentAndARequiredOneStop
     std::vector<foundation::URL> opened;
     env().application->canOpenURL = [](const foundation::URL&) { return true; };
     env().application->openURL = [&](const foundation::URL& url) { opened.push_back(url); };
-    alert.primaryButton->action();
+    alert.primaryButton->action()();
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(actions.empty()) << "the update button publishes nothing";
-    alert.secondaryButton->action();
+    alert.secondaryButton->action()();
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions.back().kind(), Kind::launchMainFlow);
 

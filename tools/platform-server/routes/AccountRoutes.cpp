@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kOrganizationScope = "urn:kestrova:connect:organization";
 // Confirmation e-mails are sent at most once a minute per account.
 constexpr auto kConfirmationInterval = std::chrono::seconds(60);
+constexpr const char* kSelfTaughtSchoolId = "2876";
 
 std::string text(const nlohmann::json& body, const char* key) {
     auto it = body.find(key);
@@ -164,6 +165,11 @@ RpcReply emailLookup(PlatformState& state, RpcCall& call) {
     if (at == std::string::npos || at == 0 || at + 1 >= email.size()) return {200, {{"is_valid", false}}};
     const std::string domain = email.substr(at + 1);
     const std::string schoolKey = text(call.body, "school");
+    // Self-taught students sign up under this identifier of no school: any domain will do.
+    if (schoolKey == kSelfTaughtSchoolId) {
+        std::lock_guard lock(state.mutex());
+        return {200, {{"is_valid", state.accountByEmail(email) == nullptr}}};
+    }
     const nlohmann::json* school = schoolById(schoolKey);
     if (!school) school = schoolByUuid(schoolKey);
     if (!school) return rpcError(404, "unknown school");
