@@ -67,7 +67,8 @@ TEST_F(StartViewModelTest, WithoutATokenTheStudentSignsInAndNothingIsLoggedOut) 
 
 TEST_F(StartViewModelTest, TheDemoStudentIsSignedInEverywhereAndGoesToTheMainFlow) {
     authtest::storeToken(platform, env(), testsupport::kDemoEmail);
-    launch();
+    // Kept: the scope check below lives as long as the model.
+    const auto model = launch();
     EXPECT_EQ(lastKind(), Kind::launchMainFlow);
     EXPECT_EQ(sessionState(), Session::State::Kind::updated);
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, Session::Event::login);
