@@ -7,6 +7,7 @@
 
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/SchoolCatalogue.h"
+#include "tools/platform-server/routes/ProfileCatalogue.h"
 
 namespace platformserver {
 
@@ -134,9 +135,16 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     account.givenName = text(body, "first_name");
     account.familyName = text(body, "last_name");
     account.state = "unconfirmed";  // until the e-mail is confirmed
-    account.data["profile"] = {{"school_id", text(body, "school_id")},
-                               {"year_of_graduation", *year},
-                               {"course_ids", body.value("course_ids", nlohmann::json::array())}};
+    // The profile GetProfile serves once the address is confirmed: the seeded student's, with
+    // what the sign-up told.
+    nlohmann::json profile = profile::demoProfile(account.id, email);
+    profile["first_name"] = account.givenName;
+    profile["last_name"] = account.familyName;
+    profile["full_name"] = account.givenName + " " + account.familyName;
+    profile["year_of_graduation"] = *year;
+    account.data["profile"] = std::move(profile);
+    account.data["signup"] = {{"school_id", text(body, "school_id")},
+                              {"course_ids", body.value("course_ids", nlohmann::json::array())}};
     const std::string id = state.addAccount(std::move(account)).id;
     const auto tokens = state.issueTokens(id);
     return {200,
