@@ -4,6 +4,7 @@
 
 #include "AccountService/AccountService.h"
 #include "NetworkKit/ConfigService.h"
+#include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
 #include "app/shell/SessionManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -11,6 +12,10 @@
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Just.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
 #include "services/Services/Services.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -245,6 +250,33 @@ TEST_F(StartViewModelTest, TheTrackingPromptIsAskedHalfASecondAfterLaunchAndItsA
     model->launch();
     mainQueue.advance(0.6);
     EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"start"}));
+}
+
+TEST_F(StartViewModelTest, TheStartScreenShowsTheRetryAlertAndItsButtonRunsTheLaunchAgain) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 503});
+    auto model = std::make_shared<StartViewModel>();
+    subscriptions.push_back(model->navigationAction.sink([this](Action a) { actions.push_back(std::move(a)); }));
+    auto window = ui::UIWindow::make();
+    auto nav = ui::UINavigationController::make();
+    nav->setViewControllers({views::UIHostingController::make(views::Node(kestrova::StartViewContainer{}).environmentObject(model))}, false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    views::Driver driver(window);
+    driver.settle();  // the screen's appearance starts the launch
+    ASSERT_TRUE(mainQueue.runUntil([&] {
+        driver.settle();
+        return driver.topLayer().heading == "alert";
+    }, 60)) << driver.screenText();
+    const auto& localization = *env().localization;
+    EXPECT_EQ(driver.topLayer().title, localization.localize("launch_connection_error_title"));
+    EXPECT_EQ(driver.topLayer().message, localization.localize("technical_error_message"));
+
+    driver.answerAlert(localization.localize("button_retry_title"));
+    EXPECT_FALSE(model->alertViewModel.get().has_value()) << "closing the alert clears it";
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 60)) << driver.screenText();
+    EXPECT_EQ(lastKind(), Kind::launchMainFlow);
+    EXPECT_NE(driver.topLayer().heading, "alert");
 }
 
 }  // namespace
