@@ -11,6 +11,7 @@
 #include "clients/KeychainClient/KeychainClient.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/UIApplication.h"
 #include "services/Services/Services.h"
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/ui/SnackbarView.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
