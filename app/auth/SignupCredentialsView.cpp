@@ -38,7 +38,7 @@ Node emailBlock(const std::shared_ptr<SignupCredentialsViewModel>& model) {
         field.returnKeyType = 4;  // next
         field.autocorrectionType = 1;
         field.keyboardType = 7;
-        field.textContentType = "emailAddress";
+        field.textContentType = "email";
         field.autocapitalizationType = 0;
         field.tag = 0;
     };
@@ -64,8 +64,8 @@ Node passwordBlock(const std::shared_ptr<SignupCredentialsViewModel>& model) {
     };
     options.configuration = [](lumaform::TextFieldConfiguration& field) {
         field.tag = 1;
-        field.returnKeyType = 2;  // join
-        field.textContentType = "newPassword";
+        field.returnKeyType = 3;  // join
+        field.textContentType = "new-password";
     };
     return VStack(Alignment::center, 12,
                   {identifiedCredentials(lumaform::SecureTextFieldContainer(model->passwordPlaceholder,
