@@ -7,6 +7,7 @@
 #include "app/myjobs/JobAdSaveManager.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/views/AsyncImage.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -28,6 +29,11 @@ constexpr const char* kDismissPath = "/kestrova.mobile.v1/MobileService/DismissJ
 class JobAdCardTest : public testsupport::AppEnvironmentTest {
 protected:
     JobAdCardTest() {
+        // Logos are never fetched from outside: every load fails and the placeholder stays.
+        views::setImageLoader([](const std::string&, std::function<void(views::ImageLoadResult)> completion) {
+            completion({false, "", 0, "offline"});
+            return std::shared_ptr<void>();
+        });
         env().analytics = tracking;
         env().attributionClient->trackEvent = [this](kestrova::AttributionClient::Event event) {
             if (event == kestrova::AttributionClient::Event::jobAdClicked) log.push_back("attribution");
@@ -37,6 +43,8 @@ protected:
         jobAds = feed->jobAds;
         recording = manager->actionResult.sink([this](const Result& r) { results.push_back(r); });
     }
+
+    ~JobAdCardTest() override { views::setImageLoader(nullptr); }
 
     std::shared_ptr<JobAdCardViewModel> card(const kestrova::JobAdModel& ad, Display display = Display::feed(false)) {
         return JobAdCardViewModel::make(ad, details, manager, display);
