@@ -1,0 +1,93 @@
+#include "app/feed/HomeContentItem.h"
+
+#include "app/feed/ReminderCardViewModel.h"
+#include "app/feed/SubscribeToJobAlertCardViewModel.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "platform/lumaform/Components.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string localized(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+// The standard library's hash: stable for the life of the process, equal for equal texts.
+std::size_t hashOf(const std::string& text) { return std::hash<std::string>{}(text); }
+
+template <class... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
+
+}  // namespace
+
+EmptyJobsListViewModel::EmptyJobsListViewModel()
+    : iconName("img_jobs_empty"),
+      title(localized("shortlist_job_offers_empty_title")),
+      body(localized("shortlist_job_offers_empty_body")) {}
+
+HomeContentItem HomeContentItem::bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner) {
+    return {BannerError{std::move(banner)}};
+}
+HomeContentItem HomeContentItem::emptyJob(EmptyJobsListViewModel viewModel) { return {EmptyJob{std::move(viewModel)}}; }
+HomeContentItem HomeContentItem::loadMoreJobs(LoadingMoreViewModel viewModel) {
+    return {LoadMoreJobs{std::move(viewModel)}};
+}
+HomeContentItem HomeContentItem::uptodateList(JobListUpToDateViewModel viewModel) {
+    return {UptodateList{std::move(viewModel)}};
+}
+HomeContentItem HomeContentItem::reminderCard(std::shared_ptr<ReminderCardViewModel> viewModel) {
+    return {ReminderCard{std::move(viewModel)}};
+}
+HomeContentItem HomeContentItem::subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel) {
+    return {SubscribeToJobAlert{std::move(viewModel)}};
+}
+HomeContentItem HomeContentItem::swipeJobCard(SwipeJobCardViewModel viewModel) { return {SwipeJobCard{std::move(viewModel)}}; }
+
+std::size_t HomeContentItem::id() const {
+    return std::visit(
+        Overloaded{
+            [](const BannerError& row) -> std::size_t { return row.banner ? hashOf(row.banner->message) : 0; },
+            [](const EmptyJob& row) -> std::size_t { return hashOf(row.viewModel.title); },
+            [](const LoadMoreJobs&) -> std::size_t { return 100; },
+            [](const UptodateList&) -> std::size_t { return 200; },
+            [](const ReminderCard& row) -> std::size_t { return row.viewModel ? hashOf(row.viewModel->title) : 0; },
+            // The object's address: a rebuilt card is a new row.
+            [](const SubscribeToJobAlert& row) -> std::size_t {
+                return std::hash<const void*>{}(static_cast<const void*>(row.viewModel.get()));
+            },
+            [](const SwipeJobCard& row) -> std::size_t { return hashOf(row.viewModel.title); },
+        },
+        value);
+}
+
+bool HomeContentItem::operator==(const HomeContentItem& other) const {
+    if (value.index() != other.value.index()) return false;
+    return std::visit(
+        Overloaded{
+            [&](const BannerError& row) {
+                const auto& theirs = std::get<BannerError>(other.value).banner;
+                if (!row.banner || !theirs) return !row.banner && !theirs;
+                return *row.banner == *theirs;
+            },
+            [&](const EmptyJob& row) { return row.viewModel == std::get<EmptyJob>(other.value).viewModel; },
+            [](const LoadMoreJobs&) { return false; },
+            [&](const UptodateList& row) { return row.viewModel == std::get<UptodateList>(other.value).viewModel; },
+            [&](const ReminderCard& row) {
+                const auto& theirs = std::get<ReminderCard>(other.value).viewModel;
+                if (!row.viewModel || !theirs) return row.viewModel == theirs;
+                return *row.viewModel == *theirs;
+            },
+            [&](const SubscribeToJobAlert& row) {
+                return row.viewModel == std::get<SubscribeToJobAlert>(other.value).viewModel;
+            },
+            [&](const SwipeJobCard& row) { return row.viewModel == std::get<SwipeJobCard>(other.value).viewModel; },
+        },
+        value);
+}
+
+}  // namespace kestrova

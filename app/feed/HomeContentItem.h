@@ -1,0 +1,99 @@
+#pragma once
+// One display row of the home feed list. Every case carries the model of the card drawn for it;
+// rows are identified by `id()` (the list keeps a row's place and state by it) and compared with
+// `==` (the feed compares whole lists). Also the models of the feed's own small rows: the
+// next-page loader, the end-of-feed footer and the empty state.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "app/feed/SwipeJobCardViewModel.h"
+
+namespace lumaform {
+struct AlertBannerViewModel;
+}
+
+namespace kestrova {
+
+class ReminderCardViewModel;
+class SubscribeToJobAlertCardViewModel;
+
+// Runs `onAppear` when the loader row comes on screen. Never equal to anything, itself included,
+// so a list holding a loader always differs and the loader keeps asking for the next page.
+struct LoadingMoreViewModel {
+    std::function<void()> onAppear;
+    friend bool operator==(const LoadingMoreViewModel&, const LoadingMoreViewModel&) { return false; }
+};
+
+struct JobListUpToDateViewModel {
+    std::string title;
+    std::string message;
+    bool operator==(const JobListUpToDateViewModel&) const = default;
+};
+
+struct EmptyJobsListViewModel {
+    std::string iconName;
+    std::string title;
+    std::string body;
+
+    // "img_jobs_empty" with the localized empty-feed texts.
+    EmptyJobsListViewModel();
+    EmptyJobsListViewModel(std::string iconName, std::string title, std::string body)
+        : iconName(std::move(iconName)), title(std::move(title)), body(std::move(body)) {}
+    bool operator==(const EmptyJobsListViewModel&) const = default;
+};
+
+class HomeContentItem {
+public:
+    // Cases in declaration order.
+    struct BannerError {
+        std::shared_ptr<const lumaform::AlertBannerViewModel> banner;  // none: the row draws nothing
+    };
+    struct EmptyJob {
+        EmptyJobsListViewModel viewModel;
+    };
+    struct LoadMoreJobs {
+        LoadingMoreViewModel viewModel;
+    };
+    struct UptodateList {
+        JobListUpToDateViewModel viewModel;
+    };
+    struct ReminderCard {
+        std::shared_ptr<ReminderCardViewModel> viewModel;
+    };
+    struct SubscribeToJobAlert {
+        std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel;
+    };
+    struct SwipeJobCard {
+        SwipeJobCardViewModel viewModel;
+    };
+    using Value = std::variant<BannerError, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
+                               SwipeJobCard>;
+    enum class Kind { bannerError, emptyJob, loadMoreJobs, uptodateList, reminderCard, subscribeToJobAlert, swipeJobCard };
+
+    static HomeContentItem bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner);
+    static HomeContentItem emptyJob(EmptyJobsListViewModel viewModel);
+    static HomeContentItem loadMoreJobs(LoadingMoreViewModel viewModel);
+    static HomeContentItem uptodateList(JobListUpToDateViewModel viewModel);
+    static HomeContentItem reminderCard(std::shared_ptr<ReminderCardViewModel> viewModel);
+    static HomeContentItem subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel);
+    static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
+
+    Kind kind() const { return static_cast<Kind>(value.index()); }
+    template <class Case>
+    const Case* as() const {
+        return std::get_if<Case>(&value);
+    }
+
+    // The row's identity: stable within a run, equal for equal inputs. The loader is 100, the
+    // end-of-feed footer 200 and the row without banner 0.
+    std::size_t id() const;
+    // Rows of different cases are never equal; see each case in the source.
+    bool operator==(const HomeContentItem& other) const;
+
+    Value value;
+};
+
+}  // namespace kestrova

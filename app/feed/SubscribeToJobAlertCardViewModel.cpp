@@ -1,0 +1,72 @@
+#include "app/feed/SubscribeToJobAlertCardViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string localized(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+void track(const TrackingEvent& event) {
+    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);
+}
+
+}  // namespace
+
+SubscribeToJobAlertContentViewModel SubscribeToJobAlertContentViewModel::disabled() {
+    return {"subscribe_to_jobalert_disabled", localized("subscribe_to_jobalert_disabled_card_title"),
+            localized("subscribe_to_jobalert_disabled_card_subtitle"),
+            localized("subscribe_to_jobalert_disabled_card_fake_button_title")};
+}
+
+SubscribeToJobAlertContentViewModel SubscribeToJobAlertContentViewModel::subscribed() {
+    return {"subscribe_to_jobalert_enabled", localized("subscribe_to_jobalert_enabled_title"),
+            localized("subscribe_to_jobalert_enabled_subtitle"), std::nullopt};
+}
+
+SubscribeToJobAlertContentViewModel SubscribeToJobAlertCardViewModel::content() const {
+    return state.get() == State::clicked ? SubscribeToJobAlertContentViewModel::subscribed()
+                                         : SubscribeToJobAlertContentViewModel::disabled();
+}
+
+void SubscribeToJobAlertCardViewModel::didTap() {
+    // The subscribed card is no button; a second request while one runs would only repeat it.
+    if (state.get() == State::clicked) return;
+    state.set(State::clicked);
+    track(TrackingEvent::feedCardClicked(TrackingEvent::FeedCardType::jobalert));
+    track(TrackingEvent::jobAlertSubscription(true, TrackingEvent::JobAlertSubscriptionSource::feedCard));
+
+    const auto& env = AppEnvironment::current();
+    if (!env.services || !env.services->userProfile.subscribeJobsNewsletter) {
+        state.set(State::notClicked);
+        return;
+    }
+    std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
+    // Success or failure as one value, so the main queue sees the outcome either way.
+    cancellable = env.services->userProfile.subscribeJobsNewsletter()
+                      .map([](const UserProfile&) { return true; })
+                      .catchError([](const UserProfileServiceError&) { return reactive::Just<bool>(false); })
+                      .receiveOn(env.scheduler)
+                      .sink([weak](bool succeeded) {
+                          auto self = weak.lock();
+                          if (self && !succeeded) self->state.set(State::notClicked);
+                      });
+}
+
+void SubscribeToJobAlertCardViewModel::didAppear() {
+    if (isDisplayed) return;
+    isDisplayed = true;
+    track(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::jobalert));
+}
+
+}  // namespace kestrova
