@@ -58,6 +58,25 @@ bool JobAdSaveManager::ActionResult::isSaved() const {
 JobAdSaveManager::JobAdSaveManager() : actionResult(actionResultSubject.removeDuplicates()) {}
 
 reactive::AnyCancellable JobAdSaveManager::action(const Action& action, const JobAdModel& jobAd) {
+    return start(action, jobAd, nullptr);
+}
+
+void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) {
+    const auto id = nextRequestId_++;
+    auto ended = std::make_shared<bool>(false);
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    auto request = start(action, jobAd, [weak, id, ended] {
+        *ended = true;
+        // Released once the outcome's handler has returned, never inside it.
+        AppEnvironment::current().scheduler.schedule([weak, id] {
+            if (auto self = weak.lock()) self->keptRequests_.erase(id);
+        });
+    });
+    if (!*ended) keptRequests_.emplace(id, std::move(request));
+}
+
+reactive::AnyCancellable JobAdSaveManager::start(const Action& action, const JobAdModel& jobAd,
+                                                 std::function<void()> onEnd) {
     const auto reco = recoData(jobAd);
     const auto profileForContext = signedInProfile();
     const ContentContext content{
@@ -97,7 +116,8 @@ reactive::AnyCancellable JobAdSaveManager::action(const Action& action, const Jo
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     return request.receiveOn(env.scheduler)
         .sink(
-            [track, action, jobAd, weak](const reactive::Completion<JobServiceError>& completion) {
+            [track, action, jobAd, weak, onEnd](const reactive::Completion<JobServiceError>& completion) {
+                if (onEnd) onEnd();
                 if (!completion.isFailure()) return;
                 track(FeedbackStatus::failed);
                 if (const auto& monitoring = AppEnvironment::current().monitoring) {

@@ -3,6 +3,9 @@
 // before the server call starts and a failure later if it fails, on one shared stream of results,
 // so every screen showing the same job ad stays in step without knowing about the others.
 // The main coordinator creates the one instance of the signed-in flow and hands it on.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -59,6 +62,16 @@ public:
     // Announces the success at once, then starts the request. Keep the cancellable as long as the
     // outcome matters: releasing it cancels the request, its tracking and any failure result.
     [[nodiscard]] reactive::AnyCancellable action(const Action& action, const JobAdModel& jobAd);
+    // The same, for a caller that its own optimistic result may release (a list row removed by a
+    // save or a dismiss): the manager keeps the request until its outcome has been handled, so the
+    // server still hears it.
+    void perform(const Action& action, const JobAdModel& jobAd);
+
+private:
+    reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd, std::function<void()> onEnd);
+
+    std::map<std::uint64_t, reactive::AnyCancellable> keptRequests_;
+    std::uint64_t nextRequestId_ = 0;
 };
 
 }  // namespace kestrova

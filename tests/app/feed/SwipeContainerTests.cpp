@@ -1,10 +1,13 @@
 // The swipe container around a feed card, driven like a finger would.
 #include "app/feed/SwipeContainer.h"
 
+#include "app/feed/JobAdCardViewModel.h"
+
 #include <gtest/gtest.h>
 
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/system/FeedbackGenerator.h"
+#include "platform/views/AsyncImage.h"
 #include "platform/views/Primitives.h"
 #include "tests/app/ui/ComponentFixture.h"
 
@@ -22,6 +25,7 @@ protected:
         env().userDefaults = std::make_shared<kestrova::KeyValueStorage>(kestrova::KeyValueStorage::inMemory());
         sysui::HapticRecorder::shared().clear();
     }
+    ~SwipeContainerTest() override { views::setImageLoader(nullptr); }
 
     std::shared_ptr<views::UIHostingController> showRow(bool displayExplanation) {
         reported.clear();
@@ -152,6 +156,18 @@ TEST_F(SwipeContainerTest, ARowWithoutExplanationsNeverTouchesTheFlags) {
     driver.drag(card(), -200, 0);
     EXPECT_EQ(touches, 0);
     EXPECT_EQ(reported.size(), 2u);
+}
+
+TEST_F(SwipeContainerTest, AJobAdCardIsSwipedByItsCell) {
+    views::setImageLoader([](const std::string&, std::function<void(views::ImageLoadResult)> completion) {
+        completion({false, "", 0, "offline"});
+        return std::shared_ptr<void>();
+    });
+    auto card = kestrova::JobAdCardViewModel::placeholder();
+    show(views::Node(SwipeContainerView(views::Node(kestrova::JobAdCardView{card}), kWidth,
+                                        [this](SwipeDirection direction) { reported.push_back(direction); }, false)));
+    driver.drag(driver.get("jobad_card_view_cell"), -200, 0);
+    EXPECT_EQ(reported, std::vector{SwipeDirection::left});
 }
 
 }  // namespace
