@@ -1,14 +1,12 @@
 #include "app/myjobs/JobAdSaveManager.h"
 
-#include <algorithm>
-
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/ContentContext.h"
 #include "JobService/JobService.h"
+#include "app/jobdetails/JobAdData.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "app/shell/StoreReviewManager.h"
-#include "models/DateHelpers/CalendarHelpers.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "services/Services/Services.h"
@@ -31,26 +29,11 @@ TrackingEvent::RecoData recoData(const JobAdModel& jobAd) {
     return {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};
 }
 
-// The student's job-search criteria are incomplete: no start date, or no position categories,
-// contract types or locations.
-bool searchCriteriaIncomplete(const UserProfile& profile) {
-    const auto& criteria = profile.searchCriteria;
-    return !criteria.startAt || criteria.positionCategories.empty() || criteria.contractTypes.empty() ||
-           criteria.locations.empty();
-}
-
-// The two facts of a job ad that depend on the student: published less than 49 whole hours ago,
-// and how many of its matched criteria count (none while the student's criteria are incomplete).
-// Without a signed-in profile the count is unknown and reads 0.
+// The job ad's facts for the signed-in student. Without a profile the match count is unknown
+// and reads 0; the early-applicant fact needs no profile.
 TrackingEvent::JobFeedbackData feedbackData(const JobAdModel& jobAd, const std::optional<UserProfile>& profile) {
-    const auto& env = AppEnvironment::current();
-    const auto now = env.date ? env.date() : foundation::Date::now();
-    const bool isEarlyApplicant = isLessThanTwoDaysOld(gregorianParis(), jobAd.firstActivatedAt.date(), now);
-    std::int64_t matched = std::count_if(jobAd.matchedCriteria.begin(), jobAd.matchedCriteria.end(), [](auto criterion) {
-        return criterion != JobAd::MatchedCriteria::unspecified && criterion != JobAd::MatchedCriteria::languages;
-    });
-    if (!profile || searchCriteriaIncomplete(*profile)) matched = 0;
-    return {jobAd.id, jobAd.companyName, isEarlyApplicant, matched};
+    const auto facts = profile ? JobAdData::make(jobAd, *profile) : JobAdData{JobAdData::publishedLessThanTwoDaysAgo(jobAd), 0};
+    return {jobAd.id, jobAd.companyName, facts.isEarlyApplicant, facts.matchedCriteriaCount};
 }
 
 const char* failureMessage(SaveAction::Kind kind) {

@@ -1,0 +1,191 @@
+#include "app/jobdetails/JobDetailsHeaderViewModel.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+#include "JobService/JobAdModel.h"
+#include "app/jobdetails/JobDetailsHeaderLocationViewModel.h"
+#include "app/jobdetails/WebAddress.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/ui/WebView.h"
+#include "clients/Localization/Localization.h"
+#include "models/DateHelpers/DateFormatters.h"
+#include "models/SharedModels/SchoolAutoComplete.h"
+#include "models/SharedModels/Shortlist.h"
+#include "monitoring/Monitoring.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/RelativeDateTimeFormatter.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::size_t kPartnerNameLimit = 25;
+
+std::string localize(const char* key, const Localization::Substitutions& substitutions = {}) {
+    return AppEnvironment::current().localization->localize(key, std::nullopt, substitutions);
+}
+
+foundation::Date now() {
+    const auto& date = AppEnvironment::current().date;
+    return date ? date() : foundation::Date::now();
+}
+
+// One formatter for the process: full unit names, numeric phrases ("2 days ago", "in 3 hours").
+const foundation::RelativeDateTimeFormatter& relativeFormatter() {
+    static const foundation::RelativeDateTimeFormatter formatter = [] {
+        foundation::RelativeDateTimeFormatter f;
+        f.setUnitsStyle(foundation::RelativeDateTimeFormatter::UnitsStyle::full);
+        f.setDateTimeStyle(foundation::RelativeDateTimeFormatter::DateTimeStyle::numeric);
+        return f;
+    }();
+    return formatter;
+}
+
+// The time left to answer a shortlist offer, in days, hours and minutes ("in 2 days").
+std::string remainingTimeText(foundation::Date deadline) {
+    using foundation::CalendarComponent;
+    const auto components = foundation::Calendar::current().dateComponents(
+        {CalendarComponent::day, CalendarComponent::hour, CalendarComponent::minute}, now(), deadline);
+    return relativeFormatter().localizedString(components);
+}
+
+// The first `limit` user-perceived characters of the text, or the whole text when it has fewer
+// than `limit + 1`; the flag tells whether it was cut.
+std::pair<std::string, bool> prefixCharacters(const std::string& text, std::size_t limit) {
+    const auto unicode = icu::UnicodeString::fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !characters) return {text, false};
+    characters->setText(unicode);
+    std::size_t count = 0;
+    int32_t end = characters->first();
+    int32_t cut = end;
+    for (int32_t next = characters->next(); next != icu::BreakIterator::DONE; next = characters->next()) {
+        ++count;
+        if (count == limit) cut = next;
+        end = next;
+    }
+    if (count <= limit) return {text, false};
+    std::string prefix;
+    unicode.tempSubString(0, cut).toUTF8String(prefix);
+    return {prefix, true};
+}
+
+std::optional<JobDetailsHeaderItem> shortlistItem(const std::optional<JobDetailsHeaderViewModel::Data::ShorlistResponse>& response) {
+    using Kind = JobDetailsHeaderViewModel::Data::ShorlistResponse::Kind;
+    if (!response) return std::nullopt;
+    switch (response->kind) {
+        case Kind::undefined:
+            return JobDetailsHeaderItem{JobDetailsHeaderViewModel::deadlineIcon,
+                                        localize("view_card_shortlist_expiration_title_ios",
+                                                 {{"hours", remainingTimeText(response->date)}})};
+        case Kind::accepted:
+            return JobDetailsHeaderItem{
+                JobDetailsHeaderViewModel::acceptedIcon,
+                localize("shortlist_details_already_applied_description_with_date_title",
+                         {{"date", dayMonthFullYearSlashSeparationFormatter().string(response->date)}})};
+        case Kind::refused:
+            break;
+    }
+    return JobDetailsHeaderItem{JobDetailsHeaderViewModel::refusedIcon, localize("ad_item_shortlist_declined_time")};
+}
+
+}  // namespace
+
+JobDetailsHeaderCompanyViewModel JobDetailsHeaderCompanyViewModel::make(const JobDetailsHeaderCompanyInfo& companyInfo,
+                                                                         const ContentContext& contentContext) {
+    JobDetailsHeaderCompanyViewModel model{companyInfo.logoUrl, companyInfo.name, nullptr, "company_placeholder",
+                                           contentContext};
+    if (!companyInfo.pageUrl) return model;
+    if (isWebPageAddress(*companyInfo.pageUrl)) {
+        model.pageWebViewModel = std::make_shared<WebViewModel>(WebViewModel::RequestType::web(*companyInfo.pageUrl));
+    } else if (const auto& monitoring = AppEnvironment::current().monitoring) {
+        monitoring->logger.warning("company page link is not a web page address; not offered",
+                                   {{"scheme", companyInfo.pageUrl->scheme().value_or("")}});
+    }
+    return model;
+}
+
+JobDetailsHeaderPartnerViewModel JobDetailsHeaderPartnerViewModel::make(const std::string& schoolName) {
+    auto [name, cut] = prefixCharacters(schoolName, kPartnerNameLimit);
+    if (cut) name += "...";
+    return {localize("job_detail_company_school_partner", {{"truncated_school_name", name}})};
+}
+
+JobDetailsHeaderExclusiveViewModel JobDetailsHeaderExclusiveViewModel::make(const JobDetailsHeaderSchoolInfo& schoolInfo) {
+    const Localization::Substitutions school{{"school_name", schoolInfo.name}};
+    return {schoolInfo.logoUrl, "school_placeholder", localize("job_details_exclusive_title", school),
+            localize("accessibility_job_detail_exclusivity", school)};
+}
+
+JobDetailsHeaderViewModel::Data JobDetailsHeaderViewModel::Data::make(const JobAdModel& jobAd, const SchoolAutoComplete& school) {
+    Data data;
+    data.title = jobAd.title;
+    data.companyInfo = {jobAd.companyName, jobAd.companyLogo, jobAd.companyUrl};
+    data.isPartner = jobAd.isPartner;
+    data.contractType = jobAd.contractType;
+    data.locations = jobAd.locationObjects;
+    data.workExperience = jobAd.workExperience;
+    if (jobAd.startDate) data.startDate = jobAd.startDate->date();
+    data.remoteType = jobAd.remoteType;
+    data.isExclusive = jobAd.privateOffer;
+    data.publicationDate = jobAd.firstActivatedAt.date();
+    data.schoolInfo = {school.name, school.logoUrl};
+    data.contentContext = {ContentContext::Content::jobOffer(jobAd.id), ContentContext::Owner::company(jobAd.companyId),
+                           school.uuid, !jobAd.privateOffer};
+    return data;
+}
+
+JobDetailsHeaderViewModel::Data JobDetailsHeaderViewModel::Data::make(const Shortlist& shortlist,
+                                                                      std::optional<ShorlistResponse> response,
+                                                                      const SchoolAutoComplete& school) {
+    Data data;
+    data.title = shortlist.title;
+    data.companyInfo = {shortlist.companyName, shortlist.companyLogo, shortlist.companyUrl};
+    data.isPartner = false;
+    data.contractType = shortlist.contractType;
+    data.locations = shortlist.locationObjects;
+    data.workExperience = shortlist.workExperience;
+    if (shortlist.startDate) data.startDate = shortlist.startDate->date();
+    data.remoteType = shortlist.remoteType;
+    data.isExclusive = shortlist.privateOffer;
+    if (shortlist.firstActivatedAt) data.publicationDate = shortlist.firstActivatedAt->date();
+    data.schoolInfo = {school.name, school.logoUrl};
+    data.shortlistResponse = response;
+    data.contentContext = {ContentContext::Content::shortlist(shortlist.id), ContentContext::Owner::none(), school.uuid,
+                           !shortlist.privateOffer};
+    return data;
+}
+
+JobDetailsHeaderViewModel::JobDetailsHeaderViewModel(const Data& data)
+    : title(data.title),
+      companyInfo(JobDetailsHeaderCompanyViewModel::make(data.companyInfo, data.contentContext)),
+      contractType{contractIcon, data.contractType},
+      workExperience{experienceIcon, data.workExperience},
+      startDate{startDateIcon, ""} {
+    if (data.isPartner) partner = JobDetailsHeaderPartnerViewModel::make(data.schoolInfo.name);
+    shortlistResponse = shortlistItem(data.shortlistResponse);
+    contractTypeAccessibilityLabel = localize("accessibility_job_detail_contract_type", {{"contract_type", data.contractType}});
+    if (!data.locations.empty()) location = std::make_shared<JobDetailsHeaderLocationViewModel>(data.locations);
+    // The server's wording, shown as sent, even when empty.
+    if (data.remoteType) remotePossible = JobDetailsHeaderItem{remoteIcon, *data.remoteType};
+    workExperienceAccessibilityLabel =
+        localize("accessibility_job_detail_experience_level", {{"experience_level", data.workExperience}});
+    const auto start = data.startDate ? monthYearFormatter().string(*data.startDate)
+                                      : localize("job_details_start_date_soon_as_possible");
+    startDate.title = start;
+    startDateAccessibilityLabel = localize("accessibility_job_detail_expected_start_date", {{"expected_start_date", start}});
+    if (data.isExclusive) exclusive = JobDetailsHeaderExclusiveViewModel::make(data.schoolInfo);
+    if (data.publicationDate) {
+        const auto phrase = relativeFormatter().localizedString(*data.publicationDate, now());
+        publicationDate = localize("job_detail_published_time", {{"time_ago", phrase}});
+        publicationDateAccessibilityLabel = localize("accessibility_job_detail_published_time", {{"time_ago", phrase}});
+    }
+}
+
+JobDetailsHeaderViewModel::~JobDetailsHeaderViewModel() = default;
+
+}  // namespace kestrova

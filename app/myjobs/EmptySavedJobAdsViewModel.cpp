@@ -1,0 +1,71 @@
+#include "app/myjobs/EmptySavedJobAdsViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+namespace {
+
+using EmptyState = EmptySavedJobAdsViewModel::State;
+
+std::string emptySavedText(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+// Only the job-search criteria decide: a missing resume, language or shortlist opt-in does not.
+EmptyState emptySavedVariant(const UserProfile& profile) {
+    const auto& criteria = profile.searchCriteria;
+    const bool incomplete = !criteria.startAt || criteria.positionCategories.empty() || criteria.contractTypes.empty() ||
+                            criteria.locations.empty();
+    return incomplete ? EmptyState::withoutSearchCritera : EmptyState::withSearchCriteria;
+}
+
+}  // namespace
+
+EmptySavedJobAdsViewModel::EmptySavedJobAdsViewModel()
+    : buttonTitle(*this, std::nullopt),
+      message(*this, emptySavedText("saved_jobs_view_empty_description")),
+      title(emptySavedText("saved_jobs_view_empty_title")) {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return;
+    // No scheduler hop: a profile already in the session sets the variant before this returns.
+    // The subscription lives in this model and ends with it.
+    sessionManager->publisher
+        .compactMap([](const Session& session) { return session.state.profile(); })
+        .removeDuplicates()
+        .map([](const UserProfile& profile) { return emptySavedVariant(profile); })
+        .removeDuplicates()
+        .sink([this](EmptyState variant) { apply(variant); })
+        .store(cancellables);
+}
+
+void EmptySavedJobAdsViewModel::apply(State variant) {
+    state = variant;
+    if (variant == State::withoutSearchCritera) {
+        message.set(emptySavedText("saved_jobs_view_empty_without_criteria_description"));
+        buttonTitle.set(emptySavedText("saved_jobs_view_empty_without_criteria_button_title"));
+    } else {
+        message.set(emptySavedText("saved_jobs_view_empty_description"));
+        buttonTitle.set(std::nullopt);
+    }
+}
+
+void EmptySavedJobAdsViewModel::trackScreenViewed() const {
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (!analytics) return;
+    const char* name = state == State::withSearchCriteria ? "profile_complete_empty_saved" : "profile_incomplete_empty_saved";
+    analytics->track(TrackingEvent::screenViewed(name, std::nullopt, std::nullopt));
+}
+
+void EmptySavedJobAdsViewModel::openSearchCriteria() const {
+    const auto& env = AppEnvironment::current();
+    if (env.analytics) env.analytics->track(TrackingEvent::emptySavedSearchCriteriaClick());
+    if (env.router) env.router->navigate(NavigationAction::searchCriteria(SearchCriteriaCompletionSource::emptySaved));
+}
+
+}  // namespace kestrova

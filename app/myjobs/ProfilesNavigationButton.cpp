@@ -1,0 +1,73 @@
+#include "app/myjobs/ProfilesNavigationButton.h"
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "platform/reactive/Empty.h"
+#include "platform/views/AsyncImage.h"
+#include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+namespace {
+
+// Nothing that the profile completion tracks is missing: shortlist opt-in, resume, spoken
+// languages and complete job-search criteria.
+bool profileIsComplete(const UserProfile& profile) {
+    const auto& criteria = profile.searchCriteria;
+    const bool criteriaComplete = criteria.startAt && !criteria.positionCategories.empty() &&
+                                  !criteria.contractTypes.empty() && !criteria.locations.empty();
+    return profile.isShortlistOptin && profile.resume && !profile.languages.empty() && criteriaComplete;
+}
+
+reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return reactive::Empty<UserProfile>();
+    return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); }).removeDuplicates();
+}
+
+}  // namespace
+
+ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string headerTitle)
+    : carrerCenterLogoURL(*this, std::nullopt), profileImageName(*this, "avatar_complete"), title(std::move(headerTitle)) {
+    presentEnhancedSchool = presentEnhancedSchoolSubject;
+    // Both pipelines assign into this model's own properties and end with it; no hop, so a
+    // signed-in profile is applied before this returns.
+    signedInProfiles()
+        .filter([](const UserProfile& profile) { return profile.school.intranet; })
+        .map([](const UserProfile& profile) { return profile.school.logoUrl; })
+        .removeDuplicates()
+        .assign(carrerCenterLogoURL);
+    signedInProfiles()
+        .map([](const UserProfile& profile) { return profileIsComplete(profile); })
+        .removeDuplicates()
+        .map([](bool complete) { return std::string(complete ? "avatar_complete" : "avatar_uncomplete"); })
+        .assign(profileImageName);
+}
+
+views::Node ProfilesNavigationButtonView::body() const {
+    using namespace views;
+    using Id = AccessibilityIdentifier::ProfilesNavigationButtonIdentifier;
+    const auto model = viewModel.get();
+    std::vector<Node> buttons;
+    if (const auto& logo = model->carrerCenterLogoURL.get()) {
+        const std::string placeholder = model->schoolPlaceholderName;
+        auto image = AsyncImage(logo->absoluteString(), [placeholder](const AsyncImagePhase& phase) {
+            return phase.kind == AsyncImagePhase::Kind::success
+                       ? phase.image.resizable().transition(Transition::opacity()).animation(Animation::easeInOut(0.3))
+                       : Image(placeholder).resizable();
+        });
+        const auto subject = model->presentEnhancedSchoolSubject;
+        auto button = Button(image.frame(32, 32).apply(clipShape(RoundedRectangle(4))), [subject] { subject.send(); });
+        buttons.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::profilesNavigationButton(Id::schoolEnhancedButton)));
+    }
+    auto avatar = Button(Image(model->profileImageName.get()).resizable().frame(32, 32), [] {
+        if (const auto& router = AppEnvironment::current().router) router->navigate(NavigationAction::profile());
+    });
+    buttons.push_back(accessibilityIdentifier(avatar, AccessibilityIdentifier::profilesNavigationButton(Id::profileButton)));
+    return HStack(Alignment::center, 16, std::move(buttons));
+}
+
+}  // namespace kestrova
