@@ -5,6 +5,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
 
@@ -52,15 +53,24 @@ void SubscribeToJobAlertCardViewModel::didTap() {
         return;
     }
     std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
-    // Success or failure as one value, so the main queue sees the outcome either way.
-    cancellable = env.services->userProfile.subscribeJobsNewsletter()
-                      .map([](const UserProfile&) { return true; })
-                      .catchError([](const UserProfileServiceError&) { return reactive::Just<bool>(false); })
-                      .receiveOn(env.scheduler)
-                      .sink([weak](bool succeeded) {
-                          auto self = weak.lock();
-                          if (self && !succeeded) self->state.set(State::notClicked);
-                      });
+    // The request outlives the card: a feed rebuilt while it runs must not drop a subscription
+    // the student was already shown as done. The call keeps itself until it ends; only the
+    // answer needs the card.
+    auto call = std::make_shared<reactive::AnyCancellable>();
+    *call = env.services->userProfile.subscribeJobsNewsletter()
+                .map([](const UserProfile&) { return true; })
+                .catchError([](const UserProfileServiceError&) { return reactive::Just<bool>(false); })
+                .receiveOn(env.scheduler)
+                .sink(
+                    [call](const reactive::Completion<reactive::Never>&) {
+                        // Released after this delivery, not inside it.
+                        dispatch::DispatchQueue::main().async([call] { *call = reactive::AnyCancellable(); });
+                    },
+                    [weak](bool succeeded) {
+                        auto self = weak.lock();
+                        if (self && !succeeded) self->state.set(State::notClicked);
+                    });
+    cancellable = *call;
 }
 
 void SubscribeToJobAlertCardViewModel::didAppear() {
