@@ -1,11 +1,12 @@
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 
+#include <set>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
 
@@ -16,6 +17,12 @@ namespace {
 std::string localized(const char* key) {
     const auto& localization = AppEnvironment::current().localization;
     return localization ? localization->localize(key) : std::string(key);
+}
+
+// Subscription calls whose answer has not been delivered yet (main queue only).
+std::set<std::shared_ptr<reactive::AnyCancellable>>& callsInFlight() {
+    static std::set<std::shared_ptr<reactive::AnyCancellable>> calls;
+    return calls;
 }
 
 void track(const TrackingEvent& event) {
@@ -54,23 +61,21 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     }
     std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
     // The request outlives the card: a feed rebuilt while it runs must not drop a subscription
-    // the student was already shown as done. The call keeps itself until it ends; only the
-    // answer needs the card.
+    // the student was already shown as done. The call stays among the calls in flight until its
+    // answer is delivered; only the answer needs the card.
     auto call = std::make_shared<reactive::AnyCancellable>();
+    std::weak_ptr<reactive::AnyCancellable> weakCall = call;
     *call = env.services->userProfile.subscribeJobsNewsletter()
                 .map([](const UserProfile&) { return true; })
                 .catchError([](const UserProfileServiceError&) { return reactive::Just<bool>(false); })
                 .receiveOn(env.scheduler)
-                .sink(
-                    [call](const reactive::Completion<reactive::Never>&) {
-                        // Released after this delivery, not inside it.
-                        dispatch::DispatchQueue::main().async([call] { *call = reactive::AnyCancellable(); });
-                    },
-                    [weak](bool succeeded) {
-                        auto self = weak.lock();
-                        if (self && !succeeded) self->state.set(State::notClicked);
-                    });
+                .sink([weakCall](const reactive::Completion<reactive::Never>&) { callsInFlight().erase(weakCall.lock()); },
+                      [weak](bool succeeded) {
+                          auto self = weak.lock();
+                          if (self && !succeeded) self->state.set(State::notClicked);
+                      });
     cancellable = *call;
+    callsInFlight().insert(std::move(call));
 }
 
 void SubscribeToJobAlertCardViewModel::didAppear() {
