@@ -8,6 +8,7 @@
 #include "NetworkKit/NetworkConfiguration.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/myjobs/JobAdSaveManager.h"
+#include "app/feed/EnhancedExplanationView.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shell/NotificationAuthorizationView.h"
@@ -54,9 +55,6 @@ void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
 void startInnoTestsFlow(const InnoTest&) { flowNotAvailable("Online tests"); }
 void startProfileFlow(const NavigationAction&) { flowNotAvailable("Profile"); }
-void showSchoolPartnershipExplanation(const foundation::URL&, const std::string&) {
-    flowNotAvailable("School partnership explanation");
-}
 
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
@@ -146,7 +144,17 @@ void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navig
 }
 
 void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName) {
-    showSchoolPartnershipExplanation(logoUrl, schoolName);
+    EnhancedExplanationViewModel model(logoUrl, schoolName);
+    auto hosting = lumaform::HostingScreenController::make(views::Node(EnhancedExplanationView{nullptr, model}));
+    hosting->disableKeyboardAvoidance();
+    // In a navigation controller of its own, so the sheet's close button sits in a bar.
+    auto sheet = ui::UINavigationController::make(hosting);
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    hosting->setRootView(views::Node(EnhancedExplanationView{[weak] {
+                                                                 if (auto self = weak.lock()) self->navigationController->dismiss(true);
+                                                             },
+                                                             model}));
+    navigationController->present(sheet, true);
 }
 
 void MainCoordinator::showExpiredSessionAlert() {

@@ -62,6 +62,8 @@ public:
     void logout();
     void navigate(const NavigationAction& action);
     void presentNotificationAuthorizationIfNeeded();
+    // The school partnership sheet, presented over the app; every request presents it again.
+    void presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName);
 
     // What the child flows call when they end.
     void jobDetailsCoordinatorDidFinish(Coordinator& coordinator);
@@ -80,7 +82,6 @@ public:
 private:
     void handle(const HomeViewContainerViewModel::Navigation& navigation);
     void handToProfileFlow(const NavigationAction& action);
-    void presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName);
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;

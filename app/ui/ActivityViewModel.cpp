@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobAdModel.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
 #include "clients/Configuration/NetworkEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/Event.h"
@@ -19,10 +19,13 @@ namespace kestrova {
 
 namespace {
 
-std::mutex readerMutex;
-ActivityViewModel::SessionSchoolReader& sessionSchoolReader() {
-    static ActivityViewModel::SessionSchoolReader reader;
-    return reader;
+// The school of the signed-in student's profile; none while nobody is signed in.
+std::optional<foundation::UUID> sessionSchoolId() {
+    const auto& manager = AppEnvironment::current().sessionManager;
+    if (!manager) return std::nullopt;
+    const Session session = manager->sessionSubject.value();
+    const auto& profile = session.state.profile();
+    return profile ? std::optional(profile->school.uuid) : std::nullopt;
 }
 
 // The campaign items go after the page's own query items, as written: the "+" of a campaign
@@ -91,13 +94,8 @@ void ActivityViewModel::trackShare() const {
         if (job->feedboxReco) {
             reco = {job->feedboxReco->hasFallback, job->feedboxReco->recoVersion, job->feedboxReco->testGroup};
         }
-        std::optional<foundation::UUID> schoolId;
-        {
-            std::lock_guard lock(readerMutex);
-            if (auto& reader = sessionSchoolReader()) schoolId = reader();
-        }
         ContentContext context{ContentContext::Content::jobOffer(job->id), ContentContext::Owner::company(job->companyId),
-                               schoolId, !job->isPrivateOffer};
+                               sessionSchoolId(), !job->isPrivateOffer};
         analytics->track(TrackingEvent::shareJob(reco, context));
     } else if (auto event = std::get_if<EventData>(&activity.value)) {
         analytics->track(TrackingEvent::sharedEvent(event->id));
@@ -134,11 +132,6 @@ std::optional<sysui::LPLinkMetadata> ActivityViewModel::activityViewControllerLi
     metadata.title = page->second;
     metadata.iconProvider = sysui::NSItemProvider::forImage("ic_kestrova_filled", foundation::Bundle::main());
     return metadata;
-}
-
-void ActivityViewModel::setSessionSchoolReader(SessionSchoolReader reader) {
-    std::lock_guard lock(readerMutex);
-    sessionSchoolReader() = std::move(reader);
 }
 
 }  // namespace kestrova

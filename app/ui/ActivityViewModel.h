@@ -78,11 +78,6 @@ public:
     // The rich preview of a job or event page (without campaign items); none for the resume link.
     std::optional<sysui::LPLinkMetadata> activityViewControllerLinkMetadata(ui::UIActivityViewController&) const;
 
-    // The school of the current session's profile: some only while the session is `updated`
-    // with a profile. The app's session manager installs its reader; until then there is none.
-    using SessionSchoolReader = std::function<std::optional<foundation::UUID>()>;
-    static void setSessionSchoolReader(SessionSchoolReader reader);
-
     // The host of the platform's web site in the environment in force ("www.kestrova.com").
     static std::string webSiteHost();
 };

@@ -17,6 +17,10 @@ std::optional<Fault> FaultInjector::take(const std::string& path) {
     std::lock_guard lock(mutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->path != path) continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return std::nullopt;
+        }
         Fault use = *it;
         if (--it->count <= 0) faults_.erase(it);
         return use;

@@ -162,6 +162,7 @@ public:
         registerCompanySuggestRoutes(context);
         registerFeatureFlagRoutes(context);
         registerWebSiteRoutes(context);
+        registerCompanyRoutes(context);
         registerAdminRoutes(context);
     }
 

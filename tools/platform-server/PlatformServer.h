@@ -42,6 +42,7 @@ struct LoggedRequest {
 struct Fault {
     std::string path;
     int count = 1;
+    int skip = 0;  // calls to the path answered normally before the fault takes effect
     std::optional<int> status{};
     std::optional<std::string> body{};
     std::optional<std::string> contentType{};

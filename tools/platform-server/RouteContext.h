@@ -77,5 +77,6 @@ void registerPlaceRoutes(RouteContext& ctx);
 void registerCompanySuggestRoutes(RouteContext& ctx);
 void registerFeatureFlagRoutes(RouteContext& ctx);
 void registerWebSiteRoutes(RouteContext& ctx);
+void registerCompanyRoutes(RouteContext& ctx);
 
 }  // namespace platformserver

@@ -8,6 +8,7 @@
 #include "models/SharedModels/Shortlist.h"
 #include "tests/app/jobdetails/JobDetailsTestSupport.h"
 #include "tests/app/ui/ComponentFixture.h"
+#include "tests/app/ui/TreeSearch.h"
 
 namespace {
 
@@ -170,10 +171,19 @@ TEST_F(HeaderTest, AJobAdWithEveryFactFillsEveryLine) {
     EXPECT_NE(model->startDate.title.find("2024"), std::string::npos) << model->startDate.title;
     EXPECT_NE(model->startDate.title.find("June"), std::string::npos) << model->startDate.title;
 
-    show(views::Node(JobDetailsHeaderView{model}));
+    const auto hosting = show(views::Node(JobDetailsHeaderView{model}));
     for (const char* shown : {"Partner of Lakeside Business School", "Reserved for Lakeside Business School students",
                               "Paris (France)"}) {
         EXPECT_TRUE(driver.exists(shown)) << shown << "\n" << driver.screenText();
+    }
+    // The school logo failed to load (the company has none): both show their placeholder.
+    EXPECT_EQ(loadedImages, std::vector<std::string>{school().logoUrl->absoluteString()});
+    for (const char* placeholder : {"school_placeholder", "company_placeholder"}) {
+        EXPECT_EQ(uitest::nodesWhere(hosting->host()->tree(),
+                                     [&](const views::Node& n) { return n.kind() == "Image" && n.text() == placeholder; })
+                      .size(),
+                  1u)
+            << placeholder;
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include "JobService/JobAdModel.h"
 #include "NetworkKit/NetworkConfiguration.h"
+#include "app/shell/SessionManager.h"
 #include "app/ui/ActivityViewModel.h"
 #include "app/ui/ShareButton.h"
 #include "platform/lumaform/Design.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/views/Primitives.h"
+#include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/app/ui/ComponentFixture.h"
 
 namespace {
@@ -29,10 +31,18 @@ ActivityViewModel::JobData jobData(std::string url, bool isPrivate = false,
 class ShareTest : public uitest::ComponentTest {
 protected:
     ~ShareTest() override {
-        ActivityViewModel::setSessionSchoolReader(nullptr);
         ui::UIDevice::current().userInterfaceIdiom = ui::UIUserInterfaceIdiom::phone;
     }
     std::shared_ptr<ui::UIActivityViewController> sheet = std::make_shared<ui::UIActivityViewController>(std::vector<std::any>{});
+
+    // A signed-in student of that school, as the session manager publishes after sign-in.
+    void signIn(const foundation::UUID& school) {
+        auto profile = profiletest::decodeAnswer<UserProfile>(profiletest::profileJson());
+        profile.school.uuid = school;
+        auto manager = std::make_shared<SessionManager>(KeychainClient::mock(false, std::nullopt));
+        manager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::login});
+        env().sessionManager = manager;
+    }
 
     std::string itemFor(ActivityViewModel& model, std::optional<std::string> type) {
         return std::any_cast<foundation::URL>(model.activityViewControllerItemForActivityType(*sheet, type)).absoluteString();
@@ -103,7 +113,7 @@ TEST_F(ShareTest, RecordsBuildOnlyFromContentWithAWebPage) {
 TEST_F(ShareTest, ShareEventsCarryRecommendationSchoolAndPublicFlag) {
     ActivityViewModel plain(ActivityViewModel::Activity::job(jobData("https://www.kestrova.com/jobs/1", true)));
     plain.trackShare();  // no session profile: no school id, and no recommendation data
-    ActivityViewModel::setSessionSchoolReader([] { return std::optional<foundation::UUID>(kSchoolId); });
+    signIn(kSchoolId);
     ActivityViewModel recommended(ActivityViewModel::Activity::job(
         jobData("https://www.kestrova.com/jobs/1", false, FeedboxRecoInformation{true, "B", "v3"})));
     recommended.trackShare();

@@ -63,6 +63,15 @@ TEST_F(FaultInjectionTest, AdminPathArmsFaultsOverHttp) {
     EXPECT_EQ(client.post("/_admin/faults", nlohmann::json{{"count", 1}}).status, 400);
 }
 
+TEST_F(FaultInjectionTest, ASkippingFaultLetsTheFirstCallsThrough) {
+    // A later page of a list fails while the first one loads normally.
+    ASSERT_EQ(client.post("/_admin/faults", nlohmann::json{{"path", kConfig}, {"skip", 2}, {"status", 500}}).status, 200);
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 500);
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
+}
+
 TEST_F(FaultInjectionTest, DelayOnlyAnswersNormallyAfterwards) {
     platform.server().injectFault({.path = kConfig, .delay = std::chrono::milliseconds(50)});
     Answer a = client.post(kConfig, kConfigBody);

@@ -22,6 +22,7 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
     Fault f;
     f.path = j["path"].get<std::string>();
     f.count = j.value("count", 1);
+    f.skip = j.value("skip", 0);
     if (j.contains("status")) f.status = j["status"].get<int>();
     if (j.contains("body")) f.body = j["body"].get<std::string>();
     if (j.contains("content_type")) f.contentType = j["content_type"].get<std::string>();
@@ -46,7 +47,7 @@ void registerAdminRoutes(RouteContext& ctx) {
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
-        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, status, body, content_type, headers, delay_ms, trickle_ms, cut}"}});
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut}"}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
     });

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/routes/CompanyPages.h"
 #include "tools/platform-server/routes/JobSeed.h"
 #include "tools/platform-server/routes/WebLinks.h"
 
@@ -92,8 +93,8 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"title", ad.title},
                 {"company_name", company.name},
                 {"company_id", company.id},
-                {"company_url", "https://www.kestrova.test/companies/" + company.slug},
-                {"company_logo", "https://static.kestrova.test/logos/" + company.slug + ".png"},
+                {"company_url", companyPageUrl(hostName, company.slug)},
+                {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessType},
                 {"contract_type", ad.contractName},
                 {"first_activated_at", timestamp(ad.firstActivatedAt)},
@@ -394,7 +395,8 @@ void registerJobRoutes(RouteContext& ctx) {
         if (!c) return rpcError(404, "company not found");
         std::int64_t jobs = 0;
         for (const auto& ad : seed->ads()) jobs += (!ad.archived && seed->companies()[ad.company].id == c->id) ? 1 : 0;
-        const std::string site = "https://www.kestrova.test/companies/" + c->slug;
+        const std::string hostName = host(call.request);
+        const std::string site = companyPageUrl(hostName, c->slug);
         json company{{"name", c->name},
                      {"description", c->description},
                      {"company_page_level", c->pageLevel},
@@ -408,7 +410,7 @@ void registerJobRoutes(RouteContext& ctx) {
                      {"event_count", c->eventCount},
                      {"job_ad_count", jobs},
                      {"jobs_uri", site + "/jobs"},
-                     {"logo_uri", "https://static.kestrova.test/logos/" + c->slug + ".png"},
+                     {"logo_uri", companyLogoUrl(hostName, c->slug)},
                      {"business_type", c->businessType},
                      {"uri", site}};
         if (c->newsCount > 0) company["news_uri"] = site + "/news";

@@ -1,0 +1,46 @@
+#include "app/apply/ApplyComponentView.h"
+
+#include <limits>
+
+#include "app/ui/AccessibilityIdentifier.h"
+#include "platform/lumaform/Components.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using namespace views;
+using Identifier = AccessibilityIdentifier::JobDetailsIdentifier;
+using Kind = ApplyComponentViewModel::DisplayType::Kind;
+
+Node ApplyComponentView::body() const {
+    auto model = viewModel.get();
+    const auto type = model->applyType.get();
+    const double wide = std::numeric_limits<double>::infinity();
+    const auto font = lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2));
+    auto tap = [model] { model->didTapButton(); };
+    switch (type.kind) {
+        case Kind::external: {
+            const bool loading = model->isLoading.get();
+            Node button = lumaform::MainButton(type.title, font, bind(model, &ApplyComponentViewModel::isLoading),
+                                               lumaform::LumaformColor(12), tap)
+                              .apply(lumaform::BlackButtonStyle(wide));
+            // The icon goes while the link is being resolved.
+            if (!loading) button = button.recordModifier("buttonIcon", {{"image", lumaform::LumaformImage(79).name()}});
+            return accessibilityIdentifier(button, AccessibilityIdentifier::jobDetails(Identifier::companyApplyButton));
+        }
+        case Kind::fastApply:
+        case Kind::twoClickApply: {
+            Node button = lumaform::MainButton(type.title, font, Binding<bool>::constant(false), lumaform::LumaformColor(12), tap)
+                              .apply(lumaform::PrimaryButtonStyle(wide, lumaform::LumaformImage(131).name()));
+            const auto id = type.kind == Kind::fastApply ? Identifier::internalApplyButton : Identifier::twoClicksApplyButton;
+            return accessibilityIdentifier(button, AccessibilityIdentifier::jobDetails(id));
+        }
+        case Kind::unspecified:
+            break;
+    }
+    return EmptyView();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,44 @@
+#include "app/apply/DocumentPreviewView.h"
+
+#include <limits>
+
+#include "app/ui/AccessibilityIdentifier.h"
+#include "platform/lumaform/Components.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using namespace views;
+using Preview = AccessibilityIdentifier::ResumePreviewIdentifier;
+
+Node DocumentPreviewView::body() const {
+    auto model = viewModel.get();
+    auto mode = presentationMode.get();
+    const auto bodyFont = lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2));
+    // No PDF rendering here: the sheet names the document it stands for.
+    return VStack(Alignment::center, 16,
+                  {TextVerbatim(model->title).apply(lumaform::typography(lumaform::Typography::headingSmall, lumaform::FontWeight(4))),
+                   TextVerbatim(model->documentName).apply(bodyFont).lineLimit(1),
+                   Spacer(),
+                   HStack(Alignment::center, 12,
+                          {accessibilityIdentifier(Button(TextVerbatim(model->cancelButtonTitle).apply(bodyFont),
+                                                          [model, mode] {
+                                                              model->cancel();
+                                                              mode.dismiss();
+                                                          })
+                                                       .apply(lumaform::SecondaryButtonStyle(std::numeric_limits<double>::infinity())),
+                                                   AccessibilityIdentifier::resumePreview(Preview::cancelButton)),
+                           accessibilityIdentifier(Button(TextVerbatim(model->confirmButtonTitle).apply(bodyFont),
+                                                          [model, mode] {
+                                                              model->confirm();
+                                                              mode.dismiss();
+                                                          })
+                                                       .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity())),
+                                                   AccessibilityIdentifier::resumePreview(Preview::confirmButton))})})
+        .padding(lumaform::LumaformConstant::defaultPadding)
+        .apply(lumaform::applyBackgroundStyle());
+}
+
+}  // namespace kestrova

@@ -1,0 +1,45 @@
+#include "app/apply/DocumentPreviewViewModel.h"
+
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string titleKey(DocumentPreviewViewModel::DocumentType::Kind kind) {
+    return kind == DocumentPreviewViewModel::DocumentType::Kind::coverLetter ? "cover_letter_preview_view_title"
+                                                                             : "resume_preview_view_title";
+}
+
+std::string nameOf(const DocumentPreviewViewModel::PreviewType& type) {
+    if (type.document) return type.document->filename;
+    return type.url ? type.url->lastPathComponent() : std::string();
+}
+
+}  // namespace
+
+DocumentPreviewViewModel::DocumentPreviewViewModel(DocumentType type)
+    : documentType(std::move(type)),
+      title(AppEnvironment::current().localization->localize(titleKey(documentType.kind))),
+      cancelButtonTitle(AppEnvironment::current().localization->localize("resume_preview_cancel_button_title")),
+      confirmButtonTitle(AppEnvironment::current().localization->localize("confirm_button_title")),
+      documentName(nameOf(documentType.previewType)) {
+    selectionResult = subject_.eraseToAnyPublisher();
+}
+
+void DocumentPreviewViewModel::confirm() {
+    if (answered_) return;
+    answered_ = true;
+    if (documentType.previewType.kind == PreviewType::Kind::confirmation) subject_.send(documentType.previewType.document);
+    subject_.send(reactive::Completion<reactive::Never>::finished());
+}
+
+void DocumentPreviewViewModel::cancel() {
+    if (answered_) return;
+    answered_ = true;
+    subject_.send(std::optional<DocumentData>());
+    subject_.send(reactive::Completion<reactive::Never>::finished());
+}
+
+}  // namespace kestrova

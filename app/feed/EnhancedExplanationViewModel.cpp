@@ -1,0 +1,30 @@
+#include "app/feed/EnhancedExplanationViewModel.h"
+
+#include <map>
+
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string localized(const char* key, const std::map<std::string, std::string>& substitutions = {}) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
+}
+
+}  // namespace
+
+EnhancedExplanationViewModel::EnhancedExplanationViewModel(foundation::URL logoURL, const std::string& schoolName)
+    : subtitle(localized("enhanced_school_explanation_featuring_title", {{"school_name", schoolName}})),
+      schoolLogoURL(std::move(logoURL)),
+      title(localized("enhanced_school_explanation_title")),
+      message(localized("enhanced_school_explanation_message")) {}
+
+const foundation::UUID& selfTaughtSchoolUuid() {
+    static const foundation::UUID uuid = *foundation::UUID::fromString("85ad337b-bdb9-4823-85fd-fb118bc80263");
+    return uuid;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,85 @@
+#pragma once
+// The root of the jobs tab: the locked wall or the home feed, chosen from the signed-in profile;
+// the push-notification pre-prompt; and the tab's navigation requests, job ads arriving as links
+// included. The tab container of the shell creates one per signed-in main flow and owns it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/feed/FeedWallViewModel.h"
+#include "app/shell/JobDetailsData.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Never.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class HomeViewModel;
+class JobAdSaveManager;
+class NotificationAuthorizationViewModel;
+
+class FeedContainerViewModel : public reactive::ObservableObject {
+public:
+    // A navigation request of the jobs tab.
+    struct Navigation {
+        struct JobDetail {
+            JobDetailsData data;
+            bool operator==(const JobDetail&) const = default;
+        };
+        struct ShortlistEnabled {
+            bool operator==(const ShortlistEnabled&) const = default;
+        };
+        std::variant<JobDetail, ShortlistEnabled> value;
+
+        static Navigation jobDetail(JobDetailsData data) { return {JobDetail{std::move(data)}}; }
+        static Navigation shortlistEnabled() { return {ShortlistEnabled{}}; }
+        const JobDetailsData* jobDetailData() const {
+            const auto* detail = std::get_if<JobDetail>(&value);
+            return detail ? &detail->data : nullptr;
+        }
+        bool operator==(const Navigation&) const = default;
+    };
+
+    // What the tab body shows.
+    struct Screen {
+        struct Wall {
+            FeedWallViewModel viewModel;
+        };
+        struct Feed {
+            std::shared_ptr<HomeViewModel> viewModel;
+        };
+        std::variant<Wall, Feed> value;
+        const FeedWallViewModel* wall() const {
+            const auto* wall = std::get_if<Wall>(&value);
+            return wall ? &wall->viewModel : nullptr;
+        }
+        std::shared_ptr<HomeViewModel> feed() const {
+            const auto* feed = std::get_if<Feed>(&value);
+            return feed ? feed->viewModel : nullptr;
+        }
+    };
+
+    // Hands the app's one save manager to every home feed it creates. Reads its other
+    // collaborators from the environment. Create it with std::make_shared.
+    explicit FeedContainerViewModel(std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
+
+    // Empty until the first signed-in profile is known.
+    reactive::Published<std::optional<Screen>> screen{*this, std::nullopt};
+    // The pre-prompt's model: present while the sheet is shown.
+    reactive::Published<std::shared_ptr<NotificationAuthorizationViewModel>> notificationSheet{*this, nullptr};
+    // The header title.
+    std::string title;
+    // Every subscription sees the home feed's requests and, for itself, the job ads of links.
+    reactive::AnyPublisher<Navigation, reactive::Never> navigation;
+    reactive::CancellableSet cancellables;
+
+private:
+    std::shared_ptr<JobAdSaveManager> jobAdSaveManager_;
+    reactive::PassthroughSubject<Navigation> navigationSubject_;
+};
+
+}  // namespace kestrova

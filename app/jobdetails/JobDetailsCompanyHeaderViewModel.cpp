@@ -1,0 +1,78 @@
+#include "app/jobdetails/JobDetailsCompanyHeaderViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "JobService/Company.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/jobdetails/WebLinkPolicy.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string localized(const std::string& key, std::optional<std::int64_t> count = std::nullopt,
+                      const Localization::Substitutions& substitutions = {}) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, count, substitutions) : key;
+}
+
+using Detail = JobDetailsCompanyHeaderViewModel::Detail;
+
+std::vector<Detail> makeDetails(const Company& c) {
+    std::vector<Detail> details;
+    // Type and size: the business type and the employee count, either or both.
+    if (c.businessType || c.employeeCount > 0) {
+        std::string title, label;
+        if (c.businessType) {
+            title = *c.businessType;
+            label = localized("accessibility_job_detail_company_type", std::nullopt, {{"company_type", *c.businessType}}) + " ";
+        }
+        if (c.employeeCount > 0) {
+            const std::string employees = localized("job_detail_company_number_of_employees", c.employeeCount,
+                                                    {{"number_count", std::to_string(c.employeeCount)}});
+            title += (title.empty() ? "" : ", ") + employees;
+            label += localized("accessibility_job_detail_company_employees", std::nullopt, {{"employees", employees}});
+        }
+        details.push_back({JobDetailsCompanyHeaderViewModel::typeAndSizeImage, title, label});
+    }
+    if (c.mainCategory) {
+        details.push_back({JobDetailsCompanyHeaderViewModel::sectorImage, *c.mainCategory,
+                           localized("accessibility_job_detail_company_sector", std::nullopt,
+                                     {{"type_sector", *c.mainCategory}})});
+    }
+    if (c.internationalPresenceCount > 0) {
+        const std::string countries =
+            localized("job_detail_company_number_of_countries", c.internationalPresenceCount,
+                      {{"number_count", std::to_string(c.internationalPresenceCount)}});
+        details.push_back({JobDetailsCompanyHeaderViewModel::countriesImage, countries,
+                           localized("accessibility_job_detail_company_Locations", std::nullopt,
+                                     {{"locations", countries}})});
+    }
+    return details;
+}
+
+}  // namespace
+
+JobDetailsCompanyHeaderViewModel::JobDetailsCompanyHeaderViewModel(const Company& c, const ContentContext& context)
+    : title(localized("job_detail_company_info")),
+      logoViewModel{c.logoUri, c.uri.has_value(),
+                    c.uri ? localized("accessibility_job_detail_company_logo") : std::string()},
+      name(c.name),
+      description(c.description),
+      details(makeDetails(c)),
+      pageButtonTitle(c.uri ? std::optional<std::string>(localized("job_detail_company_page_button_title"))
+                            : std::nullopt),
+      pageUrl(c.uri),
+      contentContext(context) {}
+
+void JobDetailsCompanyHeaderViewModel::openCompanyPage(TrackingEvent::CompanyPageClickedContext context) const {
+    if (!pageUrl) return;
+    const auto url = openableWebURL(*pageUrl, "company page", "JobDetailsCompanyHeaderViewModel");
+    if (!url) return;
+    const auto& env = AppEnvironment::current();
+    if (env.analytics) env.analytics->track(TrackingEvent::companyPageClicked(context, contentContext));
+    if (env.router) env.router->navigate(NavigationAction::internalWebBorwser(*url));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,188 @@
+#include "app/jobdetails/JobDetailsViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "app/jobdetails/JobDescriptionViewModel.h"
+#include "app/jobdetails/JobDetailsHeaderViewModel.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/ui/ActivityViewModel.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/Monitoring.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Just.h"
+#include "platform/views/Style.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kDidApplyNotification = "kestrova.notifications.did.apply.job";
+constexpr double kWalkthroughDelay = 0.3;
+
+std::string localize(const char* key) { return AppEnvironment::current().localization->localize(key); }
+
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return std::nullopt;
+    return sessionManager->sessionSubject.value().state.profile();
+}
+
+foundation::Date now() {
+    const auto& date = AppEnvironment::current().date;
+    return date ? date() : foundation::Date::now();
+}
+
+// What the snackbar says after a save result for this screen's job ad; none for the rest.
+std::optional<SnackbarViewModel> snackbar(const JobAdSaveManager::ActionResult& result) {
+    using Kind = JobAdSaveManager::Action::Kind;
+    const auto action = result.action.kind();
+    if (action == Kind::dismiss) return std::nullopt;
+    const bool save = action == Kind::save;
+    if (result.kind == JobAdSaveManager::ActionResult::Kind::success) {
+        return SnackbarViewModel{SnackbarViewModel::SnackbarType::information,
+                                 localize(save ? "job_details_snackbar_save_message" : "job_details_snackbar_unsave_message")};
+    }
+    // The optimistic confirmation was shown already: a failure replaces it, so the student is
+    // not left believing the job was saved (or removed).
+    return SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
+                             localize(save ? "job_details_snackbar_save_failure_message"
+                                           : "job_details_snackbar_unsave_failure_message")};
+}
+
+}  // namespace
+
+JobDetailsViewModel::JobDetailsViewModel(Token, JobAdModel job, std::shared_ptr<JobAdSaveManager> jobAdSaveManager,
+                                         ContentContext contentContext)
+    : job(std::move(job)), jobAdSaveManager(std::move(jobAdSaveManager)), contentContext(std::move(contentContext)) {}
+
+JobDetailsViewModel::~JobDetailsViewModel() = default;
+
+std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeCommon(const JobAdModel& job,
+                                                                     std::shared_ptr<JobAdSaveManager> manager) {
+    const auto profile = signedInProfile();
+    if (!profile) {
+        if (const auto& monitoring = AppEnvironment::current().monitoring) {
+            monitoring->logger.error("job details opened without a signed-in profile", {{"job id", job.id.uuidString()}});
+        }
+        return nullptr;
+    }
+    const ContentContext context{ContentContext::Content::jobOffer(job.id), ContentContext::Owner::company(job.companyId),
+                                 profile->school.uuid, !job.privateOffer};
+    auto model = std::make_shared<JobDetailsViewModel>(Token{}, job, std::move(manager), context);
+    model->headerViewModel =
+        std::make_shared<JobDetailsHeaderViewModel>(JobDetailsHeaderViewModel::Data::make(job, profile->school));
+    model->jobDescritpionSectionTitle = localize("job_details_job_description");
+    model->descriptionViewModel = std::make_shared<JobDescriptionViewModel>(
+        JobDescriptionViewModel::JobType::jobAd(job.id, job.description), context);
+    return model;
+}
+
+std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::make(const JobAdModel& job,
+                                                               std::shared_ptr<JobAdSaveManager> jobAdSaveManager,
+                                                               JobDetailsDisplayContext) {
+    auto model = makeCommon(job, std::move(jobAdSaveManager));
+    if (!model) return nullptr;
+    model->makeShareContent();
+    model->followSaveResults();
+    model->followApplications();
+    return model;
+}
+
+std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeApplied(const JobAdModel& appliedJob,
+                                                                      std::shared_ptr<JobAdSaveManager> jobAdSaveManager) {
+    auto model = makeCommon(appliedJob, std::move(jobAdSaveManager));
+    if (!model) return nullptr;
+    model->makeShareContent();
+    if (appliedJob.stateUpdateTime) {
+        model->messageBanner = MessageBannerComponentViewModel::jobApplied(appliedJob.stateUpdateTime->date());
+    } else if (const auto& monitoring = AppEnvironment::current().monitoring) {
+        // The job is named; the student is not (no user identifiers in logs).
+        monitoring->logger.warning("applied job without application date", {{"job id", appliedJob.id.uuidString()}});
+    }
+    return model;
+}
+
+std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeArchived(const JobAdModel& archivedJob,
+                                                                       std::shared_ptr<JobAdSaveManager> jobAdSaveManager) {
+    auto model = makeCommon(archivedJob, std::move(jobAdSaveManager));
+    if (!model) return nullptr;
+    model->messageBanner = MessageBannerComponentViewModel::jobArchived();
+    return model;
+}
+
+void JobDetailsViewModel::makeShareContent() {
+    if (auto data = ActivityViewModel::JobData::make(job)) {
+        shareContent = std::make_shared<ActivityViewModel>(ActivityViewModel::Activity::job(std::move(*data)));
+    }
+}
+
+void JobDetailsViewModel::followSaveResults() {
+    std::weak_ptr<JobDetailsViewModel> weak = weak_from_this();
+    const auto id = job.id;
+    jobAdSaveManager->actionResult
+        .filter([id](const JobAdSaveManager::ActionResult& result) { return result.jobAd.id == id; })
+        .sink([weak](const JobAdSaveManager::ActionResult& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto message = snackbar(result)) self->snackbarViewModel = std::move(message);
+        })
+        .store(cancellables);
+}
+
+void JobDetailsViewModel::followApplications() {
+    std::weak_ptr<JobDetailsViewModel> weak = weak_from_this();
+    const auto id = job.id;
+    foundation::NotificationCenter::defaultCenter()
+        .publisher(kDidApplyNotification)
+        .filter([id](const foundation::Notification& notification) {
+            const auto* applied = notification.value<foundation::UUID>("job_id");
+            return applied && *applied == id;
+        })
+        .sink([weak](const foundation::Notification&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->messageBanner = MessageBannerComponentViewModel::jobApplied(now());
+        })
+        .store(cancellables);
+}
+
+void JobDetailsViewModel::trackScreenView() const {
+    if (const auto& analytics = AppEnvironment::current().analytics) {
+        analytics->track(TrackingEvent::screenViewed("job_detail", std::nullopt, contentContext));
+    }
+}
+
+void JobDetailsViewModel::onAppear() {
+    const auto& env = AppEnvironment::current();
+    const bool applies = !job.privateOffer && job.applyType == JobAd::ApplyType::external &&
+                         !env.userDefaults->getBool(KeyValueStorage::Key::jobDetailsWalkthroughDisplayed);
+    if (!applies) {
+        walkthrough_ = {};
+        isWalkthroughVisible = false;
+        trackScreenView();
+        return;
+    }
+    std::weak_ptr<JobDetailsViewModel> weak = weak_from_this();
+    auto show = reactive::Just<bool>(true).eraseToAnyPublisher().delay(kWalkthroughDelay, env.scheduler);
+    // The walkthrough writes the key when its last step is confirmed: it closes, and the screen
+    // view of this appearance is reported then.
+    auto done = env.userDefaults->didUpdate
+                    .first([](KeyValueStorage::Key key) {
+                        return rawValue(key) == rawValue(KeyValueStorage::Key::jobDetailsWalkthroughDisplayed);
+                    })
+                    .map([](KeyValueStorage::Key) { return false; })
+                    .handleEvents({.receiveOutput = [weak](const bool&) {
+                        if (auto self = weak.lock()) self->trackScreenView();
+                    }});
+    walkthrough_ = show.merge(done).receiveOn(env.scheduler).sink([weak](bool visible) {
+        auto self = weak.lock();
+        if (!self) return;
+        views::withAnimation(views::Animation::defaultAnimation(), [&] { self->isWalkthroughVisible = visible; });
+    });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,30 @@
+#include "app/jobdetails/MessageBannerComponentViewModel.h"
+
+#include <limits>
+
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "models/DateHelpers/DateFormatters.h"
+#include "platform/lumaform/Components.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+std::string MessageBannerComponentViewModel::title() const {
+    const auto& localization = *AppEnvironment::current().localization;
+    if (kind_ == Kind::jobArchived) return localization.localize("job_details_expired_description_title");
+    return localization.localize("job_details_already_applied_description_with_date_title", std::nullopt,
+                                 {{"date", dayMonthFullYearSlashSeparationFormatter().string(date_)}});
+}
+
+views::Node MessageBannerComponentView::body() const {
+    const bool archived = viewModel.kind() == MessageBannerComponentViewModel::Kind::jobArchived;
+    return views::TextVerbatim(viewModel.title())
+        .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+        .foregroundColor(lumaform::designColor(archived ? 8 : 13))
+        .padding(lumaform::setPadding(16, 4))
+        .frame({.maxWidth = std::numeric_limits<double>::infinity(), .minHeight = 30})
+        .background(lumaform::designColor(archived ? 14 : 7));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,85 @@
+#pragma once
+// The applying tests' fixture: the live environment on the local platform with the demo student
+// signed in, analytics and attribution recorded, and the seeded job ads of each apply kind.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "JobService/JobService.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+namespace applytest {
+
+class ApplyTest : public testsupport::AppEnvironmentTest {
+protected:
+    ApplyTest() {
+        env().analytics = tracking;
+        env().attributionClient->trackEvent = [this](kestrova::AttributionClient::Event event) { attribution.push_back(event); };
+    }
+
+    // The first seeded ad of the demo student's feed that matches.
+    kestrova::JobAdModel seededAd(const std::function<bool(const kestrova::JobAdModel&)>& matches) {
+        std::optional<std::string> token;
+        for (int page = 0; page < 8; ++page) {
+            const auto feed = shelltest::awaitOnMainQueue(env().services->jobs.getFeed(token), mainQueue);
+            if (!feed) break;
+            for (const auto& ad : feed->jobAds)
+                if (matches(ad)) return ad;
+            if (!feed->nextPageToken) break;
+            token = feed->nextPageToken;
+        }
+        throw std::runtime_error("no seeded job ad of that kind");
+    }
+    kestrova::JobAdModel seededAd(kestrova::JobAd::ApplyType type,
+                                  kestrova::JobAd::ApplyFormat format = kestrova::JobAd::ApplyFormat::unspecified) {
+        return seededAd([&](const kestrova::JobAdModel& ad) {
+            return ad.applyType == type && (type != kestrova::JobAd::ApplyType::fastApply || ad.applyFormat == format);
+        });
+    }
+
+    // The analytics data value of a key, as text.
+    static std::string dataText(const kestrova::TrackingEvent& event, const std::string& key) {
+        const auto it = event.data.find(key);
+        if (it == event.data.end()) return "<none>";
+        if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+        return kestrova::describe(it->second);
+    }
+
+    void signOut() {
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+    }
+
+    // A screen on a navigation stack in a key window, rendered.
+    std::shared_ptr<views::UIHostingController> show(views::Node root) {
+        auto hosting = views::UIHostingController::make(std::move(root));
+        nav->setViewControllers({hosting}, false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+        return hosting;
+    }
+    ~ApplyTest() override { ui::Keyboard::shared().reset(); }
+
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
+    std::vector<kestrova::AttributionClient::Event> attribution;
+    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+};
+
+}  // namespace applytest

@@ -1,0 +1,143 @@
+// The reminder and job-alert prompt cards of the home feed, driven on screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UserProfileService/UserProfileService.h"
+#include "platform/lumaform/Design.h"
+#include "app/feed/ReminderCardView.h"
+#include "app/feed/ReminderCardViewModel.h"
+#include "app/feed/SubscribeToJobAlertCardView.h"
+#include "app/feed/SubscribeToJobAlertCardViewModel.h"
+#include "services/Services/Services.h"
+#include "tests/app/feed/FeedCardsTestSupport.h"
+
+using kestrova::ReminderCardView;
+using kestrova::ReminderCardViewModel;
+using kestrova::SubscribeToJobAlertCardView;
+using kestrova::SubscribeToJobAlertCardViewModel;
+using Reminder = ReminderCardViewModel::ReminderType;
+
+namespace {
+
+constexpr const char* kNewsletterPath = "/kestrova.mobile.v1/MobileService/SubscribeJobsNewsletter";
+
+class PromptCardTest : public feedtest::FeedScreenTest {};
+
+}  // namespace
+
+TEST_F(PromptCardTest, EachReminderShowsItsContentAndTracksItsKindBeforeItsAction) {
+    struct Case {
+        Reminder type;
+        const char* icon;
+        const char* identifier;
+        const char* cardType;
+        const char* title;
+    };
+    const std::vector<Case> cases{
+        {Reminder::resume, "cv_upload", "missing_resume_card", "resume", "Add your resume"},
+        {Reminder::shortlistOptin, "optin_binoculars", "shortlist_optin_card", "shortlist_optin", "Let employers find you"},
+        {Reminder::enableNotification, "notification_bell", "enable_notification_card", "notification", "Turn on notifications"},
+        {Reminder::disabledNotification, "notification_bell", "enable_notification_card", "notification", "Turn on notifications"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        tracking->clear();
+        std::vector<std::size_t> clicksSeenByAction;
+        auto card = std::make_shared<ReminderCardViewModel>(
+            c.type, [&] { clicksSeenByAction.push_back(tracking->named("feed_card_clicked").size()); });
+        EXPECT_EQ(card->iconName, c.icon);
+        show(views::Node(ReminderCardView{card}));
+
+        const auto element = driver.get(c.identifier);
+        EXPECT_NE(element.text().find(c.title), std::string::npos) << element.text();
+        driver.tap(element);
+        driver.tap(driver.get(c.identifier));
+        EXPECT_EQ(cardTypes("feed_card_clicked"), (std::vector<std::string>{c.cardType, c.cardType}));
+        EXPECT_EQ(clicksSeenByAction, (std::vector<std::size_t>{1, 2})) << "the click is tracked before the action runs";
+        EXPECT_EQ(cardTypes("feed_card_display"), std::vector<std::string>{c.cardType});
+    }
+}
+
+TEST_F(PromptCardTest, AReminderReportsItsDisplayOncePerModel) {
+    auto card = std::make_shared<ReminderCardViewModel>(Reminder::resume, [] {});
+    show(views::Node(ReminderCardView{card}));
+    hide();
+    show(views::Node(ReminderCardView{card}));
+    EXPECT_EQ(cardTypes("feed_card_display"), std::vector<std::string>{"resume"}) << "scrolled away and back";
+
+    auto rebuilt = std::make_shared<ReminderCardViewModel>(Reminder::resume, [] {});
+    show(views::Node(ReminderCardView{rebuilt}));
+    EXPECT_EQ(cardTypes("feed_card_display").size(), 2u) << "a new model after a rebuild reports again";
+}
+
+TEST_F(PromptCardTest, RemindersAreEqualByKindOnly) {
+    int first = 0, second = 0;
+    const ReminderCardViewModel resume(Reminder::resume, [&] { ++first; });
+    const ReminderCardViewModel otherResume(Reminder::resume, [&] { ++second; });
+    EXPECT_TRUE(resume == otherResume);
+    EXPECT_FALSE(ReminderCardViewModel(Reminder::enableNotification, [] {}) ==
+                 ReminderCardViewModel(Reminder::disabledNotification, [] {}))
+        << "same look, different kinds";
+}
+
+TEST_F(PromptCardTest, SubscribingSwitchesAtOnceAndStaysSubscribedWhenTheServerAgrees) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+    const auto offer = driver.get("subscribe_to_jobalert_not_clicked");
+    EXPECT_NE(offer.text().find("Subscribe"), std::string::npos) << "the offer has its button text";
+
+    driver.tap(offer);
+    EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "subscribed look before the server answers";
+    EXPECT_EQ(cardTypes("feed_card_clicked"), std::vector<std::string>{"jobalert"});
+    const auto answers = tracking->named("job_alert_subscription");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(feedtest::field(answers[0], "answer"), "true");
+    EXPECT_EQ(feedtest::field(answers[0], "context"), "feed_card");
+
+    ASSERT_TRUE(mainQueue.runUntil([&] {
+        const auto profile = env().services->userProfile.profile();
+        return profile && profile->isSubscribedJobNewsletter();
+    }, 60));
+    driver.settle();
+    const auto subscribed = driver.get("subscribe_to_jobalert_clicked");
+    EXPECT_FALSE(subscribed.isInteractive()) << "the subscribed card is no button";
+    EXPECT_FALSE(driver.exists("subscribe_to_jobalert_not_clicked"));
+    EXPECT_EQ(subscribed.text().find("Subscribe"), std::string::npos) << "no button text once subscribed";
+    EXPECT_EQ(platform.server().requests(kNewsletterPath).size(), 1u);
+}
+
+TEST_F(PromptCardTest, ARefusedSubscriptionBringsTheOfferBackAndASecondTapTriesAgain) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    platform.server().injectFault({.path = kNewsletterPath, .status = 500});
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return card->state.get() == SubscribeToJobAlertCardViewModel::State::notClicked; }, 60));
+    driver.settle();
+    ASSERT_TRUE(driver.exists("subscribe_to_jobalert_not_clicked"));
+
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    EXPECT_EQ(cardTypes("feed_card_clicked").size(), 2u);
+    EXPECT_EQ(tracking->named("job_alert_subscription").size(), 2u);
+    ASSERT_TRUE(platform.server().waitForAnswers(kNewsletterPath, 2, std::chrono::seconds(60)));
+}
+
+TEST_F(PromptCardTest, TheJobAlertCardReportsItsDisplayOnceAndTakesTheSchemeColour) {
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    card->state.set(SubscribeToJobAlertCardViewModel::State::clicked);
+    for (const auto scheme : {views::ColorScheme::light, views::ColorScheme::dark}) {
+        show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card).environment([scheme](views::EnvironmentValues& values) {
+            values.colorScheme = scheme;
+        }));
+        ASSERT_TRUE(driver.exists("subscribe_to_jobalert_clicked"));
+        const auto colour = lumaform::designColor(scheme == views::ColorScheme::light ? 7 : 9).name;
+        EXPECT_NE(driver.dump().find(".background(color: " + colour + ")"), std::string::npos) << colour;
+        hide();
+    }
+    EXPECT_EQ(cardTypes("feed_card_display"), std::vector<std::string>{"jobalert"});
+}
