@@ -101,8 +101,8 @@ void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
     if (moreOnServer) {
         shouldReload = false;
         state.set(placeholders());
-        loadFirstPage();
         leavingJobId = jobAdId;
+        loadFirstPage();
         return;
     }
     state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
@@ -125,7 +125,6 @@ void SavedJobAdsViewModel::reloadIfNeeded() {
 }
 
 void SavedJobAdsViewModel::loadFirstPage() {
-    leavingJobId.reset();
     const auto& env = AppEnvironment::current();
     using Outcome = reactive::Result<SavedJobAds, JobServiceError>;
     // Replacing the request cancels the one in flight; it ends with this model.
