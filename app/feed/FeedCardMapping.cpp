@@ -7,6 +7,8 @@
 #include "Analytics/TrackingEvent.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/feed/HomeViewModel.h"
+#include "app/feed/JobAdCardViewModel.h"
+#include "app/myjobs/JobAdSaveManager.h"
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/shell/AppEnvironment.h"
@@ -69,15 +71,30 @@ HomeContentItem HomeViewModel::makeContentItem(const FeedBuilder::Item& item) {
         case Kind::subscribeToJobAlert:
             return HomeContentItem::subscribeToJobAlert(std::make_shared<SubscribeToJobAlertCardViewModel>());
         case Kind::swipeJobsCard: return HomeContentItem::swipeJobCard(SwipeJobCardViewModel());
-        // Offers, job ads, the tutorial, the shortlist state and the online test keep their
-        // place in the list but draw nothing until the display row has cases for their cards.
-        default: return HomeContentItem::bannerError(nullptr);
+        case Kind::jobAd:
+            return HomeContentItem::job(JobAdCardViewModel::make(*item.jobAdValue(), jobDetailsSubject, jobadSaveManager,
+                                                                 JobAdCardViewModel::DisplayContext::feed(false)));
+        case Kind::tutoSwipe:
+            // A details subject and a save manager of its own: the tutorial's taps reach nothing
+            // of the feed.
+            return HomeContentItem::tutoSwipe(JobAdCardViewModel::make(
+                *item.jobAdValue(), JobAdCardViewModel::DetailsSubject(), std::make_shared<JobAdSaveManager>(),
+                JobAdCardViewModel::DisplayContext::feed(false)));
+        // The shortlist offers, the shortlist state and the online-test card have no card model
+        // yet: they keep their place in the list and draw nothing.
+        case Kind::shortlistState:
+        case Kind::shortlist:
+        case Kind::orlenna: return HomeContentItem::bannerError(nullptr);
     }
+    return HomeContentItem::bannerError(nullptr);
 }
 
 std::vector<HomeContentItem> HomeViewModel::makeLoadingPlaceholders() {
-    // The shortlist state and eight job cards, once the display row has cases for them.
-    return std::vector<HomeContentItem>(9, HomeContentItem::bannerError(nullptr));
+    // Eight sample job cards, each with a manager of its own; the shortlist-state card that
+    // heads them has no card model yet.
+    std::vector<HomeContentItem> rows;
+    for (int i = 0; i < 8; ++i) rows.push_back(HomeContentItem::job(JobAdCardViewModel::placeholder()));
+    return rows;
 }
 
 }  // namespace kestrova

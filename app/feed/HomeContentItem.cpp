@@ -1,5 +1,6 @@
 #include "app/feed/HomeContentItem.h"
 
+#include "app/feed/JobAdCardViewModel.h"
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/shell/AppEnvironment.h"
@@ -47,6 +48,10 @@ HomeContentItem HomeContentItem::subscribeToJobAlert(std::shared_ptr<SubscribeTo
     return {SubscribeToJobAlert{std::move(viewModel)}};
 }
 HomeContentItem HomeContentItem::swipeJobCard(SwipeJobCardViewModel viewModel) { return {SwipeJobCard{std::move(viewModel)}}; }
+HomeContentItem HomeContentItem::job(std::shared_ptr<JobAdCardViewModel> viewModel) { return {Job{std::move(viewModel)}}; }
+HomeContentItem HomeContentItem::tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel) {
+    return {TutoSwipe{std::move(viewModel)}};
+}
 
 std::size_t HomeContentItem::id() const {
     return std::visit(
@@ -61,6 +66,8 @@ std::size_t HomeContentItem::id() const {
                 return std::hash<const void*>{}(static_cast<const void*>(row.viewModel.get()));
             },
             [](const SwipeJobCard& row) -> std::size_t { return hashOf(row.viewModel.title); },
+            [](const Job& row) -> std::size_t { return std::hash<foundation::UUID>{}(row.viewModel->id()); },
+            [](const TutoSwipe& row) -> std::size_t { return std::hash<foundation::UUID>{}(row.viewModel->id()); },
         },
         value);
 }
@@ -86,6 +93,8 @@ bool HomeContentItem::operator==(const HomeContentItem& other) const {
                 return row.viewModel == std::get<SubscribeToJobAlert>(other.value).viewModel;
             },
             [&](const SwipeJobCard& row) { return row.viewModel == std::get<SwipeJobCard>(other.value).viewModel; },
+            [&](const Job& row) { return row.viewModel->id() == std::get<Job>(other.value).viewModel->id(); },
+            [&](const TutoSwipe& row) { return row.viewModel->id() == std::get<TutoSwipe>(other.value).viewModel->id(); },
         },
         value);
 }

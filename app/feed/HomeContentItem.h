@@ -17,6 +17,7 @@ struct AlertBannerViewModel;
 
 namespace kestrova {
 
+class JobAdCardViewModel;
 class ReminderCardViewModel;
 class SubscribeToJobAlertCardViewModel;
 
@@ -69,9 +70,26 @@ public:
     struct SwipeJobCard {
         SwipeJobCardViewModel viewModel;
     };
+    struct Job {
+        std::shared_ptr<JobAdCardViewModel> viewModel;
+    };
+    // The job card that plays the swipe tutorial: same identity as the job row of its ad.
+    struct TutoSwipe {
+        std::shared_ptr<JobAdCardViewModel> viewModel;
+    };
     using Value = std::variant<BannerError, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
-                               SwipeJobCard>;
-    enum class Kind { bannerError, emptyJob, loadMoreJobs, uptodateList, reminderCard, subscribeToJobAlert, swipeJobCard };
+                               SwipeJobCard, Job, TutoSwipe>;
+    enum class Kind {
+        bannerError,
+        emptyJob,
+        loadMoreJobs,
+        uptodateList,
+        reminderCard,
+        subscribeToJobAlert,
+        swipeJobCard,
+        job,
+        tutoSwipe
+    };
 
     static HomeContentItem bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner);
     static HomeContentItem emptyJob(EmptyJobsListViewModel viewModel);
@@ -80,6 +98,8 @@ public:
     static HomeContentItem reminderCard(std::shared_ptr<ReminderCardViewModel> viewModel);
     static HomeContentItem subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel);
     static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
+    static HomeContentItem job(std::shared_ptr<JobAdCardViewModel> viewModel);
+    static HomeContentItem tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     template <class Case>

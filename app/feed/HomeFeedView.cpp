@@ -5,6 +5,8 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/feed/FeedListRowViews.h"
+#include "app/feed/JobAdCardViewModel.h"
+#include "app/feed/SwipeContainer.h"
 #include "app/feed/ReminderCardView.h"
 #include "app/feed/SubscribeToJobAlertCardView.h"
 #include "app/shell/AppEnvironment.h"
@@ -24,6 +26,15 @@ constexpr double kPadding = lumaform::LumaformConstant::defaultPadding;
 
 views::Node horizontalInsets(const views::Node& node) { return node.padding(lumaform::setPadding(kPadding, 0)); }
 
+// The impression of a feed card, once per card model however often its row comes back.
+void trackDisplay(const std::shared_ptr<JobAdCardViewModel>& card) {
+    const auto context = card->displayContext;
+    if (context.kind() != JobAdCardViewModel::DisplayContext::Kind::feed || context.displayed()) return;
+    AppEnvironment::current().analytics->track(TrackingEvent::contentAdDisplayed(
+        card->reco, card->context, card->jobAdData.isEarlyApplicant, card->jobAdData.matchedCriteriaCount));
+    card->displayContext = JobAdCardViewModel::DisplayContext::feed(true);
+}
+
 }  // namespace
 
 views::Node HomeViewContainer::body() const {
@@ -38,7 +49,6 @@ views::Node HomeViewContainer::body() const {
 
 views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const HomeContentItem& item, double width) {
     (void)model;
-    (void)width;
     using Kind = HomeContentItem::Kind;
     views::Node node;
     switch (item.kind()) {
@@ -64,6 +74,26 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
                                         .environmentObject(item.as<HomeContentItem::SubscribeToJobAlert>()->viewModel));
             break;
         case Kind::swipeJobCard: break;
+        case Kind::job: {
+            const auto card = item.as<HomeContentItem::Job>()->viewModel;
+            const std::weak_ptr<JobAdCardViewModel> weakCard = card;
+            node = views::Node(SwipeContainerView(
+                                   views::Node(JobAdCardView{card}), width,
+                                   [weakCard](SwipeDirection direction) {
+                                       views::withAnimation(views::Animation::defaultAnimation(), [&] {
+                                           if (auto swiped = weakCard.lock()) swiped->didSwipe(direction);
+                                       });
+                                   },
+                                   true))
+                       .onAppear([weakCard] {
+                           if (auto shown = weakCard.lock()) trackDisplay(shown);
+                       });
+            break;
+        }
+        case Kind::tutoSwipe:
+            // Shown as a plain card until the tutorial animation takes it.
+            node = views::Node(JobAdCardView{item.as<HomeContentItem::TutoSwipe>()->viewModel});
+            break;
     }
     return node.padding(views::Edge::bottom, kPadding);
 }

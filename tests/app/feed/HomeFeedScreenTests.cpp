@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/feed/HomeFeedView.h"
@@ -14,6 +16,7 @@ using Case = HomeViewModel::ContentState::Case;
 namespace {
 
 constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+constexpr std::chrono::milliseconds kLate{1000};
 
 class HomeFeedScreenTest : public feedtest::FeedScreenTest {
 protected:
@@ -36,6 +39,12 @@ protected:
         mainQueue.runUntilIdle();
         driver.settle();
     }
+    std::vector<views::Element> cards() {
+        std::vector<views::Element> found;
+        for (const auto& element : driver.elements())
+            if (element.identifier() == "jobad_card_view_cell") found.push_back(element);
+        return found;
+    }
     bool placeholdersShown() {
         for (const auto& element : driver.elements())
             if (element.isRedacted()) return true;
@@ -51,8 +60,11 @@ protected:
 }  // namespace
 
 TEST_F(HomeFeedScreenTest, AFailedFirstPageShowsTheErrorAndItsRetryReloads) {
-    platform.server().injectFault({.path = kGetAdFeed, .status = 500});
+    // Late answers, so the placeholders stay while the driver settles.
+    platform.server().injectFault({.path = kGetAdFeed, .status = 500, .delay = kLate});
+    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
     showFeed();
+    EXPECT_TRUE(placeholdersShown());
     waitFor(Case::error, 1);
     EXPECT_TRUE(driver.exists(HomeViewModel::errorBanner().message));
     EXPECT_FALSE(placeholdersShown());
@@ -60,6 +72,7 @@ TEST_F(HomeFeedScreenTest, AFailedFirstPageShowsTheErrorAndItsRetryReloads) {
     const auto reload = env().localization->localize("reload_button_title");
     driver.tap(driver.get(reload));
     EXPECT_EQ(model->contentState->kind(), Case::loading);
+    EXPECT_TRUE(placeholdersShown()) << "the retry brings the placeholders back";
     waitFor(Case::content, 2);
     EXPECT_FALSE(driver.exists(reload));
 }
@@ -84,6 +97,7 @@ TEST_F(HomeFeedScreenTest, ComingBackSendsTheScreenViewAgainAndShowsWhatChangedM
     EXPECT_EQ(screenViews(), std::vector<std::string>{"feed"});
     hide();
     EXPECT_FALSE(model->isVisisble);
+    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
     model->feedBuilder->allJobAdsDeletedSubject.send();  // a reload while job details is open
     EXPECT_EQ(model->contentState->kind(), Case::content);
     showFeed();
@@ -91,4 +105,39 @@ TEST_F(HomeFeedScreenTest, ComingBackSendsTheScreenViewAgainAndShowsWhatChangedM
     EXPECT_TRUE(model->isVisisble);
     EXPECT_EQ(model->contentState->kind(), Case::loading) << "the pending reload shows at once";
     waitFor(Case::content, 2);
+}
+
+TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLeaveWhenSwiped) {
+    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
+    showFeed();
+    ASSERT_FALSE(cards().empty());
+    EXPECT_TRUE(cards().front().isRedacted()) << "placeholders while the first page loads";
+    EXPECT_TRUE(tracking->named("content_ad_display").empty()) << "placeholders report nothing";
+    waitFor(Case::content, 1);
+    const auto shown = cards();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown.front().isRedacted());
+    const auto impressions = tracking->named("content_ad_display").size();
+    EXPECT_GT(impressions, 0u);
+    EXPECT_LE(impressions, shown.size());
+
+    const auto first = model->feedBuilder->jobAds[0];
+    const auto second = model->feedBuilder->jobAds[1];
+    driver.swipe(shown.front(), "right");
+    driver.advance(3);  // the one-time explanation of a first swipe
+    ASSERT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/SaveJobAd", 1, std::chrono::seconds(60)));
+    EXPECT_FALSE(model->feedBuilder->jobAds.contains(first.id));
+    driver.settle();
+    driver.swipe(cards().front(), "left");
+    driver.advance(3);
+    ASSERT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/DismissJobAd", 1, std::chrono::seconds(60)));
+    EXPECT_FALSE(model->feedBuilder->jobAds.contains(second.id));
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(platform.server().requests(kGetAdFeed).size(), 1u) << "no reload for a card gone";
+    // The rows that slid in report themselves; those seen before do not again.
+    const auto all = tracking->named("content_ad_display");
+    std::set<std::string> ids;
+    for (const auto& event : all) ids.insert(feedtest::field(event, "content_id"));
+    EXPECT_EQ(ids.size(), all.size()) << "one impression per card";
 }

@@ -84,7 +84,7 @@ TEST_F(HomeViewModelTest, TheFirstPageLoadsOnceAndWaitsForTheScreen) {
     expectRequest();
     EXPECT_EQ(model->contentState->kind(), Case::loading);
     ASSERT_TRUE(model->contentState->loadingValue());
-    EXPECT_EQ(model->contentState->loadingValue()->size(), 9u) << "the shortlist state and eight job cards";
+    EXPECT_EQ(model->contentState->loadingValue()->size(), 8u) << "eight job cards";
     waitFor(Case::content);
     EXPECT_EQ(model->contentState->kind(), Case::loading) << "hidden: the new state waits";
     EXPECT_EQ(answered(), 1u);
