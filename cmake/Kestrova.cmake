@@ -28,8 +28,11 @@ function(kestrova_tests)
   if(NOT T_NO_UNITY)
     kestrova_unity(${T_NAME})
   endif()
-  include(GoogleTest)
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 300)
+  # One CTest entry per test program, its cases run in one process: starting a sanitized program
+  # costs about a CPU-second, more than most cases, so a process per case doubled the test time.
+  # The program prints only its failures; GTEST_FILTER picks cases ("GTEST_FILTER='Feed*' ./test -R AppFeed").
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 1200)
 endfunction()
 
 # kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label only.

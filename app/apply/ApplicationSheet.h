@@ -3,7 +3,6 @@
 // new payload always counts as a new sheet.
 #include <cstdint>
 #include <memory>
-#include <variant>
 
 #include "app/apply/DocumentPreviewViewModel.h"
 #include "app/apply/PDFDocumentPickerViewModel.h"
@@ -16,32 +15,40 @@ class ApplicationSheet {
 public:
     enum class Kind { documentPicker, documentPreview, messageInput };
 
-    static ApplicationSheet documentPicker(std::shared_ptr<PDFDocumentPickerViewModel> model) { return ApplicationSheet(std::move(model)); }
-    static ApplicationSheet documentPreview(std::shared_ptr<DocumentPreviewViewModel> model) { return ApplicationSheet(std::move(model)); }
-    static ApplicationSheet messageInput(std::shared_ptr<ApplicationMessageInputViewModel> model) { return ApplicationSheet(std::move(model)); }
+    static ApplicationSheet documentPicker(std::shared_ptr<PDFDocumentPickerViewModel> model) {
+        ApplicationSheet sheet(Kind::documentPicker, model.get());
+        sheet.picker_ = std::move(model);
+        return sheet;
+    }
+    static ApplicationSheet documentPreview(std::shared_ptr<DocumentPreviewViewModel> model) {
+        ApplicationSheet sheet(Kind::documentPreview, model.get());
+        sheet.preview_ = std::move(model);
+        return sheet;
+    }
+    static ApplicationSheet messageInput(std::shared_ptr<ApplicationMessageInputViewModel> model) {
+        ApplicationSheet sheet(Kind::messageInput, model.get());
+        sheet.messageInput_ = std::move(model);
+        return sheet;
+    }
 
-    Kind kind() const { return static_cast<Kind>(payload_.index()); }
+    Kind kind() const { return kind_; }
     // The payload of the case; null for another case.
-    std::shared_ptr<PDFDocumentPickerViewModel> picker() const { return get<0>(); }
-    std::shared_ptr<DocumentPreviewViewModel> preview() const { return get<1>(); }
-    std::shared_ptr<ApplicationMessageInputViewModel> messageInput() const { return get<2>(); }
+    const std::shared_ptr<PDFDocumentPickerViewModel>& picker() const { return picker_; }
+    const std::shared_ptr<DocumentPreviewViewModel>& preview() const { return preview_; }
+    const std::shared_ptr<ApplicationMessageInputViewModel>& messageInput() const { return messageInput_; }
 
     // The payload object's address.
-    std::uintptr_t id() const {
-        return std::visit([](const auto& p) { return reinterpret_cast<std::uintptr_t>(p.get()); }, payload_);
-    }
-    friend bool operator==(const ApplicationSheet& a, const ApplicationSheet& b) { return a.id() == b.id(); }
+    std::uintptr_t id() const { return id_; }
+    friend bool operator==(const ApplicationSheet& a, const ApplicationSheet& b) { return a.id_ == b.id_; }
 
 private:
-    using Payload = std::variant<std::shared_ptr<PDFDocumentPickerViewModel>, std::shared_ptr<DocumentPreviewViewModel>,
-                                 std::shared_ptr<ApplicationMessageInputViewModel>>;
-    explicit ApplicationSheet(Payload payload) : payload_(std::move(payload)) {}
-    template <std::size_t I>
-    std::variant_alternative_t<I, Payload> get() const {
-        if (const auto* p = std::get_if<I>(&payload_)) return *p;
-        return nullptr;
-    }
-    Payload payload_;
+    ApplicationSheet(Kind kind, const void* payload) : kind_(kind), id_(reinterpret_cast<std::uintptr_t>(payload)) {}
+    Kind kind_;
+    std::uintptr_t id_;
+    // One strong reference, to the payload of the case.
+    std::shared_ptr<PDFDocumentPickerViewModel> picker_;
+    std::shared_ptr<DocumentPreviewViewModel> preview_;
+    std::shared_ptr<ApplicationMessageInputViewModel> messageInput_;
 };
 
 }  // namespace kestrova

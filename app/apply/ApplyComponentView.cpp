@@ -11,8 +11,8 @@
 namespace kestrova {
 
 using namespace views;
-using Identifier = AccessibilityIdentifier::JobDetailsIdentifier;
-using Kind = ApplyComponentViewModel::DisplayType::Kind;
+using ButtonIdentifier = AccessibilityIdentifier::JobDetailsIdentifier;
+using DisplayKind = ApplyComponentViewModel::DisplayType::Kind;
 
 Node ApplyComponentView::body() const {
     auto model = viewModel.get();
@@ -21,23 +21,23 @@ Node ApplyComponentView::body() const {
     const auto font = lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2));
     auto tap = [model] { model->didTapButton(); };
     switch (type.kind) {
-        case Kind::external: {
+        case DisplayKind::external: {
             const bool loading = model->isLoading.get();
             Node button = lumaform::MainButton(type.title, font, bind(model, &ApplyComponentViewModel::isLoading),
                                                lumaform::LumaformColor(12), tap)
                               .apply(lumaform::BlackButtonStyle(wide));
             // The icon goes while the link is being resolved.
             if (!loading) button = button.recordModifier("buttonIcon", {{"image", lumaform::LumaformImage(79).name()}});
-            return accessibilityIdentifier(button, AccessibilityIdentifier::jobDetails(Identifier::companyApplyButton));
+            return accessibilityIdentifier(button, AccessibilityIdentifier::jobDetails(ButtonIdentifier::companyApplyButton));
         }
-        case Kind::fastApply:
-        case Kind::twoClickApply: {
+        case DisplayKind::fastApply:
+        case DisplayKind::twoClickApply: {
             Node button = lumaform::MainButton(type.title, font, Binding<bool>::constant(false), lumaform::LumaformColor(12), tap)
                               .apply(lumaform::PrimaryButtonStyle(wide, lumaform::LumaformImage(131).name()));
-            const auto id = type.kind == Kind::fastApply ? Identifier::internalApplyButton : Identifier::twoClicksApplyButton;
+            const auto id = type.kind == DisplayKind::fastApply ? ButtonIdentifier::internalApplyButton : ButtonIdentifier::twoClicksApplyButton;
             return accessibilityIdentifier(button, AccessibilityIdentifier::jobDetails(id));
         }
-        case Kind::unspecified:
+        case DisplayKind::unspecified:
             break;
     }
     return EmptyView();

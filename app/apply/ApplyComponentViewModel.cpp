@@ -20,9 +20,9 @@ namespace {
 
 using reactive::AnyPublisher;
 using reactive::Never;
-using Kind = ApplyComponentViewModel::DisplayType::Kind;
+using ApplyKind = ApplyComponentViewModel::DisplayType::Kind;
 
-std::string localized(const char* key) { return AppEnvironment::current().localization->localize(key); }
+std::string applyText(const char* key) { return AppEnvironment::current().localization->localize(key); }
 
 ApplyComponentViewModel::DisplayType displayTypeOf(const JobAdModel& jobAd) {
     using DisplayType = ApplyComponentViewModel::DisplayType;
@@ -30,12 +30,12 @@ ApplyComponentViewModel::DisplayType displayTypeOf(const JobAdModel& jobAd) {
         case JobAd::ApplyType::fastApply:
             // A format the app cannot apply with gets no button rather than one that does nothing.
             if (jobAd.applyFormat == JobAd::ApplyFormat::unspecified) return DisplayType::unspecified();
-            return DisplayType::fastApply(localized("job_details_fast_apply_button_title"));
+            return DisplayType::fastApply(applyText("job_details_fast_apply_button_title"));
         case JobAd::ApplyType::external:
             if (!jobAd.offerUrl || !isWebURL(*jobAd.offerUrl)) return DisplayType::unspecified();
-            return DisplayType::external(localized("job_details_top_button_apply_text"), *jobAd.offerUrl);
+            return DisplayType::external(applyText("job_details_top_button_apply_text"), *jobAd.offerUrl);
         case JobAd::ApplyType::twoClicksApply:
-            return DisplayType::twoClickApply(localized("job_details_two_clicks_apply_button_title"));
+            return DisplayType::twoClickApply(applyText("job_details_two_clicks_apply_button_title"));
         case JobAd::ApplyType::unspecified:
             break;
     }
@@ -121,14 +121,14 @@ void ApplyComponentViewModel::didTapButton() {
     const DisplayType current = applyType.get();
 
     switch (current.kind) {
-        case Kind::external:
+        case ApplyKind::external:
             if (isResolving_) return;
             isResolving_ = true;
             externalApplySubject.send(*current.url);
             env.analytics->track(TrackingEvent::applyClicked(reco, content, screen, TrackingEvent::ApplicationType::externalApplication));
             env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
             return;
-        case Kind::fastApply: {
+        case ApplyKind::fastApply: {
             const auto event = TrackingEvent::applyClicked(reco, content, screen, TrackingEvent::ApplicationType::internalApplication);
             switch (jobAd.applyFormat) {
                 case JobAd::ApplyFormat::text:
@@ -145,11 +145,11 @@ void ApplyComponentViewModel::didTapButton() {
             env.monitoring->logger.warning("User try to apply on fast application job with unspecified apply format");
             return;
         }
-        case Kind::twoClickApply:
+        case ApplyKind::twoClickApply:
             applyButtonClickedSubject.send(JobApplyType::twoClicksApply(data));
             env.analytics->track(TrackingEvent::applyClicked(reco, content, screen, TrackingEvent::ApplicationType::cvApplication));
             return;
-        case Kind::unspecified:
+        case ApplyKind::unspecified:
             env.monitoring->logger.warning("User did tap on unspecified apply type");
             return;
     }

@@ -11,13 +11,13 @@
 namespace kestrova {
 
 using namespace views;
-using Identifier = AccessibilityIdentifier::UploadedCvIdentifiers;
-using Kind = ResumeCardViewModel::SelectionType::Kind;
+using CardIdentifier = AccessibilityIdentifier::UploadedCvIdentifiers;
+using CardKind = ResumeCardViewModel::SelectionType::Kind;
 
 Node ResumeCardView::body() const {
     const auto model = viewModel;
     auto select = [model] { model.select(); };
-    const bool upload = model.selectionType.kind == Kind::upload;
+    const bool upload = model.selectionType.kind == CardKind::upload;
 
     Node accessory;
     if (upload && isLoading.get()) {
@@ -31,7 +31,7 @@ Node ResumeCardView::body() const {
             lumaform::MainButton(model.displayCvButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4)),
                                  Binding<bool>::constant(false), lumaform::LumaformColor(12), select)
                 .apply(lumaform::LinkButtonStyle()),
-            AccessibilityIdentifier::uploadedCv(Identifier::viewResumeButton));
+            AccessibilityIdentifier::uploadedCv(CardIdentifier::viewResumeButton));
     }
 
     std::vector<Node> row;
@@ -42,12 +42,12 @@ Node ResumeCardView::body() const {
                                             .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
                                             .multilineTextAlignment(Alignment::leading)
                                             .foregroundColor(lumaform::designColor(7)),
-                                        AccessibilityIdentifier::uploadedCv(Identifier::title)),
+                                        AccessibilityIdentifier::uploadedCv(CardIdentifier::title)),
                 accessibilityIdentifier(TextVerbatim(model.subtitle)
                                             .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
                                             .foregroundColor(lumaform::designColor(8))
                                             .lineLimit(1),
-                                        AccessibilityIdentifier::uploadedCv(Identifier::fileName))})
+                                        AccessibilityIdentifier::uploadedCv(CardIdentifier::fileName))})
             .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading}));
     row.push_back(accessory);
     Node content = HStack(Alignment::center, 12, row)

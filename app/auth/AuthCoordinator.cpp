@@ -2,13 +2,18 @@
 
 #include "NetworkKit/AuthenticationService.h"
 #include "app/auth/LandingViewModel.h"
+#include "app/auth/SignupCredentialsView.h"
+#include "app/auth/SignupCredentialsViewModel.h"
 #include "app/auth/SigninOAuthView.h"
 #include "app/auth/SigninOAuthViewModel.h"
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/WindowKey.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
+#include "platform/lumaform/Design.h"
 #include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/SystemControllers.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -75,6 +80,38 @@ void AuthCoordinator::showSignin() {
     auto controller = lumaform::HostingScreenController::make(root);
     controller->disableKeyboardAvoidance();
     navigationController->pushViewController(controller, true);
+}
+
+void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
+    auto model = SignupCredentialsViewModel::make(signupType);
+    auto weak = weakSelf<AuthCoordinator>();
+    cancellables.push_back(model->presentSignupSecondStep.sink([weak](const SignupCredentialsViewModel::NextStep&) {
+        // The profile form that creates the account with these credentials is onboarding's.
+        if (auto self = weak.lock()) self->onboardingUnavailable("sign-up profile form");
+    }));
+    std::weak_ptr<ui::UIWindow> windowValue = window;
+    auto root = views::Node(SignupCredentialsViewContainer{}).environmentObject(model).environment(
+        [windowValue](views::EnvironmentValues& values) { setWindow(values, windowValue.lock()); });
+    auto controller = lumaform::HostingScreenController::make(root);
+    controller->disableKeyboardAvoidance();
+    navigationController->pushViewController(controller, true);
+}
+
+void AuthCoordinator::signupDidCreateAccount() {
+    if (auto strong = delegate.lock()) strong->authCoordinatorNeedsOnboarding(*this);
+}
+
+void AuthCoordinator::signupNeedsEmailValidation() {
+    // Read by the launch decision at the next start, whether or not anyone hears of it now.
+    AppEnvironment::current().userDefaults->setBool(true, KeyValueStorage::Key::didSignedUpCcWithoutSso);
+    if (auto strong = delegate.lock()) strong->authCoordinatorNeedsEmailValidation(*this);
+}
+
+void AuthCoordinator::presentInAppBrowser(const foundation::URL& url) {
+    auto browser = std::make_shared<ui::SFSafariViewController>(url);
+    browser->preferredBarTintColor = lumaform::uiColor(19);
+    browser->preferredControlTintColor = lumaform::uiColor(0);
+    navigationController->present(browser, true);
 }
 
 void AuthCoordinator::onboardingUnavailable(const std::string& step) {

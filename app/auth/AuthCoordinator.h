@@ -10,9 +10,14 @@
 
 #include "AccountService/SignInRecords.h"
 #include "UserProfileService/UserProfile.h"
+#include "app/auth/SignupType.h"
 #include "app/shell/Coordinator.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
 #include "platform/reactive/Cancellable.h"
+
+namespace foundation {
+class URL;
+}
 
 namespace ui {
 class UINavigationController;
@@ -73,6 +78,16 @@ public:
 
     void start() override;
     std::string typeName() const override { return "AuthCoordinator"; }
+
+    // Where the school choice's sign-up leads: the credentials step for that sign-up type. Its
+    // next step, the profile form, belongs to onboarding.
+    void showSignupCredentials(const SignupType& signupType);
+    // The profile form's outcomes: the account is ready (onboarding follows), or its e-mail
+    // address must be confirmed first (remembered for the next launch, then e-mail validation).
+    void signupDidCreateAccount();
+    void signupNeedsEmailValidation();
+    // A link of the sign-up terms, in the in-app browser over the current screen.
+    void presentInAppBrowser(const foundation::URL& url);
 
 private:
     void showLanding();

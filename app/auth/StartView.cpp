@@ -1,5 +1,6 @@
 #include "app/auth/StartView.h"
 
+#include "app/ui/AlertPresenter.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 
@@ -19,29 +20,12 @@ Node StartView::body() const {
 
 Node StartViewContainer::body() const {
     auto model = viewModel.get();
-    return presentLaunchAlert(Node(StartView{})
-                                  .navigationTitle("")
-                                  .navigationBarTitleDisplayMode("inline")
-                                  .navigationBarHidden(true)
-                                  .navigationBarBackButtonHidden(true),
-                              bind(model, &StartViewModel::alertViewModel));
-}
-
-Node presentLaunchAlert(const Node& content, Binding<std::optional<LaunchAlert>> alert) {
-    return content.alert<LaunchAlert>(alert, [](const LaunchAlert& value) {
-        AlertContent alertContent;
-        alertContent.title = value.title;
-        alertContent.message = value.message.value_or("");
-        alertContent.verbatim = true;
-        for (const auto& button : {value.primaryButton, value.secondaryButton}) {
-            if (!button) continue;
-            const auto role = button->kind == LaunchAlertButton::Kind::cancel        ? AlertButton::Role::cancel
-                              : button->kind == LaunchAlertButton::Kind::destructive ? AlertButton::Role::destructive
-                                                                                     : AlertButton::Role::defaultRole;
-            alertContent.buttons.push_back(AlertButton{button->title, role, button->action});
-        }
-        return alertContent;
-    });
+    return alert(Node(StartView{})
+                     .navigationTitle("")
+                     .navigationBarTitleDisplayMode("inline")
+                     .navigationBarHidden(true)
+                     .navigationBarBackButtonHidden(true),
+                 bind(model, &StartViewModel::alertViewModel));
 }
 
 }  // namespace kestrova

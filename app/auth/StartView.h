@@ -17,7 +17,4 @@ struct StartViewContainer {
     views::Node body() const;
 };
 
-// Presents the alert held in the binding; closing it in any way clears the binding.
-views::Node presentLaunchAlert(const views::Node& content, views::Binding<std::optional<LaunchAlert>> alert);
-
 }  // namespace kestrova

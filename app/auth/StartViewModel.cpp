@@ -213,33 +213,31 @@ void StartViewModel::handleLaunchResult(ConfigResponse::VersionStatus versionSta
     navigationActionPublisher.send(*decision.action);
 }
 
-LaunchAlert StartViewModel::updateAlertViewModel(std::optional<NavigationAction> available) const {
+AlertViewModel StartViewModel::updateAlertViewModel(std::optional<NavigationAction> available) const {
     const auto& localization = *AppEnvironment::current().localization;
-    LaunchAlertButton update{LaunchAlertButton::Kind::defaultButton, localization.localize("button_update_now_title"),
-                             [] { openStorePage(); }};
+    auto update = AlertButtonViewModel::defaultButton(localization.localize("button_update_now_title"), [] { openStorePage(); });
     if (!available) {
         return {localization.localize("update_required_title"), localization.localize("update_required_message"),
                 std::move(update), std::nullopt};
     }
     std::weak_ptr<const StartViewModel> weak = weak_from_this();
-    LaunchAlertButton later{LaunchAlertButton::Kind::cancel, localization.localize("button_update_later_title"),
-                            [weak, action = *available] {
-                                if (auto self = weak.lock()) self->navigationActionPublisher.send(action);
-                            }};
+    auto later = AlertButtonViewModel::cancel(localization.localize("button_update_later_title"),
+                                              [weak, action = *available] {
+                                                  if (auto self = weak.lock()) self->navigationActionPublisher.send(action);
+                                              });
     return {localization.localize("update_available_title"), localization.localize("update_available_message"),
             std::move(update), std::move(later)};
 }
 
-LaunchAlert StartViewModel::retryAlertViewModel() {
+AlertViewModel StartViewModel::retryAlertViewModel() {
     const auto& localization = *AppEnvironment::current().localization;
     std::weak_ptr<StartViewModel> weak = weak_from_this();
-    LaunchAlertButton retry{LaunchAlertButton::Kind::defaultButton, localization.localize("button_retry_title"),
-                            [weak] {
-                                // After the alert has closed, so a fresh alert is not cleared with it.
-                                AppEnvironment::current().scheduler.schedule([weak] {
-                                    if (auto self = weak.lock()) self->launch();
-                                });
-                            }};
+    auto retry = AlertButtonViewModel::defaultButton(localization.localize("button_retry_title"), [weak] {
+        // After the alert has closed, so a fresh alert is not cleared with it.
+        AppEnvironment::current().scheduler.schedule([weak] {
+            if (auto self = weak.lock()) self->launch();
+        });
+    });
     return {localization.localize("launch_connection_error_title"), localization.localize("technical_error_message"),
             std::move(retry), std::nullopt};
 }

@@ -9,7 +9,7 @@
 #include "AccountService/SignInRecords.h"
 #include "NetworkKit/ConfigRecords.h"
 #include "UserProfileService/UserProfile.h"
-#include "app/auth/LaunchAlert.h"
+#include "app/ui/AlertViewModel.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
@@ -57,7 +57,7 @@ public:
     // Create with std::make_shared: the subscriptions and alert buttons hold the model weakly.
     StartViewModel();
 
-    reactive::Published<std::optional<LaunchAlert>> alertViewModel{*this, std::nullopt};
+    reactive::Published<std::optional<AlertViewModel>> alertViewModel{*this, std::nullopt};
     reactive::PassthroughSubject<NavigationAction, reactive::Never> navigationActionPublisher;
     // At most one action per launch(); nothing is replayed.
     reactive::AnyPublisher<NavigationAction, reactive::Never> navigationAction;
@@ -76,8 +76,8 @@ public:
 
 private:
     void handleLaunchResult(ConfigResponse::VersionStatus versionStatus, const Decision& decision);
-    LaunchAlert updateAlertViewModel(std::optional<NavigationAction> available) const;
-    LaunchAlert retryAlertViewModel();
+    AlertViewModel updateAlertViewModel(std::optional<NavigationAction> available) const;
+    AlertViewModel retryAlertViewModel();
     static void openStorePage();
 };
 

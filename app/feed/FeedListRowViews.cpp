@@ -25,7 +25,7 @@ std::string identifier(EmptyId element) { return AccessibilityIdentifier::emptyJ
 
 views::Node LoadingMoreView::body() const {
     auto onAppear = viewModel.onAppear;
-    return lumaform::ActivityIndicator(lumaform::ActivityIndicatorStyle::medium, lumaform::designColor(0))
+    return lumaform::ActivityIndicator(true, lumaform::LumaformColor(0), lumaform::ActivityIndicatorStyle::medium)
         .padding(lumaform::LumaformConstant::defaultPadding)
         .frame(views::Node::FrameLimits{.maxWidth = kInfinity})
         .onAppear([onAppear] {

@@ -1,5 +1,7 @@
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 
+#include <set>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
@@ -15,6 +17,12 @@ namespace {
 std::string localized(const char* key) {
     const auto& localization = AppEnvironment::current().localization;
     return localization ? localization->localize(key) : std::string(key);
+}
+
+// Subscription calls whose answer has not been delivered yet (main queue only).
+std::set<std::shared_ptr<reactive::AnyCancellable>>& callsInFlight() {
+    static std::set<std::shared_ptr<reactive::AnyCancellable>> calls;
+    return calls;
 }
 
 void track(const TrackingEvent& event) {
@@ -52,15 +60,22 @@ void SubscribeToJobAlertCardViewModel::didTap() {
         return;
     }
     std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
-    // Success or failure as one value, so the main queue sees the outcome either way.
-    cancellable = env.services->userProfile.subscribeJobsNewsletter()
-                      .map([](const UserProfile&) { return true; })
-                      .catchError([](const UserProfileServiceError&) { return reactive::Just<bool>(false); })
-                      .receiveOn(env.scheduler)
-                      .sink([weak](bool succeeded) {
+    // The request outlives the card: a feed rebuilt while it runs must not drop a subscription
+    // the student was already shown as done. The call stays among the calls in flight until its
+    // answer is delivered; only the answer needs the card.
+    auto call = std::make_shared<reactive::AnyCancellable>();
+    std::weak_ptr<reactive::AnyCancellable> weakCall = call;
+    *call = env.services->userProfile.subscribeJobsNewsletter()
+                .map([](const UserProfile&) { return true; })
+                .catchError([](const UserProfileServiceError&) { return reactive::Just<bool>(false); })
+                .receiveOn(env.scheduler)
+                .sink([weakCall](const reactive::Completion<reactive::Never>&) { callsInFlight().erase(weakCall.lock()); },
+                      [weak](bool succeeded) {
                           auto self = weak.lock();
                           if (self && !succeeded) self->state.set(State::notClicked);
                       });
+    cancellable = *call;
+    callsInFlight().insert(std::move(call));
 }
 
 void SubscribeToJobAlertCardViewModel::didAppear() {

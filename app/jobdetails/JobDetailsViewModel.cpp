@@ -2,9 +2,12 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
+#include "app/apply/ApplyComponentViewModel.h"
 #include "app/jobdetails/JobDescriptionViewModel.h"
+#include "app/jobdetails/JobDetailCompanyViewModel.h"
 #include "app/jobdetails/JobDetailsHeaderViewModel.h"
 #include "app/myjobs/JobAdSaveManager.h"
+#include "app/myjobs/SaveButton.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "app/ui/ActivityViewModel.h"
@@ -75,6 +78,7 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeCommon(const JobAd
     auto model = std::make_shared<JobDetailsViewModel>(Token{}, job, std::move(manager), context);
     model->headerViewModel =
         std::make_shared<JobDetailsHeaderViewModel>(JobDetailsHeaderViewModel::Data::make(job, profile->school));
+    if (job.companyId) model->companySectionViewModel = std::make_shared<JobDetailCompanyViewModel>(*job.companyId, context);
     model->jobDescritpionSectionTitle = localize("job_details_job_description");
     model->descriptionViewModel = std::make_shared<JobDescriptionViewModel>(
         JobDescriptionViewModel::JobType::jobAd(job.id, job.description), context);
@@ -83,10 +87,16 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeCommon(const JobAd
 
 std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::make(const JobAdModel& job,
                                                                std::shared_ptr<JobAdSaveManager> jobAdSaveManager,
-                                                               JobDetailsDisplayContext) {
+                                                               JobDetailsDisplayContext displayContext) {
     auto model = makeCommon(job, std::move(jobAdSaveManager));
     if (!model) return nullptr;
     model->makeShareContent();
+    model->saveButtonViewModel = SaveJobButtonViewModel::make(job, model->jobAdSaveManager);
+    auto top = std::make_shared<ApplyComponentViewModel>(job, displayContext);
+    auto bottom = std::make_shared<ApplyComponentViewModel>(job, displayContext);
+    model->applyClikedPublisher = top->applyPublisher.merge(bottom->applyPublisher);
+    model->topApplyComponentViewModel = std::move(top);
+    model->bottomApplyComponentViewModel = std::move(bottom);
     model->followSaveResults();
     model->followApplications();
     return model;
@@ -146,6 +156,8 @@ void JobDetailsViewModel::followApplications() {
             auto self = weak.lock();
             if (!self) return;
             self->messageBanner = MessageBannerComponentViewModel::jobApplied(now());
+            self->topApplyComponentViewModel = nullptr;
+            self->bottomApplyComponentViewModel = nullptr;
         })
         .store(cancellables);
 }

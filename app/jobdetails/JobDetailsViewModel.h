@@ -8,10 +8,13 @@
 
 #include "Analytics/ContentContext.h"
 #include "JobService/JobAdModel.h"
+#include "app/apply/JobApplyType.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
 #include "app/shell/JobDetailsData.h"
 #include "app/ui/SnackbarView.h"
+#include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Never.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 
@@ -21,6 +24,9 @@ class JobAdSaveManager;
 class JobDetailsHeaderViewModel;
 class JobDescriptionViewModel;
 class ActivityViewModel;
+class ApplyComponentViewModel;
+class JobDetailCompanyViewModel;
+class SaveJobButtonViewModel;
 
 class JobDetailsViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<JobDetailsViewModel> {
 public:
@@ -40,12 +46,19 @@ public:
     ~JobDetailsViewModel() override;
 
     std::shared_ptr<JobDetailsHeaderViewModel> headerViewModel;
+    std::shared_ptr<JobDetailCompanyViewModel> companySectionViewModel;  // none without a company id
     std::string jobDescritpionSectionTitle;
     reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel{*this, std::nullopt};
     reactive::Published<bool> isWalkthroughVisible{*this, false};
     reactive::Published<std::optional<MessageBannerComponentViewModel>> messageBanner{*this, std::nullopt};
+    reactive::Published<std::shared_ptr<ApplyComponentViewModel>> topApplyComponentViewModel{*this, nullptr};
+    reactive::Published<std::shared_ptr<ApplyComponentViewModel>> bottomApplyComponentViewModel{*this, nullptr};
     std::shared_ptr<ActivityViewModel> shareContent;  // none: nothing to share
+    std::shared_ptr<SaveJobButtonViewModel> saveButtonViewModel;  // none: no save toggle
     std::shared_ptr<JobDescriptionViewModel> descriptionViewModel;
+    // The apply requests of both apply blocks, for the coordinator; none without apply blocks.
+    // It stays after an application, when the blocks are gone.
+    std::optional<reactive::AnyPublisher<JobApplyType, reactive::Never>> applyClikedPublisher;
     const JobAdModel job;
     reactive::CancellableSet cancellables;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;

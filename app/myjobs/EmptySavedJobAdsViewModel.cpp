@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "NavigationRouter/NavigationRouter.h"
+#include "UserProfileService/ProfileCompletion.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "clients/Localization/Localization.h"
@@ -19,10 +20,8 @@ std::string emptySavedText(const char* key) {
 
 // Only the job-search criteria decide: a missing resume, language or shortlist opt-in does not.
 EmptyState emptySavedVariant(const UserProfile& profile) {
-    const auto& criteria = profile.searchCriteria;
-    const bool incomplete = !criteria.startAt || criteria.positionCategories.empty() || criteria.contractTypes.empty() ||
-                            criteria.locations.empty();
-    return incomplete ? EmptyState::withoutSearchCritera : EmptyState::withSearchCriteria;
+    return ProfileCompletion(profile).isMissing(ProfileCompletion::MissingData::searchCriteria()) ? EmptyState::withoutSearchCritera
+                                                                                               : EmptyState::withSearchCriteria;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/myjobs/ProfilesNavigationButton.h"
 
 #include "NavigationRouter/NavigationRouter.h"
+#include "UserProfileService/ProfileCompletion.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "app/ui/AccessibilityIdentifier.h"
@@ -12,15 +13,6 @@
 namespace kestrova {
 
 namespace {
-
-// Nothing that the profile completion tracks is missing: shortlist opt-in, resume, spoken
-// languages and complete job-search criteria.
-bool profileIsComplete(const UserProfile& profile) {
-    const auto& criteria = profile.searchCriteria;
-    const bool criteriaComplete = criteria.startAt && !criteria.positionCategories.empty() &&
-                                  !criteria.contractTypes.empty() && !criteria.locations.empty();
-    return profile.isShortlistOptin && profile.resume && !profile.languages.empty() && criteriaComplete;
-}
 
 reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
@@ -41,7 +33,7 @@ ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string
         .removeDuplicates()
         .assign(carrerCenterLogoURL);
     signedInProfiles()
-        .map([](const UserProfile& profile) { return profileIsComplete(profile); })
+        .map([](const UserProfile& profile) { return ProfileCompletion(profile).isCompleted(); })
         .removeDuplicates()
         .map([](bool complete) { return std::string(complete ? "avatar_complete" : "avatar_uncomplete"); })
         .assign(profileImageName);

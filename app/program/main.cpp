@@ -10,6 +10,7 @@
 // KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
 // the app with a link (a deep link or a web link), as the system would.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -144,6 +145,27 @@ void registerWaitForCommand() {
         });
 }
 
+// Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
+// output can time it: "report feed" prints "report feed: rss 81234 kB".
+void registerReportCommand() {
+    views::CommandInterpreter::addCommand(
+        "report", [](const std::string& arguments, views::Driver& driver, std::ostream& out) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() != 1) throw views::DriverError("Usage: report <label>");
+            driver.settle();
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            std::string rss = "unknown";
+            while (std::getline(status, line)) {
+                if (line.rfind("VmRSS:", 0) == 0) {
+                    std::istringstream fields(line.substr(6));
+                    fields >> rss;
+                }
+            }
+            out << "report " << words[0] << ": rss " << rss << " kB" << std::endl;
+        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +197,7 @@ int main(int argc, char** argv) {
     sysui::registerDriverCommands();
     registerGestureCommand();
     registerWaitForCommand();
+    registerReportCommand();
 
     int status = 0;
     ui::UIApplicationMainArguments arguments;

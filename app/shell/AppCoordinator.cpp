@@ -1,6 +1,7 @@
 #include "app/shell/AppCoordinator.h"
 
 #include "Analytics/AnalyticsType.h"
+#include "app/auth/EmailValidationCoordinator.h"
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
 #include "app/shell/AppEnvironment.h"
@@ -157,7 +158,26 @@ void AppCoordinator::startMainFlow() {
     coordinator->start();
 }
 
-void AppCoordinator::startEmailValidationFlow() { logInfo("E-mail validation flow is not available"); }
+void AppCoordinator::startEmailValidationFlow() {
+    auto coordinator = std::make_shared<EmailValidationCoordinator>(navigationController);
+    auto weak = weakSelf<AppCoordinator>();
+    coordinator->didFinishEmailValidation = [weak](EmailValidationCoordinator& child) {
+        auto self = weak.lock();
+        if (!self) return;
+        keepUntilNextTurn(child);
+        self->removeChild(child);
+        self->startOnboardingFlow();
+    };
+    coordinator->redirectToSignup = [weak](EmailValidationCoordinator& child) {
+        auto self = weak.lock();
+        if (!self) return;
+        keepUntilNextTurn(child);
+        self->removeChild(child);
+        self->startAuthFlow(AuthCoordinator::NavigationAction::landing());
+    };
+    addChild(coordinator);
+    coordinator->start();
+}
 
 void AppCoordinator::startOnboardingFlow() {
     // The onboarding screens are not part of this build: nothing opens.

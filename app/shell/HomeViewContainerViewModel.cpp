@@ -2,6 +2,8 @@
 
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/myjobs/JobAdSaveManager.h"
+#include "app/myjobs/MyJobsContainerViewModel.h"
+#include "app/myjobs/ProfilesNavigationButton.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "app/ui/AccessibilityIdentifier.h"
@@ -67,7 +69,7 @@ std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::stri
     return std::nullopt;
 }
 
-// The jobs (subsystem 10), saved-jobs (13), search (14) and events (17) tab screens are not part
+// The jobs (subsystem 10), search (14) and events (17) tab screens are not part
 // of the app yet: until each tab's model exists, it asks for nothing.
 HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
     return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};
@@ -81,6 +83,10 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
                                                        std::shared_ptr<JobAdSaveManager> saveManager,
                                                        TabRequests tabRequests)
     : currentIndex(tabIndex), jobAdSaveManager(std::move(saveManager)) {
+    myJobsContainerViewModel = std::make_shared<MyJobsContainerViewModel>(jobAdSaveManager);
+    tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails);
+    tabRequests.enhancedSchoolTaps =
+        tabRequests.enhancedSchoolTaps.merge(myJobsContainerViewModel->navigationViewModel->presentEnhancedSchool);
     items = {
         item("bottom_navigation_jobs_item_title", 57, 56, TabBarId::home, TabIndex::home),
         item("bottom_navigation_saved_item_title", 54, 53, TabBarId::savedJobAds, TabIndex::savedJobs),

@@ -18,6 +18,7 @@
 namespace kestrova {
 
 class JobAdSaveManager;
+class MyJobsContainerViewModel;
 
 class HomeViewContainerViewModel {
 public:
@@ -80,6 +81,8 @@ public:
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
 
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
+    // The saved and applied jobs tab; its requests join the given tab requests.
+    std::shared_ptr<MyJobsContainerViewModel> myJobsContainerViewModel;
 };
 
 }  // namespace kestrova

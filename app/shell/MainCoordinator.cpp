@@ -7,6 +7,7 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "UserProfileService/UserProfileService.h"
+#include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/myjobs/JobAdSaveManager.h"
 #include "app/feed/EnhancedExplanationView.h"
 #include "app/shell/AppEnvironment.h"
@@ -49,7 +50,13 @@ std::string localized(const char* key) {
 void flowNotAvailable(const std::string& flow) {
     if (auto logger = shell_detail::labelledLogger("MainCoordinator")) logger->info(flow + " flow is not available");
 }
-void startJobDetailsFlow(const JobDetailsData&) { flowNotAvailable("Job details"); }
+// One flow per request, pushed on the tab's stack; it tells this coordinator when it ends.
+void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
+    auto flow = JobDetailsCoordinator::make(main.navigationController, data, main.saveManager);
+    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    main.addChild(flow);
+    flow->start();
+}
 void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
 void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
@@ -135,7 +142,7 @@ void MainCoordinator::start() {
 void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
     using Navigation = HomeViewContainerViewModel::Navigation;
     if (const auto* detail = std::get_if<Navigation::JobDetail>(&navigation.value)) {
-        startJobDetailsFlow(detail->data);
+        startJobDetailsFlow(*this, detail->data);
     } else if (const auto* school = std::get_if<Navigation::EnhancedByKestrova>(&navigation.value)) {
         presentSchoolPartnership(school->logoUrl, school->schoolName);
     } else {

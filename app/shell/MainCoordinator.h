@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
 #include "app/shell/Coordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "platform/reactive/Cancellable.h"
@@ -36,7 +37,7 @@ public:
     virtual void mainCoordinatorDidLogout(MainCoordinator& coordinator) = 0;
 };
 
-class MainCoordinator : public Coordinator {
+class MainCoordinator : public Coordinator, public JobDetailsCoordinatorDelegate {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -66,7 +67,7 @@ public:
     void presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName);
 
     // What the child flows call when they end.
-    void jobDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void jobDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
     void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);

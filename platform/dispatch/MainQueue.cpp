@@ -184,8 +184,11 @@ public:
             if (predicate()) return true;
             std::unique_lock lock(mutex_);
             if (dueLocked()) continue;
-            if (std::chrono::steady_clock::now() >= deadline) break;
-            wake_.wait_until(lock, std::min(deadline, nextDueLocked()));
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) break;
+            // The predicate may turn on work of other threads that posts nothing here (a log line,
+            // a server's request log): look again every few milliseconds, not only when woken.
+            wake_.wait_until(lock, std::min({deadline, nextDueLocked(), now + std::chrono::milliseconds(5)}));
         }
         runUntilIdle();
         return predicate();

@@ -358,7 +358,7 @@ TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
 }
 
 TEST_F(JobServiceTest, ApplyingRecordsTheFormAndListsAppliedAdsBeforeShortlists) {
-    const auto& target = firstAd([](const auto& ad) { return ad.applyType == 2 && !ad.archived; });
+    const auto& target = firstAd([](const auto& ad) { return ad.applyType == 2 && ad.applyFormat == 2 && !ad.archived; });
     value(service.fastApply(uuid(target.id), FastApplyFormat::coverLetter("letter.pdf", "JVBERi0xLjQ=")));
     EXPECT_EQ(lastBody(v2("FastApply")), (json{{"job_ad_id", foundation::UUID(uuid(target.id)).uuidString()},
                                                {"file_name", "letter.pdf"}, {"file_content", "JVBERi0xLjQ="}}));

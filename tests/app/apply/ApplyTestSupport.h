@@ -1,6 +1,8 @@
 #pragma once
 // The applying tests' fixture: the live environment on the local platform with the demo student
 // signed in, analytics and attribution recorded, and the seeded job ads of each apply kind.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -19,7 +21,9 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
+#include "platform/ui/SystemControllers.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/TempHome.h"
 
 namespace applytest {
 
@@ -58,6 +62,47 @@ protected:
         return kestrova::describe(it->second);
     }
 
+    // Removes the demo student's resume on the server and signs the profile without it in.
+    void withoutResume() {
+        const auto updated = shelltest::awaitOnMainQueue(env().services->userProfile.deleteResume(), mainQueue);
+        ASSERT_TRUE(updated && !updated->resume);
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::updated(*updated), kestrova::Session::Event::profileUpdated});
+    }
+
+    // A PDF of exactly `size` bytes in the test's folder.
+    foundation::URL pdfFile(const std::string& name, std::size_t size) {
+        const auto path = files.path() / name;
+        std::string bytes = "%PDF-1.4\n";
+        bytes.resize(size, 'x');
+        std::ofstream(path, std::ios::binary) << bytes;
+        return foundation::URL::fileURLWithPath(path.string());
+    }
+
+    // The system picker shown in the sheet on top; fails the test when there is none.
+    std::shared_ptr<ui::UIDocumentPickerViewController> picker() {
+        for (const auto& element : driver.findKind("Representable")) {
+            if (auto found = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(
+                    element.host->representedController(element.node.data().identity)))
+                return found;
+        }
+        ADD_FAILURE() << "no document picker on screen:\n" << driver.dump();
+        return nullptr;
+    }
+    // What the system picker reports when the student picks the files, or closes it.
+    void pick(const std::vector<foundation::URL>& urls) {
+        auto shown = picker();
+        if (!shown) return;
+        shown->delegate.lock()->documentPickerDidPickDocumentsAt(*shown, urls);
+        driver.settle();
+    }
+    void cancelPicker() {
+        auto shown = picker();
+        if (!shown) return;
+        shown->delegate.lock()->documentPickerWasCancelled(*shown);
+        driver.settle();
+    }
+
     void signOut() {
         env().sessionManager->sessionSubject.send(
             kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
@@ -74,6 +119,7 @@ protected:
     }
     ~ApplyTest() override { ui::Keyboard::shared().reset(); }
 
+    testsupport::TempHome files;
     std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
     std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
     views::Driver driver{window};

@@ -4,6 +4,7 @@
 
 #include "AccountService/AccountService.h"
 #include "NetworkKit/ConfigService.h"
+#include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
 #include "app/shell/SessionManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -11,6 +12,10 @@
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Just.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
 #include "services/Services/Services.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -67,7 +72,8 @@ TEST_F(StartViewModelTest, WithoutATokenTheStudentSignsInAndNothingIsLoggedOut) 
 
 TEST_F(StartViewModelTest, TheDemoStudentIsSignedInEverywhereAndGoesToTheMainFlow) {
     authtest::storeToken(platform, env(), testsupport::kDemoEmail);
-    launch();
+    // Kept: the scope check below lives as long as the model.
+    const auto model = launch();
     EXPECT_EQ(lastKind(), Kind::launchMainFlow);
     EXPECT_EQ(sessionState(), Session::State::Kind::updated);
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, Session::Event::login);
@@ -146,7 +152,7 @@ TEST_F(StartViewModelTest, ACheckThatCannotReachTheServerKeepsTheTokenAndOffersT
         EXPECT_TRUE(hasToken()) << row.what << ": the token stays";
 
         // The retry runs the whole launch again; the fault was for one call only.
-        alert.primaryButton->action();
+        alert.primaryButton->action()();
         model->alertViewModel.set(std::nullopt);
         EXPECT_TRUE(mainQueue.runUntil([&] { return actions.size() > before; }, 60)) << row.what;
         EXPECT_EQ(lastKind(), Kind::launchMainFlow) << row.what;
@@ -202,10 +208,10 @@ TEST_F(StartViewModelTest, AnOptionalUpdateWaitsForTheStudentAndARequiredOneStop
     std::vector<foundation::URL> opened;
     env().application->canOpenURL = [](const foundation::URL&) { return true; };
     env().application->openURL = [&](const foundation::URL& url) { opened.push_back(url); };
-    alert.primaryButton->action();
+    alert.primaryButton->action()();
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_TRUE(actions.empty()) << "the update button publishes nothing";
-    alert.secondaryButton->action();
+    alert.secondaryButton->action()();
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions.back().kind(), Kind::launchMainFlow);
 
@@ -244,6 +250,33 @@ TEST_F(StartViewModelTest, TheTrackingPromptIsAskedHalfASecondAfterLaunchAndItsA
     model->launch();
     mainQueue.advance(0.6);
     EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"start"}));
+}
+
+TEST_F(StartViewModelTest, TheStartScreenShowsTheRetryAlertAndItsButtonRunsTheLaunchAgain) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 503});
+    auto model = std::make_shared<StartViewModel>();
+    subscriptions.push_back(model->navigationAction.sink([this](Action a) { actions.push_back(std::move(a)); }));
+    auto window = ui::UIWindow::make();
+    auto nav = ui::UINavigationController::make();
+    nav->setViewControllers({views::UIHostingController::make(views::Node(kestrova::StartViewContainer{}).environmentObject(model))}, false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    views::Driver driver(window);
+    driver.settle();  // the screen's appearance starts the launch
+    ASSERT_TRUE(mainQueue.runUntil([&] {
+        driver.settle();
+        return driver.topLayer().heading == "alert";
+    }, 60)) << driver.screenText();
+    const auto& localization = *env().localization;
+    EXPECT_EQ(driver.topLayer().title, localization.localize("launch_connection_error_title"));
+    EXPECT_EQ(driver.topLayer().message, localization.localize("technical_error_message"));
+
+    driver.answerAlert(localization.localize("button_retry_title"));
+    EXPECT_FALSE(model->alertViewModel.get().has_value()) << "closing the alert clears it";
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 60)) << driver.screenText();
+    EXPECT_EQ(lastKind(), Kind::launchMainFlow);
+    EXPECT_NE(driver.topLayer().heading, "alert");
 }
 
 }  // namespace

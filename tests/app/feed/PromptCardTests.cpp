@@ -127,6 +127,24 @@ TEST_F(PromptCardTest, ARefusedSubscriptionBringsTheOfferBackAndASecondTapTriesA
     ASSERT_TRUE(platform.server().waitForAnswers(kNewsletterPath, 2, std::chrono::seconds(60)));
 }
 
+TEST_F(PromptCardTest, ASubscriptionShownAsDoneStillCompletesWhenTheCardGoesAwayMeanwhile) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    platform.server().injectFault({.path = kNewsletterPath, .delay = std::chrono::milliseconds(300)});
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    ASSERT_TRUE(platform.server().waitForArrivals(kNewsletterPath, 1, std::chrono::seconds(60)));
+
+    // The feed rebuilds its rows while the answer is on its way: the card is released.
+    hide();
+    card.reset();
+    EXPECT_TRUE(mainQueue.runUntil([&] {
+        const auto profile = env().services->userProfile.profile();
+        return profile && profile->isSubscribedJobNewsletter();
+    }, 60)) << "the student's profile learns of the subscription";
+    mainQueue.runUntilIdle();
+}
+
 TEST_F(PromptCardTest, TheJobAlertCardReportsItsDisplayOnceAndTakesTheSchemeColour) {
     auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
     card->state.set(SubscribeToJobAlertCardViewModel::State::clicked);

@@ -4,10 +4,14 @@
 
 #include "JobService/FeedRecords.h"
 #include "JobService/JobService.h"
+#include "app/apply/ApplicationData.h"
+#include "app/apply/ApplyComponentViewModel.h"
 #include "app/jobdetails/JobDescriptionViewModel.h"
+#include "app/jobdetails/JobDetailCompanyViewModel.h"
 #include "app/jobdetails/JobDetailsHeaderViewModel.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
 #include "app/myjobs/JobAdSaveManager.h"
+#include "app/myjobs/SaveButton.h"
 #include "app/ui/ActivityViewModel.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -74,6 +78,44 @@ TEST_F(JobDetailsViewModelTest, EveryWayOfOpeningBuildsTheCommonBlocks) {
         EXPECT_FALSE(model->isWalkthroughVisible.get());
     }
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/GetJobAd").empty());
+}
+
+TEST_F(JobDetailsViewModelTest, OnlyAnOpenAdGetsTheSaveToggleAndApplyBlocks) {
+    ASSERT_TRUE(ad.companyId);
+    const auto open = standard(ad);
+    ASSERT_TRUE(open->saveButtonViewModel);
+    EXPECT_EQ(open->saveButtonViewModel->job, ad);
+    EXPECT_EQ(open->saveButtonViewModel->jobAdSaveManager, manager);
+    ASSERT_TRUE(open->topApplyComponentViewModel.get());
+    ASSERT_TRUE(open->bottomApplyComponentViewModel.get());
+    EXPECT_NE(open->topApplyComponentViewModel.get(), open->bottomApplyComponentViewModel.get());
+    EXPECT_EQ(open->topApplyComponentViewModel.get()->displayContext, JobDetailsDisplayContext::feed);
+    EXPECT_TRUE(open->applyClikedPublisher);
+    EXPECT_TRUE(open->companySectionViewModel);
+
+    for (const auto& closed : {JobDetailsViewModel::makeApplied(ad, manager), JobDetailsViewModel::makeArchived(ad, manager)}) {
+        EXPECT_FALSE(closed->saveButtonViewModel);
+        EXPECT_FALSE(closed->topApplyComponentViewModel.get());
+        EXPECT_FALSE(closed->bottomApplyComponentViewModel.get());
+        EXPECT_FALSE(closed->applyClikedPublisher);
+        EXPECT_TRUE(closed->companySectionViewModel);
+    }
+    auto noCompany = ad;
+    noCompany.companyId.reset();
+    EXPECT_FALSE(standard(noCompany)->companySectionViewModel);
+}
+
+TEST_F(JobDetailsViewModelTest, BothApplyBlocksReachTheCoordinatorThroughOnePublisher) {
+    auto twoClicks = ad;
+    twoClicks.applyType = JobAd::ApplyType::twoClicksApply;
+    const auto model = standard(twoClicks);
+    std::vector<JobApplyType> requests;
+    auto subscription = model->applyClikedPublisher->sink([&](const JobApplyType& r) { requests.push_back(r); });
+    model->topApplyComponentViewModel.get()->didTapButton();
+    model->bottomApplyComponentViewModel.get()->didTapButton();
+    mainQueue.runUntilIdle();
+    const auto expected = JobApplyType::twoClicksApply(ApplicationData::make(twoClicks));
+    EXPECT_EQ(requests, (std::vector{expected, expected}));
 }
 
 TEST_F(JobDetailsViewModelTest, ShareContentAndBannersFollowTheWayOfOpening) {
@@ -165,8 +207,12 @@ TEST_F(JobDetailsViewModelTest, AnApplicationToThisAdShowsTheAppliedBanner) {
     center.post("kestrova.notifications.did.apply.job");
     EXPECT_FALSE(model->messageBanner.get()) << "another ad, a text id or no id change nothing";
 
+    EXPECT_TRUE(model->topApplyComponentViewModel.get());
     center.post("kestrova.notifications.did.apply.job", nullptr, {{"job_id", ad.id}});
     EXPECT_EQ(model->messageBanner.get(), MessageBannerComponentViewModel::jobApplied(jobdetailstest::referenceNow()));
+    EXPECT_FALSE(model->topApplyComponentViewModel.get());
+    EXPECT_FALSE(model->bottomApplyComponentViewModel.get());
+    EXPECT_TRUE(model->applyClikedPublisher) << "the coordinator's subscription stays";
 
     const auto archived = JobDetailsViewModel::makeArchived(ad, manager);
     center.post("kestrova.notifications.did.apply.job", nullptr, {{"job_id", ad.id}});

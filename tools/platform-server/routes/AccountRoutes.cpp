@@ -7,6 +7,7 @@
 
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/SchoolCatalogue.h"
+#include "tools/platform-server/routes/ProfileCatalogue.h"
 
 namespace platformserver {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kOrganizationScope = "urn:kestrova:connect:organization";
 // Confirmation e-mails are sent at most once a minute per account.
 constexpr auto kConfirmationInterval = std::chrono::seconds(60);
+constexpr const char* kSelfTaughtSchoolId = "2876";
 
 std::string text(const nlohmann::json& body, const char* key) {
     auto it = body.find(key);
@@ -133,9 +135,16 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     account.givenName = text(body, "first_name");
     account.familyName = text(body, "last_name");
     account.state = "unconfirmed";  // until the e-mail is confirmed
-    account.data["profile"] = {{"school_id", text(body, "school_id")},
-                               {"year_of_graduation", *year},
-                               {"course_ids", body.value("course_ids", nlohmann::json::array())}};
+    // The profile GetProfile serves once the address is confirmed: the seeded student's, with
+    // what the sign-up told.
+    nlohmann::json profile = profile::demoProfile(account.id, email);
+    profile["first_name"] = account.givenName;
+    profile["last_name"] = account.familyName;
+    profile["full_name"] = account.givenName + " " + account.familyName;
+    profile["year_of_graduation"] = *year;
+    account.data["profile"] = std::move(profile);
+    account.data["signup"] = {{"school_id", text(body, "school_id")},
+                              {"course_ids", body.value("course_ids", nlohmann::json::array())}};
     const std::string id = state.addAccount(std::move(account)).id;
     const auto tokens = state.issueTokens(id);
     return {200,
@@ -164,6 +173,11 @@ RpcReply emailLookup(PlatformState& state, RpcCall& call) {
     if (at == std::string::npos || at == 0 || at + 1 >= email.size()) return {200, {{"is_valid", false}}};
     const std::string domain = email.substr(at + 1);
     const std::string schoolKey = text(call.body, "school");
+    // Self-taught students sign up under this identifier of no school: any domain will do.
+    if (schoolKey == kSelfTaughtSchoolId) {
+        std::lock_guard lock(state.mutex());
+        return {200, {{"is_valid", state.accountByEmail(email) == nullptr}}};
+    }
     const nlohmann::json* school = schoolById(schoolKey);
     if (!school) school = schoolByUuid(schoolKey);
     if (!school) return rpcError(404, "unknown school");

@@ -30,6 +30,24 @@ const SeedCompany* companyBySlug(const JobSeed& seed, const std::string& slug) {
 
 std::string origin(std::string_view hostHeader) { return siteOrigin(hostHeader); }
 
+// The seed's descriptions are HTML paragraphs; the page shows their text.
+std::string plainText(const std::string& html) {
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') {
+            inTag = true;
+            if (!text.empty() && text.back() != ' ') text += ' ';
+        } else if (c == '>') {
+            inTag = false;
+        } else if (!inTag) {
+            text += c;
+        }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 void notFound(httplib::Response& res) {
     res.status = 404;
     res.set_content(webPage("Company not found", "This company has no page."), kHtml);
@@ -55,7 +73,7 @@ void registerCompanyRoutes(RouteContext& ctx) {
     ctx.http.Get(R"(/([a-z]{2})/companies/([a-z0-9-]+))", [seed](const httplib::Request& req, httplib::Response& res) {
         const SeedCompany* company = companyBySlug(*seed, req.matches[2].str());
         if (!company) return notFound(res);
-        res.set_content(webPage(company->name, company->description + " (" + company->mainCategory + ")"), kHtml);
+        res.set_content(webPage("Company: " + company->name, plainText(company->description)), kHtml);
     });
 
     ctx.http.Get(R"(/([a-z]{2})/companies/([a-z0-9-]+)/jobs)", [seed](const httplib::Request& req, httplib::Response& res) {

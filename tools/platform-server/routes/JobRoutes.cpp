@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/routes/ApplyRoutes.h"
 #include "tools/platform-server/routes/CompanyPages.h"
 #include "tools/platform-server/routes/JobSeed.h"
 #include "tools/platform-server/routes/WebLinks.h"
@@ -352,8 +353,7 @@ void registerJobRoutes(RouteContext& ctx) {
         const SeedAd* ad = seed->ad(*id);
         if (!ad) return rpcError(404, "job ad not found");
         if (ad->archived || ad->applyType == 3) return rpcError(400, "this job ad takes applications elsewhere");
-        for (const char* key : {"file_name", "file_content", "cover_letter_text"})
-            if (call.body.contains(key) && !call.body[key].is_string()) return rpcError(400, std::string(key) + " must be text");
+        if (auto error = applicationBodyError(*ad, call.body)) return rpcError(400, *error);
         std::lock_guard lock(state->mutex());
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");

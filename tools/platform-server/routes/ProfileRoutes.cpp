@@ -27,6 +27,11 @@ json& profileData(Account& account) {
         data["study_level"] = profile::demoStudyLevel();
         data["orlenna_result"] = profile::demoOrlennaResult();
         data["tavin_result"] = profile::demoTavinResult();
+        // An account of the seed may differ from the demo profile (a JSON merge patch: null removes).
+        if (data.contains("profile_overrides")) {
+            data["profile"].merge_patch(data["profile_overrides"]);
+            data.erase("profile_overrides");
+        }
     }
     return data;
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The resume block of the internal apply screens: the signed-in profile's resume in a card, its
+// preview, and — when the profile has none — picking, confirming and uploading a PDF to the
+// profile. The enclosing screen presents `sheet` and shows what `didFail` sends.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/apply/ApplicationSheet.h"
+#include "app/apply/ResumeCardViewModel.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Never.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class ApplicationResumeViewModel : public reactive::ObservableObject {
+public:
+    ApplicationResumeViewModel();
+
+    reactive::Published<ResumeCardViewModel> resumeCardViewModel{*this, ResumeCardViewModel(std::nullopt)};
+    // From the student's confirmation of a picked file until its upload has answered.
+    reactive::Published<bool> isLoading{*this, false};
+    reactive::Published<std::optional<ApplicationSheet>> sheet{*this, std::nullopt};
+    std::string cvdropSubtitle;
+    std::string fileHint;
+    // A banner to show, or none to remove the one shown.
+    reactive::AnyPublisher<std::optional<lumaform::AlertBannerViewModel>, reactive::Never> didFail;
+    reactive::PassthroughSubject<std::optional<lumaform::AlertBannerViewModel>, reactive::Never> didFailSubject;
+    reactive::CancellableSet cancellables;
+
+private:
+    void show(const std::optional<Resume>& resume);
+    void handle(const ResumeCardViewModel::SelectionType& selection);
+    void startUpload();
+    void handlePicked(const PDFDocumentPickerViewModel::Result& result);
+    void confirmAndUpload(const DocumentData& document);
+    void fail(const std::string& key);
+
+    // Only the card on show is listened to: a replaced card is no longer on screen.
+    reactive::AnyCancellable cardSelection_;
+    // Lets work that may outlive the block (a file still being read) find out that it is gone.
+    std::shared_ptr<ApplicationResumeViewModel*> self_ = std::make_shared<ApplicationResumeViewModel*>(this);
+};
+
+}  // namespace kestrova

@@ -1,0 +1,20 @@
+#include "app/apply/ApplyScreens.h"
+
+#include "app/apply/ApplicationCongratulationView.h"
+#include "app/apply/TwoClicksApplyView.h"
+#include "platform/lumaform/HostingScreenController.h"
+
+namespace kestrova {
+
+std::shared_ptr<lumaform::HostingScreenController> makeTwoClicksApplyScreen(std::shared_ptr<TwoClicksApplyViewModel> model) {
+    auto screen = lumaform::HostingScreenController::make(views::Node(TwoClicksApplyViewContainer{}).environmentObject(model));
+    screen->disableKeyboardAvoidance();
+    return screen;
+}
+
+std::shared_ptr<lumaform::HostingScreenController> makeApplicationCongratulationScreen(
+    std::shared_ptr<ApplicationCongratulationViewModel> model) {
+    return lumaform::HostingScreenController::make(views::Node(ApplicationCongratulationViewContainer{}).environmentObject(model));
+}
+
+}  // namespace kestrova

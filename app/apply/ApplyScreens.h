@@ -1,0 +1,19 @@
+#pragma once
+// The hosting controllers the job details flow pushes for applying: each screen's container with its
+// model injected. The apply screens handle the keyboard themselves.
+#include <memory>
+
+namespace lumaform {
+class HostingScreenController;
+}
+
+namespace kestrova {
+
+class TwoClicksApplyViewModel;
+class ApplicationCongratulationViewModel;
+
+std::shared_ptr<lumaform::HostingScreenController> makeTwoClicksApplyScreen(std::shared_ptr<TwoClicksApplyViewModel> model);
+std::shared_ptr<lumaform::HostingScreenController> makeApplicationCongratulationScreen(
+    std::shared_ptr<ApplicationCongratulationViewModel> model);
+
+}  // namespace kestrova

@@ -1,0 +1,73 @@
+#include "app/apply/TwoClicksApplyViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobService.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+TwoClicksApplyViewModel::TwoClicksApplyViewModel(const ApplicationData& applicationData)
+    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
+      jobAdId(applicationData.jobAdId),
+      contentContext(applicationContentContext(applicationData)) {
+    const auto& env = AppEnvironment::current();
+    title = env.localization->localize("job_application_with_cv_view_title");
+    applyButtonTitle = env.localization->localize("job_application_apply_button_title");
+    didFinish = didFinishSubject.eraseToAnyPublisher();
+
+    env.sessionManager->publisher
+        .filter([](const Session& session) { return session.state.profile().has_value(); })
+        .map([](const Session& session) { return *session.state.profile(); })
+        .removeDuplicates()
+        .map([](const UserProfile& profile) { return profile.resume.has_value(); })
+        .sink([this](bool hasResume) {
+            screenContext = hasResume ? ScreenContext::cvFilled : ScreenContext::cvEmpty;
+            applyButtonEnabled.set(hasResume);
+        })
+        .store(cancellables);
+
+    const auto block = resumeViewModel.get();
+    block->didFail.sink([this](const std::optional<lumaform::AlertBannerViewModel>& banner) { alertBannerViewModel.set(banner); })
+        .store(cancellables);
+    // One way: dismissing the sheet here leaves the block's value alone.
+    block->sheet.publisher()
+        .sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); })
+        .store(cancellables);
+}
+
+void TwoClicksApplyViewModel::trackScreenViewed() {
+    AppEnvironment::current().analytics->track(TrackingEvent::screenViewed(
+        "cv_application", std::string(coding::rawValueOf(kScreenContextCases, screenContext)), contentContext));
+}
+
+void TwoClicksApplyViewModel::apply() {
+    if (isLoading.get()) return;
+    const auto& env = AppEnvironment::current();
+    alertBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
+    env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
+    env.services->jobs.twoClicksApply(jobAdId)
+        .receiveOn(env.scheduler)
+        .sink(
+            [this](const reactive::Completion<JobServiceError>& completion) {
+                isLoading.set(false);
+                if (completion.isFailure()) {
+                    alertBannerViewModel.set(lumaform::AlertBannerViewModel(
+                        AppEnvironment::current().localization->localize("technical_error_message"), 0));
+                } else {
+                    alertBannerViewModel.set(std::nullopt);
+                }
+            },
+            [this](const reactive::Unit&) {
+                postDidApplyJob(jobAdId);
+                didFinishSubject.send();
+            })
+        .store(cancellables);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,56 @@
+#pragma once
+// Two-click apply: the student confirms one screen and the platform applies with the resume of
+// their profile. The button waits for a resume, which the resume block can upload right here.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Analytics/ContentContext.h"
+#include "app/apply/ApplicationData.h"
+#include "app/apply/ApplicationResumeViewModel.h"
+#include "app/apply/ApplicationSheet.h"
+#include "platform/coding/RawCase.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Never.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
+
+namespace kestrova {
+
+class TwoClicksApplyViewModel : public reactive::ObservableObject {
+public:
+    enum class ScreenContext { cvEmpty, cvFilled };
+    static constexpr std::array<coding::RawCase<ScreenContext, std::string_view>, 2> kScreenContextCases{{
+        {"cv_empty", ScreenContext::cvEmpty},
+        {"cv_filled", ScreenContext::cvFilled},
+    }};
+
+    explicit TwoClicksApplyViewModel(const ApplicationData& applicationData);
+
+    reactive::Published<std::shared_ptr<ApplicationResumeViewModel>> resumeViewModel;
+    reactive::Published<bool> isLoading{*this, false};
+    reactive::Published<std::optional<lumaform::AlertBannerViewModel>> alertBannerViewModel{*this, std::nullopt};
+    reactive::Published<bool> applyButtonEnabled{*this, false};
+    reactive::Published<std::optional<ApplicationSheet>> sheet{*this, std::nullopt};
+    std::string title;
+    std::string applyButtonTitle;
+    // Once, when the server accepted the application (after the did-apply notification).
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
+    reactive::PassthroughSubject<reactive::Unit, reactive::Never> didFinishSubject;
+    foundation::UUID jobAdId;
+    ContentContext contentContext;
+    reactive::CancellableSet cancellables;
+    ScreenContext screenContext = ScreenContext::cvEmpty;
+
+    void trackScreenViewed();
+    // Applies with the profile's resume; a tap while an application is on its way does nothing.
+    void apply();
+};
+
+}  // namespace kestrova

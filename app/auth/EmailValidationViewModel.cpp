@@ -1,0 +1,197 @@
+#include "app/auth/EmailValidationViewModel.h"
+
+#include "AccountService/AccountService.h"
+#include "Analytics/AnalyticsType.h"
+#include "NetworkKit/AuthenticationService.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/auth/SignInSteps.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/KeychainClient/KeychainClient.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/Monitoring.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/UIApplication.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+// One failure type for the chains that start from the keychain.
+struct FlowFailure {
+    enum class Kind { noToken, keychain, rateLimited, invalidToken, other };
+    Kind kind = Kind::other;
+
+    static FlowFailure fromKeychain(const KeychainAccessorError& error) {
+        return {error.kind() == KeychainAccessorError::Kind::noData ? Kind::noToken : Kind::keychain};
+    }
+};
+
+}  // namespace
+
+const std::vector<EmailValidationViewModel::EmailClient>& EmailValidationViewModel::allEmailClients() {
+    static const std::vector<EmailClient> all{EmailClient::gmail, EmailClient::outlook, EmailClient::yahoo, EmailClient::apple};
+    return all;
+}
+
+foundation::URL EmailValidationViewModel::launchURL(EmailClient client) {
+    const char* text = "message://";
+    switch (client) {
+        case EmailClient::gmail:
+            text = "googlegmail://";
+            break;
+        case EmailClient::outlook:
+            text = "ms-outlook://";
+            break;
+        case EmailClient::yahoo:
+            text = "ymail://";
+            break;
+        case EmailClient::apple:
+            break;
+    }
+    return *foundation::URL::fromString(text);
+}
+
+std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
+    std::shared_ptr<AuthenticationServiceType> authenticationService) {
+    auto model = std::make_shared<EmailValidationViewModel>(std::move(authenticationService));
+    std::weak_ptr<EmailValidationViewModel> weak = model;
+    // No re-login now: the first one comes with the first return to the foreground.
+    model->cancellables.push_back(
+        foundation::NotificationCenter::defaultCenter()
+            .publisher(ui::UIApplicationWillEnterForegroundNotification)
+            .sink([weak](const foundation::Notification&) {
+                if (auto self = weak.lock()) self->signinUser();
+            }));
+    return model;
+}
+
+EmailValidationViewModel::EmailValidationViewModel(std::shared_ptr<AuthenticationServiceType> service)
+    : authenticationService(std::move(service)) {
+    // The subjects are declared after the publishers that show them.
+    didSigninSucceed = didSigninSucceedSubject.eraseToAnyPublisher();
+    redirectToSignup = redirectToSignupSubject.eraseToAnyPublisher();
+    const auto& env = AppEnvironment::current();
+    const auto& localization = *env.localization;
+    title = localization.localize("mail_validation_view_title");
+    description = localization.localize("mail_validation_view_description");
+    wrongMailButtonTitle = localization.localize("mail_validation_view_wrong_mail_bt");
+    resendEmailButtonTitle = localization.localize("mail_validation_view_resend_email_bt");
+    openEmailAppButtonTitle = localization.localize("mail_validation_view_open_email_app_bt");
+    userEmailPlaceholder = localization.localize("signin_email_textfield_placeholder");
+    userEmail = env.userDefaults->getString(KeyValueStorage::Key::currentUserEmail).value_or("");
+    for (EmailClient client : allEmailClients()) {
+        if (env.application->canOpenURL(launchURL(client))) mailClientsAvailable.push_back(client);
+    }
+}
+
+void EmailValidationViewModel::didTapOnRedirectToSignup() {
+    const auto& env = AppEnvironment::current();
+    const auto cleared = env.tokenKeychainAccessor->clearToken();
+    if (cleared.isFailure()) env.monitoring->logger.error("Clear token failed", {{"error", cleared.error().what()}});
+    redirectToSignupSubject.send(reactive::Unit{});
+}
+
+void EmailValidationViewModel::openMailClient() {
+    const auto& env = AppEnvironment::current();
+    if (mailClientsAvailable.empty()) {
+        env.monitoring->logger.error("No mail client available on this device");
+        return;
+    }
+    env.analytics->track(TrackingEvent::openEmailApp());
+    env.application->openURL(launchURL(mailClientsAvailable.front()));
+}
+
+void EmailValidationViewModel::resendEmail() {
+    const auto& env = AppEnvironment::current();
+    isSendingEmail.set(true);
+    std::weak_ptr<EmailValidationViewModel> weak = weak_from_this();
+    auto request =
+        env.tokenKeychainAccessor->getToken()
+            .mapError([](const KeychainAccessorError& error) { return FlowFailure::fromKeychain(error); })
+            .flatMap([](const TokenData& token) {
+                const auto& current = AppEnvironment::current();
+                current.analytics->track(TrackingEvent::resendValidationLink());
+                return current.services->account.sendConfirmationEmail(token.accessToken)
+                    .mapError([](const SendConfirmationEmailError& error) {
+                        switch (error.kind()) {
+                            case SendConfirmationEmailError::Kind::rateLimited:
+                                return FlowFailure{FlowFailure::Kind::rateLimited};
+                            case SendConfirmationEmailError::Kind::invalidToken:
+                                return FlowFailure{FlowFailure::Kind::invalidToken};
+                            case SendConfirmationEmailError::Kind::unknown:
+                                break;
+                        }
+                        return FlowFailure{FlowFailure::Kind::other};
+                    });
+            });
+    cancellables.push_back(request.materialize().receiveOn(env.scheduler).sink(
+        [weak](const reactive::Event<reactive::Unit, FlowFailure>& event) {
+            auto self = weak.lock();
+            if (!self || event.kind() == reactive::Event<reactive::Unit, FlowFailure>::Kind::finished) return;
+            const auto& current = AppEnvironment::current();
+            if (event.isValue()) {
+                self->snackbarViewModel.set(SnackbarViewModel{
+                    SnackbarViewModel::SnackbarType::information,
+                    current.localization->localize("mail_validation_view_snackbar_title")});
+            } else {
+                switch (event.error().kind) {
+                    case FlowFailure::Kind::invalidToken:
+                    case FlowFailure::Kind::other:
+                        self->bannerViewModel.set(
+                            lumaform::AlertBannerViewModel(current.localization->localize("technical_error_message"), 0));
+                        break;
+                    case FlowFailure::Kind::noToken:
+                        current.monitoring->logger.error("Try to resend email but no access token available");
+                        break;
+                    case FlowFailure::Kind::rateLimited:
+                    case FlowFailure::Kind::keychain:
+                        break;
+                }
+            }
+            self->isSendingEmail.set(false);
+        }));
+}
+
+void EmailValidationViewModel::signinUser() {
+    // Several returns to the foreground in a row start one re-login, not one each: their answers
+    // would sign the student in once per request.
+    if (isConnecting.get()) return;
+    const auto& env = AppEnvironment::current();
+    isConnecting.set(true);
+    std::weak_ptr<EmailValidationViewModel> weak = weak_from_this();
+    auto service = authenticationService;
+    auto relogin =
+        env.tokenKeychainAccessor->getToken()
+            .mapError([](const KeychainAccessorError& error) { return FlowFailure::fromKeychain(error); })
+            .flatMap([service](const TokenData& token) {
+                return service->tokenToSession(TokenToSessionForm{token.accessToken})
+                    .mapError([](const TokenToSessionError&) { return FlowFailure{}; })
+                    .flatMap([](const reactive::Unit&) {
+                        return AppEnvironment::current().services->userProfile.getProfile().mapError(
+                            [](const UserProfileServiceError&) { return FlowFailure{}; });
+                    });
+            });
+    cancellables.push_back(relogin.materialize().receiveOn(env.scheduler).sink(
+        [weak](const reactive::Event<UserProfile, FlowFailure>& event) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto& current = AppEnvironment::current();
+            if (event.isValue()) {
+                signInEverywhere(event.value(), false);
+                current.userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
+                self->didSigninSucceedSubject.send(reactive::Unit{});
+                self->isConnecting.set(false);
+                return;
+            }
+            if (event.isFailure() && event.error().kind == FlowFailure::Kind::noToken) {
+                current.monitoring->logger.error("Try to re-log user but no access token available");
+            }
+            // Still unconfirmed (the usual answer), refused or unreachable: the screen stays.
+            if (self->isConnecting.get()) self->isConnecting.set(false);
+        }));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,201 @@
+#include "app/feed/HomeViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobService.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/NotificationSystem.h"
+#include "app/shell/SessionManager.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "clients/Localization/Localization.h"
+#include "platform/views/Style.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using reactive::Never;
+using reactive::Unit;
+using FeedPushStatus = NotificationSystem::AuthorizationStatus;
+
+HomeViewModel::HomeViewModel(std::shared_ptr<JobAdSaveManager> saveManager,
+                             reactive::PassthroughSubject<FeedContainerViewModel::Navigation> navigation)
+    : contentState(*this, ContentState::loading(makeLoadingPlaceholders())),
+      jobadSaveManager(std::move(saveManager)),
+      feedBuilder(std::make_shared<FeedBuilder>()),
+      navigationSubject(std::move(navigation)) {
+    subscribe();
+}
+
+HomeViewModel::~HomeViewModel() {
+    requestCancellable.cancel();
+    for (const auto& subscription : cancellables) subscription.cancel();
+}
+
+lumaform::AlertBannerViewModel HomeViewModel::errorBanner() {
+    return lumaform::AlertBannerViewModel(
+        AppEnvironment::current().localization->localize("load_job_offers_error_message"), 0);
+}
+
+// The subscriptions below live in `cancellables`, which this object cancels when it goes, and
+// they all deliver on the main thread: capturing `this` is safe there. Card actions, which can
+// outlive the model in a card, hold it weakly (see the card mapping).
+void HomeViewModel::subscribe() {
+    const auto& env = AppEnvironment::current();
+
+    feedBuilder->feedUpdate.sink([this](const FeedBuilder::Difference& difference) { apply(difference); })
+        .store(cancellables);
+
+    // Kept as a member: the shared stream lives only as long as its publisher value does.
+    profileStream_ = env.sessionManager->publisher
+                        .compactMap([](const Session& session) { return session.state.profile(); })
+                        .removeDuplicates()
+                        .shareReplay();
+    const auto& profiles = *profileStream_;
+
+    auto notification = env.notification;
+    auto authorisation = notification->authorizationStatus.merge(notification->getAuthorizationStatus())
+                             .removeDuplicates()
+                             .receiveOn(env.scheduler);
+    auto onlineTests = env.services->userProfile.innoTestsResult.receiveOn(env.scheduler);
+
+    authorisation.combineLatest(profiles, onlineTests)
+        .sink([this](const std::tuple<FeedPushStatus, UserProfile, std::optional<InnoTestsResult>>& latest) {
+            feedBuilder->update(std::get<1>(latest), std::get<0>(latest), std::get<2>(latest));
+        })
+        .store(cancellables);
+
+    // The profile replays at once: the first reload (and the first page request) starts here
+    // whenever somebody is signed in. Later profile changes reload the whole feed.
+    feedBuilder->allJobAdsDeleted.merge(profiles.mapToUnit()).sink([this](Unit) { reloadFeed(); }).store(cancellables);
+
+    const auto& defaults = *env.userDefaults;
+    using Key = KeyValueStorage::Key;
+    if (!defaults.getBool(Key::swipeLikeExplaned) && !defaults.getBool(Key::swipeDeleteExplaned)) {
+        defaults.didUpdate.first([](Key key) { return key == Key::swipeLikeExplaned || key == Key::swipeDeleteExplaned; })
+            .sink([this](Key) { feedBuilder->remove(FeedBuilder::Item::plain(FeedBuilder::Item::Kind::swipeJobsCard)); })
+            .store(cancellables);
+    }
+
+    jobDetailsSubject
+        .sink([this](const JobAdModel& jobAd) {
+            navigationSubject.send(FeedContainerViewModel::Navigation::jobDetail(JobDetailsData{jobAd, JobDetailsDisplayContext::feed}));
+        })
+        .store(cancellables);
+
+    // Delivered at once on the sender's thread; the optimistic success takes the card out
+    // before the server answers, and a later failure does not bring it back.
+    jobadSaveManager->actionResult
+        .sink([this](const JobAdSaveManager::ActionResult& result) {
+            if (result.kind != JobAdSaveManager::ActionResult::Kind::success) return;
+            views::withAnimation(views::Animation::defaultAnimation(),
+                                 [&] { feedBuilder->remove(FeedBuilder::Item::jobAd(result.jobAd)); });
+        })
+        .store(cancellables);
+
+    isRefreshing.publisher().dropFirst().sink([this](bool value) { refreshRule(value); }).store(cancellables);
+}
+
+void HomeViewModel::publish(ContentState state) {
+    if (isVisisble) {
+        contentState = std::move(state);
+    } else {
+        nextContentState = std::move(state);
+    }
+}
+
+void HomeViewModel::didAppear() {
+    isVisisble = true;
+    if (nextContentState) {
+        auto pending = std::move(*nextContentState);
+        nextContentState.reset();
+        contentState = std::move(pending);
+    }
+}
+
+void HomeViewModel::didDisappear() { isVisisble = false; }
+
+const HomeViewModel::ContentState& HomeViewModel::latestContentState() const {
+    return nextContentState ? *nextContentState : contentState.get();
+}
+
+void HomeViewModel::reloadFeed() {
+    publish(ContentState::loading(makeLoadingPlaceholders()));
+    content.clear();
+    feedBuilder->reset();
+    loadPage(std::nullopt);
+}
+
+void HomeViewModel::loadPage(const std::optional<std::string>& pageToken) {
+    const auto& env = AppEnvironment::current();
+    const bool isNextPage = pageToken.has_value();
+    // The subscription is this object's and dies with it, so `this` outlives every delivery.
+    HomeViewModel* self = this;
+    requestCancellable =
+        env.services->jobs.getFeed(pageToken)
+            .receiveOn(env.scheduler)
+            .sink(
+                [self](const reactive::Completion<JobServiceError>& completion) {
+                    if (completion.isFailure()) {
+                        // The decision reads the state the screen will show, pending or shown:
+                        // a first page failing while the screen is hidden still ends in the
+                        // error state with its retry, not in an empty list.
+                        if (self->latestContentState().kind() == ContentState::Case::loading) {
+                            self->publish(ContentState::error(errorBanner()));
+                        } else {
+                            self->feedBuilder->requestFailed = true;
+                            self->feedBuilder->footerItem.reset();
+                            self->feedBuilder->rebuildFeed();
+                        }
+                    }
+                    self->isRefreshing = false;
+                },
+                [self, isNextPage](const HomeFeed& page) {
+                    self->feedBuilder->appendPage(page.jobAds, page.shortlists, page.nextPageToken, isNextPage);
+                });
+}
+
+void HomeViewModel::apply(const FeedBuilder::Difference& difference) {
+    for (auto it = difference.removals.rbegin(); it != difference.removals.rend(); ++it) {
+        content.erase(content.begin() + static_cast<std::ptrdiff_t>(it->offset));
+    }
+    for (const auto& insertion : difference.insertions) {
+        content.insert(content.begin() + static_cast<std::ptrdiff_t>(insertion.offset), makeContentItem(insertion.element));
+    }
+    publish(ContentState::content(content));
+}
+
+void HomeViewModel::refreshRule(bool value) {
+    if (!value) return;
+    AppEnvironment::current().analytics->track(TrackingEvent::pullToRefresh());
+    switch (contentState.get().kind()) {
+        case ContentState::Case::loading: return;  // the load in flight clears the flag
+        case ContentState::Case::error: reloadFeed(); return;
+        case ContentState::Case::content: loadPage(std::nullopt); return;
+    }
+}
+
+void HomeViewModel::requestNotificationAuthorization() {
+    const auto& env = AppEnvironment::current();
+    env.notification->requestAuthorization()
+        .receiveOn(env.scheduler)
+        .sink([](FeedPushStatus status) {
+            const auto& current = AppEnvironment::current();
+            switch (status) {
+                case FeedPushStatus::authorized:
+                    current.analytics->track(
+                        TrackingEvent::notificationApproval(TrackingEvent::NotificationApprovalStatus::accepted));
+                    current.application->registerForRemoteNotification();
+                    break;
+                case FeedPushStatus::unauthorized:
+                    current.analytics->track(
+                        TrackingEvent::notificationApproval(TrackingEvent::NotificationApprovalStatus::refused));
+                    break;
+                case FeedPushStatus::notDetermined: break;
+            }
+        })
+        .store(cancellables);
+}
+
+}  // namespace kestrova

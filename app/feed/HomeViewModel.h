@@ -1,0 +1,85 @@
+#pragma once
+// The model of the home feed: pages of job ads and shortlist offers from the job service, mixed
+// with prompt cards by the feed builder, published to the screen as loading placeholders, an
+// error, or the rows. It applies every difference of the builder to its own rows (only inserted
+// rows get new card models), takes a job ad out of the feed on every successful save, unsave or
+// dismiss of the shared save manager, and handles pull to refresh and infinite scroll. While the
+// screen is hidden only the latest state is kept, and shown when the screen comes back.
+// Main thread only. Create it with std::make_shared: the card actions hold it weakly.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JobService/JobAdModel.h"
+#include "app/feed/FeedBuilder.h"
+#include "app/feed/FeedContainerViewModel.h"
+#include "app/feed/HomeContentItem.h"
+#include "app/ui/LoadingState.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class JobAdSaveManager;
+
+class HomeViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<HomeViewModel> {
+public:
+    // loading (placeholder rows), error (the banner), content (the rows).
+    using ContentState = LoadingState<std::vector<HomeContentItem>>;
+
+    HomeViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager,
+                  reactive::PassthroughSubject<FeedContainerViewModel::Navigation> navigationSubject);
+    ~HomeViewModel() override;
+
+    // Bound two-way by the screen's pull to refresh; every assignment runs the refresh rule.
+    reactive::Published<bool> isRefreshing{*this, false};
+    reactive::Published<ContentState> contentState;
+    // The rows in display order; they reach the screen only inside contentState.
+    std::vector<HomeContentItem> content;
+    std::shared_ptr<JobAdSaveManager> jobadSaveManager;
+    // Each job ad sent here opens its details.
+    reactive::PassthroughSubject<JobAdModel> jobDetailsSubject;
+    std::shared_ptr<FeedBuilder> feedBuilder;
+    reactive::PassthroughSubject<FeedContainerViewModel::Navigation> navigationSubject;
+    reactive::CancellableSet cancellables;
+    // The page request in flight: replacing it cancels the previous one.
+    reactive::AnyCancellable requestCancellable;
+    // Written by the screen only.
+    bool isVisisble = false;
+    // The latest state computed while the screen was hidden.
+    std::optional<ContentState> nextContentState;
+
+    // The screen came on screen: later states show at once, and the latest pending one now.
+    void didAppear();
+    // The screen left: states wait in nextContentState.
+    void didDisappear();
+    // Placeholders, empty rows, builder reset, first page.
+    void reloadFeed();
+    // No token: the first page.
+    void loadPage(const std::optional<std::string>& pageToken);
+    // The conversion of one inserted builder row into a display row, with its card model.
+    HomeContentItem makeContentItem(const FeedBuilder::Item& item);
+    // Asks for push permission and records the answer (the enable-notifications card).
+    void requestNotificationAuthorization();
+
+    // One shortlist-state row and eight placeholder job cards, new each time.
+    static std::vector<HomeContentItem> makeLoadingPlaceholders();
+    static lumaform::AlertBannerViewModel errorBanner();
+
+private:
+    void publish(ContentState state);
+    // The state the screen shows once visible: a pending one, else the shown one.
+    const ContentState& latestContentState() const;
+    void apply(const FeedBuilder::Difference& difference);
+    void refreshRule(bool isRefreshingValue);
+    void subscribe();
+
+    // The signed-in profiles, each differing from the previous, replayed to new subscribers.
+    std::optional<reactive::AnyPublisher<UserProfile, reactive::Never>> profileStream_;
+};
+
+}  // namespace kestrova

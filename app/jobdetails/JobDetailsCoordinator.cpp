@@ -1,0 +1,146 @@
+#include "app/jobdetails/JobDetailsCoordinator.h"
+
+#include <algorithm>
+
+#include "app/apply/ApplicationCongratulationView.h"
+#include "app/apply/ApplicationCongratulationViewModel.h"
+#include "app/apply/JobApplyType.h"
+#include "app/jobdetails/JobDetailsView.h"
+#include "app/jobdetails/JobDetailsViewModel.h"
+#include "app/jobdetails/WebLinkPolicy.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/ShellLog.h"
+#include "app/shell/StoreReviewManager.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/views/Node.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kLogLabel = "JobDetailsCoordinator";
+
+bool contains(const std::vector<std::shared_ptr<ui::UIViewController>>& stack,
+              const std::shared_ptr<ui::UIViewController>& controller) {
+    return controller && std::find(stack.begin(), stack.end(), controller) != stack.end();
+}
+
+std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
+    auto controller = lumaform::HostingScreenController::make(std::move(root));
+    controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+}  // namespace
+
+JobDetailsCoordinator::JobDetailsCoordinator(std::shared_ptr<ui::UINavigationController> navigation, JobDetailsData data,
+                                             std::shared_ptr<JobAdSaveManager> saveManager)
+    : navigationController(std::move(navigation)),
+      initialViewControllers(navigationController->viewControllers()),
+      jobDetailsData(std::move(data)),
+      jobAdSaveManager(std::move(saveManager)) {}
+
+std::shared_ptr<JobDetailsCoordinator> JobDetailsCoordinator::make(
+    std::shared_ptr<ui::UINavigationController> navigationController, JobDetailsData jobDetailsData,
+    std::shared_ptr<JobAdSaveManager> jobAdSaveManager) {
+    auto coordinator = std::make_shared<JobDetailsCoordinator>(std::move(navigationController), std::move(jobDetailsData),
+                                                               std::move(jobAdSaveManager));
+    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
+    coordinator->navigationController->delegate = coordinator;
+    return coordinator;
+}
+
+void JobDetailsCoordinator::start() {
+    const auto& job = jobDetailsData.jobAd;
+    std::shared_ptr<JobDetailsViewModel> viewModel;
+    if (jobDetailsData.displayContext == JobDetailsDisplayContext::applied) {
+        viewModel = JobDetailsViewModel::makeApplied(job, jobAdSaveManager);
+    } else if (job.isArchived) {
+        viewModel = JobDetailsViewModel::makeArchived(job, jobAdSaveManager);
+    } else {
+        viewModel = JobDetailsViewModel::make(job, jobAdSaveManager, jobDetailsData.displayContext);
+    }
+    if (!viewModel) {
+        // Only the signed-in app opens job details; without a student there is nothing to show.
+        if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->error("Job details opened without a signed-in student");
+        return;
+    }
+    auto controller = host(views::Node(JobDetailsViewContainer{}).environmentObject(viewModel));
+    jobDetailsController_ = controller;
+    pushed_ = true;
+    navigationController->pushViewController(controller, true);
+}
+
+void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
+    switch (applyType.kind) {
+        case JobApplyType::Kind::externalApply: {
+            if (!applyType.url) return;
+            const auto url = openableWebURL(*applyType.url, "employer's application page", kLogLabel);
+            if (!url) return;
+            auto browser = std::make_shared<ui::SFSafariViewController>(*url);
+            browser->preferredBarTintColor = lumaform::uiColor(19);
+            browser->preferredControlTintColor = lumaform::uiColor(0);
+            navigationController->present(browser, true);
+            return;
+        }
+        case JobApplyType::Kind::twoClicksApply:
+        case JobApplyType::Kind::fastApplyWithCoverLetter:
+        case JobApplyType::Kind::fastApplyWithText:
+            if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->info("Apply screen is not available");
+            return;
+    }
+}
+
+void JobDetailsCoordinator::pushApplyScreen(const std::shared_ptr<ui::UIViewController>& controller) {
+    navigationController->pushViewController(controller, true);
+}
+
+void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,
+                                               const std::weak_ptr<ui::UIViewController>& applyScreen) {
+    auto model = std::make_shared<ApplicationCongratulationViewModel>(isSimplifiedApplication);
+    auto controller = host(views::Node(ApplicationCongratulationViewContainer{}).environmentObject(model));
+    std::weak_ptr<ui::UIViewController> congratulation = controller;
+    std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
+    model->didFinish
+        .sink([weak, congratulation](reactive::Unit) {
+            auto self = weak.lock();
+            auto screen = congratulation.lock();
+            if (!self || !screen) return;
+            auto stack = self->navigationController->viewControllers();
+            if (stack.empty() || stack.back() != screen) return;  // already closed
+            self->navigationController->popViewController(true);
+        })
+        .store(cancellables);
+
+    // The apply screen that finished goes, wherever it stands; the congratulation takes the top.
+    auto stack = navigationController->viewControllers();
+    if (const auto finished = applyScreen.lock()) std::erase(stack, finished);
+    stack.push_back(controller);
+    navigationController->setViewControllers(std::move(stack), true);
+}
+
+void JobDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
+                                                        const std::shared_ptr<ui::UIViewController>& viewController,
+                                                        bool animated) {
+    // Pushes and pops above the job details screen (apply screens, the congratulation, pages)
+    // leave it on the stack; the flow is over only once the screen itself is gone.
+    if (ended_ || !pushed_) return;
+    if (contains(navigation.viewControllers(), jobDetailsController_.lock())) return;
+    ended_ = true;
+
+    const auto previous = previousDelegate_.lock();
+    if (navigation.delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
+        navigation.delegate = previousDelegate_;
+    }
+    const auto& storeReview = AppEnvironment::current().storeReviewManager;
+    if (storeReview && storeReview->didPerform) storeReview->didPerform(StoreReviewManager::Action::displayJobDetail);
+    if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
+    // The flow this one was pushed over hears the same transition: a pop past both ends both.
+    if (previous) previous->navigationControllerDidShow(navigation, viewController, animated);
+}
+
+}  // namespace kestrova

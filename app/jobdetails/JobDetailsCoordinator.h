@@ -1,0 +1,70 @@
+#pragma once
+// One job details flow on the tab's navigation stack: it pushes the job details screen, opens
+// what the screen's apply buttons ask for (the employer's page in the in-app browser, or one of
+// the apply screens), replaces a finished apply screen by the congratulation screen, and ends when
+// the job details screen has left the stack.
+//
+//     auto flow = JobDetailsCoordinator::make(navigationController, data, saveManager);
+//     flow->delegate = mainCoordinator;  // weak
+//     addChild(flow);
+//     flow->start();
+#include <memory>
+#include <vector>
+
+#include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
+#include "app/shell/Coordinator.h"
+#include "app/shell/JobDetailsData.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/ui/UINavigationController.h"
+
+namespace kestrova {
+
+class JobAdSaveManager;
+struct JobApplyType;
+
+class JobDetailsCoordinator : public Coordinator, public ui::UINavigationControllerDelegate {
+public:
+    // Records the stack as it is now and becomes the navigation controller's delegate, keeping the
+    // delegate it replaces to give it back when the flow ends.
+    static std::shared_ptr<JobDetailsCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                       JobDetailsData jobDetailsData,
+                                                       std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
+
+    std::weak_ptr<JobDetailsCoordinatorDelegate> delegate;
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
+    const JobDetailsData jobDetailsData;
+    const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
+    reactive::CancellableSet cancellables;
+
+    // Builds the screen's model for the record (applied, archived or any other job ad) and pushes
+    // the job details screen, animated.
+    void start() override;
+    std::string typeName() const override { return "JobDetailsCoordinator"; }
+
+    // The end of the flow: after a transition that left the job details screen off the stack (a
+    // pop to it or below the depth the flow began at). Once ended, the delegate this flow replaced
+    // is given back and told of the same transition, so a pop past several flows ends each.
+    void navigationControllerDidShow(ui::UINavigationController& navigationController,
+                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
+
+    bool hasEnded() const { return ended_; }
+    // The pushed job details screen, while the flow holds it.
+    std::shared_ptr<ui::UIViewController> jobDetailsController() const { return jobDetailsController_.lock(); }
+
+    JobDetailsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, JobDetailsData jobDetailsData,
+                          std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
+
+private:
+    void handle(const JobApplyType& applyType);
+    // Replaces the finished apply screen (by identity) by the congratulation screen.
+    void showCongratulation(bool isSimplifiedApplication, const std::weak_ptr<ui::UIViewController>& applyScreen);
+    void pushApplyScreen(const std::shared_ptr<ui::UIViewController>& controller);
+
+    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
+    std::weak_ptr<ui::UIViewController> jobDetailsController_;
+    bool pushed_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace kestrova

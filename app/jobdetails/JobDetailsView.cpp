@@ -1,0 +1,119 @@
+#include "app/jobdetails/JobDetailsView.h"
+
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "app/jobdetails/JobDetailCompanyView.h"
+#include "app/jobdetails/JobDetailsHeaderView.h"
+#include "app/jobdetails/JobDetailsViewModel.h"
+#include "app/jobdetails/MessageBannerComponentViewModel.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "app/ui/ShareButton.h"
+#include "app/ui/SideView.h"
+#include "app/ui/SnackbarView.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/lumaform/Components.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+namespace {
+
+using views::Alignment;
+using views::Edge;
+using views::Node;
+using lumaform::LumaformConstant;
+using Identifier = AccessibilityIdentifier::JobDetailsIdentifier;
+
+constexpr const char* kScrollSpace = "details_scrollview";
+constexpr double kSnackbarDuration = 4.0;
+constexpr double unlimited = std::numeric_limits<double>::infinity();
+
+Node identified(const Node& node, Identifier identifier) {
+    return accessibilityIdentifier(node, AccessibilityIdentifier::jobDetails(identifier));
+}
+
+// Each snackbar the model shows gets its own hiding, 4 seconds after it came: a hiding clears the
+// snackbar only if no other one was shown since, so a replacement gets its full 4 seconds.
+Node withSnackbar(const Node& content, const std::shared_ptr<JobDetailsViewModel>& model,
+                  const std::shared_ptr<std::uint64_t>& shown) {
+    std::weak_ptr<JobDetailsViewModel> weak = model;
+    return content.onReceive(model->snackbarViewModel.publisher(),
+                             [weak, shown](const std::optional<SnackbarViewModel>& snackbar) {
+                                 const auto generation = ++*shown;
+                                 if (!snackbar) return;
+                                 dispatch::DispatchQueue::main().asyncAfter(kSnackbarDuration, [weak, shown, generation] {
+                                     auto self = weak.lock();
+                                     if (!self || *shown != generation) return;
+                                     const std::optional<SnackbarViewModel> none;
+                                     views::withAnimation([&] { self->snackbarViewModel.set(none); });
+                                 });
+                             });
+}
+
+}  // namespace
+
+Node JobDetailsView::body() const {
+    const auto model = viewModel.get();
+    const auto bottomVisible = bottomIsVisible;
+
+    std::vector<Node> top{Node(JobDetailsHeaderView{model->headerViewModel})};
+    if (const auto& banner = model->messageBanner.get()) {
+        top.push_back(Node(MessageBannerComponentView{*banner}).padding(Edge::top, 8).padding(Edge::bottom, 16));
+    }
+
+    Node::FrameLimits wide;
+    wide.maxWidth = unlimited;
+    const Node description =
+        views::VStack(Alignment::center, 0,
+                      {identified(leadingAligned(views::TextVerbatim(model->jobDescritpionSectionTitle)
+                                                     .apply(lumaform::typography(lumaform::Typography::headingSmall,
+                                                                                 lumaform::FontWeight(5)))),
+                                  Identifier::description)})
+            .padding(views::EdgeInsets{LumaformConstant::defaultPadding, 18, 24, 18})
+            .frame(wide)
+            .background(lumaform::designColor(13));
+
+    std::vector<Node> sections{views::Group(std::move(top)).background(lumaform::designColor(13)), description,
+                               views::Divider()};
+    sections.push_back(views::Spacer());
+
+    const Node scroll =
+        views::ScrollView(views::VStack(Alignment::center, 0, std::move(sections)).apply(lumaform::applyBackgroundStyle()), true,
+                          true)
+            .coordinateSpace(kScrollSpace)
+            .onPreferenceChange<MyPreferenceKey>([bottomVisible](const MyPreferenceKey::Value& frames) {
+                const auto topButton = frames.find(RectIdentifier::topButton);
+                if (topButton == frames.end()) return;
+                // Shown once the whole top button is above the top of the scroll view.
+                const bool scrolledOut = topButton->second.maxY() < 0;
+                views::withAnimation([&] { bottomVisible.set(scrolledOut); });
+            });
+
+    std::vector<Node> screen{scroll};
+    if (const auto& snackbar = model->snackbarViewModel.get()) {
+        screen.push_back(Node(SnackbarView{*snackbar}).transition(lumaform::moveAndFade(Edge::bottom)));
+    }
+    std::weak_ptr<JobDetailsViewModel> weak = model;
+    return withSnackbar(views::VStack(Alignment::center, 0, std::move(screen)).onAppear([weak] {
+        if (auto self = weak.lock()) self->onAppear();
+    }),
+                        model, snackbarsShown.get());
+}
+
+Node JobDetailsViewContainer::body() const {
+    const auto model = viewModel.get();
+    std::vector<Node> layers{Node(JobDetailsView{})
+                                 .navigationTitle("")
+                                 .navigationBarTitleDisplayMode("inline")
+                                 .navigationBarHidden(false)
+                                 .zIndex(0)};
+    std::vector<Node> items;
+    if (model->shareContent) items.push_back(Node(ShareButton{model->shareContent}).tint(lumaform::designColor(0)));
+    Node container = views::ZStack(Alignment::center, std::move(layers));
+    if (!items.empty()) container = container.toolbar(views::ToolbarPlacement::trailing, views::HStack(std::move(items)));
+    return container;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,75 @@
+#include "app/myjobs/SavedJobAdsListViewModel.h"
+
+#include "JobService/JobService.h"
+#include "app/shell/AppEnvironment.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kSavedPageLoaderId = "pageLoader";
+
+SavedJobAdsListViewModel::Card savedCard(const JobAdModel& jobAd) { return jobAd; }
+
+}  // namespace
+
+std::optional<foundation::UUID> SavedJobAdsListViewModel::ContentItem::jobAdId() const {
+    if (const auto* card = job()) return card->id;
+    return std::nullopt;
+}
+
+std::string SavedJobAdsListViewModel::ContentItem::id() const {
+    if (const auto jobId = jobAdId()) return jobId->uuidString();
+    return kSavedPageLoaderId;
+}
+
+bool operator==(const SavedJobAdsListViewModel::ContentItem& a, const SavedJobAdsListViewModel::ContentItem& b) {
+    const auto left = a.jobAdId();
+    return left && left == b.jobAdId();
+}
+
+bool operator==(const SavedJobAdsListViewModel& a, const SavedJobAdsListViewModel& b) {
+    return a.content.get() == b.content.get();
+}
+
+SavedJobAdsListViewModel::SavedJobAdsListViewModel(std::shared_ptr<JobAdSaveManager> manager,
+                                                   reactive::PassthroughSubject<JobAdModel> subject)
+    : content(*this, Content()), jobadSaveManager(std::move(manager)), presentDetailsSubject(std::move(subject)) {}
+
+void SavedJobAdsListViewModel::append(const SavedJobAds& page) {
+    auto rows = content.get();
+    for (const auto& jobAd : page.jobAds) rows.append(ContentItem::job(savedCard(jobAd)));
+    // Pages hold 10 ads: a shorter (or longer) one is the last, whatever token came with it.
+    // An empty token names no page (the server would answer the first one again).
+    if (page.nextPageToken && !page.nextPageToken->empty() && page.jobAds.size() == pageSize) {
+        std::weak_ptr<SavedJobAdsListViewModel> weak = weak_from_this();
+        rows.append(ContentItem::pageLoader({[weak, token = *page.nextPageToken] {
+            if (auto self = weak.lock()) self->loadNextPage(token);
+        }}));
+    }
+    content.set(std::move(rows));
+}
+
+void SavedJobAdsListViewModel::removePageLoaders() {
+    auto rows = content.get();
+    if (rows.removeAll([](const ContentItem& item) { return item.pageLoader() != nullptr; }) > 0) content.set(std::move(rows));
+}
+
+void SavedJobAdsListViewModel::loadNextPage(const std::string& pageToken) {
+    const auto& env = AppEnvironment::current();
+    // The request lives in this model and ends with it, so its handlers may refer to it.
+    requestCancellable = env.services->jobs.listSavedJobs(pageToken)
+                             .receiveOn(env.scheduler)
+                             .sink(
+                                 [this](const reactive::Completion<JobServiceError>& completion) {
+                                     // A failed page ends paging silently until the next reload.
+                                     if (completion.isFailure()) removePageLoaders();
+                                 },
+                                 [this](const SavedJobAds& page) {
+                                     removePageLoaders();
+                                     append(page);
+                                 });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,72 @@
+#pragma once
+// The loaded rows of the saved list, in display order, and the requests for the pages after
+// the first. Created by the saved list's model when a first page with job ads arrives.
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "JobService/JobAdModel.h"
+#include "JobService/JobListRecords.h"
+#include "app/feed/HomeContentItem.h"
+#include "app/myjobs/IdKeyedList.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class JobAdSaveManager;
+
+class SavedJobAdsListViewModel : public reactive::ObservableObject,
+                                 public std::enable_shared_from_this<SavedJobAdsListViewModel> {
+public:
+    using Card = JobAdModel;
+
+    class ContentItem {
+    public:
+        static ContentItem job(Card card) { return ContentItem(std::move(card)); }
+        // The row that asks for the next page when it comes on screen.
+        static ContentItem pageLoader(LoadingMoreViewModel loader) { return ContentItem(std::move(loader)); }
+
+        // The job ad's id in its upper-case text form, or "pageLoader".
+        std::string id() const;
+        const Card* job() const { return std::get_if<0>(&value_); }
+        const LoadingMoreViewModel* pageLoader() const { return std::get_if<1>(&value_); }
+        std::optional<foundation::UUID> jobAdId() const;
+        // Two job rows of the same job ad; a page loader equals nothing, another one included.
+        friend bool operator==(const ContentItem& a, const ContentItem& b);
+
+    private:
+        explicit ContentItem(std::variant<Card, LoadingMoreViewModel> value) : value_(std::move(value)) {}
+        std::variant<Card, LoadingMoreViewModel> value_;
+    };
+    using Content = IdKeyedList<ContentItem>;
+
+    static constexpr std::size_t pageSize = 10;
+
+    // Empty; create it with std::make_shared.
+    SavedJobAdsListViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager,
+                             reactive::PassthroughSubject<JobAdModel> presentDetailsSubject);
+
+    reactive::Published<Content> content;
+    std::shared_ptr<JobAdSaveManager> jobadSaveManager;
+    reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
+
+    // Appends the page's job ads (a listed one is skipped) and, after a full page with a next
+    // page, the loader row.
+    void append(const SavedJobAds& page);
+    // Called by the loader row only.
+    void loadNextPage(const std::string& pageToken);
+
+    // Same number of rows, position by position job rows of the same job ad.
+    friend bool operator==(const SavedJobAdsListViewModel& a, const SavedJobAdsListViewModel& b);
+
+private:
+    void removePageLoaders();
+
+    reactive::AnyCancellable requestCancellable;
+};
+
+}  // namespace kestrova

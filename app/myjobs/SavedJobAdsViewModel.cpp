@@ -1,0 +1,160 @@
+#include "app/myjobs/SavedJobAdsViewModel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "JobService/JobService.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/shell/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "platform/views/Style.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using SaveKind = JobAdSaveManager::Action::Kind;
+
+SavedJobAdsViewModel::Card savedPlaceholderCard() {
+    auto sample = JobAdModel::Mock::build("Sample company", "Internship");
+    sample.id = foundation::UUID::random();
+    sample.title = "Sample job offer title";
+    return sample;
+}
+
+foundation::UUID cardJobId(const SavedJobAdsViewModel::Card& card) { return card.id; }
+
+}  // namespace
+
+bool operator==(const SavedJobAdsViewModel::State& a, const SavedJobAdsViewModel::State& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case SavedJobAdsViewModel::State::Kind::loading: {
+            const auto& left = *a.placeholders();
+            const auto& right = *b.placeholders();
+            if (left.size() != right.size()) return false;
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                if (cardJobId(left[i]) != cardJobId(right[i])) return false;
+            }
+            return true;
+        }
+        case SavedJobAdsViewModel::State::Kind::content:
+            return **a.list() == **b.list();
+        case SavedJobAdsViewModel::State::Kind::error:
+            return *a.banner() == *b.banner();
+        case SavedJobAdsViewModel::State::Kind::emptyJob:
+            return **a.empty() == **b.empty();
+    }
+    return false;
+}
+
+SavedJobAdsViewModel::State SavedJobAdsViewModel::placeholders() {
+    std::vector<Card> cards;
+    for (std::size_t i = 0; i < placeholderCount; ++i) cards.push_back(savedPlaceholderCard());
+    return State::loading(std::move(cards));
+}
+
+SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> manager)
+    : state(*this, placeholders()), jobadSaveManager(std::move(manager)) {
+    presentJobDetails = presentDetailsSubject.map([](const JobAdModel& jobAd) {
+        return JobDetailsData{jobAd, JobDetailsDisplayContext::saved};
+    });
+    if (!jobadSaveManager) return;
+    // Results arrive on the sender's thread (the main one) and are applied at once, animated so
+    // that a leaving row fades. The subscription ends with this model.
+    jobadSaveManager->actionResult
+        .sink([this](const JobAdSaveManager::ActionResult& result) {
+            views::withAnimation(views::Animation::defaultAnimation(), [&] {
+                const auto kind = result.action.kind();
+                if (result.kind == JobAdSaveManager::ActionResult::Kind::failure) {
+                    // The row an unsave or dismiss took away at once may belong to the list after
+                    // all: the next appearance asks the server.
+                    if (kind != SaveKind::save) shouldReload = true;
+                    return;
+                }
+                if (kind == SaveKind::save) {
+                    shouldReload = true;
+                } else {
+                    didUnsave(result.jobAd.id);
+                }
+            });
+        })
+        .store(cancellables);
+}
+
+void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
+    const auto* shown = state.get().list();
+    if (!shown) return;
+    const auto list = *shown;
+    using Item = SavedJobAdsListViewModel::ContentItem;
+    auto rest = list->content.get();
+    if (rest.removeAll([&](const Item& item) { return item.jobAdId() == jobAdId; }) == 0) return;
+    const bool jobsLeft = std::any_of(rest.begin(), rest.end(), [](const Item& item) { return item.job() != nullptr; });
+    if (jobsLeft) {
+        list->content.set(std::move(rest));
+        return;
+    }
+    // The last listed job left. When the server has more (a loader row was there), the list is
+    // not empty: load its first page rather than claim there is nothing saved.
+    const bool moreOnServer = !rest.empty();
+    if (moreOnServer) {
+        shouldReload = false;
+        state.set(placeholders());
+        leavingJobId = jobAdId;
+        loadFirstPage();
+        return;
+    }
+    state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
+}
+
+void SavedJobAdsViewModel::reloadIfNeeded() {
+    switch (state.get().kind()) {
+        case State::Kind::content:
+            if (!shouldReload) return;
+            break;
+        case State::Kind::loading:
+        case State::Kind::error:
+            state.set(placeholders());
+            break;
+        case State::Kind::emptyJob:
+            break;
+    }
+    shouldReload = false;
+    loadFirstPage();
+}
+
+void SavedJobAdsViewModel::loadFirstPage() {
+    const auto& env = AppEnvironment::current();
+    using Outcome = reactive::Result<SavedJobAds, JobServiceError>;
+    // Replacing the request cancels the one in flight; it ends with this model.
+    requestCancellable = env.services->jobs.listSavedJobs(std::nullopt)
+                             .receiveOn(env.scheduler)
+                             .map([](const SavedJobAds& page) { return Outcome::success(page); })
+                             .catchError([](const JobServiceError& error) { return reactive::Just<Outcome>(Outcome::failure(error)); })
+                             .sink([this](const Outcome& outcome) { apply(outcome); });
+}
+
+void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceError>& result) {
+    if (result.isFailure()) {
+        const auto& localization = AppEnvironment::current().localization;
+        const std::string message = localization ? localization->localize("load_job_offers_error_message")
+                                                 : std::string("load_job_offers_error_message");
+        state.set(State::error(lumaform::AlertBannerViewModel(message, 0)));
+        return;
+    }
+    const auto& page = result.value();
+    const auto leaving = std::exchange(leavingJobId, std::nullopt);
+    auto list = std::make_shared<SavedJobAdsListViewModel>(jobadSaveManager, presentDetailsSubject);
+    list->append(page);
+    using Item = SavedJobAdsListViewModel::ContentItem;
+    auto rows = list->content.get();
+    if (leaving && rows.removeAll([&](const Item& item) { return item.jobAdId() == leaving; }) > 0) list->content.set(rows);
+    if (std::none_of(rows.begin(), rows.end(), [](const Item& item) { return item.job() != nullptr; })) {
+        state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
+        return;
+    }
+    state.set(State::content(std::move(list)));
+}
+
+}  // namespace kestrova

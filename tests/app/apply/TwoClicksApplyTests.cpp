@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/apply/ApplyScreens.h"
+#include "app/apply/TwoClicksApplyView.h"
+#include "app/apply/TwoClicksApplyViewModel.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/app/apply/ApplyTestSupport.h"
+
+using kestrova::TwoClicksApplyViewModel;
+
+namespace {
+
+const char* const kFastApplyPath = "/kestrova.mobile.v2/MobileService/FastApply";
+
+class TwoClicksApplyTest : public applytest::ApplyTest {
+protected:
+    void open() {
+        ad = seededAd(kestrova::JobAd::ApplyType::twoClicksApply);
+        model = std::make_shared<TwoClicksApplyViewModel>(kestrova::ApplicationData::make(ad));
+        model->didFinish.sink([this](reactive::Unit) { steps.push_back(step("finished")); }).store(subscriptions);
+        foundation::NotificationCenter::defaultCenter()
+            .publisher(kestrova::kDidApplyJobNotification)
+            .sink([this](const foundation::Notification& n) {
+                if (kestrova::appliedJobId(n) == ad.id) steps.push_back(step("notified"));
+            })
+            .store(subscriptions);
+        nav->setViewControllers({std::static_pointer_cast<ui::UIViewController>(kestrova::makeTwoClicksApplyScreen(model))}, false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+    }
+    std::string step(const char* name) const { return std::string(name) + (model->isLoading.get() ? " while loading" : ""); }
+    views::Element applyButton() { return driver.get("job_application_apply_button_title"); }
+    std::vector<std::string> screenViewContexts() const {
+        std::vector<std::string> contexts;
+        for (const auto& event : tracking->named("screen_viewed")) contexts.push_back(dataText(event, "context"));
+        return contexts;
+    }
+
+    kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
+    std::shared_ptr<TwoClicksApplyViewModel> model;
+    std::vector<std::string> steps;
+    reactive::CancellableSet subscriptions;
+};
+
+}  // namespace
+
+TEST_F(TwoClicksApplyTest, AnApplicationWithTheStoredResumeIsAnnouncedThenFinishes) {
+    open();
+    EXPECT_EQ(driver.topLayer().title, "Apply with my resume");
+    EXPECT_EQ(screenViewContexts(), std::vector<std::string>{"cv_filled"});
+    EXPECT_TRUE(applyButton().isEnabled());
+    EXPECT_TRUE(driver.exists("resume_button"));
+
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+    EXPECT_EQ(attribution, std::vector{kestrova::AttributionClient::Event::applyJobAd});
+    const auto requests = platform.server().requests(kFastApplyPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(requests[0].body), (nlohmann::json{{"job_ad_id", ad.id.uuidString()}}))
+        << "two clicks send the job ad alone";
+    EXPECT_EQ(requests[0].status, 200);
+    EXPECT_FALSE(model->alertBannerViewModel.get());
+}
+
+TEST_F(TwoClicksApplyTest, ASecondTapWhileApplyingSendsNothingMore) {
+    open();
+    model->apply();
+    model->apply();
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), 1u);
+    EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+    EXPECT_EQ(attribution.size(), 1u);
+}
+
+TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAgain) {
+    open();
+    platformserver::Fault fault;
+    fault.path = kFastApplyPath;
+    fault.status = 503;
+    fault.body = R"({"code":14,"message":"unavailable","details":[]})";
+    platform.server().injectFault(fault);
+
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Something went wrong. Please try again."));
+    EXPECT_TRUE(steps.empty()) << "no notification, no finish";
+    EXPECT_TRUE(applyButton().isEnabled());
+    EXPECT_EQ(attribution, std::vector{kestrova::AttributionClient::Event::applyJobAd}) << "reported at the tap";
+
+    driver.tap(applyButton());
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "a new attempt clears the banner first";
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+}
+
+TEST_F(TwoClicksApplyTest, WithoutAResumeTheButtonWaitsForAnUploadHere) {
+    withoutResume();
+    open();
+    EXPECT_EQ(screenViewContexts(), std::vector<std::string>{"cv_empty"});
+    EXPECT_FALSE(applyButton().isEnabled());
+    EXPECT_EQ(model->contentContext.schoolId, profile.school.uuid);
+
+    driver.tap(driver.get("resume_button"));
+    pick({pdfFile("my-resume.pdf", 2048)});
+    driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->resumeViewModel.get()->isLoading.get(); }, 30));
+    driver.settle();
+
+    EXPECT_TRUE(applyButton().isEnabled()) << "the new resume reached the screen through the session";
+    EXPECT_EQ(model->screenContext, TwoClicksApplyViewModel::ScreenContext::cvFilled);
+    EXPECT_EQ(screenViewContexts(), std::vector<std::string>{"cv_empty"}) << "the screen view is not sent again";
+    EXPECT_FALSE(driver.topLayer().heading == "sheet");
+}
+
+TEST_F(TwoClicksApplyTest, TheContentContextNamesTheCompanyAndTheSchoolWhenKnown) {
+    const auto company = foundation::UUID::random();
+    const TwoClicksApplyViewModel withCompany(kestrova::ApplicationData{foundation::UUID::random(), company, false});
+    EXPECT_EQ(withCompany.contentContext.owner, kestrova::ContentContext::Owner::company(company));
+    EXPECT_EQ(withCompany.contentContext.isPublic, false);
+    EXPECT_EQ(withCompany.contentContext.schoolId, profile.school.uuid);
+
+    signOut();
+    const TwoClicksApplyViewModel anonymous(kestrova::ApplicationData{foundation::UUID::random(), std::nullopt, true});
+    EXPECT_EQ(anonymous.contentContext.owner, kestrova::ContentContext::Owner::company(std::nullopt));
+    EXPECT_EQ(anonymous.contentContext.schoolId, std::nullopt);
+    EXPECT_FALSE(anonymous.applyButtonEnabled.get());
+}
+
+TEST(TwoClicksScreenContextTest, RawValues) {
+    using Context = TwoClicksApplyViewModel::ScreenContext;
+    const auto& cases = TwoClicksApplyViewModel::kScreenContextCases;
+    EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_empty")), Context::cvEmpty);
+    EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_filled")), Context::cvFilled);
+    EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("CV_FILLED")), std::nullopt);
+}

@@ -1,0 +1,78 @@
+// A new account end to end: the platform creates it as the sign-up profile form does, the program
+// signs in and lands on the e-mail validation screen, the address is confirmed through the
+// platform's admin path as the e-mail's link would, and the program opens signed in.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kNewStudent = "lea.fontaine@example.test";
+
+class SignUpScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // The staging client of the platform's own seed: the one the program signs up with.
+    static nlohmann::json stagingClient() {
+        std::ifstream seed(std::string(KESTROVA_TEST_DATA_DIR) + "/../../../tools/platform-server/seed/config.json");
+        const auto config = nlohmann::json::parse(seed);
+        for (const auto& client : config.at("oauth_clients")) {
+            if (client.at("environment") == "staging") return client;
+        }
+        return {};
+    }
+    httplib::Result post(const std::string& path, const nlohmann::json& body) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        return client.Post(path, body.dump(), "application/json");
+    }
+};
+
+TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
+    const auto client = stagingClient();
+    ASSERT_FALSE(client.empty());
+    const auto created = post("/kestrova.mobile.v1/MobileService/SignUp",
+                              {{"email", kNewStudent},
+                               {"password", "Lea-Fontaine-Student-2024"},
+                               {"first_name", "Léa"},
+                               {"last_name", "Fontaine"},
+                               {"year_of_graduation", 2027},
+                               {"terms_of_service", "1"},
+                               {"school_id", "universite-de-lyon"},
+                               {"course_ids", nlohmann::json::array()},
+                               {"curriculum_ids", nlohmann::json::array()},
+                               {"study_level_id", "5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04"},
+                               {"connect_key", client.at("client_id")},
+                               {"connect_secret", client.at("client_secret")}});
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->status, 200) << created->body;
+
+    const ProgramRun pending = runProgram({"--script", script("signup-confirm.txt")});
+    ASSERT_EQ(pending.status, 0) << pending.output;
+    const auto validation = programtest::lastScreen(pending);
+    EXPECT_NE(validation.find(kNewStudent), std::string::npos) << "the screen shows the address\n" << validation;
+    EXPECT_NE(validation.find("The confirmation e-mail is on its way."), std::string::npos) << validation;
+    const auto sent = platform.server().requests("/kestrova.mobile.v1/MobileService/SendConfirmationEmail");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().status, 200);
+
+    const auto confirmed = post("/_admin/accounts/confirm", {{"email", kNewStudent}});
+    ASSERT_TRUE(confirmed);
+    ASSERT_EQ(confirmed->status, 200);
+
+    const ProgramRun signedIn = runProgram({"--script", script("signup-return.txt")});
+    EXPECT_EQ(signedIn.status, 0) << signedIn.output;
+    EXPECT_NE(programtest::lastScreen(signedIn).find("Tabs:  [1] Jobs*  [2] My jobs  [3] Search  [4] Events"),
+              std::string::npos)
+        << signedIn.output;
+}
+
+}  // namespace
