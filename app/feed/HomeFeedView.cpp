@@ -7,6 +7,8 @@
 #include "app/feed/FeedListRowViews.h"
 #include "app/feed/JobAdCardViewModel.h"
 #include "app/feed/SwipeContainer.h"
+#include "app/feed/SwipeJobCardView.h"
+#include "app/feed/TutoSwipeView.h"
 #include "app/feed/ReminderCardView.h"
 #include "app/feed/SubscribeToJobAlertCardView.h"
 #include "app/shell/AppEnvironment.h"
@@ -48,7 +50,6 @@ views::Node HomeViewContainer::body() const {
 }
 
 views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const HomeContentItem& item, double width) {
-    (void)model;
     using Kind = HomeContentItem::Kind;
     views::Node node;
     switch (item.kind()) {
@@ -73,7 +74,9 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
             node = horizontalInsets(views::Node(SubscribeToJobAlertCardView{})
                                         .environmentObject(item.as<HomeContentItem::SubscribeToJobAlert>()->viewModel));
             break;
-        case Kind::swipeJobCard: break;
+        case Kind::swipeJobCard:
+            node = views::Node(SwipeJobCardView{item.as<HomeContentItem::SwipeJobCard>()->viewModel});
+            break;
         case Kind::job: {
             const auto card = item.as<HomeContentItem::Job>()->viewModel;
             const std::weak_ptr<JobAdCardViewModel> weakCard = card;
@@ -90,10 +93,18 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
                        });
             break;
         }
-        case Kind::tutoSwipe:
-            // Shown as a plain card until the tutorial animation takes it.
-            node = views::Node(JobAdCardView{item.as<HomeContentItem::TutoSwipe>()->viewModel});
+        case Kind::tutoSwipe: {
+            // Once played, the row turns back into the same ad's ordinary swipe row.
+            const std::weak_ptr<HomeViewModel> weakModel = model;
+            node = views::Node(TutoSwipeView(views::Node(JobAdCardView{item.as<HomeContentItem::TutoSwipe>()->viewModel}),
+                                             width, [weakModel] {
+                                                 auto feed = weakModel.lock();
+                                                 if (!feed) return;
+                                                 feed->feedBuilder->swipeHintManager.cardToAnimateId.reset();
+                                                 feed->feedBuilder->rebuildFeed();
+                                             }));
             break;
+        }
     }
     return node.padding(views::Edge::bottom, kPadding);
 }

@@ -7,6 +7,7 @@
 
 #include "app/feed/HomeFeedView.h"
 #include "app/myjobs/JobAdSaveManager.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 
@@ -140,4 +141,20 @@ TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLea
     std::set<std::string> ids;
     for (const auto& event : all) ids.insert(feedtest::field(event, "content_id"));
     EXPECT_EQ(ids.size(), all.size()) << "one impression per card";
+}
+
+TEST_F(HomeFeedScreenTest, AfterTheSwipeTutorialItsAdBecomesAnOrdinarySwipeRow) {
+    env().userDefaults->setInt(2, kestrova::KeyValueStorage::Key::appLaunchCount);  // second launch
+    showFeed();
+    waitFor(Case::content, 1);
+    const auto ad = model->feedBuilder->jobAds[0];
+    ASSERT_TRUE(model->feedBuilder->currentFeed.contains("tutoSwipe"));
+    const auto before = model->content.size();
+
+    driver.advance(10);  // the demonstration: a short wait, then one step a second
+    driver.settle();
+    EXPECT_FALSE(model->feedBuilder->swipeHintManager.cardToAnimateId);
+    EXPECT_FALSE(model->feedBuilder->currentFeed.contains("tutoSwipe"));
+    EXPECT_TRUE(model->feedBuilder->currentFeed.contains("jobad_" + ad.id.uuidString()));
+    EXPECT_EQ(model->content.size(), before) << "the row is replaced in place";
 }
