@@ -1,0 +1,26 @@
+// The home feed end to end: the built program signs the demo student in, saves and dismisses
+// job cards by swiping and pulls the feed to refresh, against a fresh local platform.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+
+class FeedScriptTest : public testsupport::PlatformServerTest {};
+
+// Runs once the jobs tab shows the home feed (the tab container's screen).
+TEST_F(FeedScriptTest, DISABLED_TheFeedSavesAndDismissesBySwipeAndRefreshes) {
+    const auto run = programtest::runProgram({"--script", programtest::script("feed.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").size(), 1u) << run.output;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/DismissJobAd").size(), 1u) << run.output;
+    EXPECT_EQ(platform.server().requests(kGetAdFeed).size(), 2u) << "the first page, then the refresh";
+    EXPECT_NE(programtest::lastScreen(run).find("Jobs*"), std::string::npos) << run.output;
+}
+
+}  // namespace
