@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/myjobs/MyJobsContainerView.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
@@ -26,8 +27,8 @@ using BadgeState = HomeViewContainerViewModel::BadgeState;
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen() {
     return lumaform::HostingScreenController::make(views::EmptyView());
 }
-std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen() {
-    return lumaform::HostingScreenController::make(views::EmptyView());
+std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {
+    return lumaform::HostingScreenController::make(views::Node(MyJobsContainerView{}).environmentObject(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<ui::UIWindow>&) {
     return lumaform::HostingScreenController::make(views::EmptyView());
@@ -63,7 +64,7 @@ HomeViewContainerController::HomeViewContainerController(std::shared_ptr<HomeVie
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::savedJobsController() {
     if (!savedJobsController_) {
-        savedJobsController_ = makeSavedJobsScreen();
+        savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
         savedJobsController_->disableKeyboardAvoidance();
     }
     return savedJobsController_;
