@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "app/apply/ApplicationCongratulationView.h"
 #include "app/apply/ApplicationCongratulationViewModel.h"
+#include "app/apply/ApplyScreens.h"
 #include "app/apply/JobApplyType.h"
+#include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/jobdetails/JobDetailsView.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
 #include "app/jobdetails/WebLinkPolicy.h"
@@ -69,6 +70,14 @@ void JobDetailsCoordinator::start() {
         if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->error("Job details opened without a signed-in student");
         return;
     }
+    if (viewModel->applyClikedPublisher) {
+        std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
+        viewModel->applyClikedPublisher
+            ->sink([weak](const JobApplyType& applyType) {
+                if (auto self = weak.lock()) self->handle(applyType);
+            })
+            .store(cancellables);
+    }
     auto controller = host(views::Node(JobDetailsViewContainer{}).environmentObject(viewModel));
     jobDetailsController_ = controller;
     pushed_ = true;
@@ -87,7 +96,22 @@ void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
             navigationController->present(browser, true);
             return;
         }
-        case JobApplyType::Kind::twoClicksApply:
+        case JobApplyType::Kind::twoClicksApply: {
+            if (!applyType.applicationData) return;
+            // A new screen and model each time; its end replaces it by the congratulation.
+            auto model = std::make_shared<TwoClicksApplyViewModel>(*applyType.applicationData);
+            auto screen = makeTwoClicksApplyScreen(model);
+            std::weak_ptr<ui::UIViewController> applyScreen = screen;
+            std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
+            model->didFinish
+                .sink([weak, applyScreen](reactive::Unit) {
+                    if (auto self = weak.lock()) self->showCongratulation(false, applyScreen);
+                })
+                .store(cancellables);
+            screen->disableKeyboardAvoidance();
+            pushApplyScreen(screen);
+            return;
+        }
         case JobApplyType::Kind::fastApplyWithCoverLetter:
         case JobApplyType::Kind::fastApplyWithText:
             if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->info("Apply screen is not available");
@@ -102,7 +126,8 @@ void JobDetailsCoordinator::pushApplyScreen(const std::shared_ptr<ui::UIViewCont
 void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,
                                                const std::weak_ptr<ui::UIViewController>& applyScreen) {
     auto model = std::make_shared<ApplicationCongratulationViewModel>(isSimplifiedApplication);
-    auto controller = host(views::Node(ApplicationCongratulationViewContainer{}).environmentObject(model));
+    auto controller = makeApplicationCongratulationScreen(model);
+    controller->disableKeyboardAvoidance();
     std::weak_ptr<ui::UIViewController> congratulation = controller;
     std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
     model->didFinish

@@ -4,10 +4,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/apply/ApplyComponentView.h"
+#include "app/jobdetails/JobDescriptionView.h"
 #include "app/jobdetails/JobDetailCompanyView.h"
 #include "app/jobdetails/JobDetailsHeaderView.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
+#include "app/myjobs/SaveButton.h"
 #include "app/ui/AccessibilityIdentifier.h"
 #include "app/ui/ShareButton.h"
 #include "app/ui/SideView.h"
@@ -32,6 +35,14 @@ constexpr double unlimited = std::numeric_limits<double>::infinity();
 
 Node identified(const Node& node, Identifier identifier) {
     return accessibilityIdentifier(node, AccessibilityIdentifier::jobDetails(identifier));
+}
+
+// A clear background that reports the frame of what it lies behind, under `identifier`.
+Node frameReporter(JobDetailsView::RectIdentifier identifier) {
+    return views::GeometryReader([identifier](const views::GeometryProxy& proxy) {
+        return views::ColorView(views::Color::clear())
+            .preference<JobDetailsView::MyPreferenceKey>({{identifier, proxy.frame(kScrollSpace)}});
+    });
 }
 
 // Each snackbar the model shows gets its own hiding, 4 seconds after it came: a hiding clears the
@@ -62,21 +73,33 @@ Node JobDetailsView::body() const {
     if (const auto& banner = model->messageBanner.get()) {
         top.push_back(Node(MessageBannerComponentView{*banner}).padding(Edge::top, 8).padding(Edge::bottom, 16));
     }
+    if (const auto& apply = model->topApplyComponentViewModel.get()) {
+        top.push_back(Node(ApplyComponentView{apply})
+                          .background(frameReporter(RectIdentifier::topButton))
+                          .padding(Edge::top, 8)
+                          .padding(Edge::leading | Edge::bottom | Edge::trailing, LumaformConstant::defaultPadding));
+    }
 
     Node::FrameLimits wide;
     wide.maxWidth = unlimited;
+    Node::FrameLimits descriptionHeight;
+    descriptionHeight.minHeight = 140;
     const Node description =
         views::VStack(Alignment::center, 0,
                       {identified(leadingAligned(views::TextVerbatim(model->jobDescritpionSectionTitle)
                                                      .apply(lumaform::typography(lumaform::Typography::headingSmall,
                                                                                  lumaform::FontWeight(5)))),
-                                  Identifier::description)})
+                                  Identifier::description),
+                       Node(JobDescriptionView{model->descriptionViewModel}).padding(Edge::top, 24).frame(descriptionHeight)})
             .padding(views::EdgeInsets{LumaformConstant::defaultPadding, 18, 24, 18})
             .frame(wide)
             .background(lumaform::designColor(13));
 
     std::vector<Node> sections{views::Group(std::move(top)).background(lumaform::designColor(13)), description,
                                views::Divider()};
+    if (model->companySectionViewModel) {
+        sections.push_back(Node(JobDetailCompanyView{model->companySectionViewModel}).padding(Edge::top, 64));
+    }
     sections.push_back(views::Spacer());
 
     const Node scroll =
@@ -95,6 +118,14 @@ Node JobDetailsView::body() const {
     if (const auto& snackbar = model->snackbarViewModel.get()) {
         screen.push_back(Node(SnackbarView{*snackbar}).transition(lumaform::moveAndFade(Edge::bottom)));
     }
+    // The floating button, while the top one is out of sight; none for an ad applied to elsewhere.
+    if (const auto& bottom = model->bottomApplyComponentViewModel.get();
+        bottom && bottom->applyType->kind != ApplyComponentViewModel::DisplayType::Kind::unspecified && bottomVisible.get()) {
+        screen.push_back(identified(Node(ApplyComponentView{bottom})
+                                        .apply(lumaform::BottomButtonContainerViewModifier())
+                                        .transition(views::Transition::move(Edge::bottom)),
+                                    Identifier::bottomApplyButton));
+    }
     std::weak_ptr<JobDetailsViewModel> weak = model;
     return withSnackbar(views::VStack(Alignment::center, 0, std::move(screen)).onAppear([weak] {
         if (auto self = weak.lock()) self->onAppear();
@@ -110,6 +141,7 @@ Node JobDetailsViewContainer::body() const {
                                  .navigationBarHidden(false)
                                  .zIndex(0)};
     std::vector<Node> items;
+    if (model->saveButtonViewModel) items.push_back(Node(SaveJobButton{model->saveButtonViewModel}));
     if (model->shareContent) items.push_back(Node(ShareButton{model->shareContent}).tint(lumaform::designColor(0)));
     Node container = views::ZStack(Alignment::center, std::move(layers));
     if (!items.empty()) container = container.toolbar(views::ToolbarPlacement::trailing, views::HStack(std::move(items)));

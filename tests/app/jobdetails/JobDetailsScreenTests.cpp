@@ -8,7 +8,9 @@
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
 #include "app/myjobs/JobAdSaveManager.h"
+#include "platform/lumaform/Design.h"
 #include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/SystemControllers.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 #include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"
@@ -28,6 +30,7 @@ protected:
         shelltest::signInDemoStudent(env(), platform, mainQueue);
         const auto feed = shelltest::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
         if (!feed || feed->jobAds.empty()) throw std::runtime_error("the demo feed did not load");
+        jobAds = feed->jobAds;
         jobAd = std::make_unique<kestrova::JobAdModel>(feed->jobAds.front());
         nav->setViewControllers({lumaform::HostingScreenController::make(views::Text("tabs"))}, false);
         showWindow();
@@ -41,6 +44,15 @@ protected:
     }
     bool shows(const std::string& text) const { return driver.screenText().find(text) != std::string::npos; }
 
+    // The first ad of the feed applied to in that way.
+    kestrova::JobAdModel adApplied(kestrova::JobAd::ApplyType type) const {
+        for (const auto& ad : jobAds) {
+            if (ad.applyType == type) return ad;
+        }
+        throw std::runtime_error("no such ad in the demo feed");
+    }
+
+    std::vector<kestrova::JobAdModel> jobAds;
     std::unique_ptr<kestrova::JobAdModel> jobAd;
     std::shared_ptr<JobAdSaveManager> saveManager = std::make_shared<JobAdSaveManager>();
     std::shared_ptr<JobDetailsCoordinator> flow;
@@ -101,4 +113,75 @@ TEST_F(JobDetailsScreenTest, ASnackbarHidesFourSecondsAfterItCameAndAReplacement
     driver.settle();
     EXPECT_FALSE(shows(unsaved));
     EXPECT_FALSE(shows(saved));
+}
+
+TEST_F(JobDetailsScreenTest, TheFloatingApplyButtonShowsOnlyOnceTheTopOneIsWhollyAboveTheScrollView) {
+    open(adApplied(kestrova::JobAd::ApplyType::twoClicksApply), JobDetailsDisplayContext::feed);
+    ASSERT_TRUE(driver.exists("job_details_two_clicks_apply_button"));
+    EXPECT_FALSE(driver.exists("job_details_bottom_apply_button"));
+    // Each scroll moves half a screen; the top button's frame is a screen high.
+    driver.scroll("down");
+    driver.scroll("down");
+    EXPECT_FALSE(driver.exists("job_details_bottom_apply_button")) << "its bottom edge is exactly at the top";
+    driver.scroll("down");
+    EXPECT_TRUE(driver.exists("job_details_bottom_apply_button"));
+    driver.scroll("up");
+    EXPECT_FALSE(driver.exists("job_details_bottom_apply_button"));
+}
+
+TEST_F(JobDetailsScreenTest, TheCompanyBlockComesWithTheCompanyIdAndTheEmployersPageOpensInTheBrowser) {
+    auto ad = adApplied(kestrova::JobAd::ApplyType::external);
+    ASSERT_TRUE(ad.companyId);
+    open(ad, JobDetailsDisplayContext::search);
+    ASSERT_TRUE(mainQueue.runUntil([&] { driver.settle(); return shows("About the company"); }, 60)) << driver.screenText();
+
+    const auto stack = nav->viewControllers();
+    driver.tap(driver.get("job_details_company_apply_button"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return nav->presentedViewController() != nullptr; }, 60));
+    const auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(nav->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->preferredBarTintColor, lumaform::uiColor(19));
+    EXPECT_EQ(browser->preferredControlTintColor, lumaform::uiColor(0));
+    driver.finishBrowser();
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers(), stack) << "the stack is untouched";
+    EXPECT_FALSE(flow->hasEnded());
+
+    auto anonymous = ad;
+    anonymous.companyId = std::nullopt;
+    nav->popToRootViewController(false);
+    open(anonymous, JobDetailsDisplayContext::search);
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_FALSE(shows("About the company"));
+}
+
+TEST_F(JobDetailsScreenTest, AFinishedApplicationIsReplacedByTheCongratulationWhateverWasPushedAboveIt) {
+    open(adApplied(kestrova::JobAd::ApplyType::twoClicksApply), JobDetailsDisplayContext::feed);
+    const auto details = flow->jobDetailsController();
+    driver.tap(driver.get("job_details_two_clicks_apply_button"));
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    const auto applyScreen = nav->topViewController();
+    ASSERT_TRUE(mainQueue.runUntil([&] { driver.settle(); return driver.exists("job_application_apply_button_title") &&
+                                                                  driver.get("job_application_apply_button_title").isEnabled(); }, 60))
+        << driver.screenText();
+
+    // The application is on its way when another screen comes on top of the apply screen.
+    driver.tap(driver.get("job_application_apply_button_title"));
+    const auto above = lumaform::HostingScreenController::make(views::Text("resume preview"));
+    nav->pushViewController(above, false);
+    ASSERT_TRUE(mainQueue.runUntil([&] { return nav->viewControllers().size() == 4u && nav->topViewController() != above; }, 60));
+
+    const auto stack = nav->viewControllers();
+    EXPECT_EQ(stack[1], details);
+    EXPECT_EQ(stack[2], above) << "only the apply screen went";
+    EXPECT_NE(stack[3], applyScreen);
+    driver.settle();
+    ASSERT_TRUE(driver.exists("job_application_congratulation_close_button_title"));
+
+    driver.tap(driver.get("job_application_congratulation_close_button_title"));
+    driver.settle();
+    EXPECT_EQ(nav->topViewController(), above);
+    EXPECT_FALSE(flow->hasEnded());
 }
