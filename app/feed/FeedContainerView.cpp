@@ -1,6 +1,8 @@
 #include "app/feed/FeedContainerView.h"
 
 #include "app/feed/FeedWallView.h"
+#include "app/feed/HomeFeedView.h"
+#include "app/feed/HomeViewModel.h"
 #include "app/myjobs/ProfilesNavigationButton.h"
 #include "app/shell/NotificationAuthorizationView.h"
 #include "app/shell/NotificationAuthorizationViewModel.h"
@@ -24,9 +26,9 @@ views::Node FeedContainerView::body() const {
             content = views::Node(FeedWallView{*wall}).onAppear([styleState] {
                 styleState->style.set(BigTitleNavigationViewStyle::transluent);
             });
+        } else if (auto home = screen->feed()) {
+            content = views::Node(HomeViewContainer{}).environmentObject(home).environmentObject(styleState);
         }
-        // The home feed screen is not part of the app yet: until it is, the feed draws nothing
-        // under the header (its model runs all the same).
     }
     // Dismissing the sheet by any means empties it.
     views::Binding<bool> isPresented([model] { return model->notificationSheet.get() != nullptr; },

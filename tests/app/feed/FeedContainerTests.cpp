@@ -160,6 +160,9 @@ TEST_F(FeedContainerTest, TheWallShowsUnderTheHeaderAndTheHomeFeedsRequestsPassT
     shelltest::signInDemoStudent(env(), platform, mainQueue);
     const auto home = container->screen.get()->feed();
     ASSERT_TRUE(home);
+    driver.settle();
+    EXPECT_FALSE(driver.exists("feed")) << "the home feed took the wall's place";
+    EXPECT_EQ(screenViews(), (std::vector<std::string>{"feed_locked", "feed"}));
     home->navigationSubject.send(FeedContainerViewModel::Navigation::shortlistEnabled());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], FeedContainerViewModel::Navigation::shortlistEnabled());
