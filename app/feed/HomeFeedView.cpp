@@ -64,6 +64,9 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
                                         .environmentObject(item.as<HomeContentItem::SubscribeToJobAlert>()->viewModel));
             break;
         case Kind::swipeJobCard: break;
+        // Job ad and tutorial rows: drawn by the home feed screen's swipe rows.
+        case Kind::job:
+        case Kind::tutoSwipe: break;
     }
     return node.padding(views::Edge::bottom, kPadding);
 }
