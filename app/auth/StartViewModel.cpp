@@ -181,10 +181,14 @@ void StartViewModel::launch() {
             .filter([](const RetrieveSessionResponse& response) {
                 return response.kind() == RetrieveSessionResponse::Kind::ok;
             })
-            .flatMap([](const RetrieveSessionResponse&) { return AppEnvironment::current().services->account.shouldUpdateScope(); })
-            .sink([](bool shouldUpdate) {
-                AppEnvironment::current().monitoring->logger.info(
-                    "user should update scope result", {{"should_update_scope", shouldUpdate ? "true" : "false"}});
+            // Both steps run on the network's queue: the services and the logger are this launch's,
+            // held here, not read from the environment there (it may be replaced meanwhile).
+            .flatMap([services = env.services](const RetrieveSessionResponse&) {
+                return services->account.shouldUpdateScope();
+            })
+            .sink([monitoring = env.monitoring](bool shouldUpdate) {
+                monitoring->logger.info("user should update scope result",
+                                        {{"should_update_scope", shouldUpdate ? "true" : "false"}});
             }));
 
     cancellables.push_back(env.services->account.checkSession().sink(

@@ -21,6 +21,7 @@ namespace kestrova {
 class HomeViewModel;
 class JobAdSaveManager;
 class NotificationAuthorizationViewModel;
+class ProfilesNavigationButtonViewModel;
 
 class FeedContainerViewModel : public reactive::ObservableObject {
 public:
@@ -66,13 +67,15 @@ public:
     // Hands the app's one save manager to every home feed it creates. Reads its other
     // collaborators from the environment. Create it with std::make_shared.
     explicit FeedContainerViewModel(std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
+    ~FeedContainerViewModel() override;
 
     // Empty until the first signed-in profile is known.
     reactive::Published<std::optional<Screen>> screen{*this, std::nullopt};
     // The pre-prompt's model: present while the sheet is shown.
     reactive::Published<std::shared_ptr<NotificationAuthorizationViewModel>> notificationSheet{*this, nullptr};
-    // The header title.
-    std::string title;
+    // The header's profile button; its title is the header title. The tab bar listens to its
+    // school-logo taps.
+    std::shared_ptr<ProfilesNavigationButtonViewModel> navigationViewModel;
     // Every subscription sees the home feed's requests and, for itself, the job ads of links.
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
     reactive::CancellableSet cancellables;

@@ -18,6 +18,13 @@ std::string localized(const char* key) {
 
 // The standard library's hash: stable for the life of the process, equal for equal texts.
 std::size_t hashOf(const std::string& text) { return std::hash<std::string>{}(text); }
+std::size_t hashOf(const std::shared_ptr<JobAdCardViewModel>& card) {
+    return card ? std::hash<foundation::UUID>{}(card->id()) : 0;
+}
+bool sameJobAd(const std::shared_ptr<JobAdCardViewModel>& a, const std::shared_ptr<JobAdCardViewModel>& b) {
+    if (!a || !b) return a == b;
+    return a->id() == b->id();
+}
 
 template <class... Cases>
 struct Overloaded : Cases... {
@@ -34,6 +41,7 @@ EmptyJobsListViewModel::EmptyJobsListViewModel()
 HomeContentItem HomeContentItem::bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner) {
     return {BannerError{std::move(banner)}};
 }
+HomeContentItem HomeContentItem::job(std::shared_ptr<JobAdCardViewModel> viewModel) { return {Job{std::move(viewModel)}}; }
 HomeContentItem HomeContentItem::emptyJob(EmptyJobsListViewModel viewModel) { return {EmptyJob{std::move(viewModel)}}; }
 HomeContentItem HomeContentItem::loadMoreJobs(LoadingMoreViewModel viewModel) {
     return {LoadMoreJobs{std::move(viewModel)}};
@@ -47,16 +55,16 @@ HomeContentItem HomeContentItem::reminderCard(std::shared_ptr<ReminderCardViewMo
 HomeContentItem HomeContentItem::subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel) {
     return {SubscribeToJobAlert{std::move(viewModel)}};
 }
-HomeContentItem HomeContentItem::swipeJobCard(SwipeJobCardViewModel viewModel) { return {SwipeJobCard{std::move(viewModel)}}; }
-HomeContentItem HomeContentItem::job(std::shared_ptr<JobAdCardViewModel> viewModel) { return {Job{std::move(viewModel)}}; }
 HomeContentItem HomeContentItem::tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel) {
     return {TutoSwipe{std::move(viewModel)}};
 }
+HomeContentItem HomeContentItem::swipeJobCard(SwipeJobCardViewModel viewModel) { return {SwipeJobCard{std::move(viewModel)}}; }
 
 std::size_t HomeContentItem::id() const {
     return std::visit(
         Overloaded{
             [](const BannerError& row) -> std::size_t { return row.banner ? hashOf(row.banner->message) : 0; },
+            [](const Job& row) -> std::size_t { return hashOf(row.viewModel); },
             [](const EmptyJob& row) -> std::size_t { return hashOf(row.viewModel.title); },
             [](const LoadMoreJobs&) -> std::size_t { return 100; },
             [](const UptodateList&) -> std::size_t { return 200; },
@@ -65,9 +73,8 @@ std::size_t HomeContentItem::id() const {
             [](const SubscribeToJobAlert& row) -> std::size_t {
                 return std::hash<const void*>{}(static_cast<const void*>(row.viewModel.get()));
             },
+            [](const TutoSwipe& row) -> std::size_t { return hashOf(row.viewModel); },
             [](const SwipeJobCard& row) -> std::size_t { return hashOf(row.viewModel.title); },
-            [](const Job& row) -> std::size_t { return std::hash<foundation::UUID>{}(row.viewModel->id()); },
-            [](const TutoSwipe& row) -> std::size_t { return std::hash<foundation::UUID>{}(row.viewModel->id()); },
         },
         value);
 }
@@ -81,6 +88,7 @@ bool HomeContentItem::operator==(const HomeContentItem& other) const {
                 if (!row.banner || !theirs) return !row.banner && !theirs;
                 return *row.banner == *theirs;
             },
+            [&](const Job& row) { return sameJobAd(row.viewModel, std::get<Job>(other.value).viewModel); },
             [&](const EmptyJob& row) { return row.viewModel == std::get<EmptyJob>(other.value).viewModel; },
             [](const LoadMoreJobs&) { return false; },
             [&](const UptodateList& row) { return row.viewModel == std::get<UptodateList>(other.value).viewModel; },
@@ -92,9 +100,8 @@ bool HomeContentItem::operator==(const HomeContentItem& other) const {
             [&](const SubscribeToJobAlert& row) {
                 return row.viewModel == std::get<SubscribeToJobAlert>(other.value).viewModel;
             },
+            [&](const TutoSwipe& row) { return sameJobAd(row.viewModel, std::get<TutoSwipe>(other.value).viewModel); },
             [&](const SwipeJobCard& row) { return row.viewModel == std::get<SwipeJobCard>(other.value).viewModel; },
-            [&](const Job& row) { return row.viewModel->id() == std::get<Job>(other.value).viewModel->id(); },
-            [&](const TutoSwipe& row) { return row.viewModel->id() == std::get<TutoSwipe>(other.value).viewModel->id(); },
         },
         value);
 }

@@ -52,6 +52,9 @@ public:
     struct BannerError {
         std::shared_ptr<const lumaform::AlertBannerViewModel> banner;  // none: the row draws nothing
     };
+    struct Job {
+        std::shared_ptr<JobAdCardViewModel> viewModel;
+    };
     struct EmptyJob {
         EmptyJobsListViewModel viewModel;
     };
@@ -67,39 +70,37 @@ public:
     struct SubscribeToJobAlert {
         std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel;
     };
-    struct SwipeJobCard {
-        SwipeJobCardViewModel viewModel;
-    };
-    struct Job {
-        std::shared_ptr<JobAdCardViewModel> viewModel;
-    };
-    // The job card that plays the swipe tutorial: same identity as the job row of its ad.
+    // The swipe tutorial around a job ad's card: the same identity as that job ad's `job` row,
+    // so the row keeps its place when the tutorial turns back into it.
     struct TutoSwipe {
         std::shared_ptr<JobAdCardViewModel> viewModel;
     };
-    using Value = std::variant<BannerError, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
-                               SwipeJobCard, Job, TutoSwipe>;
+    struct SwipeJobCard {
+        SwipeJobCardViewModel viewModel;
+    };
+    using Value = std::variant<BannerError, Job, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
+                               TutoSwipe, SwipeJobCard>;
     enum class Kind {
         bannerError,
+        job,
         emptyJob,
         loadMoreJobs,
         uptodateList,
         reminderCard,
         subscribeToJobAlert,
-        swipeJobCard,
-        job,
-        tutoSwipe
+        tutoSwipe,
+        swipeJobCard
     };
 
     static HomeContentItem bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner);
+    static HomeContentItem job(std::shared_ptr<JobAdCardViewModel> viewModel);
     static HomeContentItem emptyJob(EmptyJobsListViewModel viewModel);
     static HomeContentItem loadMoreJobs(LoadingMoreViewModel viewModel);
     static HomeContentItem uptodateList(JobListUpToDateViewModel viewModel);
     static HomeContentItem reminderCard(std::shared_ptr<ReminderCardViewModel> viewModel);
     static HomeContentItem subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel);
-    static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
-    static HomeContentItem job(std::shared_ptr<JobAdCardViewModel> viewModel);
     static HomeContentItem tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel);
+    static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     template <class Case>

@@ -39,6 +39,16 @@ ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string
         .assign(profileImageName);
 }
 
+void ProfilesNavigationButtonViewModel::openProfile() const {
+    const auto& router = AppEnvironment::current().router;
+    if (!router) return;
+    // Built in place: moving the empty payload's variant here trips GCC's uninitialized-use
+    // analysis at -O1.
+    std::optional<NavigationAction> profile;
+    profile.emplace(NavigationAction::profile());
+    router->navigate(*profile);
+}
+
 views::Node ProfilesNavigationButtonView::body() const {
     using namespace views;
     using Id = AccessibilityIdentifier::ProfilesNavigationButtonIdentifier;
@@ -55,8 +65,9 @@ views::Node ProfilesNavigationButtonView::body() const {
         auto button = Button(image.frame(32, 32).apply(clipShape(RoundedRectangle(4))), [subject] { subject.send(); });
         buttons.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::profilesNavigationButton(Id::schoolEnhancedButton)));
     }
-    auto avatar = Button(Image(model->profileImageName.get()).resizable().frame(32, 32), [] {
-        if (const auto& router = AppEnvironment::current().router) router->navigate(NavigationAction::profile());
+    const std::weak_ptr<ProfilesNavigationButtonViewModel> weak = model;
+    auto avatar = Button(Image(model->profileImageName.get()).resizable().frame(32, 32), [weak] {
+        if (auto self = weak.lock()) self->openProfile();
     });
     buttons.push_back(accessibilityIdentifier(avatar, AccessibilityIdentifier::profilesNavigationButton(Id::profileButton)));
     return HStack(Alignment::center, 16, std::move(buttons));

@@ -27,6 +27,9 @@ public:
     // One value per tap on the school logo.
     reactive::AnyPublisher<reactive::Unit, reactive::Never> presentEnhancedSchool;
     std::string schoolPlaceholderName = "school_placeholder";
+
+    // The avatar's action: the profile, through the router.
+    void openProfile() const;
 };
 
 struct ProfilesNavigationButtonView {

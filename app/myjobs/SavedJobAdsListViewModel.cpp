@@ -1,6 +1,7 @@
 #include "app/myjobs/SavedJobAdsListViewModel.h"
 
 #include "JobService/JobService.h"
+#include "app/feed/JobAdCardViewModel.h"
 #include "app/shell/AppEnvironment.h"
 #include "services/Services/Services.h"
 
@@ -10,12 +11,11 @@ namespace {
 
 constexpr const char* kSavedPageLoaderId = "pageLoader";
 
-SavedJobAdsListViewModel::Card savedCard(const JobAdModel& jobAd) { return jobAd; }
 
 }  // namespace
 
 std::optional<foundation::UUID> SavedJobAdsListViewModel::ContentItem::jobAdId() const {
-    if (const auto* card = job()) return card->id;
+    if (const auto* card = job()) return (*card)->id();
     return std::nullopt;
 }
 
@@ -39,7 +39,11 @@ SavedJobAdsListViewModel::SavedJobAdsListViewModel(std::shared_ptr<JobAdSaveMana
 
 void SavedJobAdsListViewModel::append(const SavedJobAds& page) {
     auto rows = content.get();
-    for (const auto& jobAd : page.jobAds) rows.append(ContentItem::job(savedCard(jobAd)));
+    for (const auto& jobAd : page.jobAds) {
+        if (rows.contains(jobAd.id.uuidString())) continue;  // listed already: the earlier card stays
+        rows.append(ContentItem::job(
+            JobAdCardViewModel::make(jobAd, presentDetailsSubject, jobadSaveManager, JobAdCardViewModel::DisplayContext::saved())));
+    }
     // Pages hold 10 ads: a shorter (or longer) one is the last, whatever token came with it.
     // An empty token names no page (the server would answer the first one again).
     if (page.nextPageToken && !page.nextPageToken->empty() && page.jobAds.size() == pageSize) {

@@ -17,12 +17,14 @@
 
 namespace kestrova {
 
+class JobAdCardViewModel;
 class JobAdSaveManager;
 
 class SavedJobAdsListViewModel : public reactive::ObservableObject,
                                  public std::enable_shared_from_this<SavedJobAdsListViewModel> {
 public:
-    using Card = JobAdModel;
+    // A card of the feed's kind, in the saved display context.
+    using Card = std::shared_ptr<JobAdCardViewModel>;
 
     class ContentItem {
     public:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "JobService/JobService.h"
+#include "app/feed/JobAdCardViewModel.h"
 #include "app/myjobs/JobAdSaveManager.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
@@ -16,14 +17,7 @@ namespace {
 
 using SaveKind = JobAdSaveManager::Action::Kind;
 
-SavedJobAdsViewModel::Card savedPlaceholderCard() {
-    auto sample = JobAdModel::Mock::build("Sample company", "Internship");
-    sample.id = foundation::UUID::random();
-    sample.title = "Sample job offer title";
-    return sample;
-}
-
-foundation::UUID cardJobId(const SavedJobAdsViewModel::Card& card) { return card.id; }
+foundation::UUID cardJobId(const SavedJobAdsViewModel::Card& card) { return card->id(); }
 
 }  // namespace
 
@@ -51,7 +45,7 @@ bool operator==(const SavedJobAdsViewModel::State& a, const SavedJobAdsViewModel
 
 SavedJobAdsViewModel::State SavedJobAdsViewModel::placeholders() {
     std::vector<Card> cards;
-    for (std::size_t i = 0; i < placeholderCount; ++i) cards.push_back(savedPlaceholderCard());
+    for (std::size_t i = 0; i < placeholderCount; ++i) cards.push_back(JobAdCardViewModel::placeholder());
     return State::loading(std::move(cards));
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/feed/FeedContainerView.h"
+#include "app/myjobs/MyJobsContainerView.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
@@ -23,11 +25,12 @@ using BadgeState = HomeViewContainerViewModel::BadgeState;
 
 // The tab screens belong to their own subsystems (jobs 10, saved and applied 13, search 14,
 // events 17). Until a tab's screen is part of the app, its tab shows empty content.
-std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen() {
-    return lumaform::HostingScreenController::make(views::EmptyView());
+std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
+    if (!model) return lumaform::HostingScreenController::make(views::EmptyView());
+    return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
 }
-std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen() {
-    return lumaform::HostingScreenController::make(views::EmptyView());
+std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {
+    return lumaform::HostingScreenController::make(views::Node(MyJobsContainerView{}).environmentObject(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<ui::UIWindow>&) {
     return lumaform::HostingScreenController::make(views::EmptyView());
@@ -55,7 +58,7 @@ HomeViewContainerController::HomeViewContainerController(std::shared_ptr<HomeVie
       tabBar(std::make_shared<ui::UITabBar>()),
       viewModel(std::move(model)),
       window(appWindow) {
-    feedViewController = makeFeedScreen();
+    feedViewController = makeFeedScreen(viewModel->feedContainerViewModel);
     feedViewController->disableKeyboardAvoidance();
     currentViewController = feedViewController;
     if (viewModel->currentIndex != TabIndex::home) currentViewController = screen(viewModel->currentIndex);
@@ -63,7 +66,7 @@ HomeViewContainerController::HomeViewContainerController(std::shared_ptr<HomeVie
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::savedJobsController() {
     if (!savedJobsController_) {
-        savedJobsController_ = makeSavedJobsScreen();
+        savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
         savedJobsController_->disableKeyboardAvoidance();
     }
     return savedJobsController_;

@@ -1,6 +1,7 @@
 #include "app/shell/HomeViewContainerViewModel.h"
 
 #include "NavigationRouter/NavigationRouter.h"
+#include "app/feed/FeedContainerViewModel.h"
 #include "app/myjobs/JobAdSaveManager.h"
 #include "app/myjobs/MyJobsContainerViewModel.h"
 #include "app/myjobs/ProfilesNavigationButton.h"
@@ -69,8 +70,8 @@ std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::stri
     return std::nullopt;
 }
 
-// The jobs (subsystem 10), search (14) and events (17) tab screens are not part
-// of the app yet: until each tab's model exists, it asks for nothing.
+// The search (14) and events (17) tab screens are not part of the app yet: until each tab's
+// model exists, it asks for nothing.
 HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
     return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};
 }
@@ -83,6 +84,20 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
                                                        std::shared_ptr<JobAdSaveManager> saveManager,
                                                        TabRequests tabRequests)
     : currentIndex(tabIndex), jobAdSaveManager(std::move(saveManager)) {
+    // Two separate subscriptions to the jobs tab's requests: job details, and the shortlist-enabled flow.
+    using FeedNavigation = FeedContainerViewModel::Navigation;
+    feedContainerViewModel = std::make_shared<FeedContainerViewModel>(jobAdSaveManager);
+    tabRequests.jobDetails = tabRequests.jobDetails.merge(
+        feedContainerViewModel->navigation.compactMap([](const FeedNavigation& request) -> std::optional<JobDetailsData> {
+            if (const auto* data = request.jobDetailData()) return *data;
+            return std::nullopt;
+        }));
+    tabRequests.shortlistEnabled = tabRequests.shortlistEnabled.merge(
+        feedContainerViewModel->navigation
+            .filter([](const FeedNavigation& request) { return request == FeedNavigation::shortlistEnabled(); })
+            .mapToUnit());
+    tabRequests.enhancedSchoolTaps =
+        tabRequests.enhancedSchoolTaps.merge(feedContainerViewModel->navigationViewModel->presentEnhancedSchool);
     myJobsContainerViewModel = std::make_shared<MyJobsContainerViewModel>(jobAdSaveManager);
     tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails);
     tabRequests.enhancedSchoolTaps =

@@ -19,6 +19,7 @@ namespace kestrova {
 
 class JobAdSaveManager;
 class MyJobsContainerViewModel;
+class FeedContainerViewModel;
 
 class HomeViewContainerViewModel {
 public:
@@ -81,6 +82,9 @@ public:
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
 
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
+    // The jobs tab; its job details and shortlist-enabled requests and its header's school taps
+    // join the given tab requests.
+    std::shared_ptr<FeedContainerViewModel> feedContainerViewModel;
     // The saved and applied jobs tab; its requests join the given tab requests.
     std::shared_ptr<MyJobsContainerViewModel> myJobsContainerViewModel;
 };

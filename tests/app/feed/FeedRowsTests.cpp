@@ -7,6 +7,8 @@
 
 #include "app/feed/FeedListRowViews.h"
 #include "app/feed/HomeContentItem.h"
+#include "app/feed/JobAdCardViewModel.h"
+#include "app/myjobs/JobAdSaveManager.h"
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "platform/lumaform/Components.h"
@@ -62,6 +64,21 @@ TEST_F(FeedRowsTest, RowsCompareByWhatTheirCardShows) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << c.name;
     }
+}
+
+TEST_F(FeedRowsTest, JobRowsFollowTheirJobAdAndTheTutorialKeepsItsRowsPlace) {
+    const auto card = kestrova::JobAdCardViewModel::placeholder();
+    const auto sameAd = kestrova::JobAdCardViewModel::make(card->jobAd, {}, std::make_shared<kestrova::JobAdSaveManager>(),
+                                                           kestrova::JobAdCardViewModel::DisplayContext::feed(false));
+    const auto otherAd = kestrova::JobAdCardViewModel::placeholder();
+    EXPECT_TRUE(HomeContentItem::job(card) == HomeContentItem::job(sameAd)) << "two card models of one job ad";
+    EXPECT_FALSE(HomeContentItem::job(card) == HomeContentItem::job(otherAd));
+    EXPECT_EQ(HomeContentItem::job(card).id(), std::hash<foundation::UUID>{}(card->jobAd.id));
+
+    const auto tutorial = HomeContentItem::tutoSwipe(card);
+    EXPECT_EQ(tutorial.id(), HomeContentItem::job(card).id()) << "one identity, so the row stays in place";
+    EXPECT_FALSE(tutorial == HomeContentItem::job(card)) << "but a different row";
+    EXPECT_TRUE(tutorial == HomeContentItem::tutoSwipe(sameAd));
 }
 
 TEST_F(FeedRowsTest, ALoaderRowIsNeverEqualSoAListHoldingOneAlwaysDiffers) {

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ABTesting/ABTesting.h"
+#include "JobService/JobService.h"
 #include "NavigationRouter/NavigationRouter.h"
+#include "UserProfileService/UserProfileService.h"
 #include "app/feed/FeedWallView.h"
 #include "app/shell/MainCoordinator.h"
+#include "services/Services/Services.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 
 using kestrova::FeedWallView;
@@ -52,6 +56,13 @@ TEST_F(LockedWallTest, EveryAppearanceOfTheWallIsAScreenView) {
 }
 
 TEST_F(LockedWallTest, TheSchoolPartnershipSheetOpensOnEachRequestAndItsCloseButtonDismissesIt) {
+    // No student is signed in: the jobs tab's refreshes would be rejected and raise the
+    // expired-session alert, and its push offer would come up after 0.3 seconds.
+    env().services->userProfile.syncInnoTests = nullptr;
+    env().services->jobs.syncSavedJobads = nullptr;
+    kestrova::Variant later;
+    later.name = "display_after_first_job_ad";
+    *env().abTesting = kestrova::ABTesting::mock({}, {{kestrova::ABTesting::Key::pushNotificationPrompt, later}}, nullptr);
     auto main = kestrova::MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
     main->start();
     window->setRootViewController(nav);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "JobService/JobService.h"
+#include "app/feed/JobAdCardViewModel.h"
 #include "app/myjobs/JobAdSaveManager.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "services/Services/Services.h"
@@ -83,7 +84,7 @@ TEST_F(SavedJobAdsTest, TheDemoStudentsSavedJobsLoadPageByPageAndOpenAsSaved) {
 
     std::vector<kestrova::JobDetailsData> opened;
     auto openings = model->presentJobDetails.sink([&](const kestrova::JobDetailsData& data) { opened.push_back(data); });
-    const auto first = *list()->content.get()[0].job();
+    const auto first = (*list()->content.get()[0].job())->jobAd;
     model->presentDetailsSubject.send(first);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (kestrova::JobDetailsData{first, kestrova::JobDetailsDisplayContext::saved}));

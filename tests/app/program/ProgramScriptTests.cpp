@@ -26,7 +26,8 @@ TEST_F(ProgramScriptTest, TheDemoStudentSignsInThroughTheWebSessionAndReachesThe
     EXPECT_EQ(run.status, 0) << run.output;
     const auto screen = run.output.rfind("> screen");
     ASSERT_NE(screen, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Tabs:  [1] Jobs*  [2] My jobs  [3] Search  [4] Events", screen), std::string::npos)
+    // The jobs tab's header button comes first.
+    EXPECT_NE(run.output.find("Tabs:  [2] Jobs*  [3] My jobs  [4] Search  [5] Events", screen), std::string::npos)
         << run.output;
     EXPECT_EQ(platform.server().requests("/oauth2/v1/token").size(), 1u) << run.output;
 }
@@ -38,8 +39,12 @@ TEST_F(ProgramScriptTest, ALinkAtLaunchTakesTheSignedInStudentToItsTab) {
     EXPECT_EQ(run.status, 0) << run.output;
     const auto screen = run.output.rfind("> screen");
     ASSERT_NE(screen, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Tabs:  [1] Jobs  [2] My jobs*  [3] Search  [4] Events", screen), std::string::npos)
-        << run.output;
+    // The tab's own content is numbered before the tab bar.
+    const auto tabs = run.output.find("Tabs:  ", screen);
+    ASSERT_NE(tabs, std::string::npos) << run.output;
+    const std::string tabBar = run.output.substr(tabs, run.output.find('\n', tabs) - tabs);
+    EXPECT_NE(tabBar.find("] My jobs*"), std::string::npos) << tabBar;
+    EXPECT_EQ(tabBar.find("] Jobs*"), std::string::npos) << tabBar;
 }
 
 TEST_F(ProgramScriptTest, AFailingCommandStopsTheScriptWithAnErrorStatus) {

@@ -57,6 +57,10 @@ protected:
         env().application->registerForRemoteNotification = [this] { ++registrations; };
         env().application->openURL = [this](const foundation::URL& url) { opened.push_back(url); };
         env().reachability->status = reachability.eraseToAnyPublisher();
+        // The jobs tab refreshes these at creation; without a signed-in student they would be
+        // rejected and show the expired-session alert over every test of the main flow.
+        env().services->userProfile.syncInnoTests = nullptr;
+        env().services->jobs.syncSavedJobads = nullptr;
     }
     ~MainFlowTest() override { notifications::UNUserNotificationCenter::current().resetAuthorization(); }
 

@@ -1,0 +1,44 @@
+#include "app/feed/FeedContainerView.h"
+
+#include "app/feed/FeedWallView.h"
+#include "app/feed/HomeFeedView.h"
+#include "app/feed/HomeViewModel.h"
+#include "app/myjobs/ProfilesNavigationButton.h"
+#include "app/shell/NotificationAuthorizationView.h"
+#include "app/shell/NotificationAuthorizationViewModel.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+views::Node FeedContainerView::body() const {
+    const auto model = viewModel.get();
+    const auto styleState = state.get();
+    const auto buttonModel = model->navigationViewModel;
+    auto header = views::Node(BigTitleNavigationView(buttonModel ? buttonModel->title : std::string(),
+                                                     views::bind(styleState, &NavigationViewStyleState::style),
+                                                     [buttonModel] {
+                                                         return buttonModel ? views::Node(ProfilesNavigationButtonView{buttonModel})
+                                                                            : views::Node();
+                                                     }));
+    views::Node content = views::Spacer();
+    if (const auto& screen = model->screen.get()) {
+        if (const auto* wall = screen->wall()) {
+            content = views::Node(FeedWallView{*wall}).onAppear([styleState] {
+                styleState->style.set(BigTitleNavigationViewStyle::transluent);
+            });
+        } else if (auto home = screen->feed()) {
+            content = views::Node(HomeViewContainer{}).environmentObject(home).environmentObject(styleState);
+        }
+    }
+    // Dismissing the sheet by any means empties it.
+    views::Binding<bool> isPresented([model] { return model->notificationSheet.get() != nullptr; },
+                                     [model](bool presented) {
+                                         if (!presented) model->notificationSheet.set(nullptr);
+                                     });
+    return views::VStack(views::Alignment::center, 0, {std::move(header), std::move(content)})
+        .sheet(isPresented, [model] {
+            return views::Node(NotificationAuthorizationViewContainer{}).environmentObject(model->notificationSheet.get());
+        });
+}
+
+}  // namespace kestrova

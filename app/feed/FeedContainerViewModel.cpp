@@ -1,0 +1,115 @@
+#include "app/feed/FeedContainerViewModel.h"
+
+#include "ABTesting/ABTesting.h"
+#include "JobService/JobService.h"
+#include "NavigationRouter/NavigationRouter.h"
+#include "UserProfileService/ProfileCompletion.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/feed/HomeViewModel.h"
+#include "app/myjobs/JobAdSaveManager.h"
+#include "app/myjobs/ProfilesNavigationButton.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/NotificationAuthorizationViewModel.h"
+#include "app/shell/NotificationSystem.h"
+#include "app/shell/SessionManager.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/Localization/Localization.h"
+#include "platform/reactive/Empty.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using reactive::Never;
+using Navigation = FeedContainerViewModel::Navigation;
+using PushStatus = NotificationSystem::AuthorizationStatus;
+
+std::string localized(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+// The job ad of each job-ad link, fetched for this subscription; a link the server rejects is
+// dropped without a word.
+reactive::AnyPublisher<Navigation, Never> jobAdLinks() {
+    const auto& env = AppEnvironment::current();
+    if (!env.router) return reactive::Empty<Navigation>();
+    return env.router->action()
+        .flatMap([](const NavigationAction& action) -> reactive::AnyPublisher<JobAdModel, Never> {
+            const auto& services = AppEnvironment::current().services;
+            const auto* id = action.kind() == NavigationAction::Kind::jobAd ? action.jobAdId() : nullptr;
+            if (!id || !services || !services->jobs.jobDetails) return reactive::Empty<JobAdModel>();
+            return services->jobs.jobDetails(*id).catchError(
+                [](const JobServiceError&) { return reactive::Empty<JobAdModel>(); });
+        })
+        .receiveOn(env.scheduler)
+        .map([](const JobAdModel& jobAd) {
+            return Navigation::jobDetail(JobDetailsData{jobAd, JobDetailsDisplayContext::feed});
+        });
+}
+
+// The wall while the profile's search criteria are incomplete.
+bool isLocked(const UserProfile& profile) {
+    return ProfileCompletion(profile).isMissing(ProfileCompletion::MissingData::searchCriteria());
+}
+
+}  // namespace
+
+FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager> saveManager)
+    : navigationViewModel(std::make_shared<ProfilesNavigationButtonViewModel>(localized("bottom_navigation_jobs_item_title"))),
+      jobAdSaveManager_(std::move(saveManager)) {
+    navigation = jobAdLinks().merge(navigationSubject_.eraseToAnyPublisher());
+
+    const auto& env = AppEnvironment::current();
+    // No hop: with a signed-in session already known, the first screen is set right here.
+    if (env.sessionManager) {
+        env.sessionManager->publisher
+            .compactMap([](const Session& session) { return session.state.profile(); })
+            .removeDuplicates()
+            .map(isLocked)
+            .removeDuplicates()
+            .sink([this](bool locked) {
+                if (locked) {
+                    screen.set(Screen{Screen::Wall{FeedWallViewModel()}});
+                } else {
+                    screen.set(Screen{Screen::Feed{std::make_shared<HomeViewModel>(jobAdSaveManager_, navigationSubject_)}});
+                }
+            })
+            .store(cancellables);
+    }
+
+    // The pre-prompt from the feed, unless the flag keeps it for after the first job details.
+    const auto variant = env.abTesting && env.abTesting->getVariant
+                             ? env.abTesting->getVariant(ABTesting::Key::pushNotificationPrompt).name
+                             : std::string("disabled");
+    if ((variant == "disabled" || variant == "display_from_the_feed") && env.notification) {
+        env.notification->getAuthorizationStatus()
+            .delay(0.3, env.scheduler)
+            .receiveOn(env.scheduler)
+            .map([](PushStatus status) -> std::shared_ptr<NotificationAuthorizationViewModel> {
+                if (status == PushStatus::notDetermined) return std::make_shared<NotificationAuthorizationViewModel>();
+                if (status == PushStatus::authorized) {
+                    const auto& application = AppEnvironment::current().application;
+                    if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+                }
+                return nullptr;
+            })
+            .sink([this](std::shared_ptr<NotificationAuthorizationViewModel> sheet) { notificationSheet.set(std::move(sheet)); })
+            .store(cancellables);
+    }
+
+    if (env.services) {
+        if (env.services->userProfile.syncInnoTests) {
+            env.services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
+        }
+        if (env.services->jobs.syncSavedJobads) {
+            env.services->jobs.syncSavedJobads().sink([](reactive::Unit) {}).store(cancellables);
+        }
+    }
+}
+
+// The subscriptions end first: they refer to the members below them.
+FeedContainerViewModel::~FeedContainerViewModel() { cancellables.clear(); }
+
+}  // namespace kestrova

@@ -1,0 +1,72 @@
+#include "app/myjobs/SavedJobAdsView.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "app/feed/FeedListRowViews.h"
+#include "app/feed/JobAdCardViewModel.h"
+#include "app/myjobs/EmptySavedJobAdsView.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "app/ui/AsyncContentView.h"
+#include "app/ui/LoadErrorView.h"
+#include "platform/lumaform/Design.h"
+#include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using namespace views;
+
+namespace {
+
+constexpr double kSavedPadding = lumaform::LumaformConstant::defaultPadding;
+
+}  // namespace
+
+Node SavedJobAdsViewContainer::body() const {
+    const std::weak_ptr<SavedJobAdsViewModel> weak = viewModel.get();
+    auto content = Node(SavedJobAdsView{}).accessibilityElement(Node::ChildBehavior::contain);
+    return accessibilityIdentifier(content, AccessibilityIdentifier::savedJobAdsList(
+                                                AccessibilityIdentifier::SavedJobAdsListIdentifier::container))
+        .onAppear([weak] {
+            if (auto model = weak.lock()) model->reloadIfNeeded();
+        });
+}
+
+Node SavedJobAdsView::body() const {
+    const auto model = viewModel.get();
+    const auto& state = model->state.get();
+    if (const auto* cards = state.placeholders()) {
+        std::vector<Node> rows;
+        for (const auto& card : *cards) rows.push_back(Node(JobAdCardView{card}));
+        return ScrollView(VStack(Alignment::center, kSavedPadding, std::move(rows)).padding(kSavedPadding).apply(shimmer(true)));
+    }
+    if (const auto* list = state.list()) return Node(SavedJobAdsListView{}).environmentObject(*list);
+    if (const auto* banner = state.banner()) {
+        const std::weak_ptr<SavedJobAdsViewModel> weak = model;
+        return VStack({Spacer(), Node(LoadErrorView{*banner,
+                                                     [weak] {
+                                                         if (auto self = weak.lock()) self->reloadIfNeeded();
+                                                     }}),
+                       Spacer()});
+    }
+    return Node(EmptySavedJobAdsView{}).environmentObject(*state.empty());
+}
+
+Node SavedJobAdsListView::body() const {
+    const auto model = viewModel.get();
+    const auto rows = model->content.get().elements();
+    auto list = ForEach(
+        rows, [](const SavedJobAdsListViewModel::ContentItem& item) { return item.id(); },
+        [](const SavedJobAdsListViewModel::ContentItem& item) {
+            if (const auto* loader = item.pageLoader()) return Node(LoadingMoreView{*loader});
+            // Shows at once when it arrives, fades out when it leaves.
+            return Node(JobAdCardView{*item.job()}).transition(Transition::asymmetric(Transition::identity(), Transition::opacity()));
+        });
+    return ScrollView(LazyVStack({list}, Alignment::center, kSavedPadding).padding(kSavedPadding)).onAppear([] {
+        if (const auto& analytics = AppEnvironment::current().analytics) {
+            analytics->track(TrackingEvent::screenViewed("not_empty_saved", std::nullopt, std::nullopt));
+        }
+    });
+}
+
+}  // namespace kestrova
