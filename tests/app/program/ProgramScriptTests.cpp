@@ -26,8 +26,8 @@ TEST_F(ProgramScriptTest, TheDemoStudentSignsInThroughTheWebSessionAndReachesThe
     EXPECT_EQ(run.status, 0) << run.output;
     const auto screen = run.output.rfind("> screen");
     ASSERT_NE(screen, std::string::npos) << run.output;
-    // The jobs tab's header button comes first.
-    EXPECT_NE(run.output.find("Tabs:  [2] Jobs*  [3] My jobs  [4] Search  [5] Events", screen), std::string::npos)
+    // The jobs tab is selected; the elements of the feed above it come first.
+    EXPECT_NE(run.output.find("] Jobs*  [", screen), std::string::npos)
         << run.output;
     EXPECT_EQ(platform.server().requests("/oauth2/v1/token").size(), 1u) << run.output;
 }

@@ -70,7 +70,7 @@ TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
 
     const ProgramRun signedIn = runProgram({"--script", script("signup-return.txt")});
     EXPECT_EQ(signedIn.status, 0) << signedIn.output;
-    EXPECT_NE(programtest::lastScreen(signedIn).find("Tabs:  [2] Jobs*  [3] My jobs  [4] Search  [5] Events"),
+    EXPECT_NE(programtest::lastScreen(signedIn).find("] Jobs*  ["),
               std::string::npos)
         << signedIn.output;
 }
