@@ -67,7 +67,13 @@ void JobDetailsCoordinator::start() {
     }
     if (!viewModel) {
         // Only the signed-in app opens job details; without a student there is nothing to show.
+        // The flow ends at once, as nothing was shown: no visit is counted.
         if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->error("Job details opened without a signed-in student");
+        ended_ = true;
+        if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
+            navigationController->delegate = previousDelegate_;
+        }
+        if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
         return;
     }
     if (viewModel->applyClikedPublisher) {
