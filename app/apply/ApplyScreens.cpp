@@ -1,6 +1,7 @@
 #include "app/apply/ApplyScreens.h"
 
 #include "app/apply/ApplicationCongratulationView.h"
+#include "app/apply/FastApplyWithCoverLetterView.h"
 #include "app/apply/TwoClicksApplyView.h"
 #include "platform/lumaform/HostingScreenController.h"
 
@@ -8,6 +9,13 @@ namespace kestrova {
 
 std::shared_ptr<lumaform::HostingScreenController> makeTwoClicksApplyScreen(std::shared_ptr<TwoClicksApplyViewModel> model) {
     auto screen = lumaform::HostingScreenController::make(views::Node(TwoClicksApplyViewContainer{}).environmentObject(model));
+    screen->disableKeyboardAvoidance();
+    return screen;
+}
+
+std::shared_ptr<lumaform::HostingScreenController> makeFastApplyWithCoverLetterScreen(
+    std::shared_ptr<FastApplyWithCoverLetterViewModel> model) {
+    auto screen = lumaform::HostingScreenController::make(views::Node(FastApplyWithCoverLetterViewContainer{}).environmentObject(model));
     screen->disableKeyboardAvoidance();
     return screen;
 }

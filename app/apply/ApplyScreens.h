@@ -11,8 +11,11 @@ namespace kestrova {
 
 class TwoClicksApplyViewModel;
 class ApplicationCongratulationViewModel;
+class FastApplyWithCoverLetterViewModel;
 
 std::shared_ptr<lumaform::HostingScreenController> makeTwoClicksApplyScreen(std::shared_ptr<TwoClicksApplyViewModel> model);
+std::shared_ptr<lumaform::HostingScreenController> makeFastApplyWithCoverLetterScreen(
+    std::shared_ptr<FastApplyWithCoverLetterViewModel> model);
 std::shared_ptr<lumaform::HostingScreenController> makeApplicationCongratulationScreen(
     std::shared_ptr<ApplicationCongratulationViewModel> model);
 

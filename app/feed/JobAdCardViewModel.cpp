@@ -107,11 +107,13 @@ std::shared_ptr<JobAdCardViewModel> JobAdCardViewModel::placeholder() {
 
 JobAdCardViewModel::~JobAdCardViewModel() {
     // The row went away while a toggled save waited out its delay: the user's choice still goes
-    // to the server, the manager keeping the request.
+    // to the server, the manager keeping the request. Sent on the next turn of the main queue,
+    // not from inside the list change that is releasing this card.
     for (const bool value : pendingSaves_) {
         auto ad = jobAd;
         ad.isSaved = value;
-        jobadSaveManager->perform(toggleAction(value, displayContext), ad);
+        AppEnvironment::current().scheduler.schedule(
+            [manager = jobadSaveManager, action = toggleAction(value, displayContext), ad] { manager->perform(action, ad); });
     }
 }
 

@@ -226,6 +226,7 @@ TEST_F(JobAdCardTest, AToggledSaveWaitingOutItsDelayIsSentWhenTheCardGoes) {
     model->setIsSaved(true);
     mainQueue.advance(0.2);
     model.reset();
+    mainQueue.advance(0);
     ASSERT_EQ(results.size(), 1u) << "sent at once, not dropped";
     EXPECT_EQ(results[0], Result::success(Action::save(ScreenContext::feedbox(false)), [&] {
                   auto ad = jobAds[0];

@@ -69,10 +69,11 @@ TEST_F(AppCoordinatorTest, TheStartScreenShowsInTheKeyWindowAndRunsTheLaunchDeci
     EXPECT_EQ(window->rootViewController(), coordinator->navigationController);
     EXPECT_TRUE(window->isKeyWindow());
     EXPECT_EQ(coordinator->navigationController->viewControllers().size(), 1u);
+    // Looked for at once: the launch decision's answer replaces the start screen with the landing.
+    EXPECT_TRUE(driver.exists("ic_kestrova"));
     ASSERT_TRUE(started(1));
     mainQueue.runUntilIdle();
     EXPECT_EQ(starts(), 1u);
-    EXPECT_TRUE(driver.exists("ic_kestrova"));
     ASSERT_TRUE(ui::UINavigationBar::appearance().standardAppearance);
     EXPECT_EQ(ui::UINavigationBar::appearance().backgroundColor, lumaform::uiColor(13));
 }

@@ -1,0 +1,136 @@
+#include "app/apply/FastApplyWithCoverLetterViewModel.h"
+
+#include <tuple>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobService.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+lumaform::AlertBannerViewModel coverLetterBanner(const char* key) {
+    return lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0);
+}
+}  // namespace
+
+FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData)
+    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
+      jobAdId(applicationData.jobAdId),
+      contentContext(applicationContentContext(applicationData)) {
+    const auto& env = AppEnvironment::current();
+    title = env.localization->localize("simplified_job_application_view_title");
+    applyButtonTitle = env.localization->localize("job_application_apply_button_title");
+    coverLetterSubtitle = env.localization->localize("simplified_job_application_cover_letter_subtitle");
+    fileHint = env.localization->localize("job_application_file_hint");
+    didFinish = didFinishSubject_.eraseToAnyPublisher();
+
+    const auto block = resumeViewModel.get();
+    block->didFail.sink([this](const std::optional<lumaform::AlertBannerViewModel>& banner) { alertBannerViewModel.set(banner); })
+        .store(cancellables_);
+    block->sheet.publisher().sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); }).store(cancellables_);
+
+    auto hasResume = env.sessionManager->publisher
+                         .filter([](const Session& session) { return session.state.profile().has_value(); })
+                         .map([](const Session& session) { return *session.state.profile(); })
+                         .removeDuplicates()
+                         .map([](const UserProfile& profile) { return profile.resume.has_value(); });
+    auto hasCoverLetter = coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); });
+    hasResume.combineLatest(hasCoverLetter)
+        .sink([this](const std::tuple<bool, bool>& inputs) {
+            const auto [resume, letter] = inputs;
+            screenContext = fastApplyScreenContext(resume, letter);
+            applyButtonEnabled.set(resume && letter);
+        })
+        .store(cancellables_);
+
+    coverLetter.publisher()
+        .sink([this](const std::optional<DocumentData>& letter) {
+            CoverLetterCardViewModel card(letter);
+            coverLetterCardCancellable_ =
+                card.didSelect.sink([this](const CoverLetterCardViewModel::SelectionType& selection) { handle(selection); });
+            coverLetterCardViewModel.set(card);
+        })
+        .store(cancellables_);
+}
+
+void FastApplyWithCoverLetterViewModel::handle(const CoverLetterCardViewModel::SelectionType& selection) {
+    if (selection.kind == CoverLetterCardViewModel::SelectionType::Kind::upload) {
+        presentPicker();
+        return;
+    }
+    using Preview = DocumentPreviewViewModel;
+    sheet.set(ApplicationSheet::documentPreview(
+        std::make_shared<Preview>(Preview::DocumentType::coverLetter(Preview::PreviewType::preview(*selection.url)))));
+}
+
+void FastApplyWithCoverLetterViewModel::presentPicker() {
+    alertBannerViewModel.set(std::nullopt);
+    std::weak_ptr<FastApplyWithCoverLetterViewModel*> weak = self_;
+    sheet.set(ApplicationSheet::documentPicker(std::make_shared<PDFDocumentPickerViewModel>(
+        foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
+        [weak](const PDFDocumentPickerViewModel::Result& result) {
+            if (auto self = weak.lock()) (*self)->handlePicked(result);
+        })));
+}
+
+void FastApplyWithCoverLetterViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
+    if (const auto* document = std::get_if<DocumentData>(&result)) {
+        confirm(*document);
+        return;
+    }
+    switch (std::get<PDFDocumentPickerViewModel::PickerError>(result)) {
+        case PDFDocumentPickerViewModel::PickerError::fileToBig:
+            alertBannerViewModel.set(coverLetterBanner("update_resume_view_file_too_big_error_message"));
+            return;
+        case PDFDocumentPickerViewModel::PickerError::unknown: alertBannerViewModel.set(coverLetterBanner("technical_error_message")); return;
+        case PDFDocumentPickerViewModel::PickerError::cancel: return;
+    }
+}
+
+void FastApplyWithCoverLetterViewModel::confirm(const DocumentData& document) {
+    using Preview = DocumentPreviewViewModel;
+    auto preview = std::make_shared<Preview>(Preview::DocumentType::coverLetter(Preview::PreviewType::confirmation(document)));
+    preview->selectionResult
+        .sink([this](const std::optional<DocumentData>& answer) {
+            sheet.set(std::nullopt);
+            coverLetter.set(answer);
+        })
+        .store(cancellables_);
+    sheet.set(ApplicationSheet::documentPreview(preview));
+}
+
+void FastApplyWithCoverLetterViewModel::apply() {
+    const auto letter = coverLetter.get();
+    if (!letter || isLoading.get()) return;
+    const auto& env = AppEnvironment::current();
+    alertBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
+    env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
+    env.services->jobs.fastApply(jobAdId, FastApplyFormat::coverLetter(letter->filename, letter->data))
+        .receiveOn(env.scheduler)
+        .sink(
+            [this](const reactive::Completion<JobServiceError>& completion) {
+                isLoading.set(false);
+                if (completion.isFailure()) {
+                    alertBannerViewModel.set(coverLetterBanner("technical_error_message"));
+                    return;
+                }
+                postDidApplyJob(jobAdId);
+                didFinishSubject_.send();
+            },
+            [](const reactive::Unit&) {})
+        .store(cancellables_);
+}
+
+void FastApplyWithCoverLetterViewModel::trackScreenViewed() {
+    AppEnvironment::current().analytics->track(
+        TrackingEvent::screenViewed("internal_application", rawValue(screenContext), contentContext));
+}
+
+}  // namespace kestrova

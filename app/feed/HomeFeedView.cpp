@@ -1,0 +1,106 @@
+#include "app/feed/HomeFeedView.h"
+
+#include <string>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "app/feed/FeedListRowViews.h"
+#include "app/feed/ReminderCardView.h"
+#include "app/feed/SubscribeToJobAlertCardView.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/ui/AsyncContentView.h"
+#include "app/ui/LoadErrorView.h"
+#include "app/ui/RefreshableScrollView.h"
+#include "platform/lumaform/Components.h"
+#include "platform/lumaform/Design.h"
+#include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kPadding = lumaform::LumaformConstant::defaultPadding;
+
+views::Node horizontalInsets(const views::Node& node) { return node.padding(lumaform::setPadding(kPadding, 0)); }
+
+}  // namespace
+
+views::Node HomeViewContainer::body() const {
+    const auto model = viewModel.get();
+    return views::Node(HomeView{})
+        .onAppear([model] {
+            AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("feed", std::nullopt, std::nullopt));
+            model->didAppear();
+        })
+        .onDisappear([model] { model->didDisappear(); });
+}
+
+views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const HomeContentItem& item, double width) {
+    (void)model;
+    (void)width;
+    using Kind = HomeContentItem::Kind;
+    views::Node node;
+    switch (item.kind()) {
+        case Kind::bannerError: {
+            const auto& banner = item.as<HomeContentItem::BannerError>()->banner;
+            if (banner) node = lumaform::AlertBannerView(*banner).padding(views::Edge::top, kPadding);
+            break;
+        }
+        case Kind::emptyJob:
+            node = views::Node(EmptyJobsListView{item.as<HomeContentItem::EmptyJob>()->viewModel})
+                       .padding(views::Edge::horizontal, kPadding)
+                       .padding(views::Edge::top, kEmptyStateTopPadding);
+            break;
+        case Kind::loadMoreJobs: node = views::Node(LoadingMoreView{item.as<HomeContentItem::LoadMoreJobs>()->viewModel}); break;
+        case Kind::uptodateList:
+            node = views::Node(JobListUpToDateView{item.as<HomeContentItem::UptodateList>()->viewModel});
+            break;
+        case Kind::reminderCard:
+            node = horizontalInsets(views::Node(ReminderCardView{item.as<HomeContentItem::ReminderCard>()->viewModel}));
+            break;
+        case Kind::subscribeToJobAlert:
+            node = horizontalInsets(views::Node(SubscribeToJobAlertCardView{})
+                                        .environmentObject(item.as<HomeContentItem::SubscribeToJobAlert>()->viewModel));
+            break;
+        case Kind::swipeJobCard: break;
+    }
+    return node.padding(views::Edge::bottom, kPadding);
+}
+
+views::Node HomeView::body() const {
+    const auto model = viewModel.get();
+    const auto style = navigationStyle.get();
+    const auto state = model->contentState.get();
+    return views::GeometryReader([model, style, state](const views::GeometryProxy& geometry) {
+        const double width = geometry.size.width;
+        auto list = [&](const std::vector<HomeContentItem>& rows) {
+            views::Binding<bool> refreshing([model] { return model->isRefreshing.get(); },
+                                            [model](bool value) { model->isRefreshing = value; });
+            views::Binding<BigTitleNavigationViewStyle> headerStyle([style] { return style->style.get(); },
+                                                                    [style](BigTitleNavigationViewStyle value) { style->style = value; });
+            RefreshableScrollView scroll(refreshing, headerStyle, [&] {
+                return views::LazyVStack({views::ForEach(
+                                             rows, [](const HomeContentItem& item) { return std::to_string(item.id()); },
+                                             [model, width](const HomeContentItem& item) { return row(model, item, width); })},
+                                         views::Alignment::center, 0);
+            });
+            scroll.threshold = kPullThreshold;
+            return views::Node(std::move(scroll)).frame(std::nullopt, geometry.size.height);
+        };
+        switch (state.kind()) {
+            case HomeViewModel::ContentState::Case::loading:
+                // Drawn redacted, pulsing and not interactive: placeholders can be neither swiped nor tapped.
+                return list(*state.loadingValue()).apply(shimmer(true));
+            case HomeViewModel::ContentState::Case::content: return list(*state.contentValue());
+            case HomeViewModel::ContentState::Case::error:
+                return views::VStack(views::Alignment::center, std::nullopt,
+                                     {views::Spacer(),
+                                      views::Node(LoadErrorView{*state.errorValue(), [model] { model->reloadFeed(); }}),
+                                      views::Spacer()});
+        }
+        return views::Node();
+    });
+}
+
+}  // namespace kestrova
