@@ -4,6 +4,7 @@
 
 #include "app/apply/ApplicationCongratulationViewModel.h"
 #include "app/apply/ApplyScreens.h"
+#include "app/apply/FastApplyWithCoverLetterViewModel.h"
 #include "app/apply/JobApplyType.h"
 #include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/jobdetails/JobDetailsView.h"
@@ -67,7 +68,13 @@ void JobDetailsCoordinator::start() {
     }
     if (!viewModel) {
         // Only the signed-in app opens job details; without a student there is nothing to show.
+        // The flow ends at once, as nothing was shown: no visit is counted.
         if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->error("Job details opened without a signed-in student");
+        ended_ = true;
+        if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
+            navigationController->delegate = previousDelegate_;
+        }
+        if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
         return;
     }
     if (viewModel->applyClikedPublisher) {
@@ -96,31 +103,36 @@ void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
             navigationController->present(browser, true);
             return;
         }
-        case JobApplyType::Kind::twoClicksApply: {
+        case JobApplyType::Kind::twoClicksApply:
             if (!applyType.applicationData) return;
-            // A new screen and model each time; its end replaces it by the congratulation.
-            auto model = std::make_shared<TwoClicksApplyViewModel>(*applyType.applicationData);
-            auto screen = makeTwoClicksApplyScreen(model);
-            std::weak_ptr<ui::UIViewController> applyScreen = screen;
-            std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
-            model->didFinish
-                .sink([weak, applyScreen](reactive::Unit) {
-                    if (auto self = weak.lock()) self->showCongratulation(false, applyScreen);
-                })
-                .store(cancellables);
-            screen->disableKeyboardAvoidance();
-            pushApplyScreen(screen);
+            openApplyScreen(std::make_shared<TwoClicksApplyViewModel>(*applyType.applicationData),
+                            [](auto model) { return makeTwoClicksApplyScreen(std::move(model)); }, false);
             return;
-        }
         case JobApplyType::Kind::fastApplyWithCoverLetter:
+            if (!applyType.applicationData) return;
+            openApplyScreen(std::make_shared<FastApplyWithCoverLetterViewModel>(*applyType.applicationData),
+                            [](auto model) { return makeFastApplyWithCoverLetterScreen(std::move(model)); }, true);
+            return;
         case JobApplyType::Kind::fastApplyWithText:
             if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->info("Apply screen is not available");
             return;
     }
 }
 
-void JobDetailsCoordinator::pushApplyScreen(const std::shared_ptr<ui::UIViewController>& controller) {
-    navigationController->pushViewController(controller, true);
+template <class Model, class MakeScreen>
+void JobDetailsCoordinator::openApplyScreen(std::shared_ptr<Model> model, MakeScreen makeScreen,
+                                            bool isSimplifiedApplication) {
+    // A new screen and model each time; its end replaces it by the congratulation.
+    auto screen = makeScreen(model);
+    std::weak_ptr<ui::UIViewController> applyScreen = screen;
+    std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
+    model->didFinish
+        .sink([weak, applyScreen, isSimplifiedApplication](reactive::Unit) {
+            if (auto self = weak.lock()) self->showCongratulation(isSimplifiedApplication, applyScreen);
+        })
+        .store(cancellables);
+    screen->disableKeyboardAvoidance();
+    navigationController->pushViewController(screen, true);
 }
 
 void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,

@@ -59,7 +59,9 @@ private:
     void handle(const JobApplyType& applyType);
     // Replaces the finished apply screen (by identity) by the congratulation screen.
     void showCongratulation(bool isSimplifiedApplication, const std::weak_ptr<ui::UIViewController>& applyScreen);
-    void pushApplyScreen(const std::shared_ptr<ui::UIViewController>& controller);
+    // Pushes the apply screen made for the model; its didFinish shows the congratulation.
+    template <class Model, class MakeScreen>
+    void openApplyScreen(std::shared_ptr<Model> model, MakeScreen makeScreen, bool isSimplifiedApplication);
 
     std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
     std::weak_ptr<ui::UIViewController> jobDetailsController_;

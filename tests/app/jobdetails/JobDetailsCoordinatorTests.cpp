@@ -140,3 +140,14 @@ TEST_F(JobDetailsCoordinatorTest, APopToTheRootPastTwoJobDetailsEndsBothFlows) {
     EXPECT_EQ(nav->delegate.lock(), earlier);
     EXPECT_EQ(earlier->shows, shownBefore + 1) << "the transition reaches the delegate that was there first";
 }
+
+TEST_F(JobDetailsCoordinatorTest, WithoutASignedInStudentNothingIsPushedAndTheFlowEndsAtOnce) {
+    env().sessionManager->sessionSubject.send(
+        kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+    auto flow = startFlow(jobAds[0]);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(flow->hasEnded());
+    EXPECT_EQ(parent->finished, std::vector<const kestrova::Coordinator*>{flow.get()});
+    EXPECT_EQ(visits, 0) << "no visit to count";
+    EXPECT_EQ(nav->delegate.lock(), earlier);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,4 +185,32 @@ TEST_F(JobDetailsScreenTest, AFinishedApplicationIsReplacedByTheCongratulationWh
     driver.settle();
     EXPECT_EQ(nav->topViewController(), above);
     EXPECT_FALSE(flow->hasEnded());
+}
+
+TEST_F(JobDetailsScreenTest, EachApplyTapPushesANewApplyScreenAndGoingBackKeepsTheFlow) {
+    auto coverLetter = std::find_if(jobAds.begin(), jobAds.end(), [](const kestrova::JobAdModel& ad) {
+        return ad.applyType == kestrova::JobAd::ApplyType::fastApply && ad.applyFormat == kestrova::JobAd::ApplyFormat::coverLetter;
+    });
+    ASSERT_NE(coverLetter, jobAds.end());
+    struct Case {
+        kestrova::JobAdModel ad;
+        const char* button;
+    };
+    for (const auto& c : {Case{adApplied(kestrova::JobAd::ApplyType::twoClicksApply), "job_details_two_clicks_apply_button"},
+                          Case{*coverLetter, "job_details_internal_apply_button"}}) {
+        SCOPED_TRACE(c.button);
+        nav->popToRootViewController(false);
+        open(c.ad, JobDetailsDisplayContext::feed);
+        std::shared_ptr<ui::UIViewController> previous;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            driver.tap(driver.get(c.button));
+            driver.settle();
+            ASSERT_EQ(nav->viewControllers().size(), 3u);
+            EXPECT_NE(nav->topViewController(), previous) << "a new apply screen each time";
+            previous = nav->topViewController();
+            driver.back();
+            driver.settle();
+            EXPECT_FALSE(flow->hasEnded());
+        }
+    }
 }
