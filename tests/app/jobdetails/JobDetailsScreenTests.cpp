@@ -168,7 +168,9 @@ TEST_F(JobDetailsScreenTest, AFinishedApplicationIsReplacedByTheCongratulationWh
                                                                   driver.get("job_application_apply_button_title").isEnabled(); }, 60))
         << driver.screenText();
 
-    // The application is on its way when another screen comes on top of the apply screen.
+    // The application is on its way when another screen comes on top of the apply screen: its answer
+    // is held back long enough that the tap's own redraw cannot take it in first.
+    platform.server().injectFault({.path = "/kestrova.mobile.v2/MobileService/FastApply", .delay = std::chrono::milliseconds(1500)});
     driver.tap(driver.get("job_application_apply_button_title"));
     const auto above = lumaform::HostingScreenController::make(views::Text("resume preview"));
     nav->pushViewController(above, false);
