@@ -81,6 +81,8 @@ TEST_F(HomeFeedScreenTest, AFailedFirstPageShowsTheErrorAndItsRetryReloads) {
 TEST_F(HomeFeedScreenTest, PullingTheListRefreshesTheFirstPage) {
     showFeed();
     waitFor(Case::content, 1);
+    // The refresh's answer is held back, so the pull's own redraw cannot take it in before the look.
+    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
     driver.pullToRefresh();
     EXPECT_TRUE(model->isRefreshing.get());
     EXPECT_EQ(tracking->named("pull_to_refresh").size(), 1u);

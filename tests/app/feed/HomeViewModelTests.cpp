@@ -163,7 +163,8 @@ TEST_F(HomeViewModelTest, AReloadFailingWhileTheScreenIsHiddenEndsInTheErrorStat
 }
 
 TEST_F(HomeViewModelTest, PullingWhileLoadingOnlyTracks) {
-    platform.server().injectFault({.path = kGetAdFeed, .delay = std::chrono::milliseconds(300)});
+    // Long enough that the pull below surely comes while the first page is on its way.
+    platform.server().injectFault({.path = kGetAdFeed, .delay = std::chrono::milliseconds(1500)});
     create();
     expectRequest();
     model->didAppear();
@@ -171,7 +172,8 @@ TEST_F(HomeViewModelTest, PullingWhileLoadingOnlyTracks) {
     EXPECT_EQ(tracking->named("pull_to_refresh").size(), 1u);
     EXPECT_TRUE(model->isRefreshing.get());
     waitFor(Case::content);
-    EXPECT_FALSE(model->isRefreshing.get());
+    // The page's completion follows its value as a task of its own.
+    EXPECT_TRUE(mainQueue.runUntil([&] { return !model->isRefreshing.get(); }, 60));
     EXPECT_EQ(answered(), 1u);
 }
 

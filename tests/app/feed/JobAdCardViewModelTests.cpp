@@ -87,6 +87,8 @@ protected:
 TEST_F(JobAdCardTest, ATogglePausesHalfASecondOnFeedCardsThenFollowsTheManager) {
     auto model = card(unknownAd());
     show(model);
+    // The server's refusal is held back, so the clock's steps below see the optimistic result alone.
+    platform.server().injectFault({.path = kSavePath, .delay = std::chrono::milliseconds(1000)});
     driver.toggle(toggle());
     EXPECT_EQ(toggle().value(), "on") << "shown saved at once";
     EXPECT_FALSE(toggle().isEnabled());

@@ -101,6 +101,8 @@ TEST_F(MyJobsScreenTest, AFailedLoadOffersAReloadAndAnEmptyListSaysSo) {
     platform.server().injectFault({.path = kSavedPath, .status = 500});
     showTab();
     ASSERT_TRUE(waitFor([&] { return driver.findText("The job offers could not be loaded.").has_value(); }));
+    // The reload's answer is held back, so the tap's own redraw cannot take it in before the look.
+    platform.server().injectFault({.path = kSavedPath, .delay = std::chrono::milliseconds(1000)});
     driver.tap(driver.get("Reload"));
     EXPECT_EQ(cardsNamed("jobad_card_view_cell").size(), 7u) << "placeholders again";
     ASSERT_TRUE(waitFor([&] { return model->savedJobsViewModel->state.get().list() != nullptr; }));
