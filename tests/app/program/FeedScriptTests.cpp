@@ -13,8 +13,7 @@ constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed"
 
 class FeedScriptTest : public testsupport::PlatformServerTest {};
 
-// Runs once the jobs tab shows the home feed (the tab container's screen).
-TEST_F(FeedScriptTest, DISABLED_TheFeedSavesAndDismissesBySwipeAndRefreshes) {
+TEST_F(FeedScriptTest, TheFeedSavesAndDismissesBySwipeAndRefreshes) {
     const auto run = programtest::runProgram({"--script", programtest::script("feed.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").size(), 1u) << run.output;
