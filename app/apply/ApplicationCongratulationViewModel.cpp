@@ -6,22 +6,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// UTF-16 code units in the first `end` bytes of a UTF-8 text, as attributed ranges count.
-size_t utf16Units(const std::string& text, size_t end) {
-    size_t units = 0;
-    for (size_t i = 0; i < end && i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        units += width == 4 ? 2 : 1;
-        i += width;
-    }
-    return units;
-}
-
-}  // namespace
-
 ApplicationCongratulationViewModel::ApplicationCongratulationViewModel(bool applyType) {
     didFinish = didFinishSubject.eraseToAnyPublisher();
     const auto& localization = *AppEnvironment::current().localization;
@@ -36,9 +20,8 @@ ApplicationCongratulationViewModel::ApplicationCongratulationViewModel(bool appl
         text, {lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)), std::nullopt, std::nullopt});
     const auto found = emphasized.empty() ? std::string::npos : text.find(emphasized);
     if (found == std::string::npos) return;
-    const size_t location = utf16Units(text, found);
     description.addAttributes({lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4)), std::nullopt, std::nullopt},
-                              {location, utf16Units(text, found + emphasized.size()) - location});
+                              lumaform::textRange(text, found, emphasized.size()));
 }
 
 }  // namespace kestrova

@@ -16,22 +16,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// UTF-16 length of a UTF-8 text, as attributed-text ranges count.
-size_t utf16Length(const std::string& text, size_t end) {
-    size_t units = 0;
-    for (size_t i = 0; i < end && i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        units += width == 4 ? 2 : 1;
-        i += width;
-    }
-    return units;
-}
-
-}  // namespace
-
 const std::string& thirdPartyConsentDidSaveNotification() {
     static const std::string name = "ThirdPartyConsentViewModel.didSaveNotification";
     return name;
@@ -66,7 +50,7 @@ lumaform::AttributedText ThirdPartyConsentViewModel::TextViewWithLinkViewModel::
     lumaform::AttributedText text(message, base);
     const auto found = linkText.empty() ? std::string::npos : message.find(linkText);
     if (found == std::string::npos) return text;
-    const lumaform::TextRange range{utf16Length(message, found), utf16Length(linkText, linkText.size())};
+    const lumaform::TextRange range = lumaform::textRange(message, found, linkText.size());
     text.addAttributes({lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4)), std::nullopt, std::nullopt},
                        range);
     text.addAttributes({std::nullopt, std::nullopt, webSitePage("/about/cookies")}, range);

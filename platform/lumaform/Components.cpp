@@ -182,6 +182,18 @@ size_t byteOffset(const std::string& text, size_t units) {
 }
 }  // namespace
 
+TextRange textRange(const std::string& text, size_t byteLocation, size_t byteLength) {
+    const size_t start = std::min(byteLocation, text.size());
+    const size_t end = std::min(start + std::min(byteLength, text.size() - start), text.size());
+    size_t location = 0;
+    size_t length = 0;
+    for (size_t i = 0; i < end; ++i) {
+        const size_t units = utf16Units(static_cast<unsigned char>(text[i]));
+        (i < start ? location : length) += units;
+    }
+    return {location, length};
+}
+
 AttributedText::AttributedText(const std::string& text, const TextAttributes& base)
     : runs{{text, base.font, base.color, base.link}} {}
 

@@ -57,6 +57,9 @@ struct TextRange {
     size_t location = 0;
     size_t length = 0;
 };
+// The range of the bytes [byteLocation, byteLocation + byteLength) of a UTF-8 text, in UTF-16 units:
+// where a found substring stands, for attributes set over it.
+TextRange textRange(const std::string& text, size_t byteLocation, size_t byteLength);
 
 struct TextAttributes {
     std::optional<views::Font> font;

@@ -208,6 +208,21 @@ TEST_F(LumaformTest, AttributedTextSetsAttributesOverUTF16Ranges) {
     EXPECT_THAT(model->opened, ::testing::ElementsAre("https://example.test/privacy", "https://example.test/terms"));
 }
 
+TEST(LumaformTextRangeTest, AFoundSubstringsBytesBecomeUTF16Units) {
+    const std::string text = "J’accepte 📄 et la politique";  // ’ is 3 bytes and 1 unit, 📄 4 bytes and 2 units
+    const struct {
+        std::string find;
+        TextRange expected;
+    } cases[] = {{"J", {0, 1}}, {"accepte", {2, 7}}, {"📄", {10, 2}}, {"politique", {19, 9}}};
+    for (const auto& c : cases) {
+        const auto range = textRange(text, text.find(c.find), c.find.size());
+        EXPECT_EQ(range.location, c.expected.location) << c.find;
+        EXPECT_EQ(range.length, c.expected.length) << c.find;
+    }
+    const auto clamped = textRange(text, text.size() - 3, 100);
+    EXPECT_EQ(clamped.location + clamped.length, AttributedText(text, {}).length()) << "a range past the end stops there";
+}
+
 TEST(LumaformDesignTest, UIKitTextAttributesAndImagesOfTheCatalogue) {
     auto attributes = uiTextAttributes(Typography::caption1, FontWeight(5));
     EXPECT_EQ(attributes.at(ui::NSFontAttributeName), textAttributes(Typography::caption1, FontWeight(5)));
