@@ -26,7 +26,8 @@ const platformserver::SeedAd& offerWithFullCompany(const platformserver::JobSeed
     throw std::runtime_error("the seed has no such offer");
 }
 
-// Disabled until the jobs tab shows its container: job ad links reach job details through it.
+// Disabled: opened at launch with this link, the program shows a blank screen instead of job details;
+// the cause is not found yet. Enabled once that road is mended.
 TEST_F(JobDetailsScriptTest, DISABLED_AnOfferFromALinkShowsItsCompanyWhosePageOpensThenItIsSharedAndLeft) {
     const platformserver::JobSeed seed(std::chrono::system_clock::now());
     const auto& ad = offerWithFullCompany(seed);
