@@ -65,6 +65,9 @@ TEST_F(SaveButtonTest, AFailedSaveShowsSavedAtOnceThenRollsBack) {
     EXPECT_EQ(toggle().value(), "off");
     EXPECT_EQ(spoken(), text(kSaveText));
 
+    // The server's refusal is held back, so the toggle's own redraw shows the optimistic result alone.
+    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SaveJobAd",
+                                   .delay = std::chrono::milliseconds(1000)});
     driver.toggle(toggle());
     EXPECT_EQ(toggle().value(), "on");
     EXPECT_TRUE(toggle().isEnabled()) << "the optimistic result enables the toggle again at once";
