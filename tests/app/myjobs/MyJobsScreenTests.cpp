@@ -52,6 +52,8 @@ protected:
 }  // namespace
 
 TEST_F(MyJobsScreenTest, TheSavedListLoadsOnAppearanceAndOpensATappedJobAsSaved) {
+    // The first page is held back, so the screen's first redraw shows the placeholders alone.
+    platform.server().injectFault({.path = kSavedPath, .delay = std::chrono::milliseconds(1000)});
     showTab();
     EXPECT_EQ(driver.get("title").text(), "My jobs");
     EXPECT_TRUE(driver.exists("navigation_bar"));
