@@ -23,7 +23,7 @@ std::string localized(const std::string& key, std::optional<std::int64_t> count 
     return localization ? localization->localize(key, count, substitutions) : key;
 }
 
-struct SectionSpec {
+struct SectionRow {
     const std::optional<foundation::URL>& address;
     std::int64_t count;
     const char* titleKey;
@@ -35,7 +35,7 @@ struct SectionSpec {
 
 std::vector<Section> makeSections(const Company& c, const ContentContext& context) {
     // The company record has no address of its own for events: that row opens the news page.
-    const SectionSpec specs[] = {
+    const SectionRow rows[] = {
         {c.jobsUri, c.jobAdCount, "job_details_company_content_open_position_title",
          "job_details_company_content_open_position_subtitle",
          "accessibility_job_details_company_content_open_position", "job_count", ContentType::activeJobAds},
@@ -46,14 +46,14 @@ std::vector<Section> makeSections(const Company& c, const ContentContext& contex
          "accessibility_job_details_company_content_news", nullptr, ContentType::articles},
     };
     std::vector<Section> sections;
-    for (const auto& spec : specs) {
-        if (!spec.address || spec.count < 1) continue;
-        const std::string count = std::to_string(spec.count);
+    for (const auto& row : rows) {
+        if (!row.address || row.count < 1) continue;
+        const std::string count = std::to_string(row.count);
         const std::string accessibility =
-            spec.countPlaceholder ? localized(spec.accessibilityKey, spec.count, {{spec.countPlaceholder, count}})
-                                  : localized(spec.accessibilityKey);
-        sections.push_back(Section{localized(spec.titleKey), localized(spec.subtitleKey), count, *spec.address,
-                                   accessibility, context, spec.type});
+            row.countPlaceholder ? localized(row.accessibilityKey, row.count, {{row.countPlaceholder, count}})
+                                 : localized(row.accessibilityKey);
+        sections.push_back(Section{localized(row.titleKey), localized(row.subtitleKey), count, *row.address,
+                                   accessibility, context, row.type});
     }
     return sections;
 }
