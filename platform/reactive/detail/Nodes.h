@@ -15,100 +15,35 @@
 
 namespace reactive::detail {
 
-// The downstream half of an operator subscription, and the Subscription it hands downstream.
-template <class Out, class FOut>
-class Node : public Subscription, public std::enable_shared_from_this<Node<Out, FOut>> {
+// The state every operator subscription shares whatever its types: the upstream
+// subscriptions, the end flag, the serial gate and the downstream (held untyped). Kept out of
+// the template and compiled once (NodeCore.cpp): a Node is made for every operator of every
+// chain, and code here would otherwise be generated again for each pair of types.
+class NodeCore : public Subscription, public std::enable_shared_from_this<NodeCore> {
 public:
-    explicit Node(SubscriberPtr<Out, FOut> downstream) : downstream_(std::move(downstream)) {}
+    explicit NodeCore(std::shared_ptr<void> downstream);
+    ~NodeCore() override;
 
-    // Hands this node to the downstream as its subscription. Call once, before any event.
-    void start() {
-        SubscriberPtr<Out, FOut> d;
-        {
-            std::lock_guard lock(mutex_);
-            d = downstream_;
-        }
-        if (d) d->receiveSubscription(this->shared_from_this());
-    }
-
-    void cancel() override {
-        std::vector<std::pair<int, SubscriptionPtr>> ups;
-        SubscriberPtr<Out, FOut> dropped;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = true;
-            ups.swap(upstreams_);
-            dropped = std::move(downstream_);
-        }
-        didCancel();
-        for (auto& [id, up] : ups) up->cancel();
-    }
+    void cancel() override;
 
     // Keeps an upstream subscription under an id, or cancels it at once if this node is over.
-    void attachUpstream(SubscriptionPtr subscription, int id = 0) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!done_) {
-                upstreams_.emplace_back(id, subscription);
-                return;
-            }
-        }
-        subscription->cancel();
-    }
+    void attachUpstream(SubscriptionPtr subscription, int id = 0);
     // Forgets an upstream that completed; with cancel, also stops it.
-    void detachUpstream(int id, bool cancelIt) {
-        SubscriptionPtr up;
-        {
-            std::lock_guard lock(mutex_);
-            for (auto it = upstreams_.begin(); it != upstreams_.end(); ++it) {
-                if (it->first == id) {
-                    up = std::move(it->second);
-                    upstreams_.erase(it);
-                    break;
-                }
-            }
-        }
-        if (up && cancelIt) up->cancel();
-    }
+    void detachUpstream(int id, bool cancelIt);
 
-    bool isDone() const {
-        std::lock_guard lock(mutex_);
-        return done_;
-    }
-
-    // Sends a value downstream unless this node is over.
-    void emit(Out value) {
-        SubscriberPtr<Out, FOut> d;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            d = downstream_;
-        }
-        d->receive(std::move(value));
-    }
-
-    // Ends the node: stops every upstream, then completes downstream. Later calls do nothing.
-    void finish(Completion<FOut> completion) {
-        std::vector<std::pair<int, SubscriptionPtr>> ups;
-        SubscriberPtr<Out, FOut> d;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = true;
-            ups.swap(upstreams_);
-            d = std::move(downstream_);
-        }
-        for (auto& [id, up] : ups) up->cancel();
-        didFinish();
-        d->receiveCompletion(std::move(completion));
-    }
+    bool isDone() const;
 
     // Runs work serialised with every other work of this node: events of several upstreams
     // and timers pass through here one at a time.
-    void serially(std::function<void()> work) { gate_.run(std::move(work)); }
+    void serially(std::function<void()> work);
 
 protected:
+    // The downstream while this node is not over, else null.
+    std::shared_ptr<void> liveDownstream() const;
+    // Ends the node: stops every upstream and runs didFinish, then hands back the downstream
+    // to complete. Null when the node was already over.
+    std::shared_ptr<void> end();
+
     virtual void didCancel() {}
     virtual void didFinish() {}
 
@@ -116,9 +51,38 @@ private:
     SerialGate gate_;
 
     mutable std::mutex mutex_;
-    SubscriberPtr<Out, FOut> downstream_;
+    std::shared_ptr<void> downstream_;
     std::vector<std::pair<int, SubscriptionPtr>> upstreams_;
     bool done_ = false;
+};
+
+// The downstream half of an operator subscription, and the Subscription it hands downstream.
+template <class Out, class FOut>
+class Node : public NodeCore {
+public:
+    explicit Node(SubscriberPtr<Out, FOut> downstream) : NodeCore(std::move(downstream)) {}
+
+    std::shared_ptr<Node> shared_from_this() { return std::static_pointer_cast<Node>(NodeCore::shared_from_this()); }
+
+    // Hands this node to the downstream as its subscription. Call once, before any event.
+    void start() {
+        if (auto d = liveDownstream()) typed(d)->receiveSubscription(NodeCore::shared_from_this());
+    }
+
+    // Sends a value downstream unless this node is over.
+    void emit(Out value) {
+        if (auto d = liveDownstream()) typed(d)->receive(std::move(value));
+    }
+
+    // Ends the node: stops every upstream, then completes downstream. Later calls do nothing.
+    void finish(Completion<FOut> completion) {
+        if (auto d = end()) typed(d)->receiveCompletion(std::move(completion));
+    }
+
+private:
+    static Subscriber<Out, FOut>* typed(const std::shared_ptr<void>& d) {
+        return static_cast<Subscriber<Out, FOut>*>(d.get());
+    }
 };
 
 // A subscriber that hands its events to closures; the way multi-source operators listen to
