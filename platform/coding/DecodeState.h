@@ -1,7 +1,10 @@
 #pragma once
 // Internal to the coding library: the state of one decoding run over a simdjson document.
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <utility>
 #include <string>
@@ -14,60 +17,38 @@
 
 namespace coding::detail {
 
-// How a wire key compares with a record key under the snake_case strategy.
+// How a wire key compares with a record key.
 enum class KeyForm : std::uint8_t {
-    plain,        // compared as it is (no strategy, or no underscore between other characters)
-    simpleSnake,  // inner underscores only: compared while converting, in one pass
-    otherSnake,   // leading or trailing underscores as well: the general comparison
+    plain,       // compared as written (no strategy, or no underscore between other characters)
+    converted,   // snake_case with inner underscores only: compared in its converted form
+    otherSnake,  // leading or trailing underscores as well: the general comparison
 };
 
 // One member of an object (key set) or one element of an array (key empty).
 struct Entry {
     const char* key;
+    const char* matchKey;  // the text a record key must equal (plain and converted forms)
+    std::uint64_t tag;     // keyTag of matchKey; never the tag of a record key for otherSnake
     std::uint32_t keyLength;
     KeyForm form;
-    std::uint32_t matchLength;  // the length of the record key it can match (plain and simpleSnake forms)
-    std::uint32_t matchSignature;    // keySignature of the record key it can match (plain and simpleSnake forms)
     Node value;
 
     std::string_view keyView() const { return {key, keyLength}; }
 };
 
-// A signature of a record key (its first and last characters), so that a lookup passes over
-// most members by comparing two integers; taken in constant time, as a lookup takes it per call.
-inline std::uint32_t keySignature(std::string_view key) {
-    if (key.empty()) return 0;
-    return static_cast<unsigned char>(key.front()) | static_cast<std::uint32_t>(static_cast<unsigned char>(key.back())) << 8;
+// The length and the first and last characters of a key in one integer, so that a look-up passes
+// over most members with one comparison; taken in constant time, as a look-up takes it per call.
+inline std::uint64_t keyTag(const char* key, std::size_t length) {
+    if (length == 0) return 0;
+    return static_cast<std::uint64_t>(length) << 16 | static_cast<unsigned char>(key[0]) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(key[length - 1])) << 8;
 }
+inline constexpr std::uint64_t kNoTag = ~std::uint64_t{0};
 
-struct KeyMatch {
-    KeyForm form;
-    std::uint32_t length;
-    std::uint32_t signature;
-};
-
-// How a wire key matches record keys under the snake_case strategy: its form, and the length and
-// signature of the key it converts to, all in one pass over it.
-inline KeyMatch snakeKeyMatch(std::string_view key) {
-    if (key.empty()) return {KeyForm::plain, 0, 0};
-    if (key.front() == '_' || key.back() == '_') return {KeyForm::otherSnake, 0, 0};
-    std::uint32_t underscores = 0;
-    for (char c : key) underscores += c == '_';
-    const auto length = static_cast<std::uint32_t>(key.size());
-    if (underscores == 0) return {KeyForm::plain, length, keySignature(key)};
-    // As simpleSnakeEquals converts: the first letter lower-cased, a later part's first letter
-    // upper-cased (the last character is one when the part before it ends in "_").
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    const char first = lower(key.front());
-    const char last = key[key.size() - 2] == '_' ? upper(key.back()) : lower(key.back());
-    return {KeyForm::simpleSnake, length - underscores,
-            static_cast<unsigned char>(first) | static_cast<std::uint32_t>(static_cast<unsigned char>(last)) << 8};
-}
-
-// convertFromSnakeCase(wireKey) == key for a key of the simpleSnake form.
-inline bool simpleSnakeEquals(std::string_view wireKey, std::string_view key) {
-    std::size_t j = 0;
+// Writes convertFromSnakeCase(wireKey) for a key with no leading or trailing underscore to `out`
+// (room for wireKey.size() characters); returns its length.
+inline std::size_t convertSimpleSnake(std::string_view wireKey, char* out) {
+    std::size_t n = 0;
     bool firstPart = true;
     bool partStart = false;
     for (char c : wireKey) {
@@ -76,15 +57,55 @@ inline bool simpleSnakeEquals(std::string_view wireKey, std::string_view key) {
             partStart = true;
             continue;
         }
-        char out;
-        if (!firstPart && partStart) out = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        else out = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (!firstPart && partStart) out[n++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        else out[n++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         partStart = false;
-        if (j >= key.size() || key[j] != out) return false;
-        ++j;
     }
-    return j == key.size();
+    return n;
 }
+
+// Converted keys of a run, in chunks that never move (entries point into them) and are kept for
+// the next run.
+class KeyText {
+public:
+    char* space(std::size_t n) {
+        if (static_cast<std::size_t>(limit_ - cursor_) < n) next(n);
+        char* at = cursor_;
+        cursor_ += n;
+        return at;
+    }
+    // Gives back the end of the last space taken.
+    void giveBack(std::size_t n) { cursor_ -= n; }
+    void reset() {
+        chunk_ = 0;
+        cursor_ = limit_ = nullptr;
+        if (!chunks_.empty()) {
+            cursor_ = chunks_[0].text.get();
+            limit_ = cursor_ + chunks_[0].size;
+        }
+    }
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> text;
+        std::size_t size;
+    };
+    void next(std::size_t n) {
+        if (cursor_ != nullptr) ++chunk_;
+        while (chunk_ < chunks_.size() && chunks_[chunk_].size < n) ++chunk_;
+        if (chunk_ == chunks_.size()) {
+            const std::size_t size = std::max<std::size_t>(n, 64 * 1024);
+            chunks_.push_back(Chunk{std::make_unique<char[]>(size), size});
+        }
+        cursor_ = chunks_[chunk_].text.get();
+        limit_ = cursor_ + chunks_[chunk_].size;
+    }
+
+    std::vector<Chunk> chunks_;
+    std::size_t chunk_ = 0;
+    char* cursor_ = nullptr;
+    char* limit_ = nullptr;
+};
 
 // Deeper documents are refused as not valid JSON: decoding recurses once per level, and an answer
 // nested without end must not exhaust a thread's stack.
@@ -108,11 +129,13 @@ public:
     // keys converted by a custom strategy).
     std::deque<PathFrame> frames;
     std::deque<std::string> texts;
+    KeyText keyText;
 
     void reset() {
         entries.clear();
         frames.clear();
         texts.clear();
+        keyText.reset();
     }
 
     const PathFrame* keepFrame(const PathFrame* parent, std::string_view key, int index) {

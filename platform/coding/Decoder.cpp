@@ -1,5 +1,6 @@
 #include "platform/coding/Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/coding/DecodeState.h"
@@ -59,24 +60,44 @@ std::size_t countOf(const Container& container) {
     return count;
 }
 
-// The members of an object, appended to the run's entries; returns their range.
+// The members of an object, appended to the run's entries; returns their range. Under the
+// snake_case strategy each key is converted here, once, so that look-ups compare plain texts.
 std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const Node& node, bool rawKeys) {
     auto object = element(node).get_object().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     auto strategy = rawKeys ? KeyDecodingStrategy::Kind::useDefaultKeys : state.options.keys->kind;
-    state.entries.resize(begin + countOf(object));
-    Entry* out = state.entries.data() + begin;
+    // The keys lie in the document's string buffer among the texts of the members, mostly out of
+    // cache after a large parse: every one of them is asked for before the first is read.
+    for (auto it = object.begin(); it != object.end(); ++it) __builtin_prefetch(it.key_c_str() - sizeof(std::uint32_t));
+    const std::size_t needed = begin + countOf(object);
+    if (state.entries.capacity() < needed) state.entries.reserve(std::max(needed, 2 * state.entries.capacity()));
     for (auto field : object) {
         std::string_view key = field.key;
-        KeyMatch match;
-        if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase) {
-            match = snakeKeyMatch(key);
-        } else {
-            if (strategy == KeyDecodingStrategy::Kind::custom) key = state.texts.emplace_back(state.options.keys->custom(key));
-            match = {KeyForm::plain, static_cast<std::uint32_t>(key.size()), keySignature(key)};
+        Entry& entry = state.entries.emplace_back();
+        entry.value = makeNode(field.value);
+        if (strategy == KeyDecodingStrategy::Kind::custom) key = state.texts.emplace_back(state.options.keys->custom(key));
+        entry.key = key.data();
+        entry.keyLength = static_cast<std::uint32_t>(key.size());
+        entry.form = KeyForm::plain;
+        entry.matchKey = key.data();
+        if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase && !key.empty()) {
+            if (key.front() == '_' || key.back() == '_') {
+                entry.form = KeyForm::otherSnake;
+                entry.tag = kNoTag;
+                continue;
+            }
+            char* converted = state.keyText.space(key.size());
+            const std::size_t length = convertSimpleSnake(key, converted);
+            if (length != key.size()) {
+                state.keyText.giveBack(key.size() - length);
+                entry.form = KeyForm::converted;
+                entry.matchKey = converted;
+                entry.tag = keyTag(converted, length);
+                continue;
+            }
+            state.keyText.giveBack(key.size());  // no underscore: compared as written
         }
-        *out++ = Entry{key.data(), static_cast<std::uint32_t>(key.size()), match.form, match.length, match.signature,
-                       makeNode(field.value)};
+        entry.tag = keyTag(key.data(), key.size());
     }
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
@@ -86,7 +107,7 @@ std::pair<std::uint32_t, std::uint32_t> appendElements(DecodeState& state, const
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     state.entries.resize(begin + countOf(array));
     Entry* out = state.entries.data() + begin;
-    for (auto value : array) *out++ = Entry{nullptr, 0, KeyForm::plain, 0, 0, makeNode(value)};
+    for (auto value : array) *out++ = Entry{nullptr, nullptr, kNoTag, 0, KeyForm::plain, makeNode(value)};
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
 
@@ -137,8 +158,6 @@ UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
     return UnkeyedDecodingContainer(state_, path_, begin, end);
 }
 
-SingleValueDecodingContainer Decoder::singleValueContainer() const { return SingleValueDecodingContainer(*this); }
-
 DecodingError SingleValueDecodingContainer::dataCorruptedError(std::string debugDescription) const {
     return DecodingError::dataCorrupted({codingPath(), std::move(debugDescription)});
 }
@@ -162,24 +181,13 @@ const Node* KeyedDecodingContainer::find(std::string_view key) const {
     const std::uint32_t count = end_ - begin_;
     if (count == 0) return nullptr;
     const detail::Entry* entries = state_->entries.data();
-    const auto length = static_cast<std::uint32_t>(key.size());
-    const std::uint32_t signature = detail::keySignature(key);
+    const std::uint64_t tag = detail::keyTag(key.data(), key.size());
     std::uint32_t index = cursor_;
     for (std::uint32_t step = 0; step < count; ++step, ++index) {
         if (index == end_) index = begin_;
         const detail::Entry& entry = entries[index];
-        bool match;
-        switch (entry.form) {
-            case detail::KeyForm::plain:
-                match = entry.matchSignature == signature && entry.matchLength == length &&
-                        std::memcmp(entry.key, key.data(), key.size()) == 0;
-                break;
-            case detail::KeyForm::simpleSnake:
-                match = entry.matchSignature == signature && entry.matchLength == length &&
-                        detail::simpleSnakeEquals(entry.keyView(), key);
-                break;
-            default: match = fromSnakeCaseEquals(entry.keyView(), key);
-        }
+        const bool match = entry.tag == tag ? std::memcmp(entry.matchKey, key.data(), key.size()) == 0
+                                            : entry.form == KeyForm::otherSnake && fromSnakeCaseEquals(entry.keyView(), key);
         if (match) {
             cursor_ = index + 1 == end_ ? begin_ : index + 1;
             return &entry.value;
