@@ -28,7 +28,6 @@ enum class KeyForm : std::uint8_t {
 struct Entry {
     const char* key;
     const char* matchKey;  // the text a record key must equal (plain and converted forms)
-    std::uint64_t tag;     // keyTag of matchKey; never the tag of a record key for otherSnake
     std::uint32_t keyLength;
     KeyForm form;
     Node value;
@@ -45,24 +44,112 @@ inline std::uint64_t keyTag(const char* key, std::size_t length) {
 }
 inline constexpr std::uint64_t kNoTag = ~std::uint64_t{0};
 
+// Each byte lower-cased (row 0) and upper-cased (row 1), ASCII letters only.
+struct CaseTable {
+    unsigned char rows[2][256];
+    constexpr CaseTable() : rows{} {
+        for (int c = 0; c < 256; ++c) {
+            rows[0][c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            rows[1][c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+    }
+};
+inline constexpr CaseTable kCaseTable{};
+
 // Writes convertFromSnakeCase(wireKey) for a key with no leading or trailing underscore to `out`
-// (room for wireKey.size() characters); returns its length.
+// (room for wireKey.size() characters); returns its length. Without a leading underscore a part
+// starts exactly where a character follows "_": that one is upper-cased, every other lower-cased.
+// Without branches per character: an underscore is written and then written over.
 inline std::size_t convertSimpleSnake(std::string_view wireKey, char* out) {
     std::size_t n = 0;
-    bool firstPart = true;
-    bool partStart = false;
+    unsigned afterUnderscore = 0;
     for (char c : wireKey) {
-        if (c == '_') {
-            firstPart = false;
-            partStart = true;
-            continue;
-        }
-        if (!firstPart && partStart) out[n++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        else out[n++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        partStart = false;
+        const auto byte = static_cast<unsigned char>(c);
+        out[n] = static_cast<char>(kCaseTable.rows[afterUnderscore][byte]);
+        afterUnderscore = byte == '_';
+        n += afterUnderscore ^ 1u;
     }
     return n;
 }
+
+// a == b for texts of the same length, in words rather than through a library call: keys are short.
+inline bool equalKeys(const char* a, const char* b, std::size_t length) {
+    auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (length >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 < length; i += 8)
+            if (word(a + i) != word(b + i)) return false;
+        return word(a + length - 8) == word(b + length - 8);  // the last eight, overlapping
+    }
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Member names converted in earlier objects and runs: the answers of one API repeat the same few
+// names in every object, so each is converted once rather than once per object. A slot is filled
+// only while empty and emptied only between runs, so entries may point into it during a run.
+class KeyCache {
+public:
+    static constexpr std::size_t kLongestKey = 40;  // longer names are converted each time
+    struct Slot {
+        std::uint32_t length = 0;  // of the wire name; 0: empty
+        bool converted = false;    // false: no underscore, compared as written
+        std::uint64_t tag = 0;
+        char wire[kLongestKey];
+        char text[kLongestKey];  // the converted name
+    };
+
+    // The slot a wire name (1 to kLongestKey characters) belongs in, whatever it holds.
+    Slot& slot(std::string_view key) {
+        if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
+        return slots_[hash(key.data(), key.size())];
+    }
+    static bool holds(const Slot& slot, std::string_view key) {
+        return slot.length == key.size() && equalKeys(slot.wire, key.data(), key.size());
+    }
+    void count(bool hit) { ++(hit ? hits_ : misses_); }
+    // Between runs: a document whose names kept missing (names that do not repeat) leaves room
+    // for the next one's.
+    void endRun() {
+        if (slots_ && misses_ > hits_) {
+            for (std::size_t i = 0; i < kSlots; ++i) slots_[i].length = 0;
+        }
+        hits_ = misses_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 256;
+    static std::size_t hash(const char* p, std::size_t n) {
+        std::uint64_t a;
+        std::uint64_t b;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t x;
+            std::uint32_t y;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&y, p + n - 4, 4);
+            a = x;
+            b = y;
+        } else {
+            a = static_cast<unsigned char>(p[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 8;
+            b = static_cast<unsigned char>(p[n / 2]);
+        }
+        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n;
+        h ^= h >> 29;
+        return static_cast<std::size_t>((h * 0xBF58476D1CE4E5B9ull) >> 56);
+    }
+
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t hits_ = 0;
+    std::size_t misses_ = 0;
+};
 
 // Converted keys of a run, in chunks that never move (entries point into them) and are kept for
 // the next run.
@@ -125,17 +212,23 @@ public:
     Node root;
     // Members and elements of every container opened during the run, each container a range of it.
     std::vector<Entry> entries;
+    // keyTag of each entry's matchKey, beside the entries so that a look-up scans them densely;
+    // kNoTag for elements and for otherSnake keys.
+    std::vector<std::uint64_t> tags;
     // Path frames and texts that outlive the call that made them (nested containers, super decoders,
     // keys converted by a custom strategy).
     std::deque<PathFrame> frames;
     std::deque<std::string> texts;
     KeyText keyText;
+    KeyCache keyCache;
 
     void reset() {
         entries.clear();
+        tags.clear();
         frames.clear();
         texts.clear();
         keyText.reset();
+        keyCache.endRun();
     }
 
     const PathFrame* keepFrame(const PathFrame* parent, std::string_view key, int index) {

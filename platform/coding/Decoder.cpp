@@ -66,15 +66,28 @@ std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const 
     auto object = element(node).get_object().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     auto strategy = rawKeys ? KeyDecodingStrategy::Kind::useDefaultKeys : state.options.keys->kind;
-    // The keys lie in the document's string buffer among the texts of the members, mostly out of
-    // cache after a large parse: every one of them is asked for before the first is read.
-    for (auto it = object.begin(); it != object.end(); ++it) __builtin_prefetch(it.key_c_str() - sizeof(std::uint32_t));
     const std::size_t needed = begin + countOf(object);
-    if (state.entries.capacity() < needed) state.entries.reserve(std::max(needed, 2 * state.entries.capacity()));
-    for (auto field : object) {
-        std::string_view key = field.key;
+    if (state.entries.capacity() < needed) {
+        state.entries.reserve(std::max(needed, 2 * state.entries.capacity()));
+        state.tags.reserve(state.entries.capacity());
+    }
+    // The keys lie in the document's string buffer among the texts of the members, mostly out of
+    // cache after a large parse: a first pass over the tape asks for every one of them, a second
+    // reads them. A key is stored as its length (32 bits) followed by its characters.
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* key = it.key_c_str();
+        __builtin_prefetch(key - sizeof(std::uint32_t));
         Entry& entry = state.entries.emplace_back();
-        entry.value = makeNode(field.value);
+        state.tags.push_back(kNoTag);
+        entry.key = key;
+        entry.value = makeNode(it.value());
+    }
+    for (auto index = begin; index < state.entries.size(); ++index) {
+        Entry& entry = state.entries[index];
+        std::uint64_t& tag = state.tags[index];
+        std::uint32_t keyLength;
+        std::memcpy(&keyLength, entry.key - sizeof keyLength, sizeof keyLength);
+        std::string_view key(entry.key, keyLength);
         if (strategy == KeyDecodingStrategy::Kind::custom) key = state.texts.emplace_back(state.options.keys->custom(key));
         entry.key = key.data();
         entry.keyLength = static_cast<std::uint32_t>(key.size());
@@ -83,21 +96,40 @@ std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const 
         if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase && !key.empty()) {
             if (key.front() == '_' || key.back() == '_') {
                 entry.form = KeyForm::otherSnake;
-                entry.tag = kNoTag;
                 continue;
+            }
+            KeyCache::Slot* slot = nullptr;
+            if (key.size() <= KeyCache::kLongestKey) {
+                slot = &state.keyCache.slot(key);
+                const bool hit = KeyCache::holds(*slot, key);
+                state.keyCache.count(hit);
+                if (hit) {
+                    entry.form = slot->converted ? KeyForm::converted : KeyForm::plain;
+                    if (slot->converted) entry.matchKey = slot->text;
+                    tag = slot->tag;
+                    continue;
+                }
+                if (slot->length != 0) slot = nullptr;  // taken by another name: left as it is
             }
             char* converted = state.keyText.space(key.size());
             const std::size_t length = convertSimpleSnake(key, converted);
-            if (length != key.size()) {
-                state.keyText.giveBack(key.size() - length);
+            const bool isConverted = length != key.size();  // else no underscore: compared as written
+            state.keyText.giveBack(key.size() - (isConverted ? length : 0));
+            if (isConverted) {
                 entry.form = KeyForm::converted;
                 entry.matchKey = converted;
-                entry.tag = keyTag(converted, length);
-                continue;
             }
-            state.keyText.giveBack(key.size());  // no underscore: compared as written
+            tag = keyTag(entry.matchKey, length);
+            if (slot != nullptr) {
+                slot->length = static_cast<std::uint32_t>(key.size());
+                slot->converted = isConverted;
+                slot->tag = tag;
+                std::memcpy(slot->wire, key.data(), key.size());
+                if (isConverted) std::memcpy(slot->text, converted, length);
+            }
+            continue;
         }
-        entry.tag = keyTag(key.data(), key.size());
+        tag = keyTag(key.data(), key.size());
     }
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
@@ -106,8 +138,9 @@ std::pair<std::uint32_t, std::uint32_t> appendElements(DecodeState& state, const
     auto array = element(node).get_array().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     state.entries.resize(begin + countOf(array));
+    state.tags.resize(state.entries.size(), kNoTag);
     Entry* out = state.entries.data() + begin;
-    for (auto value : array) *out++ = Entry{nullptr, nullptr, kNoTag, 0, KeyForm::plain, makeNode(value)};
+    for (auto value : array) *out++ = Entry{nullptr, nullptr, 0, KeyForm::plain, makeNode(value)};
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
 
@@ -178,21 +211,23 @@ KeyedDecodingContainer DecodeAccess::rawContainer(const Decoder& decoder) {
 // ---- KeyedDecodingContainer -------------------------------------------------------------------------
 
 const Node* KeyedDecodingContainer::find(std::string_view key) const {
-    const std::uint32_t count = end_ - begin_;
-    if (count == 0) return nullptr;
     const detail::Entry* entries = state_->entries.data();
+    const std::uint64_t* tags = state_->tags.data();
     const std::uint64_t tag = detail::keyTag(key.data(), key.size());
-    std::uint32_t index = cursor_;
-    for (std::uint32_t step = 0; step < count; ++step, ++index) {
-        if (index == end_) index = begin_;
-        const detail::Entry& entry = entries[index];
-        const bool match = entry.tag == tag ? std::memcmp(entry.matchKey, key.data(), key.size()) == 0
-                                            : entry.form == KeyForm::otherSnake && fromSnakeCaseEquals(entry.keyView(), key);
-        if (match) {
-            cursor_ = index + 1 == end_ ? begin_ : index + 1;
-            return &entry.value;
-        }
-    }
+    // The first match from the cursor on, wrapping around to the start of the object.
+    auto match = [&](std::uint32_t index) {
+        if (tags[index] == tag) return detail::equalKeys(entries[index].matchKey, key.data(), key.size());
+        return tags[index] == detail::kNoTag && entries[index].form == KeyForm::otherSnake &&
+               fromSnakeCaseEquals(entries[index].keyView(), key);
+    };
+    auto found = [&](std::uint32_t index) {
+        cursor_ = index + 1 == end_ ? begin_ : index + 1;
+        return &entries[index].value;
+    };
+    for (std::uint32_t index = cursor_; index < end_; ++index)
+        if ((tags[index] == tag || tags[index] == detail::kNoTag) && match(index)) return found(index);
+    for (std::uint32_t index = begin_; index < cursor_; ++index)
+        if ((tags[index] == tag || tags[index] == detail::kNoTag) && match(index)) return found(index);
     return nullptr;
 }
 

@@ -80,7 +80,15 @@ bool validUserInfo(std::string_view s) {
 std::size_t scanPart(std::string_view s, std::size_t at, std::uint8_t set) {
     const auto& bits = allowedTable().bits;
     const std::size_t n = s.size();
+    auto allowed = [&](std::size_t i) { return bits[static_cast<unsigned char>(s[i])]; };
     while (at < n) {
+        // Eight at a time while all eight are allowed (`set` is one bit): one branch for a run of
+        // plain characters.
+        while (at + 8 <= n && (allowed(at) & allowed(at + 1) & allowed(at + 2) & allowed(at + 3) & allowed(at + 4) &
+                               allowed(at + 5) & allowed(at + 6) & allowed(at + 7) & set)) {
+            at += 8;
+        }
+        if (at == n) break;
         const char c = s[at];
         if (bits[static_cast<unsigned char>(c)] & set) {  // never "%": no set holds it
             ++at;
