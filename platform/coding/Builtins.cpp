@@ -86,7 +86,8 @@ std::string numberText(const Node& node) {
 
 // The node of a scalar: null is "value not found", any other kind than `expected` a type mismatch.
 // The type's name is a constant: its text is only built for an error.
-const Node& expectKind(const Decoder& decoder, const char* type, bool isNumber, JsonKind expected) {
+[[gnu::always_inline]] inline const Node& expectKind(const Decoder& decoder, const char* type, bool isNumber,
+                                                     JsonKind expected) {
     const Node& node = DecodeAccess::node(decoder);
     if (node.kind == JsonKind::null) {
         detail::throwValueNotFound(DecodeAccess::path(decoder), type, detail::NullContext::singleValue);
@@ -136,7 +137,9 @@ void writeNumber(Encoder& encoder, double value, const char* type) {
 
 namespace detail {
 
-std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::int64_t max, const char* type) {
+// Flattened: the library's accessors are otherwise called out of line for every number.
+[[gnu::flatten]] std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::int64_t max,
+                                                  const char* type) {
     const Node& node = expectKind(decoder, type, true, JsonKind::signedInteger);
     auto element = detail::element(node);
     std::int64_t value;
@@ -154,7 +157,7 @@ std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::
     return value;
 }
 
-std::uint64_t decodeUnsignedInteger(const Decoder& decoder, std::uint64_t max, const char* type) {
+[[gnu::flatten]] std::uint64_t decodeUnsignedInteger(const Decoder& decoder, std::uint64_t max, const char* type) {
     const Node& node = expectKind(decoder, type, true, JsonKind::unsignedInteger);
     auto element = detail::element(node);
     std::uint64_t value;

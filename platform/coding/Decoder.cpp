@@ -80,7 +80,10 @@ std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const 
         Entry& entry = state.entries.emplace_back();
         state.tags.push_back(kNoTag);
         entry.key = key;
-        entry.value = makeNode(it.value());
+        const auto value = it.value();
+        entry.value = makeNode(value);
+        // A text member's characters follow its key; the start of a longer one is asked for too.
+        if (entry.value.kind == JsonKind::string) __builtin_prefetch(value.get_c_str().value_unsafe());
     }
     for (auto index = begin; index < state.entries.size(); ++index) {
         Entry& entry = state.entries[index];
