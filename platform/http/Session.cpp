@@ -88,7 +88,10 @@ public:
         // Without an interceptor nothing has to run on the session queue before sending: the
         // task's state is not shared with another thread until the transfer starts.
         if (!hasInterceptor_) return startAttempt();
+        // Adapt runs on the session queue. When that queue is idle the caller's thread runs it
+        // as the queue, and sends, rather than waking the queue's thread to do the same.
         auto self = shared_from_this();
+        if (sessionQueue_.runIfIdle([this] { startAttempt(); })) return;
         sessionQueue_.async([self] { self->startAttempt(); });
     }
 
