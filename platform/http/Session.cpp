@@ -186,7 +186,23 @@ private:
         sent_ = sending;  // guarded: cancel() reads it from another thread
         transferId_ = impl->engine.start(std::move(sending), std::move(extra), [self, queue](detail::CurlResult result) {
             if (self->finishOnTransferThread(result)) return;
-            queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
+            // Redirects and retry decisions are the session queue's work. When that queue is
+            // idle the engine's thread runs them as the queue; with no other transfer waiting,
+            // it then delivers what ended there as the response queue, once it has left the
+            // session queue.
+            const bool quiet = result.engineQuiet;
+            std::function<void()> delivery;
+            const bool ran = queue.runIfIdle([&] {
+                const Lend outer = lend;
+                lend = quiet ? Lend{self.get(), &delivery} : Lend{};
+                self->handle(std::move(result));
+                lend = outer;
+            });
+            if (!ran) {
+                queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
+            } else if (delivery) {
+                self->deliverQueue_.sync(delivery);
+            }
         });
     }
 
@@ -266,13 +282,16 @@ private:
         RetryContext context{*sent_, response, error, retries_};
         auto self = shared_from_this();
         interceptor->retry(context, *owner, [self, error, response](RetryDecision decision) {
-            self->sessionQueue_.async([self, decision, error, response] {
+            auto decide = [self, decision, error, response] {
                 if (decision == RetryDecision::retry && !self->isCancelled()) {
                     ++self->retries_;
                     return self->startAttempt();
                 }
                 self->finish({self->sent(), response, error});
-            });
+            };
+            // A decision given at once (the usual "do not retry") is still on the session queue.
+            if (self->sessionQueue_.isCurrent()) return decide();
+            self->sessionQueue_.async(std::move(decide));
         });
     }
 
@@ -287,6 +306,12 @@ private:
             finished_ = true;
         }
         auto completion = std::move(completion_);
+        if (lend.task == this && deliverQueue_.isConcurrent()) {
+            *lend.delivery = [completion = std::move(completion), result = std::move(result)]() mutable {
+                if (completion) completion(std::move(result));
+            };
+            return;
+        }
         if (lendThread && deliverQueue_.isConcurrent()) {
             return deliverQueue_.sync([&] {
                 if (completion) completion(std::move(result));
@@ -296,6 +321,14 @@ private:
             if (completion) completion(std::move(result));
         });
     }
+
+    // Set while the engine's thread handles this task's answer as the session queue with no
+    // other transfer waiting: finishing there leaves the delivery for that thread to make.
+    struct Lend {
+        const SessionDataTask* task = nullptr;
+        std::function<void()>* delivery = nullptr;
+    };
+    static thread_local Lend lend;
 
     std::weak_ptr<Session::Impl> session_;
     const bool hasInterceptor_;
@@ -319,6 +352,8 @@ private:
     int redirects_ = 0;
     int retries_ = 0;
 };
+
+thread_local SessionDataTask::Lend SessionDataTask::lend;
 
 }  // namespace
 
