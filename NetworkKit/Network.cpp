@@ -97,16 +97,18 @@ std::function<Publisher(const Route&)> makeRequestRoute(
                 });
                 return;
             }
-            const http::Request request = std::move(*built);
+            // Kept for the monitors only: without them the request moves into its task uncopied.
+            std::optional<http::Request> watched;
+            if (!monitors.empty()) watched = *built;
             const auto started = std::chrono::steady_clock::now();
             auto task = session->dataTask(
-                request, http::Validation::standard(), responseQueue,
-                [subscriber, subscription, monitors, request, started](http::DataResponse answer) {
-                    if (!monitors.empty()) {
+                std::move(*built), http::Validation::standard(), responseQueue,
+                [subscriber, subscription, monitors, watched, started](http::DataResponse answer) {
+                    if (watched) {
                         const double duration =
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                         for (const auto& monitor : monitors) {
-                            monitor->queue().async([monitor, request, answer, duration] {
+                            monitor->queue().async([monitor, request = *watched, answer, duration] {
                                 monitor->requestDidFinish(answer.request.value_or(request), answer, duration);
                             });
                         }
@@ -116,7 +118,7 @@ std::function<Publisher(const Route&)> makeRequestRoute(
                 });
             if (!subscription->attach(task)) return;
             for (const auto& monitor : monitors) {
-                monitor->queue().async([monitor, request] { monitor->requestDidResume(request); });
+                monitor->queue().async([monitor, request = *watched] { monitor->requestDidResume(request); });
             }
             task->resume();
         });

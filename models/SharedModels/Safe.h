@@ -57,18 +57,43 @@ std::vector<T> compactSafeValues(std::vector<Safe<T>>&& list) {
     return values;
 }
 
+namespace detail {
+// A list read as a list of Safe, straight into the values that decode: no wrapper per element and
+// no second list. An element that fails is passed over exactly as Safe drops it.
+template <class T>
+struct SafeList {
+    std::vector<T> values;
+
+    static SafeList decode(const coding::Decoder& decoder) {
+        auto array = decoder.unkeyedContainer();
+        SafeList list;
+        list.values.reserve(static_cast<std::size_t>(array.count()));
+        while (!array.isAtEnd()) {
+            try {
+                list.values.push_back(array.template decode<T>());
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception&) {
+                (void)array.superDecoder();  // moves past the element that failed
+            }
+        }
+        return list;
+    }
+};
+}  // namespace detail
+
 // A list member read leniently: absent or null gives an empty list, a value that is not an array
 // fails, and each element that fails to decode is dropped.
 template <class T>
 std::vector<T> decodeSafeListIfPresent(const coding::KeyedDecodingContainer& container, std::string_view key) {
-    auto list = container.decodeIfPresent<std::vector<Safe<T>>>(key);
-    return list ? compactSafeValues(std::move(*list)) : std::vector<T>{};
+    auto list = container.decodeIfPresent<detail::SafeList<T>>(key);
+    return list ? std::move(list->values) : std::vector<T>{};
 }
 
 // The same for a required list member.
 template <class T>
 std::vector<T> decodeSafeList(const coding::KeyedDecodingContainer& container, std::string_view key) {
-    return compactSafeValues(container.decode<std::vector<Safe<T>>>(key));
+    return container.decode<detail::SafeList<T>>(key).values;
 }
 
 }  // namespace kestrova

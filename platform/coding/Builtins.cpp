@@ -78,14 +78,16 @@ std::string numberText(const Node& node) {
     }
 }
 
-[[noreturn]] void throwDoesNotFit(const Decoder& decoder, const std::string& type) {
+[[noreturn]] void throwDoesNotFit(const Decoder& decoder, const char* type) {
     detail::throwDataCorrupted(DecodeAccess::path(decoder),
                                "Parsed JSON number <" + numberText(DecodeAccess::node(decoder)) + "> does not fit in " +
-                                   type + ".");
+                                   std::string(type) + ".");
 }
 
 // The node of a scalar: null is "value not found", any other kind than `expected` a type mismatch.
-const Node& expectKind(const Decoder& decoder, const std::string& type, bool isNumber, JsonKind expected) {
+// The type's name is a constant: its text is only built for an error.
+[[gnu::always_inline]] inline const Node& expectKind(const Decoder& decoder, const char* type, bool isNumber,
+                                                     JsonKind expected) {
     const Node& node = DecodeAccess::node(decoder);
     if (node.kind == JsonKind::null) {
         detail::throwValueNotFound(DecodeAccess::path(decoder), type, detail::NullContext::singleValue);
@@ -96,7 +98,7 @@ const Node& expectKind(const Decoder& decoder, const std::string& type, bool isN
     return node;
 }
 
-double decodeNumber(const Decoder& decoder, const std::string& type) {
+double decodeNumber(const Decoder& decoder, const char* type) {
     const Node& node = expectKind(decoder, type, true, JsonKind::floating);
     auto element = detail::element(node);
     switch (node.kind) {
@@ -107,15 +109,15 @@ double decodeNumber(const Decoder& decoder, const std::string& type) {
 }
 
 // A view into the document, valid for the run: values parsed from text need no copy of it.
-std::string_view decodeText(const Decoder& decoder, const std::string& type) {
+std::string_view decodeText(const Decoder& decoder, const char* type) {
     const Node& node = expectKind(decoder, type, false, JsonKind::string);
     return detail::element(node).get_string().value_unsafe();
 }
 
-const std::string kDouble = "Double";
-const std::string kFloat = "Float";
-const std::string kString = "String";
-const std::string kBool = "Bool";
+constexpr const char* kDouble = "Double";
+constexpr const char* kFloat = "Float";
+constexpr const char* kString = "String";
+constexpr const char* kBool = "Bool";
 
 void writeNumber(Encoder& encoder, double value, const char* type) {
     if (!std::isfinite(value)) {
@@ -135,7 +137,9 @@ void writeNumber(Encoder& encoder, double value, const char* type) {
 
 namespace detail {
 
-std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::int64_t max, const std::string& type) {
+// Flattened: the library's accessors are otherwise called out of line for every number.
+[[gnu::flatten]] std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::int64_t max,
+                                                  const char* type) {
     const Node& node = expectKind(decoder, type, true, JsonKind::signedInteger);
     auto element = detail::element(node);
     std::int64_t value;
@@ -153,7 +157,7 @@ std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::
     return value;
 }
 
-std::uint64_t decodeUnsignedInteger(const Decoder& decoder, std::uint64_t max, const std::string& type) {
+[[gnu::flatten]] std::uint64_t decodeUnsignedInteger(const Decoder& decoder, std::uint64_t max, const char* type) {
     const Node& node = expectKind(decoder, type, true, JsonKind::unsignedInteger);
     auto element = detail::element(node);
     std::uint64_t value;

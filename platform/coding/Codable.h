@@ -92,14 +92,30 @@ template <> struct TypeName<foundation::Data> { static std::string name() { retu
 template <> struct TypeName<foundation::URL> { static std::string name() { return "URL"; } };
 template <> struct TypeName<foundation::UUID> { static std::string name() { return "UUID"; } };
 
+namespace detail {
+// The name of an integer type as a constant, so that decoding one builds no text unless it fails.
+template <class T>
+constexpr const char* integerTypeName() {
+    if constexpr (std::is_same_v<T, int>) return "Int";
+    else if constexpr (std::is_same_v<T, unsigned>) return "UInt";
+    else if constexpr (std::is_signed_v<T>) {
+        if constexpr (sizeof(T) == 1) return "Int8";
+        else if constexpr (sizeof(T) == 2) return "Int16";
+        else if constexpr (sizeof(T) == 4) return "Int32";
+        else return "Int64";
+    } else {
+        if constexpr (sizeof(T) == 1) return "UInt8";
+        else if constexpr (sizeof(T) == 2) return "UInt16";
+        else if constexpr (sizeof(T) == 4) return "UInt32";
+        else return "UInt64";
+    }
+}
+}  // namespace detail
+
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
 struct TypeName<T> {
-    static std::string name() {
-        if constexpr (std::is_same_v<T, int>) return "Int";
-        else if constexpr (std::is_same_v<T, unsigned>) return "UInt";
-        else return std::string(std::is_signed_v<T> ? "Int" : "UInt") + std::to_string(sizeof(T) * 8);
-    }
+    static std::string name() { return detail::integerTypeName<T>(); }
 };
 template <class T> struct TypeName<std::vector<T>> {
     static std::string name() { return "Array<" + typeName<T>() + ">"; }
@@ -114,8 +130,8 @@ template <class T> struct TypeName<std::map<std::string, T>> {
 // ---- Built-in types (defined in the coding library and in Decoder.h / Encoder.h) -------------------
 
 namespace detail {
-std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::int64_t max, const std::string& type);
-std::uint64_t decodeUnsignedInteger(const Decoder& decoder, std::uint64_t max, const std::string& type);
+std::int64_t decodeSignedInteger(const Decoder& decoder, std::int64_t min, std::int64_t max, const char* type);
+std::uint64_t decodeUnsignedInteger(const Decoder& decoder, std::uint64_t max, const char* type);
 void encodeSignedInteger(std::int64_t value, Encoder& encoder);
 void encodeUnsignedInteger(std::uint64_t value, Encoder& encoder);
 }  // namespace detail
@@ -125,9 +141,10 @@ struct Codable<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
     static T decode(const Decoder& decoder) {
         if constexpr (std::is_signed_v<T>) {
             return static_cast<T>(detail::decodeSignedInteger(
-                decoder, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), typeName<T>()));
+                decoder, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), detail::integerTypeName<T>()));
         } else {
-            return static_cast<T>(detail::decodeUnsignedInteger(decoder, std::numeric_limits<T>::max(), typeName<T>()));
+            return static_cast<T>(
+                detail::decodeUnsignedInteger(decoder, std::numeric_limits<T>::max(), detail::integerTypeName<T>()));
         }
     }
     static void encode(const T& value, Encoder& encoder) {

@@ -1,5 +1,6 @@
 #include "platform/coding/Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/coding/DecodeState.h"
@@ -59,24 +60,79 @@ std::size_t countOf(const Container& container) {
     return count;
 }
 
-// The members of an object, appended to the run's entries; returns their range.
+// The members of an object, appended to the run's entries; returns their range. Under the
+// snake_case strategy each key is converted here, once, so that look-ups compare plain texts.
 std::pair<std::uint32_t, std::uint32_t> appendMembers(DecodeState& state, const Node& node, bool rawKeys) {
     auto object = element(node).get_object().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     auto strategy = rawKeys ? KeyDecodingStrategy::Kind::useDefaultKeys : state.options.keys->kind;
-    state.entries.resize(begin + countOf(object));
-    Entry* out = state.entries.data() + begin;
-    for (auto field : object) {
-        std::string_view key = field.key;
-        KeyMatch match;
-        if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase) {
-            match = snakeKeyMatch(key);
-        } else {
-            if (strategy == KeyDecodingStrategy::Kind::custom) key = state.texts.emplace_back(state.options.keys->custom(key));
-            match = {KeyForm::plain, static_cast<std::uint32_t>(key.size()), keySignature(key)};
+    const std::size_t needed = begin + countOf(object);
+    if (state.entries.capacity() < needed) {
+        state.entries.reserve(std::max(needed, 2 * state.entries.capacity()));
+        state.tags.reserve(state.entries.capacity());
+    }
+    // The keys lie in the document's string buffer among the texts of the members, mostly out of
+    // cache after a large parse: a first pass over the tape asks for every one of them, a second
+    // reads them. A key is stored as its length (32 bits) followed by its characters.
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* key = it.key_c_str();
+        __builtin_prefetch(key - sizeof(std::uint32_t));
+        Entry& entry = state.entries.emplace_back();
+        state.tags.push_back(kNoTag);
+        entry.key = key;
+        const auto value = it.value();
+        entry.value = makeNode(value);
+        // A text member's characters follow its key; the start of a longer one is asked for too.
+        if (entry.value.kind == JsonKind::string) __builtin_prefetch(value.get_c_str().value_unsafe());
+    }
+    for (auto index = begin; index < state.entries.size(); ++index) {
+        Entry& entry = state.entries[index];
+        std::uint64_t& tag = state.tags[index];
+        std::uint32_t keyLength;
+        std::memcpy(&keyLength, entry.key - sizeof keyLength, sizeof keyLength);
+        std::string_view key(entry.key, keyLength);
+        if (strategy == KeyDecodingStrategy::Kind::custom) key = state.texts.emplace_back(state.options.keys->custom(key));
+        entry.key = key.data();
+        entry.keyLength = static_cast<std::uint32_t>(key.size());
+        entry.form = KeyForm::plain;
+        entry.matchKey = key.data();
+        if (strategy == KeyDecodingStrategy::Kind::convertFromSnakeCase && !key.empty()) {
+            if (key.front() == '_' || key.back() == '_') {
+                entry.form = KeyForm::otherSnake;
+                continue;
+            }
+            KeyCache::Slot* slot = nullptr;
+            if (key.size() <= KeyCache::kLongestKey) {
+                slot = &state.keyCache.slot(key);
+                const bool hit = KeyCache::holds(*slot, key);
+                state.keyCache.count(hit);
+                if (hit) {
+                    entry.form = slot->converted ? KeyForm::converted : KeyForm::plain;
+                    if (slot->converted) entry.matchKey = slot->text;
+                    tag = slot->tag;
+                    continue;
+                }
+                if (slot->length != 0) slot = nullptr;  // taken by another name: left as it is
+            }
+            char* converted = state.keyText.space(key.size());
+            const std::size_t length = convertSimpleSnake(key, converted);
+            const bool isConverted = length != key.size();  // else no underscore: compared as written
+            state.keyText.giveBack(key.size() - (isConverted ? length : 0));
+            if (isConverted) {
+                entry.form = KeyForm::converted;
+                entry.matchKey = converted;
+            }
+            tag = keyTag(entry.matchKey, length);
+            if (slot != nullptr) {
+                slot->length = static_cast<std::uint32_t>(key.size());
+                slot->converted = isConverted;
+                slot->tag = tag;
+                std::memcpy(slot->wire, key.data(), key.size());
+                if (isConverted) std::memcpy(slot->text, converted, length);
+            }
+            continue;
         }
-        *out++ = Entry{key.data(), static_cast<std::uint32_t>(key.size()), match.form, match.length, match.signature,
-                       makeNode(field.value)};
+        tag = keyTag(key.data(), key.size());
     }
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
@@ -85,8 +141,9 @@ std::pair<std::uint32_t, std::uint32_t> appendElements(DecodeState& state, const
     auto array = element(node).get_array().value_unsafe();
     auto begin = static_cast<std::uint32_t>(state.entries.size());
     state.entries.resize(begin + countOf(array));
+    state.tags.resize(state.entries.size(), kNoTag);
     Entry* out = state.entries.data() + begin;
-    for (auto value : array) *out++ = Entry{nullptr, 0, KeyForm::plain, 0, 0, makeNode(value)};
+    for (auto value : array) *out++ = Entry{nullptr, nullptr, 0, KeyForm::plain, makeNode(value)};
     return {begin, static_cast<std::uint32_t>(state.entries.size())};
 }
 
@@ -137,8 +194,6 @@ UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
     return UnkeyedDecodingContainer(state_, path_, begin, end);
 }
 
-SingleValueDecodingContainer Decoder::singleValueContainer() const { return SingleValueDecodingContainer(*this); }
-
 DecodingError SingleValueDecodingContainer::dataCorruptedError(std::string debugDescription) const {
     return DecodingError::dataCorrupted({codingPath(), std::move(debugDescription)});
 }
@@ -159,32 +214,23 @@ KeyedDecodingContainer DecodeAccess::rawContainer(const Decoder& decoder) {
 // ---- KeyedDecodingContainer -------------------------------------------------------------------------
 
 const Node* KeyedDecodingContainer::find(std::string_view key) const {
-    const std::uint32_t count = end_ - begin_;
-    if (count == 0) return nullptr;
     const detail::Entry* entries = state_->entries.data();
-    const auto length = static_cast<std::uint32_t>(key.size());
-    const std::uint32_t signature = detail::keySignature(key);
-    std::uint32_t index = cursor_;
-    for (std::uint32_t step = 0; step < count; ++step, ++index) {
-        if (index == end_) index = begin_;
-        const detail::Entry& entry = entries[index];
-        bool match;
-        switch (entry.form) {
-            case detail::KeyForm::plain:
-                match = entry.matchSignature == signature && entry.matchLength == length &&
-                        std::memcmp(entry.key, key.data(), key.size()) == 0;
-                break;
-            case detail::KeyForm::simpleSnake:
-                match = entry.matchSignature == signature && entry.matchLength == length &&
-                        detail::simpleSnakeEquals(entry.keyView(), key);
-                break;
-            default: match = fromSnakeCaseEquals(entry.keyView(), key);
-        }
-        if (match) {
-            cursor_ = index + 1 == end_ ? begin_ : index + 1;
-            return &entry.value;
-        }
-    }
+    const std::uint64_t* tags = state_->tags.data();
+    const std::uint64_t tag = detail::keyTag(key.data(), key.size());
+    // The first match from the cursor on, wrapping around to the start of the object.
+    auto match = [&](std::uint32_t index) {
+        if (tags[index] == tag) return detail::equalKeys(entries[index].matchKey, key.data(), key.size());
+        return tags[index] == detail::kNoTag && entries[index].form == KeyForm::otherSnake &&
+               fromSnakeCaseEquals(entries[index].keyView(), key);
+    };
+    auto found = [&](std::uint32_t index) {
+        cursor_ = index + 1 == end_ ? begin_ : index + 1;
+        return &entries[index].value;
+    };
+    for (std::uint32_t index = cursor_; index < end_; ++index)
+        if ((tags[index] == tag || tags[index] == detail::kNoTag) && match(index)) return found(index);
+    for (std::uint32_t index = begin_; index < cursor_; ++index)
+        if ((tags[index] == tag || tags[index] == detail::kNoTag) && match(index)) return found(index);
     return nullptr;
 }
 

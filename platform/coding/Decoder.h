@@ -97,6 +97,8 @@ private:
     Decoder decoder_;
 };
 
+inline SingleValueDecodingContainer Decoder::singleValueContainer() const { return SingleValueDecodingContainer(*this); }
+
 class KeyedDecodingContainer {
 public:
     CodingPath codingPath() const { return detail::materialise(path_); }

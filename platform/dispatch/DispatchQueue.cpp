@@ -58,6 +58,8 @@ void DispatchQueue::asyncAt(TimeInterval deadline, std::function<void()> work) c
     core_->enqueueAt(deadline, std::move(work));
 }
 
+bool DispatchQueue::runIfIdle(const std::function<void()>& work) const { return core_->runIfIdle(work); }
+
 void DispatchQueue::syncImpl(const std::function<void()>& work) const { core_->sync(work); }
 
 }  // namespace dispatch

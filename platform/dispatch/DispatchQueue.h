@@ -83,6 +83,12 @@ public:
         }
     }
 
+    // Runs the work at once on the calling thread, as this queue, when that cannot be told from
+    // async(): a labelled serial queue with no work running or due. Returns false, having run
+    // nothing, otherwise (and always for the main queue and concurrent queues). Saves waking the
+    // queue's thread for work that would start at once anyway.
+    bool runIfIdle(const std::function<void()>& work) const;
+
     friend bool operator==(const DispatchQueue& a, const DispatchQueue& b) { return a.core_ == b.core_; }
 
     // Internal: the shared queue object (used by the schedulers and timers of this layer).

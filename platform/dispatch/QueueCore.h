@@ -18,6 +18,11 @@ public:
     virtual TimeInterval now() const = 0;
     virtual void enqueueAt(TimeInterval deadline, std::function<void()> work) = 0;
     virtual void sync(const std::function<void()>& work) = 0;
+    // See DispatchQueue::runIfIdle; queues that cannot lend the caller's thread say false.
+    virtual bool runIfIdle(const std::function<void()>& work) {
+        (void)work;
+        return false;
+    }
 };
 
 std::shared_ptr<QueueCore> makeThreadQueue(std::string label, bool concurrent);

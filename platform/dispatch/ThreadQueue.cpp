@@ -49,6 +49,8 @@ struct QueueState {
     std::uint64_t nextSequence = 0;
     std::size_t idle = 0;
     bool stopping = false;
+    // Serial queues: work is running, on the queue's thread or lent a caller's (runIfIdle).
+    bool busy = false;
 
     // Mutex held. Moves delayed work that has come due to the ready list, in deadline order.
     void promoteDue() {
@@ -60,7 +62,7 @@ struct QueueState {
         }
     }
 
-    void runWork(std::function<void()>& work) {
+    void runWork(const std::function<void()>& work) {
         CurrentQueueFrame frame(this);
         try {
             work();
@@ -77,16 +79,18 @@ struct QueueState {
         std::unique_lock lock(mutex);
         for (;;) {
             promoteDue();
-            if (!ready.empty()) {
+            if (!ready.empty() && !busy) {
                 auto work = std::move(ready.front());
                 ready.pop_front();
+                busy = !concurrent;
                 lock.unlock();
                 runWork(work);
                 work = nullptr;  // captured state is released outside the lock
                 lock.lock();
+                busy = false;
                 continue;
             }
-            if (stopping) return;
+            if (stopping && ready.empty()) return;
             ++idle;
             if (delayed.empty()) {
                 wake.wait(lock);
@@ -171,6 +175,26 @@ public:
             }
         });
         finished.get();
+    }
+
+    bool runIfIdle(const std::function<void()>& work) override {
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->concurrent || state_->stopping || state_->busy) return false;
+            state_->promoteDue();
+            if (!state_->ready.empty()) return false;
+            state_->busy = true;
+        }
+        state_->runWork(work);
+        bool more = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->busy = false;
+            more = !state_->ready.empty();
+        }
+        // Work queued meanwhile was left for the queue's thread, which waits for busy to clear.
+        if (more) state_->wake.notify_one();
+        return true;
     }
 
 private:

@@ -44,14 +44,6 @@ const AllowedTable& allowedTable() {
     return table;
 }
 
-bool validScheme(std::string_view s) {
-    if (s.empty() || !isAlpha(s[0])) return false;
-    const auto& bits = allowedTable().bits;
-    for (char c : s)
-        if (!(bits[static_cast<unsigned char>(c)] & kScheme)) return false;
-    return true;
-}
-
 // Every character is allowed by `set` or is a well-formed %XX.
 bool validPart(std::string_view s, std::uint8_t set) {
     const auto& bits = allowedTable().bits;
@@ -80,6 +72,33 @@ bool validUserInfo(std::string_view s) {
         if (c != ':' && !(bits[static_cast<unsigned char>(c)] & kUser)) return false;
     }
     return true;
+}
+
+// Where a part that starts at `at` ends: the first character neither allowed by `set` nor part of
+// a well-formed %XX (the caller checks that it is the part's delimiter); npos at a malformed "%".
+// Checking and finding the end of a part in one pass.
+std::size_t scanPart(std::string_view s, std::size_t at, std::uint8_t set) {
+    const auto& bits = allowedTable().bits;
+    const std::size_t n = s.size();
+    auto allowed = [&](std::size_t i) { return bits[static_cast<unsigned char>(s[i])]; };
+    while (at < n) {
+        // Eight at a time while all eight are allowed (`set` is one bit): one branch for a run of
+        // plain characters.
+        while (at + 8 <= n && (allowed(at) & allowed(at + 1) & allowed(at + 2) & allowed(at + 3) & allowed(at + 4) &
+                               allowed(at + 5) & allowed(at + 6) & allowed(at + 7) & set)) {
+            at += 8;
+        }
+        if (at == n) break;
+        const char c = s[at];
+        if (bits[static_cast<unsigned char>(c)] & set) {  // never "%": no set holds it
+            ++at;
+            continue;
+        }
+        if (c != '%') return at;
+        if (at + 2 >= n || !isHex(s[at + 1]) || !isHex(s[at + 2])) return std::string_view::npos;
+        at += 3;
+    }
+    return at;
 }
 
 std::string decodedOrRaw(std::string_view s) {
@@ -118,8 +137,12 @@ std::optional<URL> URL::fromString(std::string_view text) {
     };
     std::size_t at = 0;
 
-    const auto schemeEnd = findAny(text, 0, ':', '/', '?', '#');
-    if (schemeEnd < text.size() && text[schemeEnd] == ':' && validScheme(text.substr(0, schemeEnd))) {
+    // A scheme is a letter and scheme characters up to the first ":" (none of the delimiters
+    // ":/?#" is a scheme character, so the scan stops at the first of them or before).
+    const auto& bits = allowedTable().bits;
+    std::size_t schemeEnd = 0;
+    while (schemeEnd < text.size() && (bits[static_cast<unsigned char>(text[schemeEnd])] & kScheme)) ++schemeEnd;
+    if (schemeEnd > 0 && schemeEnd < text.size() && text[schemeEnd] == ':' && isAlpha(text[0])) {
         url.scheme_ = range(0, schemeEnd);
         at = schemeEnd + 1;
     }
@@ -168,19 +191,22 @@ std::optional<URL> URL::fromString(std::string_view text) {
         at = authorityEnd;
     }
 
-    const auto pathEnd = findAny(text, at, '?', '#');
-    if (!validPart(text.substr(at, pathEnd - at), kPath)) return std::nullopt;
+    // The path ends at "?" or "#", the query at "#", the fragment at the end; neither set holds
+    // its part's delimiters, so any other stop is a character that is not allowed.
+    const auto pathEnd = scanPart(text, at, kPath);
+    if (pathEnd == std::string_view::npos || (pathEnd < text.size() && text[pathEnd] != '?' && text[pathEnd] != '#'))
+        return std::nullopt;
     url.path_ = range(at, pathEnd);
     at = pathEnd;
 
     if (at < text.size() && text[at] == '?') {
-        const auto queryEnd = findAny(text, at + 1, '#', '#');
-        if (!validPart(text.substr(at + 1, queryEnd - at - 1), kQuery)) return std::nullopt;
+        const auto queryEnd = scanPart(text, at + 1, kQuery);
+        if (queryEnd == std::string_view::npos || (queryEnd < text.size() && text[queryEnd] != '#')) return std::nullopt;
         url.query_ = range(at + 1, queryEnd);
         at = queryEnd;
     }
     if (at < text.size() && text[at] == '#') {
-        if (!validPart(text.substr(at + 1), kFragment)) return std::nullopt;
+        if (scanPart(text, at + 1, kFragment) != text.size()) return std::nullopt;
         url.fragment_ = range(at + 1, text.size());
     }
     url.text_ = std::string(text);

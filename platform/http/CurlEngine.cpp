@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/http/Session.h"
@@ -47,11 +49,22 @@ Error mapCurlError(CURLcode code, const char* detail) {
     }
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    std::size_t start = 0;
-    while (start < s.size() && (s[start] == ' ' || s[start] == '\t')) ++start;
-    return s.substr(start);
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+// One header line for curl: "Name;" sends a header with an empty value; "Name:" would remove it.
+void appendHeader(curl_slist*& list, std::string& line, std::string_view name, std::string_view value) {
+    line.assign(name);
+    if (value.empty()) {
+        line += ';';
+    } else {
+        line += ": ";
+        line += value;
+    }
+    list = curl_slist_append(list, line.c_str());
 }
 
 }  // namespace
@@ -93,12 +106,12 @@ private:
 
 struct CurlEngine::Transfer {
     std::uint64_t id = 0;
-    Request request;
+    std::shared_ptr<const Request> request;  // its body is sent from where it lies
+    HTTPHeaders extraHeaders;
     Done done;
     EasyHandles* handles = nullptr;  // outlives the transfer: both belong to the engine's core
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;  // the request body; must outlive the transfer
     HTTPHeaders responseHeaders;
     std::vector<std::uint8_t> responseBody;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
@@ -109,7 +122,7 @@ struct CurlEngine::Transfer {
     Clock::time_point lastActivity{};
     curl_off_t lastUploaded = 0;
 
-    explicit Transfer(Request r) : request(std::move(r)) {}
+    Transfer(std::shared_ptr<const Request> r, HTTPHeaders extra) : request(std::move(r)), extraHeaders(std::move(extra)) {}
     ~Transfer() {
         if (easy) handles->give(easy);
         if (headers) curl_slist_free_all(headers);
@@ -120,10 +133,10 @@ struct CurlEngine::Transfer {
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         t->lastActivity = Clock::now();
-        std::string line(data, size * count);
-        if (line.rfind("HTTP/", 0) == 0) {
+        const std::string_view line(data, size * count);
+        if (line.substr(0, 5) == "HTTP/") {
             t->responseHeaders = HTTPHeaders();  // a new (final or interim) answer starts
-        } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
             t->responseHeaders.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
         }
         return size * count;
@@ -147,6 +160,7 @@ struct CurlEngine::Transfer {
     void configure(EasyHandles& from) {
         handles = &from;
         easy = from.take();
+        const Request& request = *this->request;
         curl_easy_setopt(easy, CURLOPT_URL, request.url.absoluteString().c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -174,28 +188,32 @@ struct CurlEngine::Transfer {
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
 
         const std::string& method = request.method;
-        body = request.body.toString();
+        const foundation::Data& body = request.body;
         if (method == "GET" && body.empty()) {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else {
             if (!body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
+                // Never a null pointer: that would make libcurl read the body from stdin.
+                static const char none = 0;
+                const void* bytes = body.empty() ? static_cast<const void*>(&none) : body.data();
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, bytes);
             }
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
 
-        for (const auto& [name, value] : request.headers) {
-            // "Name;" sends a header with an empty value; "Name:" would remove it.
-            const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            headers = curl_slist_append(headers, line.c_str());
-        }
+        std::string line;
+        for (const auto& [name, value] : request.headers) appendHeader(headers, line, name, value);
+        for (const auto& [name, value] : extraHeaders) appendHeader(headers, line, name, value);
         // Only the request's own headers go out: "Name:" takes back what libcurl would add.
         headers = curl_slist_append(headers, "Expect:");
-        for (const char* added : {"Content-Type", "Accept", "Accept-Encoding"}) {
-            if (!request.headers.contains(added)) headers = curl_slist_append(headers, (std::string(added) + ":").c_str());
+        for (const char* added : {"Content-Type:", "Accept:", "Accept-Encoding:"}) {
+            const std::string_view name(added, std::strlen(added) - 1);
+            if (!request.headers.contains(name) && !extraHeaders.contains(name)) {
+                headers = curl_slist_append(headers, added);
+            }
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
@@ -205,7 +223,7 @@ struct CurlEngine::Transfer {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         return {Response{static_cast<int>(status), std::move(responseHeaders),
-                         foundation::Data(std::move(responseBody)), request.url},
+                         foundation::Data(std::move(responseBody)), request->url},
                 std::nullopt, false};
     }
 };
@@ -241,8 +259,8 @@ struct CurlEngine::Core {
         curl_multi_wakeup(multi);
     }
 
-    std::uint64_t start(Request request, Done done) {
-        auto transfer = std::make_unique<Transfer>(std::move(request));
+    std::uint64_t start(std::shared_ptr<const Request> request, HTTPHeaders extraHeaders, Done done) {
+        auto transfer = std::make_unique<Transfer>(std::move(request), std::move(extraHeaders));
         transfer->done = std::move(done);
         transfer->configure(handles_);  // the easy handle is the caller's until it is added
         transfer->lastActivity = Clock::now();
@@ -386,7 +404,9 @@ CurlEngine::~CurlEngine() {
     }
 }
 
-std::uint64_t CurlEngine::start(Request request, Done done) { return core_->start(std::move(request), std::move(done)); }
+std::uint64_t CurlEngine::start(std::shared_ptr<const Request> request, HTTPHeaders extraHeaders, Done done) {
+    return core_->start(std::move(request), std::move(extraHeaders), std::move(done));
+}
 
 void CurlEngine::cancel(std::uint64_t id) { core_->cancel(id); }
 

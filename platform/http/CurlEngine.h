@@ -34,7 +34,9 @@ public:
     CurlEngine(const CurlEngine&) = delete;
     CurlEngine& operator=(const CurlEngine&) = delete;
 
-    std::uint64_t start(Request request, Done done);
+    // Sends the request with the extra header fields after its own (defaults it does not
+    // override, cookies). The request is shared, not copied: it must not change while sent.
+    std::uint64_t start(std::shared_ptr<const Request> request, HTTPHeaders extraHeaders, Done done);
     // Aborts the transfer; its Done reports cancelled. Unknown or finished ids are ignored.
     void cancel(std::uint64_t id);
 

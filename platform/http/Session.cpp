@@ -88,27 +88,36 @@ public:
         // Without an interceptor nothing has to run on the session queue before sending: the
         // task's state is not shared with another thread until the transfer starts.
         if (!hasInterceptor_) return startAttempt();
+        // Adapt runs on the session queue. When that queue is idle the caller's thread runs it
+        // as the queue, and sends, rather than waking the queue's thread to do the same.
         auto self = shared_from_this();
+        if (sessionQueue_.runIfIdle([this] { startAttempt(); })) return;
         sessionQueue_.async([self] { self->startAttempt(); });
     }
 
     void cancel() override {
         std::uint64_t transfer = 0;
-        std::optional<Request> sent;
+        std::shared_ptr<const Request> sent;
         {
             std::lock_guard lock(mutex_);
             if (cancelled_ || finished_) return;
             cancelled_ = true;
             transfer = transferId_;
-            sent = lastSent_;
+            sent = sent_;
         }
         if (transfer != 0) {
             if (auto impl = session_.lock()) impl->engine.cancel(transfer);
         }
-        finish({std::move(sent), std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
+        finish({copyOf(sent), std::nullopt, Error(Error::Kind::cancelled, "cancelled")});
     }
 
 private:
+    static std::optional<Request> copyOf(const std::shared_ptr<const Request>& request) {
+        if (!request) return std::nullopt;
+        return *request;
+    }
+    std::optional<Request> sent() const { return copyOf(sent_); }
+
     bool isCancelled() {
         std::lock_guard lock(mutex_);
         return cancelled_ || finished_;
@@ -156,26 +165,44 @@ private:
                            Error(Error::Kind::insecureTransport,
                                  "plain http is allowed only to loopback hosts: " + request.url.absoluteString())});
         }
-        Request wire = request;
+        // What goes out besides the request's own fields: the defaults it does not override and
+        // the cookies. The request itself is shared with the transfer, not copied.
+        HTTPHeaders extra;
         for (const auto& [name, value] : impl->configuration.defaultHeaders) {
-            if (!wire.headers.contains(name)) wire.headers.add(name, value);
+            if (!request.headers.contains(name)) extra.add(name, value);
         }
-        if (impl->configuration.cookieStore && !wire.headers.contains("Cookie")) {
-            if (auto cookies = impl->configuration.cookieStore->cookieHeader(wire.url)) {
-                wire.headers.set("Cookie", *cookies);
+        if (impl->configuration.cookieStore && !request.headers.contains("Cookie")) {
+            if (auto cookies = impl->configuration.cookieStore->cookieHeader(request.url)) {
+                extra.set("Cookie", *cookies);
             }
         }
-        current_ = std::move(request);
+        auto sending = std::make_shared<const Request>(std::move(request));
         // The transfer keeps the task alive: a caller that drops its handle still gets its
         // completion.
         auto self = shared_from_this();
         auto queue = sessionQueue_;
         std::lock_guard lock(mutex_);
         if (cancelled_ || finished_) return;
-        lastSent_ = current_;  // guarded: cancel() reads it from another thread
-        transferId_ = impl->engine.start(std::move(wire), [self, queue](detail::CurlResult result) {
+        sent_ = sending;  // guarded: cancel() reads it from another thread
+        transferId_ = impl->engine.start(std::move(sending), std::move(extra), [self, queue](detail::CurlResult result) {
             if (self->finishOnTransferThread(result)) return;
-            queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
+            // Redirects and retry decisions are the session queue's work. When that queue is
+            // idle the engine's thread runs them as the queue; with no other transfer waiting,
+            // it then delivers what ended there as the response queue, once it has left the
+            // session queue.
+            const bool quiet = result.engineQuiet;
+            std::function<void()> delivery;
+            const bool ran = queue.runIfIdle([&] {
+                const Lend outer = lend;
+                lend = quiet ? Lend{self.get(), &delivery} : Lend{};
+                self->handle(std::move(result));
+                lend = outer;
+            });
+            if (!ran) {
+                queue.async([self, result = std::move(result)]() mutable { self->handle(std::move(result)); });
+            } else if (delivery) {
+                self->deliverQueue_.sync(delivery);
+            }
         });
     }
 
@@ -190,17 +217,17 @@ private:
             if (cancelled_ || finished_) return false;
         }
         Response& response = *result.response;
-        if (current_.followRedirects && isRedirect(response.statusCode) && response.headers.value("Location")) {
+        if (sent_->followRedirects && isRedirect(response.statusCode) && response.headers.value("Location")) {
             return false;
         }
-        auto error = validate(current_, response, validation_);
+        auto error = validate(*sent_, response, validation_);
         if (error && hasInterceptor_) return false;
         {
             std::lock_guard lock(mutex_);
             transferId_ = 0;
         }
         if (cookieStore_) cookieStore_->storeCookies(response.headers, response.url);
-        finish({lastSent_, std::move(response), std::move(error)}, result.engineQuiet);
+        finish({sent(), std::move(response), std::move(error)}, result.engineQuiet);
         return true;
     }
 
@@ -216,30 +243,32 @@ private:
         Response& response = *result.response;
         if (impl->configuration.cookieStore) impl->configuration.cookieStore->storeCookies(response.headers, response.url);
 
+        const std::shared_ptr<const Request> sending = sent_;  // send() below replaces sent_
+        const Request& current = *sending;
         const auto location = response.headers.value("Location");
-        if (current_.followRedirects && isRedirect(response.statusCode) && location) {
+        if (current.followRedirects && isRedirect(response.statusCode) && location) {
             if (++redirects_ > impl->configuration.maximumRedirects) {
-                return finish({lastSent_, std::nullopt, Error(Error::Kind::tooManyRedirects, "too many redirects")});
+                return finish({sent(), std::nullopt, Error(Error::Kind::tooManyRedirects, "too many redirects")});
             }
-            auto target = resolve(current_.url, *location);
-            if (!target) return finish({lastSent_, response, Error(Error::Kind::invalidURL, "bad Location: " + *location)});
-            Request next = current_;
-            const bool toGet = response.statusCode == 303 ? current_.method != "HEAD"
-                                                          : (response.statusCode <= 302 && current_.method == "POST");
+            auto target = resolve(current.url, *location);
+            if (!target) return finish({sent(), response, Error(Error::Kind::invalidURL, "bad Location: " + *location)});
+            Request next = current;
+            const bool toGet = response.statusCode == 303 ? current.method != "HEAD"
+                                                          : (response.statusCode <= 302 && current.method == "POST");
             if (toGet) {
                 next.method = "GET";
                 next.body = foundation::Data();
                 next.headers.remove("Content-Type");
                 next.headers.remove("Content-Length");
             }
-            if (origin(*target) != origin(current_.url)) next.headers.remove("Authorization");
+            if (origin(*target) != origin(current.url)) next.headers.remove("Authorization");
             next.headers.remove("Cookie");
             next.url = *target;
             return send(std::move(next));
         }
 
-        if (auto error = validate(current_, response, validation_)) return offerRetry(*error, std::move(response));
-        finish({lastSent_, std::move(response), std::nullopt});
+        if (auto error = validate(current, response, validation_)) return offerRetry(*error, std::move(response));
+        finish({sent(), std::move(response), std::nullopt});
     }
 
     void offerRetry(Error error, std::optional<Response> response) {
@@ -248,22 +277,25 @@ private:
         auto interceptor = impl->configuration.interceptor;
         Session* owner = impl->currentOwner();
         if (!interceptor || !owner || error.kind() == Error::Kind::cancelled) {
-            return finish({lastSent_, std::move(response), std::move(error)});
+            return finish({sent(), std::move(response), std::move(error)});
         }
-        RetryContext context{lastSent_.value_or(current_), response, error, retries_};
+        RetryContext context{*sent_, response, error, retries_};
         auto self = shared_from_this();
         interceptor->retry(context, *owner, [self, error, response](RetryDecision decision) {
-            self->sessionQueue_.async([self, decision, error, response] {
+            auto decide = [self, decision, error, response] {
                 if (decision == RetryDecision::retry && !self->isCancelled()) {
                     ++self->retries_;
                     return self->startAttempt();
                 }
-                self->finish({self->lastSent_, response, error});
-            });
+                self->finish({self->sent(), response, error});
+            };
+            // A decision given at once (the usual "do not retry") is still on the session queue.
+            if (self->sessionQueue_.isCurrent()) return decide();
+            self->sessionQueue_.async(std::move(decide));
         });
     }
 
-    void finishGone() { finish({lastSent_, std::nullopt, Error(Error::Kind::cancelled, "the session is gone")}); }
+    void finishGone() { finish({sent(), std::nullopt, Error(Error::Kind::cancelled, "the session is gone")}); }
 
     // On a concurrent queue any thread may run the work, so when the engine has nothing else
     // running its thread delivers as that queue (lendThread) instead of waking another one.
@@ -274,6 +306,12 @@ private:
             finished_ = true;
         }
         auto completion = std::move(completion_);
+        if (lend.task == this && deliverQueue_.isConcurrent()) {
+            *lend.delivery = [completion = std::move(completion), result = std::move(result)]() mutable {
+                if (completion) completion(std::move(result));
+            };
+            return;
+        }
         if (lendThread && deliverQueue_.isConcurrent()) {
             return deliverQueue_.sync([&] {
                 if (completion) completion(std::move(result));
@@ -283,6 +321,14 @@ private:
             if (completion) completion(std::move(result));
         });
     }
+
+    // Set while the engine's thread handles this task's answer as the session queue with no
+    // other transfer waiting: finishing there leaves the delivery for that thread to make.
+    struct Lend {
+        const SessionDataTask* task = nullptr;
+        std::function<void()>* delivery = nullptr;
+    };
+    static thread_local Lend lend;
 
     std::weak_ptr<Session::Impl> session_;
     const bool hasInterceptor_;
@@ -298,13 +344,16 @@ private:
     bool cancelled_ = false;
     bool finished_ = false;
     std::uint64_t transferId_ = 0;
-    // Touched by one step at a time: on the session queue, on the caller's thread when there is
-    // no interceptor, and on the engine's thread once the transfer has ended.
-    Request current_{original_};
-    std::optional<Request> lastSent_;
+    // The request as last sent (after adaptation, before the defaults and cookies), shared with
+    // its transfer. Written by send() under mutex_ (cancel() reads it from any thread); read by
+    // the steps, one at a time: on the session queue, on the caller's thread when there is no
+    // interceptor, and on the engine's thread once the transfer has ended.
+    std::shared_ptr<const Request> sent_;
     int redirects_ = 0;
     int retries_ = 0;
 };
+
+thread_local SessionDataTask::Lend SessionDataTask::lend;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "NetworkKit/ConfigRecords.h"
 #include "NetworkKit/Route.h"
@@ -197,23 +198,41 @@ void BM_SessionRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+double median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
 // Both in turn in each iteration, so the ratio compares calls made under the same conditions.
+// The medians beside the means stand up better on a busy machine, where a few calls that wait
+// for a core weigh heavily in a mean.
 template <class Call>
 void againstBareCurl(benchmark::State& state, const char* name, Call call) {
     auto& c = clients();
     Clock::duration measured{}, bare{};
+    std::vector<double> measuredSamples, bareSamples;
     for (auto _ : state) {
         const auto start = Clock::now();
         call(c);
         const auto middle = Clock::now();
         c.bare->post();
+        const auto end = Clock::now();
         measured += middle - start;
-        bare += Clock::now() - middle;
+        bare += end - middle;
+        measuredSamples.push_back(microseconds(middle - start));
+        bareSamples.push_back(microseconds(end - middle));
     }
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters[std::string(name) + "_us"] = microseconds(measured) / iterations;
     state.counters["bare_curl_us"] = microseconds(bare) / iterations;
     state.counters["ratio"] = microseconds(measured) / std::max(microseconds(bare), 1e-9);
+    const double measuredMedian = median(std::move(measuredSamples));
+    const double bareMedian = median(std::move(bareSamples));
+    state.counters[std::string(name) + "_median_us"] = measuredMedian;
+    state.counters["bare_curl_median_us"] = bareMedian;
+    state.counters["median_ratio"] = measuredMedian / std::max(bareMedian, 1e-9);
     platform().server().clearRequestLog();
 }
 

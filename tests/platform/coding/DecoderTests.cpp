@@ -144,6 +144,41 @@ TEST(Decoder, ASnakeCaseMemberMatchesOnlyTheKeyItConvertsTo) {
     }
 }
 
+TEST(Decoder, MemberNamesRememberedFromEarlierObjectsAndDocumentsStillMatchOnlyThemselves) {
+    // Two names that differ only in the middle (their ends decide where a converted name is kept),
+    // read in either order, with documents of more distinct names than are kept in between.
+    struct Pair {
+        int x = 0, y = 0;
+        static Pair decode(const coding::Decoder& d) {
+            auto c = d.container();
+            return {c.decode<int>("abcdefghXIjklmnop"), c.decode<int>("abcdefghYIjklmnop")};
+        }
+        bool operator==(const Pair&) const = default;
+    };
+    struct Many {
+        int first = 0, last = 0;
+        static Many decode(const coding::Decoder& d) {
+            auto c = d.container();
+            return {c.decode<int>("memberName0"), c.decode<int>("memberName599")};
+        }
+    };
+    std::string many = "{";
+    for (int i = 0; i < 600; ++i) many += (i ? ",\"member_name_" : "\"member_name_") + std::to_string(i) + "\":" + std::to_string(i);
+    many += "}";
+    const auto decoder = snake();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(decoder.decode<Pair>(R"({"abcdefgh_x_ijklmnop":1,"abcdefgh_y_ijklmnop":2})"), (Pair{1, 2}));
+        EXPECT_EQ(decoder.decode<std::vector<Pair>>(
+                      R"([{"abcdefgh_y_ijklmnop":3,"abcdefgh_x_ijklmnop":4},{"abcdefgh_x_ijklmnop":5,"abcdefgh_y_ijklmnop":6}])"),
+                  (std::vector<Pair>{{4, 3}, {5, 6}}));
+        EXPECT_EQ(decodingError([&] { decoder.decode<Pair>(R"({"abcdefgh_x_ijklmnop":1,"abcdefgh_z_ijklmnop":2})"); }).kind(),
+                  Kind::keyNotFound);
+        const Many read = decoder.decode<Many>(many);
+        EXPECT_EQ(read.first, 0);
+        EXPECT_EQ(read.last, 599);
+    }
+}
+
 TEST(Decoder, ALenientWrapperDropsElementsThatFailWithoutFailingTheList) {
     auto items = snake().decode<std::vector<Safe<Location>>>(
         R"([{"country":"FR"},"text",null,{"city":"Lyon"},{"country":7},{"country":"DE","city":"Berlin"}])");

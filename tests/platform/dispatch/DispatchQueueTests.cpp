@@ -147,3 +147,52 @@ TEST(DispatchQueueTest, GlobalQueuesAreSharedConcurrentQueuesPerQualityOfService
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DispatchQueueTest, RunIfIdleLendsTheCallersThreadOnlyToAnIdleSerialQueue) {
+    DispatchQueue queue("com.kestrova.test.lend");
+    const auto caller = std::this_thread::get_id();
+    bool ranHere = false;
+    EXPECT_TRUE(queue.runIfIdle([&] { ranHere = queue.isCurrent() && std::this_thread::get_id() == caller; }));
+    EXPECT_TRUE(ranHere);
+    EXPECT_FALSE(queue.isCurrent());
+
+    // Busy: work running on the queue's thread. Nothing runs inline; the queue stays serial.
+    std::promise<void> entered, release;
+    auto released = release.get_future().share();
+    queue.async([&entered, released] {
+        entered.set_value();
+        released.wait();
+    });
+    entered.get_future().wait();
+    bool ranWhileBusy = false;
+    EXPECT_FALSE(queue.runIfIdle([&] { ranWhileBusy = true; }));
+    release.set_value();
+    queue.sync([] {});
+    EXPECT_FALSE(ranWhileBusy);
+
+    // From the queue's own work: never inline (it would break the order).
+    EXPECT_FALSE(queue.sync([&] { return queue.runIfIdle([] {}); }));
+
+    // Work queued while the caller's thread holds the queue runs after it, on the queue.
+    std::vector<int> order;  // touched only as the queue
+    std::promise<bool> laterOnQueue;
+    EXPECT_TRUE(queue.runIfIdle([&] {
+        queue.async([&] {
+            order.push_back(2);
+            laterOnQueue.set_value(std::this_thread::get_id() != caller);
+        });
+        order.push_back(1);
+    }));
+    auto later = laterOnQueue.get_future();
+    ASSERT_EQ(later.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(later.get());
+    EXPECT_EQ(queue.sync([&] { return order; }), (std::vector<int>{1, 2}));
+
+    DispatchQueue concurrent("com.kestrova.test.lend.concurrent", DispatchQueue::Attributes::concurrent);
+    EXPECT_FALSE(concurrent.runIfIdle([] {}));
+    EXPECT_FALSE(DispatchQueue::main().runIfIdle([] {}));
+}
+
+}  // namespace

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -228,18 +231,30 @@ TEST_F(HttpTest, SequentialCallsShareOneConnection) {
     EXPECT_EQ(platform.server().connectionsAccepted(), 1u);
 }
 
+// Also when the answer passes through the interceptor's retry (a 404 here), which runs on the
+// session queue: the completion then runs as the chosen queue only, never as the session queue.
 TEST_F(HttpTest, DeliversOnTheChosenQueue) {
     dispatch::DispatchQueue concurrent("test.http.concurrent", dispatch::DispatchQueue::Attributes::concurrent);
-    Session session({});
-    for (const auto& queue : {deliverQueue, concurrent}) {
-        SCOPED_TRACE(queue.label());
-        std::promise<bool> onQueue;
-        auto task = session.dataTask(configRequest(platform), Validation::standard(), queue,
-                                     [&](DataResponse) { onQueue.set_value(queue.isCurrent()); });
-        task->resume();
-        auto future = onQueue.get_future();
-        ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
-        EXPECT_TRUE(future.get());
+    for (const bool intercepted : {false, true}) {
+        Session session({.interceptor = intercepted ? std::make_shared<RequestInterceptor>() : nullptr});
+        for (const auto& [request, status] : {std::pair{configRequest(platform), 200},
+                                              std::pair{post(platform.url("/no/such/route"), "{}"), 404}}) {
+            for (const auto& queue : {deliverQueue, concurrent}) {
+                SCOPED_TRACE(queue.label() + (intercepted ? " intercepted " : " ") + std::to_string(status));
+                std::promise<std::tuple<bool, bool, int>> seen;
+                auto task = session.dataTask(request, Validation::standard(), queue, [&](DataResponse r) {
+                    seen.set_value({queue.isCurrent(), session.queue().isCurrent(),
+                                    r.response ? r.response->statusCode : 0});
+                });
+                task->resume();
+                auto future = seen.get_future();
+                ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+                const auto [onQueue, onSessionQueue, answered] = future.get();
+                EXPECT_TRUE(onQueue);
+                EXPECT_FALSE(onSessionQueue);
+                EXPECT_EQ(answered, status);
+            }
+        }
     }
 }
 
