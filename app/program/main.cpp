@@ -134,12 +134,50 @@ void registerWaitForCommand() {
             const bool shown = dispatch::MainQueue::runUntil(
                 [&] {
                     driver.settle();
-                    return driver.exists(target);
+                    // A loading placeholder (drawn redacted) is not yet the thing waited for.
+                    return driver.exists(target) && !driver.get(target).isRedacted();
                 },
                 seconds);
             if (!shown) {
                 std::ostringstream message;
                 message << "\"" << target << "\" did not show within " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        });
+}
+
+// Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
+// [seconds]" (30 by default). At the bottom it pumps the main queue until rows come in (a next
+// page asked by the loader row) and the list moves, and fails when it does not move in time.
+void registerScrollMoreCommand() {
+    views::CommandInterpreter::addCommand(
+        "scroll-more", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() > 1) throw views::DriverError("Usage: scroll-more [seconds]");
+            double seconds = 30;
+            if (words.size() == 1) {
+                try {
+                    seconds = std::stod(words[0]);
+                } catch (const std::exception&) {
+                    throw views::DriverError("Not a number of seconds: " + words[0]);
+                }
+            }
+            std::string refusal;
+            const bool moved = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    try {
+                        driver.scroll("down");
+                        return true;
+                    } catch (const views::DriverError& e) {
+                        refusal = e.what();
+                        return false;
+                    }
+                },
+                seconds);
+            if (!moved) {
+                std::ostringstream message;
+                message << "the list did not move within " << seconds << " seconds (" << refusal << ")";
                 throw views::DriverError(message.str());
             }
         });
@@ -197,6 +235,7 @@ int main(int argc, char** argv) {
     sysui::registerDriverCommands();
     registerGestureCommand();
     registerWaitForCommand();
+    registerScrollMoreCommand();
     registerReportCommand();
 
     int status = 0;

@@ -870,20 +870,26 @@ void Driver::scroll(const std::string& direction, const std::optional<Element>& 
         }
     }
     for (auto& [root, host] : roots) {
-        std::optional<Node> lazy, scrolling;
+        std::vector<Node> lazies;
+        std::optional<Node> scrolling;
         std::function<void(const Node&)> visit = [&](const Node& n) {
             if (n.data().hidden) return;
-            if (n.data().lazy && !lazy) lazy = n;
+            if (n.data().lazy) lazies.push_back(n);
             if (n.data().scrolls && !scrolling) scrolling = n;
             for (auto& c : n.children()) visit(c);
         };
         visit(root);
-        if (lazy) {
+        if (!lazies.empty()) {
+            // Lazy stacks nest (a scroll view's own stack around a list's rows): the outer one
+            // holds a single row and cannot move, so the first that can move is the one scrolled.
             long rows = static_cast<long>(host->lazyWindowRows);
-            if (!host->scrollLazy(lazy->data().identity, down ? rows : -rows))
-                throw DriverError(down ? "Already at the bottom" : "Already at the top");
-            settle();
-            return;
+            for (const auto& lazy : lazies) {
+                if (host->scrollLazy(lazy.data().identity, down ? rows : -rows)) {
+                    settle();
+                    return;
+                }
+            }
+            throw DriverError(down ? "Already at the bottom" : "Already at the top");
         }
         if (scrolling) {
             auto& offset = host->scrollOffsets[scrolling->data().identity];

@@ -1,8 +1,11 @@
 // The home feed end to end: the built program signs the demo student in, saves and dismisses
-// job cards by swiping and pulls the feed to refresh, against a fresh local platform.
+// job cards by swiping, pulls the feed to refresh and pages it, against a fresh local platform.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -11,7 +14,31 @@ namespace {
 
 constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
 
-class FeedScriptTest : public testsupport::PlatformServerTest {};
+class FeedScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // The push pre-prompt's test splits students by user id, and a run that reads the flags before
+    // the student is known is split by its session: the feed's own pre-prompt for everyone keeps
+    // every run on the same road (the scripts answer it).
+    void SetUp() override {
+        const nlohmann::json toggles = {
+            {{"name", "push_notification_prompt"},
+             {"enabled", true},
+             {"impression_data", true},
+             {"stickiness", "userId"},
+             {"variants", nlohmann::json::array({{{"name", "display_from_the_feed"},
+                                                  {"weight", 100},
+                                                  {"payload", {{"type", "string"}, {"value", "feed"}}}}})}},
+            {{"name", "feed_swipe_cards"},
+             {"enabled", true},
+             {"impression_data", false},
+             {"constraints", nlohmann::json::array({{{"context_name", "environment"}, {"values", {"development"}}}})}},
+            {{"name", "company_page_redesign"}, {"enabled", false}, {"impression_data", false}}};
+        httplib::Client admin("127.0.0.1", platform.server().port());
+        const auto answer = admin.Put("/_admin/feature-flags", nlohmann::json{{"toggles", toggles}}.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200) << answer->body;
+    }
+};
 
 TEST_F(FeedScriptTest, TheFeedSavesAndDismissesBySwipeAndRefreshes) {
     const auto run = programtest::runProgram({"--script", programtest::script("feed.txt")});
@@ -20,6 +47,46 @@ TEST_F(FeedScriptTest, TheFeedSavesAndDismissesBySwipeAndRefreshes) {
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/DismissJobAd").size(), 1u) << run.output;
     EXPECT_EQ(platform.server().requests(kGetAdFeed).size(), 2u) << "the first page, then the refresh";
     EXPECT_NE(programtest::lastScreen(run).find("Jobs*"), std::string::npos) << run.output;
+}
+
+// The page each feed request asked for: "" for the first, else its page token.
+std::vector<std::string> pagesAsked(const std::vector<platformserver::LoggedRequest>& requests) {
+    std::vector<std::string> pages;
+    for (const auto& request : requests) {
+        const auto key = request.body.find("\"page_token\"");
+        if (key == std::string::npos) {
+            pages.emplace_back();
+            continue;
+        }
+        const auto open = request.body.find('"', request.body.find(':', key) + 1);
+        pages.push_back(request.body.substr(open + 1, request.body.find('"', open + 1) - open - 1));
+    }
+    return pages;
+}
+
+TEST_F(FeedScriptTest, AFailedNextPageShowsInTheListAndTheRefreshedFeedPagesAgain) {
+    platform.server().injectFault({.path = kGetAdFeed, .skip = 1, .status = 500});
+    const auto run = programtest::runProgram({"--script", programtest::script("feed-paging.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto requests = platform.server().requests(kGetAdFeed);
+    ASSERT_GE(requests.size(), 4u) << run.output;
+    const auto pages = pagesAsked(requests);
+    // The first page, its next page (refused), the first page again, then that next page anew.
+    EXPECT_EQ(std::vector<std::string>(pages.begin(), pages.begin() + 4), (std::vector<std::string>{"", "o10", "", "o10"}));
+    EXPECT_EQ(requests[1].status, 500);
+    EXPECT_EQ(requests[3].status, 200);
+    for (std::size_t i = 4; i < pages.size(); ++i) EXPECT_NE(pages[i], "") << "no further reload, only later pages";
+
+    // The failure showed at the top of the list while the rows stayed.
+    const auto failed = run.output.find("> screen");
+    ASSERT_NE(failed, std::string::npos) << run.output;
+    const auto failedScreen = run.output.substr(failed, run.output.find("> refresh") - failed);
+    EXPECT_NE(failedScreen.find("The job offers could not be loaded."), std::string::npos) << failedScreen;
+    EXPECT_NE(failedScreen.find("Not for me"), std::string::npos) << failedScreen;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_EQ(last.find("The job offers could not be loaded."), std::string::npos) << last;
+    EXPECT_NE(last.find("Jobs*"), std::string::npos) << last;
 }
 
 }  // namespace

@@ -123,6 +123,34 @@ TEST_F(ViewHostTest, LazyListMaterialisesAWindowAndPagesWhenTheLastRowAppears) {
     EXPECT_THROW(driver.scroll("up"), DriverError);
 }
 
+TEST_F(ViewHostTest, ScrollMovesTheListInsideAScrollViewsOwnLazyStack) {
+    // A pull-to-refresh scroll view stacks its content lazily: one row, the list, which holds the rows.
+    struct WrappedFeed {
+        ObservedObject<FeedModel> model;
+        Node body() const {
+            auto m = model.get();
+            auto items = m->items.get();
+            std::string last = items.back();
+            return ScrollView(LazyVStack({LazyVStack({ForEach(items, [](const std::string& s) { return s; },
+                                                                [m, last](const std::string& item) {
+                                                                    return TextVerbatim(item).onAppear([m, last, item] {
+                                                                        if (item == last) m->loadNextPage();
+                                                                    });
+                                                                })})}),
+                              true, true);
+        }
+    };
+    auto model = std::make_shared<FeedModel>();
+    show(Node(WrappedFeed{model}));
+    EXPECT_FALSE(driver.exists("job 14"));
+    driver.scroll("down");
+    EXPECT_TRUE(driver.exists("job 14"));
+    EXPECT_EQ(model->pagesLoaded, 2) << "the list's last row came on screen";
+    driver.scroll("up");
+    EXPECT_TRUE(driver.exists("job 0"));
+    EXPECT_THROW(driver.scroll("up"), DriverError);
+}
+
 TEST_F(ViewHostTest, PullToRefreshRunsTheRefreshAction) {
     auto model = std::make_shared<FeedModel>();
     show(Node(FeedScreen{model, makeEvents()}));
