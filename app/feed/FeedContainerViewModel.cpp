@@ -31,11 +31,14 @@ std::string localized(const char* key) {
 }
 
 // The job ad of each job-ad link, fetched for this subscription; a link the server rejects is
-// dropped without a word.
+// dropped without a word. The main flow answers the same link by popping to the tabs, on the main
+// queue; the fetch starts only once the link has crossed to the main queue too, so its answer
+// can never be pushed before that pop and be swept away by it, however fast the server is.
 reactive::AnyPublisher<Navigation, Never> jobAdLinks() {
     const auto& env = AppEnvironment::current();
     if (!env.router) return reactive::Empty<Navigation>();
     return env.router->action()
+        .receiveOn(env.scheduler)
         .flatMap([](const NavigationAction& action) -> reactive::AnyPublisher<JobAdModel, Never> {
             const auto& services = AppEnvironment::current().services;
             const auto* id = action.kind() == NavigationAction::Kind::jobAd ? action.jobAdId() : nullptr;

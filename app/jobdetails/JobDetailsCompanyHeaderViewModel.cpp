@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "JobService/Company.h"
 #include "NavigationRouter/NavigationRouter.h"
+#include "app/jobdetails/HTMLPlainText.h"
 #include "app/jobdetails/WebLinkPolicy.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
@@ -59,7 +60,7 @@ JobDetailsCompanyHeaderViewModel::JobDetailsCompanyHeaderViewModel(const Company
       logoViewModel{c.logoUri, c.uri.has_value(),
                     c.uri ? localized("accessibility_job_detail_company_logo") : std::string()},
       name(c.name),
-      description(c.description),
+      description(c.description ? htmlPlainText(*c.description) : std::nullopt),
       details(makeDetails(c)),
       pageButtonTitle(c.uri ? std::optional<std::string>(localized("job_detail_company_page_button_title"))
                             : std::nullopt),

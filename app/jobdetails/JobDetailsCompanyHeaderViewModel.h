@@ -35,6 +35,7 @@ struct JobDetailsCompanyHeaderViewModel {
     std::string title;
     LogoViewModel logoViewModel;
     std::string name;
+    // The company's description as plain text: its HTML read without markup; absent when empty.
     std::optional<std::string> description;
     std::vector<Detail> details;
     std::optional<std::string> pageButtonTitle;  // absent when the company has no page

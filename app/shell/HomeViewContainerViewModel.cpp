@@ -84,18 +84,10 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
                                                        std::shared_ptr<JobAdSaveManager> saveManager,
                                                        TabRequests tabRequests)
     : currentIndex(tabIndex), jobAdSaveManager(std::move(saveManager)) {
-    // Two separate subscriptions to the jobs tab's requests: job details, and the shortlist-enabled flow.
+    // The jobs tab's requests are heard through one subscription (below): each subscription to
+    // them fetches the job ad of every link on its own.
     using FeedNavigation = FeedContainerViewModel::Navigation;
     feedContainerViewModel = std::make_shared<FeedContainerViewModel>(jobAdSaveManager);
-    tabRequests.jobDetails = tabRequests.jobDetails.merge(
-        feedContainerViewModel->navigation.compactMap([](const FeedNavigation& request) -> std::optional<JobDetailsData> {
-            if (const auto* data = request.jobDetailData()) return *data;
-            return std::nullopt;
-        }));
-    tabRequests.shortlistEnabled = tabRequests.shortlistEnabled.merge(
-        feedContainerViewModel->navigation
-            .filter([](const FeedNavigation& request) { return request == FeedNavigation::shortlistEnabled(); })
-            .mapToUnit());
     tabRequests.enhancedSchoolTaps =
         tabRequests.enhancedSchoolTaps.merge(feedContainerViewModel->navigationViewModel->presentEnhancedSchool);
     myJobsContainerViewModel = std::make_shared<MyJobsContainerViewModel>(jobAdSaveManager);
@@ -119,7 +111,11 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
         return Navigation{Navigation::JobDetail{data}};
     });
     auto shortlist = tabRequests.shortlistEnabled.map([](Unit) { return Navigation{Navigation::ShortlistEnabled{}}; });
-    navigation = school.merge(details, shortlist);
+    auto feed = feedContainerViewModel->navigation.map([](const FeedNavigation& request) {
+        if (const auto* data = request.jobDetailData()) return Navigation{Navigation::JobDetail{*data}};
+        return Navigation{Navigation::ShortlistEnabled{}};
+    });
+    navigation = reactive::AnyPublisher<Navigation, Never>::mergeMany({school, details, shortlist, feed});
 
     const auto& env = AppEnvironment::current();
     navigateToIndex = env.router ? env.router->action()

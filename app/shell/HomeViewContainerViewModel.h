@@ -82,8 +82,8 @@ public:
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
 
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
-    // The jobs tab; its job details and shortlist-enabled requests and its header's school taps
-    // join the given tab requests.
+    // The jobs tab; its header's school taps join the given tab requests, and its job details and
+    // shortlist-enabled requests join `navigation` through one subscription.
     std::shared_ptr<FeedContainerViewModel> feedContainerViewModel;
     // The saved and applied jobs tab; its requests join the given tab requests.
     std::shared_ptr<MyJobsContainerViewModel> myJobsContainerViewModel;

@@ -156,6 +156,30 @@ TEST_F(CompanyBlockTest, HeaderDetailRowsJoinTypeAndSizeAndDropWhatIsMissing) {
     }
 }
 
+TEST_F(CompanyBlockTest, TheDescriptionShowsTheTextOfItsHTMLWithoutMarkup) {
+    struct Case {
+        std::optional<std::string> description;
+        std::optional<std::string> shown;
+    };
+    const Case cases[] = {
+        {"<p>Acme builds rockets.</p><p>R&amp;D &lt;3 &eacute;t&eacute;</p>", "Acme builds rockets.\nR&D <3 \u00e9t\u00e9"},
+        {"<h2>Teams</h2><ul><li>Flight</li><li>Ground</li></ul>", "Teams\nFlight\nGround"},
+        {"<p>See <a href=\"https://www.example.com\">our   site</a>\n today<br>or call</p>", "See our site today\nor call"},
+        {"<p><a href=\"https://www.example.com\">Careers</a></p>", "Careers"},
+        {"<div><script>alert(1)</script>Safe</div>", "Safe"},
+        {"Plain text,\nits own lines kept", "Plain text,\nits own lines kept"},
+        {"<p> </p><br>", std::nullopt},
+        {"  ", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description.value_or("<none>"));
+        auto acme = company({});
+        acme.description = c.description;
+        EXPECT_EQ(JobDetailsCompanyHeaderViewModel(acme, kContext).description, c.shown);
+    }
+}
+
 TEST_F(CompanyBlockTest, WithoutAPageTheLogoIsMuteAndOpeningDoesNothing) {
     const JobDetailsCompanyHeaderViewModel header(company({}), kContext);
     EXPECT_EQ(header.title, "About the company");
@@ -261,6 +285,9 @@ TEST_F(CompanyBlockTest, TheServerCompanyAndEveryPageItLinksToAreServedLocally) 
     ASSERT_EQ(model->state->kind(), Kind::content);
     const auto& inner = *model->state->inner();
     EXPECT_EQ(inner.headerViewModel.name, ad.companyName);
+    ASSERT_TRUE(inner.headerViewModel.description);
+    EXPECT_EQ(inner.headerViewModel.description->find('<'), std::string::npos)
+        << "the server's HTML description reads as text: " << *inner.headerViewModel.description;
     ASSERT_TRUE(inner.contentViewModel) << "an active ad's company has open positions";
 
     std::vector<std::string> addresses{inner.headerViewModel.pageUrl->absoluteString(),

@@ -1,5 +1,6 @@
-// Job details end to end: a job offer opened from a link, with its company block, the company
-// page and the share sheet, against the local platform's seeded job ads.
+// Job details end to end, against the local platform's seeded job ads: a job offer opened from a
+// link at launch and one opened from a card of the Jobs tab, each read with its description and
+// its company block, the company page visited, the offer shared and left.
 #include <chrono>
 #include <string>
 
@@ -15,7 +16,38 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-class JobDetailsScriptTest : public testsupport::PlatformServerTest {};
+constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+
+class JobDetailsScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // The output from the first screen printed after `from` (npos when there is none).
+    static std::size_t screenAfter(const std::string& output, std::size_t from = 0) { return output.find("> screen", from); }
+
+    // What every visit shows between the job details screen and the return to the tabs: the
+    // company block with its description read as text, the company page served by the platform,
+    // then the tabs again.
+    void expectCompanyPageShareAndBack(const ProgramRun& run, std::size_t details, const platformserver::SeedAd& ad,
+                                       const platformserver::SeedCompany& company) {
+        ASSERT_NE(details, std::string::npos) << run.output;
+        const auto page = run.output.find("Company: " + company.name, details);
+        ASSERT_NE(page, std::string::npos) << run.output;
+        const std::string block = run.output.substr(details, page - details);
+        for (const std::string& expected : {company.name, std::string("About the company"),
+                                            company.name + " builds products used every day by millions of people.",
+                                            std::string("See the company page")}) {
+            EXPECT_NE(block.find(expected), std::string::npos) << expected << "\n" << block;
+        }
+        EXPECT_EQ(block.find("<p>"), std::string::npos) << "the description's markup is not shown\n" << block;
+        EXPECT_FALSE(platform.server().requests("/fr/companies/" + company.slug).empty());
+        // Back on the offer, shared: the share sheet holds the offer's public page.
+        const auto share = run.output.find("=== share sheet ===", page);
+        ASSERT_NE(share, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("share: https://www.kestrova.test/jobs/" + ad.id + "?", share), std::string::npos) << run.output;
+        const auto last = programtest::lastScreen(run);
+        EXPECT_NE(last.find("Tabs:"), std::string::npos) << run.output;
+        EXPECT_NE(last.find("Jobs*"), std::string::npos) << run.output;
+    }
+};
 
 // An open, two-click offer of a company with news and events: its block shows all its rows.
 const platformserver::SeedAd& offerWithFullCompany(const platformserver::JobSeed& seed) {
@@ -26,9 +58,7 @@ const platformserver::SeedAd& offerWithFullCompany(const platformserver::JobSeed
     throw std::runtime_error("the seed has no such offer");
 }
 
-// Disabled: opened at launch with this link, the program shows a blank screen instead of job details;
-// the cause is not found yet. Enabled once that road is mended.
-TEST_F(JobDetailsScriptTest, DISABLED_AnOfferFromALinkShowsItsCompanyWhosePageOpensThenItIsSharedAndLeft) {
+TEST_F(JobDetailsScriptTest, AnOfferFromALinkShowsItsCompanyWhosePageOpensThenItIsSharedAndLeft) {
     const platformserver::JobSeed seed(std::chrono::system_clock::now());
     const auto& ad = offerWithFullCompany(seed);
     const auto& company = seed.companies()[ad.company];
@@ -37,17 +67,46 @@ TEST_F(JobDetailsScriptTest, DISABLED_AnOfferFromALinkShowsItsCompanyWhosePageOp
     const ProgramRun run = runProgram({"--url", "kestrova://action?type=jobAd&id=" + ad.id, "--script", script("job-details.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The offer's header, its description title and the company block with its three rows.
-    const auto details = run.output.find("> screen");
+    // The offer's header and the company block with its three rows.
+    const auto details = screenAfter(run.output);
     ASSERT_NE(details, std::string::npos) << run.output;
-    for (const std::string& expected : {ad.title, company.name, std::string("About the company"), std::string("Open positions"),
-                                        std::string("Events"), std::string("News")}) {
+    for (const std::string& expected : {ad.title, std::string("Open positions"), std::string("Events"), std::string("News")}) {
         EXPECT_NE(run.output.find(expected, details), std::string::npos) << expected << "\n" << run.output;
     }
-    // The company page, served by the platform, then back to the tabs.
-    EXPECT_NE(run.output.find("Company: " + company.name), std::string::npos) << run.output;
-    EXPECT_FALSE(platform.server().requests("/fr/companies/" + company.slug).empty());
-    EXPECT_NE(programtest::lastScreen(run).find("Tabs:  [1] Jobs*"), std::string::npos) << run.output;
+    expectCompanyPageShareAndBack(run, details, ad, company);
+    EXPECT_EQ(platform.server().requests(kGetJobAd).size(), 1u) << "one link, one fetch of its job ad";
+}
+
+TEST_F(JobDetailsScriptTest, AnOfferFromTheFeedShowsItsDescriptionAndCompanyWhosePageOpensThenItIsSharedAndLeft) {
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun run = runProgram({"--script", script("job-details-feed.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The first card: its company's logo, then the offer's title.
+    const auto feed = screenAfter(run.output);
+    const auto logo = run.output.find("/logos/", feed);
+    ASSERT_NE(logo, std::string::npos) << run.output;
+    const auto slugEnd = run.output.find(".png", logo);
+    const std::string slug = run.output.substr(logo + 7, slugEnd - logo - 7);
+    const auto titleStart = run.output.find_first_not_of(' ', run.output.find('\n', slugEnd) + 1);
+    const std::string title = run.output.substr(titleStart, run.output.find('\n', titleStart) - titleStart);
+    const platformserver::SeedAd* ad = nullptr;
+    for (const auto& a : seed.ads()) {
+        if (!ad && a.title == title && seed.companies()[a.company].slug == slug) ad = &a;
+    }
+    ASSERT_NE(ad, nullptr) << title << " of " << slug;
+    const auto& company = seed.companies()[ad->company];
+
+    // The offer's header and description, then its company.
+    const auto details = screenAfter(run.output, feed + 1);
+    ASSERT_NE(details, std::string::npos) << run.output;
+    for (const std::string& expected : {title, std::string("is looking for a " + title),
+                                        std::string("You will work alongside experienced colleagues")}) {
+        EXPECT_NE(run.output.find(expected, details), std::string::npos) << expected << "\n" << run.output;
+    }
+    expectCompanyPageShareAndBack(run, details, *ad, company);
+    EXPECT_TRUE(platform.server().requests(kGetJobAd).empty()) << "the card carries its job ad";
 }
 
 }  // namespace
