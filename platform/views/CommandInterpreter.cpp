@@ -180,7 +180,7 @@ bool CommandInterpreter::execute(const std::string& line) {
         auto top = driver_.topController();
         if (std::dynamic_pointer_cast<ui::SFSafariViewController>(top)) driver_.finishBrowser();
         else if (std::dynamic_pointer_cast<ui::UIActivityViewController>(top)) driver_.completeShare(std::nullopt, false);
-        else if (std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(top)) driver_.cancelDocumentPicker();
+        else if (driver_.documentPicker()) driver_.cancelDocumentPicker();
         else throw DriverError("Nothing on screen to close with done");
     } else if (command == "share") {
         need(words, 2, "share <activity>");
