@@ -139,7 +139,7 @@ TEST_F(TextApplyTest, TheEditorCountsUserPerceivedCharactersAgainstTheLimit) {
 
 TEST_F(TextApplyTest, AMessageWrittenInTheEditorGoesWithTheResumeExactlyAsTyped) {
     open();
-    EXPECT_EQ(driver.topLayer().title, "Apply with a cover letter");
+    EXPECT_EQ(driver.topLayer().title, "Quick application");
     EXPECT_EQ(lastContext(), "cv_filled_cover_letter_empty");
     EXPECT_FALSE(applyButton().isEnabled());
     EXPECT_TRUE(driver.exists(kPlaceholder));
