@@ -2,6 +2,7 @@
 
 #include "app/apply/ApplicationCongratulationView.h"
 #include "app/apply/FastApplyWithCoverLetterView.h"
+#include "app/apply/FastApplyWithTextView.h"
 #include "app/apply/TwoClicksApplyView.h"
 #include "platform/lumaform/HostingScreenController.h"
 
@@ -16,6 +17,12 @@ std::shared_ptr<lumaform::HostingScreenController> makeTwoClicksApplyScreen(std:
 std::shared_ptr<lumaform::HostingScreenController> makeFastApplyWithCoverLetterScreen(
     std::shared_ptr<FastApplyWithCoverLetterViewModel> model) {
     auto screen = lumaform::HostingScreenController::make(views::Node(FastApplyWithCoverLetterViewContainer{}).environmentObject(model));
+    screen->disableKeyboardAvoidance();
+    return screen;
+}
+
+std::shared_ptr<lumaform::HostingScreenController> makeFastApplyWithTextScreen(std::shared_ptr<FastApplyWithTextViewModel> model) {
+    auto screen = lumaform::HostingScreenController::make(views::Node(FastApplyWithTextViewContainer{}).environmentObject(model));
     screen->disableKeyboardAvoidance();
     return screen;
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/apply/ApplicationMessageInputView.h"
 #include "app/apply/ApplicationResumeView.h"
 #include "app/apply/DocumentPicker.h"
 #include "app/apply/DocumentPreviewView.h"
@@ -22,7 +23,8 @@ Node applicationSheetContent(const ApplicationSheet& sheet) {
             return Node(DocumentPicker{sheet.picker()}).ignoresSafeArea(Edge::all).id(std::to_string(sheet.id()));
         case ApplicationSheet::Kind::documentPreview:
             return Node(DocumentPreviewView{sheet.preview()}).id(std::to_string(sheet.id()));
-        case ApplicationSheet::Kind::messageInput: break;  // the message editor's screens present it themselves
+        case ApplicationSheet::Kind::messageInput:
+            return Node(ApplicationMessageInputViewContainer{}).environmentObject(sheet.messageInput()).id(std::to_string(sheet.id()));
     }
     return EmptyView();
 }

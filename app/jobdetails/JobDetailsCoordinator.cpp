@@ -5,6 +5,7 @@
 #include "app/apply/ApplicationCongratulationViewModel.h"
 #include "app/apply/ApplyScreens.h"
 #include "app/apply/FastApplyWithCoverLetterViewModel.h"
+#include "app/apply/FastApplyWithTextViewModel.h"
 #include "app/apply/JobApplyType.h"
 #include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/jobdetails/JobDetailsView.h"
@@ -114,7 +115,9 @@ void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
                             [](auto model) { return makeFastApplyWithCoverLetterScreen(std::move(model)); }, true);
             return;
         case JobApplyType::Kind::fastApplyWithText:
-            if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->info("Apply screen is not available");
+            if (!applyType.applicationData) return;
+            openApplyScreen(std::make_shared<FastApplyWithTextViewModel>(*applyType.applicationData),
+                            [](auto model) { return makeFastApplyWithTextScreen(std::move(model)); }, true);
             return;
     }
 }

@@ -12,6 +12,11 @@ UIScrollViewAppearanceProxy& UIScrollView::appearance() {
     return proxy;
 }
 
+UITextViewAppearanceProxy& UITextView::appearance() {
+    static UITextViewAppearanceProxy proxy;
+    return proxy;
+}
+
 UIScrollView::UIScrollView() {
     if (auto mode = appearance().keyboardDismissMode) keyboardDismissMode = *mode;
 }

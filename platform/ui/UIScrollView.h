@@ -49,12 +49,21 @@ public:
     virtual void textViewDidChange(UITextView&) {}
 };
 
+// What `UITextView::appearance()` records: text views created later start from it.
+struct UITextViewAppearanceProxy {
+    std::optional<UIColor> backgroundColor;
+};
+
 // A text view: its text, then each link, are the items it offers the driver; a link is
 // interactive while the view is selectable, the text when it is editable.
 class UITextView : public UIScrollView {
 public:
-    UITextView() { isScrollEnabled = true; }
+    UITextView() {
+        isScrollEnabled = true;
+        if (auto colour = appearance().backgroundColor) backgroundColor = colour;
+    }
     std::string className() const override { return "UITextView"; }
+    static UITextViewAppearanceProxy& appearance();
 
     const std::string& text() const { return attributedText_.string; }
     void setText(std::string text) { attributedText_ = NSAttributedString(std::move(text)); }

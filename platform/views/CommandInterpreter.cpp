@@ -1,6 +1,9 @@
 #include "platform/views/CommandInterpreter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -62,6 +65,44 @@ double number(const std::string& text) {
 }
 void need(const std::vector<std::string>& words, size_t count, const char* usage) {
     if (words.size() < count) throw DriverError(std::string("Usage: ") + usage);
+}
+// The file a person names for the document picker, as a shell would read it: a leading "~/" is
+// the home folder, "$NAME" and "${NAME}" are environment variables. Only an existing file can
+// be picked, as in the system picker.
+std::string pickedFilePath(const std::string& typed) {
+    auto variable = [](const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        if (!value) throw DriverError("$" + name + " is not set");
+        return std::string(value);
+    };
+    std::string path;
+    size_t i = 0;
+    if (typed.rfind("~/", 0) == 0) {
+        path = variable("HOME");
+        i = 1;
+    }
+    while (i < typed.size()) {
+        if (typed[i] != '$') {
+            path += typed[i++];
+            continue;
+        }
+        size_t start = i + 1;
+        size_t end = start;
+        if (start < typed.size() && typed[start] == '{') {
+            end = typed.find('}', start);
+            if (end == std::string::npos) throw DriverError("Unclosed ${ in " + typed);
+            path += variable(typed.substr(start + 1, end - start - 1));
+            i = end + 1;
+            continue;
+        }
+        while (end < typed.size() && (std::isalnum(static_cast<unsigned char>(typed[end])) || typed[end] == '_')) ++end;
+        if (end == start) throw DriverError("A $ without a variable name in " + typed);
+        path += variable(typed.substr(start, end - start));
+        i = end;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) throw DriverError("No such file: " + path);
+    return path;
 }
 }  // namespace
 
@@ -180,7 +221,7 @@ bool CommandInterpreter::execute(const std::string& line) {
         auto top = driver_.topController();
         if (std::dynamic_pointer_cast<ui::SFSafariViewController>(top)) driver_.finishBrowser();
         else if (std::dynamic_pointer_cast<ui::UIActivityViewController>(top)) driver_.completeShare(std::nullopt, false);
-        else if (std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(top)) driver_.cancelDocumentPicker();
+        else if (driver_.documentPicker()) driver_.cancelDocumentPicker();
         else throw DriverError("Nothing on screen to close with done");
     } else if (command == "share") {
         need(words, 2, "share <activity>");
@@ -195,7 +236,7 @@ bool CommandInterpreter::execute(const std::string& line) {
         driver_.finishMail(result);
     } else if (command == "document") {
         need(words, 2, "document <path>");
-        driver_.pickDocuments({foundation::URL::fileURLWithPath(rest(words, 1))});
+        driver_.pickDocuments({foundation::URL::fileURLWithPath(pickedFilePath(rest(words, 1)))});
     } else if (command == "dump") {
         out_ << driver_.dump();
         return true;

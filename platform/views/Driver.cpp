@@ -972,13 +972,44 @@ void Driver::finishMail(ui::MFMailComposeResult result) {
     settle();
 }
 
+std::shared_ptr<ui::UIDocumentPickerViewController> Driver::documentPicker() const {
+    if (auto presented = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(topController())) return presented;
+    for (const auto& element : findKind("Representable")) {
+        if (!element.host) continue;
+        if (auto shown = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(
+                element.host->representedController(element.node.data().identity)))
+            return shown;
+    }
+    return nullptr;
+}
+
+namespace {
+std::shared_ptr<ui::UIDocumentPickerViewController> requirePicker(const Driver& driver) {
+    auto picker = driver.documentPicker();
+    if (!picker) throw DriverError("No document picker on screen");
+    return picker;
+}
+}  // namespace
+
+// A picker the app shows inside one of its screens (a sheet's content) is not presented by
+// itself: it tells its delegate, and the screen that shows it closes it.
 void Driver::pickDocuments(std::vector<foundation::URL> urls) {
-    topAs<ui::UIDocumentPickerViewController>(*this, "document picker")->pick(std::move(urls));
+    auto picker = requirePicker(*this);
+    if (picker->presentingViewController()) {
+        picker->pick(std::move(urls));
+    } else if (auto delegate = picker->delegate.lock()) {
+        delegate->documentPickerDidPickDocumentsAt(*picker, urls);
+    }
     settle();
 }
 
 void Driver::cancelDocumentPicker() {
-    topAs<ui::UIDocumentPickerViewController>(*this, "document picker")->cancel();
+    auto picker = requirePicker(*this);
+    if (picker->presentingViewController()) {
+        picker->cancel();
+    } else if (auto delegate = picker->delegate.lock()) {
+        delegate->documentPickerWasCancelled(*picker);
+    }
     settle();
 }
 

@@ -120,6 +120,9 @@ public:
     void completeShare(std::optional<std::string> activityType, bool completed);
     void finishBrowser();
     void finishMail(ui::MFMailComposeResult result);
+    // The document picker on screen: presented on top, or shown inside the screen on top (the
+    // content of a sheet); null when there is none.
+    std::shared_ptr<ui::UIDocumentPickerViewController> documentPicker() const;
     void pickDocuments(std::vector<foundation::URL> urls);
     void cancelDocumentPicker();
 

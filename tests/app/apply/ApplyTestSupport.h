@@ -81,26 +81,16 @@ protected:
 
     // The system picker shown in the sheet on top; fails the test when there is none.
     std::shared_ptr<ui::UIDocumentPickerViewController> picker() {
-        for (const auto& element : driver.findKind("Representable")) {
-            if (auto found = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(
-                    element.host->representedController(element.node.data().identity)))
-                return found;
-        }
-        ADD_FAILURE() << "no document picker on screen:\n" << driver.dump();
-        return nullptr;
+        auto shown = driver.documentPicker();
+        if (!shown) ADD_FAILURE() << "no document picker on screen:\n" << driver.dump();
+        return shown;
     }
-    // What the system picker reports when the student picks the files, or closes it.
+    // The student picks the files in the system picker, or closes it, as a person would.
     void pick(const std::vector<foundation::URL>& urls) {
-        auto shown = picker();
-        if (!shown) return;
-        shown->delegate.lock()->documentPickerDidPickDocumentsAt(*shown, urls);
-        driver.settle();
+        if (picker()) driver.pickDocuments(urls);
     }
     void cancelPicker() {
-        auto shown = picker();
-        if (!shown) return;
-        shown->delegate.lock()->documentPickerWasCancelled(*shown);
-        driver.settle();
+        if (picker()) driver.cancelDocumentPicker();
     }
 
     void signOut() {

@@ -91,7 +91,7 @@ TEST_F(CoverLetterApplyTest, TheCardAnnouncesItsChoiceBeforeTrackingAnUploadRequ
 
 TEST_F(CoverLetterApplyTest, APickedLetterAndTheResumeAreSentTogether) {
     open();
-    EXPECT_EQ(driver.topLayer().title, "Apply with a cover letter");
+    EXPECT_EQ(driver.topLayer().title, "Quick application");
     EXPECT_EQ(dataText(tracking->named("screen_viewed").at(0), "context"), "cv_filled_cover_letter_empty");
     EXPECT_FALSE(applyButton().isEnabled());
 

@@ -194,12 +194,17 @@ TEST_F(JobDetailsScreenTest, EachApplyTapPushesANewApplyScreenAndGoingBackKeepsT
         return ad.applyType == kestrova::JobAd::ApplyType::fastApply && ad.applyFormat == kestrova::JobAd::ApplyFormat::coverLetter;
     });
     ASSERT_NE(coverLetter, jobAds.end());
+    // The route follows the ad's format alone: the same ad taking a message opens the message screen.
+    auto text = *coverLetter;
+    text.applyFormat = kestrova::JobAd::ApplyFormat::text;
     struct Case {
         kestrova::JobAdModel ad;
         const char* button;
+        const char* onApplyScreen;
     };
-    for (const auto& c : {Case{adApplied(kestrova::JobAd::ApplyType::twoClicksApply), "job_details_two_clicks_apply_button"},
-                          Case{*coverLetter, "job_details_internal_apply_button"}}) {
+    for (const auto& c : {Case{adApplied(kestrova::JobAd::ApplyType::twoClicksApply), "job_details_two_clicks_apply_button", "resume_button"},
+                          Case{*coverLetter, "job_details_internal_apply_button", "cover_letter_button"},
+                          Case{text, "job_details_internal_apply_button", "message_button"}}) {
         SCOPED_TRACE(c.button);
         nav->popToRootViewController(false);
         open(c.ad, JobDetailsDisplayContext::feed);
@@ -209,6 +214,7 @@ TEST_F(JobDetailsScreenTest, EachApplyTapPushesANewApplyScreenAndGoingBackKeepsT
             driver.settle();
             ASSERT_EQ(nav->viewControllers().size(), 3u);
             EXPECT_NE(nav->topViewController(), previous) << "a new apply screen each time";
+            EXPECT_TRUE(driver.exists(c.onApplyScreen)) << driver.screenText();
             previous = nav->topViewController();
             driver.back();
             driver.settle();

@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/views/CommandInterpreter.h"
 #include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
 
@@ -122,3 +128,79 @@ TEST_F(PresentationByItemTest, WindowGesturesAndDocumentPickerAreDrivenLikeAUser
 }
 
 }  // namespace
+
+namespace {
+
+// A picker the app shows as the content of its own sheet; the delegate closes the sheet through
+// its presentation mode, as an app's picker view does.
+struct PickerRecorder : ui::UIDocumentPickerDelegate {
+    std::vector<std::string> seen;
+    PresentationMode mode;
+    void documentPickerDidPickDocumentsAt(ui::UIDocumentPickerViewController&, const std::vector<foundation::URL>& urls) override {
+        for (const auto& url : urls) seen.push_back("picked " + url.path());
+        mode.dismiss();
+    }
+    void documentPickerWasCancelled(ui::UIDocumentPickerViewController&) override {
+        seen.push_back("cancelled");
+        mode.dismiss();
+    }
+};
+
+struct PickerSheet {
+    std::shared_ptr<PickerRecorder> recorder;
+    Environment<PresentationMode> presentationMode{&EnvironmentValues::presentationMode};
+    Node body() const {
+        recorder->mode = presentationMode.get();
+        auto keep = recorder;
+        return ControllerRepresentable("DocumentPicker", [keep]() -> std::shared_ptr<ui::UIViewController> {
+            auto picker = std::make_shared<ui::UIDocumentPickerViewController>(std::vector<std::string>{"com.adobe.pdf"}, true);
+            picker->delegate = keep;
+            return picker;
+        });
+    }
+};
+
+struct Uploader {
+    State<bool> picking{false};
+    std::shared_ptr<PickerRecorder> recorder;
+    Node body() const {
+        auto p = picking;
+        auto r = recorder;
+        return Button("upload", [p] { p.set(true); })
+            .accessibilityIdentifier("upload")
+            .sheet(p.binding(), [r] { return Node(PickerSheet{r}); });
+    }
+};
+
+}  // namespace
+
+TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommands) {
+    auto recorder = std::make_shared<PickerRecorder>();
+    show(Node(Uploader{.recorder = recorder}));
+    std::ostringstream out;
+    CommandInterpreter interpreter{driver, out};
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("views-picker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "my cv.pdf") << "%PDF-1.4";
+    ::setenv("KESTROVA_PICKER_TEST_DIR", folder.c_str(), 1);
+
+    driver.tap(driver.get("upload"));
+    ASSERT_TRUE(driver.documentPicker());
+    EXPECT_FALSE(std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(driver.topController())) << "inside the sheet";
+    EXPECT_THROW(interpreter.execute("document \"$KESTROVA_PICKER_TEST_DIR/missing.pdf\""), DriverError);
+    EXPECT_THROW(interpreter.execute("document \"$KESTROVA_PICKER_UNSET_DIR/my cv.pdf\""), DriverError);
+    EXPECT_TRUE(recorder->seen.empty()) << "a file that is not there cannot be picked";
+    interpreter.execute("document \"${KESTROVA_PICKER_TEST_DIR}/my cv.pdf\"");
+    EXPECT_THAT(recorder->seen, ElementsAre("picked " + (folder / "my cv.pdf").string()));
+    EXPECT_FALSE(driver.documentPicker());
+    EXPECT_TRUE(driver.exists("upload")) << "the sheet closed";
+
+    driver.tap(driver.get("upload"));
+    interpreter.execute("done");
+    EXPECT_THAT(recorder->seen, ElementsAre("picked " + (folder / "my cv.pdf").string(), "cancelled"));
+    EXPECT_FALSE(driver.documentPicker());
+    EXPECT_THROW(driver.pickDocuments({foundation::URL::fileURLWithPath((folder / "my cv.pdf").string())}), DriverError);
+    ::unsetenv("KESTROVA_PICKER_TEST_DIR");
+    std::filesystem::remove_all(folder);
+}

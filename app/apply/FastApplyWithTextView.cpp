@@ -1,0 +1,83 @@
+#include "app/apply/FastApplyWithTextView.h"
+
+#include <limits>
+
+#include "app/apply/ApplicationResumeView.h"
+#include "app/apply/TwoClicksApplyView.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "clients/Localization/Localization.h"
+#include "platform/lumaform/Components.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using namespace views;
+
+namespace {
+
+// The message as saved, or the placeholder; the card keeps its height whatever the length.
+Node messageCard(const std::shared_ptr<FastApplyWithTextViewModel>& model) {
+    const auto& content = model->content.get();
+    const std::string text = content.isMessage()
+                                 ? *content.text
+                                 : AppEnvironment::current().localization->localize("simplified_job_application_recruiter_message_placeholder");
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    Node label = TextVerbatim(text)
+                     .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2)))
+                     .foregroundColor(lumaform::designColor(content.isMessage() ? 7 : 8))
+                     .frame(Node::FrameLimits{.maxWidth = infinity, .alignment = Alignment::leading})
+                     .frame(std::nullopt, 224, Alignment::top)
+                     .multilineTextAlignment(Alignment::leading)
+                     .padding(lumaform::LumaformConstant::defaultPadding)
+                     .background(lumaform::designColor(13))
+                     .overlay(RoundedRectangle(lumaform::LumaformConstant::cornerRadius)
+                                  .apply(stroke(lumaform::designColor(14), 1)));
+    return accessibilityIdentifier(Button(std::move(label), [model] { model->presentMessageInput(); }),
+                                   AccessibilityIdentifier::jobApplication(AccessibilityIdentifier::JobApplicationIdentifier::messageButton));
+}
+
+}  // namespace
+
+Node FastApplyWithTextView::body() const {
+    auto model = viewModel.get();
+    std::vector<Node> form;
+    if (const auto& banner = model->alertBannerViewModel.get()) form.push_back(lumaform::AlertBannerView(*banner));
+    form.push_back(Node(ApplicationResumeView{}).environmentObject(model->resumeViewModel.get()));
+    form.push_back(Divider().padding(Edge::vertical, 6));
+    form.push_back(TextVerbatim(model->messageSubtitle)
+                       .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
+                       .fixedSize(false, true)
+                       .multilineTextAlignment(Alignment::leading)
+                       .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading}));
+    form.push_back(messageCard(model));
+    Node button = accessibilityIdentifier(
+        lumaform::MainButton(model->applyButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                             bind(model, &FastApplyWithTextViewModel::isLoading), lumaform::LumaformColor(12),
+                             [model] { model->apply(); })
+            .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity()))
+            .disabled(!model->applyButtonEnabled.get())
+            .apply(lumaform::BottomButtonContainerViewModifier()),
+        AccessibilityIdentifier::jobApplication(AccessibilityIdentifier::JobApplicationIdentifier::applyButton));
+    return VStack(Alignment::center, 0,
+                  {ScrollView(VStack(Alignment::center, 12, std::move(form)).padding(lumaform::LumaformConstant::defaultPadding)),
+                   std::move(button)})
+        .apply(lumaform::applyBackgroundStyle())
+        .onAppear([model] { model->trackScreenViewed(); });
+}
+
+Node FastApplyWithTextViewContainer::body() const {
+    auto model = viewModel.get();
+    return Node(FastApplyWithTextView{})
+        .navigationTitle(model->title)
+        .navigationBarTitleDisplayMode("inline")
+        .sheet(applicationSheetPresented(model, &FastApplyWithTextViewModel::sheet), [model] {
+            const auto& sheet = model->sheet.get();
+            return sheet ? applicationSheetContent(*sheet) : EmptyView();
+        });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,86 @@
+#include "app/apply/FastApplyWithTextViewModel.h"
+
+#include <tuple>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobService.h"
+#include "app/apply/ApplicationMessageInputViewModel.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& applicationData)
+    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
+      jobAdId(applicationData.jobAdId),
+      contentContext(applicationContentContext(applicationData)) {
+    const auto& env = AppEnvironment::current();
+    title = env.localization->localize("simplified_job_application_view_title");
+    applyButtonTitle = env.localization->localize("job_application_apply_button_title");
+    messageSubtitle = env.localization->localize("simplified_job_application_recruiter_message_subtitle");
+    didFinish = didFinishSubject_.eraseToAnyPublisher();
+
+    const auto block = resumeViewModel.get();
+    block->didFail.sink([this](const std::optional<lumaform::AlertBannerViewModel>& banner) { alertBannerViewModel.set(banner); })
+        .store(cancellables_);
+    block->sheet.publisher().sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); }).store(cancellables_);
+
+    auto hasResume = env.sessionManager->publisher
+                         .filter([](const Session& session) { return session.state.profile().has_value(); })
+                         .map([](const Session& session) { return *session.state.profile(); })
+                         .removeDuplicates()
+                         .map([](const UserProfile& profile) { return profile.resume.has_value(); });
+    auto hasMessage = content.publisher().map([](const ContentType& value) { return value.isMessage(); });
+    hasResume.combineLatest(hasMessage)
+        .sink([this](const std::tuple<bool, bool>& inputs) {
+            const auto [resume, message] = inputs;
+            screenContext = fastApplyScreenContext(resume, message);
+            applyButtonEnabled.set(resume && message);
+        })
+        .store(cancellables_);
+}
+
+void FastApplyWithTextViewModel::presentMessageInput() {
+    const auto& current = content.get();
+    auto editor = std::make_shared<ApplicationMessageInputViewModel>(current.text.value_or(""));
+    messageInputCancellable_ = editor->didSave.sink([this](const std::string& text) {
+        content.set(text.empty() ? ContentType::placeholder() : ContentType::message(text));
+    });
+    sheet.set(ApplicationSheet::messageInput(editor));
+}
+
+void FastApplyWithTextViewModel::apply() {
+    const auto message = content.get().text;
+    // A second tap while the application is on its way would send it twice.
+    if (!message || isLoading.get()) return;
+    const auto& env = AppEnvironment::current();
+    alertBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
+    env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
+    env.services->jobs.fastApply(jobAdId, FastApplyFormat::text(*message))
+        .receiveOn(env.scheduler)
+        .sink(
+            [this](const reactive::Completion<JobServiceError>& completion) {
+                isLoading.set(false);
+                if (completion.isFailure()) {
+                    alertBannerViewModel.set(lumaform::AlertBannerViewModel(
+                        AppEnvironment::current().localization->localize("technical_error_message"), 0));
+                    return;
+                }
+                postDidApplyJob(jobAdId);
+                didFinishSubject_.send();
+            },
+            [](const reactive::Unit&) {})
+        .store(cancellables_);
+}
+
+void FastApplyWithTextViewModel::trackScreenViewed() {
+    AppEnvironment::current().analytics->track(
+        TrackingEvent::screenViewed("internal_application", rawValue(screenContext), contentContext));
+}
+
+}  // namespace kestrova

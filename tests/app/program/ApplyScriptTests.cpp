@@ -1,0 +1,88 @@
+// Applying end to end: the built program takes the demo student from a feed card to the offer's
+// details, saves it, finds it among the saved jobs, applies with a resume picked from a file, and
+// finds it among the applied jobs, against a fresh local platform.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Data.h"
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+// The first offer of the demo student's feed: a two-click application.
+constexpr const char* kFirstOffer = "Graduate Production and quality";
+constexpr const char* kResumeName = "Camille Roussel CV.pdf";
+
+class ApplyScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // The demo student's profile loses its resume on the platform, through the platform's own
+    // calls, so that applying asks for one.
+    void removeDemoResume() {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
+        const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                         "application/json");
+        ASSERT_TRUE(session && session->status == 200);
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto deleted = client.Post("/kestrova.mobile.v1/MobileService/ResumeDelete",
+                                         httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, "{}", "application/json");
+        ASSERT_TRUE(deleted && deleted->status == 200);
+        ASSERT_FALSE(nlohmann::json::parse(deleted->body).contains("resume")) << deleted->body;
+    }
+    // The section of the output from the screen printed after `command`.
+    static std::string screenAfter(const ProgramRun& run, const std::string& command) {
+        const auto at = run.output.find("> " + command);
+        if (at == std::string::npos) return "";
+        const auto screen = run.output.find("> screen", at);
+        if (screen == std::string::npos) return "";
+        const auto next = run.output.find("\n> ", screen + 1);
+        return run.output.substr(screen, next == std::string::npos ? std::string::npos : next - screen);
+    }
+};
+
+TEST_F(ApplyScriptTest, AnOfferSavedFromItsDetailsIsAppliedToWithAResumePickedFromAFile) {
+    removeDemoResume();
+    const auto resume = platform.home() / kResumeName;
+    std::string bytes = "%PDF-1.4\n% a one-page resume\n";
+    std::ofstream(resume, std::ios::binary) << bytes;
+
+    const ProgramRun run = runProgram({"--script", script("apply.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    EXPECT_NE(screenAfter(run, "wait-for \"Graduate Production and quality\"").find("<Saved>"), std::string::npos) << run.output;
+    const auto uploaded = screenAfter(run, "wait-for \"Camille Roussel CV.pdf\"");
+    EXPECT_NE(uploaded.find("Send my application"), std::string::npos) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for job_application_congratulation_close_button_title").find("Your application is on its way!"),
+              std::string::npos)
+        << run.output;
+    const auto applied = programtest::lastScreen(run);
+    EXPECT_NE(applied.find("<Applied>"), std::string::npos) << applied;
+    EXPECT_NE(applied.find(kFirstOffer), std::string::npos) << applied;
+
+    // What reached the platform: the save, the resume as picked, then the application.
+    const auto saves = platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd");
+    ASSERT_EQ(saves.size(), 1u);
+    const auto savedId = nlohmann::json::parse(saves[0].body).value("job_ad_id", "");
+    EXPECT_FALSE(savedId.empty()) << saves[0].body;
+    const auto uploads = platform.server().requests("/kestrova.mobile.v1/MobileService/ResumeUpload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(uploads[0].body),
+              (nlohmann::json{{"file_name", kResumeName}, {"file_content", foundation::Data::fromString(bytes).base64EncodedString()}}));
+    const auto applications = platform.server().requests("/kestrova.mobile.v2/MobileService/FastApply");
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0].status, 200);
+    EXPECT_EQ(nlohmann::json::parse(applications[0].body), (nlohmann::json{{"job_ad_id", savedId}}))
+        << "a two-click application carries the offer alone";
+}
+
+}  // namespace
