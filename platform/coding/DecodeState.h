@@ -141,9 +141,9 @@ private:
             a = static_cast<unsigned char>(p[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 8;
             b = static_cast<unsigned char>(p[n / 2]);
         }
-        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n;
-        h ^= h >> 29;
-        return static_cast<std::size_t>((h * 0xBF58476D1CE4E5B9ull) >> 56);
+        // One multiplication: the look-up waits on this for every member.
+        const std::uint64_t h = (a ^ (b << 29 | b >> 35) ^ n) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 56);
     }
 
     std::unique_ptr<Slot[]> slots_;
