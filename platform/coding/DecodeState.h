@@ -141,9 +141,9 @@ private:
             a = static_cast<unsigned char>(p[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 8;
             b = static_cast<unsigned char>(p[n / 2]);
         }
-        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n;
-        h ^= h >> 29;
-        return static_cast<std::size_t>((h * 0xBF58476D1CE4E5B9ull) >> 56);
+        // One multiplication: the look-up waits on this for every member.
+        const std::uint64_t h = (a ^ (b << 29 | b >> 35) ^ n) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 56);
     }
 
     std::unique_ptr<Slot[]> slots_;
@@ -237,21 +237,31 @@ public:
     }
 };
 
+// The kind of each element type, by the type's character (the library's own values): a look-up
+// rather than a branch per member, whose types vary from one member to the next.
+struct KindTable {
+    JsonKind kinds[128];
+    constexpr KindTable() : kinds{} {
+        using Type = simdjson::dom::element_type;
+        auto set = [&](Type type, JsonKind kind) { kinds[static_cast<unsigned char>(type) & 127u] = kind; };
+        set(Type::ARRAY, JsonKind::array);
+        set(Type::OBJECT, JsonKind::object);
+        set(Type::INT64, JsonKind::signedInteger);
+        set(Type::UINT64, JsonKind::unsignedInteger);
+        set(Type::DOUBLE, JsonKind::floating);
+        set(Type::STRING, JsonKind::string);
+        set(Type::BOOL, JsonKind::boolean);
+        set(Type::NULL_VALUE, JsonKind::null);
+    }
+};
+inline constexpr KindTable kKindTable{};
+
 inline Node makeNode(simdjson::dom::element element) {
     static_assert(sizeof(simdjson::dom::element) == sizeof(Node::raw));
     static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
     Node node;
     std::memcpy(node.raw, &element, sizeof(node.raw));
-    switch (element.type()) {
-        case simdjson::dom::element_type::ARRAY: node.kind = JsonKind::array; break;
-        case simdjson::dom::element_type::OBJECT: node.kind = JsonKind::object; break;
-        case simdjson::dom::element_type::INT64: node.kind = JsonKind::signedInteger; break;
-        case simdjson::dom::element_type::UINT64: node.kind = JsonKind::unsignedInteger; break;
-        case simdjson::dom::element_type::DOUBLE: node.kind = JsonKind::floating; break;
-        case simdjson::dom::element_type::STRING: node.kind = JsonKind::string; break;
-        case simdjson::dom::element_type::BOOL: node.kind = JsonKind::boolean; break;
-        case simdjson::dom::element_type::NULL_VALUE: node.kind = JsonKind::null; break;
-    }
+    node.kind = kKindTable.kinds[static_cast<unsigned char>(element.type()) & 127u];
     return node;
 }
 
