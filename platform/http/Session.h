@@ -51,7 +51,9 @@ public:
                                        Completion completion);
 
     const SessionConfiguration& configuration() const { return configuration_; }
-    // The session's private serial queue, where adapt and retry run.
+    // The session's private serial queue, where adapt and retry run. When it is idle the thread
+    // that resumes a task, or the transfer thread with an answer for the retry, runs that work
+    // as the queue instead of waking the queue's own thread.
     const dispatch::DispatchQueue& queue() const { return queue_; }
 
     class Impl;

@@ -175,16 +175,22 @@ TEST(DispatchQueueTest, RunIfIdleLendsTheCallersThreadOnlyToAnIdleSerialQueue) {
     // From the queue's own work: never inline (it would break the order).
     EXPECT_FALSE(queue.sync([&] { return queue.runIfIdle([] {}); }));
 
-    // Work queued while the caller's thread holds the queue runs after it, on the queue.
+    // Work queued while the caller's thread holds the queue runs after it, on the queue. The
+    // queue's thread may still be leaving the work sync() waited for: lent once it is idle.
     std::vector<int> order;  // touched only as the queue
     std::promise<bool> laterOnQueue;
-    EXPECT_TRUE(queue.runIfIdle([&] {
-        queue.async([&] {
-            order.push_back(2);
-            laterOnQueue.set_value(std::this_thread::get_id() != caller);
+    bool lent = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         !lent && std::chrono::steady_clock::now() < deadline; std::this_thread::yield()) {
+        lent = queue.runIfIdle([&] {
+            queue.async([&] {
+                order.push_back(2);
+                laterOnQueue.set_value(std::this_thread::get_id() != caller);
+            });
+            order.push_back(1);
         });
-        order.push_back(1);
-    }));
+    }
+    ASSERT_TRUE(lent);
     auto later = laterOnQueue.get_future();
     ASSERT_EQ(later.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(later.get());
