@@ -57,14 +57,23 @@ reactive::AnyPublisher<ToggleMap, reactive::Never> FeatureFlagClient::fetchToggl
 
 void FeatureFlagClient::startFetch() {
     std::weak_ptr<FeatureFlagClient> weak = weak_from_this();
-    // Replacing the handle cancels a fetch still in flight.
-    fetchSubscription_ = fetchToggles(context_).sink([weak](ToggleMap map) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto replacement = std::make_shared<const ToggleMap>(std::move(map));
-        std::lock_guard lock(self->togglesMutex_);
-        self->toggles_.swap(replacement);
-    });
+    std::optional<reactive::AnyCancellable> previous;
+    {
+        // The context read and the slot written in one step: of two callers, the later one's
+        // fetch (with the newer context) is the one kept. The request goes out asynchronously,
+        // so nothing calls back into this object while the lock is held.
+        std::lock_guard lock(fetchMutex_);
+        previous = std::move(fetchSubscription_);
+        fetchSubscription_ = fetchToggles(context_).sink([weak](ToggleMap map) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto replacement = std::make_shared<const ToggleMap>(std::move(map));
+            std::lock_guard lock(self->togglesMutex_);
+            self->toggles_.swap(replacement);
+        });
+    }
+    // Replacing the handle cancels a fetch still in flight, outside the lock.
+    if (previous) previous->cancel();
 }
 
 void FeatureFlagClient::startPooling() {
@@ -78,8 +87,13 @@ void FeatureFlagClient::startPooling() {
 void FeatureFlagClient::stopPooling() {
     if (timerSubscription_) timerSubscription_->cancel();
     timerSubscription_.reset();
-    if (fetchSubscription_) fetchSubscription_->cancel();
-    fetchSubscription_.reset();
+    std::optional<reactive::AnyCancellable> fetch;
+    {
+        std::lock_guard lock(fetchMutex_);
+        fetch = std::move(fetchSubscription_);
+        fetchSubscription_.reset();
+    }
+    if (fetch) fetch->cancel();
 }
 
 std::optional<Toggle> FeatureFlagClient::toggle(const std::string& name) const {
@@ -113,9 +127,12 @@ Variant FeatureFlagClient::getVariant(ABTesting::Key key) {
 }
 
 void FeatureFlagClient::updateContext(const std::vector<ABTesting::Context>& contexts) {
-    for (const auto& context : contexts) {
-        const char* entry = context.kind == ABTesting::Context::Kind::userId ? "userId" : "school_id";
-        context_.insert_or_assign(entry, lowercased(context.id));
+    {
+        std::lock_guard lock(fetchMutex_);
+        for (const auto& context : contexts) {
+            const char* entry = context.kind == ABTesting::Context::Kind::userId ? "userId" : "school_id";
+            context_.insert_or_assign(entry, lowercased(context.id));
+        }
     }
     startFetch();
 }

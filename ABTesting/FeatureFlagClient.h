@@ -7,7 +7,9 @@
 //   whole answer.
 // - A second startPooling without stopPooling restarts the metrics timer's phase: the next report
 //   comes 60 seconds after the latest start.
-// - The context map and both subscription slots belong to the main thread.
+// - The context map and the fetch slot are guarded by a mutex of their own: the launch decision
+//   signs the student in (and so updates the context) on the network's queue while the scene
+//   starts pooling on the main thread. The metrics timer's slot belongs to the main thread.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +57,7 @@ private:
     Network network_;
     ABTestingConfiguration configuration_;
     std::shared_ptr<AnalyticsType> analytics_;
+    std::mutex fetchMutex_;  // context_ and fetchSubscription_
     std::map<std::string, std::string> context_;
     mutable std::mutex togglesMutex_;
     std::shared_ptr<const ToggleMap> toggles_;

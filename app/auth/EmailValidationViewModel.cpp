@@ -111,10 +111,10 @@ void EmailValidationViewModel::resendEmail() {
     auto request =
         env.tokenKeychainAccessor->getToken()
             .mapError([](const KeychainAccessorError& error) { return FlowFailure::fromKeychain(error); })
-            .flatMap([](const TokenData& token) {
-                const auto& current = AppEnvironment::current();
-                current.analytics->track(TrackingEvent::resendValidationLink());
-                return current.services->account.sendConfirmationEmail(token.accessToken)
+            // The clients of this call: the token may be read off the main thread.
+            .flatMap([analytics = env.analytics, services = env.services](const TokenData& token) {
+                analytics->track(TrackingEvent::resendValidationLink());
+                return services->account.sendConfirmationEmail(token.accessToken)
                     .mapError([](const SendConfirmationEmailError& error) {
                         switch (error.kind()) {
                             case SendConfirmationEmailError::Kind::rateLimited:
@@ -166,11 +166,12 @@ void EmailValidationViewModel::signinUser() {
     auto relogin =
         env.tokenKeychainAccessor->getToken()
             .mapError([](const KeychainAccessorError& error) { return FlowFailure::fromKeychain(error); })
-            .flatMap([service](const TokenData& token) {
+            .flatMap([service, services = env.services](const TokenData& token) {
                 return service->tokenToSession(TokenToSessionForm{token.accessToken})
                     .mapError([](const TokenToSessionError&) { return FlowFailure{}; })
-                    .flatMap([](const reactive::Unit&) {
-                        return AppEnvironment::current().services->userProfile.getProfile().mapError(
+                    // On the network's queue: the services of this call, not the shared value then.
+                    .flatMap([services](const reactive::Unit&) {
+                        return services->userProfile.getProfile().mapError(
                             [](const UserProfileServiceError&) { return FlowFailure{}; });
                     });
             });

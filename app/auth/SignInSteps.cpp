@@ -10,7 +10,10 @@
 namespace kestrova {
 
 void signInEverywhere(const UserProfile& profile, bool trackAttributionSignIn) {
-    const auto& env = AppEnvironment::current();
+    signInEverywhere(AppEnvironment::current(), profile, trackAttributionSignIn);
+}
+
+void signInEverywhere(const AppEnvironment& env, const UserProfile& profile, bool trackAttributionSignIn) {
     env.sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::login});
     env.analytics->update(AnalyticsTraits::userId, profile.userId.uuidString());
     env.analytics->update(AnalyticsTraits::schoolId, profile.school.uuid.uuidString());

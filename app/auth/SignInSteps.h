@@ -6,6 +6,11 @@
 
 namespace kestrova {
 
+struct AppEnvironment;
+
 void signInEverywhere(const UserProfile& profile, bool trackAttributionSignIn);
+// The same with the clients of `env`: for a caller off the main thread, which holds the
+// environment that was current when its work began (the shared value may be replaced meanwhile).
+void signInEverywhere(const AppEnvironment& env, const UserProfile& profile, bool trackAttributionSignIn);
 
 }  // namespace kestrova

@@ -139,15 +139,15 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
     std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
     auto outcomes = oneOutcome(
         env.services->account.retrieveSession(url, state, std::nullopt)
-            .flatMap([](const RetrieveSessionResponse& response)
+            // On the network's queue: the services of this call, not the shared value then.
+            .flatMap([services = env.services](const RetrieveSessionResponse& response)
                          -> reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> {
                 if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
                     return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt,
                                                           response.userInfo(), response.school(), std::nullopt})
                         .setFailureType<RetrieveSessionError>();
                 }
-                return AppEnvironment::current()
-                    .services->userProfile.getProfile()
+                return services->userProfile.getProfile()
                     .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
                     .map([](const UserProfile& profile) {
                         return SessionOutcome{SessionOutcome::Kind::profile, profile, {}, {}, {}};

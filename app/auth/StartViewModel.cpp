@@ -33,14 +33,17 @@ using Decision = StartViewModel::Decision;
 // The system on which the program runs asks for tracking authorisation itself.
 constexpr bool kSystemAsksTrackingAuthorization = true;
 
-AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionResult(const RetrieveSessionResponse& response) {
+// The session steps below run on the queue on which the services answer. They use the environment
+// that was current when launch() began, never the shared value at that later moment: it may have
+// been replaced, or freed with a test's scope, in between.
+AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionResult(const RetrieveSessionResponse& response,
+                                                                     const AppEnvironment& env) {
     if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
         return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt, response.userInfo(),
                                              response.school(), std::nullopt})
             .setFailureType<RetrieveSessionError>();
     }
-    return AppEnvironment::current()
-        .services->userProfile.getProfile()
+    return env.services->userProfile.getProfile()
         .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
         .map([](const UserProfile& profile) {
             return SessionOutcome{SessionOutcome::Kind::profile, profile, std::nullopt, std::nullopt, std::nullopt};
@@ -68,8 +71,7 @@ bool isUnanswered(const RetrieveSessionError& error) {
     }
 }
 
-Decision decideNavigationAction(const SessionOutcome& outcome) {
-    const auto& env = AppEnvironment::current();
+Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironment& env) {
     switch (outcome.kind) {
         case SessionOutcome::Kind::failure: {
             const auto& error = *outcome.error;
@@ -99,7 +101,7 @@ Decision decideNavigationAction(const SessionOutcome& outcome) {
     }
     const UserProfile& profile = *outcome.profile;
     if (!profile.isFullySignedUp) return {LaunchAction::launchSsoActivationMonolith(profile)};
-    signInEverywhere(profile, false);
+    signInEverywhere(env, profile, false);
     if (!profile.school.intranet || profile.school.hasSso) return {LaunchAction::launchMainFlow()};
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
         return {LaunchAction::launchOnboardingFlow()};
@@ -107,15 +109,16 @@ Decision decideNavigationAction(const SessionOutcome& outcome) {
     return {LaunchAction::launchMainFlow()};
 }
 
-void handleTrackingAuthorization(AttributionClient::TrackingAuthorizationStatus status) {
-    AppEnvironment::current().attributionClient->start();
+// On the queue on which the attribution client answers the prompt.
+void handleTrackingAuthorization(const AppEnvironment& env, AttributionClient::TrackingAuthorizationStatus status) {
+    env.attributionClient->start();
     switch (status) {
         case AttributionClient::TrackingAuthorizationStatus::restricted:
         case AttributionClient::TrackingAuthorizationStatus::denied:
-            saveThirdPartyConsent(false);
+            saveThirdPartyConsent(env, false);
             break;
         case AttributionClient::TrackingAuthorizationStatus::authorized:
-            saveThirdPartyConsent(true);
+            saveThirdPartyConsent(env, true);
             break;
         case AttributionClient::TrackingAuthorizationStatus::notDetermined:
             break;
@@ -123,12 +126,27 @@ void handleTrackingAuthorization(AttributionClient::TrackingAuthorizationStatus 
 }
 
 void requestTrackingConsent(bool shouldAsk) {
-    const auto& attribution = *AppEnvironment::current().attributionClient;
+    const auto& env = AppEnvironment::current();
+    const auto& attribution = *env.attributionClient;
     const auto status = attribution.trackingAuthorizationStatus();
     switch (status) {
-        case AttributionClient::TrackingAuthorizationStatus::notDetermined:
-            attribution.requestTrackingAuthorization(handleTrackingAuthorization);
+        case AttributionClient::TrackingAuthorizationStatus::notDetermined: {
+            // The answer comes later, on the client's queue: it goes to the clients of now. The
+            // attribution client, which may keep this completion until the prompt is answered, is
+            // held weakly so that the two do not keep each other alive.
+            auto held = std::make_shared<AppEnvironment>(env);
+            std::weak_ptr<AttributionClient> client = held->attributionClient;
+            held->attributionClient.reset();
+            attribution.requestTrackingAuthorization(
+                [held, client](AttributionClient::TrackingAuthorizationStatus answer) {
+                    auto attributionClient = client.lock();
+                    if (!attributionClient) return;
+                    AppEnvironment answering = *held;
+                    answering.attributionClient = std::move(attributionClient);
+                    handleTrackingAuthorization(answering, answer);
+                });
             return;
+        }
         case AttributionClient::TrackingAuthorizationStatus::restricted:
         case AttributionClient::TrackingAuthorizationStatus::denied:
             attribution.start();
@@ -166,9 +184,14 @@ void StartViewModel::launch() {
     reactive::PassthroughSubject<RetrieveSessionResponse, RetrieveSessionError> sessionSubject;
     auto session = sessionSubject.eraseToAnyPublisher();
 
+    // This launch's environment, for the steps that run on the network's queue.
+    auto launchEnvironment = std::make_shared<const AppEnvironment>(env);
     auto decisions =
-        oneOutcome(session.flatMap([](const RetrieveSessionResponse& response) { return loadSessionResult(response); }))
-            .map([](const SessionOutcome& outcome) { return decideNavigationAction(outcome); });
+        oneOutcome(session.flatMap([launchEnvironment](const RetrieveSessionResponse& response) {
+            return loadSessionResult(response, *launchEnvironment);
+        })).map([launchEnvironment](const SessionOutcome& outcome) {
+            return decideNavigationAction(outcome, *launchEnvironment);
+        });
 
     std::weak_ptr<StartViewModel> weak = weak_from_this();
     cancellables.push_back(version.zip(decisions).receiveOn(env.scheduler).sink(

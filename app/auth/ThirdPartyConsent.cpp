@@ -31,8 +31,9 @@ bool shouldAskThirdPartyConsent() {
     return months && *months > 11;
 }
 
-void saveThirdPartyConsent(bool isEnabled) {
-    const auto& env = AppEnvironment::current();
+void saveThirdPartyConsent(bool isEnabled) { saveThirdPartyConsent(AppEnvironment::current(), isEnabled); }
+
+void saveThirdPartyConsent(const AppEnvironment& env, bool isEnabled) {
     env.userDefaults->setBool(isEnabled, KeyValueStorage::Key::adjustTrackingConsent);
     env.attributionClient->trackThirdPartySharing(isEnabled);
     // The measurement consent is the student's decision too, never a standing yes.

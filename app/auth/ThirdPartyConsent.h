@@ -14,6 +14,8 @@
 
 namespace kestrova {
 
+struct AppEnvironment;
+
 // Posted on the default notification center, no sender, after every save on the consent screen.
 const std::string& thirdPartyConsentDidSaveNotification();
 
@@ -23,6 +25,9 @@ bool shouldAskThirdPartyConsent();
 // Stores the decision and its date, tells the attribution client (data sharing and measurement
 // consent both follow the decision) and tracks it.
 void saveThirdPartyConsent(bool isEnabled);
+// The same with the clients of `env`: for a caller off the main thread, which holds the
+// environment that was current when its work began.
+void saveThirdPartyConsent(const AppEnvironment& env, bool isEnabled);
 
 class ThirdPartyConsentViewModel : public reactive::ObservableObject {
 public:

@@ -52,9 +52,10 @@ AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
     this->window->addGestureRecognizer(recognizer);
 
     auto& environment = AppEnvironment::current();
+    // Records arrive on the attribution client's queue: they go to the analytics of now, not to
+    // whatever the shared value holds then.
     environment.attributionClient->didAttributionChanged
-        .sink([](const Attribution& attribution) {
-            const auto& analytics = AppEnvironment::current().analytics;
+        .sink([analytics = environment.analytics](const Attribution& attribution) {
             if (!analytics) return;
             // The SDK's record has no click label or advertising id: those stay absent.
             analytics->track(TrackingEvent::acquisitionAttribution(

@@ -1,6 +1,7 @@
 // The live client against the local proxy: what it asks, what it answers, what it tracks.
 #include <cctype>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/ABTesting/FeatureFlagTestSupport.h"
 
@@ -260,6 +261,27 @@ TEST_F(FeatureFlagTest, ANewFetchCancelsTheOneInFlight) {
 
     EXPECT_EQ(watch->startedCount(kTogglePath), 2u);
     EXPECT_EQ(client.getVariant(Key::pushNotificationPrompt).name, "display_from_the_feed");
+}
+
+TEST_F(FeatureFlagTest, ContextUpdatesFromAnotherThreadMeetPoolingOnTheMainThread) {
+    // The launch decision signs the student in on the network's queue while the scene starts and
+    // stops pooling on the main thread: both replace the fetch in flight.
+    const auto user = *foundation::UUID::fromString("D1B2C3D4-0000-4000-8000-00000000000D");
+    const auto school = *foundation::UUID::fromString("E1B2C3D4-0000-4000-8000-00000000000E");
+    defineToggles(pushPromptDefinition("display_from_the_feed",
+                                       json::array({{{"context_name", "userId"}, {"values", {lower(user)}}}})));
+    auto client = makeClient();
+    std::thread network([&client, user, school] {
+        for (int i = 0; i < 40; ++i) client.updateContext({Context::userId(user), Context::schoolId(school)});
+    });
+    for (int i = 0; i < 40; ++i) {
+        client.startPooling();
+        client.stopPooling();
+    }
+    network.join();
+    client.updateContext({});
+    // The fetch kept last carries the student: the toggle that is on for them alone comes on.
+    EXPECT_TRUE(mainQueue.runUntil([&] { return client.isEnabled(Key::pushNotificationPrompt, false); }, 30));
 }
 
 TEST_F(FeatureFlagTest, EveryEvaluationIsTrackedAsAnImpression) {

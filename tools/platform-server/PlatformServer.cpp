@@ -178,6 +178,7 @@ public:
         {
             std::lock_guard lock(arrivalMutex);
             ++arrivals[req.path];
+            arrivalTimes[&req] = std::chrono::steady_clock::now();
         }
         arrived.notify_all();
         auto fault = faults.take(req.path);
@@ -249,8 +250,16 @@ public:
         arrived.notify_all();
     }
 
-    static LoggedRequest entryFor(const httplib::Request& req, int status) {
+    LoggedRequest entryFor(const httplib::Request& req, int status) {
         LoggedRequest entry;
+        entry.answeredAt = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(arrivalMutex);
+            if (auto found = arrivalTimes.find(&req); found != arrivalTimes.end()) {
+                entry.arrivedAt = found->second;
+                arrivalTimes.erase(found);
+            }
+        }
         entry.method = req.method;
         entry.path = req.path;
         for (const auto& [k, v] : req.params) entry.query.emplace(k, v);
@@ -279,6 +288,7 @@ public:
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
+    std::map<const httplib::Request*, std::chrono::steady_clock::time_point> arrivalTimes;  // by the request in flight
     std::map<std::string, std::size_t> answers;  // handled, state changed, answer about to leave
     std::thread thread;
     std::atomic<bool> listenEnded{false};

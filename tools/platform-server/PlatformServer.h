@@ -32,6 +32,10 @@ struct LoggedRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     int status = 0;  // 0 when the connection was cut before an answer
+    // When its headers were read and when its answer was ready (or the connection cut): which
+    // requests a client had in flight together.
+    std::chrono::steady_clock::time_point arrivedAt{};
+    std::chrono::steady_clock::time_point answeredAt{};
 
     // First header of that name, compared without regard to case.
     std::optional<std::string> header(const std::string& name) const;

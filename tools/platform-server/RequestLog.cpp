@@ -32,6 +32,12 @@ void RequestLog::record(LoggedRequest entry) {
         for (const auto& [k, v] : entry.headers) headers[k] = v;
         nlohmann::json line = {{"method", entry.method}, {"path", entry.path}, {"query", query},
                                {"headers", headers},     {"body", entry.body}, {"status", entry.status}};
+        // The steady clock in microseconds: comparable with other processes' on this machine.
+        const auto micros = [](std::chrono::steady_clock::time_point t) {
+            return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+        };
+        line["arrived_us"] = micros(entry.arrivedAt);
+        line["answered_us"] = micros(entry.answeredAt);
         file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         file_.flush();
     }

@@ -1,5 +1,10 @@
 // The launch decision against the local platform: one action per launch from the stored session,
 // the update alerts, and the offer to try again when the session could not be checked.
+#include <atomic>
+#include <functional>
+#include <map>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "AccountService/AccountService.h"
@@ -12,6 +17,7 @@
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Just.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
@@ -250,6 +256,120 @@ TEST_F(StartViewModelTest, TheTrackingPromptIsAskedHalfASecondAfterLaunchAndItsA
     model->launch();
     mainQueue.advance(0.6);
     EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"start"}));
+}
+
+TEST_F(StartViewModelTest, TheLaunchSendsItsChecksSideBySide) {
+    // Each row holds one answer back: the calls the launch runs beside it go out all the same,
+    // while the held one is still unanswered. (The profile row comes first: the scope check
+    // answers from its cache once it has had an answer.)
+    const std::string config = "/kestrova.mobile.v1/MobileService/Config";
+    const std::string session = "/api/mobile/v3/token_to_session";
+    const std::string profile = "/kestrova.mobile.v1/MobileService/GetProfile";
+    const std::string studyLevel = "/kestrova.mobile.v2/MobileService/GetUserStudyLevel";
+    const std::string scope = "/oauth2/v1/introspection";
+    struct Row {
+        std::string held;
+        std::vector<std::string> beside;
+    };
+    const std::vector<Row> rows{
+        {profile, {studyLevel, scope}},
+        {config, {session}},
+        {session, {config}},
+    };
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    auto& server = platform.server();
+    std::vector<std::shared_ptr<StartViewModel>> models;
+    for (const auto& row : rows) {
+        const auto arrived = [&](const std::string& path) { return server.requests(path).size(); };
+        const size_t heldAnswers = arrived(row.held);
+        std::map<std::string, size_t> before;
+        for (const auto& path : row.beside) before[path] = arrived(path);
+        server.injectFault({.path = row.held, .delay = std::chrono::minutes(10)});
+        models.push_back(std::make_shared<StartViewModel>());
+        models.back()->launch();
+        for (const auto& path : row.beside) {
+            EXPECT_TRUE(server.waitForAnswers(path, before[path] + 1, std::chrono::seconds(60)))
+                << path << " waited for " << row.held;
+        }
+        EXPECT_EQ(arrived(row.held), heldAnswers) << row.held << " is still held";
+        server.clearFaults();
+    }
+}
+
+// An environment that differs from the test's in every client a late answer could reach: what the
+// shared value holds after a scope ended or a client was replaced.
+struct OtherEnvironment {
+    explicit OtherEnvironment(const kestrova::AppEnvironment& base) : value(base) {
+        value.services = std::make_shared<kestrova::Services>(*base.services);
+        value.sessionManager = std::make_shared<kestrova::SessionManager>(*base.tokenKeychainAccessor);
+        value.userDefaults = std::make_shared<KeyValueStorage>(KeyValueStorage::inMemory());
+        recorders.install(value);
+    }
+    kestrova::AppEnvironment value;
+    authtest::Recorders recorders;
+};
+
+TEST_F(StartViewModelTest, ASessionAnswerThatComesLateGoesToTheEnvironmentOfItsLaunch) {
+    authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+    launch();  // the demo student's profile, for the answers below
+    const auto demo = env().sessionManager->sessionSubject.value().state.profile();
+    ASSERT_TRUE(demo.has_value());
+    const size_t signInsBefore = recorders.signIns();
+    answerVersion(kestrova::ConfigResponse::VersionStatus::updateToDate);
+    reactive::PassthroughSubject<kestrova::RetrieveSessionResponse, kestrova::RetrieveSessionError> sessionAnswer;
+    env().services->account.checkSession = [sessionAnswer] { return sessionAnswer.eraseToAnyPublisher(); };
+    auto profileLoads = std::make_shared<std::atomic<int>>(0);
+    env().services->userProfile.getProfile = [profileLoads, profile = *demo] {
+        ++*profileLoads;
+        return reactive::Just(profile).setFailureType<kestrova::UserProfileServiceError>();
+    };
+    auto model = std::make_shared<StartViewModel>();
+    subscriptions.push_back(model->navigationAction.sink([this](Action a) { actions.push_back(std::move(a)); }));
+    model->launch();
+
+    {
+        // The shared value is another one by the time the network's queue answers.
+        OtherEnvironment other(env());
+        auto otherLoads = std::make_shared<std::atomic<int>>(0);
+        other.value.services->userProfile.getProfile = [otherLoads, profile = *demo] {
+            ++*otherLoads;
+            return reactive::Just(profile).setFailureType<kestrova::UserProfileServiceError>();
+        };
+        const auto otherSessions = other.value.sessionManager;
+        kestrova::AppEnvironment::TestOverride replaced(other.value);
+        std::thread network([sessionAnswer] {
+            sessionAnswer.send(kestrova::RetrieveSessionResponse::ok());
+            sessionAnswer.send(reactive::finished);
+        });
+        network.join();
+        EXPECT_EQ(otherLoads->load(), 0) << "the profile was asked of the environment in force at the answer";
+        EXPECT_EQ(otherSessions->sessionSubject.value().state.kind(), Session::State::Kind::notDetermined);
+        EXPECT_EQ(other.recorders.signIns(), 0u);
+    }
+    EXPECT_EQ(profileLoads->load(), 1);
+    EXPECT_EQ(recorders.signIns() - signInsBefore, 1u) << "the launch's own clients sign the student in";
+    EXPECT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 15));
+    EXPECT_EQ(lastKind(), Kind::launchMainFlow);
+}
+
+TEST_F(StartViewModelTest, ATrackingAnswerThatComesLateIsSavedWithTheClientsOfItsRequest) {
+    recorders.attribution->status = kestrova::AttributionClient::TrackingAuthorizationStatus::notDetermined;
+    std::function<void(kestrova::AttributionClient::TrackingAuthorizationStatus)> prompt;
+    env().attributionClient->requestTrackingAuthorization = [&prompt](auto completion) { prompt = completion; };
+    auto model = std::make_shared<StartViewModel>();
+    model->launch();
+    mainQueue.advance(0.6);
+    ASSERT_TRUE(prompt) << "the prompt is asked half a second after the launch";
+    {
+        OtherEnvironment other(env());
+        kestrova::AppEnvironment::TestOverride replaced(other.value);
+        std::thread system([&prompt] { prompt(kestrova::AttributionClient::TrackingAuthorizationStatus::denied); });
+        system.join();
+        EXPECT_TRUE(other.recorders.attribution->all().empty());
+        EXPECT_FALSE(other.value.userDefaults->getDate(KeyValueStorage::Key::trackingConsentDate).has_value());
+    }
+    EXPECT_EQ(recorders.attribution->all(), (std::vector<std::string>{"start", "sharing:false", "measurement:false"}));
+    EXPECT_TRUE(env().userDefaults->getDate(KeyValueStorage::Key::trackingConsentDate).has_value());
 }
 
 TEST_F(StartViewModelTest, TheStartScreenShowsTheRetryAlertAndItsButtonRunsTheLaunchAgain) {

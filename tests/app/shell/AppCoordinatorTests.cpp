@@ -65,15 +65,18 @@ protected:
 };
 
 TEST_F(AppCoordinatorTest, TheStartScreenShowsInTheKeyWindowAndRunsTheLaunchDecisionOnce) {
+    // The version check's answer is held back: the launch decision's answer would replace the
+    // start screen with the landing, at whatever moment it came.
+    auto& server = platform.server();
+    server.injectFault({.path = kConfigPath, .delay = std::chrono::minutes(10)});
     startApp();
     EXPECT_EQ(window->rootViewController(), coordinator->navigationController);
     EXPECT_TRUE(window->isKeyWindow());
     EXPECT_EQ(coordinator->navigationController->viewControllers().size(), 1u);
-    // Looked for at once: the launch decision's answer replaces the start screen with the landing.
-    EXPECT_TRUE(driver.exists("ic_kestrova"));
-    ASSERT_TRUE(started(1));
+    ASSERT_TRUE(server.waitForArrivals(kConfigPath, 1, std::chrono::seconds(60)));
     mainQueue.runUntilIdle();
-    EXPECT_EQ(starts(), 1u);
+    EXPECT_TRUE(driver.exists("ic_kestrova"));
+    EXPECT_FALSE(server.waitForArrivals(kConfigPath, 2, std::chrono::milliseconds(0))) << "one launch decision";
     ASSERT_TRUE(ui::UINavigationBar::appearance().standardAppearance);
     EXPECT_EQ(ui::UINavigationBar::appearance().backgroundColor, lumaform::uiColor(13));
 }
