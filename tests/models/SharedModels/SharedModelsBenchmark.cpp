@@ -173,7 +173,8 @@ const std::string& searchAnswer(MemberOrder order) {
     return order == MemberOrder::recordOrder ? inRecordOrder : sorted;
 }
 
-// simdjson's DOM parse of the same bytes, with a parser whose buffers are already allocated.
+// simdjson's DOM parse of the same bytes in a loop of its own, with a parser whose buffers are
+// already allocated: only for comparison with the interleaved measure below (x_simdjson_apart).
 double simdjsonNanosPerParse(const std::string& text) {
     simdjson::dom::parser parser;
     const simdjson::padded_string padded(text);
@@ -190,6 +191,11 @@ double simdjsonNanosPerParse(const std::string& text) {
     return std::chrono::duration<double, std::nano>(elapsed).count() / runs;
 }
 
+// Each iteration times one simdjson parse and then one decode of the same bytes, so that both see
+// the same machine load and the same caches (the parse after the previous decode's records, the
+// decode after the parse); a baseline taken in a loop of its own at another moment drifts with the
+// load of the machine and runs with the input and its tape always hot. The previous answer is freed
+// before either is timed.
 template <class Answer>
 void decodeAnswer(benchmark::State& state, const std::string& text, std::size_t expectedAds) {
     const auto first = wireDecoder().decode<Answer>(text);
@@ -197,21 +203,37 @@ void decodeAnswer(benchmark::State& state, const std::string& text, std::size_t 
         state.SkipWithError("the generated answer lost job ads while decoding");
         return;
     }
-    const double baseline = simdjsonNanosPerParse(text);
-    auto elapsed = std::chrono::steady_clock::duration{};
+    const double apart = simdjsonNanosPerParse(text);
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    (void)parser.parse(padded);
+    auto parsing = std::chrono::steady_clock::duration{};
+    auto decoding = std::chrono::steady_clock::duration{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        auto document = parser.parse(padded);
+        benchmark::DoNotOptimize(document);
+        const auto parsed = std::chrono::steady_clock::now();
         auto answer = wireDecoder().decode<Answer>(text);
         benchmark::DoNotOptimize(answer);
-        elapsed += std::chrono::steady_clock::now() - start;
+        const auto decoded = std::chrono::steady_clock::now();
+        parsing += parsed - start;
+        decoding += decoded - parsed;
     }
-    const double perAnswer = std::chrono::duration<double, std::nano>(elapsed).count() /
-                             static_cast<double>(state.iterations());
+    const auto perRun = [&](std::chrono::steady_clock::duration total) {
+        return std::chrono::duration<double, std::nano>(total).count() / static_cast<double>(state.iterations());
+    };
+    const double perAnswer = perRun(decoding);
+    const double baseline = perRun(parsing);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["answer_bytes"] = static_cast<double>(text.size());
     state.counters["simdjson_parse_us"] = baseline / 1000.0;
     state.counters["decode_us"] = perAnswer / 1000.0;
     state.counters["x_simdjson"] = perAnswer / baseline;
+    state.counters["x_simdjson_apart"] = perAnswer / apart;
+    // 1: the text has no room for the parser's padding, so each decode copies it first (as it does
+    // for a response body that happens to have none); the baseline parses a padded copy in place.
+    state.counters["copied_for_padding"] = text.capacity() - text.size() < coding::detail::kParserPadding;
 }
 
 MemberOrder orderOf(const benchmark::State& state) { return static_cast<MemberOrder>(state.range(0)); }
