@@ -144,7 +144,13 @@ struct CurlEngine::Transfer {
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         t->lastActivity = Clock::now();
-        t->responseBody.insert(t->responseBody.end(), data, data + size * count);
+        // Room is kept after the bytes so a JSON parser that reads past the end (simdjson wants 64
+        // bytes) can parse the body where it lies instead of copying it first.
+        constexpr std::size_t kSpareAfterBody = 64;
+        auto& body = t->responseBody;
+        const std::size_t needed = body.size() + size * count + kSpareAfterBody;
+        if (body.capacity() < needed) body.reserve(std::max(needed, 2 * body.capacity()));
+        body.insert(body.end(), data, data + size * count);
         return size * count;
     }
     // Counts request body bytes going out as activity too.

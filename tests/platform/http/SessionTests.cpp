@@ -69,6 +69,21 @@ TEST_F(HttpTest, RedirectsAreFollowedOrReturnedAsTheAnswer) {
     EXPECT_EQ(platform.server().requests(kConfigPath).size(), 1u);
 }
 
+// A body whose size meets the buffer's growth exactly (powers of two) still has room after it
+// for the JSON parser's padding, so decoding it needs no copy.
+TEST_F(HttpTest, AnAnswersBodyLeavesRoomForAParserAfterIt) {
+    Session session({});
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, std::size_t{65536}, std::size_t{1u << 20}}) {
+        const std::string path = "/sized-" + std::to_string(size);
+        platform.server().injectFault({.path = path, .status = 200, .body = std::string(size, 'x')});
+        auto result = run(session, post(platform.url(path), "{}"));
+        ASSERT_FALSE(result.error) << result.error->what();
+        const auto& bytes = result.response->body.bytes();
+        EXPECT_EQ(bytes.size(), size);
+        EXPECT_GE(bytes.capacity() - bytes.size(), 64u) << size;
+    }
+}
+
 TEST_F(HttpTest, SeeOtherTurnsAPostIntoAGetAndLoopsEnd) {
     platform.server().injectFault({.path = "/see-other", .status = 303, .headers = {{"Location", "/landing"}}});
     Session session({});
