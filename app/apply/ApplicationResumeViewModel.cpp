@@ -112,4 +112,13 @@ void ApplicationResumeViewModel::fail(const std::string& key) {
     didFailSubject.send(lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0));
 }
 
+reactive::AnyPublisher<bool, reactive::Never> signedInStudentHasResume() {
+    return AppEnvironment::current()
+        .sessionManager->publisher.filter([](const Session& session) { return session.state.profile().has_value(); })
+        .map([](const Session& session) { return *session.state.profile(); })
+        .removeDuplicates()
+        .map([](const UserProfile& profile) { return profile.resume.has_value(); })
+        .eraseToAnyPublisher();
+}
+
 }  // namespace kestrova

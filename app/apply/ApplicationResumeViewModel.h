@@ -47,4 +47,8 @@ private:
     std::shared_ptr<ApplicationResumeViewModel*> self_ = std::make_shared<ApplicationResumeViewModel*>(this);
 };
 
+// Whether the signed-in student has a stored resume, once per change of the profile (none while
+// no profile is known): the apply screens enable their button on it.
+reactive::AnyPublisher<bool, reactive::Never> signedInStudentHasResume();
+
 }  // namespace kestrova

@@ -35,11 +35,7 @@ FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const Appli
         .store(cancellables_);
     block->sheet.publisher().sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); }).store(cancellables_);
 
-    auto hasResume = env.sessionManager->publisher
-                         .filter([](const Session& session) { return session.state.profile().has_value(); })
-                         .map([](const Session& session) { return *session.state.profile(); })
-                         .removeDuplicates()
-                         .map([](const UserProfile& profile) { return profile.resume.has_value(); });
+    auto hasResume = signedInStudentHasResume();
     auto hasCoverLetter = coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); });
     hasResume.combineLatest(hasCoverLetter)
         .sink([this](const std::tuple<bool, bool>& inputs) {

@@ -29,11 +29,7 @@ FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& ap
         .store(cancellables_);
     block->sheet.publisher().sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); }).store(cancellables_);
 
-    auto hasResume = env.sessionManager->publisher
-                         .filter([](const Session& session) { return session.state.profile().has_value(); })
-                         .map([](const Session& session) { return *session.state.profile(); })
-                         .removeDuplicates()
-                         .map([](const UserProfile& profile) { return profile.resume.has_value(); });
+    auto hasResume = signedInStudentHasResume();
     auto hasMessage = content.publisher().map([](const ContentType& value) { return value.isMessage(); });
     hasResume.combineLatest(hasMessage)
         .sink([this](const std::tuple<bool, bool>& inputs) {

@@ -20,11 +20,7 @@ TwoClicksApplyViewModel::TwoClicksApplyViewModel(const ApplicationData& applicat
     applyButtonTitle = env.localization->localize("job_application_apply_button_title");
     didFinish = didFinishSubject.eraseToAnyPublisher();
 
-    env.sessionManager->publisher
-        .filter([](const Session& session) { return session.state.profile().has_value(); })
-        .map([](const Session& session) { return *session.state.profile(); })
-        .removeDuplicates()
-        .map([](const UserProfile& profile) { return profile.resume.has_value(); })
+    signedInStudentHasResume()
         .sink([this](bool hasResume) {
             screenContext = hasResume ? ScreenContext::cvFilled : ScreenContext::cvEmpty;
             applyButtonEnabled.set(hasResume);
