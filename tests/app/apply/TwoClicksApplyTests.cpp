@@ -109,6 +109,9 @@ TEST_F(TwoClicksApplyTest, WithoutAResumeTheButtonWaitsForAnUploadHere) {
 
     driver.tap(driver.get("resume_button"));
     pick({pdfFile("my-resume.pdf", 2048)});
+    // The file is read off the main queue: the confirmation comes up once it has been read.
+    ASSERT_TRUE(mainQueue.runUntil([&] { driver.settle(); return driver.exists("resume_preview_confirm_button_title"); }, 60))
+        << driver.dump();
     driver.tap(driver.get("resume_preview_confirm_button_title"));
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->resumeViewModel.get()->isLoading.get(); }, 30));
     driver.settle();

@@ -9,6 +9,7 @@
 #include "app/myjobs/JobAdSaveManager.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
+#include "platform/dispatch/TestScheduler.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 
 using kestrova::HomeViewModel;
@@ -100,13 +101,22 @@ TEST_F(HomeFeedScreenTest, ComingBackSendsTheScreenViewAgainAndShowsWhatChangedM
     EXPECT_EQ(screenViews(), std::vector<std::string>{"feed"});
     hide();
     EXPECT_FALSE(model->isVisisble);
-    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
-    model->feedBuilder->allJobAdsDeletedSubject.send();  // a reload while job details is open
+    // A reload while job details is open. Its answer is held on a scheduler of the test's own
+    // until the screen is back, however fast the server answers.
+    auto held = std::make_shared<dispatch::TestScheduler>();
+    const auto mainScheduler = env().scheduler;
+    env().scheduler = dispatch::AnyScheduler(held);
+    model->feedBuilder->allJobAdsDeletedSubject.send();
+    env().scheduler = mainScheduler;
     EXPECT_EQ(model->contentState->kind(), Case::content);
     showFeed();
     EXPECT_EQ(screenViews(), (std::vector<std::string>{"feed", "feed"}));
     EXPECT_TRUE(model->isVisisble);
     EXPECT_EQ(model->contentState->kind(), Case::loading) << "the pending reload shows at once";
+    ASSERT_TRUE(mainQueue.runUntil([&] {
+        held->advance();
+        return model->contentState->kind() == Case::content;
+    }, 60));
     waitFor(Case::content, 2);
 }
 

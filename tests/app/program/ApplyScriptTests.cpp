@@ -25,6 +25,7 @@ constexpr const char* kResumeName = "Camille Roussel CV.pdf";
 
 class ApplyScriptTest : public testsupport::PlatformServerTest {
 protected:
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
     // The demo student's profile loses its resume on the platform, through the platform's own
     // calls, so that applying asks for one.
     void removeDemoResume() {

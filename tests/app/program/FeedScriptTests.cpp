@@ -4,8 +4,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -16,28 +14,7 @@ constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed"
 
 class FeedScriptTest : public testsupport::PlatformServerTest {
 protected:
-    // The push pre-prompt's test splits students by user id, and a run that reads the flags before
-    // the student is known is split by its session: the feed's own pre-prompt for everyone keeps
-    // every run on the same road (the scripts answer it).
-    void SetUp() override {
-        const nlohmann::json toggles = {
-            {{"name", "push_notification_prompt"},
-             {"enabled", true},
-             {"impression_data", true},
-             {"stickiness", "userId"},
-             {"variants", nlohmann::json::array({{{"name", "display_from_the_feed"},
-                                                  {"weight", 100},
-                                                  {"payload", {{"type", "string"}, {"value", "feed"}}}}})}},
-            {{"name", "feed_swipe_cards"},
-             {"enabled", true},
-             {"impression_data", false},
-             {"constraints", nlohmann::json::array({{{"context_name", "environment"}, {"values", {"development"}}}})}},
-            {{"name", "company_page_redesign"}, {"enabled", false}, {"impression_data", false}}};
-        httplib::Client admin("127.0.0.1", platform.server().port());
-        const auto answer = admin.Put("/_admin/feature-flags", nlohmann::json{{"toggles", toggles}}.dump(), "application/json");
-        ASSERT_TRUE(answer);
-        ASSERT_EQ(answer->status, 200) << answer->body;
-    }
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
 };
 
 TEST_F(FeedScriptTest, TheFeedSavesAndDismissesBySwipeAndRefreshes) {

@@ -20,6 +20,7 @@ constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
 
 class JobDetailsScriptTest : public testsupport::PlatformServerTest {
 protected:
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
     // The output from the first screen printed after `from` (npos when there is none).
     static std::size_t screenAfter(const std::string& output, std::size_t from = 0) { return output.find("> screen", from); }
 

@@ -1,5 +1,11 @@
 #include "tests/app/program/ProgramRun.h"
 
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/platform-server/PlatformServer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,6 +68,26 @@ std::string script(const char* name) { return std::string(KESTROVA_TEST_DATA_DIR
 std::string lastScreen(const ProgramRun& run) {
     const auto screen = run.output.rfind("> screen");
     return screen == std::string::npos ? std::string() : run.output.substr(screen);
+}
+
+void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) {
+    const nlohmann::json toggles = {
+        {{"name", "push_notification_prompt"},
+         {"enabled", true},
+         {"impression_data", true},
+         {"stickiness", "userId"},
+         {"variants", nlohmann::json::array({{{"name", "display_from_the_feed"},
+                                              {"weight", 100},
+                                              {"payload", {{"type", "string"}, {"value", "feed"}}}}})}},
+        {{"name", "feed_swipe_cards"},
+         {"enabled", true},
+         {"impression_data", false},
+         {"constraints", nlohmann::json::array({{{"context_name", "environment"}, {"values", {"development"}}}})}},
+        {{"name", "company_page_redesign"}, {"enabled", false}, {"impression_data", false}}};
+    httplib::Client admin("127.0.0.1", server.port());
+    const auto answer = admin.Put("/_admin/feature-flags", nlohmann::json{{"toggles", toggles}}.dump(), "application/json");
+    ASSERT_TRUE(answer) << "the platform's admin path did not answer";
+    ASSERT_EQ(answer->status, 200) << answer->body;
 }
 
 }  // namespace programtest

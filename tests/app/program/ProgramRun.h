@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace platformserver {
+class PlatformServer;
+}
+
 namespace programtest {
 
 struct ProgramRun {
@@ -22,5 +26,11 @@ std::string script(const char* name);
 
 // The text after the last printed screen, or "" when the run printed none.
 std::string lastScreen(const ProgramRun& run);
+
+// The push pre-prompt's test splits students by user id, and a run that reads the flags before the
+// student is known is split by its session: this sets the platform's flags so every student gets
+// the feed's own pre-prompt, and every run takes the same road (the scripts answer it with "Skip").
+// Reports a failure of the current test when the platform refuses them.
+void promptFromTheFeedForEveryone(platformserver::PlatformServer& server);
 
 }  // namespace programtest

@@ -48,12 +48,17 @@ protected:
         coordinator->start();
         driver.settle();
     }
+    // Holds every answer to the version check back (until the server stops): the launch decision's
+    // alert or next screen would otherwise come at whatever moment the answer came.
+    void holdLaunchDecisions() {
+        platform.server().injectFault({.path = kConfigPath, .count = 100, .delay = std::chrono::minutes(10)});
+    }
     // Waits until the start screen has asked for the app's version status `count` times in all:
     // each start runs the launch decision once.
-    bool started(std::size_t count) {
-        return platform.server().waitForAnswers(kConfigPath, count, std::chrono::seconds(60));
+    bool started(std::size_t count) { return platform.server().waitForArrivals(kConfigPath, count, std::chrono::seconds(60)); }
+    bool startedMoreThan(std::size_t count) {
+        return platform.server().waitForArrivals(kConfigPath, count + 1, std::chrono::milliseconds(0));
     }
-    std::size_t starts() { return platform.server().requests(kConfigPath).size(); }
 
     std::shared_ptr<ui::UIViewController> presented() const {
         return coordinator->navigationController->presentedViewController();
@@ -82,10 +87,11 @@ TEST_F(AppCoordinatorTest, TheStartScreenShowsInTheKeyWindowAndRunsTheLaunchDeci
 }
 
 TEST_F(AppCoordinatorTest, TheTwoFingerLongPressOpensTheMenuOnlyInARunWithTheDebugSetting) {
+    holdLaunchDecisions();
     startApp();
     ASSERT_TRUE(started(1));
     mainQueue.runUntilIdle();
-    if (presented()) coordinator->navigationController->dismiss(false);
+    ASSERT_FALSE(presented());
     DebugMenuSetting::setEnabled(false);
     driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
     EXPECT_FALSE(presented());
@@ -105,7 +111,11 @@ TEST_F(AppCoordinatorTest, TheTwoFingerLongPressOpensTheMenuOnlyInARunWithTheDeb
 }
 
 TEST_F(AppCoordinatorTest, NothingOpensOverAnAlertAlreadyPresented) {
+    holdLaunchDecisions();
     startApp();
+    ASSERT_TRUE(started(1));
+    mainQueue.runUntilIdle();
+    ASSERT_FALSE(presented());
     DebugMenuSetting::setEnabled(true);
     auto alert = ui::UIAlertController::make("Title", "Message", ui::UIAlertController::Style::alert);
     coordinator->navigationController->present(alert, false);
@@ -122,6 +132,7 @@ public:
 
 TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheOneInForceAndReleasesTheOldFlow) {
     DebugMenuSetting::setEnabled(true);
+    holdLaunchDecisions();
     startApp();
     ASSERT_TRUE(started(1));
     const auto firstStartScreen = coordinator->navigationController->viewControllers().front();
@@ -139,9 +150,8 @@ TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheO
         coordinator->addChild(earlier);
         std::weak_ptr<EarlierFlow> released = earlier;
         earlier.reset();
-        // The start screen's own alert (this build's version against the server's) goes first.
         mainQueue.runUntilIdle();
-        if (presented()) coordinator->navigationController->dismiss(false);
+        ASSERT_FALSE(presented());
         driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
         const auto menu = presented();
         ASSERT_TRUE(menu);
@@ -151,7 +161,7 @@ TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheO
         mainQueue.runUntilIdle();
         EXPECT_NE(presented(), menu);
         EXPECT_EQ(kestrova::NetworkKit::environment(), c.inForce);
-        EXPECT_EQ(starts(), expected);
+        EXPECT_FALSE(startedMoreThan(expected)) << "one start for one choice";
         EXPECT_TRUE(coordinator->childCoordinators.empty());
         EXPECT_TRUE(released.expired());
         ASSERT_EQ(coordinator->navigationController->viewControllers().size(), 1u);
