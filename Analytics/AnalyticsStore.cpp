@@ -123,7 +123,11 @@ bool AnalyticsStore::appendEvent(const AnalyticsEventPayload& added, const std::
     if (std::ifstream in(journal, std::ios::binary); in) std::getline(in, first);
     if (first != header) writeFile(kAnalyticsJournalFile, header + "\n");  // absent, or following an older file
     std::string lines = "+" + added.jsonText() + "\n";
-    for (const auto& key : dropped) lines += "-" + key.uuidString() + "\n";
+    for (const auto& key : dropped) {
+        lines += '-';
+        lines += key.uuidString();
+        lines += '\n';
+    }
     const int fd = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + journal.string());
     std::size_t written = 0;

@@ -15,6 +15,13 @@ class ApplicationSheet {
 public:
     enum class Kind { documentPicker, documentPreview, messageInput };
 
+    // Out of line: inlined into an optional's copy, GCC at -O2 loses track of whether the sheet is there.
+    ApplicationSheet(const ApplicationSheet&);
+    ApplicationSheet(ApplicationSheet&&) noexcept;
+    ApplicationSheet& operator=(const ApplicationSheet&);
+    ApplicationSheet& operator=(ApplicationSheet&&) noexcept;
+    ~ApplicationSheet();
+
     static ApplicationSheet documentPicker(std::shared_ptr<PDFDocumentPickerViewModel> model) {
         ApplicationSheet sheet(Kind::documentPicker, model.get());
         sheet.picker_ = std::move(model);

@@ -35,7 +35,10 @@ Localization::Localization(const std::vector<std::string>& preferredLanguages, c
 std::string Localization::localize(std::string_view key, std::optional<std::int64_t> count,
                                    const Substitutions& substitutions) const {
     std::string fullKey(key);
-    if (count) fullKey += "." + pluralSuffix(language_, *count);
+    if (count) {
+        fullKey += '.';
+        fullKey += pluralSuffix(language_, *count);
+    }
     std::string text = languageBundle_.localizedString(fullKey);
     for (const auto& [name, value] : substitutions) replaceAll(text, "{{" + name + "}}", value);
     return text;

@@ -27,7 +27,10 @@ struct TemporaryFile {
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temp;
-    temp.path = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-XXXXXX";
+    temp.path = (path.parent_path() / name).string();
     temp.fd = ::mkostemp(temp.path.data(), O_CLOEXEC);  // created 0600
     if (temp.fd < 0) {
         const int error = errno;

@@ -151,7 +151,10 @@ std::optional<std::string> Bundle::bundleIdentifier() const {
 
 std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view type) const {
     std::string file(name);
-    if (!type.empty()) file += "." + std::string(type);
+    if (!type.empty()) {
+        file += '.';
+        file += type;
+    }
     if (file.empty() || file.find('/') != std::string::npos) return std::nullopt;
     fs::path path = state_->folder / file;
     std::error_code ec;

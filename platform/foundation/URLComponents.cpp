@@ -137,7 +137,10 @@ void URLComponents::setQueryItems(const std::optional<std::vector<URLQueryItem>>
     for (std::size_t i = 0; i < items->size(); ++i) {
         if (i > 0) q += '&';
         q += percentEncode((*items)[i].name, URLCharacterSet::queryItemAllowed);
-        if ((*items)[i].value) q += "=" + percentEncode(*(*items)[i].value, URLCharacterSet::queryItemAllowed);
+        if ((*items)[i].value) {
+            q += '=';
+            q += percentEncode(*(*items)[i].value, URLCharacterSet::queryItemAllowed);
+        }
     }
     query_ = std::move(q);
 }
@@ -159,7 +162,10 @@ std::optional<std::string> URLComponents::string() const {
         }
         const std::string host = host_.value_or("");
         out += host.find(':') != std::string::npos ? "[" + host + "]" : host;
-        if (port_) out += ":" + std::to_string(*port_);
+        if (port_) {
+            out += ':';
+            out += std::to_string(*port_);
+        }
     } else if (path_.rfind("//", 0) == 0) {
         return std::nullopt;
     }

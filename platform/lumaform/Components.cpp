@@ -6,6 +6,12 @@
 
 namespace lumaform {
 
+AlertBannerViewModel::AlertBannerViewModel(const AlertBannerViewModel&) = default;
+AlertBannerViewModel::AlertBannerViewModel(AlertBannerViewModel&&) noexcept = default;
+AlertBannerViewModel& AlertBannerViewModel::operator=(const AlertBannerViewModel&) = default;
+AlertBannerViewModel& AlertBannerViewModel::operator=(AlertBannerViewModel&&) noexcept = default;
+AlertBannerViewModel::~AlertBannerViewModel() = default;
+
 using views::Node;
 
 namespace {

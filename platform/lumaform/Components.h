@@ -22,6 +22,12 @@ struct AlertBannerViewModel {
     // The banner type given by its number (0 error, 1 warning, 2 info, 3 success).
     AlertBannerViewModel(std::string message, int typeNumber)
         : AlertBannerViewModel(std::move(message), static_cast<AlertBannerType>(typeNumber < 0 || typeNumber > 3 ? 0 : typeNumber)) {}
+    // Out of line: inlined into a variant's copy, GCC at -O2 loses track of which alternative is held.
+    AlertBannerViewModel(const AlertBannerViewModel&);
+    AlertBannerViewModel(AlertBannerViewModel&&) noexcept;
+    AlertBannerViewModel& operator=(const AlertBannerViewModel&);
+    AlertBannerViewModel& operator=(AlertBannerViewModel&&) noexcept;
+    ~AlertBannerViewModel();
     friend bool operator==(const AlertBannerViewModel&, const AlertBannerViewModel&) = default;
 };
 views::Node AlertBannerView(const AlertBannerViewModel& viewModel);

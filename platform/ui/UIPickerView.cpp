@@ -37,7 +37,8 @@ std::string UIPickerView::selectedTitles() {
     for (int c = 0; c < numberOfComponents(); ++c) {
         int row = selectedRow(c);
         if (row < 0) continue;
-        out += (out.empty() ? "" : " ") + title(row, c);
+        if (!out.empty()) out += ' ';
+        out += title(row, c);
     }
     return out;
 }

@@ -174,7 +174,11 @@ void page(json& answer, const std::vector<Item>& items, std::size_t start, std::
           const std::function<json(const Item&)>& toJson) {
     answer["job_ads"] = json::array();
     for (std::size_t i = start; i < items.size() && i < start + size; ++i) answer["job_ads"].push_back(toJson(items[i]));
-    if (start + size < items.size()) answer["next_page_token"] = "o" + std::to_string(start + size);
+    if (start + size < items.size()) {
+        std::string token = "o";
+        token += std::to_string(start + size);
+        answer["next_page_token"] = token;
+    }
 }
 
 std::optional<std::string> idField(const json& body, const char* key) {

@@ -33,7 +33,9 @@ std::optional<std::string> linkKey(std::string_view url, std::string_view sectio
         const auto slash = url.find('/');
         url = slash == std::string_view::npos ? std::string_view{} : url.substr(slash);
     }
-    const std::string marker = "/" + std::string(section) + "/";
+    std::string marker = "/";
+    marker += section;
+    marker += '/';
     const auto at = url.find(marker);
     if (at == std::string_view::npos) return std::nullopt;
     std::string_view segment = url.substr(at + marker.size());
