@@ -1,8 +1,13 @@
-// Applying end to end: the built program takes the demo student from a feed card to the offer's
-// details, saves it, finds it among the saved jobs, applies with a resume picked from a file, and
-// finds it among the applied jobs, against a fresh local platform.
+// Applying end to end, against a fresh local platform: the built program takes the demo student
+// from a feed card to the offer's details, saves it, finds it among the saved jobs, applies with a
+// resume picked from a file, and finds it among the applied jobs; and from a link to an offer that
+// takes a quick application, where they write a message to the recruiter and send it.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 #include "platform/foundation/Data.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tools/platform-server/routes/JobSeed.h"
 
 namespace {
 
@@ -84,6 +90,47 @@ TEST_F(ApplyScriptTest, AnOfferSavedFromItsDetailsIsAppliedToWithAResumePickedFr
     EXPECT_EQ(applications[0].status, 200);
     EXPECT_EQ(nlohmann::json::parse(applications[0].body), (nlohmann::json{{"job_ad_id", savedId}}))
         << "a two-click application carries the offer alone";
+}
+
+// An open offer that takes a quick application with a message to the recruiter.
+const platformserver::SeedAd& offerTakingAMessage(const platformserver::JobSeed& seed) {
+    for (const auto& ad : seed.ads()) {
+        if (!ad.archived && ad.applyType == 2 && ad.applyFormat == 1) return ad;
+    }
+    throw std::runtime_error("the seed has no offer taking a message");
+}
+
+TEST_F(ApplyScriptTest, AnOfferFromALinkIsAppliedToWithAMessageToTheRecruiter) {
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    const auto& ad = offerTakingAMessage(seed);
+    const std::string message = "I led two audits last year and would love to join your team.";
+
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun run = runProgram({"--url", "kestrova://action?type=jobAd&id=" + ad.id, "--script", script("apply-text.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The message, saved, stands on the form; the profile's resume goes with it.
+    const auto form = screenAfter(run, "wait-for \"" + message + "\"");
+    EXPECT_NE(form.find("(" + message + ")"), std::string::npos) << run.output;
+    EXPECT_NE(form.find("CV-Camille-Roussel.pdf"), std::string::npos) << run.output;
+    EXPECT_EQ(form.find("(Send my application) [disabled]"), std::string::npos) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for job_application_congratulation_close_button_title").find("Your application is on its way!"),
+              std::string::npos)
+        << run.output;
+    const auto details = programtest::lastScreen(run);
+    EXPECT_NE(details.find(ad.title), std::string::npos) << details;
+    EXPECT_NE(details.find("You applied on"), std::string::npos) << details;
+
+    // What reached the platform: one application carrying the offer and the message as typed.
+    const auto applications = platform.server().requests("/kestrova.mobile.v2/MobileService/FastApply");
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0].status, 200) << applications[0].body;
+    auto body = nlohmann::json::parse(applications[0].body);
+    // An identifier is the same whatever the case of its hex digits.
+    std::string sentId = body.value("job_ad_id", "");
+    std::transform(sentId.begin(), sentId.end(), sentId.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    body["job_ad_id"] = sentId;
+    EXPECT_EQ(body, (nlohmann::json{{"job_ad_id", ad.id}, {"cover_letter_text", message}}));
 }
 
 }  // namespace
