@@ -112,6 +112,13 @@ void ApplicationResumeViewModel::fail(const std::string& key) {
     didFailSubject.send(lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0));
 }
 
+void ApplicationResumeViewModel::forwardTo(reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
+                                           reactive::Published<std::optional<ApplicationSheet>>& screenSheet,
+                                           reactive::CancellableSet& into) {
+    didFail.sink([&banner](const std::optional<lumaform::AlertBannerViewModel>& value) { banner.set(value); }).store(into);
+    sheet.publisher().sink([&screenSheet](const std::optional<ApplicationSheet>& value) { screenSheet.set(value); }).store(into);
+}
+
 reactive::AnyPublisher<bool, reactive::Never> signedInStudentHasResume() {
     return AppEnvironment::current()
         .sessionManager->publisher.filter([](const Session& session) { return session.state.profile().has_value(); })

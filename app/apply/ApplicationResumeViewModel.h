@@ -22,6 +22,12 @@ class ApplicationResumeViewModel : public reactive::ObservableObject {
 public:
     ApplicationResumeViewModel();
 
+    // Shows the block's failures in the enclosing screen's banner and its sheets as the screen's
+    // sheet, for as long as `into` lives. One way: dismissing the screen's sheet leaves the
+    // block's value alone.
+    void forwardTo(reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
+                   reactive::Published<std::optional<ApplicationSheet>>& screenSheet, reactive::CancellableSet& into);
+
     reactive::Published<ResumeCardViewModel> resumeCardViewModel{*this, ResumeCardViewModel(std::nullopt)};
     // From the student's confirmation of a picked file until its upload has answered.
     reactive::Published<bool> isLoading{*this, false};

@@ -30,10 +30,7 @@ FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const Appli
     fileHint = env.localization->localize("job_application_file_hint");
     didFinish = didFinishSubject_.eraseToAnyPublisher();
 
-    const auto block = resumeViewModel.get();
-    block->didFail.sink([this](const std::optional<lumaform::AlertBannerViewModel>& banner) { alertBannerViewModel.set(banner); })
-        .store(cancellables_);
-    block->sheet.publisher().sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); }).store(cancellables_);
+    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
 
     auto hasResume = signedInStudentHasResume();
     auto hasCoverLetter = coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); });

@@ -24,10 +24,7 @@ FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& ap
     messageSubtitle = env.localization->localize("simplified_job_application_recruiter_message_subtitle");
     didFinish = didFinishSubject_.eraseToAnyPublisher();
 
-    const auto block = resumeViewModel.get();
-    block->didFail.sink([this](const std::optional<lumaform::AlertBannerViewModel>& banner) { alertBannerViewModel.set(banner); })
-        .store(cancellables_);
-    block->sheet.publisher().sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); }).store(cancellables_);
+    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
 
     auto hasResume = signedInStudentHasResume();
     auto hasMessage = content.publisher().map([](const ContentType& value) { return value.isMessage(); });

@@ -27,13 +27,7 @@ TwoClicksApplyViewModel::TwoClicksApplyViewModel(const ApplicationData& applicat
         })
         .store(cancellables);
 
-    const auto block = resumeViewModel.get();
-    block->didFail.sink([this](const std::optional<lumaform::AlertBannerViewModel>& banner) { alertBannerViewModel.set(banner); })
-        .store(cancellables);
-    // One way: dismissing the sheet here leaves the block's value alone.
-    block->sheet.publisher()
-        .sink([this](const std::optional<ApplicationSheet>& value) { sheet.set(value); })
-        .store(cancellables);
+    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables);
 }
 
 void TwoClicksApplyViewModel::trackScreenViewed() {
