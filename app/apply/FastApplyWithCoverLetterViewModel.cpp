@@ -5,10 +5,10 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
+#include "app/apply/ApplicationSending.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "clients/Localization/Localization.h"
-#include "monitoring/attribution/AttributionClient.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -101,24 +101,12 @@ void FastApplyWithCoverLetterViewModel::confirm(const DocumentData& document) {
 void FastApplyWithCoverLetterViewModel::apply() {
     const auto letter = coverLetter.get();
     if (!letter || isLoading.get()) return;
-    const auto& env = AppEnvironment::current();
-    alertBannerViewModel.set(std::nullopt);
-    isLoading.set(true);
-    env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
-    env.services->jobs.fastApply(jobAdId, FastApplyFormat::coverLetter(letter->filename, letter->data))
-        .receiveOn(env.scheduler)
-        .sink(
-            [this](const reactive::Completion<JobServiceError>& completion) {
-                isLoading.set(false);
-                if (completion.isFailure()) {
-                    alertBannerViewModel.set(coverLetterBanner("technical_error_message"));
-                    return;
-                }
-                postDidApplyJob(jobAdId);
-                didFinishSubject_.send();
-            },
-            [](const reactive::Unit&) {})
-        .store(cancellables_);
+    sendApplication(
+        jobAdId,
+        [this, &letter] {
+            return AppEnvironment::current().services->jobs.fastApply(jobAdId, FastApplyFormat::coverLetter(letter->filename, letter->data));
+        },
+        isLoading, alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
 }
 
 void FastApplyWithCoverLetterViewModel::trackScreenViewed() {

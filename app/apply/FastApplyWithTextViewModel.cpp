@@ -6,10 +6,10 @@
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationMessageInputViewModel.h"
+#include "app/apply/ApplicationSending.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "clients/Localization/Localization.h"
-#include "monitoring/attribution/AttributionClient.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -50,25 +50,9 @@ void FastApplyWithTextViewModel::apply() {
     const auto message = content.get().text;
     // A second tap while the application is on its way would send it twice.
     if (!message || isLoading.get()) return;
-    const auto& env = AppEnvironment::current();
-    alertBannerViewModel.set(std::nullopt);
-    isLoading.set(true);
-    env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
-    env.services->jobs.fastApply(jobAdId, FastApplyFormat::text(*message))
-        .receiveOn(env.scheduler)
-        .sink(
-            [this](const reactive::Completion<JobServiceError>& completion) {
-                isLoading.set(false);
-                if (completion.isFailure()) {
-                    alertBannerViewModel.set(lumaform::AlertBannerViewModel(
-                        AppEnvironment::current().localization->localize("technical_error_message"), 0));
-                    return;
-                }
-                postDidApplyJob(jobAdId);
-                didFinishSubject_.send();
-            },
-            [](const reactive::Unit&) {})
-        .store(cancellables_);
+    sendApplication(
+        jobAdId, [this, &message] { return AppEnvironment::current().services->jobs.fastApply(jobAdId, FastApplyFormat::text(*message)); },
+        isLoading, alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
 }
 
 void FastApplyWithTextViewModel::trackScreenViewed() {
