@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/apply/ApplicationData.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -10,7 +11,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr const char* kDidApplyJob = "kestrova.notifications.did.apply.job";
 constexpr const char* kDidAcceptShortlist = "kestrova.notifications.did.accept.shortlist";
 constexpr const char* kDidRejectShortlist = "kestrova.notifications.did.reject.shortlist";
 
@@ -113,8 +113,8 @@ FeedBuilder::FeedBuilder()
     allJobAdsDeleted = allJobAdsDeletedSubject.eraseToAnyPublisher();
     auto& center = foundation::NotificationCenter::defaultCenter();
     // The subscriptions are this object's and end in its destructor, before anything they touch.
-    jobCancellable = center.publisher(std::string(kDidApplyJob)).sink([this](const foundation::Notification& note) {
-        const auto* id = note.value<foundation::UUID>("job_id");
+    jobCancellable = center.publisher(std::string(kDidApplyJobNotification)).sink([this](const foundation::Notification& note) {
+        const auto id = appliedJobId(note);
         if (!id) return;
         if (const auto* jobAd = jobAds.find(*id)) remove(Item::jobAd(*jobAd));
     });

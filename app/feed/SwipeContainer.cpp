@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "app/feed/SwipeRowParts.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/ui/AccessibilityIdentifier.h"
-#include "app/ui/SideView.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -16,35 +16,14 @@ namespace kestrova {
 namespace {
 
 constexpr double kMinimumDragDistance = 30;
-// How far the side labels sit outside the row, and the card's inset inside it.
-constexpr double kSideLabelOutset = 40;
-constexpr double kCardInset = 16;
 constexpr double kFlyOutDuration = 0.33;
 constexpr double kExplanationDuration = 3.0;
-// How far the finger must move before the row shows the colour of the coming decision.
-constexpr double kColourThreshold = 30;
 
 std::string localize(const char* key) { return AppEnvironment::current().localization->localize(key); }
 
-views::Animation springBack() {
-    views::Animation spring = views::Animation::spring(0.55);
-    spring.dampingFraction = 0.825;
-    spring.blendDuration = 0;
-    return spring;
-}
-
+// A real swipe's side label also fades with the card and leaves the accessibility tree with it.
 views::Node sideLabel(const char* iconName, const char* titleKey, bool leading, double offset, double opacity) {
-    const auto alignment = leading ? views::Alignment::leading : views::Alignment::trailing;
-    // The save label's trailing edge sits 40 points before the row's leading edge (the delete
-    // label mirrors it), so both travel in from outside the row with the card.
-    auto label = views::Node(SideView{{iconName, localize(titleKey)}})
-                     .recordModifier("alignmentGuide",
-                                     {{"alignment", leading ? "leading" : "trailing"},
-                                      {"value", leading ? "trailing + 40" : "leading - 40"},
-                                      {"outset", views::formatNumber(kSideLabelOutset)}});
-    return views::VStack(alignment, std::nullopt, {label})
-        .frame({.maxWidth = INFINITY, .alignment = alignment})
-        .offset(offset, 0)
+    return swipe_row::sideLabel(iconName, titleKey, leading, offset)
         .opacity(opacity)
         .accessibilityElement(views::Node::ChildBehavior::contain)
         .accessibilityHidden(opacity == 0);
@@ -95,10 +74,7 @@ double SwipeContainerView::dragOffset() const {
 
 views::Color SwipeContainerView::backgroundColor() const {
     if (explanationViewModel.get()) return lumaform::designColor(19);
-    const double offset = dragOffset();
-    if (offset > kColourThreshold) return lumaform::designColor(4);
-    if (offset < -kColourThreshold) return views::Color::black();
-    return lumaform::designColor(19);
+    return swipe_row::rowColour(dragOffset());
 }
 
 void SwipeContainerView::dragChanged(views::CGSize translation) const { dragState.set(DragState::dragging(translation)); }
@@ -110,7 +86,7 @@ void SwipeContainerView::dragEnded(double dx) const {
         views::withAnimation(views::Animation::linear().delayed(kFlyOutDuration), [&] { finish(direction); });
         return;
     }
-    views::withAnimation(springBack(), [&] { dragState.set(DragState::inactive()); });
+    views::withAnimation(swipe_row::restingSpring(), [&] { dragState.set(DragState::inactive()); });
 }
 
 void SwipeContainerView::flyOut(SwipeDirection direction) const {
@@ -144,7 +120,7 @@ views::Node SwipeContainerView::body() const {
     const auto self = *this;  // shares the view state
     const double offset = rowOffset();
     const double opacity = contentOpacity.get();
-    auto card = content.padding(views::Edge::horizontal, kCardInset)
+    auto card = content.padding(views::Edge::horizontal, swipe_row::kCardInset)
                     .offset(offset, 0)
                     .onDrag([self](const views::DragValue& value) { self.dragChanged(value.translation); },
                             [self](const views::DragValue& value) { self.dragEnded(value.translation.width); },

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/jobdetails/WebAddress.h"
 #include "app/ui/AccessibilityIdentifier.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -26,9 +27,10 @@ views::Node styled(const std::string& text, Typography style, int weight) {
 }
 
 // A remote image, stretched, with the local placeholder until it has loaded or when it cannot.
+// Only a web address is loaded.
 views::Node remoteImage(const std::optional<foundation::URL>& url, const std::string& placeholder) {
     const auto placeholderImage = views::Image(placeholder).resizable();
-    if (!url) return placeholderImage;
+    if (!url || !isWebPageAddress(*url)) return placeholderImage;
     return views::AsyncImage(url->absoluteString(), [placeholderImage](const views::AsyncImagePhase& phase) {
         if (phase.kind != views::AsyncImagePhase::Kind::success) return placeholderImage;
         return phase.image.resizable()

@@ -3,9 +3,8 @@
 #include <limits>
 
 #include "app/jobdetails/JobDetailsCompanyContentView.h"
-#include "app/jobdetails/WebLinkPolicy.h"
+#include "app/jobdetails/RemoteLogo.h"
 #include "platform/lumaform/Components.h"
-#include "platform/views/AsyncImage.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 
@@ -31,18 +30,8 @@ Node styled(const std::string& text, Typography style, int weight) {
 }
 
 // The remote logo, or "company_placeholder" while it loads, when it fails and when there is none.
-// Only a web address is loaded.
 Node logoImage(const std::optional<foundation::URL>& url) {
-    Node image;
-    if (url && isWebPageAddress(*url)) {
-        image = views::AsyncImage(url->absoluteString(), [](const views::AsyncImagePhase& phase) {
-            if (phase.kind == views::AsyncImagePhase::Kind::success) return phase.image.resizable();
-            return views::Image("company_placeholder").resizable();
-        });
-    } else {
-        image = views::Image("company_placeholder").resizable();
-    }
-    return image.frame(96, 96).apply(views::clipShape(views::RoundedRectangle(8)));
+    return remoteLogo(url, "company_placeholder").frame(96, 96).apply(views::clipShape(views::RoundedRectangle(8)));
 }
 
 }  // namespace

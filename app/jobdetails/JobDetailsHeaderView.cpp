@@ -5,11 +5,11 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/jobdetails/JobDetailsHeaderLocationView.h"
+#include "app/jobdetails/RemoteLogo.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/ui/AccessibilityIdentifier.h"
 #include "app/ui/WebView.h"
 #include "platform/lumaform/Components.h"
-#include "platform/views/AsyncImage.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 
@@ -38,18 +38,9 @@ views::Node factRow(const JobDetailsHeaderItem& item, const std::optional<std::s
     return accessibilityLabel ? row.accessibilityLabel(*accessibilityLabel) : row;
 }
 
-// A remote logo in a 20-point rounded square; the named image while it loads, when it is
-// missing or when it fails.
+// A remote logo in a 20-point rounded square.
 views::Node logo(const std::optional<foundation::URL>& url, const std::string& placeholder) {
-    auto fallback = [placeholder] { return views::Image(placeholder).resizable(); };
-    auto image = url ? views::AsyncImage(url->absoluteString(),
-                                         [fallback](const views::AsyncImagePhase& phase) {
-                                             return phase.kind == views::AsyncImagePhase::Kind::success
-                                                        ? phase.image.resizable()
-                                                        : fallback();
-                                         })
-                     : fallback();
-    return image.frame(20, 20).apply(views::clipShape(views::RoundedRectangle(4)));
+    return remoteLogo(url, placeholder).frame(20, 20).apply(views::clipShape(views::RoundedRectangle(4)));
 }
 
 views::Node titleBlock(const JobDetailsHeaderViewModel& model) {

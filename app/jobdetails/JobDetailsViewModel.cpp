@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
+#include "app/apply/ApplicationData.h"
 #include "app/apply/ApplyComponentViewModel.h"
 #include "app/jobdetails/JobDescriptionViewModel.h"
 #include "app/jobdetails/JobDetailCompanyViewModel.h"
@@ -23,7 +24,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr const char* kDidApplyNotification = "kestrova.notifications.did.apply.job";
 constexpr double kWalkthroughDelay = 0.3;
 
 std::string localize(const char* key) { return AppEnvironment::current().localization->localize(key); }
@@ -147,11 +147,8 @@ void JobDetailsViewModel::followApplications() {
     std::weak_ptr<JobDetailsViewModel> weak = weak_from_this();
     const auto id = job.id;
     foundation::NotificationCenter::defaultCenter()
-        .publisher(kDidApplyNotification)
-        .filter([id](const foundation::Notification& notification) {
-            const auto* applied = notification.value<foundation::UUID>("job_id");
-            return applied && *applied == id;
-        })
+        .publisher(kDidApplyJobNotification)
+        .filter([id](const foundation::Notification& notification) { return appliedJobId(notification) == id; })
         .sink([weak](const foundation::Notification&) {
             auto self = weak.lock();
             if (!self) return;

@@ -167,3 +167,24 @@ TEST_F(FeedContainerTest, TheWallShowsUnderTheHeaderAndTheHomeFeedsRequestsPassT
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], FeedContainerViewModel::Navigation::shortlistEnabled());
 }
+
+TEST_F(FeedContainerTest, WhatItOwnsAndItsListenersDoNotKeepItAlive) {
+    // The tab container alone owns it: neither its home feed nor a listener of its navigation may.
+    useVariant("display_from_the_feed");
+    answerStatus(notifications::UNAuthorizationStatus::notDetermined);
+    auto container = makeContainer();
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    mainQueue.advance(1);
+    mainQueue.runUntilIdle();
+    const auto home = container->screen.get()->feed();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(container->notificationSheet.get()) << "the pre-prompt is up";
+    int asked = 0;
+    auto subscription = container->navigation.sink([&](const FeedContainerViewModel::Navigation&) { ++asked; });
+
+    const std::weak_ptr<FeedContainerViewModel> weak = container;
+    container.reset();
+    EXPECT_TRUE(weak.expired()) << "something the container made holds it";
+    home->navigationSubject.send(FeedContainerViewModel::Navigation::shortlistEnabled());
+    EXPECT_EQ(asked, 1) << "a listener still hears the home feed it was given";
+}

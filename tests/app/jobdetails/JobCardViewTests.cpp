@@ -106,6 +106,12 @@ TEST_F(JobCardViewTest, LogosFallBackToTheirPlaceholders) {
     EXPECT_TRUE(loads.empty()) << "nothing to load without an address";
     EXPECT_NE(driver.dump().find("company_placeholder"), std::string::npos);
     EXPECT_NE(driver.get("job_card_logo").node.modifier("frame"), nullptr);
+
+    auto localFile = model();
+    localFile.companyLogoUrl = foundation::URL::fromString("file:///etc/passwd");
+    show(views::Node(JobView{localFile}));
+    EXPECT_TRUE(loads.empty()) << "only a web address is loaded";
+    EXPECT_NE(driver.dump().find("company_placeholder"), std::string::npos);
 }
 
 }  // namespace

@@ -151,3 +151,22 @@ TEST_F(JobDetailsCoordinatorTest, WithoutASignedInStudentNothingIsPushedAndTheFl
     EXPECT_EQ(visits, 0) << "no visit to count";
     EXPECT_EQ(nav->delegate.lock(), earlier);
 }
+
+TEST_F(JobDetailsCoordinatorTest, TheScreensAndCallbacksOfTheFlowDoNotKeepItAlive) {
+    // Its parent alone owns a flow: neither the screens it pushed nor their callbacks into it may.
+    const kestrova::JobAdModel* twoClicks = nullptr;
+    for (const auto& ad : jobAds) {
+        if (!twoClicks && ad.applyType == kestrova::JobAd::ApplyType::twoClicksApply) twoClicks = &ad;
+    }
+    ASSERT_NE(twoClicks, nullptr) << "the demo feed has a two-click offer";
+    auto flow = startFlow(*twoClicks);
+    driver.tap(driver.get("job_details_two_clicks_apply_button"));
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u) << "the apply screen, whose end calls back into the flow";
+
+    const std::weak_ptr<JobDetailsCoordinator> weak = flow;
+    flow.reset();
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(weak.expired()) << "a screen or a callback holds the flow";
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "the screens stay with the navigation";
+}

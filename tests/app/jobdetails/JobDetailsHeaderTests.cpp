@@ -278,3 +278,20 @@ TEST_F(HeaderTest, ACompanyWithoutAWebPageOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeaderTest, OnlyAWebLogoIsLoadedTheRestShowTheirPlaceholder) {
+    auto ad = jobAd();
+    ad.companyLogo = foundation::URL::fromString("file:///etc/passwd");
+    ad.privateOffer = true;  // the school's logo too
+    const auto web = header(ad);
+    const auto hosting = show(views::Node(JobDetailsHeaderView{web}));
+    EXPECT_EQ(loadedImages, std::vector<std::string>{school().logoUrl->absoluteString()}) << "the company's file is not read";
+    EXPECT_EQ(uitest::nodesWhere(hosting->host()->tree(),
+                                 [](const views::Node& n) { return n.kind() == "Image" && n.text() == "company_placeholder"; })
+                  .size(),
+              1u);
+}
+
+}  // namespace

@@ -28,8 +28,6 @@ const SeedCompany* companyBySlug(const JobSeed& seed, const std::string& slug) {
     return nullptr;
 }
 
-std::string origin(std::string_view hostHeader) { return siteOrigin(hostHeader); }
-
 // The seed's descriptions are HTML paragraphs; the page shows their text.
 std::string plainText(const std::string& html) {
     std::string text;
@@ -56,11 +54,11 @@ void notFound(httplib::Response& res) {
 }  // namespace
 
 std::string companyPageUrl(std::string_view hostHeader, std::string_view slug) {
-    return origin(hostHeader) + "/fr/companies/" + std::string(slug);
+    return siteOrigin(hostHeader) + "/fr/companies/" + std::string(slug);
 }
 
 std::string companyLogoUrl(std::string_view hostHeader, std::string_view slug) {
-    return origin(hostHeader) + "/logos/" + std::string(slug) + ".png";
+    return siteOrigin(hostHeader) + "/logos/" + std::string(slug) + ".png";
 }
 
 void registerCompanyRoutes(RouteContext& ctx) {
@@ -82,7 +80,7 @@ void registerCompanyRoutes(RouteContext& ctx) {
         std::string titles;
         int count = 0;
         for (const auto& ad : seed->ads()) {
-            if (ad.archived || seed->companies()[ad.company].id != company->id) continue;
+            if (ad.archived || &seed->companies()[ad.company] != company) continue;
             titles += (count++ ? ", " : "") + ad.title;
         }
         res.set_content(webPage(company->name + " is hiring",
