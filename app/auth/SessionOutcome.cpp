@@ -3,7 +3,25 @@
 #include <atomic>
 #include <memory>
 
+#include "UserProfileService/UserProfileService.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
+
 namespace kestrova {
+
+reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionOutcome(const RetrieveSessionResponse& response,
+                                                                                const Services& services) {
+    if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
+        return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt, response.userInfo(),
+                                             response.school(), std::nullopt})
+            .setFailureType<RetrieveSessionError>();
+    }
+    return services.userProfile.getProfile()
+        .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
+        .map([](const UserProfile& profile) {
+            return SessionOutcome{SessionOutcome::Kind::profile, profile, std::nullopt, std::nullopt, std::nullopt};
+        });
+}
 
 reactive::AnyPublisher<SessionOutcome, reactive::Never> oneOutcome(
     const reactive::AnyPublisher<SessionOutcome, RetrieveSessionError>& check) {

@@ -14,6 +14,8 @@
 
 namespace kestrova {
 
+struct Services;
+
 struct SessionOutcome {
     enum class Kind { profile, connectInfo, failure, noValue };
     Kind kind;
@@ -22,6 +24,12 @@ struct SessionOutcome {
     std::optional<SchoolAutoComplete> school;
     std::optional<RetrieveSessionError> error;
 };
+
+// The step after a session check's answer: the organisation account still to create, or the
+// student's profile loaded with `services`. It runs on the queue the services answer on, so the
+// caller passes the services of its own call, never the shared value read there.
+reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionOutcome(const RetrieveSessionResponse& response,
+                                                                                const Services& services);
 
 // Exactly one outcome per check: its value, its failure, or `noValue` when it finishes without either.
 reactive::AnyPublisher<SessionOutcome, reactive::Never> oneOutcome(

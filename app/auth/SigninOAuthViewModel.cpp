@@ -1,7 +1,5 @@
 #include "app/auth/SigninOAuthViewModel.h"
 
-#include <atomic>
-
 #include "AccountService/AccountService.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/AuthenticationService.h"
@@ -140,18 +138,8 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
     auto outcomes = oneOutcome(
         env.services->account.retrieveSession(url, state, std::nullopt)
             // On the network's queue: the services of this call, not the shared value then.
-            .flatMap([services = env.services](const RetrieveSessionResponse& response)
-                         -> reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> {
-                if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
-                    return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt,
-                                                          response.userInfo(), response.school(), std::nullopt})
-                        .setFailureType<RetrieveSessionError>();
-                }
-                return services->userProfile.getProfile()
-                    .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
-                    .map([](const UserProfile& profile) {
-                        return SessionOutcome{SessionOutcome::Kind::profile, profile, {}, {}, {}};
-                    });
+            .flatMap([services = env.services](const RetrieveSessionResponse& response) {
+                return loadSessionOutcome(response, *services);
             }));
     cancellables.push_back(outcomes.receiveOn(env.scheduler).sink([weak](const SessionOutcome& outcome) {
         auto self = weak.lock();

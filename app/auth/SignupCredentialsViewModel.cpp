@@ -1,7 +1,5 @@
 #include "app/auth/SignupCredentialsViewModel.h"
 
-#include <unicode/unistr.h>
-
 #include "AccountService/AccountService.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
@@ -35,13 +33,12 @@ lumaform::AttributedText domainNotice(const std::vector<std::string>& domains) {
     const std::string message = env.localization->localize("signup_email_domain_limitation_message", std::nullopt,
                                                            {{"emails_domain", joinedDomains(domains, env.locale)}});
     lumaform::AttributedText text(message, lumaform::TextAttributes{std::nullopt, std::nullopt, std::nullopt});
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(message);
     for (const auto& domain : domains) {
-        const icu::UnicodeString needle = icu::UnicodeString::fromUTF8(" " + domain);
-        const int32_t at = unicode.indexOf(needle);
-        if (at < 0) continue;
+        const std::string needle = " " + domain;
+        const auto at = message.find(needle);
+        if (at == std::string::npos) continue;
         text.addAttributes({.font = lumaform::font(lumaform::Typography::caption1, lumaform::FontWeight(4)), .color = std::nullopt, .link = std::nullopt},
-                           {static_cast<size_t>(at), static_cast<size_t>(needle.length())});
+                           lumaform::textRange(message, at, needle.size()));
     }
     return text;
 }

@@ -1,7 +1,5 @@
 #include "app/auth/StartViewModel.h"
 
-#include <atomic>
-
 #include "AccountService/AccountService.h"
 #include "app/auth/SessionOutcome.h"
 #include "app/auth/SignInSteps.h"
@@ -28,27 +26,8 @@ using reactive::Never;
 using LaunchAction = StartViewModel::NavigationAction;
 using Decision = StartViewModel::Decision;
 
-// What the session check ended with, the profile loaded: a profile, an account to activate, a
-// failure, or nothing at all (no school found for the student's organisation).
 // The system on which the program runs asks for tracking authorisation itself.
 constexpr bool kSystemAsksTrackingAuthorization = true;
-
-// The session steps below run on the queue on which the services answer. They use the environment
-// that was current when launch() began, never the shared value at that later moment: it may have
-// been replaced, or freed with a test's scope, in between.
-AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionResult(const RetrieveSessionResponse& response,
-                                                                     const AppEnvironment& env) {
-    if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
-        return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt, response.userInfo(),
-                                             response.school(), std::nullopt})
-            .setFailureType<RetrieveSessionError>();
-    }
-    return env.services->userProfile.getProfile()
-        .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
-        .map([](const UserProfile& profile) {
-            return SessionOutcome{SessionOutcome::Kind::profile, profile, std::nullopt, std::nullopt, std::nullopt};
-        });
-}
 
 bool isNoStoredToken(const RetrieveSessionError& error) {
     if (error.kind() != RetrieveSessionError::Kind::keychain) return false;
@@ -187,8 +166,10 @@ void StartViewModel::launch() {
     // This launch's environment, for the steps that run on the network's queue.
     auto launchEnvironment = std::make_shared<const AppEnvironment>(env);
     auto decisions =
+        // The steps on the network's queue use this launch's environment, never the shared value
+        // at that later moment: it may have been replaced, or freed with a test's scope, meanwhile.
         oneOutcome(session.flatMap([launchEnvironment](const RetrieveSessionResponse& response) {
-            return loadSessionResult(response, *launchEnvironment);
+            return loadSessionOutcome(response, *launchEnvironment->services);
         })).map([launchEnvironment](const SessionOutcome& outcome) {
             return decideNavigationAction(outcome, *launchEnvironment);
         });

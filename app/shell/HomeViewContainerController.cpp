@@ -26,7 +26,6 @@ using BadgeState = HomeViewContainerViewModel::BadgeState;
 // The tab screens belong to their own subsystems (jobs 10, saved and applied 13, search 14,
 // events 17). Until a tab's screen is part of the app, its tab shows empty content.
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
-    if (!model) return lumaform::HostingScreenController::make(views::EmptyView());
     return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {

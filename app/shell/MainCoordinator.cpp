@@ -151,17 +151,15 @@ void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navig
 }
 
 void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName) {
-    EnhancedExplanationViewModel model(logoUrl, schoolName);
-    auto hosting = lumaform::HostingScreenController::make(views::Node(EnhancedExplanationView{nullptr, model}));
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    auto close = [weak] {
+        if (auto self = weak.lock()) self->navigationController->dismiss(true);
+    };
+    auto hosting = lumaform::HostingScreenController::make(
+        views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}));
     hosting->disableKeyboardAvoidance();
     // In a navigation controller of its own, so the sheet's close button sits in a bar.
-    auto sheet = ui::UINavigationController::make(hosting);
-    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
-    hosting->setRootView(views::Node(EnhancedExplanationView{[weak] {
-                                                                 if (auto self = weak.lock()) self->navigationController->dismiss(true);
-                                                             },
-                                                             model}));
-    navigationController->present(sheet, true);
+    navigationController->present(ui::UINavigationController::make(hosting), true);
 }
 
 void MainCoordinator::showExpiredSessionAlert() {

@@ -90,9 +90,8 @@ public:
         if (!hasInterceptor_) return startAttempt();
         // Adapt runs on the session queue. When that queue is idle the caller's thread runs it
         // as the queue, and sends, rather than waking the queue's thread to do the same.
-        auto self = shared_from_this();
         if (sessionQueue_.runIfIdle([this] { startAttempt(); })) return;
-        sessionQueue_.async([self] { self->startAttempt(); });
+        sessionQueue_.async([self = shared_from_this()] { self->startAttempt(); });
     }
 
     void cancel() override {

@@ -34,26 +34,31 @@ protected:
         httplib::Client client("127.0.0.1", platform.server().port());
         return client.Post(path, body.dump(), "application/json");
     }
+    // The account the sign-up profile form creates, its address not yet confirmed.
+    void createUnconfirmedAccount() {
+        const auto client = stagingClient();
+        ASSERT_FALSE(client.empty());
+        const auto created = post("/kestrova.mobile.v1/MobileService/SignUp",
+                                  {{"email", kNewStudent},
+                                   {"password", "Lea-Fontaine-Student-2024"},
+                                   {"first_name", "Léa"},
+                                   {"last_name", "Fontaine"},
+                                   {"year_of_graduation", 2027},
+                                   {"terms_of_service", "1"},
+                                   {"school_id", "universite-de-lyon"},
+                                   {"course_ids", nlohmann::json::array()},
+                                   {"curriculum_ids", nlohmann::json::array()},
+                                   {"study_level_id", "5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04"},
+                                   {"connect_key", client.at("client_id")},
+                                   {"connect_secret", client.at("client_secret")}});
+        ASSERT_TRUE(created);
+        ASSERT_EQ(created->status, 200) << created->body;
+    }
 };
 
 TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
-    const auto client = stagingClient();
-    ASSERT_FALSE(client.empty());
-    const auto created = post("/kestrova.mobile.v1/MobileService/SignUp",
-                              {{"email", kNewStudent},
-                               {"password", "Lea-Fontaine-Student-2024"},
-                               {"first_name", "Léa"},
-                               {"last_name", "Fontaine"},
-                               {"year_of_graduation", 2027},
-                               {"terms_of_service", "1"},
-                               {"school_id", "universite-de-lyon"},
-                               {"course_ids", nlohmann::json::array()},
-                               {"curriculum_ids", nlohmann::json::array()},
-                               {"study_level_id", "5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04"},
-                               {"connect_key", client.at("client_id")},
-                               {"connect_secret", client.at("client_secret")}});
-    ASSERT_TRUE(created);
-    ASSERT_EQ(created->status, 200) << created->body;
+    createUnconfirmedAccount();
+    if (HasFatalFailure()) return;
 
     const ProgramRun pending = runProgram({"--script", script("signup-confirm.txt")});
     ASSERT_EQ(pending.status, 0) << pending.output;
@@ -73,6 +78,21 @@ TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
     EXPECT_NE(programtest::lastScreen(signedIn).find("] Jobs*  ["),
               std::string::npos)
         << signedIn.output;
+}
+
+// The wrong-address button: the session is dropped, so the landing screen shows now and at the
+// next launch, not the validation screen again.
+TEST_F(SignUpScriptTest, AWrongAddressReturnsToTheLandingForGood) {
+    createUnconfirmedAccount();
+    if (HasFatalFailure()) return;
+
+    const ProgramRun declined = runProgram({"--script", script("signup-wrong-address.txt")});
+    ASSERT_EQ(declined.status, 0) << declined.output;
+    EXPECT_EQ(programtest::lastScreen(declined).find(kNewStudent), std::string::npos) << declined.output;
+
+    const ProgramRun again = runProgram({"--script", script("landing-at-launch.txt")});
+    EXPECT_EQ(again.status, 0) << "the landing, not the validation screen\n" << again.output;
+    EXPECT_EQ(programtest::lastScreen(again).find(kNewStudent), std::string::npos) << again.output;
 }
 
 }  // namespace

@@ -178,6 +178,29 @@ TEST_F(MainFlowTest, SchoolPartnershipRequestsNeedATapAndASchoolWithALogo) {
     EXPECT_EQ(request.logoUrl, *profile.school.logoUrl);
 }
 
+// The sheet a school request opens: the school's logo on it, and its close button takes it away
+// (the coordinator is not kept alive by it: it holds the coordinator weakly).
+TEST_F(MainFlowTest, TheSchoolPartnershipSheetShowsTheSchoolAndItsCloseButtonDismissesIt) {
+    auto main = startMainFlow();
+    main->presentSchoolPartnership(*foundation::URL::fromString("https://cdn.example.test/school.png"),
+                                   "Ecole des Mines");
+    driver.settle();
+    auto sheet = std::dynamic_pointer_cast<ui::UINavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(sheet) << "the sheet sits in a navigation controller of its own";
+    EXPECT_NE(driver.screenText().find("[image https://cdn.example.test/school.png]"), std::string::npos)
+        << driver.screenText();
+
+    driver.tap(driver.get("enhanced_explanation_close_button"));
+    EXPECT_FALSE(nav->presentedViewController());
+
+    std::weak_ptr<MainCoordinator> gone = main;
+    main->presentSchoolPartnership(*foundation::URL::fromString("https://cdn.example.test/school.png"), "Mines");
+    driver.settle();
+    ASSERT_TRUE(nav->presentedViewController()) << "every request presents it again";
+    main.reset();
+    EXPECT_TRUE(gone.expired()) << "the sheet on screen keeps its coordinator alive";
+}
+
 // ---- Tab bar container
 
 TEST_F(MainFlowTest, TappingTabsSwitchesScreensMovesTheLineAndShowsTheBadge) {
