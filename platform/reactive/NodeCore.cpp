@@ -76,4 +76,45 @@ std::shared_ptr<void> NodeCore::end() {
     return d;
 }
 
+SinkCore::SinkCore(std::shared_ptr<void> handlers) : handlers_(std::move(handlers)) {}
+
+SinkCore::~SinkCore() = default;
+
+void SinkCore::keepUpstream(SubscriptionPtr subscription) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!done_) {
+            upstream_ = std::move(subscription);
+            return;
+        }
+    }
+    subscription->cancel();
+}
+
+std::shared_ptr<void> SinkCore::liveHandlers() {
+    std::lock_guard lock(mutex_);
+    if (done_) return nullptr;
+    return handlers_;
+}
+
+SinkCore::Ended SinkCore::endForCompletion() {
+    std::lock_guard lock(mutex_);
+    if (done_) return {};
+    done_ = true;
+    return {std::move(handlers_), std::move(upstream_)};
+}
+
+void SinkCore::cancel() {
+    std::shared_ptr<void> h;
+    SubscriptionPtr up;
+    {
+        std::lock_guard lock(mutex_);
+        if (done_) return;
+        done_ = true;
+        h = std::move(handlers_);
+        up = std::move(upstream_);
+    }
+    if (up) up->cancel();
+}
+
 }  // namespace reactive::detail

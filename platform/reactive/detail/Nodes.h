@@ -180,56 +180,50 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
+// The type-independent half of SinkNode, compiled once (NodeCore.cpp): the upstream, the end
+// flag and the closures (held untyped), released on cancel or completion.
+class SinkCore : public Cancellable {
+public:
+    void cancel() override;
+
+protected:
+    explicit SinkCore(std::shared_ptr<void> handlers);
+    ~SinkCore() override;
+
+    void keepUpstream(SubscriptionPtr subscription);
+    // The closures while the sink is live, else null.
+    std::shared_ptr<void> liveHandlers();
+    // Ends the sink and hands back its closures (null when it was over already) and its
+    // upstream, which the caller keeps until the completion closure has run.
+    struct Ended {
+        std::shared_ptr<void> handlers;
+        SubscriptionPtr upstream;
+    };
+    Ended endForCompletion();
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<void> handlers_;
+    SubscriptionPtr upstream_;
+    bool done_ = false;
+};
+
 // The end of a chain: calls the closures of sink(). Cancelling or completing releases them.
 template <class O, class F>
-class SinkNode final : public Subscriber<O, F>, public Cancellable {
+class SinkNode final : public Subscriber<O, F>, public SinkCore {
 public:
     SinkNode(std::function<void(Completion<F>)> onCompletion, std::function<void(O)> onValue)
-        : handlers_(std::make_shared<Handlers>(Handlers{std::move(onCompletion), std::move(onValue)})) {}
+        : SinkCore(std::make_shared<Handlers>(Handlers{std::move(onCompletion), std::move(onValue)})) {}
 
-    void receiveSubscription(SubscriptionPtr s) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (!done_) {
-                upstream_ = std::move(s);
-                return;
-            }
-        }
-        s->cancel();
-    }
+    void receiveSubscription(SubscriptionPtr s) override { keepUpstream(std::move(s)); }
     void receive(O value) override {
-        std::shared_ptr<Handlers> h;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            h = handlers_;
-        }
         // h keeps the closure alive even if it cancels this sink while it runs.
-        if (h->onValue) h->onValue(std::move(value));
+        auto h = liveHandlers();
+        if (h && typed(h)->onValue) typed(h)->onValue(std::move(value));
     }
     void receiveCompletion(Completion<F> c) override {
-        std::shared_ptr<Handlers> h;
-        SubscriptionPtr up;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = true;
-            h = std::move(handlers_);
-            up = std::move(upstream_);
-        }
-        if (h->onCompletion) h->onCompletion(std::move(c));
-    }
-    void cancel() override {
-        std::shared_ptr<Handlers> h;
-        SubscriptionPtr up;
-        {
-            std::lock_guard lock(mutex_);
-            if (done_) return;
-            done_ = true;
-            h = std::move(handlers_);
-            up = std::move(upstream_);
-        }
-        if (up) up->cancel();
+        auto ended = endForCompletion();
+        if (ended.handlers && typed(ended.handlers)->onCompletion) typed(ended.handlers)->onCompletion(std::move(c));
     }
 
 private:
@@ -237,10 +231,7 @@ private:
         std::function<void(Completion<F>)> onCompletion;
         std::function<void(O)> onValue;
     };
-    std::mutex mutex_;
-    std::shared_ptr<Handlers> handlers_;
-    SubscriptionPtr upstream_;
-    bool done_ = false;
+    static Handlers* typed(const std::shared_ptr<void>& h) { return static_cast<Handlers*>(h.get()); }
 };
 
 }  // namespace reactive::detail
