@@ -1,11 +1,26 @@
 #include "app/apply/ApplicationSending.h"
 
+#include <tuple>
+
 #include "app/apply/ApplicationData.h"
+#include "app/apply/ApplicationResumeViewModel.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 
 namespace kestrova {
+
+void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput, FastApplyScreenContext& screenContext,
+                           reactive::Published<bool>& applyButtonEnabled, reactive::CancellableSet& into) {
+    signedInStudentHasResume()
+        .combineLatest(hasOwnInput)
+        .sink([&screenContext, &applyButtonEnabled](const std::tuple<bool, bool>& inputs) {
+            const auto [resume, own] = inputs;
+            screenContext = fastApplyScreenContext(resume, own);
+            applyButtonEnabled.set(resume && own);
+        })
+        .store(into);
+}
 
 void sendApplication(const foundation::UUID& jobAdId, const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      reactive::Published<bool>& isLoading, reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,

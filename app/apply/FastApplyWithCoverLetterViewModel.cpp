@@ -1,13 +1,10 @@
 #include "app/apply/FastApplyWithCoverLetterViewModel.h"
 
-#include <tuple>
-
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationSending.h"
 #include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 
@@ -32,15 +29,8 @@ FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const Appli
 
     resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
 
-    auto hasResume = signedInStudentHasResume();
-    auto hasCoverLetter = coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); });
-    hasResume.combineLatest(hasCoverLetter)
-        .sink([this](const std::tuple<bool, bool>& inputs) {
-            const auto [resume, letter] = inputs;
-            screenContext = fastApplyScreenContext(resume, letter);
-            applyButtonEnabled.set(resume && letter);
-        })
-        .store(cancellables_);
+    followFastApplyInputs(coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); }),
+                          screenContext, applyButtonEnabled, cancellables_);
 
     coverLetter.publisher()
         .sink([this](const std::optional<DocumentData>& letter) {

@@ -1,14 +1,11 @@
 #include "app/apply/FastApplyWithTextViewModel.h"
 
-#include <tuple>
-
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationMessageInputViewModel.h"
 #include "app/apply/ApplicationSending.h"
 #include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 
@@ -26,15 +23,8 @@ FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& ap
 
     resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
 
-    auto hasResume = signedInStudentHasResume();
-    auto hasMessage = content.publisher().map([](const ContentType& value) { return value.isMessage(); });
-    hasResume.combineLatest(hasMessage)
-        .sink([this](const std::tuple<bool, bool>& inputs) {
-            const auto [resume, message] = inputs;
-            screenContext = fastApplyScreenContext(resume, message);
-            applyButtonEnabled.set(resume && message);
-        })
-        .store(cancellables_);
+    followFastApplyInputs(content.publisher().map([](const ContentType& value) { return value.isMessage(); }), screenContext,
+                          applyButtonEnabled, cancellables_);
 }
 
 void FastApplyWithTextViewModel::presentMessageInput() {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "JobService/JobService.h"
+#include "app/apply/ApplicationData.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/shell/SessionManager.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -20,6 +21,9 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Unit.h"
 #include "platform/views/HostingController.h"
 #include "platform/ui/SystemControllers.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -101,11 +105,31 @@ protected:
     // A screen on a navigation stack in a key window, rendered.
     std::shared_ptr<views::UIHostingController> show(views::Node root) {
         auto hosting = views::UIHostingController::make(std::move(root));
-        nav->setViewControllers({hosting}, false);
+        showScreen(hosting);
+        return hosting;
+    }
+    void showScreen(const std::shared_ptr<ui::UIViewController>& screen) {
+        nav->setViewControllers({screen}, false);
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
         driver.settle();
-        return hosting;
+    }
+
+    // Records an apply screen's finish and the did-apply notification for jobId in steps, each
+    // marked when its button was still loading. The fixture outlives the model it reads.
+    template <class Model>
+    void recordApplicationSteps(Model& model, const foundation::UUID& jobId, std::vector<std::string>& steps,
+                                reactive::CancellableSet& bag) {
+        auto step = [&model, &steps](const char* name) {
+            steps.push_back(std::string(name) + (model.isLoading.get() ? " while loading" : ""));
+        };
+        model.didFinish.sink([step](reactive::Unit) { step("finished"); }).store(bag);
+        foundation::NotificationCenter::defaultCenter()
+            .publisher(kestrova::kDidApplyJobNotification)
+            .sink([step, jobId](const foundation::Notification& n) {
+                if (kestrova::appliedJobId(n) == jobId) step("notified");
+            })
+            .store(bag);
     }
     ~ApplyTest() override { ui::Keyboard::shared().reset(); }
 

@@ -23,20 +23,9 @@ protected:
     void open() {
         ad = seededAd(kestrova::JobAd::ApplyType::fastApply, kestrova::JobAd::ApplyFormat::coverLetter);
         model = std::make_shared<FastApplyWithCoverLetterViewModel>(kestrova::ApplicationData::make(ad));
-        model->didFinish.sink([this](reactive::Unit) { steps.push_back(loading("finished")); }).store(subscriptions);
-        foundation::NotificationCenter::defaultCenter()
-            .publisher(kestrova::kDidApplyJobNotification)
-            .sink([this](const foundation::Notification& n) {
-                if (kestrova::appliedJobId(n) == ad.id) steps.push_back(loading("notified"));
-            })
-            .store(subscriptions);
-        nav->setViewControllers({std::static_pointer_cast<ui::UIViewController>(kestrova::makeFastApplyWithCoverLetterScreen(model))},
-                                false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
+        recordApplicationSteps(*model, ad.id, steps, subscriptions);
+        showScreen(kestrova::makeFastApplyWithCoverLetterScreen(model));
     }
-    std::string loading(const char* step) const { return std::string(step) + (model->isLoading.get() ? " while loading" : ""); }
     // Picks and confirms a cover letter through the card.
     void pickCoverLetter(const foundation::URL& file) {
         driver.tap(driver.get("cover_letter_button"));

@@ -31,19 +31,9 @@ protected:
     void open() {
         ad = seededAd(kestrova::JobAd::ApplyType::fastApply, kestrova::JobAd::ApplyFormat::text);
         model = std::make_shared<FastApplyWithTextViewModel>(kestrova::ApplicationData::make(ad));
-        model->didFinish.sink([this](reactive::Unit) { steps.push_back(loading("finished")); }).store(subscriptions);
-        foundation::NotificationCenter::defaultCenter()
-            .publisher(kestrova::kDidApplyJobNotification)
-            .sink([this](const foundation::Notification& n) {
-                if (kestrova::appliedJobId(n) == ad.id) steps.push_back(loading("notified"));
-            })
-            .store(subscriptions);
-        nav->setViewControllers({std::static_pointer_cast<ui::UIViewController>(kestrova::makeFastApplyWithTextScreen(model))}, false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
+        recordApplicationSteps(*model, ad.id, steps, subscriptions);
+        showScreen(kestrova::makeFastApplyWithTextScreen(model));
     }
-    std::string loading(const char* step) const { return std::string(step) + (model->isLoading.get() ? " while loading" : ""); }
 
     // The editor sheet over the screen, opened from the message card.
     std::shared_ptr<ApplicationMessageInputViewModel> openEditor() {

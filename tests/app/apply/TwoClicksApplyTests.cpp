@@ -20,19 +20,9 @@ protected:
     void open() {
         ad = seededAd(kestrova::JobAd::ApplyType::twoClicksApply);
         model = std::make_shared<TwoClicksApplyViewModel>(kestrova::ApplicationData::make(ad));
-        model->didFinish.sink([this](reactive::Unit) { steps.push_back(step("finished")); }).store(subscriptions);
-        foundation::NotificationCenter::defaultCenter()
-            .publisher(kestrova::kDidApplyJobNotification)
-            .sink([this](const foundation::Notification& n) {
-                if (kestrova::appliedJobId(n) == ad.id) steps.push_back(step("notified"));
-            })
-            .store(subscriptions);
-        nav->setViewControllers({std::static_pointer_cast<ui::UIViewController>(kestrova::makeTwoClicksApplyScreen(model))}, false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
+        recordApplicationSteps(*model, ad.id, steps, subscriptions);
+        showScreen(kestrova::makeTwoClicksApplyScreen(model));
     }
-    std::string step(const char* name) const { return std::string(name) + (model->isLoading.get() ? " while loading" : ""); }
     views::Element applyButton() { return driver.get("job_application_apply_button_title"); }
     std::vector<std::string> screenViewContexts() const {
         std::vector<std::string> contexts;
