@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "JobService/JobService.h"
+#include "app/apply/ApplicationData.h"
 #include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,8 +14,7 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kAppliedPageLoaderId = "pageLoader";
-// Posted when the student applies to a job ad, and when they accept a shortlist offer.
-constexpr const char* kDidApplyJobNotification = "kestrova.notifications.did.apply.job";
+// Posted when the student accepts a shortlist offer (the apply module names the did-apply one).
 constexpr const char* kDidAcceptShortlistNotification = "kestrova.notifications.did.accept.shortlist";
 
 std::string appliedListText(const char* key) {
