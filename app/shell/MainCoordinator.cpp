@@ -57,6 +57,14 @@ void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     main.addChild(flow);
     flow->start();
 }
+// The job-search criteria, edited over the tabs; the flow ends back on them.
+void startSearchCriteriaFlow(MainCoordinator& main, SearchCriteriaCompletionSource source) {
+    auto flow = SearchCriteriaCoordinator::make(main.navigationController, main.window.lock(),
+                                                SearchCriteriaCoordinator::NavigationType::update, source);
+    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    main.addChild(flow);
+    flow->start();
+}
 void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
 void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
@@ -208,6 +216,9 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             navigationController->popToRootViewController(true);
             return;
         case Kind::searchCriteria:
+            // Until the profile flow exists, the criteria flow opens over the tabs directly.
+            startSearchCriteriaFlow(*this, action.searchCriteriaSource().value_or(SearchCriteriaCompletionSource::deeplink));
+            return;
         case Kind::resume:
         case Kind::profile:
         case Kind::addExperience:
@@ -308,5 +319,7 @@ void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
 }
 
 void MainCoordinator::profileCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+
+void MainCoordinator::searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) { removeChild(coordinator); }
 
 }  // namespace kestrova

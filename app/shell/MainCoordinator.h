@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/criteria/SearchCriteriaCoordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
 #include "app/shell/Coordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
@@ -37,7 +38,7 @@ public:
     virtual void mainCoordinatorDidLogout(MainCoordinator& coordinator) = 0;
 };
 
-class MainCoordinator : public Coordinator, public JobDetailsCoordinatorDelegate {
+class MainCoordinator : public Coordinator, public JobDetailsCoordinatorDelegate, public SearchCriteriaCoordinatorDelegate {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -73,6 +74,7 @@ public:
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
     void profileCoordinatorDidFinish(Coordinator& coordinator);
+    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) override;
 
     const std::shared_ptr<HomeViewContainerViewModel>& homeViewModel() const { return homeViewModel_; }
     std::shared_ptr<ui::UIAlertController> expiredSessionAlert() const { return expiredSessionAlert_.lock(); }

@@ -1,0 +1,73 @@
+#pragma once
+// The start-date step: the month from which the student can start, the current one (shown with
+// its own text) or one of the 14 after it, picked on a wheel and saved as the first instant of
+// that month in Paris.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NavigationRouter/NavigationAction.h"
+#include "UserProfileService/SearchCriteria.h"
+#include "app/ui/DatePickerView.h"
+#include "platform/foundation/Date.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
+
+namespace kestrova {
+
+// The wheel's 15 months, computed once at creation from the environment's date.
+class BeginningDatePickerViewModel : public DatePickerViewModelType {
+public:
+    using Item = std::pair<foundation::Date, std::string>;
+
+    explicit BeginningDatePickerViewModel(std::optional<foundation::Date> selectedDate);
+
+    reactive::PassthroughSubject<Item> selectedItemSubject;
+    reactive::AnyPublisher<Item, reactive::Never> selectedItem;
+    int selectedRow_ = 0;
+    std::vector<Item> items;
+
+    AccessibilityIdentifier accessibilityIdentifier() const override;
+    AccessibilityIdentifier okButtonAccessibilityIdentifier() const override;
+    int numberOfComponents() const override { return 1; }
+    int numberOfRows(int) const override { return static_cast<int>(items.size()); }
+    int selectedRow(int) const override { return selectedRow_; }
+    std::string title(int row, int) const override;
+    void didSelect(int row, int component) override;
+};
+
+class BeginningDateViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<BeginningDateViewModel> {
+public:
+    static std::shared_ptr<BeginningDateViewModel> make(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
+
+    std::string title;
+    // Spelled as the platform spells it.
+    std::string placehodler;
+    std::string buttonTitle;
+    std::shared_ptr<BeginningDatePickerViewModel> datePickerViewModel;
+    reactive::PassthroughSubject<reactive::Unit> didUpdateDateSubject;
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didUpdateDate;
+    reactive::Published<std::optional<lumaform::AlertBannerViewModel>> alertBannerViewModel;
+    reactive::Published<std::string> localizedDate;
+    reactive::Published<bool> isLoading;
+    // The criteria at creation; never replaced.
+    const SearchCriteria searchCriteria;
+    // The first instant of the chosen month; drives the confirm button.
+    reactive::Published<std::optional<foundation::Date>> selectedDate;
+    reactive::CancellableSet cancellables;
+    SearchCriteriaCompletionSource source;
+
+    void trackScreenViewed() const;
+    void confirm();
+
+    BeginningDateViewModel(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
+};
+
+}  // namespace kestrova

@@ -1,0 +1,166 @@
+#include "app/criteria/ContractTypesViewModel.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Analytics/AnalyticsType.h"
+#include "UserProfileService/ProfileSettingForms.h"
+#include "app/criteria/CriteriaSupport.h"
+#include "app/shell/AppEnvironment.h"
+#include "monitoring/attribution/AttributionClient.h"
+
+namespace kestrova {
+
+using criteria_detail::localize;
+
+void ContractTypeCellViewModel::toggle() {
+    isSelected.set(!isSelected.get());
+    if (selectionHandler) selectionHandler(isSelected.get(), contractType);
+}
+
+namespace {
+
+std::vector<std::string> keysOf(const std::vector<SearchCriteria::ContractType>& types) {
+    std::vector<std::string> keys;
+    for (const auto& type : types) keys.push_back(type.key);
+    return keys;
+}
+
+}  // namespace
+
+ContractTypesViewModel::ContractTypesViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore,
+                                               SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
+    : title(localize("contract_type_search_view_title")),
+      nextButtonTitle(localize("next_step_button_title")),
+      reloadButtonTitle(localize("reload_button_title")),
+      contractTypes(*this),
+      alertBannerViewModel(*this, std::nullopt),
+      isUpdatingSearchCriteria(*this, false),
+      isLoadingAvailableSearchCriteria(*this, true),
+      hasToReloadSearchCriteria(*this, false),
+      isUserIntercationDisabled(*this, false),
+      selectedContractTypes(*this, keysOf(criteria.contractTypes)),
+      didFinish(didFinishSubject.eraseToAnyPublisher()),
+      searchCriteria(std::move(criteria)),
+      store(std::move(givenStore)),
+      source(givenSource) {
+    const ContractType placeholder{"1", "Werkstudent [DE]"};
+    for (int i = 0; i < 8; ++i) {
+        contractTypesPlaceholders.push_back(
+            std::make_shared<ContractTypeCellViewModel>(false, placeholder.name, [](bool, const ContractType&) {}, placeholder));
+    }
+}
+
+std::shared_ptr<ContractTypesViewModel> ContractTypesViewModel::make(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store,
+                                                                     SearchCriteria searchCriteria,
+                                                                     SearchCriteriaCompletionSource source) {
+    auto model = std::make_shared<ContractTypesViewModel>(std::move(store), std::move(searchCriteria), source);
+    if (model->store->state->kind() == criteria::AvailableSearchCriteriaStore::State::Kind::loading) model->loadAvailableSearchCriteria();
+    std::weak_ptr<ContractTypesViewModel> weak = model;
+    model->store->state.publisher()
+        .sink([weak](const criteria::AvailableSearchCriteriaStore::State& state) {
+            if (auto self = weak.lock()) self->apply(state);
+        })
+        .store(model->cancellables);
+    return model;
+}
+
+void ContractTypesViewModel::apply(const criteria::AvailableSearchCriteriaStore::State& state) {
+    using Kind = criteria::AvailableSearchCriteriaStore::State::Kind;
+    alertBannerViewModel.set(std::nullopt);
+    isLoadingAvailableSearchCriteria.set(state.kind() == Kind::loading);
+    if (const auto* offered = state.availableSearchCriteria()) contractTypes.set(makeCellViewModels(offered->contractTypes));
+    alertBannerViewModel.set(state.kind() == Kind::error ? std::optional(criteria_detail::technicalErrorBanner()) : std::nullopt);
+    hasToReloadSearchCriteria.set(state.kind() == Kind::error);
+    updateInteraction();
+}
+
+void ContractTypesViewModel::updateInteraction() {
+    const bool disabled = isUpdatingSearchCriteria.get() || isLoadingAvailableSearchCriteria.get();
+    if (disabled != isUserIntercationDisabled.get()) isUserIntercationDisabled.set(disabled);
+}
+
+std::vector<std::shared_ptr<ContractTypeCellViewModel>> ContractTypesViewModel::makeCellViewModels(
+    const std::vector<ContractType>& offered) {
+    std::weak_ptr<ContractTypesViewModel> weak = weak_from_this();
+    std::vector<std::shared_ptr<ContractTypeCellViewModel>> rows;
+    const auto& selected = selectedContractTypes.get();
+    for (const auto& type : offered) {
+        const bool ticked = std::find(selected.begin(), selected.end(), type.key) != selected.end();
+        rows.push_back(std::make_shared<ContractTypeCellViewModel>(
+            ticked, type.name,
+            [weak](bool isSelected, const ContractType& contractType) {
+                if (auto self = weak.lock()) self->updateSelection(isSelected, contractType);
+            },
+            type));
+    }
+    return rows;
+}
+
+void ContractTypesViewModel::updateSelection(bool isSelected, const ContractType& contractType) {
+    auto keys = selectedContractTypes.get();
+    if (isSelected) {
+        keys.push_back(contractType.key);
+    } else {
+        std::erase(keys, contractType.key);
+    }
+    selectedContractTypes.set(std::move(keys));
+}
+
+void ContractTypesViewModel::loadAvailableSearchCriteria() { criteria_detail::loadAvailableSearchCriteria(store, cancellables); }
+
+void ContractTypesViewModel::reload() {
+    store->state.set(criteria::AvailableSearchCriteriaStore::State::loading());
+    loadAvailableSearchCriteria();
+}
+
+void ContractTypesViewModel::confirm() {
+    if (isUpdatingSearchCriteria.get()) return;  // one save at a time
+    alertBannerViewModel.set(std::nullopt);
+    // The session's criteria, not the ones this step was shown with: a later step of the flow may
+    // have saved meanwhile, and saving on top of the old ones would undo it.
+    if (auto profile = criteria_detail::signedInProfile()) searchCriteria = profile->searchCriteria;
+    const auto saved = keysOf(searchCriteria.contractTypes);
+    const auto& chosen = selectedContractTypes.get();
+    if (std::set(saved.begin(), saved.end()) == std::set(chosen.begin(), chosen.end())) {
+        didFinishSubject.send(reactive::Unit{});
+        return;
+    }
+    isUpdatingSearchCriteria.set(true);
+    updateInteraction();
+    SetSearchCriteriaForm form(searchCriteria);
+    form.contractTypes = chosen;
+    std::weak_ptr<ContractTypesViewModel> weak = weak_from_this();
+    const auto trackingSource = searchCriteriaTrackingSource(source);
+    criteria_detail::keepUntilDone(
+        criteria_detail::setSearchCriteria(form),
+        [weak, trackingSource](const UserProfile& profile) {
+            criteria_detail::publishProfile(profile);
+            const auto& env = AppEnvironment::current();
+            if (env.analytics) env.analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::contractType, trackingSource));
+            if (env.attributionClient && env.attributionClient->trackEvent) {
+                env.attributionClient->trackEvent(AttributionClient::Event::contractSearchedFilled);
+            }
+            if (auto self = weak.lock()) {
+                self->searchCriteria = profile.searchCriteria;
+                self->didFinishSubject.send(reactive::Unit{});
+            }
+        },
+        [weak](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isUpdatingSearchCriteria.set(false);
+            self->updateInteraction();
+            self->alertBannerViewModel.set(failed ? std::optional(criteria_detail::technicalErrorBanner()) : std::nullopt);
+        });
+}
+
+void ContractTypesViewModel::trackScreenViewed() const {
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (!analytics) return;
+    analytics->track(TrackingEvent::screenViewed(selectedContractTypes->empty() ? "contract_type_default_search_empty"
+                                                                                : "contract_type_default_search_not_empty",
+                                                 std::nullopt, std::nullopt));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,118 @@
+#include "app/criteria/CriteriaSupport.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "UserProfileService/ProfileSettingForms.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/ui/LocationListText.h"
+#include "clients/Localization/Localization.h"
+#include "platform/reactive/Fail.h"
+#include "services/Services/Services.h"
+
+namespace kestrova::criteria_detail {
+
+std::string localize(const char* key, const std::map<std::string, std::string>& substitutions) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
+}
+
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return std::nullopt;
+    return sessionManager->sessionSubject.value().state.profile();
+}
+
+SearchCriteria signedInSearchCriteria() {
+    auto profile = signedInProfile();
+    return profile ? profile->searchCriteria : SearchCriteria{};
+}
+
+void publishProfile(const UserProfile& profile) {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return;
+    sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
+}
+
+lumaform::AlertBannerViewModel technicalErrorBanner() {
+    return lumaform::AlertBannerViewModel(localize("technical_error_message"), lumaform::AlertBannerType::error);
+}
+
+std::string placeText(const GooglePlaceLocation& location) { return LocationListText::computeLocation(location); }
+
+bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b) {
+    return a.locationGooglePlaceId == b.locationGooglePlaceId && a.state == b.state && a.country == b.country &&
+           a.city == b.city && a.subState == b.subState;
+}
+
+namespace {
+
+// The requests on their way, by number; touched on the main queue only.
+std::map<std::uint64_t, reactive::AnyCancellable>& keptRequests() {
+    static std::map<std::uint64_t, reactive::AnyCancellable> requests;
+    return requests;
+}
+
+}  // namespace
+
+void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                   std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd) {
+    static std::uint64_t nextId = 0;
+    const auto id = nextId++;
+    auto ended = std::make_shared<bool>(false);
+    const auto scheduler = AppEnvironment::current().scheduler;
+    auto cancellable =
+        request.receiveOn(scheduler).sink(
+            [ended, id, scheduler, onEnd = std::move(onEnd)](const reactive::Completion<UserProfileServiceError>& completion) {
+                *ended = true;
+                if (onEnd) onEnd(completion.isFailure());
+                // Released once this handler has returned, never inside it.
+                scheduler.schedule([id] { keptRequests().erase(id); });
+            },
+            [onProfile = std::move(onProfile)](const UserProfile& profile) {
+                if (onProfile) onProfile(profile);
+            });
+    if (!*ended) keptRequests().emplace(id, std::move(cancellable));
+}
+
+reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form) {
+    const auto& services = AppEnvironment::current().services;
+    if (!services || !services->userProfile.setSearchCriteria) {
+        return reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
+    }
+    return services->userProfile.setSearchCriteria(form);
+}
+
+reactive::AnyPublisher<UserProfile, UserProfileServiceError> setLanguages(const std::vector<SpeakLanguage>& languages) {
+    const auto& services = AppEnvironment::current().services;
+    if (!services || !services->userProfile.setLanguages) {
+        return reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
+    }
+    return services->userProfile.setLanguages(languages);
+}
+
+}  // namespace kestrova::criteria_detail
+
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
+
+namespace kestrova::criteria_detail {
+
+std::string monthYearText(foundation::Date date) {
+    foundation::DateFormatter formatter;
+    formatter.setDateFormat(
+        foundation::DateFormatter::dateFormatFromTemplate("MMMMyyyy", foundation::Locale::current()).value_or(""));
+    formatter.setTimeZone(gregorianParis().timeZone());
+    return formatter.string(date);
+}
+
+bool sameParisMonth(foundation::Date a, foundation::Date b) {
+    const auto& paris = gregorianParis();
+    return paris.component(foundation::CalendarComponent::year, a) == paris.component(foundation::CalendarComponent::year, b) &&
+           paris.component(foundation::CalendarComponent::month, a) == paris.component(foundation::CalendarComponent::month, b);
+}
+
+}  // namespace kestrova::criteria_detail

@@ -1,0 +1,117 @@
+#include "app/criteria/EditLocationViewModel.h"
+
+#include <algorithm>
+
+#include "UserProfileService/ProfileSettingForms.h"
+#include "app/criteria/CriteriaSupport.h"
+
+namespace kestrova {
+
+using criteria_detail::localize;
+
+namespace {
+
+criteria::EditLocationItemViewModel rowOf(const GooglePlaceLocation& place) {
+    return {localize("edit_location_item_title"), criteria_detail::placeText(place)};
+}
+
+// The criteria a change saves on: the session's own (the screen's copy when nobody is signed in).
+SetSearchCriteriaForm formWithout(const SearchCriteria& fallback, const GooglePlaceLocation& removed) {
+    auto profile = criteria_detail::signedInProfile();
+    SetSearchCriteriaForm form(profile ? profile->searchCriteria : fallback);
+    std::erase_if(form.locations, [&](const GooglePlaceLocation& place) { return criteria_detail::samePlace(place, removed); });
+    return form;
+}
+
+}  // namespace
+
+EditLocationViewModel::EditLocationViewModel(GooglePlaceLocation selected, SearchCriteria criteria)
+    : isLoading(*this, false),
+      searchLocationViewModel(*this, nullptr),
+      errorBannerViewModel(*this, std::nullopt),
+      locationItemViewModel(*this, rowOf(selected)),
+      title(localize("edit_location_view_title")),
+      deleteButtonTitle(localize("delete_location_button_title")),
+      didFinish(didFinishSubject.eraseToAnyPublisher()),
+      selectedLocation(std::move(selected)),
+      searchCriteria(std::move(criteria)) {}
+
+std::shared_ptr<EditLocationViewModel> EditLocationViewModel::make(GooglePlaceLocation selectedLocation, SearchCriteria searchCriteria) {
+    return std::make_shared<EditLocationViewModel>(std::move(selectedLocation), std::move(searchCriteria));
+}
+
+void EditLocationViewModel::takeOver(const GooglePlaceLocation& place) {
+    searchLocationViewModel.set(nullptr);
+    locationItemViewModel.set(rowOf(place));
+    locationHasBeenUpdated = true;
+}
+
+void EditLocationViewModel::editLocation() {
+    errorBannerViewModel.set(std::nullopt);
+    auto sheet = makePlaceSearchSheet();
+    if (!sheet) return;
+    searchLocationViewModel.set(sheet);
+    std::weak_ptr<EditLocationViewModel> weak = weak_from_this();
+    std::weak_ptr<PlaceSearchSheet> weakSheet = sheet;
+    auto fail = [weak, weakSheet] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->errorBannerViewModel.set(criteria_detail::technicalErrorBanner());
+        if (self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
+    };
+    sheet->didChooseLocation
+        .sink(
+            [fail](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
+                if (completion.isFailure()) fail();  // searchLocationError
+            },
+            [weak, fail](const GooglePlaceLocation& chosen) {
+                auto self = weak.lock();
+                if (!self) return;
+                const auto& saved = self->searchCriteria.locations;
+                const bool known = std::any_of(saved.begin(), saved.end(),
+                                               [&](const GooglePlaceLocation& place) { return criteria_detail::samePlace(place, chosen); });
+                if (criteria_detail::samePlace(chosen, self->selectedLocation)) {
+                    self->takeOver(chosen);
+                    return;
+                }
+                // Another place: the edited one goes; a place not saved yet comes last, a place
+                // already saved stays where it is (the screen then shows it as the change made).
+                auto form = formWithout(self->searchCriteria, self->selectedLocation);
+                if (!known) form.locations.push_back(chosen);
+                criteria_detail::keepUntilDone(
+                    criteria_detail::setSearchCriteria(form),
+                    [weak, chosen](const UserProfile& profile) {
+                        criteria_detail::publishProfile(profile);
+                        if (auto self = weak.lock()) self->takeOver(chosen);
+                    },
+                    [fail](bool failed) {  // setSearchCrtieriaError
+                        if (failed) fail();
+                    });
+            })
+        .store(cancellables);
+}
+
+void EditLocationViewModel::deleteLocation() {
+    if (isLoading.get()) return;  // one deletion at a time
+    errorBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
+    std::weak_ptr<EditLocationViewModel> weak = weak_from_this();
+    criteria_detail::keepUntilDone(
+        criteria_detail::setSearchCriteria(formWithout(searchCriteria, selectedLocation)),
+        [weak](const UserProfile& profile) {
+            criteria_detail::publishProfile(profile);
+            if (auto self = weak.lock()) self->didFinishSubject.send(reactive::Unit{});
+        },
+        [weak](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failed) self->errorBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            self->isLoading.set(false);
+        });
+}
+
+void EditLocationViewModel::searchDidDismiss() {
+    if (locationHasBeenUpdated) didFinishSubject.send(reactive::Unit{});
+}
+
+}  // namespace kestrova

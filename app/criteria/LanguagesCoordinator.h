@@ -1,0 +1,108 @@
+#pragma once
+// The spoken-languages flow: the list of the profile's languages (each row opens its edit screen,
+// the add button an empty one), the confirm button at onboarding, and the end of the flow once
+// the stack is back on the screens it found.
+//
+//     auto flow = LanguagesCoordinator::make(navigationController, LanguagesCoordinator::FlowType::edition);
+//     flow->delegate = parent;  // a LanguagesCoordinatorDelegate, held weakly
+//     parent->addChild(flow);
+//     flow->start();
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UserProfileService/SpeakLanguage.h"
+#include "app/criteria/LanguageCards.h"
+#include "app/shell/Coordinator.h"
+#include "app/shell/PushedFlow.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/views/Node.h"
+#include "platform/views/State.h"
+
+namespace kestrova {
+
+class LanguagesCoordinator;
+
+class LanguagesCoordinatorDelegate {
+public:
+    virtual ~LanguagesCoordinatorDelegate() = default;
+    // The flow is over: the delegate removes it and takes the navigation delegate back.
+    virtual void languagesCoordinatorDidFinish(LanguagesCoordinator& coordinator) = 0;
+};
+
+class LanguagesListViewModel : public reactive::ObservableObject {
+public:
+    enum class FlowType { onboarding, edition };
+
+    // The cards follow the session's profile from here on.
+    explicit LanguagesListViewModel(FlowType flow);
+
+    reactive::Published<std::vector<LanguageCardViewModel>> languagesCardsViewModel;
+    std::string title;
+    std::string addLanguageButtonTitle;
+    std::string confirmButtonTitle;
+    bool shouldDisplayConfirmButton;
+    FlowType flow;
+    reactive::AnyPublisher<SpeakLanguage, reactive::Never> didSelectLanguage;
+    reactive::PassthroughSubject<reactive::Unit> didSelectAddLanguageSubject;
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didSelectAddLanguage;
+    reactive::PassthroughSubject<reactive::Unit> didSelectConfirmSubject;
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didSelectConfirm;
+
+private:
+    reactive::PassthroughSubject<SpeakLanguage> didSelectLanguageSubject_;
+    reactive::CancellableSet cancellables_;
+};
+
+struct LanguagesListView {
+    views::EnvironmentObject<LanguagesListViewModel> viewModel;
+    views::Node body() const;
+};
+
+struct LanguagesListViewContainer {
+    views::EnvironmentObject<LanguagesListViewModel> viewModel;
+    views::Node body() const;
+};
+
+class LanguagesCoordinator : public Coordinator, public PushedFlow {
+public:
+    using FlowType = LanguagesListViewModel::FlowType;
+
+    // Records the stack and becomes the navigation controller's delegate.
+    static std::shared_ptr<LanguagesCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController, FlowType flow);
+
+    std::weak_ptr<LanguagesCoordinatorDelegate> delegate;
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    reactive::CancellableSet cancellables;
+    // The profile-change subscription of the add-or-edit screen on the stack, if any.
+    std::optional<reactive::AnyCancellable> cancellable;
+    const FlowType flow;
+    const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
+
+    // The list, pushed; with no language yet, the list with an empty add screen over it.
+    void start() override;
+    std::string typeName() const override { return "LanguagesCoordinator"; }
+
+    void navigationControllerDidShow(ui::UINavigationController& navigationController,
+                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
+
+    LanguagesCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, FlowType flow);
+
+protected:
+    void flowDidEnd() override;
+
+private:
+    std::shared_ptr<ui::UIViewController> makeListScreen();
+    std::shared_ptr<ui::UIViewController> makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit);
+
+    std::weak_ptr<ui::UIViewController> addLanguageScreen_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,107 @@
+#include "app/criteria/LocationsViewModel.h"
+
+#include <algorithm>
+
+#include "Analytics/AnalyticsType.h"
+#include "UserProfileService/ProfileSettingForms.h"
+#include "app/criteria/CriteriaSupport.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+
+namespace kestrova {
+
+using criteria_detail::localize;
+
+LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSource)
+    : locationItems(*this),
+      searchLocationViewModel(*this, nullptr),
+      errorAlertBanner(*this, std::nullopt),
+      title(localize("locations_view_title")),
+      noLocationPlaceholder(localize("location_search_placeholder")),
+      nextStepButtonTitle(localize("next_step_button_title")),
+      addLocationButtonTitle(localize("add_new_location_button_title")),
+      didFinish(didFinishSubject.eraseToAnyPublisher()),
+      didSelectLocation(didSelectLocationSubject.eraseToAnyPublisher()),
+      source(givenSource) {}
+
+std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompletionSource source) {
+    auto model = std::make_shared<LocationsViewModel>(source);
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return model;
+    std::weak_ptr<LocationsViewModel> weak = model;
+    sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
+        .removeDuplicates()
+        .sink([weak](const UserProfile& profile) {
+            auto self = weak.lock();
+            if (!self) return;
+            std::vector<LocationItemViewModel> rows;
+            const auto& locations = profile.searchCriteria.locations;
+            for (std::size_t i = 0; i < locations.size(); ++i) {
+                rows.push_back({locations[i].locationGooglePlaceId,
+                                localize("locations_view_item_title", {{"index", std::to_string(i + 1)}}),
+                                criteria_detail::placeText(locations[i]), locations[i]});
+            }
+            self->locationItems.set(std::move(rows));
+        })
+        .store(model->cancellables);
+    return model;
+}
+
+void LocationsViewModel::addLocation() {
+    const auto snapshot = criteria_detail::signedInSearchCriteria();
+    errorAlertBanner.set(std::nullopt);
+    auto sheet = makePlaceSearchSheet();
+    if (!sheet) return;
+    searchLocationViewModel.set(sheet);
+    std::weak_ptr<LocationsViewModel> weak = weak_from_this();
+    std::weak_ptr<PlaceSearchSheet> weakSheet = sheet;
+    const auto trackingSource = searchCriteriaTrackingSource(source);
+    // Closes the sheet this pipeline belongs to, not one opened after it.
+    auto close = [weak, weakSheet] {
+        auto self = weak.lock();
+        if (self && self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
+    };
+    auto fail = [weak, close] {
+        if (auto self = weak.lock()) self->errorAlertBanner.set(criteria_detail::technicalErrorBanner());
+        close();
+    };
+    sheet->didChooseLocation
+        .sink(
+            [fail](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
+                if (completion.isFailure()) fail();  // searchLocationError
+            },
+            [snapshot, trackingSource, close, fail](const GooglePlaceLocation& chosen) {
+                const bool known = std::any_of(snapshot.locations.begin(), snapshot.locations.end(),
+                                               [&](const GooglePlaceLocation& saved) { return criteria_detail::samePlace(saved, chosen); });
+                if (known) {
+                    close();
+                    return;
+                }
+                SetSearchCriteriaForm form(snapshot);
+                form.locations.push_back(chosen);
+                criteria_detail::keepUntilDone(
+                    criteria_detail::setSearchCriteria(form),
+                    [trackingSource](const UserProfile& profile) {
+                        criteria_detail::publishProfile(profile);
+                        const auto& analytics = AppEnvironment::current().analytics;
+                        if (analytics) analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::location, trackingSource));
+                    },
+                    [close, fail](bool failed) {  // setSearchCriteriaError
+                        if (failed) {
+                            fail();
+                        } else {
+                            close();
+                        }
+                    });
+            })
+        .store(cancellables);
+}
+
+void LocationsViewModel::trackScreenViewed() const {
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (!analytics) return;
+    analytics->track(TrackingEvent::screenViewed(locationItems->empty() ? "location_default_search_empty" : "location_default_search_not_empty",
+                                                 std::nullopt, std::nullopt));
+}
+
+}  // namespace kestrova

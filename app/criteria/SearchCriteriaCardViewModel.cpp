@@ -1,0 +1,87 @@
+#include "app/criteria/SearchCriteriaCardViewModel.h"
+
+#include "app/criteria/CriteriaSupport.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using criteria_detail::localize;
+
+std::optional<SearchCriteriaLight> SearchCriteriaLight::make(const SearchCriteria& criteria) {
+    if (criteria.contractTypes.empty() || criteria.positionCategories.empty() || criteria.locations.empty() || !criteria.startAt) {
+        return std::nullopt;
+    }
+    return SearchCriteriaLight{criteria.contractTypes, criteria.positionCategories, criteria.locations, criteria.startAt->date()};
+}
+
+namespace {
+
+template <class T, class Text>
+std::string joined(const std::vector<T>& items, Text text) {
+    std::string line;
+    for (const auto& item : items) {
+        if (!line.empty()) line += " | ";
+        line += text(item);
+    }
+    return line;
+}
+
+}  // namespace
+
+SearchCriteriaCardViewModel::SearchCriteriaCardViewModel(const SearchCriteriaLight& criteria, std::function<void()> edit)
+    : cardTitle(localize("job_criteria_field_title")), editButtonTitle(localize("edit_button_title")), navigation(std::move(edit)) {
+    criterias.push_back({localize("update_search_criteria_card_contract_subtitle"),
+                         joined(criteria.contracts, [](const auto& contract) { return contract.name; })});
+    criterias.push_back({localize("update_search_criteria_card_category_subtitle"),
+                         joined(criteria.positions, [](const auto& position) { return position.name; })});
+    criterias.push_back({localize("update_search_criteria_card_location_subtitle"),
+                         joined(criteria.locations, [](const GooglePlaceLocation& place) { return criteria_detail::placeText(place); })});
+    const auto& date = AppEnvironment::current().date;
+    const auto now = date ? date() : foundation::Date::now();
+    // The month in the Paris calendar the start dates are made in.
+    criterias.push_back({localize("update_search_criteria_card_start_date_subtitle"),
+                         now < criteria.startDate ? criteria_detail::monthYearText(criteria.startDate)
+                                                  : localize("beginning_search_criteria_picker_first_item_text")});
+}
+
+void SearchCriteriaCardViewModel::edit() const {
+    if (navigation) navigation();
+}
+
+views::Node SearchCriteriaCardView::body() const {
+    using namespace views;
+    using Id = AccessibilityIdentifier::ProfileJobCriteriaCardIdentifier;
+    auto model = viewModel;
+    std::vector<Node> rows{
+        HStack(Alignment::center, std::nullopt,
+               {accessibilityIdentifier(TextVerbatim(model->cardTitle).apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4))),
+                                        AccessibilityIdentifier::jobcriteriaCard(Id::cardTitle)),
+                Spacer(),
+                accessibilityIdentifier(lumaform::MainButton(model->editButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4)),
+                                                             Binding<bool>::constant(false), lumaform::LumaformColor(12),
+                                                             [model] { model->edit(); })
+                                            .apply(lumaform::LinkButtonStyle()),
+                                        AccessibilityIdentifier::jobcriteriaCard(Id::editButton))})
+            .padding(Edge::vertical, 12)};
+    for (const auto& line : model->criterias) {
+        rows.push_back(VStack(Alignment::leading, 4,
+                              {accessibilityIdentifier(TextVerbatim(line.title).apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4))),
+                                                       AccessibilityIdentifier::jobcriteriaCard(Id::itemTitle)),
+                               accessibilityIdentifier(TextVerbatim(line.subTitle)
+                                                           .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                                                           .lineLimit(2)
+                                                           .foregroundColor(lumaform::designColor(8)),
+                                                       AccessibilityIdentifier::jobcriteriaCard(Id::itemSubTitle))})
+                           .padding(Edge::vertical, 8)
+                           .id(line.title));
+    }
+    return VStack(Alignment::leading, 0, std::move(rows))
+        .padding(Edge::vertical, 8)
+        .padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding);
+}
+
+}  // namespace kestrova

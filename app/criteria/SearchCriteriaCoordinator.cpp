@@ -1,0 +1,250 @@
+#include "app/criteria/SearchCriteriaCoordinator.h"
+
+#include <optional>
+
+#include "UserProfileService/UserProfile.h"
+#include "app/criteria/BeginningDateView.h"
+#include "app/criteria/ContractTypesView.h"
+#include "app/criteria/CriteriaSupport.h"
+#include "app/criteria/EditLocationView.h"
+#include "app/criteria/JobCategoryView.h"
+#include "app/criteria/LocationsView.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/shell/SessionManager.h"
+#include "app/ui/NavigationStepView.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/views/Node.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kStepCount = 4;
+
+// Every screen of the flow, hosted alike; the four steps carry the step bar, set again on each
+// appearance.
+std::shared_ptr<lumaform::HostingScreenController> host(views::Node root, std::optional<int> step) {
+    lumaform::HostingScreenController::Configuration configuration;
+    if (step) {
+        configuration = [step](lumaform::HostingScreenController& controller) {
+            controller.navigationItem().titleView = NavigationStepView::make({*step, kStepCount});
+        };
+    }
+    auto controller = lumaform::HostingScreenController::make(std::move(root), std::move(configuration));
+    controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+}  // namespace
+
+SearchCriteriaCoordinator::SearchCriteriaCoordinator(std::shared_ptr<ui::UINavigationController> navigation,
+                                                     std::shared_ptr<ui::UIWindow> appWindow, NavigationType type,
+                                                     SearchCriteriaCompletionSource givenSource)
+    : PushedFlow(navigation),
+      navigationType(type),
+      navigationController(std::move(navigation)),
+      initialViewControllers(type == NavigationType::onboarding ? std::vector<std::shared_ptr<ui::UIViewController>>{}
+                                                                : navigationController->viewControllers()),
+      window(appWindow),
+      source(givenSource) {}
+
+std::shared_ptr<SearchCriteriaCoordinator> SearchCriteriaCoordinator::make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                                           std::shared_ptr<ui::UIWindow> window,
+                                                                           NavigationType navigationType,
+                                                                           SearchCriteriaCompletionSource source) {
+    auto coordinator = std::make_shared<SearchCriteriaCoordinator>(std::move(navigationController), std::move(window), navigationType, source);
+    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
+    coordinator->becomeNavigationDelegate(coordinator);
+    return coordinator;
+}
+
+void SearchCriteriaCoordinator::start() {
+    auto model = ContractTypesViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    model->didFinish
+        .sink([weak](reactive::Unit) {
+            if (auto self = weak.lock()) self->showJobCategoryStep();
+        })
+        .store(cancellables);
+    auto controller = host(views::Node(ContractTypesViewContainer{}).environmentObject(model), 1);
+    if (navigationType == NavigationType::onboarding) {
+        navigationController->setViewControllers({controller}, true);
+    } else {
+        navigationController->pushViewController(controller, true);
+    }
+}
+
+void SearchCriteriaCoordinator::showJobCategoryStep() {
+    auto model = JobCategoryViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    model->didFinish
+        .sink([weak](reactive::Unit) {
+            if (auto self = weak.lock()) self->showLocationsStep();
+        })
+        .store(cancellables);
+    navigationController->pushViewController(host(views::Node(JobCategoryViewContainer{}).environmentObject(model), 2), true);
+}
+
+void SearchCriteriaCoordinator::showLocationsStep() {
+    auto model = LocationsViewModel::make(source);
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    model->didFinish
+        .sink([weak](reactive::Unit) {
+            if (auto self = weak.lock()) self->showBeginningDateStep();
+        })
+        .store(cancellables);
+    model->didSelectLocation
+        .sink([weak](const GooglePlaceLocation& location) {
+            if (auto self = weak.lock()) self->showEditLocation(location);
+        })
+        .store(cancellables);
+    navigationController->pushViewController(host(views::Node(LocationsViewContainer{}).environmentObject(model), 3), true);
+}
+
+void SearchCriteriaCoordinator::showEditLocation(const GooglePlaceLocation& location) {
+    auto model = EditLocationViewModel::make(location, criteria_detail::signedInSearchCriteria());
+    auto controller = host(views::Node(EditLocationViewContainer{}).environmentObject(model), std::nullopt);
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    std::weak_ptr<ui::UIViewController> screen = controller;
+    model->didFinish
+        .sink([weak, screen](reactive::Unit) {
+            auto self = weak.lock();
+            auto shown = screen.lock();
+            if (!self || !shown) return;
+            // Only this screen goes, and only while it is on top.
+            auto stack = self->navigationController->viewControllers();
+            if (!stack.empty() && stack.back() == shown) self->navigationController->popViewController(true);
+        })
+        .store(cancellables);
+    navigationController->pushViewController(controller, true);
+}
+
+void SearchCriteriaCoordinator::showBeginningDateStep() {
+    auto model = BeginningDateViewModel::make(criteria_detail::signedInSearchCriteria(), source);
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    // The latest signed-in profile, each confirmation decided on the profile of its moment.
+    auto latestProfile = std::make_shared<std::optional<UserProfile>>();
+    if (const auto& sessionManager = AppEnvironment::current().sessionManager) {
+        sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
+            .removeDuplicates()
+            .sink([latestProfile](const UserProfile& profile) { *latestProfile = profile; })
+            .store(cancellables);
+    }
+    model->didUpdateDate
+        .sink([weak, latestProfile](reactive::Unit) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (*latestProfile) {
+                self->beginningDateDidFinish(**latestProfile);
+            } else {
+                self->endFlow();  // signed out meanwhile: nothing more to ask
+            }
+        })
+        .store(cancellables);
+    navigationController->pushViewController(host(views::Node(BeginningDateViewContainer{}).environmentObject(model), 4), true);
+}
+
+void SearchCriteriaCoordinator::beginningDateDidFinish(const UserProfile& profile) {
+    if (profile.isSubscribedJobNewsletter && profile.isShortlistOptin) {
+        endFlow();
+    } else if (navigationType == NavigationType::optinShortlist) {
+        endFlow();
+    } else {
+        showJobAlertShortlistSubscriptionStep();
+    }
+}
+
+void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
+    const auto& flows = installedShortlistFlows();
+    if (!flows.makeSubscriptionStep) {
+        // No shortlist subscription step in this build: the student has nothing more to choose.
+        handle(ShortlistFlows::Navigation::finish);
+        return;
+    }
+    auto step = flows.makeSubscriptionStep(optinShortlistPublisher.eraseToAnyPublisher());
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    step.navigation
+        .sink([weak](ShortlistFlows::Navigation navigation) {
+            if (auto self = weak.lock()) self->handle(navigation);
+        })
+        .store(cancellables);
+    if (auto hosted = std::dynamic_pointer_cast<lumaform::HostingScreenController>(step.screen)) hosted->disableKeyboardAvoidance();
+    navigationController->pushViewController(step.screen, true);
+}
+
+void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
+    const auto& flows = installedShortlistFlows();
+    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
+    switch (navigation) {
+        case ShortlistFlows::Navigation::shortlistEnabled: {
+            if (!flows.makeShortlistEnabled) return;
+            auto child = flows.makeShortlistEnabled(navigationController, window.lock(), [weak](Coordinator& finished) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->removeChild(finished);
+                self->takeNavigationDelegateBack();
+            });
+            addChild(child);
+            child->start();
+            return;
+        }
+        case ShortlistFlows::Navigation::shortlistOnboarding: {
+            if (!flows.makeOnBoardingShortlist) {
+                endFlow();
+                return;
+            }
+            auto child = flows.makeOnBoardingShortlist(navigationController, window.lock(), source, [weak](Coordinator& finished, bool) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->removeChild(finished);
+                self->takeNavigationDelegateBack();
+                self->endFlow();
+            });
+            addChild(child);
+            child->start();
+            return;
+        }
+        case ShortlistFlows::Navigation::finish:
+            endFlow();
+            return;
+    }
+}
+
+void SearchCriteriaCoordinator::takeNavigationDelegateBack() {
+    navigationController->delegate = std::static_pointer_cast<SearchCriteriaCoordinator>(shared_from_this());
+}
+
+void SearchCriteriaCoordinator::endFlow() {
+    if (finished_) return;
+    if (navigationType == NavigationType::onboarding) {
+        // The stack stays as it is, for the parent to replace.
+        flowDidEnd();
+        return;
+    }
+    // The parent hears of the end when the stack is back to where the flow started.
+    navigationController->setViewControllers(initialViewControllers, true);
+}
+
+void SearchCriteriaCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
+                                                            const std::shared_ptr<ui::UIViewController>& viewController,
+                                                            bool animated) {
+    // Onboarding replaced the whole stack: only the end of its steps ends it.
+    if (navigationType == NavigationType::onboarding || finished_) return;
+    const auto previous = previousDelegate_.lock();
+    PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
+    // The flow this one was pushed over hears the same transition: a pop past both ends both.
+    if (finished_ && previous) previous->navigationControllerDidShow(navigation, viewController, animated);
+}
+
+void SearchCriteriaCoordinator::flowDidEnd() {
+    if (finished_) return;
+    finished_ = true;
+    if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
+        navigationController->delegate = previousDelegate_;
+    }
+    // The delegate removes this coordinator: keep it alive until the call returns.
+    auto keep = shared_from_this();
+    if (auto parent = delegate.lock()) parent->searchCriteriaCoordinatorDidFinish(*this);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,89 @@
+#pragma once
+// The job-search criteria flow: contract types, job categories, locations (with the edit-location
+// screen) and start date, each step saving its own part, then, where it applies, the job-alert
+// and shortlist subscription step. One coordinator serves the end of onboarding, the shortlist
+// opt-in and the profile (and the screens that send the "search criteria" action).
+//
+//     auto flow = SearchCriteriaCoordinator::make(navigationController, window,
+//                                                 SearchCriteriaCoordinator::NavigationType::update, source);
+//     flow->delegate = parent;  // a SearchCriteriaCoordinatorDelegate, held weakly
+//     parent->addChild(flow);
+//     flow->start();
+#include <memory>
+#include <vector>
+
+#include "NavigationRouter/NavigationAction.h"
+#include "app/criteria/AvailableSearchCriteriaStore.h"
+#include "app/criteria/ShortlistFlows.h"
+#include "app/shell/Coordinator.h"
+#include "app/shell/PushedFlow.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Unit.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace kestrova {
+
+class SearchCriteriaCoordinator;
+struct GooglePlaceLocation;
+struct UserProfile;
+
+class SearchCriteriaCoordinatorDelegate {
+public:
+    virtual ~SearchCriteriaCoordinatorDelegate() = default;
+    // The flow is over: the delegate removes it from its children.
+    virtual void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) = 0;
+};
+
+class SearchCriteriaCoordinator : public Coordinator, public PushedFlow {
+public:
+    enum class NavigationType { onboarding, optinShortlist, update };
+
+    // Records the stack (none for onboarding, which replaces it) and becomes the navigation
+    // controller's delegate, keeping the delegate it replaces to give it back at the end.
+    static std::shared_ptr<SearchCriteriaCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                           std::shared_ptr<ui::UIWindow> window, NavigationType navigationType,
+                                                           SearchCriteriaCompletionSource source);
+
+    const NavigationType navigationType;
+    std::weak_ptr<SearchCriteriaCoordinatorDelegate> delegate;
+    const std::shared_ptr<criteria::AvailableSearchCriteriaStore> store = std::make_shared<criteria::AvailableSearchCriteriaStore>();
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
+    const std::weak_ptr<ui::UIWindow> window;
+    const SearchCriteriaCompletionSource source;
+    // Handed to the subscription step; this coordinator never sends on it.
+    reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
+    reactive::CancellableSet cancellables;
+
+    // Shows the contract-types step.
+    void start() override;
+    std::string typeName() const override { return "SearchCriteriaCoordinator"; }
+
+    void showJobCategoryStep();
+    void showLocationsStep();
+    void showEditLocation(const GooglePlaceLocation& location);
+    void showBeginningDateStep();
+    void beginningDateDidFinish(const UserProfile& profile);
+    void showJobAlertShortlistSubscriptionStep();
+    void handle(ShortlistFlows::Navigation navigation);
+    void endFlow();
+
+    void navigationControllerDidShow(ui::UINavigationController& navigationController,
+                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
+
+    SearchCriteriaCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
+                              NavigationType navigationType, SearchCriteriaCompletionSource source);
+
+protected:
+    void flowDidEnd() override;
+
+private:
+    void takeNavigationDelegateBack();
+
+    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
+    bool finished_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,102 @@
+#include "app/criteria/SearchLanguageViewModel.h"
+
+#include <algorithm>
+
+#include "app/criteria/CriteriaSupport.h"
+#include "app/shell/AppEnvironment.h"
+#include "app/ui/AccessibilityIdentifier.h"
+#include "app/ui/SearchBar.h"
+#include "platform/foundation/TextCase.h"
+#include "platform/lumaform/Design.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using criteria_detail::localize;
+
+std::vector<LocalizedLanguage> localizedLanguages(const foundation::Locale& locale) {
+    std::vector<LocalizedLanguage> languages;
+    for (const auto& code : foundation::Locale::isoLanguageCodes()) {
+        if (code.size() != 2) continue;
+        if (auto name = locale.localizedStringForLanguageCode(code)) languages.push_back({code, *name});
+    }
+    return languages;
+}
+
+std::vector<LanguageViewModel> SearchLanguageViewModel::filter(const std::vector<LanguageViewModel>& rows, const std::string& text) {
+    if (text.empty()) return rows;
+    const auto needle = foundation::lowercased(text);
+    std::vector<LanguageViewModel> found;
+    for (const auto& row : rows) {
+        if (foundation::lowercased(row.displayLanguageName).find(needle) != std::string::npos) found.push_back(row);
+    }
+    return found;
+}
+
+SearchLanguageViewModel::SearchLanguageViewModel()
+    : searchText(*this, ""),
+      searchResult(*this),
+      selectedLanguage(*this, std::nullopt),
+      title(localize("search_language_view_title")),
+      cancelButtonTitle(localize("button_cancel_title")),
+      placeholder(localize("search_language_placeholder")) {
+    std::vector<LanguageViewModel> rows;
+    for (const auto& language : localizedLanguages(AppEnvironment::current().locale)) {
+        rows.push_back({language.code + "_" + language.localized, language.code, language.localized, language});
+    }
+    // Plain code-point order, as the names are compared byte by byte in UTF-8; stable for equal names.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LanguageViewModel& a, const LanguageViewModel& b) { return a.displayLanguageName < b.displayLanguageName; });
+    searchText.publisher()
+        .sink([this, all = std::move(rows)](const std::string& text) { searchResult.set(filter(all, text)); })
+        .store(cancellables_);
+}
+
+views::Node SearchLanguageView::body() const {
+    using namespace views;
+    using Id = AccessibilityIdentifier::SearchLanguageIdentifier;
+    auto model = viewModel.get();
+    auto mode = presentationMode.get();
+    std::weak_ptr<SearchLanguageViewModel> weak = model;
+    auto header = HStack(Alignment::center, std::nullopt,
+                         {accessibilityIdentifier(Button(TextVerbatim(model->cancelButtonTitle)
+                                                             .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(2))),
+                                                         [mode] { mode.dismiss(); }),
+                                                  AccessibilityIdentifier::searchLanguage(Id::cancelButton)),
+                          Spacer(),
+                          TextVerbatim(model->title)
+                              .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(4)))
+                              .lineLimit(1),
+                          Spacer(), TextVerbatim(model->cancelButtonTitle).hidden()})
+                      .foregroundColor(lumaform::designColor(7))
+                      .padding(EdgeInsets{lumaform::LumaformConstant::defaultPadding, lumaform::LumaformConstant::defaultPadding, 0,
+                                          lumaform::LumaformConstant::defaultPadding});
+    SearchBar bar;
+    bar.placeholder = model->placeholder;
+    bar.searchText = bind(model, &SearchLanguageViewModel::searchText);
+    bar.configuration = [](ui::UISearchBar& searchBar) {
+        if (auto field = searchBar.searchTextField()) field->textColor = lumaform::uiColor(7);
+    };
+    std::vector<Node> rows;
+    for (const auto& item : model->searchResult.get()) {
+        auto language = item.localizedLanguage;
+        rows.push_back(accessibilityIdentifier(
+                           Button(HStack(Alignment::center, std::nullopt,
+                                         {TextVerbatim(item.displayLanguageName)
+                                              .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2)))
+                                              .foregroundColor(lumaform::designColor(7)),
+                                          Spacer()}),
+                                  [weak, language] {
+                                      if (auto self = weak.lock()) self->selectedLanguage.set(language);
+                                  }),
+                           AccessibilityIdentifier::searchLanguage(Id::cellItem))
+                           .frame(Node::FrameLimits{.minHeight = lumaform::LumaformConstant::defaultRowHeight})
+                           .id(item.id));
+    }
+    return VStack(Alignment::center, 0, {std::move(header), Node(bar).padding(8), Divider(), List(std::move(rows))})
+        .background(lumaform::designColor(13));
+}
+
+views::Node SearchLanguageViewContainer::body() const { return views::Node(SearchLanguageView{}); }
+
+}  // namespace kestrova

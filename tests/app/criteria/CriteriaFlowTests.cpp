@@ -1,0 +1,336 @@
+// The criteria flow against the local platform server: each step's save, what it changes and
+// what it keeps, the flow's end, and saves that never undo one another.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/criteria/SearchCriteriaCoordinator.h"
+#include "app/ui/NavigationStepView.h"
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
+#include "tests/app/criteria/CriteriaTestSupport.h"
+
+using kestrova::SearchCriteriaCoordinator;
+using kestrova::SearchCriteriaCompletionSource;
+using nlohmann::json;
+
+namespace {
+
+class FlowDelegate : public kestrova::SearchCriteriaCoordinatorDelegate {
+public:
+    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator&) override { ++finished; }
+    int finished = 0;
+};
+
+const json kLyon = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
+                    {"state", "Auvergne-Rhône-Alpes"},
+                    {"country", "France"},
+                    {"city", "Lyon"}};
+const json kParis = {{"location_google_place_id", "ChIJD7fiBh9u5kcRYJSMaMOCCwQ"},
+                     {"state", "Île-de-France"},
+                     {"country", "France"},
+                     {"city", "Paris"}};
+
+// The first instant of the current month in Paris, as the wire writes it.
+std::string currentParisMonthStart(foundation::Date now) {
+    const auto start = kestrova::gregorianParis().dateInterval(foundation::CalendarComponent::month, now)->start;
+    foundation::DateFormatter formatter;
+    formatter.setLocale(foundation::Locale("en_US_POSIX"));
+    formatter.setTimeZone(foundation::TimeZone::gmt());
+    formatter.setDateFormat("yyyy-MM-dd'T'HH:mm:ss'Z'");
+    return formatter.string(start);
+}
+
+class CriteriaFlowTest : public criteriatest::CriteriaTest {
+protected:
+    std::shared_ptr<SearchCriteriaCoordinator> startFlow(SearchCriteriaCoordinator::NavigationType type) {
+        auto flow = SearchCriteriaCoordinator::make(nav, window, type, SearchCriteriaCompletionSource::profile);
+        flow->delegate = delegate;
+        flow->start();
+        driver.settle();
+        return flow;
+    }
+    void tapText(const std::string& text) { driver.tap(driver.get(text)); }
+    void tapId(const std::string& id) { driver.tap(driver.get(id)); }
+    // Waits for the n-th answer of the call.
+    void awaitSaves(const std::string& rpc, std::size_t count) {
+        ASSERT_TRUE(waitUntil([&] { return answered(rpc) >= count; })) << rpc << " " << count;
+    }
+    std::string stepTitle() const {
+        const auto top = nav->topViewController();
+        return top && top->navigationItem().titleView ? "step" : "";
+    }
+
+    std::shared_ptr<FlowDelegate> delegate = std::make_shared<FlowDelegate>();
+};
+
+}  // namespace
+
+TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
+    const auto student = signInAs(criteriatest::kCriteriaEmail);
+    ASSERT_EQ(student.searchCriteria.locations.size(), 2u);
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+
+    // What every save keeps as the student saved it.
+    auto kept = [](const json& body) {
+        EXPECT_EQ(body["company_categories"], json::array({"b0000000-0000-4000-8000-000000000002"}));
+        EXPECT_EQ(body["contract_duration"], (json{{"contract_duration_min", 4}, {"contract_duration_max", 6}}));
+        EXPECT_EQ(body["experience_levels"], json::array({"student"}));
+        EXPECT_EQ(body["abroad_only"], false);
+    };
+
+    tapText("Stage");
+    tapId("next_step_button_title");
+    awaitSaves("SetSearchCriteria", 1);
+    struct Row {
+        const char* step;
+        json contractTypes;
+        json positionCategories;
+        json locations;
+        bool hasStart;
+    };
+    std::vector<Row> rows{{"contract types", {"internship"}, json::array(), {kLyon, kParis}, false}};
+
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    tapText("Marketing & Communication");
+    tapText("Marketing digital");
+    tapId("bottom_sheet_done_button");
+    tapId("job_category_next_step_button_title");
+    awaitSaves("SetSearchCriteria", 2);
+    rows.push_back({"job categories", {"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {kLyon, kParis}, false});
+
+    // Locations: Paris goes on its edit screen; the step then lists Lyon alone.
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); }));
+    tapText("Paris, France");
+    tapId("delete_location_button_title");
+    awaitSaves("SetSearchCriteria", 3);
+    rows.push_back({"locations", {"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {kLyon}, false});
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("locations_next_step_button_title") && !driver.findText("Paris, France"); }));
+    tapId("locations_next_step_button_title");
+
+    // Start date: opening the wheel chooses the current month.
+    tapId("beginning_date_month_picker");
+    tapId("beginning_date_confirm_button");
+    awaitSaves("SetSearchCriteria", 4);
+    rows.push_back({"start date", {"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {kLyon}, true});
+
+    const auto sent = bodies("SetSearchCriteria");
+    ASSERT_EQ(sent.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].step);
+        EXPECT_EQ(sent[i]["contract_types"], rows[i].contractTypes);
+        EXPECT_EQ(sent[i]["position_categories"], rows[i].positionCategories);
+        EXPECT_EQ(sent[i]["locations"], rows[i].locations);
+        EXPECT_EQ(sent[i].contains("start_at"), rows[i].hasStart);
+        kept(sent[i]);
+    }
+    EXPECT_EQ(sent.back()["start_at"], currentParisMonthStart(env().date()));
+
+    // Subscribed and opted in: the flow ends back on the screen it started from, once.
+    ASSERT_TRUE(waitUntil([&] { return delegate->finished == 1; }));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(sessionProfile().searchCriteria.startAt.has_value());
+    EXPECT_EQ(eventNames("search_criteria_added", "criteria"),
+              (std::vector<std::string>{"contract_type", "function_type", "location_default", "start_date"}));
+}
+
+TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+    tapText("Stage");
+    tapId("next_step_button_title");
+    awaitSaves("SetSearchCriteria", 1);
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    tapText("Finance");
+    tapText("Audit");
+    tapId("bottom_sheet_done_button");
+    tapId("job_category_next_step_button_title");
+    awaitSaves("SetSearchCriteria", 2);
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); }));
+
+    // Back to the contract types, which still hold the criteria of their own save.
+    driver.back();
+    driver.back();
+    ASSERT_TRUE(driver.exists("contract_type_item"));
+    tapText("Alternance");
+    tapId("next_step_button_title");
+    awaitSaves("SetSearchCriteria", 3);
+    const auto sent = bodies("SetSearchCriteria");
+    EXPECT_EQ(sent[2]["contract_types"], json::array({"internship", "apprenticeship"}));
+    EXPECT_EQ(sent[2]["position_categories"], json::array({"a0000000-0000-4000-8000-000000000021"}))
+        << "the job categories saved after this step opened are kept";
+    // Confirming the categories again without a change sends nothing: they are what is saved.
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    tapId("job_category_next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); }));
+    EXPECT_EQ(bodies("SetSearchCriteria").size(), 3u);
+    EXPECT_EQ(delegate->finished, 0) << "going back and forth between steps ends nothing";
+}
+
+TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFlowOnce) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    auto stepOf = [&]() -> std::optional<int> {
+        auto top = nav->topViewController();
+        auto bar = top ? std::dynamic_pointer_cast<kestrova::NavigationStepView>(top->navigationItem().titleView) : nullptr;
+        if (!bar) return std::nullopt;
+        return bar->viewModel.currentStep * 10 + bar->viewModel.totalStep;
+    };
+    EXPECT_EQ(stepOf(), 14);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+    tapText("Stage");
+    tapId("next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return stepOf() == 24; }));
+    tapText("Finance");
+    tapText("Audit");
+    tapId("bottom_sheet_done_button");
+    tapId("job_category_next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return stepOf() == 34; }));
+    tapText("Lyon, France");
+    EXPECT_EQ(stepOf(), std::nullopt) << "the edit-location screen has no step";
+    driver.back();
+    EXPECT_EQ(stepOf(), 34);
+    tapId("locations_next_step_button_title");
+    EXPECT_EQ(stepOf(), 44);
+    driver.back();
+    driver.back();
+    driver.back();
+    EXPECT_EQ(stepOf(), 14) << "set again on every appearance";
+    EXPECT_EQ(delegate->finished, 0);
+    driver.back();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_TRUE(flow->hasEnded());
+}
+
+TEST_F(CriteriaFlowTest, OnboardingReplacesTheStackAndEndsOnlyWhenItsStepsAreDone) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    nav->pushViewController(views::UIHostingController::make(views::TextVerbatim("Onboarding")), false);
+    driver.settle();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::onboarding);
+    ASSERT_EQ(nav->viewControllers().size(), 1u) << "the contract types are the only screen";
+    EXPECT_FALSE(driver.topLayer().bar.size() > 0 && driver.topLayer().bar[0].source == views::Element::Source::backButton);
+    flow->endFlow();
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "the parent replaces the stack itself";
+}
+
+namespace {
+
+class FakeShortlistFlow : public kestrova::Coordinator {
+public:
+    void start() override { started = true; }
+    std::string typeName() const override { return "FakeShortlistFlow"; }
+    bool started = false;
+};
+
+// The shortlist subsystem's interface, played by the test.
+struct FakeShortlist {
+    FakeShortlist() {
+        kestrova::ShortlistFlows flows;
+        flows.makeSubscriptionStep = [this](reactive::AnyPublisher<reactive::Unit, reactive::Never>) {
+            ++steps;
+            return kestrova::ShortlistFlows::SubscriptionStep{views::UIHostingController::make(views::TextVerbatim("Job alerts")),
+                                                               navigation.eraseToAnyPublisher()};
+        };
+        flows.makeShortlistEnabled = [this](auto, auto, std::function<void(kestrova::Coordinator&)> done) {
+            enabled = std::make_shared<FakeShortlistFlow>();
+            enabledDone = std::move(done);
+            return enabled;
+        };
+        flows.makeOnBoardingShortlist = [this](auto, auto, auto, std::function<void(kestrova::Coordinator&, bool)> done) {
+            onboarding = std::make_shared<FakeShortlistFlow>();
+            onboardingDone = std::move(done);
+            return onboarding;
+        };
+        kestrova::installShortlistFlows(std::move(flows));
+    }
+    ~FakeShortlist() { kestrova::installShortlistFlows({}); }
+
+    reactive::PassthroughSubject<kestrova::ShortlistFlows::Navigation> navigation;
+    int steps = 0;
+    std::shared_ptr<FakeShortlistFlow> enabled, onboarding;
+    std::function<void(kestrova::Coordinator&)> enabledDone;
+    std::function<void(kestrova::Coordinator&, bool)> onboardingDone;
+};
+
+}  // namespace
+
+TEST_F(CriteriaFlowTest, AfterTheStartDateTheSubscriptionStepFollowsUnlessTheStudentHasBoth) {
+    auto student = signInAs(criteriatest::kCriteriaEmail);
+    using Type = SearchCriteriaCoordinator::NavigationType;
+    struct Row {
+        bool subscribed;
+        bool optin;
+        Type type;
+        bool showsStep;
+    };
+    const std::vector<Row> rows{{true, true, Type::update, false},   {false, true, Type::update, true},
+                                {true, false, Type::update, true},   {false, false, Type::optinShortlist, false},
+                                {true, true, Type::onboarding, false}, {false, false, Type::onboarding, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.subscribed) + std::to_string(row.optin) + std::to_string(static_cast<int>(row.type)));
+        FakeShortlist shortlist;
+        delegate->finished = 0;
+        showRoot();
+        auto flow = startFlow(row.type);
+        student.isSubscribedJobNewsletter = row.subscribed;
+        student.isShortlistOptin = row.optin;
+        flow->beginningDateDidFinish(student);
+        driver.settle();
+        EXPECT_EQ(shortlist.steps, row.showsStep ? 1 : 0);
+        EXPECT_EQ(delegate->finished, row.showsStep ? 0 : 1);
+        if (row.showsStep) {
+            EXPECT_TRUE(driver.findText("Job alerts"));
+            shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::finish);
+            driver.settle();
+            EXPECT_EQ(delegate->finished, 1);
+        }
+    }
+}
+
+TEST_F(CriteriaFlowTest, TheSubscriptionStepOpensTheShortlistFlowsAndEndsWithoutThem) {
+    auto student = signInAs(criteriatest::kCriteriaEmail);
+    student.isShortlistOptin = false;
+    {
+        // Without the shortlist subsystem the step is passed as if finished.
+        showRoot();
+        auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        flow->beginningDateDidFinish(student);
+        driver.settle();
+        EXPECT_EQ(delegate->finished, 1);
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+    }
+    FakeShortlist shortlist;
+    delegate->finished = 0;
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    flow->beginningDateDidFinish(student);
+    driver.settle();
+    shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::shortlistEnabled);
+    ASSERT_TRUE(shortlist.enabled && shortlist.enabled->started);
+    EXPECT_EQ(flow->childCoordinators.size(), 1u);
+    nav->delegate = std::weak_ptr<ui::UINavigationControllerDelegate>();  // the child took it
+    shortlist.enabledDone(*shortlist.enabled);
+    EXPECT_TRUE(flow->childCoordinators.empty());
+    EXPECT_EQ(nav->delegate.lock().get(), static_cast<ui::UINavigationControllerDelegate*>(flow.get()));
+    EXPECT_TRUE(driver.findText("Job alerts")) << "the step stays on screen";
+    EXPECT_EQ(delegate->finished, 0);
+
+    shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::shortlistOnboarding);
+    ASSERT_TRUE(shortlist.onboarding && shortlist.onboarding->started);
+    shortlist.onboardingDone(*shortlist.onboarding, false);
+    driver.settle();
+    EXPECT_TRUE(flow->childCoordinators.empty());
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}

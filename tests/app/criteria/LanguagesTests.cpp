@@ -1,0 +1,253 @@
+// The spoken languages: the level list, the language search, the add-or-edit rules against the
+// local platform server, the cards, and the languages flow.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/criteria/AddLanguageView.h"
+#include "app/criteria/LanguagesCoordinator.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "tests/app/criteria/CriteriaTestSupport.h"
+
+using kestrova::SpeakLanguage;
+using Level = kestrova::SpeakLanguage::Level;
+using nlohmann::json;
+
+namespace {
+
+class LanguagesTest : public criteriatest::CriteriaTest {
+protected:
+    // The demo student speaks fr (native or bilingual), en (full professional), es (limited working).
+    void resetLanguages(const std::vector<SpeakLanguage>& languages) {
+        const auto profile = shelltest::awaitOnMainQueue(env().services->userProfile.setLanguages(languages), mainQueue);
+        ASSERT_TRUE(profile.has_value());
+        publish(*profile);
+        platform.server().clearRequestLog();
+        tracking->clear();
+    }
+    json wire(const std::vector<SpeakLanguage>& languages) {
+        json list = json::array();
+        for (const auto& l : languages) list.push_back({{"code", l.code}, {"level", std::to_string(static_cast<int>(l.level))}});
+        return list;
+    }
+};
+
+class LanguagesFlowDelegate : public kestrova::LanguagesCoordinatorDelegate {
+public:
+    void languagesCoordinatorDidFinish(kestrova::LanguagesCoordinator&) override { ++finished; }
+    int finished = 0;
+};
+
+const std::vector<SpeakLanguage> kDemo{{"fr", Level::nativeOrBilingual}, {"en", Level::fullProfessional}, {"es", Level::limitedWorking}};
+
+}  // namespace
+
+TEST_F(LanguagesTest, TheLevelListMarksTheLastTapAndPublishesEveryTap) {
+    kestrova::LanguageLevelsViewModel levels(std::nullopt);
+    std::vector<Level> published;
+    auto watch = levels.didSelectLevel.sink([&](Level level) { published.push_back(level); });
+    show(views::UIHostingController::make(views::Node(kestrova::LanguageLevelsView{std::shared_ptr<kestrova::LanguageLevelsViewModel>(
+        &levels, [](auto*) {})})));
+    const std::vector<std::string> texts{"Elementary proficiency", "Limited working proficiency", "Professional working proficiency",
+                                         "Full professional proficiency", "Native or bilingual proficiency"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(levels.levelsCellsViewModels.get()[i]->displayValue, texts[i]);
+        EXPECT_FALSE(levels.levelsCellsViewModels.get()[i]->isSelected.get());
+    }
+    driver.tap(driver.get(texts[2]));
+    driver.tap(driver.get(texts[2]));
+    EXPECT_EQ(published, (std::vector{Level::professionalWorking, Level::professionalWorking}));
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(levels.levelsCellsViewModels.get()[i]->isSelected.get(), i == 2);
+
+    kestrova::LanguageLevelsViewModel preselected(Level::nativeOrBilingual);
+    EXPECT_TRUE(preselected.levelsCellsViewModels.get()[4]->isSelected.get());
+}
+
+TEST_F(LanguagesTest, TheSearchListFiltersByLowerCasedNamesKeepingAccents) {
+    env().locale = foundation::Locale("fr_FR");
+    kestrova::SearchLanguageViewModel search;
+    const auto all = search.searchResult.get();
+    ASSERT_GT(all.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.displayLanguageName < b.displayLanguageName; }));
+    for (const auto& row : all) EXPECT_EQ(row.code.size(), 2u) << row.id;
+    auto names = [&](const std::string& text) {
+        search.searchText.set(text);
+        std::vector<std::string> found;
+        for (const auto& row : search.searchResult.get()) found.push_back(row.displayLanguageName);
+        return found;
+    };
+    EXPECT_EQ(names("AN"), names("an"));
+    const auto withAn = names("an");
+    EXPECT_NE(std::find(withAn.begin(), withAn.end(), "anglais"), withAn.end());
+    const auto withE = names("e");
+    EXPECT_EQ(std::find(withE.begin(), withE.end(), "népalais"), withE.end()) << "é is not e";
+    const auto withAccent = names("é");
+    EXPECT_NE(std::find(withAccent.begin(), withAccent.end(), "népalais"), withAccent.end());
+    for (const auto& name : names(" ")) EXPECT_NE(name.find(' '), std::string::npos);
+    EXPECT_TRUE(names("zzzz").empty());
+
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::SearchLanguageViewContainer{})
+                                                     .environmentObject(std::make_shared<kestrova::SearchLanguageViewModel>())));
+    EXPECT_TRUE(driver.exists("button_cancel_title"));
+}
+
+TEST_F(LanguagesTest, AddingChangingAndDeletingSendTheWholeList) {
+    signInAs(testsupport::kDemoEmail);
+    struct Row {
+        const char* name;
+        std::optional<SpeakLanguage> edited;
+        std::optional<SpeakLanguage> chosen;  // none: the delete button
+        std::optional<std::vector<SpeakLanguage>> sent;  // none: the duplicate banner, nothing sent
+        bool tracksAddition;
+    };
+    const SpeakLanguage en = kDemo[1];
+    const std::vector<Row> rows{
+        {"add German", std::nullopt, SpeakLanguage{"de", Level::professionalWorking},
+         std::vector<SpeakLanguage>{kDemo[0], kDemo[1], kDemo[2], {"de", Level::professionalWorking}}, true},
+        {"add English again", std::nullopt, SpeakLanguage{"en", Level::elementary}, std::nullopt, false},
+        {"change English's level", en, SpeakLanguage{"en", Level::elementary},
+         std::vector<SpeakLanguage>{kDemo[0], kDemo[2], {"en", Level::elementary}}, false},
+        {"change English into French", en, SpeakLanguage{"fr", Level::elementary}, std::nullopt, false},
+        {"delete English", en, std::nullopt, std::vector<SpeakLanguage>{kDemo[0], kDemo[2]}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        resetLanguages(kDemo);
+        auto model = kestrova::AddLanguageViewModel::make(row.edited, kDemo);
+        show(lumaform::HostingScreenController::make(views::Node(kestrova::AddLanguageViewContainer{}).environmentObject(model)));
+        const auto state = model->state.get();
+        if (row.chosen) {
+            state->selectedLanguage.set(kestrova::LocalizedLanguage{row.chosen->code, row.chosen->code});
+            state->selectedLanguageLevel.set(row.chosen->level);
+            model->submit();
+        } else {
+            driver.tap(driver.get("delete_language_button_title"));
+        }
+        if (row.sent) {
+            ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 1 && !model->isLoading.get(); }));
+            EXPECT_EQ(bodies("SetLanguages")[0]["languages"], wire(*row.sent));
+            EXPECT_EQ(sessionProfile().languages, *row.sent);
+        } else {
+            driver.settle();
+            ASSERT_TRUE(model->alertBannerViewModel.get().has_value());
+            EXPECT_EQ(model->alertBannerViewModel.get()->message, "You have already added this language.");
+            EXPECT_TRUE(bodies("SetLanguages").empty());
+        }
+        EXPECT_EQ(tracking->named("new_language_successfully_added").size(), row.tracksAddition ? 1u : 0u);
+    }
+}
+
+TEST_F(LanguagesTest, TheEditScreenOffersDoneOnlyWhileTheChoiceDiffers) {
+    signInAs(testsupport::kDemoEmail);
+    auto model = kestrova::AddLanguageViewModel::make(kDemo[1], kDemo);
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::AddLanguageViewContainer{}).environmentObject(model)));
+    EXPECT_EQ(driver.get("language_placeholder").text(), "English");
+    EXPECT_EQ(driver.get("language_level_placeholder").text(), "Full professional proficiency");
+    EXPECT_FALSE(driver.exists("update_lanaguge_button_title"));
+    EXPECT_FALSE(driver.exists("next_step_button_title"));
+    for (const auto& row : model->languageLevelsViewModel.get()->levelsCellsViewModels.get()) EXPECT_FALSE(row->isSelected.get());
+
+    driver.tap(driver.get("language_level_placeholder"));
+    driver.tap(driver.get("Elementary proficiency"));
+    EXPECT_FALSE(model->bottomSheetIsVisbile.get());
+    EXPECT_TRUE(driver.exists("update_lanaguge_button_title"));
+    driver.tap(driver.get("language_level_placeholder"));
+    driver.tap(driver.get("Full professional proficiency"));
+    EXPECT_FALSE(driver.exists("update_lanaguge_button_title"));
+    EXPECT_EQ(eventNames("screen_viewed", "screen_name"), std::vector<std::string>{"edit_existing_language"});
+
+    // Adding: next stays disabled until both are chosen; no bar title.
+    auto adding = kestrova::AddLanguageViewModel::make(std::nullopt, kDemo);
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::AddLanguageViewContainer{}).environmentObject(adding)));
+    EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
+    adding->state.get()->selectedLanguageLevel.set(Level::elementary);
+    adding->bottomSheetIsVisbile.set(false);
+    driver.settle();
+    EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
+    driver.tap(driver.get("language_placeholder"));
+    ASSERT_TRUE(driver.exists("search_language_item"));
+    driver.tap(driver.get("German"));
+    EXPECT_FALSE(driver.exists("search_language_item")) << "choosing closes the search";
+    EXPECT_TRUE(driver.get("next_step_button_title").isEnabled());
+    EXPECT_EQ(adding->navigationBarTitle, "");
+}
+
+TEST_F(LanguagesTest, CardsNameEachLanguageAndKeepRowsApart) {
+    signInAs(testsupport::kDemoEmail);
+    int edits = 0;
+    kestrova::ProfileLanguageCardViewModel card({{"de", Level::nativeOrBilingual}, {"qq", Level::elementary}, {"en", Level::elementary}},
+                                               [&] { ++edits; });
+    EXPECT_EQ(card.languages, (std::vector<kestrova::ProfileLanguageCardViewModel::Language>{
+                                  {"German", "Native or bilingual proficiency"}, {"English", "Elementary proficiency"}}));
+    show(views::UIHostingController::make(views::Node(kestrova::ProfileLanguageCardView{std::make_shared<kestrova::ProfileLanguageCardViewModel>(card)})));
+    driver.tap(driver.get("update_language_edit_button_title"));
+    EXPECT_EQ(edits, 1);
+
+    // Two codes without a name at one level read alike; the rows stay two rows.
+    reactive::PassthroughSubject<SpeakLanguage> taps;
+    const auto first = kestrova::LanguageCardViewModel::make({"qq", Level::elementary}, taps);
+    const auto second = kestrova::LanguageCardViewModel::make({"qz", Level::elementary}, taps);
+    EXPECT_EQ(first.name, "");
+    EXPECT_EQ(first.name + first.level, second.name + second.level);
+    EXPECT_NE(first.id, second.id);
+}
+
+TEST_F(LanguagesTest, TheFlowListsEditsAndClosesTheEditScreenOnItsOwnSaveOnly) {
+    signInAs(testsupport::kDemoEmail);
+    showRoot();
+    auto delegate = std::make_shared<LanguagesFlowDelegate>();
+    auto flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
+    flow->delegate = delegate;
+    flow->start();
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_FALSE(driver.exists("language_list_confirm_button_title"));
+    EXPECT_TRUE(driver.findText("French"));
+    EXPECT_TRUE(driver.findText("Spanish"));
+
+    // An edit screen left by the back button: a later profile change pops nothing.
+    driver.tap(driver.get("English"));
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    driver.back();
+    auto changed = sessionProfile();
+    changed.languages.pop_back();
+    publish(changed);
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the list stays";
+    EXPECT_EQ(delegate->finished, 0);
+
+    // The add screen's own save closes it once, and the list shows the new language.
+    driver.tap(driver.get("add_new_language_button_title"));
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    driver.tap(driver.get("language_placeholder"));
+    driver.tap(driver.get("German"));
+    driver.tap(driver.get("language_level_placeholder"));
+    driver.tap(driver.get("Elementary proficiency"));
+    driver.tap(driver.get("next_step_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2u; }));
+    EXPECT_TRUE(driver.findText("German"));
+    EXPECT_EQ(bodies("SetLanguages").size(), 1u);
+
+    driver.back();
+    EXPECT_EQ(delegate->finished, 1);
+}
+
+TEST_F(LanguagesTest, WithoutLanguagesTheFlowOpensOnAnEmptyAddScreenAndOnboardingConfirms) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto delegate = std::make_shared<LanguagesFlowDelegate>();
+    auto flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::onboarding);
+    flow->delegate = delegate;
+    flow->start();
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_TRUE(driver.exists("languages_view_title")) << "the add screen's title";
+    driver.back();
+    EXPECT_EQ(delegate->finished, 0);
+    ASSERT_TRUE(driver.exists("language_list_confirm_button_title"));
+    driver.tap(driver.get("language_list_confirm_button_title"));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(delegate->finished, 1);
+}

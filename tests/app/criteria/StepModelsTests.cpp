@@ -1,0 +1,215 @@
+// The step models on their own: the start-date months, the job categories' ticks, the contract
+// types' catalogue states, and the profile's criteria card.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/criteria/BeginningDateViewModel.h"
+#include "app/criteria/ContractTypesView.h"
+#include "app/criteria/JobCategoryViewModel.h"
+#include "app/criteria/SearchCriteriaCardViewModel.h"
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "tests/app/criteria/CriteriaTestSupport.h"
+
+using kestrova::SearchCriteria;
+
+namespace {
+
+// Noon in Paris on 14 December 2026.
+const foundation::Date kNow = foundation::Date::fromTimeIntervalSince1970(1797246000);
+
+// The first instant of a month in Paris, as the steps make it.
+foundation::Date parisMonthStart(int year, int month) {
+    foundation::DateComponents components;
+    components.year = year;
+    components.month = month;
+    components.day = 1;
+    return *kestrova::gregorianParis().date(components);
+}
+
+class StepModelsTest : public criteriatest::CriteriaTest {
+protected:
+    StepModelsTest() {
+        foundation::Locale::setCurrentOverride("en_US");
+        env().date = [] { return kNow; };
+    }
+    ~StepModelsTest() override {
+        foundation::Locale::setCurrentOverride(std::nullopt);
+        foundation::TimeZone::setCurrentOverride(std::nullopt);
+    }
+};
+
+}  // namespace
+
+TEST_F(StepModelsTest, MonthsReadAsTheParisMonthsTheyAreInEveryTimeZone) {
+    for (const char* zone : {"America/Los_Angeles", "Asia/Tokyo", "UTC"}) {
+        SCOPED_TRACE(zone);
+        foundation::TimeZone::setCurrentOverride(foundation::TimeZone::fromIdentifier(zone));
+        kestrova::BeginningDatePickerViewModel picker(std::nullopt);
+        ASSERT_EQ(picker.items.size(), 15u);
+        EXPECT_EQ(picker.items[0].first, parisMonthStart(2026, 12));
+        EXPECT_EQ(picker.items[0].second, "As soon as possible");
+        EXPECT_EQ(picker.items[1].first, parisMonthStart(2027, 1));
+        EXPECT_EQ(picker.items[1].second, "January 2027");
+        EXPECT_EQ(picker.items[2].second, "February 2027");
+        EXPECT_EQ(picker.items[14].second, "February 2028");
+
+        // A stored start in the middle of a later month opens on that month's row and name.
+        SearchCriteria criteria;
+        criteria.startAt = kestrova::ProtobufTimestamp(parisMonthStart(2027, 3).addingTimeInterval(10 * 86400));
+        auto step = kestrova::BeginningDateViewModel::make(criteria, kestrova::SearchCriteriaCompletionSource::profile);
+        EXPECT_EQ(step->localizedDate.get(), "March 2027");
+        EXPECT_EQ(step->selectedDate.get(), parisMonthStart(2027, 3));
+        EXPECT_EQ(step->datePickerViewModel->selectedRow(0), 3);
+
+        // The profile card names the same month.
+        kestrova::SearchCriteriaLight light{{{"internship", "internship", "Stage"}}, {{foundation::UUID(), "Audit"}}, {}, parisMonthStart(2027, 2)};
+        kestrova::SearchCriteriaCardViewModel card(light, nullptr);
+        EXPECT_EQ(card.criterias[3].subTitle, "February 2027");
+    }
+}
+
+TEST_F(StepModelsTest, TheStartDateIsSavedOnlyWhenItDiffersFromTheStoredInstant) {
+    signInAs(criteriatest::kCriteriaEmail);
+    struct Row {
+        const char* name;
+        std::optional<foundation::Date> stored;
+        std::optional<int> pickedRow;  // none: the wheel is never opened
+        bool saves;
+    };
+    const auto march = parisMonthStart(2027, 3);
+    const std::vector<Row> rows{
+        {"nothing stored, nothing picked", std::nullopt, std::nullopt, false},
+        {"first instant of a later month kept", march, std::nullopt, false},
+        {"middle of a later month kept", march.addingTimeInterval(3600), std::nullopt, true},
+        {"another month picked", march, 1, true},
+        {"the stored month picked again", march, 3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.server().clearRequestLog();
+        SearchCriteria criteria;
+        if (row.stored) criteria.startAt = kestrova::ProtobufTimestamp(*row.stored);
+        auto step = kestrova::BeginningDateViewModel::make(criteria, kestrova::SearchCriteriaCompletionSource::profile);
+        int finished = 0;
+        auto watch = step->didUpdateDate.sink([&](reactive::Unit) { ++finished; });
+        if (row.pickedRow) step->datePickerViewModel->didSelect(*row.pickedRow, 0);
+        step->confirm();
+        ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+        EXPECT_EQ(bodies("SetSearchCriteria").size(), row.saves ? 1u : 0u);
+    }
+
+    // A failed save: the banner, no completion, the button usable again.
+    platform.server().injectFault({.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
+    auto step = kestrova::BeginningDateViewModel::make(SearchCriteria{}, kestrova::SearchCriteriaCompletionSource::profile);
+    int finished = 0;
+    auto watch = step->didUpdateDate.sink([&](reactive::Unit) { ++finished; });
+    step->datePickerViewModel->didSelect(0, 0);
+    step->confirm();
+    EXPECT_TRUE(step->isLoading.get());
+    ASSERT_TRUE(waitUntil([&] { return !step->isLoading.get(); }));
+    ASSERT_TRUE(step->alertBannerViewModel.get().has_value());
+    EXPECT_EQ(step->alertBannerViewModel.get()->message, "Something went wrong. Please try again.");
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(tracking->named("search_criteria_added").size(), 2u) << "a failed save is not tracked";
+}
+
+TEST_F(StepModelsTest, ALaterCatalogueKeepsTheTicksThatWillBeSaved) {
+    auto store = std::make_shared<kestrova::criteria::AvailableSearchCriteriaStore>();
+    kestrova::AvailableSearchCriteria catalogue;
+    const auto audit = *foundation::UUID::fromString("a0000000-0000-4000-8000-000000000021");
+    const auto control = *foundation::UUID::fromString("a0000000-0000-4000-8000-000000000022");
+    catalogue.positionCategories = {{foundation::UUID(), "Finance", {{audit, "Audit", {}}, {control, "Contrôle de gestion", {}}}},
+                                    {foundation::UUID(), "Data", {}}};
+    store->state.set(kestrova::criteria::AvailableSearchCriteriaStore::State::success(catalogue));
+    SearchCriteria saved;
+    saved.positionCategories = {{control, "Contrôle de gestion"}};
+    auto step = kestrova::JobCategoryViewModel::make(store, saved, kestrova::SearchCriteriaCompletionSource::profile);
+    auto finance = step->cellViewModels.get()[0];
+    EXPECT_EQ(finance->selectedCount(), 1u);
+    EXPECT_EQ(finance->buttonTitle.get(), "Select all");
+    finance->toggleAll();
+    EXPECT_EQ(step->selectedCategories.get(), (std::vector{control, audit})) << "only the missing id is added";
+    EXPECT_EQ(finance->buttonTitle.get(), "Deselect all");
+    finance->cellViewModels.get()[1]->toggle();
+    EXPECT_EQ(step->selectedCategories.get(), (std::vector{audit}));
+    EXPECT_EQ(finance->buttonTitle.get(), "Select all");
+
+    // The catalogue arrives again (a reload): the rows show the choice that a confirmation saves.
+    store->state.set(kestrova::criteria::AvailableSearchCriteriaStore::State::success(catalogue));
+    finance = step->cellViewModels.get()[0];
+    EXPECT_TRUE(finance->cellViewModels.get()[0]->isSelected.get());
+    EXPECT_FALSE(finance->cellViewModels.get()[1]->isSelected.get());
+    EXPECT_EQ(finance->selectedCount(), 1u);
+
+    // A group without sub-categories: the header only changes its own title.
+    auto data = step->cellViewModels.get()[1];
+    EXPECT_EQ(data->buttonTitle.get(), "Deselect all");
+    data->toggleAll();
+    EXPECT_EQ(data->buttonTitle.get(), "Select all");
+    EXPECT_EQ(step->selectedCategories.get(), (std::vector{audit}));
+}
+
+TEST_F(StepModelsTest, TheContractTypesFollowTheSharedCatalogue) {
+    signInAs(criteriatest::kCriteriaEmail);
+    platform.server().injectFault({.path = criteriatest::rpcPath("GetAvailableSearchCriteria"), .status = 500});
+    auto store = std::make_shared<kestrova::criteria::AvailableSearchCriteriaStore>();
+    SearchCriteria saved;
+    saved.contractTypes = {{"gone", "gone", "Ancien contrat"}};
+    auto step = kestrova::ContractTypesViewModel::make(store, saved, kestrova::SearchCriteriaCompletionSource::profile);
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::ContractTypesViewContainer{}).environmentObject(step)));
+    EXPECT_EQ(driver.findKind("Button").size() >= 8, true);
+    EXPECT_TRUE(driver.findText("Werkstudent [DE]")->isRedacted()) << "placeholders under the shimmer";
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("reload_button_title"); }));
+    EXPECT_TRUE(driver.exists("error_alert_banner"));
+    EXPECT_FALSE(driver.exists("contract_type_item"));
+    EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
+
+    driver.tap(driver.get("reload_button_title"));
+    EXPECT_TRUE(driver.findText("Werkstudent [DE]").has_value());
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("contract_type_item"); }));
+    EXPECT_FALSE(driver.exists("error_alert_banner"));
+    EXPECT_EQ(answered("GetAvailableSearchCriteria"), 2u);
+
+    // A saved key the server no longer offers has no row but is sent again.
+    driver.tap(driver.get("Alternance"));
+    driver.tap(driver.get("next_step_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return answered("SetSearchCriteria") == 1; }));
+    EXPECT_EQ(bodies("SetSearchCriteria")[0]["contract_types"], nlohmann::json::array({"gone", "apprenticeship"}));
+}
+
+TEST_F(StepModelsTest, TheCriteriaCardSummarisesCompleteCriteriaOnly) {
+    SearchCriteria criteria;
+    criteria.contractTypes = {{"internship", "internship", "Stage"}, {"apprenticeship", "apprenticeship", "Alternance"}};
+    criteria.positionCategories = {{foundation::UUID(), "Audit"}};
+    criteria.locations = {{"a", std::string("Auvergne-Rhône-Alpes"), "France", std::string("Lyon"), std::string("Rhône")},
+                          {"b", std::string("Bretagne"), "France", std::nullopt, std::nullopt},
+                          {"c", std::nullopt, "Belgique", std::nullopt, std::nullopt}};
+    criteria.startAt = kestrova::ProtobufTimestamp(parisMonthStart(2026, 12));
+    for (auto missing : {0, 1, 2, 3}) {
+        auto partial = criteria;
+        if (missing == 0) partial.contractTypes.clear();
+        if (missing == 1) partial.positionCategories.clear();
+        if (missing == 2) partial.locations.clear();
+        if (missing == 3) partial.startAt.reset();
+        EXPECT_FALSE(kestrova::SearchCriteriaLight::make(partial).has_value()) << missing;
+    }
+    int edits = 0;
+    kestrova::SearchCriteriaCardViewModel card(*kestrova::SearchCriteriaLight::make(criteria), [&] { ++edits; });
+    EXPECT_EQ(card.cardTitle, "Job criteria");
+    const std::vector<kestrova::SearchCriteriaCardViewModel::Criteria> expected{
+        {"Contract type", "Stage | Alternance"},
+        {"Job categories", "Audit"},
+        {"Locations", "Lyon, France | Bretagne, France | Belgique"},
+        {"Start date", "As soon as possible"},  // the current month has begun
+    };
+    EXPECT_EQ(card.criterias, expected);
+    show(views::UIHostingController::make(views::Node(kestrova::SearchCriteriaCardView{std::make_shared<kestrova::SearchCriteriaCardViewModel>(card)})));
+    driver.tap(driver.get("update_jobcriteria_edit_button_title"));
+    driver.tap(driver.get("update_jobcriteria_edit_button_title"));
+    EXPECT_EQ(edits, 2);
+}

@@ -1,0 +1,79 @@
+// The job-search criteria flow through the built program, from the jobs tab's locked wall.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using nlohmann::json;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+class CriteriaScriptTest : public testsupport::PlatformServerTest {};
+
+// The first instant of the current month in Paris, as the wire writes it.
+std::string currentParisMonthStart() {
+    const foundation::Calendar paris(foundation::Calendar::Identifier::gregorian, *foundation::TimeZone::fromIdentifier("Europe/Paris"));
+    const auto start = paris.dateInterval(foundation::CalendarComponent::month, foundation::Date::now())->start;
+    foundation::DateFormatter formatter;
+    formatter.setLocale(foundation::Locale("en_US_POSIX"));
+    formatter.setTimeZone(foundation::TimeZone::gmt());
+    formatter.setDateFormat("yyyy-MM-dd'T'HH:mm:ss'Z'");
+    return formatter.string(start);
+}
+
+TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReachesTheFeed) {
+    const ProgramRun run = runProgram({"--script", script("criteria.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Step 1 of 4"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Step 4 of 4"), std::string::npos) << run.output;
+
+    std::vector<json> saves;
+    for (const auto& request : platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria")) {
+        saves.push_back(json::parse(request.body));
+    }
+    ASSERT_EQ(saves.size(), 4u) << run.output;
+    const json lyon = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
+                       {"state", "Auvergne-Rhône-Alpes"},
+                       {"country", "France"},
+                       {"city", "Lyon"}};
+    const json paris = {{"location_google_place_id", "ChIJD7fiBh9u5kcRYJSMaMOCCwQ"},
+                        {"state", "Île-de-France"},
+                        {"country", "France"},
+                        {"city", "Paris"}};
+    // Each step: the field it changed, every other one as saved before it.
+    struct Row {
+        json contractTypes;
+        json positionCategories;
+        json locations;
+        bool hasStart;
+    };
+    const std::vector<Row> rows{{{"internship"}, json::array(), {lyon, paris}, false},
+                                {{"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {lyon, paris}, false},
+                                {{"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {lyon}, false},
+                                {{"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {lyon}, true}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(saves[i]["contract_types"], rows[i].contractTypes);
+        EXPECT_EQ(saves[i]["position_categories"], rows[i].positionCategories);
+        EXPECT_EQ(saves[i]["locations"], rows[i].locations);
+        EXPECT_EQ(saves[i].contains("start_at"), rows[i].hasStart);
+        EXPECT_EQ(saves[i]["company_categories"], json::array({"b0000000-0000-4000-8000-000000000002"}));
+        EXPECT_EQ(saves[i]["experience_levels"], json::array({"student"}));
+    }
+    EXPECT_EQ(saves[3]["start_at"], currentParisMonthStart());
+    EXPECT_FALSE(platform.server().requests("/kestrova.mobile.v1/MobileService/GetAdFeed").empty())
+        << "the feed opened once the criteria were complete";
+}
+
+}  // namespace
