@@ -117,8 +117,9 @@ Node JobCategoryViewContainer::body() const {
                                                              if (!self) return;
                                                              if (auto open = self->selectedCategoryViewModel.get()) open->toggleAll();
                                                          }};
-    // The step's own bar while the sheet is open, the flow's bar otherwise.
-    return NavigationView(Node(JobCategoryView{}).navigationTitle("").navigationBarTitleDisplayMode("inline").navigationBarHidden(!sheetShown))
+    // The flow's bar gives way to the sheet while it is open. (Here the stack view has no bar of
+    // its own to show in its place: one bar serves the whole navigation controller.)
+    return NavigationView(Node(JobCategoryView{}).navigationTitle("").navigationBarTitleDisplayMode("inline"))
         .navigationBarHidden(sheetShown)
         .apply(bottomSheet(isOpen, group ? group->title : std::string(), group ? Node(JobCategoryView::PickerView{group}) : EmptyView(),
                            false, std::move(headerButton)));

@@ -40,12 +40,14 @@ public:
     // No row starts marked unless a level is given.
     explicit LanguageLevelsViewModel(std::optional<SpeakLanguage::Level> selectedLevel);
 
+private:
+    // Before the fields made from it.
+    reactive::PassthroughSubject<SpeakLanguage::Level> subject_;
+
+public:
     reactive::Published<std::vector<std::shared_ptr<LanguageLevelCellViewModel>>> levelsCellsViewModels;
     reactive::AnyPublisher<SpeakLanguage::Level, reactive::Never> didSelectLevel;
     reactive::CancellableSet cancellables;
-
-private:
-    reactive::PassthroughSubject<SpeakLanguage::Level> subject_;
 };
 
 struct LanguageLevelCellView {

@@ -44,6 +44,11 @@ public:
     // The cards follow the session's profile from here on.
     explicit LanguagesListViewModel(FlowType flow);
 
+private:
+    // Before the publisher made from it.
+    reactive::PassthroughSubject<SpeakLanguage> didSelectLanguageSubject_;
+
+public:
     reactive::Published<std::vector<LanguageCardViewModel>> languagesCardsViewModel;
     std::string title;
     std::string addLanguageButtonTitle;
@@ -57,7 +62,6 @@ public:
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didSelectConfirm;
 
 private:
-    reactive::PassthroughSubject<SpeakLanguage> didSelectLanguageSubject_;
     reactive::CancellableSet cancellables_;
 };
 

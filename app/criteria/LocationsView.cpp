@@ -84,7 +84,7 @@ Node LocationsView::body() const {
 Node LocationsViewContainer::body() const {
     auto model = viewModel.get();
     std::weak_ptr<LocationsViewModel> weak = model;
-    return presentPlaceSearch(Node(LocationsView{}), model->searchLocationViewModel.get(), [weak] {
+    return presentPlaceSearch(Node(LocationsView{}).navigationBarHidden(false), model->searchLocationViewModel.get(), [weak] {
         if (auto self = weak.lock()) self->closeSearch();
     });
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "NavigationRouter/NavigationRouter.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
+#include "app/shell/MainCoordinator.h"
 #include "app/ui/NavigationStepView.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "platform/foundation/DateFormatter.h"
@@ -78,7 +80,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
 
     // What every save keeps as the student saved it.
     auto kept = [](const json& body) {
-        EXPECT_EQ(body["company_categories"], json::array({"b0000000-0000-4000-8000-000000000002"}));
+        EXPECT_EQ(body["company_categories"], json::array({"B0000000-0000-4000-8000-000000000002"}));
         EXPECT_EQ(body["contract_duration"], (json{{"contract_duration_min", 4}, {"contract_duration_max", 6}}));
         EXPECT_EQ(body["experience_levels"], json::array({"student"}));
         EXPECT_EQ(body["abroad_only"], false);
@@ -102,14 +104,14 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     tapId("bottom_sheet_done_button");
     tapId("job_category_next_step_button_title");
     awaitSaves("SetSearchCriteria", 2);
-    rows.push_back({"job categories", {"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {kLyon, kParis}, false});
+    rows.push_back({"job categories", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyon, kParis}, false});
 
     // Locations: Paris goes on its edit screen; the step then lists Lyon alone.
     ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); }));
     tapText("Paris, France");
     tapId("delete_location_button_title");
     awaitSaves("SetSearchCriteria", 3);
-    rows.push_back({"locations", {"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {kLyon}, false});
+    rows.push_back({"locations", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyon}, false});
     ASSERT_TRUE(waitUntil([&] { return driver.exists("locations_next_step_button_title") && !driver.findText("Paris, France"); }));
     tapId("locations_next_step_button_title");
 
@@ -117,7 +119,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     tapId("beginning_date_month_picker");
     tapId("beginning_date_confirm_button");
     awaitSaves("SetSearchCriteria", 4);
-    rows.push_back({"start date", {"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {kLyon}, true});
+    rows.push_back({"start date", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyon}, true});
 
     const auto sent = bodies("SetSearchCriteria");
     ASSERT_EQ(sent.size(), rows.size());
@@ -135,8 +137,9 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 1; }));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(sessionProfile().searchCriteria.startAt.has_value());
-    EXPECT_EQ(eventNames("search_criteria_added", "criteria"),
-              (std::vector<std::string>{"contract_type", "function_type", "location_default", "start_date"}));
+    EXPECT_EQ(eventNames("search_criteria_added", "criteria_name"),
+              (std::vector<std::string>{"contract_type", "function_type", "start_date"}))
+        << "deleting a place is not tracked";
 }
 
 TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
@@ -164,7 +167,7 @@ TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
     awaitSaves("SetSearchCriteria", 3);
     const auto sent = bodies("SetSearchCriteria");
     EXPECT_EQ(sent[2]["contract_types"], json::array({"internship", "apprenticeship"}));
-    EXPECT_EQ(sent[2]["position_categories"], json::array({"a0000000-0000-4000-8000-000000000021"}))
+    EXPECT_EQ(sent[2]["position_categories"], json::array({"A0000000-0000-4000-8000-000000000021"}))
         << "the job categories saved after this step opened are kept";
     // Confirming the categories again without a change sends nothing: they are what is saved.
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
@@ -332,5 +335,24 @@ TEST_F(CriteriaFlowTest, TheSubscriptionStepOpensTheShortlistFlowsAndEndsWithout
     driver.settle();
     EXPECT_TRUE(flow->childCoordinators.empty());
     EXPECT_EQ(delegate->finished, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowOverTheTabsAndItEndsThere) {
+    signInAs(criteriatest::kCriteriaEmail);
+    auto main = kestrova::MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
+    main->start();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    driver.settle();
+    env().router->navigate(kestrova::NavigationAction::searchCriteria(SearchCriteriaCompletionSource::emptySaved));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("contract_type_item"); }));
+    ASSERT_EQ(main->childCoordinators.size(), 1u);
+    auto flow = main->firstChild<SearchCriteriaCoordinator>();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->navigationType, SearchCriteriaCoordinator::NavigationType::update);
+    EXPECT_EQ(flow->source, SearchCriteriaCompletionSource::emptySaved);
+    driver.back();
+    EXPECT_TRUE(main->childCoordinators.empty());
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
+#include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"

@@ -34,6 +34,13 @@ protected:
     }
 };
 
+// Types into the language search sheet on top, as its search bar would.
+void typeInLanguageSearch(views::Driver& driver, const std::string& text) {
+    auto bar = driver.findKind("UISearchBar");
+    ASSERT_FALSE(bar.empty());
+    driver.type(bar[0], text);
+}
+
 class LanguagesFlowDelegate : public kestrova::LanguagesCoordinatorDelegate {
 public:
     void languagesCoordinatorDidFinish(kestrova::LanguagesCoordinator&) override { ++finished; }
@@ -168,6 +175,8 @@ TEST_F(LanguagesTest, TheEditScreenOffersDoneOnlyWhileTheChoiceDiffers) {
     EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
     driver.tap(driver.get("language_placeholder"));
     ASSERT_TRUE(driver.exists("search_language_item"));
+    adding->searchLanguageViewModel.get()->searchText.set("germ");
+    driver.settle();
     driver.tap(driver.get("German"));
     EXPECT_FALSE(driver.exists("search_language_item")) << "choosing closes the search";
     EXPECT_TRUE(driver.get("next_step_button_title").isEnabled());
@@ -177,11 +186,12 @@ TEST_F(LanguagesTest, TheEditScreenOffersDoneOnlyWhileTheChoiceDiffers) {
 TEST_F(LanguagesTest, CardsNameEachLanguageAndKeepRowsApart) {
     signInAs(testsupport::kDemoEmail);
     int edits = 0;
-    kestrova::ProfileLanguageCardViewModel card({{"de", Level::nativeOrBilingual}, {"qq", Level::elementary}, {"en", Level::elementary}},
-                                               [&] { ++edits; });
-    EXPECT_EQ(card.languages, (std::vector<kestrova::ProfileLanguageCardViewModel::Language>{
-                                  {"German", "Native or bilingual proficiency"}, {"English", "Elementary proficiency"}}));
-    show(views::UIHostingController::make(views::Node(kestrova::ProfileLanguageCardView{std::make_shared<kestrova::ProfileLanguageCardViewModel>(card)})));
+    auto card = std::make_shared<kestrova::ProfileLanguageCardViewModel>(
+        std::vector<SpeakLanguage>{{"de", Level::nativeOrBilingual}, {"qq", Level::elementary}, {"en", Level::elementary}},
+        [&] { ++edits; });
+    EXPECT_EQ(card->languages, (std::vector<kestrova::ProfileLanguageCardViewModel::Language>{
+                                   {"German", "Native or bilingual proficiency"}, {"English", "Elementary proficiency"}}));
+    show(views::UIHostingController::make(views::Node(kestrova::ProfileLanguageCardView{card})));
     driver.tap(driver.get("update_language_edit_button_title"));
     EXPECT_EQ(edits, 1);
 
@@ -222,6 +232,7 @@ TEST_F(LanguagesTest, TheFlowListsEditsAndClosesTheEditScreenOnItsOwnSaveOnly) {
     driver.tap(driver.get("add_new_language_button_title"));
     ASSERT_EQ(nav->viewControllers().size(), 3u);
     driver.tap(driver.get("language_placeholder"));
+    typeInLanguageSearch(driver, "germ");
     driver.tap(driver.get("German"));
     driver.tap(driver.get("language_level_placeholder"));
     driver.tap(driver.get("Elementary proficiency"));

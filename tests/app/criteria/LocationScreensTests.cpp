@@ -30,6 +30,7 @@ public:
     FakePlaceSearch() {
         kestrova::installPlaceSearchSheetFactory([this] {
             auto sheet = std::make_shared<kestrova::PlaceSearchSheet>();
+            answer = {};  // each sheet answers for itself
             sheet->didChooseLocation = answer.eraseToAnyPublisher();
             sheet->content = [] { return views::TextVerbatim("Place search"); };
             ++opened;
@@ -76,7 +77,9 @@ protected:
 TEST_F(LocationScreensTest, APlaceIsAddedOnceAndAFailureKeepsTheRows) {
     auto model = kestrova::LocationsViewModel::make(kestrova::SearchCriteriaCompletionSource::feedLocked);
     show(lumaform::HostingScreenController::make(views::Node(kestrova::LocationsViewContainer{}).environmentObject(model)));
-    EXPECT_TRUE(driver.findText("Location 1"));
+    ASSERT_EQ(model->locationItems->size(), 2u);
+    EXPECT_EQ(model->locationItems.get()[0].title, "Location 1");
+    EXPECT_EQ(model->locationItems.get()[1].value, "Paris, France");
     EXPECT_TRUE(driver.findText("Paris, France"));
 
     // The same place in all five fields: the sheet closes, nothing is saved.
@@ -97,8 +100,8 @@ TEST_F(LocationScreensTest, APlaceIsAddedOnceAndAFailureKeepsTheRows) {
     EXPECT_EQ(sent[0]["locations"], json::array({wire(kLyon), wire(kParis), wire(kNantes)}));
     EXPECT_EQ(sent[0]["contract_types"], json::array());
     EXPECT_EQ(sent[0]["experience_levels"], json::array({"student"}));
-    EXPECT_TRUE(driver.findText("Location 3"));
-    EXPECT_EQ(eventNames("search_criteria_added", "source"), std::vector<std::string>{"feed_locked"});
+    EXPECT_EQ(model->locationItems.get()[2].title, "Location 3");
+    EXPECT_EQ(eventNames("search_criteria_added", "context"), std::vector<std::string>{"feed_locked"});
 
     // A failed save: the banner, the sheet closed, the rows as they were; a new search clears it.
     platform.server().injectFault({.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});

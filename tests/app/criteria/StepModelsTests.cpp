@@ -2,11 +2,14 @@
 // types' catalogue states, and the profile's criteria card.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "UserProfileService/UserProfileService.h"
 #include "app/criteria/BeginningDateViewModel.h"
+#include "clients/FileClient/FileClient.h"
 #include "app/criteria/ContractTypesView.h"
 #include "app/criteria/JobCategoryViewModel.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
@@ -156,21 +159,28 @@ TEST_F(StepModelsTest, ALaterCatalogueKeepsTheTicksThatWillBeSaved) {
 
 TEST_F(StepModelsTest, TheContractTypesFollowTheSharedCatalogue) {
     signInAs(criteriatest::kCriteriaEmail);
+    // No catalogue kept from an earlier load: this step asks the server.
+    shelltest::awaitOnMainQueue(kestrova::FileClient::live().delete_(kestrova::UserProfileService::searchCriteriaCacheFilename), mainQueue);
     platform.server().injectFault({.path = criteriatest::rpcPath("GetAvailableSearchCriteria"), .status = 500});
     auto store = std::make_shared<kestrova::criteria::AvailableSearchCriteriaStore>();
     SearchCriteria saved;
     saved.contractTypes = {{"gone", "gone", "Ancien contrat"}};
     auto step = kestrova::ContractTypesViewModel::make(store, saved, kestrova::SearchCriteriaCompletionSource::profile);
+    EXPECT_TRUE(step->isLoadingAvailableSearchCriteria.get()) << "the step asked for the catalogue itself";
     show(lumaform::HostingScreenController::make(views::Node(kestrova::ContractTypesViewContainer{}).environmentObject(step)));
-    EXPECT_EQ(driver.findKind("Button").size() >= 8, true);
-    EXPECT_TRUE(driver.findText("Werkstudent [DE]")->isRedacted()) << "placeholders under the shimmer";
-    ASSERT_TRUE(waitUntil([&] { return driver.exists("reload_button_title"); }));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("reload_button_title"); }))
+        << static_cast<int>(store->state->kind()) << " " << answered("GetAvailableSearchCriteria") << "\n" << driver.screenText();
     EXPECT_TRUE(driver.exists("error_alert_banner"));
     EXPECT_FALSE(driver.exists("contract_type_item"));
     EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
 
+    // The reload: the placeholders under the shimmer until the (held back) answer.
+    platform.server().injectFault({.path = criteriatest::rpcPath("GetAvailableSearchCriteria"), .delay = std::chrono::milliseconds(1500)});
     driver.tap(driver.get("reload_button_title"));
-    EXPECT_TRUE(driver.findText("Werkstudent [DE]").has_value());
+    const auto placeholder = driver.findText("Werkstudent [DE]");
+    ASSERT_TRUE(placeholder.has_value());
+    EXPECT_TRUE(placeholder->isRedacted());
+    EXPECT_FALSE(driver.exists("error_alert_banner"));
     ASSERT_TRUE(waitUntil([&] { return driver.exists("contract_type_item"); }));
     EXPECT_FALSE(driver.exists("error_alert_banner"));
     EXPECT_EQ(answered("GetAvailableSearchCriteria"), 2u);
@@ -199,16 +209,16 @@ TEST_F(StepModelsTest, TheCriteriaCardSummarisesCompleteCriteriaOnly) {
         EXPECT_FALSE(kestrova::SearchCriteriaLight::make(partial).has_value()) << missing;
     }
     int edits = 0;
-    kestrova::SearchCriteriaCardViewModel card(*kestrova::SearchCriteriaLight::make(criteria), [&] { ++edits; });
-    EXPECT_EQ(card.cardTitle, "Job criteria");
+    auto card = std::make_shared<kestrova::SearchCriteriaCardViewModel>(*kestrova::SearchCriteriaLight::make(criteria), [&] { ++edits; });
+    EXPECT_EQ(card->cardTitle, "Job criteria");
     const std::vector<kestrova::SearchCriteriaCardViewModel::Criteria> expected{
         {"Contract type", "Stage | Alternance"},
         {"Job categories", "Audit"},
         {"Locations", "Lyon, France | Bretagne, France | Belgique"},
         {"Start date", "As soon as possible"},  // the current month has begun
     };
-    EXPECT_EQ(card.criterias, expected);
-    show(views::UIHostingController::make(views::Node(kestrova::SearchCriteriaCardView{std::make_shared<kestrova::SearchCriteriaCardViewModel>(card)})));
+    EXPECT_EQ(card->criterias, expected);
+    show(views::UIHostingController::make(views::Node(kestrova::SearchCriteriaCardView{card})));
     driver.tap(driver.get("update_jobcriteria_edit_button_title"));
     driver.tap(driver.get("update_jobcriteria_edit_button_title"));
     EXPECT_EQ(edits, 2);

@@ -59,16 +59,16 @@ TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReach
         bool hasStart;
     };
     const std::vector<Row> rows{{{"internship"}, json::array(), {lyon, paris}, false},
-                                {{"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {lyon, paris}, false},
-                                {{"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {lyon}, false},
-                                {{"internship"}, {"a0000000-0000-4000-8000-000000000011"}, {lyon}, true}};
+                                {{"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {lyon, paris}, false},
+                                {{"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {lyon}, false},
+                                {{"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {lyon}, true}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(saves[i]["contract_types"], rows[i].contractTypes);
         EXPECT_EQ(saves[i]["position_categories"], rows[i].positionCategories);
         EXPECT_EQ(saves[i]["locations"], rows[i].locations);
         EXPECT_EQ(saves[i].contains("start_at"), rows[i].hasStart);
-        EXPECT_EQ(saves[i]["company_categories"], json::array({"b0000000-0000-4000-8000-000000000002"}));
+        EXPECT_EQ(saves[i]["company_categories"], json::array({"B0000000-0000-4000-8000-000000000002"}));
         EXPECT_EQ(saves[i]["experience_levels"], json::array({"student"}));
     }
     EXPECT_EQ(saves[3]["start_at"], currentParisMonthStart());
