@@ -4,7 +4,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "app/criteria/CriteriaSupport.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 
 namespace kestrova {
 

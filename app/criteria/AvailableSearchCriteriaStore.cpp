@@ -1,7 +1,7 @@
 #include "app/criteria/AvailableSearchCriteriaStore.h"
 
 #include "UserProfileService/UserProfileService.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "services/Services/Services.h"
 
 namespace kestrova::criteria_detail {

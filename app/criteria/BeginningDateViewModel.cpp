@@ -3,7 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
 #include "app/criteria/CriteriaSupport.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 
 namespace kestrova {

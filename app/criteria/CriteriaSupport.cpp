@@ -5,8 +5,8 @@
 
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfileService.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "app/ui/LocationListText.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Fail.h"

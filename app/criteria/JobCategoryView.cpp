@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/BottomSheetViewModifier.h"
 #include "app/ui/CheckmarkCell.h"

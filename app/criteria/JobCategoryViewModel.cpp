@@ -5,7 +5,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
 #include "app/criteria/CriteriaSupport.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 
 namespace kestrova {
 

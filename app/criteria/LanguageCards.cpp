@@ -2,8 +2,8 @@
 
 #include "app/criteria/CriteriaSupport.h"
 #include "app/criteria/LanguageLevelsViewModel.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/coding/RawCase.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"

@@ -5,9 +5,9 @@
 
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/HostingScreenController.h"

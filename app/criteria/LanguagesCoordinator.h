@@ -14,8 +14,8 @@
 
 #include "UserProfileService/SpeakLanguage.h"
 #include "app/criteria/LanguageCards.h"
-#include "app/shell/Coordinator.h"
-#include "app/shell/PushedFlow.h"
+#include "app/core/Coordinator.h"
+#include "app/core/PushedFlow.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/ObservableObject.h"

@@ -1,6 +1,6 @@
 #include "app/criteria/PlaceSearchSheet.h"
 
-#include "app/shell/ShellLog.h"
+#include "app/core/ShellLog.h"
 
 namespace kestrova {
 

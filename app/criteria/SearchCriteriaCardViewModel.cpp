@@ -1,8 +1,8 @@
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 
 #include "app/criteria/CriteriaSupport.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Primitives.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/criteria/CriteriaSupport.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/SearchBar.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/lumaform/Design.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "NavigationRouter/NavigationAction.h"
-#include "app/shell/Coordinator.h"
+#include "app/core/Coordinator.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Unit.h"
 #include "platform/ui/UINavigationController.h"

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "app/core/Coordinator.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
-#include "app/shell/Coordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "platform/reactive/Cancellable.h"
 
