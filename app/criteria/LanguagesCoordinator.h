@@ -83,6 +83,8 @@ public:
     static std::shared_ptr<LanguagesCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController, FlowType flow);
 
     std::weak_ptr<LanguagesCoordinatorDelegate> delegate;
+    // A delegate made for this flow alone (see CriteriaFlows.h), kept as long as the flow.
+    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     reactive::CancellableSet cancellables;
     // The profile-change subscription of the add-or-edit screen on the stack, if any.

@@ -48,6 +48,8 @@ public:
 
     const NavigationType navigationType;
     std::weak_ptr<SearchCriteriaCoordinatorDelegate> delegate;
+    // A delegate made for this flow alone (see CriteriaFlows.h), kept as long as the flow.
+    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<criteria::AvailableSearchCriteriaStore> store = std::make_shared<criteria::AvailableSearchCriteriaStore>();
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/criteria/AddLanguageView.h"
-#include "app/criteria/LanguagesCoordinator.h"
+#include "app/criteria/CriteriaFlows.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
 
@@ -248,17 +248,18 @@ TEST_F(LanguagesTest, TheFlowListsEditsAndClosesTheEditScreenOnItsOwnSaveOnly) {
 TEST_F(LanguagesTest, WithoutLanguagesTheFlowOpensOnAnEmptyAddScreenAndOnboardingConfirms) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
-    auto delegate = std::make_shared<LanguagesFlowDelegate>();
-    auto flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::onboarding);
-    flow->delegate = delegate;
+    // Started as the profile's table of child flows starts it: with a closure.
+    int finished = 0;
+    auto flow = kestrova::makeLanguagesFlow(nav, kestrova::LanguagesCoordinator::FlowType::onboarding,
+                                            [&](kestrova::Coordinator&) { ++finished; });
     flow->start();
     driver.settle();
     ASSERT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_TRUE(driver.exists("languages_view_title")) << "the add screen's title";
     driver.back();
-    EXPECT_EQ(delegate->finished, 0);
+    EXPECT_EQ(finished, 0);
     ASSERT_TRUE(driver.exists("language_list_confirm_button_title"));
     driver.tap(driver.get("language_list_confirm_button_title"));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
-    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_EQ(finished, 1);
 }

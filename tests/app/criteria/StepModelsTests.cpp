@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "UserProfileService/UserProfileService.h"
-#include "app/criteria/BeginningDateViewModel.h"
+#include "app/criteria/BeginningDateView.h"
 #include "clients/FileClient/FileClient.h"
 #include "app/criteria/ContractTypesView.h"
 #include "app/criteria/JobCategoryViewModel.h"
@@ -111,12 +111,18 @@ TEST_F(StepModelsTest, TheStartDateIsSavedOnlyWhenItDiffersFromTheStoredInstant)
     auto step = kestrova::BeginningDateViewModel::make(SearchCriteria{}, kestrova::SearchCriteriaCompletionSource::profile);
     int finished = 0;
     auto watch = step->didUpdateDate.sink([&](reactive::Unit) { ++finished; });
-    step->datePickerViewModel->didSelect(0, 0);
-    step->confirm();
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::BeginningDateViewContainer{}).environmentObject(step)));
+    EXPECT_FALSE(driver.get("beginning_date_confirm_button").isEnabled());
+    driver.tap(driver.get("beginning_date_month_picker"));  // the wheel reports the current month
+    ASSERT_TRUE(driver.get("beginning_date_confirm_button").isEnabled());
+    EXPECT_EQ(driver.get("beginning_date_month_picker").value(), "As soon as possible");
+    driver.tap(driver.get("beginning_date_confirm_button"));
     EXPECT_TRUE(step->isLoading.get());
+    EXPECT_FALSE(driver.get("beginning_date_month_picker").isEnabled()) << "the field waits for the save";
     ASSERT_TRUE(waitUntil([&] { return !step->isLoading.get(); }));
-    ASSERT_TRUE(step->alertBannerViewModel.get().has_value());
-    EXPECT_EQ(step->alertBannerViewModel.get()->message, "Something went wrong. Please try again.");
+    // The failure is shown on the screen, above the field.
+    EXPECT_TRUE(driver.findText("Something went wrong. Please try again."));
+    EXPECT_TRUE(driver.get("beginning_date_month_picker").isEnabled());
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(tracking->named("search_criteria_added").size(), 2u) << "a failed save is not tracked";
 }

@@ -35,8 +35,10 @@ std::string currentParisMonthStart() {
 TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReachesTheFeed) {
     const ProgramRun run = runProgram({"--script", script("criteria.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Step 1 of 4"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Step 4 of 4"), std::string::npos) << run.output;
+    for (const char* title : {"What kind of contract are you looking for?", "Which jobs interest you?", "Where do you want to work?",
+                              "Edit location", "When can you start?"}) {
+        EXPECT_NE(run.output.find(title), std::string::npos) << title << "\n" << run.output;
+    }
 
     std::vector<json> saves;
     for (const auto& request : platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria")) {
