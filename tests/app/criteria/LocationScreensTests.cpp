@@ -1,6 +1,7 @@
 // The locations step and the edit-location screen, with a place search the test plays.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,7 +170,9 @@ TEST_F(LocationScreensTest, DeletingTheOnlyPlaceEmptiesTheLocationsStep) {
     ASSERT_TRUE(driver.get("locations_next_step_button_title").isEnabled());
 
     auto model = kestrova::EditLocationViewModel::make(kParis, sessionProfile().searchCriteria);
-    platform.server().injectFault({.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
+    // Answered late, so that the deletion's wait shows.
+    platform.server().injectFault(
+        {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500, .delay = std::chrono::milliseconds(1000)});
     nav->pushViewController(lumaform::HostingScreenController::make(views::Node(kestrova::EditLocationViewContainer{}).environmentObject(model)), false);
     driver.settle();
     driver.tap(driver.get("delete_location_button_title"));

@@ -106,8 +106,10 @@ TEST_F(StepModelsTest, TheStartDateIsSavedOnlyWhenItDiffersFromTheStoredInstant)
         EXPECT_EQ(bodies("SetSearchCriteria").size(), row.saves ? 1u : 0u);
     }
 
-    // A failed save: the banner, no completion, the button usable again.
-    platform.server().injectFault({.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
+    // A failed save (answered late, so that its wait shows): the banner, no completion, the
+    // button usable again.
+    platform.server().injectFault(
+        {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500, .delay = std::chrono::milliseconds(1000)});
     auto step = kestrova::BeginningDateViewModel::make(SearchCriteria{}, kestrova::SearchCriteriaCompletionSource::profile);
     int finished = 0;
     auto watch = step->didUpdateDate.sink([&](reactive::Unit) { ++finished; });
