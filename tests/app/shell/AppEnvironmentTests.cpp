@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "NavigationRouter/NavigationRouter.h"
@@ -69,8 +71,12 @@ TEST_F(LiveEnvironmentTest, TheFirstReadBuildsOnceForStagingAndLaterReadsShareTh
     ASSERT_TRUE(first.monitoring->logger.metadataValue("app_version"));
     EXPECT_EQ(first.monitoring->logger.metadataValue("app_version")->description(), first.bundle->shortVersionString());
 
-    // The reset drops the built value: the next read builds a new one.
-    const auto* oldRouter = first.router.get();
+    // The reset drops the built value: the next read builds a new one. Identity is the router's
+    // control block, which the weak reference keeps: the freed router's address may be reused at once.
+    const std::weak_ptr<kestrova::NavigationRouter> oldRouter = first.router;
     kestrova::testing::resetProcessWideValues();
-    EXPECT_NE(AppEnvironment::current().router.get(), oldRouter);
+    EXPECT_TRUE(oldRouter.expired()) << "the old value's router is released";
+    const auto newRouter = AppEnvironment::current().router;
+    ASSERT_TRUE(newRouter);
+    EXPECT_TRUE(oldRouter.owner_before(newRouter) || newRouter.owner_before(oldRouter)) << "a router of its own";
 }
