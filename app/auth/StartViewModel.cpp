@@ -64,15 +64,13 @@ Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironm
                 env.monitoring->logger.info("Session check unanswered, keeping the session", {{"error", error.what()}});
                 return {std::nullopt};
             }
-            env.sessionManager->didLogout();
-            return {LaunchAction::launchSigninFlow()};
+            return {LaunchAction::launchSigninFlow(), std::nullopt, true};
         }
         case SessionOutcome::Kind::noValue:
             // The account service knows the student but no school matches their organisation:
             // nothing can be activated, so the session is over.
             env.monitoring->logger.info("Session check found no school for the account");
-            env.sessionManager->didLogout();
-            return {LaunchAction::launchSigninFlow()};
+            return {LaunchAction::launchSigninFlow(), std::nullopt, true};
         case SessionOutcome::Kind::connectInfo:
             return {LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
         case SessionOutcome::Kind::profile:
@@ -80,12 +78,11 @@ Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironm
     }
     const UserProfile& profile = *outcome.profile;
     if (!profile.isFullySignedUp) return {LaunchAction::launchSsoActivationMonolith(profile)};
-    signInEverywhere(env, profile, false);
-    if (!profile.school.intranet || profile.school.hasSso) return {LaunchAction::launchMainFlow()};
+    if (!profile.school.intranet || profile.school.hasSso) return {LaunchAction::launchMainFlow(), profile};
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
-        return {LaunchAction::launchOnboardingFlow()};
+        return {LaunchAction::launchOnboardingFlow(), profile};
     }
-    return {LaunchAction::launchMainFlow()};
+    return {LaunchAction::launchMainFlow(), profile};
 }
 
 // On the queue on which the attribution client answers the prompt.
@@ -176,8 +173,13 @@ void StartViewModel::launch() {
 
     std::weak_ptr<StartViewModel> weak = weak_from_this();
     cancellables.push_back(version.zip(decisions).receiveOn(env.scheduler).sink(
-        [weak](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
-            if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), std::get<1>(pair));
+        [weak, launchEnvironment](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
+            // The session, analytics, flags and messaging are the main queue's: the decision only
+            // says what to do with them.
+            const Decision& decision = std::get<1>(pair);
+            if (decision.signIn) signInEverywhere(*launchEnvironment, *decision.signIn, false);
+            if (decision.logout) launchEnvironment->sessionManager->didLogout();
+            if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), decision);
         }));
 
     cancellables.push_back(
