@@ -54,35 +54,35 @@ Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironm
     switch (outcome.kind) {
         case SessionOutcome::Kind::failure: {
             const auto& error = *outcome.error;
-            if (isNoStoredToken(error)) return {LaunchAction::launchSigninFlow()};
+            if (isNoStoredToken(error)) return {.action = LaunchAction::launchSigninFlow()};
             if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                 error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount &&
                 env.userDefaults->getString(KeyValueStorage::Key::currentUserEmail)) {
-                return {LaunchAction::launchEmailValidationFlow()};
+                return {.action = LaunchAction::launchEmailValidationFlow()};
             }
             if (isUnanswered(error)) {
                 env.monitoring->logger.info("Session check unanswered, keeping the session", {{"error", error.what()}});
-                return {std::nullopt};
+                return {.action = std::nullopt};
             }
-            return {LaunchAction::launchSigninFlow(), std::nullopt, true};
+            return {.action = LaunchAction::launchSigninFlow(), .logout = true};
         }
         case SessionOutcome::Kind::noValue:
             // The account service knows the student but no school matches their organisation:
             // nothing can be activated, so the session is over.
             env.monitoring->logger.info("Session check found no school for the account");
-            return {LaunchAction::launchSigninFlow(), std::nullopt, true};
+            return {.action = LaunchAction::launchSigninFlow(), .logout = true};
         case SessionOutcome::Kind::connectInfo:
-            return {LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
+            return {.action = LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
         case SessionOutcome::Kind::profile:
             break;
     }
     const UserProfile& profile = *outcome.profile;
-    if (!profile.isFullySignedUp) return {LaunchAction::launchSsoActivationMonolith(profile)};
-    if (!profile.school.intranet || profile.school.hasSso) return {LaunchAction::launchMainFlow(), profile};
+    if (!profile.isFullySignedUp) return {.action = LaunchAction::launchSsoActivationMonolith(profile)};
+    if (!profile.school.intranet || profile.school.hasSso) return {.action = LaunchAction::launchMainFlow(), .signIn = profile};
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
-        return {LaunchAction::launchOnboardingFlow(), profile};
+        return {.action = LaunchAction::launchOnboardingFlow(), .signIn = profile};
     }
-    return {LaunchAction::launchMainFlow(), profile};
+    return {.action = LaunchAction::launchMainFlow(), .signIn = profile};
 }
 
 // On the queue on which the attribution client answers the prompt.
