@@ -50,39 +50,48 @@ bool isUnanswered(const RetrieveSessionError& error) {
     }
 }
 
+Decision decision(std::optional<LaunchAction> action, std::optional<UserProfile> signIn = std::nullopt,
+                  bool logout = false) {
+    Decision made;
+    made.action = std::move(action);
+    made.signIn = std::move(signIn);
+    made.logout = logout;
+    return made;
+}
+
 Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironment& env) {
     switch (outcome.kind) {
         case SessionOutcome::Kind::failure: {
             const auto& error = *outcome.error;
-            if (isNoStoredToken(error)) return {.action = LaunchAction::launchSigninFlow()};
+            if (isNoStoredToken(error)) return decision(LaunchAction::launchSigninFlow());
             if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                 error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount &&
                 env.userDefaults->getString(KeyValueStorage::Key::currentUserEmail)) {
-                return {.action = LaunchAction::launchEmailValidationFlow()};
+                return decision(LaunchAction::launchEmailValidationFlow());
             }
             if (isUnanswered(error)) {
                 env.monitoring->logger.info("Session check unanswered, keeping the session", {{"error", error.what()}});
-                return {.action = std::nullopt};
+                return decision(std::nullopt);
             }
-            return {.action = LaunchAction::launchSigninFlow(), .logout = true};
+            return decision(LaunchAction::launchSigninFlow(), std::nullopt, true);
         }
         case SessionOutcome::Kind::noValue:
             // The account service knows the student but no school matches their organisation:
             // nothing can be activated, so the session is over.
             env.monitoring->logger.info("Session check found no school for the account");
-            return {.action = LaunchAction::launchSigninFlow(), .logout = true};
+            return decision(LaunchAction::launchSigninFlow(), std::nullopt, true);
         case SessionOutcome::Kind::connectInfo:
-            return {.action = LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
+            return decision(LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school));
         case SessionOutcome::Kind::profile:
             break;
     }
     const UserProfile& profile = *outcome.profile;
-    if (!profile.isFullySignedUp) return {.action = LaunchAction::launchSsoActivationMonolith(profile)};
-    if (!profile.school.intranet || profile.school.hasSso) return {.action = LaunchAction::launchMainFlow(), .signIn = profile};
+    if (!profile.isFullySignedUp) return decision(LaunchAction::launchSsoActivationMonolith(profile));
+    if (!profile.school.intranet || profile.school.hasSso) return decision(LaunchAction::launchMainFlow(), profile);
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
-        return {.action = LaunchAction::launchOnboardingFlow(), .signIn = profile};
+        return decision(LaunchAction::launchOnboardingFlow(), profile);
     }
-    return {.action = LaunchAction::launchMainFlow(), .signIn = profile};
+    return decision(LaunchAction::launchMainFlow(), profile);
 }
 
 // On the queue on which the attribution client answers the prompt.
