@@ -342,13 +342,15 @@ TEST_F(StartViewModelTest, ASessionAnswerThatComesLateGoesToTheEnvironmentOfItsL
             sessionAnswer.send(reactive::finished);
         });
         network.join();
+        EXPECT_EQ(recorders.signIns() - signInsBefore, 0u) << "the network's queue only decides";
+        // The sign-in is the main queue's, still with the launch's clients.
+        EXPECT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 15));
         EXPECT_EQ(otherLoads->load(), 0) << "the profile was asked of the environment in force at the answer";
         EXPECT_EQ(otherSessions->sessionSubject.value().state.kind(), Session::State::Kind::notDetermined);
         EXPECT_EQ(other.recorders.signIns(), 0u);
     }
     EXPECT_EQ(profileLoads->load(), 1);
     EXPECT_EQ(recorders.signIns() - signInsBefore, 1u) << "the launch's own clients sign the student in";
-    EXPECT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 15));
     EXPECT_EQ(lastKind(), Kind::launchMainFlow);
 }
 
