@@ -130,7 +130,7 @@ std::optional<std::string> Locale::localizedStringForLanguageCode(std::string_vi
 namespace {
 
 // The code as ICU spells a region: letters in upper case, digits as they are; nullopt for
-// anything that cannot be a region code (which ICU would read as some other part of a locale).
+// anything that cannot be a region code (which ICU would read as some other subtag of a locale).
 std::optional<std::string> regionSubtag(std::string_view code) {
     const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
                              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

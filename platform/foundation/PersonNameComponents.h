@@ -1,5 +1,5 @@
 #pragma once
-// The parts of a person's name, each optional, as a form or a profile gives them.
+// The components of a person's name, each optional, as a form or a profile gives them.
 #include <optional>
 #include <string>
 

@@ -12,11 +12,11 @@ namespace foundation {
 
 namespace {
 
-std::optional<std::string> present(const std::optional<std::string>& part) {
-    if (!part) return std::nullopt;
-    const auto first = part->find_first_not_of(" \t\n");
+std::optional<std::string> present(const std::optional<std::string>& piece) {
+    if (!piece) return std::nullopt;
+    const auto first = piece->find_first_not_of(" \t\n");
     if (first == std::string::npos) return std::nullopt;
-    return part->substr(first, part->find_last_not_of(" \t\n") - first + 1);
+    return piece->substr(first, piece->find_last_not_of(" \t\n") - first + 1);
 }
 
 // Whether every letter of the text is written in Han, Hiragana, Katakana or Hangul.
@@ -39,8 +39,8 @@ bool isEastAsian(const std::string& text) {
 }
 
 // The first user-perceived character, in upper case.
-std::string initial(const std::string& part, const icu::Locale& locale) {
-    auto unicode = icu_support::toUnicode(part);
+std::string initial(const std::string& piece, const icu::Locale& locale) {
+    auto unicode = icu_support::toUnicode(piece);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(locale, status));
     int32_t end = U16_LENGTH(unicode.char32At(0));
@@ -55,12 +55,12 @@ std::string initial(const std::string& part, const icu::Locale& locale) {
     return icu_support::toUTF8(first);
 }
 
-std::string joined(const std::vector<std::optional<std::string>>& parts, const std::string& separator) {
+std::string joined(const std::vector<std::optional<std::string>>& pieces, const std::string& separator) {
     std::string out;
-    for (const auto& part : parts) {
-        if (!part) continue;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
         if (!out.empty()) out += separator;
-        out += *part;
+        out += *piece;
     }
     return out;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A person's name written out from its parts, in the order the name's script and the locale use.
+// A person's name written out from its components, in the order the name's script and the locale use.
 #include <optional>
 #include <string>
 
@@ -14,7 +14,7 @@ public:
         defaultStyle,  // given and family name: "Camille Durand"
         shortStyle,    // the nickname, else the given name, else the family name: "Camille"
         medium,        // the same as the default
-        longStyle,     // every part: "Dr. Camille Anne Durand Jr."
+        longStyle,     // every component: "Dr. Camille Anne Durand Jr."
         abbreviated,   // initials: "CD"
     };
 
@@ -22,7 +22,7 @@ public:
     // The current locale when none is set.
     std::optional<Locale> locale;
 
-    // Parts that are absent or blank are left out with their spaces; a name of no part is "".
+    // Components that are absent or blank are left out with their spaces; a name without any is "".
     // Names written in Chinese, Japanese or Korean characters put the family name first without
     // a space ("山田太郎"); in a Hungarian or Vietnamese locale the family name comes first too.
     std::string string(const PersonNameComponents& components) const;

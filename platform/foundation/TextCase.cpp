@@ -59,9 +59,10 @@ icu::UnicodeString comparable(std::string_view text, const Locale& locale, bool 
     auto unicode = toUnicode(text);
     const auto icuLocale = toIcu(locale);
     unicode.toLower(icuLocale);
-    // Turkish and Azeri keep their dotless i apart from i, which the default folding would undo.
+    // Turkish and Azeri keep their dotless i apart from i, which the default folding would undo:
+    // their lower case is compared as it is.
     const std::string language = icuLocale.getLanguage();
-    unicode.foldCase(language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
+    if (language != "tr" && language != "az") unicode.foldCase(U_FOLD_CASE_DEFAULT);
     return ignoringDiacritics ? withoutMarks(unicode) : normalized(unicode, false);
 }
 

@@ -62,6 +62,15 @@ std::string segment(const Node& child, size_t index) {
     return std::to_string(index) + ":" + d.kind;
 }
 
+// The width the layout gives the screen's content: the hosting view's, else the screen's.
+double layoutWidth(const Host& host) {
+    auto* controller = host.controller();
+    if (controller && controller->isViewLoaded() && controller->view()->frame.width() > 0) {
+        return controller->view()->frame.width();
+    }
+    return host.screenSize.width;
+}
+
 template <class F>
 void walk(const Node& node, const F& f) {
     f(node);
@@ -308,6 +317,12 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
     } else if (d->makeController) {
         auto it = controllers_.find(path);
         auto controller = it != controllers_.end() ? it->second : d->makeController();
+        // A UIKit view just made is as wide as the layout makes every row before its first
+        // update, so that what it measures there (a text's height) is measured at that width.
+        if (controller && it == controllers_.end() && controller->className() == "ViewRepresentable" &&
+            controller->view()->frame.width() <= 0) {
+            controller->view()->frame.size.width = std::max(0.0, layoutWidth(*this) - 32);
+        }
         if (controller && d->updateController) d->updateController(*controller);
         nextControllers_[path] = controller;
     } else {
@@ -705,12 +720,8 @@ double estimateLayout(const Node& node, double y, double width, const std::funct
 
 void Host::estimateLayout(const std::function<void(const NodeData&, CGRect)>& place) {
     double top = safeAreaInsets.top;
-    double width = screenSize.width;
-    if (controller_ && controller_->isViewLoaded()) {
-        top = controller_->view()->safeAreaInsets().top;
-        if (controller_->view()->frame.width() > 0) width = controller_->view()->frame.width();
-    }
-    views::estimateLayout(tree(), top, width, place);
+    if (controller_ && controller_->isViewLoaded()) top = controller_->view()->safeAreaInsets().top;
+    views::estimateLayout(tree(), top, layoutWidth(*this), place);
 }
 
 std::optional<CGRect> Host::estimatedFrame(const std::string& identity) {
