@@ -155,6 +155,34 @@ TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLea
     EXPECT_EQ(ids.size(), all.size()) << "one impression per card";
 }
 
+TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsRefreshedDuringItsExplanation) {
+    showFeed();
+    waitFor(Case::content, 1);
+    std::weak_ptr<kestrova::JobAdCardViewModel> swiped;
+    for (const auto& item : model->content) {
+        if (const auto* job = item.as<kestrova::HomeContentItem::Job>()) {
+            swiped = job->viewModel;
+            break;
+        }
+    }
+    ASSERT_FALSE(swiped.expired());
+    driver.swipe(cards().front(), "right");
+    ASSERT_TRUE(driver.exists("job_card_swipe_explanation_message")) << driver.screenText();
+
+    // The refresh replaces the rows while the explanation is on screen: the swiped card goes.
+    driver.pullToRefresh();
+    ASSERT_TRUE(mainQueue.runUntil([&] {
+        driver.settle();
+        return !model->isRefreshing.get();
+    }, 60));
+    ASSERT_TRUE(swiped.expired()) << "the row's card was released";
+    EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").empty());
+
+    driver.advance(3);
+    EXPECT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/SaveJobAd", 1, std::chrono::seconds(60)))
+        << "the save the student was told of is sent";
+}
+
 TEST_F(HomeFeedScreenTest, AfterTheSwipeTutorialItsAdBecomesAnOrdinarySwipeRow) {
     env().userDefaults->setInt(2, kestrova::KeyValueStorage::Key::appLaunchCount);  // second launch
     showFeed();

@@ -3,6 +3,8 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/shell/AppEnvironment.h"
+#include "app/shell/StoreReviewManager.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "monitoring/Monitoring.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -73,4 +75,15 @@ TEST_F(LiveEnvironmentTest, TheFirstReadBuildsOnceForStagingAndLaterReadsShareTh
     const auto* oldRouter = first.router.get();
     kestrova::testing::resetProcessWideValues();
     EXPECT_NE(AppEnvironment::current().router.get(), oldRouter);
+}
+
+TEST_F(LiveEnvironmentTest, TheLiveStoreReviewManagerCountsSavesInTheAppGroupDefaults) {
+    AppEnvironment& live = AppEnvironment::current();
+    ASSERT_TRUE(live.storeReviewManager);
+    using Key = kestrova::KeyValueStorage::Key;
+    live.storeReviewManager->didPerform(kestrova::StoreReviewManager::Action::saveJob);
+    live.storeReviewManager->didPerform(kestrova::StoreReviewManager::Action::saveJob);
+    EXPECT_EQ(live.userDefaults->getInt(Key::savedJobCount), 2);
+    // The second save asked (no window scene here, so nothing shows): the version counts as prompted.
+    EXPECT_EQ(live.userDefaults->getString(Key::lastVersionPromptedForReview), live.bundle->shortVersionString());
 }
