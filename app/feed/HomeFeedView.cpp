@@ -13,6 +13,7 @@
 #include "app/feed/SubscribeToJobAlertCardView.h"
 #include "app/shell/AppEnvironment.h"
 #include "app/ui/AsyncContentView.h"
+#include "app/ui/BindingSnackbarViewModifier.h"
 #include "app/ui/LoadErrorView.h"
 #include "app/ui/RefreshableScrollView.h"
 #include "platform/lumaform/Components.h"
@@ -41,7 +42,7 @@ void trackDisplay(const std::shared_ptr<JobAdCardViewModel>& card) {
 
 views::Node HomeViewContainer::body() const {
     const auto model = viewModel.get();
-    return views::Node(HomeView{})
+    return bindingSnackbar(views::Node(HomeView{}), views::bind(model, &HomeViewModel::snackbarViewModel), 4)
         .onAppear([model] {
             AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("feed", std::nullopt, std::nullopt));
             model->didAppear();

@@ -183,6 +183,39 @@ TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsRefreshedDuringItsE
         << "the save the student was told of is sent";
 }
 
+TEST_F(HomeFeedScreenTest, AFailedSwipeBringsTheCardBackAndSaysSo) {
+    // The explanations were read before: each swipe acts at once.
+    env().userDefaults->setBool(true, kestrova::KeyValueStorage::Key::swipeLikeExplaned);
+    env().userDefaults->setBool(true, kestrova::KeyValueStorage::Key::swipeDeleteExplaned);
+    showFeed();
+    waitFor(Case::content, 1);
+    struct Case {
+        const char* direction;
+        const char* path;
+        const char* message;
+    };
+    for (const auto& c : {Case{"right", "/kestrova.mobile.v1/MobileService/SaveJobAd", "job_details_snackbar_save_failure_message"},
+                          Case{"left", "/kestrova.mobile.v1/MobileService/DismissJobAd", "home_dismiss_job_failure_message"}}) {
+        SCOPED_TRACE(c.direction);
+        const auto first = model->feedBuilder->jobAds[0];
+        platform.server().injectFault({.path = c.path, .status = 503, .delay = std::chrono::milliseconds(300)});
+        driver.swipe(cards().front(), c.direction);
+        driver.advance(0.5);
+        EXPECT_FALSE(model->feedBuilder->jobAds.contains(first.id)) << "gone at once, as the student asked";
+
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            driver.settle();
+            return model->feedBuilder->jobAds.contains(first.id);
+        }, 60)) << "the refused action brings the card back";
+        EXPECT_EQ(model->feedBuilder->jobAds.index(first.id), std::optional<std::size_t>(0)) << "where it was";
+        EXPECT_FALSE(model->feedBuilder->jobAds.find(first.id)->isSaved);
+        ASSERT_TRUE(driver.exists("snack_bar")) << driver.screenText();
+        EXPECT_EQ(driver.get("snack_bar").text(), env().localization->localize(c.message));
+        driver.advance(4.1);
+        EXPECT_FALSE(driver.exists("snack_bar"));
+    }
+}
+
 TEST_F(HomeFeedScreenTest, AfterTheSwipeTutorialItsAdBecomesAnOrdinarySwipeRow) {
     env().userDefaults->setInt(2, kestrova::KeyValueStorage::Key::appLaunchCount);  // second launch
     showFeed();
