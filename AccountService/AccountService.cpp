@@ -74,8 +74,8 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                 }
                 logger.info("account not found");
                 return network.template apiRequest<UserInfoConnect>(account_routes::userInfo(token))
-                    .mapError([](const NetworkError& error) {
-                        return RetrieveSessionError::userinfoFailed().connectionFailure(isConnectionFailure(error));
+                    .mapError([](const NetworkError& failure) {
+                        return RetrieveSessionError::userinfoFailed().connectionFailure(isConnectionFailure(failure));
                     })
                     .flatMap([network, school](const UserInfoConnect& info) -> SessionPublisher {
                         if (school) {
@@ -84,9 +84,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                         }
                         const auto form = SearchSchoolForm::make("", SearchSchoolScope::publicAndCC, info.organization);
                         return network.template apiRequest<SearchSchoolResponse>(account_routes::searchSchools(form))
-                            .mapError([](const NetworkError& error) {
-                        return RetrieveSessionError::userinfoFailed().connectionFailure(isConnectionFailure(error));
-                    })
+                            .mapError([](const NetworkError& failure) {
+                                return RetrieveSessionError::userinfoFailed().connectionFailure(
+                                    isConnectionFailure(failure));
+                            })
                             .flatMap([info](const SearchSchoolResponse& answer) -> SessionPublisher {
                                 // No school found: finish without a value.
                                 if (answer.schools.empty()) {

@@ -9,15 +9,15 @@ bool isConnectionFailure(const NetworkError& error) {
         case NetworkError::Kind::invalidStatusCode:
             return error.statusCode().value_or(0) >= 500;
         case NetworkError::Kind::underlying: {
-            const auto* http = error.underlyingError()->as<http::Error>();
-            if (!http) return false;
-            switch (http->kind()) {
+            const auto* transport = error.underlyingError()->as<http::Error>();
+            if (!transport) return false;
+            switch (transport->kind()) {
                 case http::Error::Kind::timedOut:
                 case http::Error::Kind::cannotConnect:
                 case http::Error::Kind::connectionLost:
                     return true;
                 case http::Error::Kind::unacceptableStatusCode:
-                    return http->statusCode().value_or(0) >= 500;
+                    return transport->statusCode().value_or(0) >= 500;
                 default:
                     return false;
             }

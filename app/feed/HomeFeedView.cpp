@@ -20,6 +20,7 @@
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
+#include "platform/views/State.h"
 
 namespace kestrova {
 

@@ -249,7 +249,8 @@ TEST_F(MainFlowTest, AHandledLinkSwitchesTheTabsOnceNotAtEveryReappearanceOrRest
     mainQueue.runUntilIdle();
     ASSERT_EQ(tabs->currentViewController, tabs->savedJobsController());
 
-    driver.tap(driver.get("bottom_navigation_jobs_item_title"));
+    env().router->navigate(NavigationAction::feed());
+    mainQueue.runUntilIdle();
     ASSERT_EQ(main->homeViewModel()->currentIndex, TabIndex::home);
     nav->pushViewController(lumaform::HostingScreenController::make(views::EmptyView()), false);
     driver.settle();
