@@ -155,7 +155,7 @@ TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLea
     EXPECT_EQ(ids.size(), all.size()) << "one impression per card";
 }
 
-TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsRefreshedDuringItsExplanation) {
+TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsReloadedDuringItsExplanation) {
     showFeed();
     waitFor(Case::content, 1);
     const kestrova::JobAdCardViewModel* swiped = nullptr;
@@ -175,12 +175,9 @@ TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsRefreshedDuringItsE
     driver.swipe(cards().front(), "right");
     ASSERT_TRUE(driver.exists("job_card_swipe_explanation_message")) << driver.screenText();
 
-    // The refresh replaces the rows while the explanation is on screen: the swiped card goes.
-    driver.pullToRefresh();
-    ASSERT_TRUE(mainQueue.runUntil([&] {
-        driver.settle();
-        return !model->isRefreshing.get();
-    }, 60));
+    // A reload replaces the rows while the explanation is on screen: the swiped card goes.
+    model->reloadFeed();
+    waitFor(Case::content, 2);
     ASSERT_FALSE(rowsHold(swiped)) << "the rows no longer hold the swiped card";
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").empty());
 

@@ -254,7 +254,8 @@ TEST_F(MainFlowTest, AHandledLinkSwitchesTheTabsOnceNotAtEveryReappearanceOrRest
     ASSERT_EQ(main->homeViewModel()->currentIndex, TabIndex::home);
     nav->pushViewController(lumaform::HostingScreenController::make(views::EmptyView()), false);
     driver.settle();
-    driver.back();
+    nav->popViewController(false);
+    driver.settle();
     mainQueue.runUntilIdle();
     EXPECT_EQ(main->homeViewModel()->currentIndex, TabIndex::home) << "the tabs came back as the student left them";
     EXPECT_EQ(tabs->currentViewController, tabs->feedViewController);
