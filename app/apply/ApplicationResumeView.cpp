@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/apply/ResumeCardView.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 

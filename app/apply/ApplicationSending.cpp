@@ -2,9 +2,9 @@
 
 #include <tuple>
 
-#include "app/apply/ApplicationData.h"
 #include "app/apply/ApplicationResumeViewModel.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/ApplicationData.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "JobService/JobServiceError.h"
-#include "app/apply/ApplicationData.h"
+#include "app/jobs/ApplicationData.h"
 #include "platform/foundation/UUID.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"

@@ -6,7 +6,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "JobService/JobAdModel.h"
-#include "app/apply/JobApplyType.h"
-#include "app/shell/JobDetailsData.h"
+#include "app/core/JobDetailsData.h"
+#include "app/jobs/JobApplyType.h"
 #include "platform/foundation/URL.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"

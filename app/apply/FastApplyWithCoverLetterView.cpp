@@ -5,7 +5,7 @@
 #include "app/apply/ApplicationResumeView.h"
 #include "app/apply/CoverLetterCardView.h"
 #include "app/apply/TwoClicksApplyView.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"

@@ -4,7 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationSending.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/apply/ApplicationResumeView.h"
 #include "app/apply/TwoClicksApplyView.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"

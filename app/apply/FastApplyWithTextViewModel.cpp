@@ -5,7 +5,7 @@
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationMessageInputViewModel.h"
 #include "app/apply/ApplicationSending.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Analytics/ContentContext.h"
-#include "app/apply/ApplicationData.h"
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/apply/ApplicationSheet.h"
+#include "app/jobs/ApplicationData.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"

@@ -1,6 +1,6 @@
 #include "app/apply/ResumeCardViewModel.h"
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

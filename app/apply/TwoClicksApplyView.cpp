@@ -6,7 +6,7 @@
 #include "app/apply/ApplicationResumeView.h"
 #include "app/apply/DocumentPicker.h"
 #include "app/apply/DocumentPreviewView.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"

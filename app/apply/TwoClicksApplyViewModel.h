@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "Analytics/ContentContext.h"
-#include "app/apply/ApplicationData.h"
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/apply/ApplicationSheet.h"
+#include "app/jobs/ApplicationData.h"
 #include "platform/coding/RawCase.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"

@@ -11,7 +11,7 @@
 #include "AccountService/SignInRecords.h"
 #include "UserProfileService/UserProfile.h"
 #include "app/auth/SignupType.h"
-#include "app/shell/Coordinator.h"
+#include "app/core/Coordinator.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
 #include "platform/reactive/Cancellable.h"
 

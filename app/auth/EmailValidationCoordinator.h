@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Coordinator.h"
+#include "app/core/Coordinator.h"
 #include "platform/reactive/Cancellable.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 #include "NetworkKit/AuthenticationService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/auth/SignInSteps.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/KeychainClient/KeychainClient.h"

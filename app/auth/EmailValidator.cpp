@@ -4,7 +4,7 @@
 #include <unicode/unistr.h>
 #include <unicode/normalizer2.h>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

@@ -1,7 +1,7 @@
 #include "app/auth/LandingViewModel.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"

@@ -2,8 +2,8 @@
 
 #include "ABTesting/ABTesting.h"
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
 

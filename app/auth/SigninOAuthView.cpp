@@ -1,8 +1,8 @@
 #include "app/auth/SigninOAuthView.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "clients/Localization/Localization.h"

@@ -5,7 +5,7 @@
 #include "NetworkKit/AuthenticationService.h"
 #include "app/auth/SessionOutcome.h"
 #include "app/auth/SignInSteps.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"

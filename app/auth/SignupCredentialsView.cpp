@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/Backport.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/Backport.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"

@@ -2,7 +2,7 @@
 // The first sign-up step's screen: title, banner, the e-mail field with the school's domain
 // notice, the password field with its rule checklist, and Next at the bottom.
 #include "app/auth/SignupCredentialsViewModel.h"
-#include "app/shell/WindowKey.h"
+#include "app/core/WindowKey.h"
 #include "platform/views/Node.h"
 #include "platform/views/State.h"
 

@@ -1,7 +1,7 @@
 #include "app/auth/SignupCredentialsViewModel.h"
 
 #include "AccountService/AccountService.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/system/ListFormatter.h"
 #include "services/Services/Services.h"

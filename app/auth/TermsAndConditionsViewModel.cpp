@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/auth/WebSiteLinks.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/lumaform/Design.h"

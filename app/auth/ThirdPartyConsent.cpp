@@ -2,7 +2,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "app/auth/WebSiteLinks.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Configuration/DeploymentSettings.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"

@@ -4,7 +4,7 @@
 
 #include "AccountService/AccountConstants.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "platform/authservices/ASWebAuthenticationSession.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/reactive/PassthroughSubject.h"

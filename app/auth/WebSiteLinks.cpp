@@ -1,6 +1,6 @@
 #include "app/auth/WebSiteLinks.h"
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Configuration/DeploymentSettings.h"
 #include "clients/Localization/Localization.h"
 

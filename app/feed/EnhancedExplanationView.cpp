@@ -4,8 +4,8 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"

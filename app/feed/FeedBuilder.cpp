@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/apply/ApplicationData.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/ApplicationData.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,11 +1,11 @@
 #include "app/feed/FeedContainerView.h"
 
+#include "app/core/NotificationAuthorizationView.h"
+#include "app/core/NotificationAuthorizationViewModel.h"
 #include "app/feed/FeedWallView.h"
 #include "app/feed/HomeFeedView.h"
 #include "app/feed/HomeViewModel.h"
-#include "app/myjobs/ProfilesNavigationButton.h"
-#include "app/shell/NotificationAuthorizationView.h"
-#include "app/shell/NotificationAuthorizationViewModel.h"
+#include "app/jobs/ProfilesNavigationButton.h"
 #include "platform/views/Primitives.h"
 
 namespace kestrova {

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "app/core/JobDetailsData.h"
 #include "app/feed/FeedWallViewModel.h"
-#include "app/shell/JobDetailsData.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/Never.h"

@@ -5,7 +5,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "NavigationRouter/NavigationRouter.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"

@@ -1,20 +1,13 @@
 #include "app/feed/HomeContentItem.h"
 
-#include "app/feed/JobAdCardViewModel.h"
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
-#include "app/shell/AppEnvironment.h"
-#include "clients/Localization/Localization.h"
+#include "app/jobs/JobAdCardViewModel.h"
 #include "platform/lumaform/Components.h"
 
 namespace kestrova {
 
 namespace {
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 // The standard library's hash: stable for the life of the process, equal for equal texts.
 std::size_t hashOf(const std::string& text) { return std::hash<std::string>{}(text); }
@@ -32,11 +25,6 @@ struct Overloaded : Cases... {
 };
 
 }  // namespace
-
-EmptyJobsListViewModel::EmptyJobsListViewModel()
-    : iconName("img_jobs_empty"),
-      title(localized("shortlist_job_offers_empty_title")),
-      body(localized("shortlist_job_offers_empty_body")) {}
 
 HomeContentItem HomeContentItem::bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner) {
     return {BannerError{std::move(banner)}};

@@ -1,8 +1,7 @@
 #pragma once
 // One display row of the home feed list. Every case carries the model of the card drawn for it;
 // rows are identified by `id()` (the list keeps a row's place and state by it) and compared with
-// `==` (the feed compares whole lists). Also the models of the feed's own small rows: the
-// next-page loader, the end-of-feed footer and the empty state.
+// `==` (the feed compares whole lists).
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <variant>
 
 #include "app/feed/SwipeJobCardViewModel.h"
+#include "app/jobs/JobListRows.h"
 
 namespace lumaform {
 struct AlertBannerViewModel;
@@ -20,31 +20,6 @@ namespace kestrova {
 class JobAdCardViewModel;
 class ReminderCardViewModel;
 class SubscribeToJobAlertCardViewModel;
-
-// Runs `onAppear` when the loader row comes on screen. Never equal to anything, itself included,
-// so a list holding a loader always differs and the loader keeps asking for the next page.
-struct LoadingMoreViewModel {
-    std::function<void()> onAppear;
-    friend bool operator==(const LoadingMoreViewModel&, const LoadingMoreViewModel&) { return false; }
-};
-
-struct JobListUpToDateViewModel {
-    std::string title;
-    std::string message;
-    bool operator==(const JobListUpToDateViewModel&) const = default;
-};
-
-struct EmptyJobsListViewModel {
-    std::string iconName;
-    std::string title;
-    std::string body;
-
-    // "img_jobs_empty" with the localized empty-feed texts.
-    EmptyJobsListViewModel();
-    EmptyJobsListViewModel(std::string iconName, std::string title, std::string body)
-        : iconName(std::move(iconName)), title(std::move(title)), body(std::move(body)) {}
-    bool operator==(const EmptyJobsListViewModel&) const = default;
-};
 
 class HomeContentItem {
 public:

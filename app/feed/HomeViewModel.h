@@ -16,7 +16,7 @@
 #include "app/feed/FeedBuilder.h"
 #include "app/feed/FeedContainerViewModel.h"
 #include "app/feed/HomeContentItem.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/LoadingState.h"
 #include "app/ui/SnackbarView.h"
 #include "platform/reactive/AnyPublisher.h"

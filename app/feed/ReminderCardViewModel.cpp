@@ -1,7 +1,7 @@
 #include "app/feed/ReminderCardViewModel.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Analytics/TrackingEvent.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 
 namespace kestrova {
 

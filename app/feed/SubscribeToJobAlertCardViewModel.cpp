@@ -5,7 +5,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"

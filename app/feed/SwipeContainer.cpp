@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
 #include "app/feed/SwipeRowParts.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/dispatch/DispatchQueue.h"

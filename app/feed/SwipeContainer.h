@@ -7,14 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "app/jobs/SwipeDirection.h"
 #include "app/ui/BottomSheetViewModifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Node.h"
 #include "platform/views/State.h"
 
 namespace kestrova {
-
-enum class SwipeDirection { left, right };
 
 // The one-time explanation after the first decided swipe in a direction. Building it records, in
 // user defaults, that it was shown ("swipeLikeExplaned" / "swipeDeleteExplaned"), before it is on screen.

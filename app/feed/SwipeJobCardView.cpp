@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Primitives.h"

@@ -1,6 +1,6 @@
 #include "app/feed/SwipeJobCardViewModel.h"
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

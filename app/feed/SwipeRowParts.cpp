@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "app/ui/SideView.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"

@@ -2,8 +2,8 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
+#include "app/core/AppEnvironment.h"
 #include "app/feed/SwipeRowParts.h"
-#include "app/shell/AppEnvironment.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/lumaform/Design.h"

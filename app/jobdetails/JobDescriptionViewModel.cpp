@@ -2,7 +2,7 @@
 
 #include "JobService/JobAdModel.h"
 #include "JobService/JobService.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "app/ui/FoldableHTMLRenderViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/Shortlist.h"

@@ -1,7 +1,7 @@
 #include "app/jobdetails/JobDetailCompanyViewModel.h"
 
 #include "JobService/JobService.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/jobdetails/JobDetailsCompanyContentView.h"
-#include "app/jobdetails/RemoteLogo.h"
+#include "app/ui/RemoteLogo.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"

@@ -3,9 +3,9 @@
 #include "Analytics/AnalyticsType.h"
 #include "JobService/Company.h"
 #include "NavigationRouter/NavigationRouter.h"
+#include "app/core/AppEnvironment.h"
 #include "app/jobdetails/HTMLPlainText.h"
-#include "app/jobdetails/WebLinkPolicy.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/ui/WebLinkPolicy.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/Coordinator.h"
+#include "app/core/JobDetailsData.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
-#include "app/shell/Coordinator.h"
-#include "app/shell/JobDetailsData.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/ui/UINavigationController.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/Location.h"
 #include "platform/system/CNPostalAddressFormatter.h"

@@ -4,10 +4,10 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
 #include "app/jobdetails/JobDetailsHeaderLocationView.h"
-#include "app/jobdetails/RemoteLogo.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/ui/RemoteLogo.h"
 #include "app/ui/WebView.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Modifiers.h"

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "JobService/JobAdModel.h"
+#include "app/core/AppEnvironment.h"
 #include "app/jobdetails/JobDetailsHeaderLocationViewModel.h"
-#include "app/jobdetails/WebAddress.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/ui/WebAddress.h"
 #include "app/ui/WebView.h"
 #include "clients/Localization/Localization.h"
 #include "models/DateHelpers/DateFormatters.h"

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "app/apply/ApplyComponentView.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "app/jobdetails/JobDescriptionView.h"
 #include "app/jobdetails/JobDetailCompanyView.h"
 #include "app/jobdetails/JobDetailsHeaderView.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
-#include "app/myjobs/SaveButton.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/jobs/SaveButton.h"
 #include "app/ui/ShareButton.h"
 #include "app/ui/SideView.h"
 #include "app/ui/SnackbarView.h"

@@ -8,9 +8,9 @@
 
 #include "Analytics/ContentContext.h"
 #include "JobService/JobAdModel.h"
-#include "app/apply/JobApplyType.h"
+#include "app/core/JobDetailsData.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
-#include "app/shell/JobDetailsData.h"
+#include "app/jobs/JobApplyType.h"
 #include "app/ui/SnackbarView.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"

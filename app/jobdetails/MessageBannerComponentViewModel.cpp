@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "models/DateHelpers/DateFormatters.h"
 #include "platform/lumaform/Components.h"

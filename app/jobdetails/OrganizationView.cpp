@@ -1,9 +1,9 @@
 #include "app/jobdetails/OrganizationView.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "app/jobdetails/WebLinkPolicy.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/ui/WebLinkPolicy.h"
 #include "app/ui/WebView.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/AsyncImage.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

@@ -1,7 +1,7 @@
 #include "app/myjobs/AppliedJobCardViewModel.h"
 
 #include "NavigationRouter/NavigationRouter.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 
 namespace kestrova {
 

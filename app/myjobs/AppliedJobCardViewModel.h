@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "JobService/JobListRecords.h"
-#include "app/jobdetails/JobViewModel.h"
+#include "app/jobs/JobViewModel.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/PassthroughSubject.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "JobService/JobService.h"
-#include "app/apply/ApplicationData.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/ApplicationData.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "services/Services/Services.h"

@@ -11,7 +11,7 @@
 
 #include "JobService/JobListRecords.h"
 #include "JobService/JobServiceError.h"
-#include "app/feed/HomeContentItem.h"
+#include "app/jobs/JobListRows.h"
 #include "app/myjobs/AppliedJobCardViewModel.h"
 #include "app/myjobs/IdKeyedList.h"
 #include "app/ui/LoadingState.h"

@@ -3,8 +3,8 @@
 #include "Analytics/AnalyticsType.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "UserProfileService/ProfileCompletion.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

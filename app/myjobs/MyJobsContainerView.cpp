@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/AppliedJobsView.h"
-#include "app/myjobs/ProfilesNavigationButton.h"
 #include "app/myjobs/SavedJobAdsView.h"
-#include "app/ui/AccessibilityIdentifier.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"

@@ -1,9 +1,9 @@
 #include "app/myjobs/MyJobsContainerViewModel.h"
 
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/AppliedJobsViewModel.h"
-#include "app/myjobs/ProfilesNavigationButton.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
-#include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/JobDetailsData.h"
+#include "app/core/JobDetailsData.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Never.h"
 #include "platform/reactive/ObservableObject.h"

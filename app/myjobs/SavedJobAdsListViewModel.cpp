@@ -1,8 +1,8 @@
 #include "app/myjobs/SavedJobAdsListViewModel.h"
 
 #include "JobService/JobService.h"
-#include "app/feed/JobAdCardViewModel.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/JobAdCardViewModel.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {

@@ -8,7 +8,7 @@
 
 #include "JobService/JobAdModel.h"
 #include "JobService/JobListRecords.h"
-#include "app/feed/HomeContentItem.h"
+#include "app/jobs/JobListRows.h"
 #include "app/myjobs/IdKeyedList.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/ObservableObject.h"

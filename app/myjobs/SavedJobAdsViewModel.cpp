@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "JobService/JobService.h"
-#include "app/feed/JobAdCardViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/JobAdCardViewModel.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "clients/Localization/Localization.h"
 #include "platform/views/Style.h"
 #include "services/Services/Services.h"

@@ -10,9 +10,9 @@
 
 #include "JobService/JobListRecords.h"
 #include "JobService/JobServiceError.h"
+#include "app/core/JobDetailsData.h"
 #include "app/myjobs/EmptySavedJobAdsViewModel.h"
 #include "app/myjobs/SavedJobAdsListViewModel.h"
-#include "app/shell/JobDetailsData.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "NetworkKit/NetworkConfiguration.h"
+#include "app/core/AppEnvironment.h"
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/shell/AppEnvironmentLive.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/SceneDelegate.h"
 #include "clients/Configuration/NetworkEnvironment.h"
@@ -207,6 +208,7 @@ void registerReportCommand() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kestrova::installLiveAppEnvironment();
     Options options;
     if (auto problem = parse(argc, argv, options)) return usage(*problem);
 

@@ -5,7 +5,7 @@
 #include "app/auth/EmailValidationCoordinator.h"
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/auth/AuthCoordinator.h"
-#include "app/shell/Coordinator.h"
+#include "app/core/Coordinator.h"
 #include "app/shell/MainCoordinator.h"
 #include "platform/reactive/Cancellable.h"
 

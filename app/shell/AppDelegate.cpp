@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <variant>
 
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/NotificationSystem.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/NotificationSystem.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"

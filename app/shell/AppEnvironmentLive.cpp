@@ -1,15 +1,16 @@
 // The live builder: every client, service and shared object of the process, in a fixed order,
 // each handed what it needs of the earlier ones. Every per-environment choice is staging; the
 // debug menu can switch the network configuration later.
+#include "app/shell/AppEnvironmentLive.h"
+
 #include "ABTesting/ABTesting.h"
 #include "Analytics/Analytics.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/Network.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/NotificationSystem.h"
-#include "app/shell/SessionManager.h"
-#include "app/shell/StoreReviewManager.h"
+#include "app/core/NotificationSystem.h"
+#include "app/core/SessionManager.h"
+#include "app/core/StoreReviewManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "clients/DeviceClient/DeviceClient.h"
@@ -27,7 +28,7 @@
 
 namespace kestrova {
 
-AppEnvironment AppEnvironment::live() {
+AppEnvironment liveAppEnvironment() {
     const Network& network = Network::live();
     auto tokenKeychainAccessor =
         std::make_shared<KeychainClient>(KeychainClient::live(KeychainClient::Configuration::staging(true)));
@@ -57,9 +58,11 @@ AppEnvironment AppEnvironment::live() {
     notifications::UNUserNotificationCenter::current().setDelegate(notification);
     auto storeReviewManager = std::make_shared<StoreReviewManager>(StoreReviewManager::live());
     auto date = [] { return foundation::Date::now(); };
-    return make(date, bundle, locale, localization, application, userDefaults, notification, router, monitoring,
-                attributionClient, storeReviewManager, reachability, sessionManager, analytics, tokenKeychainAccessor,
-                scheduler, services, messagingClient, abTesting);
+    return AppEnvironment::make(date, bundle, locale, localization, application, userDefaults, notification, router,
+                                monitoring, attributionClient, storeReviewManager, reachability, sessionManager,
+                                analytics, tokenKeychainAccessor, scheduler, services, messagingClient, abTesting);
 }
+
+void installLiveAppEnvironment() { AppEnvironment::setLiveBuilder(&liveAppEnvironment); }
 
 }  // namespace kestrova

@@ -1,8 +1,8 @@
 #include "app/shell/DebugMenuViewModel.h"
 
 #include "NetworkKit/NetworkConfiguration.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "platform/ui/UIWindow.h"
 
 namespace kestrova {

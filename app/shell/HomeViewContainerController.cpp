@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/core/AppEnvironment.h"
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
-#include "app/shell/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/shell/JobDetailsData.h"
+#include "app/core/JobDetailsData.h"
 #include "platform/foundation/URL.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/AnyPublisher.h"

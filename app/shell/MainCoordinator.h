@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "app/core/Coordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
-#include "app/shell/Coordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "platform/reactive/Cancellable.h"
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "app/shell/AppEnvironment.h"
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Primitives.h"

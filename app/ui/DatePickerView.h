@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/ui/UIPickerView.h"
 
 namespace kestrova {

@@ -2,7 +2,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {

@@ -8,7 +8,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Configuration/DeploymentSettings.h"
 #include "platform/ui/UIApplication.h"

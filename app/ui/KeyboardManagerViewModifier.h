@@ -6,7 +6,7 @@
 // the content ends editing.
 #include <memory>
 
-#include "app/shell/WindowKey.h"
+#include "app/core/WindowKey.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/ui/Geometry.h"

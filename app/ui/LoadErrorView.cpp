@@ -1,6 +1,6 @@
 #include "app/ui/LoadErrorView.h"
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"

@@ -1,6 +1,6 @@
 #include "app/ui/LocationListText.h"
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/GooglePlaceLocation.h"
 #include "models/SharedModels/Location.h"

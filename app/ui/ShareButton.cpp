@@ -1,6 +1,6 @@
 #include "app/ui/ShareButton.h"
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "app/ui/ActivityViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"

@@ -1,6 +1,6 @@
 #include "app/ui/TitleView.h"
 
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/shell/AppEnvironmentLive.h"
 #include "monitoring/Monitoring.h"
 #include "tests/support/MonitoringProbe.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -24,7 +25,7 @@ class AppEnvironmentTest : public ::testing::Test {
 protected:
     AppEnvironmentTest() {
         kestrova::testing::resetProcessWideValues();
-        auto value = kestrova::AppEnvironment::live();
+        auto value = kestrova::liveAppEnvironment();
         value.monitoring =
             std::make_shared<kestrova::Monitoring>(probe.monitoring("com.kestrova.app", logging::Level::trace));
         environment_.emplace(std::move(value));

@@ -10,7 +10,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UIApplication.h"
 
-// Defined by the app shell's library: present only in test programs that link the shell, which
+// Defined by the app's core library: present only in test programs that link it, which
 // are the only ones that can have built an app environment.
 extern "C" void kestrova_reset_app_environment() __attribute__((weak));
 

@@ -5,7 +5,7 @@
 
 #include "app/apply/ApplicationCongratulationView.h"
 #include "app/apply/ApplicationCongratulationViewModel.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "tests/support/PublisherRecorder.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "JobService/JobAdModel.h"
-#include "app/apply/ApplicationData.h"
 #include "app/apply/ApplicationSheet.h"
+#include "app/jobs/ApplicationData.h"
 #include "platform/foundation/NotificationCenter.h"
 
 using kestrova::ApplicationSheet;

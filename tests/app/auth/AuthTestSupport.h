@@ -11,7 +11,7 @@
 
 #include "ABTesting/ABTesting.h"
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "monitoring/attribution/AttributionClient.h"

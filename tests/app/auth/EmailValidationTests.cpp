@@ -7,7 +7,7 @@
 #include "NetworkKit/AuthenticationService.h"
 #include "app/auth/EmailValidationView.h"
 #include "app/auth/EmailValidationViewModel.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/SessionManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/KeychainClient/KeychainClient.h"

@@ -5,7 +5,7 @@
 
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/auth/AuthCoordinator.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/SessionManager.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/URLOpener.h"

@@ -11,7 +11,7 @@
 #include "NetworkKit/ConfigService.h"
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/SessionManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AppEnvironment.h"
 #include "app/feed/FeedBuilder.h"
-#include "app/shell/AppEnvironment.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/app/feed/FeedTestSupport.h"

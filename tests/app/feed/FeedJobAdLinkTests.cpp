@@ -9,7 +9,7 @@
 #include "JobService/JobService.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/feed/FeedContainerViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"

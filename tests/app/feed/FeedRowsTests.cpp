@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/feed/FeedListRowViews.h"
 #include "app/feed/HomeContentItem.h"
-#include "app/feed/JobAdCardViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
+#include "app/jobs/JobAdCardViewModel.h"
+#include "app/jobs/JobAdSaveManager.h"
+#include "app/jobs/JobListRows.h"
 #include "platform/lumaform/Components.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 

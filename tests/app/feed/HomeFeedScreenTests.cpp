@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/feed/HomeFeedView.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/dispatch/TestScheduler.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "JobService/JobService.h"
+#include "app/core/NotificationSystem.h"
+#include "app/core/SessionManager.h"
 #include "app/feed/HomeViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
-#include "app/shell/NotificationSystem.h"
-#include "app/shell/SessionManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/reactive/Fail.h"

@@ -1,10 +1,10 @@
 // The job ad card of the feed, search and saved lists, against the local platform.
-#include "app/feed/JobAdCardViewModel.h"
+#include "app/jobs/JobAdCardViewModel.h"
 
 #include <gtest/gtest.h>
 
 #include "JobService/JobService.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/AsyncImage.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "JobService/JobAdModel.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/Shortlist.h"
 #include "platform/foundation/Bundle.h"

@@ -1,5 +1,5 @@
 // The job card content as a person reads it on screen.
-#include "app/jobdetails/JobCardView.h"
+#include "app/jobs/JobCardView.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "JobService/JobService.h"
+#include "app/core/StoreReviewManager.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
-#include "app/myjobs/JobAdSaveManager.h"
-#include "app/shell/StoreReviewManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"

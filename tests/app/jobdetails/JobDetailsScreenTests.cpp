@@ -8,7 +8,7 @@
 #include "JobService/JobService.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/SystemControllers.h"

@@ -1,9 +1,9 @@
 // The texts of a job card, for a job ad, a shortlist offer and the applied list, in English and French.
-#include "app/jobdetails/JobViewModel.h"
+#include "app/jobs/JobViewModel.h"
 
 #include <gtest/gtest.h>
 
-#include "app/jobdetails/JobAdData.h"
+#include "app/jobs/JobAdData.h"
 #include "models/DateHelpers/DateFormatters.h"
 #include "tests/app/jobdetails/JobCardTestSupport.h"
 

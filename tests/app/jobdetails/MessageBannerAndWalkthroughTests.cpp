@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/JobDetailsData.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
 #include "app/jobdetails/WalkthroughStepViewModel.h"
-#include "app/shell/JobDetailsData.h"
 #include "clients/Localization/Localization.h"
 #include "platform/views/Node.h"
 #include "tests/app/jobdetails/JobDetailsTestSupport.h"

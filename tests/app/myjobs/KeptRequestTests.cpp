@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JobService/JobService.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "app/jobs/JobAdSaveManager.h"
+#include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/AppliedJobsViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
 #include "app/myjobs/MyJobsContainerViewModel.h"
-#include "app/myjobs/ProfilesNavigationButton.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "JobService/JobService.h"
+#include "app/jobs/JobAdCardViewModel.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "app/myjobs/AppliedJobsViewModel.h"
-#include "app/feed/JobAdCardViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
 #include "app/myjobs/MyJobsContainerView.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "services/Services/Services.h"

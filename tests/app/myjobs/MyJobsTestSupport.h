@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "JobService/JobAdModel.h"
-#include "app/shell/SessionManager.h"
+#include "JobService/JobServiceError.h"
+#include "app/core/SessionManager.h"
+#include "platform/foundation/UUID.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
-#include "JobService/JobServiceError.h"
-#include "platform/foundation/UUID.h"
-#include "platform/reactive/AnyPublisher.h"
-#include "platform/reactive/PassthroughSubject.h"
 
 namespace myjobstest {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "NavigationRouter/NavigationRouter.h"
-#include "app/myjobs/ProfilesNavigationButton.h"
+#include "app/jobs/ProfilesNavigationButton.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
 
 using kestrova::ProfilesNavigationButtonView;

@@ -1,10 +1,10 @@
 // The save toggle of job details, used through the screen against the local platform.
-#include "app/myjobs/SaveButton.h"
+#include "app/jobs/SaveButton.h"
 
 #include <gtest/gtest.h>
 
 #include "JobService/JobService.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "clients/Localization/Localization.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"

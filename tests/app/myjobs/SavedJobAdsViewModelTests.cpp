@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "JobService/JobService.h"
-#include "app/feed/JobAdCardViewModel.h"
-#include "app/myjobs/JobAdSaveManager.h"
+#include "app/jobs/JobAdCardViewModel.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/core/AppEnvironment.h"
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppEnvironment.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/StoreReviewManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/StoreReviewManager.h"
+#include "app/shell/AppEnvironmentLive.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "monitoring/Monitoring.h"
@@ -55,10 +58,20 @@ TEST(AppEnvironmentOverride, NestedOverridesWinInTurnAndRestoreWhatWasBefore) {
 
 class LiveEnvironmentTest : public ::testing::Test {
 protected:
-    void SetUp() override { kestrova::testing::resetProcessWideValues(); }
+    void SetUp() override {
+        kestrova::testing::resetProcessWideValues();
+        kestrova::installLiveAppEnvironment();  // as the program does first thing
+    }
     void TearDown() override { kestrova::testing::resetProcessWideValues(); }
     testsupport::LocalPlatform platform;
 };
+
+TEST_F(LiveEnvironmentTest, AReadWithNeitherABuilderNorAnOverrideThrows) {
+    AppEnvironment::setLiveBuilder(nullptr);
+    EXPECT_THROW(AppEnvironment::current(), std::logic_error);
+    kestrova::installLiveAppEnvironment();
+    EXPECT_TRUE(AppEnvironment::current().router);
+}
 
 TEST_F(LiveEnvironmentTest, TheFirstReadBuildsOnceForStagingAndLaterReadsShareTheObjects) {
     AppEnvironment& first = AppEnvironment::current();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/Coordinator.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/Coordinator.h"
 #include "monitoring/Monitoring.h"
 #include "tests/support/MonitoringProbe.h"
 

@@ -2,10 +2,10 @@
 
 #include "ABTesting/ABTesting.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
-#include "app/shell/SessionManager.h"
 #include "platform/system/UIPasteboard.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"

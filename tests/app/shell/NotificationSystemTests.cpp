@@ -5,7 +5,7 @@
 
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/ConfigService.h"
-#include "app/shell/NotificationSystem.h"
+#include "app/core/NotificationSystem.h"
 #include "monitoring/messaging/MessagingClient.h"
 #include "platform/foundation/NSError.h"
 #include "platform/notifications/UNUserNotificationCenter.h"

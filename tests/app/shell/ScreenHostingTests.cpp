@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/shell/Backport.h"
-#include "app/shell/Coordinator.h"
-#include "app/shell/PushedFlow.h"
+#include "app/core/Backport.h"
+#include "app/core/Coordinator.h"
+#include "app/core/PushedFlow.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/views/Primitives.h"
 #include "tests/support/ScreenFixture.h"

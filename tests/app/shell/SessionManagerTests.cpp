@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"

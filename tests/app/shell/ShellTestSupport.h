@@ -11,12 +11,12 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "clients/KeychainClient/KeychainClient.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "services/Services/Services.h"
 #include "tests/support/PlatformServerFixture.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "tests/support/VirtualMainQueue.h"
 
 namespace shelltest {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/StoreReviewManager.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/StoreReviewManager.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/system/SKStoreReviewController.h"

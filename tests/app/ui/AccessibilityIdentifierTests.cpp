@@ -1,4 +1,4 @@
-#include "app/ui/AccessibilityIdentifier.h"
+#include "app/core/AccessibilityIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
-#include "app/shell/AppEnvironment.h"
-#include "app/shell/WindowKey.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/WindowKey.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/Bundle.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/shell/AppEnvironment.h"
+#include "app/core/AppEnvironment.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"

@@ -4,7 +4,7 @@
 
 #include "JobService/JobAdModel.h"
 #include "NetworkKit/NetworkConfiguration.h"
-#include "app/shell/SessionManager.h"
+#include "app/core/SessionManager.h"
 #include "app/ui/ActivityViewModel.h"
 #include "app/ui/ShareButton.h"
 #include "platform/lumaform/Design.h"

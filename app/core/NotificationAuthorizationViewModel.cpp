@@ -1,0 +1,55 @@
+#include "app/core/NotificationAuthorizationViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/NotificationSystem.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string localized(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key) : std::string(key);
+}
+
+void track(TrackingEvent::NotificationApprovalStatus status) {
+    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(TrackingEvent::notificationApproval(status));
+}
+
+}  // namespace
+
+NotificationAuthorizationViewModel::NotificationAuthorizationViewModel()
+    : title(localized("enable_notification_view_title")),
+      body{localized("enable_notification_view_subtitle_one"), localized("enable_notification_view_subtitle_two"),
+           localized("enable_notification_view_subtitle_three")},
+      skipButtonTitle(localized("skip_navigation_button_title")),
+      authorizationButtonTitle(localized("enable_notification_view_button_title")) {}
+
+void NotificationAuthorizationViewModel::authorize(std::function<void()> completion) {
+    const auto& env = AppEnvironment::current();
+    if (!env.notification) {
+        if (completion) completion();
+        return;
+    }
+    env.notification->requestAuthorization()
+        .receiveOn(env.scheduler)
+        .sink([completion](NotificationSystem::AuthorizationStatus status) {
+            if (status == NotificationSystem::AuthorizationStatus::authorized) {
+                track(TrackingEvent::NotificationApprovalStatus::accepted);
+                const auto& application = AppEnvironment::current().application;
+                if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+            } else {
+                track(TrackingEvent::NotificationApprovalStatus::refused);
+            }
+            if (completion) completion();
+        })
+        .store(cancellables);
+}
+
+void NotificationAuthorizationViewModel::skip() { track(TrackingEvent::NotificationApprovalStatus::pending); }
+
+}  // namespace kestrova

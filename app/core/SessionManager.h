@@ -1,0 +1,54 @@
+#pragma once
+// The one answer to who is signed in: sign-in, start-up and every successful profile change send a
+// whole `Session` into `sessionSubject`; logout sends the logged-out session and clears the token.
+// It also picks up the profile that the share extension leaves in the app group after an upload.
+#include <memory>
+
+#include "app/core/Session.h"
+#include "clients/KeychainClient/KeychainClient.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/CurrentValueSubject.h"
+#include "platform/reactive/Never.h"
+
+namespace foundation {
+class UserDefaults;
+}
+
+namespace kestrova {
+
+class SessionManager : public std::enable_shared_from_this<SessionManager> {
+public:
+    // The app group shared with the share extension, and the key of its profile hand-over.
+    static constexpr const char* kSharedSuiteName = "group.com.kestrova.app";
+    static constexpr const char* kUserProfileKey = "com.kestrova.userProfile.key";
+
+    // Starts as `notDetermined` / `initialisation`. Create it with std::make_shared: the hand-over
+    // holds it weakly.
+    explicit SessionManager(KeychainClient tokenKeychainAccessor);
+
+    // The current session at once to each new subscriber, then every later one; never completes.
+    reactive::AnyPublisher<Session, reactive::Never> publisher;
+    reactive::CurrentValueSubject<Session, reactive::Never> sessionSubject;
+    KeychainClient tokenKeychainAccessor;
+    // Absent when the suite cannot be opened.
+    std::shared_ptr<foundation::UserDefaults> sharedUserDefaults;
+    // Where the hand-over is read: the utility-class global queue (a test gives a serial one).
+    dispatch::DispatchQueue handOverQueue;
+
+    // Publishes `loggedOut` / `logout`, then clears the token; a failed clear is only logged.
+    void didLogout();
+
+    // Reads the share extension's profile record on a utility-class global queue and returns at once.
+    // The record is consumed (removed) whatever follows. It is published, on the main queue, as
+    // `updated` / `profileUpdated` only while a student is signed in and only when the record is that
+    // student's profile (same user id): otherwise a profile would be signed in without a token, or
+    // another student's profile shown. A record that does not decode is dropped without trace.
+    void updateProfileFromSharedDefaults();
+
+    // The profile of the current session. Reading it while nobody is signed in is a programming
+    // error: it throws std::logic_error("User Profile not available").
+    UserProfile currentUserProfile() const;
+};
+
+}  // namespace kestrova

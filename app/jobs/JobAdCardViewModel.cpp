@@ -1,0 +1,213 @@
+#include "app/jobs/JobAdCardViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
+#include "app/jobs/JobAdSaveManager.h"
+#include "app/jobs/JobCardView.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+namespace {
+
+using SaveAction = JobAdSaveManager::Action;
+using ScreenContext = TrackingEvent::JobScreenContext;
+
+// The toggle waits this long before asking the manager, except in the search results.
+constexpr double kSaveDelay = 0.5;
+
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessions = AppEnvironment::current().sessionManager;
+    if (!sessions) return std::nullopt;
+    const auto session = sessions->sessionSubject.value();
+    return session.state.profile();
+}
+
+ScreenContext screenContext(const JobAdCardViewModel::DisplayContext& displayContext) {
+    switch (displayContext.kind()) {
+        case JobAdCardViewModel::DisplayContext::Kind::feed:
+            return ScreenContext::feedbox(false);
+        case JobAdCardViewModel::DisplayContext::Kind::search:
+            return ScreenContext::of(ScreenContext::Case::search);
+        case JobAdCardViewModel::DisplayContext::Kind::saved:
+            break;
+    }
+    return ScreenContext::of(ScreenContext::Case::saved);
+}
+
+SaveAction toggleAction(bool value, const JobAdCardViewModel::DisplayContext& displayContext) {
+    const auto context = screenContext(displayContext);
+    return value ? SaveAction::save(context) : SaveAction::unsave(context);
+}
+
+TrackingEvent::RecoData recoData(const JobAdModel& jobAd) {
+    if (!jobAd.feedboxReco) return {};
+    return {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};
+}
+
+// Without a profile in the session (a page that arrives as the student signs out) the card is
+// built as for an empty profile: not an early applicant, no match.
+JobAdData studentFacts(const JobAdModel& jobAd) {
+    const auto profile = signedInProfile();
+    return profile ? JobAdData::make(jobAd, *profile) : JobAdData{};
+}
+
+ContentContext contentContext(const JobAdModel& jobAd) {
+    const auto profile = signedInProfile();
+    return {ContentContext::Content::jobOffer(jobAd.id), ContentContext::Owner::company(jobAd.companyId),
+            profile ? std::optional(profile->school.uuid) : std::nullopt, !jobAd.privateOffer};
+}
+
+// Sample content of a loading card; it only stands in, redacted, while a list loads.
+JobAd sampleJobAd() {
+    const auto& env = AppEnvironment::current();
+    const auto now = env.date ? env.date() : foundation::Date::now();
+    return JobAd::Mock::build("Maison Verlaine", "Internship", ProtobufTimestamp(now.addingTimeInterval(-2 * 86400)),
+                              "Paris, France", std::nullopt, "Marketing assistant intern", foundation::UUID::random(),
+                              "Student", false, std::nullopt, 6, "Marketing", std::nullopt, std::nullopt, std::nullopt,
+                              std::nullopt, std::nullopt, {}, std::nullopt, std::nullopt,
+                              {Location{"France", std::nullopt, "Paris", std::nullopt}}, JobAd::ApplyType::fastApply,
+                              JobAd::ApplyFormat::unspecified, false, Status::unspecified, std::nullopt, false,
+                              std::nullopt);
+}
+
+}  // namespace
+
+JobAdCardViewModel::JobAdCardViewModel(JobAdModel jobAd, DetailsSubject presentDetailsSubject,
+                                       std::shared_ptr<JobAdSaveManager> jobadSaveManager, DisplayContext displayContext)
+    : jobAd(std::move(jobAd)),
+      presentDetailsSubject(std::move(presentDetailsSubject)),
+      jobadSaveManager(std::move(jobadSaveManager)),
+      reco(recoData(this->jobAd)),
+      context(contentContext(this->jobAd)),
+      jobContext{screenContext(displayContext), false, 0},
+      jobAdData(studentFacts(this->jobAd)),
+      displayContext(displayContext) {
+    jobViewModel = JobViewModel::make(this->jobAd, jobAdData);
+    jobContext = {screenContext(displayContext), jobAdData.isEarlyApplicant, jobAdData.matchedCriteriaCount};
+}
+
+std::shared_ptr<JobAdCardViewModel> JobAdCardViewModel::make(JobAdModel jobAd, DetailsSubject presentDetailsSubject,
+                                                             std::shared_ptr<JobAdSaveManager> jobadSaveManager,
+                                                             DisplayContext displayContext) {
+    auto model = std::shared_ptr<JobAdCardViewModel>(new JobAdCardViewModel(
+        std::move(jobAd), std::move(presentDetailsSubject), std::move(jobadSaveManager), displayContext));
+    model->subscribe();
+    return model;
+}
+
+std::shared_ptr<JobAdCardViewModel> JobAdCardViewModel::placeholder() {
+    auto jobAd = JobAdModel::Mock::buildWithRandomId(sampleJobAd(), false, std::nullopt);
+    return make(std::move(jobAd), DetailsSubject(), std::make_shared<JobAdSaveManager>(), DisplayContext::search());
+}
+
+JobAdCardViewModel::~JobAdCardViewModel() {
+    // The row went away while a toggled save waited out its delay: the user's choice still goes
+    // to the server, the manager keeping the request. Sent on the next turn of the main queue,
+    // not from inside the list change that is releasing this card.
+    for (const bool value : pendingSaves_) {
+        auto ad = jobAd;
+        ad.isSaved = value;
+        AppEnvironment::current().scheduler.schedule(
+            [manager = jobadSaveManager, action = toggleAction(value, displayContext), ad] { manager->perform(action, ad); });
+    }
+}
+
+void JobAdCardViewModel::subscribe() {
+    std::weak_ptr<JobAdCardViewModel> weak = shared_from_this();
+    const auto jobId = jobAd.id;
+    jobadSaveManager->actionResult
+        .filter([jobId](const JobAdSaveManager::ActionResult& result) { return result.jobAd.id == jobId; })
+        .sink([weak](const JobAdSaveManager::ActionResult& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->jobAd.isSaved = result.isSaved();
+            self->isToggleDisabled.set(false);
+        })
+        .store(cancellables);
+    // The display context at creation decides the delay.
+    const double delay = displayContext.kind() == DisplayContext::Kind::search ? 0 : kSaveDelay;
+    didTapSaveSubject.eraseToAnyPublisher()
+        .sink([weak, delay](bool value) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->pendingSaves_.push_back(value);
+            AppEnvironment::current().scheduler.scheduleAfter(delay, [weak] {
+                if (auto card = weak.lock()) card->savePending();
+            });
+        })
+        .store(cancellables);
+}
+
+void JobAdCardViewModel::setIsSaved(bool value) {
+    jobAd.isSaved = value;
+    didTapSaveSubject.send(value);
+    isToggleDisabled.set(true);
+}
+
+void JobAdCardViewModel::savePending() {
+    if (pendingSaves_.empty()) return;
+    const bool value = pendingSaves_.front();
+    pendingSaves_.pop_front();
+    save(value);
+}
+
+void JobAdCardViewModel::save(bool value) {
+    // The optimistic result may make the list release this card: it stays alive to the end.
+    const auto keepAlive = shared_from_this();
+    jobadSaveManager->perform(toggleAction(value, displayContext), jobAd);
+    jobAd.isSaved = value;
+    // The action's own result is in by now; when the shared stream dropped it as a repeat of the
+    // previous result, the toggle is enabled here instead of staying disabled.
+    if (isToggleDisabled.get()) isToggleDisabled.set(false);
+}
+
+void JobAdCardViewModel::didTapCard() {
+    const auto keepAlive = shared_from_this();
+    presentDetailsSubject.send(jobAd);
+    const auto& env = AppEnvironment::current();
+    if (env.analytics) env.analytics->track(TrackingEvent::jobClicked(reco, context, jobContext));
+    if (env.attributionClient && env.attributionClient->trackEvent) {
+        env.attributionClient->trackEvent(AttributionClient::Event::jobAdClicked);
+    }
+}
+
+void JobAdCardViewModel::didSwipe(SwipeDirection direction) {
+    // The manager's optimistic result removes the row, which releases this card.
+    const auto keepAlive = shared_from_this();
+    const auto action = direction == SwipeDirection::right ? SaveAction::save(ScreenContext::feedbox(true))
+                                                           : SaveAction::dismiss();
+    jobadSaveManager->perform(action, jobAd);
+}
+
+views::Node JobAdCardView::body() const {
+    using Id = AccessibilityIdentifier::JobAdCardViewAccessibilityIdentifier;
+    auto identifier = [](Id element) { return AccessibilityIdentifier::jobAdCardView(element).identifier(); };
+    auto model = viewModel.get();
+    std::weak_ptr<JobAdCardViewModel> weak = model;
+    views::Binding<bool> isSaved([model] { return model->isSaved(); }, [model](bool value) { model->setIsSaved(value); });
+
+    auto content = views::Node(JobView{model->jobViewModel})
+                       .accessibilityElement(views::Node::ChildBehavior::contain)
+                       .padding(views::EdgeInsets{16, 16, 16, 0})
+                       .frame({.minHeight = 134})
+                       .accessibilityIdentifier(identifier(Id::actionButton))
+                       .onTapGesture([weak] {
+                           if (auto card = weak.lock()) card->didTapCard();
+                       });
+    auto toggle = views::Toggle(views::Node(), isSaved)
+                      .apply(lumaform::SaveJobCardToggleStyle())
+                      .disabled(model->isToggleDisabled.get())
+                      .padding(8)
+                      .accessibilityIdentifier(identifier(Id::saveButton));
+    return views::HStack(views::Alignment::top, 0, {content, toggle})
+        .apply(lumaform::applyCardStyle(isPressed.get(), lumaform::LumaformColor(14), lumaform::LumaformColor(13)))
+        .accessibilityElement(views::Node::ChildBehavior::contain)
+        .accessibilityIdentifier(identifier(Id::cell));
+}
+
+}  // namespace kestrova

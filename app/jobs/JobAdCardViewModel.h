@@ -1,0 +1,103 @@
+#pragma once
+// The card of one job ad in the home feed, the search results and the saved list: its texts, its
+// analytics context, and its three actions (the save toggle, the tap that opens job details and
+// the feed's swipe decision). Saving goes through the shared job-save manager, and the card
+// follows every result the manager publishes for its job ad, whichever screen caused it.
+#include <deque>
+#include <memory>
+
+#include "Analytics/ContentContext.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobAdModel.h"
+#include "app/jobs/JobAdData.h"
+#include "app/jobs/JobViewModel.h"
+#include "app/jobs/SwipeDirection.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Never.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/views/Node.h"
+#include "platform/views/State.h"
+
+namespace kestrova {
+
+class JobAdSaveManager;
+
+class JobAdCardViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<JobAdCardViewModel> {
+public:
+    // Where the card is shown.
+    class DisplayContext {
+    public:
+        enum class Kind { feed, search, saved };
+        // `displayed`: the feed screen has sent the card's impression (once per card model).
+        static DisplayContext feed(bool displayed) { return {Kind::feed, displayed}; }
+        static DisplayContext search() { return {Kind::search, false}; }
+        static DisplayContext saved() { return {Kind::saved, false}; }
+        Kind kind() const { return kind_; }
+        bool displayed() const { return displayed_; }
+        bool operator==(const DisplayContext&) const = default;
+
+    private:
+        DisplayContext(Kind kind, bool displayed) : kind_(kind), displayed_(displayed) {}
+        Kind kind_;
+        bool displayed_;
+    };
+
+    using DetailsSubject = reactive::PassthroughSubject<JobAdModel, reactive::Never>;
+
+    // Reads the session's profile; a session without one builds the card as for an empty
+    // profile (not an early applicant, no match, no school) rather than failing.
+    static std::shared_ptr<JobAdCardViewModel> make(JobAdModel jobAd, DetailsSubject presentDetailsSubject,
+                                                    std::shared_ptr<JobAdSaveManager> jobadSaveManager,
+                                                    DisplayContext displayContext);
+    // A sample card with a random id, a manager and a details subject of its own, in `search`:
+    // nothing it does reaches the shared manager.
+    static std::shared_ptr<JobAdCardViewModel> placeholder();
+    // A save still waiting out its delay is sent at once rather than dropped.
+    ~JobAdCardViewModel() override;
+
+    // From a tap on the toggle until the manager reports a result for this job ad.
+    reactive::Published<bool> isToggleDisabled{*this, false};
+    JobViewModel jobViewModel;
+    JobAdModel jobAd;  // `jobAd.isSaved` is the card's saved state
+    reactive::PassthroughSubject<bool, reactive::Never> didTapSaveSubject;
+    DetailsSubject presentDetailsSubject;
+    const std::shared_ptr<JobAdSaveManager> jobadSaveManager;
+    TrackingEvent::RecoData reco;
+    ContentContext context;
+    TrackingEvent::JobContext jobContext;
+    JobAdData jobAdData;
+    DisplayContext displayContext;  // the feed screen marks the impression in it
+    reactive::CancellableSet cancellables;
+
+    const foundation::UUID& id() const { return jobAd.id; }
+    // Two cards of the same job ad are equal, whatever their saved states.
+    bool operator==(const JobAdCardViewModel& other) const { return id() == other.id(); }
+
+    // The toggle's binding: writing stores the state, sends it on `didTapSaveSubject` and
+    // disables the toggle.
+    bool isSaved() const { return jobAd.isSaved; }
+    void setIsSaved(bool value);
+
+    void didTapCard();
+    // A decided swipe of the feed: `right` saves, `left` dismisses.
+    void didSwipe(SwipeDirection direction);
+
+private:
+    JobAdCardViewModel(JobAdModel jobAd, DetailsSubject presentDetailsSubject,
+                       std::shared_ptr<JobAdSaveManager> jobadSaveManager, DisplayContext displayContext);
+    void subscribe();
+    void savePending();
+    void save(bool value);
+
+    std::deque<bool> pendingSaves_;  // toggled values waiting out the delay, oldest first
+};
+
+struct JobAdCardView {
+    views::ObservedObject<JobAdCardViewModel> viewModel;
+    views::State<bool> isPressed{false};
+    views::Node body() const;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,76 @@
+#include "app/jobs/ProfilesNavigationButton.h"
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "UserProfileService/ProfileCompletion.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
+#include "platform/reactive/Empty.h"
+#include "platform/views/AsyncImage.h"
+#include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+namespace {
+
+reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return reactive::Empty<UserProfile>();
+    return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); }).removeDuplicates();
+}
+
+}  // namespace
+
+ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string headerTitle)
+    : carrerCenterLogoURL(*this, std::nullopt), profileImageName(*this, "avatar_complete"), title(std::move(headerTitle)) {
+    presentEnhancedSchool = presentEnhancedSchoolSubject;
+    // Both pipelines assign into this model's own properties and end with it; no hop, so a
+    // signed-in profile is applied before this returns.
+    signedInProfiles()
+        .filter([](const UserProfile& profile) { return profile.school.intranet; })
+        .map([](const UserProfile& profile) { return profile.school.logoUrl; })
+        .removeDuplicates()
+        .assign(carrerCenterLogoURL);
+    signedInProfiles()
+        .map([](const UserProfile& profile) { return ProfileCompletion(profile).isCompleted(); })
+        .removeDuplicates()
+        .map([](bool complete) { return std::string(complete ? "avatar_complete" : "avatar_uncomplete"); })
+        .assign(profileImageName);
+}
+
+void ProfilesNavigationButtonViewModel::openProfile() const {
+    const auto& router = AppEnvironment::current().router;
+    if (!router) return;
+    // Built in place: moving the empty payload's variant here trips GCC's uninitialized-use
+    // analysis at -O1.
+    std::optional<NavigationAction> profile;
+    profile.emplace(NavigationAction::profile());
+    router->navigate(*profile);
+}
+
+views::Node ProfilesNavigationButtonView::body() const {
+    using namespace views;
+    using Id = AccessibilityIdentifier::ProfilesNavigationButtonIdentifier;
+    const auto model = viewModel.get();
+    std::vector<Node> buttons;
+    if (const auto& logo = model->carrerCenterLogoURL.get()) {
+        const std::string placeholder = model->schoolPlaceholderName;
+        auto image = AsyncImage(logo->absoluteString(), [placeholder](const AsyncImagePhase& phase) {
+            return phase.kind == AsyncImagePhase::Kind::success
+                       ? phase.image.resizable().transition(Transition::opacity()).animation(Animation::easeInOut(0.3))
+                       : Image(placeholder).resizable();
+        });
+        const auto subject = model->presentEnhancedSchoolSubject;
+        auto button = Button(image.frame(32, 32).apply(clipShape(RoundedRectangle(4))), [subject] { subject.send(); });
+        buttons.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::profilesNavigationButton(Id::schoolEnhancedButton)));
+    }
+    const std::weak_ptr<ProfilesNavigationButtonViewModel> weak = model;
+    auto avatar = Button(Image(model->profileImageName.get()).resizable().frame(32, 32), [weak] {
+        if (auto self = weak.lock()) self->openProfile();
+    });
+    buttons.push_back(accessibilityIdentifier(avatar, AccessibilityIdentifier::profilesNavigationButton(Id::profileButton)));
+    return HStack(Alignment::center, 16, std::move(buttons));
+}
+
+}  // namespace kestrova

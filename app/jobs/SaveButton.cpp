@@ -1,0 +1,83 @@
+#include "app/jobs/SaveButton.h"
+
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/jobs/JobAdSaveManager.h"
+#include "clients/Localization/Localization.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string accessibilityText(bool isSaved) {
+    return AppEnvironment::current().localization->localize(isSaved ? "accessibility_unsave_job_button"
+                                                                    : "accessibility_save_job_button");
+}
+
+}  // namespace
+
+SaveJobButtonViewModel::SaveJobButtonViewModel(JobAdModel job, std::shared_ptr<JobAdSaveManager> jobAdSaveManager)
+    : accessibilityValue(accessibilityText(job.isSaved)), job(std::move(job)), jobAdSaveManager(std::move(jobAdSaveManager)) {}
+
+std::shared_ptr<SaveJobButtonViewModel> SaveJobButtonViewModel::make(JobAdModel job,
+                                                                     std::shared_ptr<JobAdSaveManager> jobAdSaveManager) {
+    auto model = std::shared_ptr<SaveJobButtonViewModel>(new SaveJobButtonViewModel(std::move(job), std::move(jobAdSaveManager)));
+    std::weak_ptr<SaveJobButtonViewModel> weak = model;
+    const auto jobId = model->job.id;
+    model->jobAdSaveManager->actionResult
+        .filter([jobId](const JobAdSaveManager::ActionResult& result) { return result.jobAd.id == jobId; })
+        .sink([weak](const JobAdSaveManager::ActionResult& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->job.isSaved = result.isSaved();
+            self->isUserInteractionDisabled.set(false);
+            self->accessibilityValue = accessibilityText(result.isSaved());
+        })
+        .store(model->cancellables);
+    model->didTapSaveSubject.eraseToAnyPublisher()
+        .sink([weak](bool value) {
+            if (auto self = weak.lock()) self->didTapSave(value);
+        })
+        .store(model->cancellables);
+    return model;
+}
+
+void SaveJobButtonViewModel::setIsSaved(bool value) {
+    job.isSaved = value;
+    didTapSaveSubject.send(value);
+}
+
+void SaveJobButtonViewModel::didTapSave(bool value) {
+    isUserInteractionDisabled.set(true);
+    const auto context = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
+    const auto action = value ? JobAdSaveManager::Action::save(context) : JobAdSaveManager::Action::unsave(context);
+    // Kept by the manager, not by this model: a screen closed before the answer still lets the
+    // save or unsave reach the server and its failure reach every other screen.
+    jobAdSaveManager->perform(action, job);
+    job.isSaved = value;
+    // The manager has sent this action's optimistic result before returning. When the shared
+    // stream dropped it as a repeat of the previous result, nothing re-enabled the toggle: the
+    // action's own answer is in all the same, so the toggle is enabled here rather than left
+    // disabled until some later result for the job ad.
+    if (isUserInteractionDisabled.get()) {
+        isUserInteractionDisabled.set(false);
+        accessibilityValue = accessibilityText(value);
+    }
+}
+
+views::Node SaveJobButton::body() const {
+    auto model = viewModel.get();
+    views::Binding<bool> isSaved([model] { return model->isSaved(); }, [model](bool value) { model->setIsSaved(value); });
+    return views::Toggle(views::Node(), isSaved)
+        .apply(lumaform::SaveJobNavigationToggleStyle())
+        .disabled(model->isUserInteractionDisabled.get())
+        .accessibilityIdentifier(
+            AccessibilityIdentifier::saveJobButtonIdentifier(AccessibilityIdentifier::SaveJobButtonIdentifier::button)
+                .identifier())
+        .accessibilityValue(model->accessibilityValue)
+        .accessibilityHidden(false);
+}
+
+}  // namespace kestrova
