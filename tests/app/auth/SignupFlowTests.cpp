@@ -13,6 +13,7 @@
 #include "app/auth/ThirdPartyConsentBanner.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/shell/AppCoordinator.h"
+#include "app/shell/MainCoordinator.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/Bundle.h"
@@ -104,6 +105,15 @@ TEST_F(SignupFlowTest, ASignUpThatMustConfirmItsAddressIsRememberedAndOpensTheVa
     EXPECT_TRUE(authtest::logged(probe, "Onboarding flow is not available"));
     EXPECT_FALSE(env().userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso));
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, kestrova::Session::Event::login);
+
+    // The flow's screen goes with it: the signed-in student goes on (to the tabs, while this build
+    // has no onboarding), and a later return to the foreground signs nobody in again.
+    ASSERT_TRUE(settleUntil([&] { return !driver.exists("mail_validation_view_resend_email_bt"); })) << driver.screenText();
+    EXPECT_TRUE(app->firstChild<kestrova::MainCoordinator>());
+    const auto sessions = platform.server().requests("/api/mobile/v3/token_to_session").size();
+    foundation::NotificationCenter::defaultCenter().post(ui::UIApplicationWillEnterForegroundNotification);
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(platform.server().requests("/api/mobile/v3/token_to_session").size(), sessions);
 }
 
 TEST_F(SignupFlowTest, TheWrongAddressClearsTheTokenAndReturnsToTheLanding) {
