@@ -25,6 +25,10 @@ function(kestrova_tests)
   if(KESTROVA_TEST_OPTIMIZATION)
     target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Debug>:${KESTROVA_TEST_OPTIMIZATION}>)
   endif()
+  # In the optimised build the tests exercise the code as it ships (the libraries keep -O2 -g), but
+  # their own bodies carry line tables only: full debug information over the expanded assertions
+  # costs more to generate than the code itself and no failure report needs it.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-g1>)
   if(NOT T_NO_UNITY)
     kestrova_unity(${T_NAME})
   endif()

@@ -35,57 +35,54 @@ bool isNoStoredToken(const RetrieveSessionError& error) {
     return keychain && keychain->kind() == KeychainAccessorError::Kind::noData;
 }
 
-// A check that found no answer rather than a refusal: the web session could not be opened for a
-// reason other than the token or the account (no connection, a timeout, the server's failure),
-// or a later call of the check (the user info, the school search, the profile) failed.
-bool isUnanswered(const RetrieveSessionError& error) {
-    switch (error.kind()) {
-        case RetrieveSessionError::Kind::tokenToSession:
-            return error.tokenToSessionError() == TokenToSessionError::unknown;
-        case RetrieveSessionError::Kind::userinfoFailed:
-        case RetrieveSessionError::Kind::unknown:
-            return true;
-        default:
-            return false;
-    }
+// A check that got no answer rather than a refusal: the connection failed or timed out, or the
+// server failed, whether at the web session, at a later call of the check (the user info, the
+// school search) or at the profile. A refused session (403 included) or an answer that cannot be
+// read is an answer: it ends the session like any other failure.
+bool isUnanswered(const RetrieveSessionError& error) { return error.isConnectionFailure(); }
+
+Decision decision(std::optional<LaunchAction> action, std::optional<UserProfile> signIn = std::nullopt,
+                  bool logout = false) {
+    Decision made;
+    made.action = std::move(action);
+    made.signIn = std::move(signIn);
+    made.logout = logout;
+    return made;
 }
 
 Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironment& env) {
     switch (outcome.kind) {
         case SessionOutcome::Kind::failure: {
             const auto& error = *outcome.error;
-            if (isNoStoredToken(error)) return {LaunchAction::launchSigninFlow()};
+            if (isNoStoredToken(error)) return decision(LaunchAction::launchSigninFlow());
             if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                 error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount &&
                 env.userDefaults->getString(KeyValueStorage::Key::currentUserEmail)) {
-                return {LaunchAction::launchEmailValidationFlow()};
+                return decision(LaunchAction::launchEmailValidationFlow());
             }
             if (isUnanswered(error)) {
                 env.monitoring->logger.info("Session check unanswered, keeping the session", {{"error", error.what()}});
-                return {std::nullopt};
+                return decision(std::nullopt);
             }
-            env.sessionManager->didLogout();
-            return {LaunchAction::launchSigninFlow()};
+            return decision(LaunchAction::launchSigninFlow(), std::nullopt, true);
         }
         case SessionOutcome::Kind::noValue:
             // The account service knows the student but no school matches their organisation:
             // nothing can be activated, so the session is over.
             env.monitoring->logger.info("Session check found no school for the account");
-            env.sessionManager->didLogout();
-            return {LaunchAction::launchSigninFlow()};
+            return decision(LaunchAction::launchSigninFlow(), std::nullopt, true);
         case SessionOutcome::Kind::connectInfo:
-            return {LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school)};
+            return decision(LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school));
         case SessionOutcome::Kind::profile:
             break;
     }
     const UserProfile& profile = *outcome.profile;
-    if (!profile.isFullySignedUp) return {LaunchAction::launchSsoActivationMonolith(profile)};
-    signInEverywhere(env, profile, false);
-    if (!profile.school.intranet || profile.school.hasSso) return {LaunchAction::launchMainFlow()};
+    if (!profile.isFullySignedUp) return decision(LaunchAction::launchSsoActivationMonolith(profile));
+    if (!profile.school.intranet || profile.school.hasSso) return decision(LaunchAction::launchMainFlow(), profile);
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {
-        return {LaunchAction::launchOnboardingFlow()};
+        return decision(LaunchAction::launchOnboardingFlow(), profile);
     }
-    return {LaunchAction::launchMainFlow()};
+    return decision(LaunchAction::launchMainFlow(), profile);
 }
 
 // On the queue on which the attribution client answers the prompt.
@@ -176,8 +173,13 @@ void StartViewModel::launch() {
 
     std::weak_ptr<StartViewModel> weak = weak_from_this();
     cancellables.push_back(version.zip(decisions).receiveOn(env.scheduler).sink(
-        [weak](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
-            if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), std::get<1>(pair));
+        [weak, launchEnvironment](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
+            // The session, analytics, flags and messaging are the main queue's: the decision only
+            // says what to do with them.
+            const Decision& decision = std::get<1>(pair);
+            if (decision.signIn) signInEverywhere(*launchEnvironment, *decision.signIn, false);
+            if (decision.logout) launchEnvironment->sessionManager->didLogout();
+            if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), decision);
         }));
 
     cancellables.push_back(

@@ -71,6 +71,10 @@ public:
     // start screen offers to try again.
     struct Decision {
         std::optional<NavigationAction> action;  // none: retry
+        // What the answer means for the rest of the app, done on the main queue before the
+        // navigation: the student signed in everywhere, or the session ended.
+        std::optional<UserProfile> signIn;
+        bool logout = false;
         bool operator==(const Decision&) const = default;
     };
 

@@ -6,6 +6,12 @@
 // of forward declarations: a screen includes the header of the client it calls, not every client.
 // Copies of the value share the records; replacing a field (the debug menu's feature flags, a
 // test's mock) replaces the pointer.
+//
+// Threads: the shared value is built on the first read, in practice on the main thread, and its
+// fields are replaced on the main queue only (the debug menu, a test before its work starts). Work
+// that runs on another queue (a service's answer on the network's queue) takes the clients it needs
+// when it starts, instead of reading the shared value there, and moves to the main queue before it
+// touches the session, the screens or the coordinators.
 #include <functional>
 #include <memory>
 

@@ -25,6 +25,7 @@ std::string Coordinator::description() const {
 }
 
 void Coordinator::addChild(std::shared_ptr<Coordinator> coordinator) {
+    dispatch::requireMainThread("Coordinator::addChild");
     if (!coordinator) return;
     logDebug("Add child coordinator " + coordinator->description());
     const bool present = std::any_of(childCoordinators.begin(), childCoordinators.end(),
@@ -33,6 +34,7 @@ void Coordinator::addChild(std::shared_ptr<Coordinator> coordinator) {
 }
 
 void Coordinator::removeChild(const Coordinator& coordinator) {
+    dispatch::requireMainThread("Coordinator::removeChild");
     logDebug("Remove child coordinator " + coordinator.description());
     std::erase_if(childCoordinators, [&](const auto& child) { return child.get() == &coordinator; });
 }

@@ -4,9 +4,16 @@
 // app coordinator. Children are held strongly in `childCoordinators`; a child reaches its parent
 // through a weak delegate. Create a coordinator with std::make_shared (callbacks into it hold it
 // through weak_from_this()).
+//
+// Thread: the main queue. A coordinator, its child list and the screens it hosts are touched there
+// only; work that ends on another queue (a service's answer on the network's queue) moves to the
+// main queue before it adds, removes or looks up a child. Debug builds stop on a child list changed
+// or read elsewhere.
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dispatch/MainThreadCheck.h"
 
 namespace kestrova {
 
@@ -34,6 +41,7 @@ public:
     // The first child of type T, in list order, if any.
     template <class T>
     std::shared_ptr<T> firstChild() const {
+        dispatch::requireMainThread("Coordinator::firstChild");
         for (const auto& child : childCoordinators) {
             if (auto typed = std::dynamic_pointer_cast<T>(child)) return typed;
         }

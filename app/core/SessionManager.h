@@ -2,11 +2,16 @@
 // The one answer to who is signed in: sign-in, start-up and every successful profile change send a
 // whole `Session` into `sessionSubject`; logout sends the logged-out session and clears the token.
 // It also picks up the profile that the share extension leaves in the app group after an upload.
+//
+// Thread: sessions are sent on the main queue only (the signed-in view models, the launch's
+// main-queue step, didLogout, the hand-over's last step), so subscribers hear them there; debug
+// builds stop a send from another thread. Reading the current value is safe anywhere.
 #include <memory>
 
 #include "app/core/Session.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainThreadCheck.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/CurrentValueSubject.h"
 #include "platform/reactive/Never.h"
@@ -16,6 +21,17 @@ class UserDefaults;
 }
 
 namespace kestrova {
+
+// The session's subject: a send checks the thread (see above) before it is remembered and passed on.
+class SessionSubject : public reactive::CurrentValueSubject<Session, reactive::Never> {
+public:
+    using CurrentValueSubject::CurrentValueSubject;
+    using CurrentValueSubject::send;
+    void send(Session session) const {
+        dispatch::requireMainThread("SessionManager::sessionSubject.send");
+        CurrentValueSubject::send(std::move(session));
+    }
+};
 
 class SessionManager : public std::enable_shared_from_this<SessionManager> {
 public:
@@ -29,7 +45,7 @@ public:
 
     // The current session at once to each new subscriber, then every later one; never completes.
     reactive::AnyPublisher<Session, reactive::Never> publisher;
-    reactive::CurrentValueSubject<Session, reactive::Never> sessionSubject;
+    SessionSubject sessionSubject;
     KeychainClient tokenKeychainAccessor;
     // Absent when the suite cannot be opened.
     std::shared_ptr<foundation::UserDefaults> sharedUserDefaults;

@@ -9,6 +9,7 @@
 // to that environment's real hosts; without it the app talks to the local platform server named by
 // KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
 // the app with a link (a deep link or a web link), as the system would.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -34,6 +35,7 @@
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Localizer.h"
 #include "platform/webkit/InAppBrowser.h"
+#include "tools/platform-server/AdminClient.h"
 #include "tools/platform-server/PlatformServer.h"
 
 namespace {
@@ -184,6 +186,53 @@ void registerScrollMoreCommand() {
         });
 }
 
+// Waits, pumping the main queue, until the local platform server has answered a number of requests
+// to a path in all: "wait-for-request /kestrova.mobile.v1/MobileService/GetAdFeed 2 [seconds]"
+// (30 by default). A script that checks what reached the server waits for that, not for the screen:
+// a refreshed list shows the same rows before its request has even left, and a run that ends then
+// takes the request with it. Only a local platform server (KESTROVA_PLATFORM_URL) keeps the log.
+void registerWaitForRequestCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-for-request", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() < 2 || words.size() > 3)
+                throw views::DriverError("Usage: wait-for-request <path> <count> [seconds]");
+            std::size_t count = 0;
+            double seconds = 30;
+            try {
+                count = std::stoul(words[1]);
+                if (words.size() == 3) seconds = std::stod(words[2]);
+            } catch (const std::exception&) {
+                throw views::DriverError("Not a count and a number of seconds: " + arguments);
+            }
+            const auto server = kestrova::network_environment::platformOverride();
+            if (!server) throw views::DriverError("wait-for-request needs a local platform server");
+            std::string base = server->absoluteString();
+            while (!base.empty() && base.back() == '/') base.pop_back();
+            const std::string& path = words[0];
+            std::optional<std::size_t> seen;
+            // The main queue wakes every few milliseconds while idle: the log is asked at most every 50.
+            std::chrono::steady_clock::time_point asked{};
+            const bool answered = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now - asked >= std::chrono::milliseconds(50)) {
+                        asked = now;
+                        seen = platformserver::answeredRequestCount(base, path);
+                    }
+                    return seen && *seen >= count;
+                },
+                seconds);
+            if (!answered) {
+                std::ostringstream message;
+                message << "the server answered " << (seen ? std::to_string(*seen) : std::string("an unknown number of"))
+                        << " requests to " << path << ", not " << count << ", within " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        });
+}
+
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
 // output can time it: "report feed" prints "report feed: rss 81234 kB".
 void registerReportCommand() {
@@ -238,6 +287,7 @@ int main(int argc, char** argv) {
     registerGestureCommand();
     registerWaitForCommand();
     registerScrollMoreCommand();
+    registerWaitForRequestCommand();
     registerReportCommand();
 
     int status = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The app's only access to the customer-messaging SDK: push token, user identity and the two
 // notification entry points, over one SDK instance shared by every copy of the record.
+// Thread: any; the SDK keeps what it is told under its own lock.
 #include <cstdint>
 #include <functional>
 #include <memory>

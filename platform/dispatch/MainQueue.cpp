@@ -1,12 +1,15 @@
 // The main queue: one heap of work ordered by (deadline, arrival), pumped by whichever thread
 // runs the main loop or a test's runUntilIdle/advance/runUntil.
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/MainThreadCheck.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -277,6 +280,13 @@ std::shared_ptr<QueueCore> mainQueueCore() {
 bool isMainThread() {
     (void)initialThreadRegistered;
     return pumpingDepth > 0 || mainThreadId.load() == std::this_thread::get_id();
+}
+
+void detail::stopOffMainThread(const char* what) {
+    std::fprintf(stderr, "kestrova: %s ran off the main thread; it belongs to the main queue (move the call there "
+                 "with DispatchQueue::main().async or receiveOn(mainScheduler()))\n", what);
+    std::fflush(stderr);
+    std::abort();
 }
 
 void MainQueue::declareMainThread() { mainThreadId.store(std::this_thread::get_id()); }

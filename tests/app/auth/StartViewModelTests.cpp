@@ -165,6 +165,27 @@ TEST_F(StartViewModelTest, ACheckThatCannotReachTheServerKeepsTheTokenAndOffersT
     }
 }
 
+TEST_F(StartViewModelTest, AnAnsweredButFailedCheckEndsTheSessionRatherThanOfferingToTryAgain) {
+    struct Row {
+        const char* what;
+        platformserver::Fault fault;
+    };
+    const std::vector<Row> rows{
+        {"web session refused", {.path = "/api/mobile/v3/token_to_session", .status = 403}},
+        {"profile that cannot be decoded",
+         {.path = "/kestrova.mobile.v1/MobileService/GetProfile", .status = 200, .body = "{\"userId\": 12}"}},
+    };
+    for (const auto& row : rows) {
+        authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+        platform.server().injectFault(row.fault);
+        auto model = launch();
+        EXPECT_FALSE(model->alertViewModel.get().has_value()) << row.what << ": no offer to try again";
+        EXPECT_EQ(lastKind(), Kind::launchSigninFlow) << row.what;
+        EXPECT_EQ(sessionState(), Session::State::Kind::loggedOut) << row.what;
+        EXPECT_FALSE(hasToken()) << row.what;
+    }
+}
+
 TEST_F(StartViewModelTest, TheProfileAndTheSchoolChooseTheFlow) {
     authtest::storeToken(platform, env(), testsupport::kDemoEmail);
     struct Row {
@@ -342,13 +363,15 @@ TEST_F(StartViewModelTest, ASessionAnswerThatComesLateGoesToTheEnvironmentOfItsL
             sessionAnswer.send(reactive::finished);
         });
         network.join();
+        EXPECT_EQ(recorders.signIns() - signInsBefore, 0u) << "the network's queue only decides";
+        // The sign-in is the main queue's, still with the launch's clients.
+        EXPECT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 15));
         EXPECT_EQ(otherLoads->load(), 0) << "the profile was asked of the environment in force at the answer";
         EXPECT_EQ(otherSessions->sessionSubject.value().state.kind(), Session::State::Kind::notDetermined);
         EXPECT_EQ(other.recorders.signIns(), 0u);
     }
     EXPECT_EQ(profileLoads->load(), 1);
     EXPECT_EQ(recorders.signIns() - signInsBefore, 1u) << "the launch's own clients sign the student in";
-    EXPECT_TRUE(mainQueue.runUntil([&] { return !actions.empty(); }, 15));
     EXPECT_EQ(lastKind(), Kind::launchMainFlow);
 }
 

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,7 +7,9 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/StoreReviewManager.h"
 #include "app/shell/AppEnvironmentLive.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "monitoring/Monitoring.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -82,8 +86,23 @@ TEST_F(LiveEnvironmentTest, TheFirstReadBuildsOnceForStagingAndLaterReadsShareTh
     ASSERT_TRUE(first.monitoring->logger.metadataValue("app_version"));
     EXPECT_EQ(first.monitoring->logger.metadataValue("app_version")->description(), first.bundle->shortVersionString());
 
-    // The reset drops the built value: the next read builds a new one.
-    const auto* oldRouter = first.router.get();
+    // The reset drops the built value: the next read builds a new one. Identity is the router's
+    // control block, which the weak reference keeps: the freed router's address may be reused at once.
+    const std::weak_ptr<kestrova::NavigationRouter> oldRouter = first.router;
     kestrova::testing::resetProcessWideValues();
-    EXPECT_NE(AppEnvironment::current().router.get(), oldRouter);
+    EXPECT_TRUE(oldRouter.expired()) << "the old value's router is released";
+    const auto newRouter = AppEnvironment::current().router;
+    ASSERT_TRUE(newRouter);
+    EXPECT_TRUE(oldRouter.owner_before(newRouter) || newRouter.owner_before(oldRouter)) << "a router of its own";
+}
+
+TEST_F(LiveEnvironmentTest, TheLiveStoreReviewManagerCountsSavesInTheAppGroupDefaults) {
+    AppEnvironment& live = AppEnvironment::current();
+    ASSERT_TRUE(live.storeReviewManager);
+    using Key = kestrova::KeyValueStorage::Key;
+    live.storeReviewManager->didPerform(kestrova::StoreReviewManager::Action::saveJob);
+    live.storeReviewManager->didPerform(kestrova::StoreReviewManager::Action::saveJob);
+    EXPECT_EQ(live.userDefaults->getInt(Key::savedJobCount), 2);
+    // The second save asked (no window scene here, so nothing shows): the version counts as prompted.
+    EXPECT_EQ(live.userDefaults->getString(Key::lastVersionPromptedForReview), live.bundle->shortVersionString());
 }

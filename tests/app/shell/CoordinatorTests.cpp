@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/core/AppEnvironment.h"
@@ -61,4 +63,21 @@ TEST_F(CoordinatorBookkeeping, NothingIsLoggedAboveDebugLevel) {
     parent->addChild(std::make_shared<FlowCoordinator>());
     EXPECT_EQ(probe.logs->count(), 0u);
     EXPECT_EQ(parent->childCoordinators.size(), 1u);
+}
+
+// The child list is the main queue's: a debug build stops a change or look-up from another thread,
+// naming it, instead of letting it race with the main queue's own walks of the list.
+TEST_F(CoordinatorBookkeeping, AChildListTouchedOffTheMainThreadStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug-build check";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = std::make_shared<FlowCoordinator>();
+    EXPECT_DEATH(std::thread([&] { parent->addChild(child); }).join(), "Coordinator::addChild ran off the main thread");
+    parent->addChild(child);
+    EXPECT_DEATH(std::thread([&] { parent->removeChild(*child); }).join(), "Coordinator::removeChild ran off the main thread");
+    EXPECT_DEATH(std::thread([&] { (void)parent->firstChild<FlowCoordinator>(); }).join(),
+                 "Coordinator::firstChild ran off the main thread");
+    EXPECT_EQ(parent->firstChild<FlowCoordinator>(), child) << "the main thread may";
+#endif
 }

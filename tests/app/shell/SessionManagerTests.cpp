@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -151,4 +153,19 @@ TEST_F(SessionManagerTest, TheHandOverReachesTheSignedInStudentOnceAndIsConsumed
         activate(*manager);  // a second activation finds nothing
         EXPECT_EQ(sessions.values().size(), c.published ? 2u : 1u);
     }
+}
+
+// Sessions are the main queue's: a send from another thread (a service's answer handled where it
+// arrives) stops a debug build, naming the subject, instead of reaching subscribers there.
+TEST_F(SessionManagerTest, ASessionSentOffTheMainThreadStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug-build check";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto manager = makeManager();
+    EXPECT_DEATH(std::thread([&] { manager->didLogout(); }).join(),
+                 "SessionManager::sessionSubject.send ran off the main thread");
+    manager->didLogout();
+    EXPECT_EQ(manager->sessionSubject.value().event, Session::Event::logout) << "the main thread may";
+#endif
 }

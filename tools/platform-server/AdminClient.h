@@ -1,0 +1,14 @@
+#pragma once
+// What a program driven by a script asks a running local platform server about itself, through
+// its admin routes (answered to loopback callers only).
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace platformserver {
+
+// How many requests to `path` the server at `baseURL` ("http://127.0.0.1:PORT") has answered, from
+// its request log; nullopt when the server cannot be asked or its answer cannot be read.
+std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, const std::string& path);
+
+}  // namespace platformserver
