@@ -62,7 +62,17 @@ public:
     static RetrieveSessionError userinfoFailed() { return RetrieveSessionError(Kind::userinfoFailed); }
     static RetrieveSessionError unknown() { return RetrieveSessionError(Kind::unknown); }
 
+    // The same error, marked as one that got no answer from the service (see isConnectionFailure).
+    RetrieveSessionError connectionFailure(bool failed) const {
+        RetrieveSessionError e = *this;
+        e.connectionFailure_ = failed;
+        return e;
+    }
+
     Kind kind() const { return kind_; }
+    // The check failed for want of a connection or of a working server, not because the token or
+    // the account was refused: the stored session may still be good.
+    bool isConnectionFailure() const { return connectionFailure_; }
     const std::optional<AuthenticateError>& authenticateError() const { return authenticate_; }
     const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
     const foundation::AnyError& keychainError() const { return keychain_; }
@@ -74,6 +84,7 @@ private:
     std::optional<AuthenticateError> authenticate_;
     std::optional<TokenToSessionError> tokenToSession_;
     foundation::AnyError keychain_;
+    bool connectionFailure_ = false;
 };
 
 class UpdateSessionError : public std::exception {

@@ -7,6 +7,7 @@
 #include "AccountService/AccountConstants.h"
 #include "AccountService/AccountRoutes.h"
 #include "NetworkKit/AuthenticationRecords.h"
+#include "NetworkKit/ConnectionFailure.h"
 #include "monitoring/ServiceReporter.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/logging/Labelled.h"
@@ -69,11 +70,13 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                     logger.error("token to session API call failed in checkAccount exist",
                                  {{"error", describe(mapped)}});
                     return reactive::Fail<RetrieveSessionResponse, RetrieveSessionError>(
-                        RetrieveSessionError::tokenToSession(mapped));
+                        RetrieveSessionError::tokenToSession(mapped).connectionFailure(isConnectionFailure(error)));
                 }
                 logger.info("account not found");
                 return network.template apiRequest<UserInfoConnect>(account_routes::userInfo(token))
-                    .mapError([](const NetworkError&) { return RetrieveSessionError::userinfoFailed(); })
+                    .mapError([](const NetworkError& failure) {
+                        return RetrieveSessionError::userinfoFailed().connectionFailure(isConnectionFailure(failure));
+                    })
                     .flatMap([network, school](const UserInfoConnect& info) -> SessionPublisher {
                         if (school) {
                             return reactive::Just(RetrieveSessionResponse::accountNotCreated(info, *school))
@@ -81,7 +84,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                         }
                         const auto form = SearchSchoolForm::make("", SearchSchoolScope::publicAndCC, info.organization);
                         return network.template apiRequest<SearchSchoolResponse>(account_routes::searchSchools(form))
-                            .mapError([](const NetworkError&) { return RetrieveSessionError::userinfoFailed(); })
+                            .mapError([](const NetworkError& failure) {
+                                return RetrieveSessionError::userinfoFailed().connectionFailure(
+                                    isConnectionFailure(failure));
+                            })
                             .flatMap([info](const SearchSchoolResponse& answer) -> SessionPublisher {
                                 // No school found: finish without a value.
                                 if (answer.schools.empty()) {

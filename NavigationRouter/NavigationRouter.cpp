@@ -14,7 +14,7 @@ NavigationRouter::NavigationRouter(Monitoring monitoring, std::shared_ptr<Analyt
 
 void NavigationRouter::handle(const foundation::URL& url) const {
     const auto logger = router_detail::labelled(monitoring_.logger, "NavigationRouter");
-    logger.info("Handle URL: " + url.absoluteString());
+    logger.info("Handle URL: " + router_detail::describe(url));
     const auto components = foundation::URLComponents::fromString(url.absoluteString());
     if (!components) return;
     const auto& scheme = components->scheme();
@@ -23,7 +23,7 @@ void NavigationRouter::handle(const foundation::URL& url) const {
     } else if (scheme == "https") {
         universalLinkResolver_->resolve(*components);
     } else {
-        logger.error("Unable to retreive action", {{"url", url.absoluteString()}});
+        logger.error("Unable to retreive action", {{"url", router_detail::describe(url)}});
     }
 }
 

@@ -3,12 +3,18 @@
 namespace kestrova::router_detail {
 
 std::string describe(const foundation::URLComponents& components) {
-    if (auto text = components.string()) return *text;
-    // Parts that cannot form a URL are still worth seeing in the log.
-    std::string text = components.scheme().value_or("") + "://" + components.percentEncodedHost().value_or("") +
-                       components.percentEncodedPath();
-    if (auto query = components.percentEncodedQuery()) text += "?" + *query;
-    return text;
+    // No user, password, query or fragment: that is where sign-in codes and tokens travel.
+    std::string text = components.scheme().value_or("") + ":";
+    if (const auto& host = components.percentEncodedHost()) {
+        text += "//" + *host;
+        if (const auto& port = components.port()) text += ":" + std::to_string(*port);
+    }
+    return text + components.percentEncodedPath();
+}
+
+std::string describe(const foundation::URL& url) {
+    if (const auto components = foundation::URLComponents::fromString(url.absoluteString())) return describe(*components);
+    return url.scheme().value_or("") + ":";
 }
 
 }  // namespace kestrova::router_detail

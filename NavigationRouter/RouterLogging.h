@@ -9,7 +9,8 @@ namespace kestrova::router_detail {
 
 using logging::labelled;
 
-// The components as text for a log's "url" entry.
+// An address as the logs show it: scheme, host and path only.
 std::string describe(const foundation::URLComponents& components);
+std::string describe(const foundation::URL& url);
 
 }  // namespace kestrova::router_detail

@@ -82,16 +82,27 @@ UniversalLinkResolver::UniversalLinkResolver(Monitoring monitoring, std::shared_
                  .map([](const std::shared_ptr<const NavigationAction>& value) { return *value; });
 }
 
+namespace {
+
+// The domain itself or one of its subdomains; `rawDomain` may come with or without its leading dot.
+bool isInDomain(const std::string& host, const std::string& rawDomain) {
+    std::string domain = lowercased(rawDomain);
+    if (domain.empty()) return false;
+    if (domain.front() != '.') domain.insert(domain.begin(), '.');
+    return host == domain.substr(1) || (host.size() > domain.size() && host.ends_with(domain));
+}
+
+}  // namespace
+
 bool UniversalLinkResolver::isPlatformHost(const std::string& rawHost) {
     const std::string host = lowercased(rawHost);
     if (host.empty()) return false;
     if (auto override = network_environment::platformOverride()) {
         if (lowercased(override->host().value_or("")) == host) return true;
     }
-    std::string domain = lowercased(network_environment::siteDomain(NetworkKit::environment()));
-    if (domain.empty()) return false;
-    if (domain.front() != '.') domain.insert(domain.begin(), '.');
-    return host == domain.substr(1) || (host.size() > domain.size() && host.ends_with(domain));
+    // The local platform's own links (a shared job offer) carry the public host of the site it plays.
+    if (const auto local = network_environment::localPlatformSiteDomain(); local && isInDomain(host, *local)) return true;
+    return isInDomain(host, network_environment::siteDomain(NetworkKit::environment()));
 }
 
 logging::Logger UniversalLinkResolver::logger() const {
@@ -254,7 +265,7 @@ ActionPublisher UniversalLinkResolver::handleShortlist(const foundation::URL& ur
         break;
     }
     if (!id) {
-        logger().error("Unable to find shortlist it", {{"url", url.absoluteString()}});
+        logger().error("Unable to find shortlist it", {{"url", router_detail::describe(url)}});
         return just(NavigationAction::openWebBrowser(url));
     }
     const std::optional<std::vector<foundation::URLQueryItem>> items = queryItems;
@@ -264,7 +275,7 @@ ActionPublisher UniversalLinkResolver::handleShortlist(const foundation::URL& ur
     if (has(items, "status", "OFFER_REJECTED")) {
         return just(NavigationAction::shortlist(ShortlistRoutingData::id(*id, url), ShortlistAction::refuse));
     }
-    logger().error("doesn't contains shortlist status", {{"url", url.absoluteString()}});
+    logger().error("doesn't contains shortlist status", {{"url", router_detail::describe(url)}});
     return just(NavigationAction::openWebBrowser(url));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The one failure of the profile service's operations; all values are equal.
+// The one failure of the profile service's operations; all values are equal. A failure that got no
+// answer from the service (no connection, a timeout, a server failure) says so, for a caller that
+// keeps what it has in that case only.
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -9,8 +11,17 @@ namespace kestrova {
 class UserProfileServiceError : public std::exception {
 public:
     static UserProfileServiceError unknown() { return {}; }
+    static UserProfileServiceError unanswered() {
+        UserProfileServiceError error;
+        error.connectionFailure_ = true;
+        return error;
+    }
+    bool isConnectionFailure() const { return connectionFailure_; }
     bool operator==(const UserProfileServiceError&) const { return true; }
     const char* what() const noexcept override { return "UserProfileServiceError.unknown"; }
+
+private:
+    bool connectionFailure_ = false;
 };
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "NetworkKit/ConnectionFailure.h"
 #include "UserProfileService/UserProfileService.h"
 #include "monitoring/ServiceReporter.h"
 #include "platform/reactive/Deferred.h"
@@ -44,7 +45,7 @@ AnyPublisher<T, UserProfileServiceError> request(const Network& network, const F
                                                  const Route& route) {
     return network.apiRequest<T>(route).mapError([report](const NetworkError& error) {
         report(error);
-        return UserProfileServiceError::unknown();
+        return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
     });
 }
 
@@ -52,7 +53,7 @@ AnyPublisher<Unit, UserProfileServiceError> requestIgnoringBody(const Network& n
                                                                 const Route& route) {
     return network.apiRequest(route).mapError([report](const NetworkError& error) {
         report(error);
-        return UserProfileServiceError::unknown();
+        return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
     });
 }
 

@@ -17,7 +17,9 @@ reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionOutcome(
             .setFailureType<RetrieveSessionError>();
     }
     return services.userProfile.getProfile()
-        .mapError([](const UserProfileServiceError&) { return RetrieveSessionError::unknown(); })
+        .mapError([](const UserProfileServiceError& error) {
+            return RetrieveSessionError::unknown().connectionFailure(error.isConnectionFailure());
+        })
         .map([](const UserProfile& profile) {
             return SessionOutcome{SessionOutcome::Kind::profile, profile, std::nullopt, std::nullopt, std::nullopt};
         });

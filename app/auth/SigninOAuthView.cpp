@@ -1,7 +1,10 @@
 #include "app/auth/SigninOAuthView.h"
 
 #include "Analytics/AnalyticsType.h"
+#include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/KeyboardManagerViewModifier.h"
+#include "app/ui/TitleView.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -31,17 +34,19 @@ Node SigninOAuthView::body() const {
         field.textContentType = "username";
         field.autocapitalizationType = 0;
     };
-    content.push_back(lumaform::TextFieldContainer(model->emailPlaceholder, bind(model, &SigninOAuthViewModel::email), options)
-                          .accessibilityIdentifier("signin_email_textfield_placeholder"));
+    content.push_back(accessibilityIdentifier(
+        lumaform::TextFieldContainer(model->emailPlaceholder, bind(model, &SigninOAuthViewModel::email), options),
+        AccessibilityIdentifier::signin(AccessibilityIdentifier::SigninIdentifier::emailTextfield)));
     content.push_back(Spacer());
-    // Without a title view of the shared components yet, the title heads the content.
-    Node titled = VStack(Alignment::center, 0,
-                         {TextVerbatim(model->title).apply(lumaform::typography(lumaform::Typography::headingBig, lumaform::FontWeight(6))),
-                          VStack(Alignment::center, 0, std::move(content))});
-    Node button = lumaform::MainButton(model->nextStepButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                                       bind(model, &SigninOAuthViewModel::isLoading), lumaform::LumaformColor(12),
-                                       [model] { model->getConnectionInfo(); })
-                      .accessibilityIdentifier("next_step_button_title")
+    Node titled = Node(TitleView{VStack(Alignment::center, 0, std::move(content)), model->title, std::nullopt, std::nullopt});
+    // The sign-up credentials table's entry: the two screens' next buttons share one identifier.
+    Node button = accessibilityIdentifier(
+                      lumaform::MainButton(model->nextStepButtonTitle,
+                                           lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                                           bind(model, &SigninOAuthViewModel::isLoading), lumaform::LumaformColor(12),
+                                           [model] { model->getConnectionInfo(); }),
+                      AccessibilityIdentifier::signupCredentials(
+                          AccessibilityIdentifier::SignupCredentialsIdentifier::nextStepButton))
                       .disabled(!model->isNextButtonEnabled.get())
                       .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity()))
                       .apply(lumaform::BottomButtonContainerViewModifier());
@@ -49,9 +54,15 @@ Node SigninOAuthView::body() const {
 }
 
 Node SigninOAuthViewContainer::body() const {
-    return Node(SigninOAuthView{}).navigationBarHidden(false).onAppear([] {
-        AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("sign_in", std::nullopt, std::nullopt));
-    });
+    // The help button of the navigation bar belongs to the support screens, which this build
+    // does not have: the bar shows without it. The coordinator switches the hosting controller's
+    // own keyboard avoidance off; the keyboard manager keeps the field above the keyboard.
+    return Node(SigninOAuthView{})
+        .navigationBarHidden(false)
+        .apply(keyboardManager())
+        .onAppear([] {
+            AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("sign_in", std::nullopt, std::nullopt));
+        });
 }
 
 }  // namespace kestrova

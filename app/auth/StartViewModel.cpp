@@ -35,20 +35,11 @@ bool isNoStoredToken(const RetrieveSessionError& error) {
     return keychain && keychain->kind() == KeychainAccessorError::Kind::noData;
 }
 
-// A check that found no answer rather than a refusal: the web session could not be opened for a
-// reason other than the token or the account (no connection, a timeout, the server's failure),
-// or a later call of the check (the user info, the school search, the profile) failed.
-bool isUnanswered(const RetrieveSessionError& error) {
-    switch (error.kind()) {
-        case RetrieveSessionError::Kind::tokenToSession:
-            return error.tokenToSessionError() == TokenToSessionError::unknown;
-        case RetrieveSessionError::Kind::userinfoFailed:
-        case RetrieveSessionError::Kind::unknown:
-            return true;
-        default:
-            return false;
-    }
-}
+// A check that got no answer rather than a refusal: the connection failed or timed out, or the
+// server failed, whether at the web session, at a later call of the check (the user info, the
+// school search) or at the profile. A refused session (403 included) or an answer that cannot be
+// read is an answer: it ends the session like any other failure.
+bool isUnanswered(const RetrieveSessionError& error) { return error.isConnectionFailure(); }
 
 Decision decision(std::optional<LaunchAction> action, std::optional<UserProfile> signIn = std::nullopt,
                   bool logout = false) {

@@ -240,6 +240,11 @@ void FeedBuilder::remove(const Item& item) {
     }
 }
 
+void FeedBuilder::restore(const JobAdModel& jobAd, std::size_t position) {
+    if (!jobAds.insert(jobAd, std::min(position, jobAds.size()))) return;
+    rebuildFeed();
+}
+
 std::vector<FeedBuilder::Item> FeedBuilder::makeJobAdItems() const {
     std::vector<Item> items;
     items.reserve(jobAds.size());

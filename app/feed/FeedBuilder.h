@@ -126,6 +126,9 @@ public:
                 const std::optional<InnoTestsResult>& innoTestsResult);
     // Acts on jobAd, shortlist and swipeJobsCard rows; ignores the rest.
     void remove(const Item& item);
+    // Puts a removed job ad back at `position` among the ads (at the end when fewer are left) and
+    // rebuilds; nothing when the ad is held already.
+    void restore(const JobAdModel& jobAd, std::size_t position);
     void rebuildFeed();
     // Empties the rows, ads and offers; publishes nothing.
     void reset();

@@ -13,12 +13,14 @@
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobListRows.h"
 #include "app/ui/AsyncContentView.h"
+#include "app/ui/BindingSnackbarViewModifier.h"
 #include "app/ui/LoadErrorView.h"
 #include "app/ui/RefreshableScrollView.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
+#include "platform/views/State.h"
 
 namespace kestrova {
 
@@ -41,7 +43,7 @@ void trackDisplay(const std::shared_ptr<JobAdCardViewModel>& card) {
 
 views::Node HomeViewContainer::body() const {
     const auto model = viewModel.get();
-    return views::Node(HomeView{})
+    return bindingSnackbar(views::Node(HomeView{}), views::bind(model, &HomeViewModel::snackbarViewModel), 4)
         .onAppear([model] {
             AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("feed", std::nullopt, std::nullopt));
             model->didAppear();
@@ -80,12 +82,13 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
         case Kind::job: {
             const auto card = item.as<HomeContentItem::Job>()->viewModel;
             const std::weak_ptr<JobAdCardViewModel> weakCard = card;
+            // The decision holds its card: a first swipe reports it 3 seconds on, and a reload or
+            // a refresh meanwhile releases the row, not the save or dismiss the student made.
             node = views::Node(SwipeContainerView(
                                    views::Node(JobAdCardView{card}), width,
-                                   [weakCard](SwipeDirection direction) {
-                                       views::withAnimation(views::Animation::defaultAnimation(), [&] {
-                                           if (auto swiped = weakCard.lock()) swiped->didSwipe(direction);
-                                       });
+                                   [card](SwipeDirection direction) {
+                                       views::withAnimation(views::Animation::defaultAnimation(),
+                                                            [&] { card->didSwipe(direction); });
                                    },
                                    true))
                        .onAppear([weakCard] {

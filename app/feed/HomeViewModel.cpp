@@ -85,16 +85,43 @@ void HomeViewModel::subscribe() {
         .store(cancellables);
 
     // Delivered at once on the sender's thread; the optimistic success takes the card out
-    // before the server answers, and a later failure does not bring it back.
+    // before the server answers, and a later failure brings it back.
     jobadSaveManager->actionResult
-        .sink([this](const JobAdSaveManager::ActionResult& result) {
-            if (result.kind != JobAdSaveManager::ActionResult::Kind::success) return;
-            views::withAnimation(views::Animation::defaultAnimation(),
-                                 [&] { feedBuilder->remove(FeedBuilder::Item::jobAd(result.jobAd)); });
-        })
+        .sink([this](const JobAdSaveManager::ActionResult& result) { handle(result); })
         .store(cancellables);
 
     isRefreshing.publisher().dropFirst().sink([this](bool value) { refreshRule(value); }).store(cancellables);
+}
+
+void HomeViewModel::handle(const JobAdSaveManager::ActionResult& result) {
+    using Result = JobAdSaveManager::ActionResult;
+    using ActionKind = JobAdSaveManager::Action::Kind;
+    const auto id = result.jobAd.id;
+    if (result.kind == Result::Kind::success) {
+        if (const auto position = feedBuilder->jobAds.index(id)) removedAt_[id] = *position;
+        views::withAnimation(views::Animation::defaultAnimation(),
+                             [&] { feedBuilder->remove(FeedBuilder::Item::jobAd(result.jobAd)); });
+        return;
+    }
+    const auto removed = removedAt_.find(id);
+    if (removed != removedAt_.end()) {
+        auto jobAd = result.jobAd;
+        jobAd.isSaved = result.isSaved();
+        const std::size_t position = removed->second;
+        removedAt_.erase(removed);
+        views::withAnimation(views::Animation::defaultAnimation(), [&] { feedBuilder->restore(jobAd, position); });
+    }
+    // Only this feed's own actions (its cards' swipes and toggles) are told here: other screens
+    // tell of theirs.
+    const auto& context = result.action.context();
+    const bool fromFeed = result.action.kind() == ActionKind::dismiss ||
+                          (context && context->kind == TrackingEvent::JobScreenContext::Case::feedbox);
+    if (!fromFeed) return;
+    const char* key = result.action.kind() == ActionKind::save     ? "job_details_snackbar_save_failure_message"
+                      : result.action.kind() == ActionKind::unsave ? "job_details_snackbar_unsave_failure_message"
+                                                                   : "home_dismiss_job_failure_message";
+    snackbarViewModel = SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
+                                          AppEnvironment::current().localization->localize(key)};
 }
 
 void HomeViewModel::publish(ContentState state) {
@@ -124,6 +151,8 @@ void HomeViewModel::reloadFeed() {
     publish(ContentState::loading(makeLoadingPlaceholders()));
     content.clear();
     feedBuilder->reset();
+    // The new first page holds whatever the server kept: an ad whose action fails later comes with it.
+    removedAt_.clear();
     loadPage(std::nullopt);
 }
 

@@ -9,13 +9,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "JobService/JobAdModel.h"
 #include "app/feed/FeedBuilder.h"
 #include "app/feed/FeedContainerViewModel.h"
 #include "app/feed/HomeContentItem.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/LoadingState.h"
+#include "app/ui/SnackbarView.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/ObservableObject.h"
@@ -23,8 +26,6 @@
 #include "platform/reactive/Published.h"
 
 namespace kestrova {
-
-class JobAdSaveManager;
 
 class HomeViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<HomeViewModel> {
 public:
@@ -38,6 +39,8 @@ public:
     // Bound two-way by the screen's pull to refresh; every assignment runs the refresh rule.
     reactive::Published<bool> isRefreshing{*this, false};
     reactive::Published<ContentState> contentState;
+    // Set when a save or dismiss asked from this feed was refused: the screen shows it for 4 seconds.
+    reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel{*this, std::nullopt};
     // The rows in display order; they reach the screen only inside contentState.
     std::vector<HomeContentItem> content;
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
@@ -68,6 +71,7 @@ public:
 
     // One shortlist-state row and eight placeholder job cards, new each time.
     static std::vector<HomeContentItem> makeLoadingPlaceholders();
+
     static lumaform::AlertBannerViewModel errorBanner();
 
 private:
@@ -76,6 +80,11 @@ private:
     const ContentState& latestContentState() const;
     void apply(const FeedBuilder::Difference& difference);
     void refreshRule(bool isRefreshingValue);
+    // A save-manager result: a success takes the ad out, a failure puts an ad this feed took out
+    // back where it was, and tells the student when the action was asked here.
+    void handle(const JobAdSaveManager::ActionResult& result);
+
+    std::unordered_map<foundation::UUID, std::size_t> removedAt_;  // ads taken out, by their former place
     void subscribe();
 
     // The signed-in profiles, each differing from the previous, replayed to new subscribers.

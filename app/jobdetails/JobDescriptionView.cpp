@@ -31,6 +31,8 @@ views::Node JobDescriptionView::body() const {
         case JobDescriptionViewModel::State::Kind::description:
             if (state.description) return views::Node(FoldableHTMLRenderView(state.description));
             break;
+        case JobDescriptionViewModel::State::Kind::empty:
+            break;
     }
     return views::Node();
 }

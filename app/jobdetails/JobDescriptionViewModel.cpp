@@ -27,13 +27,13 @@ JobDescriptionViewModel::JobDescriptionViewModel(JobType jobType, ContentContext
 }
 
 void JobDescriptionViewModel::reload() {
-    if (state->kind == State::Kind::description) return;
+    if (isFinal()) return;
     state = State::loading();
     load();
 }
 
 void JobDescriptionViewModel::load() {
-    if (state->kind == State::Kind::description || isRequesting()) return;
+    if (isFinal() || isRequesting()) return;
     if (state->kind == State::Kind::error) state = State::loading();
 
     if (const auto known = present(jobType.description)) {
@@ -59,20 +59,30 @@ void JobDescriptionViewModel::load() {
                            if (const auto text = present(description)) {
                                show(*text);
                            } else {
-                               fail();
+                               showNothing();
                            }
                        });
 }
 
+bool JobDescriptionViewModel::isFinal() const {
+    return state->kind == State::Kind::description || state->kind == State::Kind::empty;
+}
+
+void JobDescriptionViewModel::showNothing() {
+    requesting_ = false;
+    if (isFinal()) return;
+    state = State::empty();
+}
+
 void JobDescriptionViewModel::show(const std::string& html) {
     requesting_ = false;
-    if (state->kind == State::Kind::description) return;
+    if (isFinal()) return;
     state = State::makeDescription(std::make_shared<FoldableHTMLRenderViewModel>(html, trackingContext));
 }
 
 void JobDescriptionViewModel::fail() {
     requesting_ = false;
-    if (state->kind == State::Kind::description) return;
+    if (isFinal()) return;
     state = State::error(AppEnvironment::current().localization->localize("reload_button_title"));
 }
 

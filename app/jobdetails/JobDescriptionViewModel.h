@@ -1,6 +1,7 @@
 #pragma once
 // The description block of job details and shortlist details: the description the screen was
-// opened with, else the one fetched from the job service; a reload button when that failed.
+// opened with, else the one fetched from the job service; a reload button when that failed, and
+// nothing when the fetched record has no description either.
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ public:
     };
 
     struct State {
-        enum class Kind { error, description, loading };
+        // empty: the fetched record has no description; final, like description.
+        enum class Kind { error, description, loading, empty };
         Kind kind = Kind::loading;
         std::string buttonTitle;                                   // error: the reload button's title
         std::shared_ptr<FoldableHTMLRenderViewModel> description;  // description
@@ -44,6 +46,7 @@ public:
             return {Kind::description, "", std::move(model)};
         }
         static State loading() { return {}; }
+        static State empty() { return {Kind::empty, "", nullptr}; }
         bool operator==(const State&) const = default;
     };
 
@@ -54,10 +57,10 @@ public:
     const JobType jobType;
     const ContentContext trackingContext;
 
-    // Brings the state to a description or an error. Does nothing once the description is
-    // shown, or while a request is still running (its answer will do); an error goes back to
-    // loading first. A record that comes back without a description is an error too, so the
-    // reload button is offered rather than an endless spinner.
+    // Brings the state to a description, empty or an error. Does nothing once the description is
+    // shown or known to be missing, or while a request is still running (its answer will do); an
+    // error goes back to loading first. A record that comes back without a description is
+    // `empty`: neither an endless spinner nor a reload button that would fetch the same record.
     void load();
     // The description block's reload action: loading at once, then load().
     void reload();
@@ -67,7 +70,9 @@ public:
     bool isRequesting() const { return requesting_; }
 
 private:
+    bool isFinal() const;
     void show(const std::string& html);
+    void showNothing();
     void fail();
 
     reactive::AnyCancellable request_;  // the last request; replacing it cancels nothing running

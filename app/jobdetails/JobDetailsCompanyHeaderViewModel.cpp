@@ -53,19 +53,26 @@ std::vector<Detail> makeDetails(const Company& c) {
     return details;
 }
 
+// The company page, when it is one that can be opened: an address that is not a web page would
+// give a button and a logo that do nothing, so the company counts as having no page.
+std::optional<foundation::URL> webPage(const std::optional<foundation::URL>& uri) {
+    if (uri && isWebPageAddress(*uri)) return uri;
+    return std::nullopt;
+}
+
 }  // namespace
 
 JobDetailsCompanyHeaderViewModel::JobDetailsCompanyHeaderViewModel(const Company& c, const ContentContext& context)
     : title(localized("job_detail_company_info")),
-      logoViewModel{c.logoUri, c.uri.has_value(),
-                    c.uri ? localized("accessibility_job_detail_company_logo") : std::string()},
       name(c.name),
       description(c.description ? htmlPlainText(*c.description) : std::nullopt),
       details(makeDetails(c)),
-      pageButtonTitle(c.uri ? std::optional<std::string>(localized("job_detail_company_page_button_title"))
-                            : std::nullopt),
-      pageUrl(c.uri),
-      contentContext(context) {}
+      pageUrl(webPage(c.uri)),
+      contentContext(context) {
+    logoViewModel = {c.logoUri, pageUrl.has_value(),
+                     pageUrl ? localized("accessibility_job_detail_company_logo") : std::string()};
+    if (pageUrl) pageButtonTitle = localized("job_detail_company_page_button_title");
+}
 
 void JobDetailsCompanyHeaderViewModel::openCompanyPage(TrackingEvent::CompanyPageClickedContext context) const {
     if (!pageUrl) return;

@@ -38,7 +38,8 @@ struct JobDetailsCompanyHeaderViewModel {
     // The company's description as plain text: its HTML read without markup; absent when empty.
     std::optional<std::string> description;
     std::vector<Detail> details;
-    std::optional<std::string> pageButtonTitle;  // absent when the company has no page
+    // Absent when the company has no page, or none that is a web page (http or https with a host).
+    std::optional<std::string> pageButtonTitle;
     std::optional<foundation::URL> pageUrl;
     ContentContext contentContext;
 
@@ -46,8 +47,7 @@ struct JobDetailsCompanyHeaderViewModel {
     JobDetailsCompanyHeaderViewModel(const Company& company, const ContentContext& contentContext);
 
     // The logo (jobAdCompanyLogo) or the button (jobAdCompanyPageCta): tracks the page click and
-    // asks the router for the in-app browser on the page. Nothing without a page; a page address
-    // that is not a web address opens nothing and is logged.
+    // asks the router for the in-app browser on the page. Nothing without a page.
     void openCompanyPage(TrackingEvent::CompanyPageClickedContext context) const;
 
     bool operator==(const JobDetailsCompanyHeaderViewModel&) const = default;

@@ -51,8 +51,14 @@ const char* failureMessage(SaveAction::Kind kind) {
 }  // namespace
 
 bool JobAdSaveManager::ActionResult::isSaved() const {
-    const bool saving = action.kind() == Action::Kind::save;
-    return kind == Kind::success ? saving : !saving;
+    switch (action.kind()) {
+        case Action::Kind::save: return kind == Kind::success;
+        case Action::Kind::unsave: return kind == Kind::failure;
+        // A dismissed ad was not necessarily saved (a feed card never was): its failure gives back
+        // the state the caller passed.
+        case Action::Kind::dismiss: return kind == Kind::success ? false : jobAd.isSaved;
+    }
+    return false;
 }
 
 JobAdSaveManager::JobAdSaveManager() : actionResult(actionResultSubject.removeDuplicates()) {}

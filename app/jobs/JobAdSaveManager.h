@@ -47,7 +47,7 @@ public:
         static ActionResult success(Action action, JobAdModel jobAd) { return {Kind::success, action, std::move(jobAd)}; }
         static ActionResult failure(Action action, JobAdModel jobAd) { return {Kind::failure, action, std::move(jobAd)}; }
         // The saved state the result implies: a success gives what was asked for, a failure the
-        // state from before (a dismissed ad counts as having been saved).
+        // state from before (for a dismiss, the one of the ad as the caller passed it).
         bool isSaved() const;
         bool operator==(const ActionResult&) const = default;
     };
@@ -60,7 +60,8 @@ public:
     reactive::AnyPublisher<ActionResult, reactive::Never> actionResult;
 
     // Announces the success at once, then starts the request. Keep the cancellable as long as the
-    // outcome matters: releasing it cancels the request, its tracking and any failure result.
+    // outcome matters: releasing it cancels the request, its tracking and any failure result. The
+    // screens use `perform`: a request that was sent runs to its end.
     [[nodiscard]] reactive::AnyCancellable action(const Action& action, const JobAdModel& jobAd);
     // The same, for a caller that its own optimistic result may release (a list row removed by a
     // save or a dismiss): the manager keeps the request until its outcome has been handled, so the

@@ -53,7 +53,9 @@ void SaveJobButtonViewModel::didTapSave(bool value) {
     isUserInteractionDisabled.set(true);
     const auto context = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
     const auto action = value ? JobAdSaveManager::Action::save(context) : JobAdSaveManager::Action::unsave(context);
-    jobAdSaveManager->action(action, job).store(cancellables);
+    // Kept by the manager, not by this model: a screen closed before the answer still lets the
+    // save or unsave reach the server and its failure reach every other screen.
+    jobAdSaveManager->perform(action, job);
     job.isSaved = value;
     // The manager has sent this action's optimistic result before returning. When the shared
     // stream dropped it as a repeat of the previous result, nothing re-enabled the toggle: the

@@ -1,6 +1,7 @@
 #include "app/shell/AppCoordinator.h"
 
 #include "Analytics/AnalyticsType.h"
+#include "NavigationRouter/NavigationRouter.h"
 #include "app/auth/EmailValidationCoordinator.h"
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
@@ -141,6 +142,8 @@ void AppCoordinator::didLongPress() {
 }
 
 void AppCoordinator::restart() {
+    // The new flows start afresh: a link the earlier ones already followed is not handed to them again.
+    if (const auto& router = AppEnvironment::current().router) router->clearLatestActions();
     for (const auto& child : std::vector<std::shared_ptr<Coordinator>>(childCoordinators)) removeChild(*child);
     start();
 }
@@ -181,8 +184,11 @@ void AppCoordinator::startEmailValidationFlow() {
 }
 
 void AppCoordinator::startOnboardingFlow() {
-    // The onboarding screens are not part of this build: nothing opens.
+    // The onboarding screens are not part of this build. The student is signed in by now (a
+    // launch with a full session, a confirmed address): the tabs take the place of the flow
+    // that sent here, whose screen must not stay behind on its own.
     logInfo("Onboarding flow is not available");
+    startMainFlow();
 }
 
 void AppCoordinator::authCoordinatorDidSignIn(AuthCoordinator& coordinator) {

@@ -56,7 +56,7 @@ AppEnvironment liveAppEnvironment() {
     auto notification = std::make_shared<NotificationSystem>(UserNotificationCenter::live());
     // The centre holds its delegate weakly; the environment keeps the object alive.
     notifications::UNUserNotificationCenter::current().setDelegate(notification);
-    std::shared_ptr<StoreReviewManager> storeReviewManager;  // joins with the store review manager
+    auto storeReviewManager = std::make_shared<StoreReviewManager>(StoreReviewManager::live());
     auto date = [] { return foundation::Date::now(); };
     return AppEnvironment::make(date, bundle, locale, localization, application, userDefaults, notification, router,
                                 monitoring, attributionClient, storeReviewManager, reachability, sessionManager,

@@ -246,6 +246,10 @@ void HomeViewContainerController::viewDidLayoutSubviews() {
 
 void HomeViewContainerController::viewDidAppear(bool animated) {
     ui::UIViewController::viewDidAppear(animated);
+    // One subscription for the container's life: the router hands its latest link to every new
+    // subscriber, so subscribing again at each reappearance (back from a pushed screen) would
+    // switch the tabs again to a link the student already followed.
+    if (!routerCancellable.isEmpty()) return;
     std::weak_ptr<ui::UIViewController> weak = weak_from_this();
     routerCancellable = viewModel->navigateToIndex.sink([weak](TabIndex index) {
         auto self = std::static_pointer_cast<HomeViewContainerController>(weak.lock());

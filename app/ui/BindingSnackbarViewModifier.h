@@ -8,9 +8,9 @@
 
 namespace kestrova {
 
-// The screen's content with its snackbar. The removal scheduled when a snackbar appears empties
-// the binding whatever it holds then; it is never cancelled, and replacing the model while one
-// is shown schedules no new removal.
+// The screen's content with its snackbar. Each snackbar that comes on screen (a replacing model
+// included) is removed `delay` seconds later, unless another came on screen meanwhile: that one
+// then goes at the end of its own time.
 views::Node bindingSnackbar(const views::Node& content,
                             views::Binding<std::optional<SnackbarViewModel>> snackbarViewModel, double delay);
 

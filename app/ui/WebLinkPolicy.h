@@ -11,7 +11,8 @@
 namespace kestrova {
 
 // The URL when it may be opened; otherwise nothing, after logging a warning that names `what`
-// ("company page", "company content") and `source`, the logging type.
+// ("company page", "company content"), the address's scheme (never the address) and `source`,
+// the logging type.
 std::optional<foundation::URL> openableWebURL(const foundation::URL& url, std::string_view what,
                                               std::string_view source);
 

@@ -42,6 +42,13 @@ std::optional<foundation::URL> platformOverride() {
     return foundation::URL::fromString(text);
 }
 
+std::optional<std::string> localPlatformSiteDomain() {
+    if (!platformOverride()) return std::nullopt;
+    auto domain = DeploymentSettings::shared().value("localPlatform.siteDomain");
+    if (!domain || domain->empty()) return std::nullopt;
+    return domain;
+}
+
 std::string_view rawValue(NetworkEnvironment environment) {
     return environment == NetworkEnvironment::staging ? "staging" : "production";
 }

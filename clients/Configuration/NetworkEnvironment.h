@@ -38,6 +38,10 @@ std::string kestrovaClientSecret(NetworkEnvironment environment);
 
 // The override URL from KESTROVA_PLATFORM_URL, read at each call (tests point it at their server).
 std::optional<foundation::URL> platformOverride();
+// Under the override, the public domain of the web site the local platform plays (the setting
+// "localPlatform.siteDomain", with a leading dot): the host its own links carry. Nothing without
+// the override or the setting.
+std::optional<std::string> localPlatformSiteDomain();
 
 }  // namespace network_environment
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #include "platform/foundation/Calendar.h"
 
+#include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 
 #include <cmath>
@@ -255,6 +256,51 @@ bool Calendar::isDateInYesterday(Date date, Date now) const {
 bool Calendar::isDateInTomorrow(Date date, Date now) const {
     const auto tomorrow = dateByAdding(CalendarComponent::day, 1, startOfDay(now));
     return tomorrow && isDateInSameDay(date, *tomorrow);
+}
+
+namespace {
+
+enum class SymbolKind { months, weekdays };
+
+std::vector<std::string> symbols(const std::optional<Locale>& locale, SymbolKind kind,
+                                 icu::DateFormatSymbols::DtContextType context,
+                                 icu::DateFormatSymbols::DtWidthType width) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols table(icu_support::toIcu(locale.value_or(Locale::current())), "gregorian", status);
+    if (U_FAILURE(status)) return {};
+    int32_t count = 0;
+    const icu::UnicodeString* names =
+        kind == SymbolKind::months ? table.getMonths(count, context, width) : table.getWeekdays(count, context, width);
+    std::vector<std::string> out;
+    // ICU's weekday list keeps an empty slot 0, so that Sunday is 1 as in its calendar fields.
+    for (int32_t i = kind == SymbolKind::weekdays ? 1 : 0; i < count; ++i) out.push_back(icu_support::toUTF8(names[i]));
+    return out;
+}
+
+constexpr auto kFormat = icu::DateFormatSymbols::FORMAT;
+constexpr auto kStandalone = icu::DateFormatSymbols::STANDALONE;
+constexpr auto kWide = icu::DateFormatSymbols::WIDE;
+constexpr auto kShort = icu::DateFormatSymbols::ABBREVIATED;
+
+}  // namespace
+
+std::vector<std::string> Calendar::monthSymbols() const { return symbols(locale_, SymbolKind::months, kFormat, kWide); }
+std::vector<std::string> Calendar::shortMonthSymbols() const { return symbols(locale_, SymbolKind::months, kFormat, kShort); }
+std::vector<std::string> Calendar::standaloneMonthSymbols() const {
+    return symbols(locale_, SymbolKind::months, kStandalone, kWide);
+}
+std::vector<std::string> Calendar::shortStandaloneMonthSymbols() const {
+    return symbols(locale_, SymbolKind::months, kStandalone, kShort);
+}
+std::vector<std::string> Calendar::weekdaySymbols() const { return symbols(locale_, SymbolKind::weekdays, kFormat, kWide); }
+std::vector<std::string> Calendar::shortWeekdaySymbols() const {
+    return symbols(locale_, SymbolKind::weekdays, kFormat, kShort);
+}
+std::vector<std::string> Calendar::standaloneWeekdaySymbols() const {
+    return symbols(locale_, SymbolKind::weekdays, kStandalone, kWide);
+}
+std::vector<std::string> Calendar::shortStandaloneWeekdaySymbols() const {
+    return symbols(locale_, SymbolKind::weekdays, kStandalone, kShort);
 }
 
 }  // namespace foundation

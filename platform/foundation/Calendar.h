@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateComponents.h"
@@ -53,6 +55,19 @@ public:
     std::optional<DateInterval> dateInterval(CalendarComponent component, Date date) const;
     // Days in the month that holds the date.
     int numberOfDaysInMonth(Date date) const;
+
+    // Names of months (January first) and weekdays (Sunday first) in the calendar's locale, or
+    // the current locale when it has none. Stand-alone forms are the ones a name takes on its
+    // own (a picker's row, a card's month), which some languages inflect apart from the form
+    // inside a date ("января" against "январь").
+    std::vector<std::string> monthSymbols() const;
+    std::vector<std::string> shortMonthSymbols() const;
+    std::vector<std::string> standaloneMonthSymbols() const;
+    std::vector<std::string> shortStandaloneMonthSymbols() const;
+    std::vector<std::string> weekdaySymbols() const;
+    std::vector<std::string> shortWeekdaySymbols() const;
+    std::vector<std::string> standaloneWeekdaySymbols() const;
+    std::vector<std::string> shortStandaloneWeekdaySymbols() const;
 
     bool isDateInSameDay(Date a, Date b) const;
     bool isDateInToday(Date date, Date now = Date::now()) const;

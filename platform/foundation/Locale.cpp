@@ -1,8 +1,12 @@
 #include "platform/foundation/Locale.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <cstdlib>
 #include <mutex>
+
+#include <unicode/region.h>
 
 #include "platform/foundation/IcuSupport.h"
 
@@ -92,6 +96,12 @@ std::vector<std::string> Locale::isoLanguageCodes() {
     return out;
 }
 
+std::vector<std::string> Locale::isoRegionCodes() {
+    std::vector<std::string> out;
+    for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) out.emplace_back(*code);
+    return out;
+}
+
 std::optional<std::string> Locale::languageCode() const {
     const std::string language = icu_support::toIcu(*this).getLanguage();
     if (language.empty()) return std::nullopt;
@@ -115,6 +125,63 @@ std::optional<std::string> Locale::localizedStringForLanguageCode(std::string_vi
     // ICU echoes the code back when it has no name for it.
     if (text.empty() || text == language.getLanguage()) return std::nullopt;
     return text;
+}
+
+namespace {
+
+// The code as ICU spells a region: letters in upper case, digits as they are; nullopt for
+// anything that cannot be a region code (which ICU would read as some other subtag of a locale).
+std::optional<std::string> regionSubtag(std::string_view code) {
+    const bool letters = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+                             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                         });
+    const bool digits = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!letters && !digits) return std::nullopt;
+    std::string out(code);
+    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Locale::localizedStringForRegionCode(std::string_view code) const {
+    const auto subtag = regionSubtag(code);
+    if (!subtag) return std::nullopt;
+    const icu::Locale region("und", subtag->c_str());
+    icu::UnicodeString name;
+    region.getDisplayCountry(icu_support::toIcu(*this), name);
+    const std::string text = icu_support::toUTF8(name);
+    // ICU echoes the code back when it has no name for it.
+    if (text.empty() || text == *subtag) return std::nullopt;
+    return text;
+}
+
+std::vector<Region> Region::isoRegions() {
+    std::vector<Region> out;
+    for (auto type : {URGN_WORLD, URGN_CONTINENT, URGN_SUBCONTINENT, URGN_TERRITORY}) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::StringEnumeration> regions(icu::Region::getAvailable(type, status));
+        if (U_FAILURE(status) || !regions) continue;
+        while (const char* id = regions->next(nullptr, status)) {
+            if (U_FAILURE(status)) break;
+            out.push_back({id});
+        }
+    }
+    return out;
+}
+
+std::vector<Region> Region::subRegions() const {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Region* region = icu::Region::getInstance(identifier.c_str(), status);
+    if (U_FAILURE(status) || !region) return {};
+    std::unique_ptr<icu::StringEnumeration> contained(region->getContainedRegions(status));
+    std::vector<Region> out;
+    if (U_FAILURE(status) || !contained) return out;
+    while (const char* id = contained->next(nullptr, status)) {
+        if (U_FAILURE(status)) break;
+        out.push_back({id});
+    }
+    return out;
 }
 
 }  // namespace foundation

@@ -26,6 +26,8 @@ public:
 
     // Two-letter ISO 639 codes known to ICU, in its order.
     static std::vector<std::string> isoLanguageCodes();
+    // Two-letter ISO 3166 region codes in use ("AD", "AE", ... "ZW"), in ICU's order.
+    static std::vector<std::string> isoRegionCodes();
 
     const std::string& identifier() const { return identifier_; }
     std::optional<std::string> languageCode() const;
@@ -33,11 +35,27 @@ public:
     // The name of a language in this locale's language ("fr" in an English locale is "French");
     // nullopt when there is no name for the code.
     std::optional<std::string> localizedStringForLanguageCode(std::string_view code) const;
+    // The name of a region in this locale's language ("fr" or "FR" in a French locale is
+    // "France", "419" is "Amérique latine"); nullopt when there is no name for the code.
+    std::optional<std::string> localizedStringForRegionCode(std::string_view code) const;
 
     bool operator==(const Locale&) const = default;
 
 private:
     std::string identifier_;
+};
+
+// A region of the ISO lists: a country or territory by its two-letter code, or a grouping of
+// them (the world, a continent, a sub-continent) by its three-digit UN M49 code.
+struct Region {
+    std::string identifier;
+
+    // Every such region: the countries and territories and the groupings that hold them.
+    static std::vector<Region> isoRegions();
+    // The regions directly inside this one; none for a country or territory.
+    std::vector<Region> subRegions() const;
+
+    bool operator==(const Region&) const = default;
 };
 
 }  // namespace foundation

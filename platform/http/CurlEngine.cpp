@@ -12,7 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/http/DefaultHeaders.h"
 #include "platform/http/Session.h"
+
+namespace http {
+
+std::string decodedContentCodings() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    std::string codings;
+    if (info && (info->features & CURL_VERSION_LIBZ)) codings = "gzip, deflate";
+    if (info && (info->features & CURL_VERSION_BROTLI)) codings += codings.empty() ? "br" : ", br";
+    return codings;
+}
+
+}  // namespace http
 
 namespace http::detail {
 
@@ -65,6 +78,11 @@ void appendHeader(curl_slist*& list, std::string& line, std::string_view name, s
         line += value;
     }
     list = curl_slist_append(list, line.c_str());
+}
+
+const std::string& advertisedCodings() {
+    static const std::string codings = http::decodedContentCodings();
+    return codings;
 }
 
 }  // namespace
@@ -177,9 +195,14 @@ struct CurlEngine::Transfer {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        // Decodes whatever content coding libcurl supports; only a request's own Accept-Encoding
-        // header advertises any.
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // Decodes whatever content coding libcurl supports. A request that names its own codings
+        // (its own header or a session default) is sent with them; any other advertises what is
+        // decoded, as the platform's session does, so that servers compress their answers.
+        const bool ownCodings =
+            request.headers.contains("Accept-Encoding") || extraHeaders.contains("Accept-Encoding");
+        const std::string& advertised = advertisedCodings();
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING,
+                         ownCodings ? "" : advertised.empty() ? nullptr : advertised.c_str());
         const long timeoutMs = static_cast<long>(std::max(1.0, request.timeoutInterval * 1000.0));
         idleLimit = std::chrono::milliseconds(timeoutMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
@@ -215,7 +238,7 @@ struct CurlEngine::Transfer {
         for (const auto& [name, value] : extraHeaders) appendHeader(headers, line, name, value);
         // Only the request's own headers go out: "Name:" takes back what libcurl would add.
         headers = curl_slist_append(headers, "Expect:");
-        for (const char* added : {"Content-Type:", "Accept:", "Accept-Encoding:"}) {
+        for (const char* added : {"Content-Type:", "Accept:"}) {
             const std::string_view name(added, std::strlen(added) - 1);
             if (!request.headers.contains(name) && !extraHeaders.contains(name)) {
                 headers = curl_slist_append(headers, added);

@@ -4,6 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/ui/UITextField.h"
+#include "platform/views/Localizer.h"
+
 namespace lumaform {
 
 AlertBannerViewModel::AlertBannerViewModel(const AlertBannerViewModel&) = default;
@@ -274,14 +277,46 @@ Node SecureTextFieldContainer(std::string placeholder, views::Binding<std::strin
     return Node(FieldContainer{std::move(placeholder), std::move(text), std::move(options), true});
 }
 
+namespace {
+// Keeps the binding of the latest render, for the field's edits.
+struct PickerFieldCoordinator {
+    views::Binding<std::string> text;
+};
+}  // namespace
+
 Node PickerTextFieldContainer(std::string placeholder, views::Binding<std::string> text, bool hasError,
-                              std::function<void(TextFieldConfiguration&)> configuration) {
-    TextFieldConfiguration c;
-    if (configuration) configuration(c);
-    return views::TextField(std::move(placeholder), std::move(text))
-        .font(font(Typography::body, FontWeight(2)))
-        .recordModifier("textFieldConfiguration", {{"configuration", describe(c)}})
-        .apply(TextFieldBorderViewModifier(false, hasError))
+                              std::function<void(ui::UITextField&)> configuration) {
+    auto field = views::ViewRepresentable<ui::UITextField, PickerFieldCoordinator>(
+        "PickerTextField", [text] { return std::make_shared<PickerFieldCoordinator>(PickerFieldCoordinator{text}); },
+        [placeholder, configuration](const std::shared_ptr<PickerFieldCoordinator>& coordinator) {
+            auto made = std::make_shared<ui::UITextField>();
+            made->placeholder = views::localized(placeholder);
+            made->typingAttributes = uiTextAttributes(Typography::body, FontWeight(2));
+            made->textColor = uiColor(7);
+            std::weak_ptr<PickerFieldCoordinator> weak = coordinator;
+            made->addAction(
+                [weak](ui::UIControl& control) {
+                    auto owner = weak.lock();
+                    if (!owner) return;
+                    const auto& typed = static_cast<ui::UITextField&>(control).text;
+                    if (owner->text.get() != typed) owner->text.set(typed);
+                },
+                ui::UIControlEvents::editingChanged);
+            if (configuration) configuration(*made);
+            return made;
+        },
+        [text](ui::UITextField& shown, PickerFieldCoordinator& coordinator) {
+            coordinator.text = text;
+            shown.text = text.get();
+        });
+    // The border is drawn by the platform field itself (no overlay around it), so that an
+    // identifier given to the container names the field.
+    return field.font(font(Typography::body, FontWeight(2)))
+        .padding(12)
+        .cornerRadius(LumaformConstant::cornerRadius)
+        .recordModifier("TextFieldBorderViewModifier",
+                        {{"isEditing", "false"}, {"hasError", hasError ? "true" : "false"},
+                         {"color", designColor(hasError ? 13 : 7).name}})
         .recordModifier("PickerTextFieldContainer", {{"hasError", hasError ? "true" : "false"}});
 }
 

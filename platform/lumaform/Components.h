@@ -10,6 +10,10 @@
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/State.h"
 
+namespace ui {
+class UITextField;
+}
+
 namespace lumaform {
 
 // ---- Alert banners
@@ -130,8 +134,13 @@ struct TextFieldOptions {
 // once, and goes as soon as the text is valid.
 views::Node TextFieldContainer(std::string placeholder, views::Binding<std::string> text, TextFieldOptions options = {});
 views::Node SecureTextFieldContainer(std::string placeholder, views::Binding<std::string> text, TextFieldOptions options = {});
-// A field whose value comes from a picker; it shows the error border while hasError is true.
+// A field whose value comes from a picker: a platform text field that shows the bound text and
+// the placeholder (a localization key, or the text itself), with the error border while
+// hasError is true. The configuration runs once, when the field is made, on the platform field:
+// it gives the field its input view (the picker that replaces the keyboard), its accessory view
+// (the picker's toolbar) and its tint (clear hides the caret). Without an input view the field
+// takes typing, which goes to the binding.
 views::Node PickerTextFieldContainer(std::string placeholder, views::Binding<std::string> text, bool hasError,
-                                     std::function<void(TextFieldConfiguration&)> configuration = nullptr);
+                                     std::function<void(ui::UITextField&)> configuration = nullptr);
 
 }  // namespace lumaform

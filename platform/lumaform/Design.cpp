@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/ui/UIFontMetrics.h"
 #include "platform/views/Primitives.h"
 
 namespace lumaform {
@@ -96,7 +97,10 @@ std::function<views::Node(const views::Node&)> typography(Typography style, Font
     return [style, weight](const views::Node& node) { return node.font(font(style, weight)); };
 }
 
-views::Font scaledFont(FontWeight weight, double size) { return {"scaled", weight.rawValue, size}; }
+views::Font scaledFont(FontWeight weight, double size) {
+    // Grows and shrinks with the user's text size, as the body style does.
+    return {"scaled", weight.rawValue, ui::UIFontMetrics::defaultMetrics().scaledValue(size)};
+}
 
 std::string textAttributes(Typography style, FontWeight weight) { return font(style, weight).description(); }
 

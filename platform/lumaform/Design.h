@@ -65,7 +65,8 @@ inline ui::UIColor uiColor(int number) { return uiColor(LumaformColor(number)); 
 views::Font font(Typography style, FontWeight weight);
 // `Text.typography(_:weight:)` as a modifier: `.apply(typography(Typography::body, FontWeight(2)))`.
 std::function<views::Node(const views::Node&)> typography(Typography style, FontWeight weight);
-// `UIFont.scaledFont(weight:size:)`.
+// `UIFont.scaledFont(weight:size:)`: the size scaled to the application's preferred content size
+// category (UIFontMetrics).
 views::Font scaledFont(FontWeight weight, double size);
 // Text attributes for platform text (font and colour names), as the navigation bar uses them.
 std::string textAttributes(Typography style, FontWeight weight);

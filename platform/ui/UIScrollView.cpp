@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UIApplication.h"
 
 namespace ui {
@@ -30,14 +31,12 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 }
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
-    double width = size.width > 0 ? size.width : frame.width();
-    double usable = std::max(8.0, width - textContainerInset.left - textContainerInset.right - 2 * lineFragmentPadding);
-    size_t characters = 0;
-    for (unsigned char c : text()) {
-        if ((c & 0xC0) != 0x80) ++characters;
-    }
-    double lines = std::max(1.0, std::ceil(static_cast<double>(characters) * 8 / usable));
-    return {width, lines * 20 + textContainerInset.top + textContainerInset.bottom};
+    // Not laid out yet: the width the view would take on a phone's screen.
+    double width = size.width > 0 ? size.width : frame.width() > 0 ? frame.width() : kDefaultScreenSize.width;
+    const double usable = std::max(kGlyphWidth, width - textContainerInset.left - textContainerInset.right -
+                                                    2 * lineFragmentPadding);
+    const double lines = static_cast<double>(wrappedLineCount(text(), usable));
+    return {width, lines * kTextLineHeight + textContainerInset.top + textContainerInset.bottom};
 }
 
 bool UITextView::userTapLink(size_t index, UITextItemInteraction interaction) {

@@ -1,5 +1,7 @@
 #include "platform/ui/UITextField.h"
 
+#include <vector>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 
@@ -18,19 +20,42 @@ void postAbout(const std::string& name, std::shared_ptr<UIView> field) {
 void UITextField::post(const std::string& name) { postAbout(name, weak_from_this().lock()); }
 
 void UITextField::didBecomeFirstResponder() {
+    auto keep = weak_from_this().lock();
     sendActions(UIControlEvents::editingDidBegin);
     if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
     post(UITextFieldTextDidBeginEditingNotification);
+    // Then the keyboard's area comes up with what replaces the keyboard.
+    if ((inputView || inputAccessoryView) && isFirstResponder()) {
+        inputArea_ = std::make_shared<UIView>();
+        inputArea_->frame = {{0, kDefaultScreenSize.height - 260}, {kDefaultScreenSize.width, 260}};
+        if (inputAccessoryView) inputArea_->addSubview(inputAccessoryView);
+        if (inputView) inputArea_->addSubview(inputView);
+    }
 }
 
 void UITextField::didResignFirstResponder() {
+    auto keep = weak_from_this().lock();
     sendActions(UIControlEvents::editingDidEnd);
     if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
     post(UITextFieldTextDidEndEditingNotification);
+    if (auto area = std::move(inputArea_)) {
+        for (auto& view : std::vector<std::shared_ptr<UIView>>(area->subviews())) view->removeFromSuperview();
+    }
+}
+
+bool UITextField::showsLeftView() const {
+    if (!leftView) return false;
+    switch (leftViewMode) {
+        case ViewMode::never: return false;
+        case ViewMode::always: return true;
+        case ViewMode::whileEditing: return isFirstResponder();
+        case ViewMode::unlessEditing: return !isFirstResponder();
+    }
+    return false;
 }
 
 bool UITextField::userType(const std::string& typed) {
-    if (!isEnabled || !isUserInteractionEnabled) return false;
+    if (!isEnabled || !isUserInteractionEnabled || inputView) return false;
     if (!isFirstResponder()) {
         if (auto d = delegate.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
         if (!becomeFirstResponder()) return false;
@@ -69,7 +94,13 @@ bool UITextField::userReturn() {
     return true;
 }
 
-UISearchBar::UISearchBar() : field_(std::make_shared<UITextField>()) {}
+UISearchBar::UISearchBar() : field_(std::make_shared<UITextField>()) {
+    auto magnifier = std::make_shared<UIImageView>();
+    magnifier->imageName = "magnifyingglass";
+    magnifier->frame = {{0, 0}, {20, 20}};
+    field_->leftView = magnifier;
+    field_->leftViewMode = UITextField::ViewMode::always;
+}
 
 std::shared_ptr<UISearchBar> UISearchBar::make() {
     auto bar = std::make_shared<UISearchBar>();

@@ -42,9 +42,20 @@ public:
     int autocorrectionType = 0;
     int autocapitalizationType = 2;
     std::string textContentType;
-    // Shown in place of the keyboard (a picker) and above it (a toolbar) while editing.
+    // Shown in place of the keyboard (a picker) and above it (a toolbar) while editing: they
+    // are placed in the keyboard's area when editing begins (a view told so through
+    // didMoveToSuperview) and taken out when it ends. A field with an input view takes no
+    // typing: the view replaces the keyboard.
     std::shared_ptr<UIView> inputView;
     std::shared_ptr<UIView> inputAccessoryView;
+    // Where the keyboard's views sit while this field edits; null otherwise.
+    std::shared_ptr<UIView> inputArea() const { return inputArea_; }
+    // A view inside the field before its text (a search field's magnifier); it takes the
+    // field's tint unless it has its own.
+    enum class ViewMode { never, whileEditing, unlessEditing, always };
+    std::shared_ptr<UIView> leftView;
+    ViewMode leftViewMode = ViewMode::never;
+    bool showsLeftView() const;
     std::weak_ptr<UITextFieldDelegate> delegate;
 
     bool isEditing() const { return isFirstResponder(); }
@@ -64,6 +75,7 @@ protected:
 
 private:
     void post(const std::string& name);
+    std::shared_ptr<UIView> inputArea_;
 };
 
 // The field a text-field notification is about. Every poster of those notifications passes the

@@ -5,6 +5,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -191,6 +192,13 @@ UIEdgeInsets UIView::safeAreaInsets() const {
 
 UIEdgeInsets UIView::layoutMargins() const {
     return insetsLayoutMarginsFromSafeArea ? directionalLayoutMargins + safeAreaInsets() : directionalLayoutMargins;
+}
+
+CGSize UILabel::sizeThatFits(CGSize size) const {
+    if (numberOfLines == 1 || !(size.width > 0)) return intrinsicContentSize();
+    CGSize fitted = textSize(displayedText(), size.width);
+    if (numberOfLines > 0) fitted.height = std::min(fitted.height, numberOfLines * kTextLineHeight);
+    return fitted;
 }
 
 CGSize UILabel::intrinsicContentSize() const {

@@ -230,7 +230,8 @@ private:
 };
 
 // A label: shown by the screen text with its text. Sizes itself from its text (8 points a
-// character, 20 a line): enough for layouts that read a label's width.
+// character, 20 a line): one line as its own size; asked to fit a width, a label of more than
+// one line wraps its text there (up to numberOfLines lines; 0 is no limit).
 class UILabel : public UIView {
 public:
     UILabel() { isUserInteractionEnabled = false; }
@@ -245,7 +246,7 @@ public:
 
     std::string displayedText() const { return attributedText ? attributedText->string : text; }
     CGSize intrinsicContentSize() const override;
-    CGSize sizeThatFits(CGSize) const override { return intrinsicContentSize(); }
+    CGSize sizeThatFits(CGSize size) const override;
 };
 
 // An image view: records the image (or the image name) it shows.

@@ -110,7 +110,7 @@ namespace {
 const std::set<std::string> builtInCommands = {
     "quit", "exit", "tap", "long-press", "type", "clear", "submit", "toggle", "pick", "swipe", "swipe-back",
     "drag", "back", "dismiss", "alert", "scroll", "refresh", "open", "wait", "done", "share", "mail",
-    "document", "dump", "screen"};
+    "document", "dump", "screen", "background", "foreground"};
 std::mutex commandsMutex;
 std::map<std::string, CommandInterpreter::CommandHandler>& addedCommands() {
     static std::map<std::string, CommandInterpreter::CommandHandler> commands;
@@ -237,6 +237,10 @@ bool CommandInterpreter::execute(const std::string& line) {
     } else if (command == "document") {
         need(words, 2, "document <path>");
         driver_.pickDocuments({foundation::URL::fileURLWithPath(pickedFilePath(rest(words, 1)))});
+    } else if (command == "background") {
+        driver_.sendToBackground();
+    } else if (command == "foreground") {
+        driver_.bringToForeground();
     } else if (command == "dump") {
         out_ << driver_.dump();
         return true;

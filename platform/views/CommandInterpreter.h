@@ -6,7 +6,8 @@
 //   hold 3 (a finger stays on a button)      release 3 (lifted: the button acts)
 //   back      swipe-back      dismiss      alert OK      scroll down [target]      refresh
 //   open <url>      wait 2      done (closes a browser, share sheet or picker)      mail sent|cancelled
-//   document <path>      screen      dump      quit
+//   document <path>      background      foreground (the system sends the app away and back)
+//   screen      dump      quit
 //   and the commands other layers add (addCommand).
 //
 // The screen is printed after each command. In script mode the first command that fails (for

@@ -200,8 +200,10 @@ void collectBar(const std::shared_ptr<ui::UINavigationController>& nav, Layer& l
     };
     addItems(item.leftBarButtonItems);
     addToolbar(ToolbarPlacement::leading);
+    addToolbar(ToolbarPlacement::cancellationAction);
     addToolbar(ToolbarPlacement::principal);
     addToolbar(ToolbarPlacement::trailing);
+    addToolbar(ToolbarPlacement::confirmationAction);
     addItems(item.rightBarButtonItems);
     if (!item.title.empty()) layer.title = item.title;
     else if (!top->title.empty()) layer.title = top->title;
@@ -737,6 +739,25 @@ void Driver::submit(const Element& e) {
     settle();
 }
 
+void Driver::sendToBackground() {
+    auto& application = ui::UIApplication::shared();
+    if (application.applicationState() == ui::UIApplicationState::background) {
+        throw DriverError("The app is already in the background");
+    }
+    application.enterBackground();
+    settle();
+}
+
+void Driver::bringToForeground() {
+    auto& application = ui::UIApplication::shared();
+    if (application.applicationState() == ui::UIApplicationState::active) {
+        throw DriverError("The app is already in the foreground");
+    }
+    application.enterForeground();
+    application.becomeActive();
+    settle();
+}
+
 void Driver::endEditing() {
     ui::UIApplication::shared().resignFirstResponder();
     settle();
@@ -852,6 +873,30 @@ void Driver::pullToRefresh() {
     settle();
 }
 
+namespace {
+// A scroll of the node ends editing when the node or one above it asks so; the nearest ask wins.
+void endEditingIfScrollDismisses(const std::shared_ptr<Host>& host, const std::string& identity) {
+    bool found = false, dismisses = false;
+    std::function<void(const Node&, bool)> visit = [&](const Node& n, bool inherited) {
+        if (found) return;
+        bool here = inherited;
+        // The first record is the innermost application, the one the view itself sees.
+        if (auto asks = n.modifiersNamed("scrollDismissesKeyboard"); !asks.empty()) {
+            const auto mode = asks.front()->arg("mode");
+            here = mode == "immediately" || mode == "interactively";
+        }
+        if (n.data().identity == identity) {
+            found = true;
+            dismisses = here;
+            return;
+        }
+        for (const auto& child : n.children()) visit(child, here);
+    };
+    visit(host->tree(), false);
+    if (dismisses) ui::UIApplication::shared().resignFirstResponder();
+}
+}  // namespace
+
 void Driver::scroll(const std::string& direction, const std::optional<Element>& within) {
     auto dir = lower(direction);
     if (dir != "down" && dir != "up") throw DriverError("Scroll up or down");
@@ -885,6 +930,7 @@ void Driver::scroll(const std::string& direction, const std::optional<Element>& 
             long rows = static_cast<long>(host->lazyWindowRows);
             for (const auto& lazy : lazies) {
                 if (host->scrollLazy(lazy.data().identity, down ? rows : -rows)) {
+                    endEditingIfScrollDismisses(host, lazy.data().identity);
                     settle();
                     return;
                 }
@@ -894,6 +940,7 @@ void Driver::scroll(const std::string& direction, const std::optional<Element>& 
         if (scrolling) {
             auto& offset = host->scrollOffsets[scrolling->data().identity];
             offset.y = std::max(0.0, offset.y + (down ? host->screenSize.height / 2 : -host->screenSize.height / 2));
+            endEditingIfScrollDismisses(host, scrolling->data().identity);
             host->setNeedsRender();
             settle();
             return;

@@ -129,6 +129,12 @@ public:
     // Window gestures (for example a two-finger long press).
     void performWindowGesture(ui::UIGestureRecognizer::Kind kind, int touches);
 
+    // ---- The app's life, as the system drives it: to the background (the scene resigns active,
+    // then leaves the foreground) and back (it enters the foreground, then becomes active).
+    // Each throws DriverError when the app is already there.
+    void sendToBackground();
+    void bringToForeground();
+
     // ---- Time
     void advance(double seconds);
     // Runs the main queue until nothing is due and every host has rendered.

@@ -62,6 +62,15 @@ std::string segment(const Node& child, size_t index) {
     return std::to_string(index) + ":" + d.kind;
 }
 
+// The width the layout gives the screen's content: the hosting view's, else the screen's.
+double layoutWidth(const Host& host) {
+    auto* controller = host.controller();
+    if (controller && controller->isViewLoaded() && controller->view()->frame.width() > 0) {
+        return controller->view()->frame.width();
+    }
+    return host.screenSize.width;
+}
+
 template <class F>
 void walk(const Node& node, const F& f) {
     f(node);
@@ -308,6 +317,12 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
     } else if (d->makeController) {
         auto it = controllers_.find(path);
         auto controller = it != controllers_.end() ? it->second : d->makeController();
+        // A UIKit view just made is as wide as the layout makes every row before its first
+        // update, so that what it measures there (a text's height) is measured at that width.
+        if (controller && it == controllers_.end() && controller->className() == "ViewRepresentable" &&
+            controller->view()->frame.width() <= 0) {
+            controller->view()->frame.size.width = std::max(0.0, layoutWidth(*this) - 32);
+        }
         if (controller && d->updateController) d->updateController(*controller);
         nextControllers_[path] = controller;
     } else {
@@ -470,6 +485,7 @@ void Host::afterRender() {
     // What the settling steps read (presentation flags, focus, links) is read by this host too.
     RenderingScope scope(this);
     updateNavigationViews();
+    updateRepresentedViews();
     updateObserved();
     applyNavigation();
     updateReceivers();
@@ -652,8 +668,8 @@ void Host::endEditing(const std::string& identity) {
 bool Host::isFocused(const std::string& identity) const { return focused_ == identity; }
 
 namespace {
-// The height a node takes in a top-to-bottom layout from y; records the frame of `target`.
-double estimateLayout(const Node& node, double y, double width, const std::string& target, std::optional<CGRect>& found) {
+// The height a node takes in a top-to-bottom layout from y; tells the frame of every node.
+double estimateLayout(const Node& node, double y, double width, const std::function<void(const NodeData&, CGRect)>& place) {
     const auto& d = node.data();
     if (d.hidden) return 0;
     double padTop = 0, padBottom = 0;
@@ -677,7 +693,7 @@ double estimateLayout(const Node& node, double y, double width, const std::strin
     double content = 0;
     static const std::vector<std::string> across = {"HStack", "ZStack", "LazyHStack"};
     if (std::find(across.begin(), across.end(), d.kind) != across.end()) {
-        for (auto& c : d.children) content = std::max(content, estimateLayout(c, top, width, target, found));
+        for (auto& c : d.children) content = std::max(content, estimateLayout(c, top, width, place));
     } else if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
         content = 20;
     } else if (d.field) {
@@ -692,26 +708,49 @@ double estimateLayout(const Node& node, double y, double width, const std::strin
         for (auto& c : d.children) {
             if (!first) content += spacing;
             first = false;
-            content += estimateLayout(c, top + content, width, target, found);
+            content += estimateLayout(c, top + content, width, place);
         }
         if (d.kind == "Button" || d.kind == "Toggle" || d.kind == "Picker") content = std::max(content, 44.0);
     }
     if (fixedHeight) content = *fixedHeight;
-    if (!found && d.identity == target) found = CGRect{{16, top}, {std::max(0.0, width - 32), content}};
+    place(d, CGRect{{16, top}, {std::max(0.0, width - 32), content}});
     return padTop + content + padBottom;
 }
 }  // namespace
 
+void Host::estimateLayout(const std::function<void(const NodeData&, CGRect)>& place) {
+    double top = safeAreaInsets.top;
+    if (controller_ && controller_->isViewLoaded()) top = controller_->view()->safeAreaInsets().top;
+    views::estimateLayout(tree(), top, layoutWidth(*this), place);
+}
+
 std::optional<CGRect> Host::estimatedFrame(const std::string& identity) {
     std::optional<CGRect> found;
-    double top = safeAreaInsets.top;
-    double width = screenSize.width;
-    if (controller_ && controller_->isViewLoaded()) {
-        top = controller_->view()->safeAreaInsets().top;
-        if (controller_->view()->frame.width() > 0) width = controller_->view()->frame.width();
-    }
-    estimateLayout(tree(), top, width, identity, found);
+    estimateLayout([&](const NodeData& d, CGRect frame) {
+        if (!found && d.identity == identity) found = frame;
+    });
     return found;
+}
+
+void Host::updateRepresentedViews() {
+    // A UIKit view inside the screen takes the place the layout gives its node (a text view
+    // measures itself at that width) and the identifier given to the node.
+    std::map<std::string, CGRect> frames;
+    bool any = false;
+    walk(tree_, [&](const Node& n) { any = any || n.data().kind == "Representable"; });
+    if (!any) return;
+    estimateLayout([&](const NodeData& d, CGRect frame) {
+        if (d.kind == "Representable") frames.emplace(d.identity, frame);
+    });
+    walk(tree_, [&](const Node& n) {
+        const auto& d = n.data();
+        if (d.kind != "Representable") return;
+        auto it = controllers_.find(d.identity);
+        if (it == controllers_.end() || !it->second || it->second->className() != "ViewRepresentable") return;
+        auto view = it->second->view();
+        if (!d.identifier.empty()) view->accessibilityIdentifier = d.identifier;
+        if (auto frame = frames.find(d.identity); frame != frames.end()) view->frame = frame->second;
+    });
 }
 
 void Host::postEditing(const std::string& identity, bool begins) {

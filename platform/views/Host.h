@@ -3,6 +3,7 @@
 // identity), materialises a window of rows in lazy stacks, fires appear and disappear by
 // identity, subscribes to the observed objects a body read and renders again on the main
 // queue after they change, and carries out presentations, focus and navigation links.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,8 @@ private:
     void updateOnChange();
     void updatePreferences();
     void updateNavigationViews();
+    void updateRepresentedViews();
+    void estimateLayout(const std::function<void(const NodeData&, CGRect)>& place);
     Node resolveNavigationView(const std::shared_ptr<NodeData>& d, const std::string& path, const EnvironmentValues& env);
     void applyNavigation();
     void present(const std::string& key, const PresentationSpec& desc, const EnvironmentValues& env);

@@ -81,6 +81,84 @@ NodeModifier contentShape(const Node& shape) {
 }
 
 namespace {
+std::string describe(ScrollDismissesKeyboardMode mode) {
+    switch (mode) {
+        case ScrollDismissesKeyboardMode::automatic: return "automatic";
+        case ScrollDismissesKeyboardMode::immediately: return "immediately";
+        case ScrollDismissesKeyboardMode::interactively: return "interactively";
+        case ScrollDismissesKeyboardMode::never: return "never";
+    }
+    return "automatic";
+}
+std::string describe(ListStyle style) {
+    switch (style) {
+        case ListStyle::automatic: return "automatic";
+        case ListStyle::plain: return "plain";
+        case ListStyle::grouped: return "grouped";
+        case ListStyle::insetGrouped: return "insetGrouped";
+        case ListStyle::sidebar: return "sidebar";
+    }
+    return "automatic";
+}
+std::string describe(NavigationViewStyle style) {
+    switch (style) {
+        case NavigationViewStyle::automatic: return "automatic";
+        case NavigationViewStyle::stack: return "stack";
+        case NavigationViewStyle::columns: return "columns";
+    }
+    return "automatic";
+}
+}  // namespace
+
+NodeModifier scrollDismissesKeyboard(ScrollDismissesKeyboardMode mode) {
+    return [mode](const Node& n) {
+        return n.recordModifier("scrollDismissesKeyboard", {{"mode", describe(mode)}})
+            .environmentValue<ScrollDismissesKeyboardKey>(mode);
+    };
+}
+
+NodeModifier unredacted() {
+    return [](const Node& n) {
+        return n.recordModifier("unredacted").environment([](EnvironmentValues& env) { env.redactionReasons = {}; });
+    };
+}
+
+NodeModifier labelsHidden() {
+    return [](const Node& n) { return n.recordModifier("labelsHidden").environmentValue<LabelsHiddenKey>(true); };
+}
+
+NodeModifier accentColor(const Color& color) {
+    return [color](const Node& n) { return n.tint(color).recordModifier("accentColor", {{"color", color.name}}); };
+}
+
+NodeModifier listStyle(ListStyle style) {
+    return [style](const Node& n) {
+        return n.recordModifier("listStyle", {{"style", describe(style)}}).environmentValue<ListStyleKey>(style);
+    };
+}
+
+NodeModifier listRowInsets(std::optional<EdgeInsets> insets) {
+    return [insets](const Node& n) {
+        if (!insets) return n.recordModifier("listRowInsets", {{"insets", "default"}});
+        return n.recordModifier("listRowInsets", {{"top", formatNumber(insets->top)},
+                                                  {"leading", formatNumber(insets->leading)},
+                                                  {"bottom", formatNumber(insets->bottom)},
+                                                  {"trailing", formatNumber(insets->trailing)}});
+    };
+}
+
+NodeModifier defaultMinListRowHeight(double height) {
+    return [height](const Node& n) {
+        return n.recordModifier("defaultMinListRowHeight", {{"height", formatNumber(height)}})
+            .environmentValue<DefaultMinListRowHeightKey>(height);
+    };
+}
+
+NodeModifier navigationViewStyle(NavigationViewStyle style) {
+    return [style](const Node& n) { return n.recordModifier("navigationViewStyle", {{"style", describe(style)}}); };
+}
+
+namespace {
 // The menu's state lives in the modifier, kept with the content's identity.
 struct ContextMenuModifier {
     std::vector<Node> items;

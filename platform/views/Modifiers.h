@@ -6,6 +6,7 @@
 // const` and State members, applied with `.apply(modifier(MyModifier{...}))`: it is kept per
 // identity like a custom view, so its state survives re-renders.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,53 @@ NodeModifier gesture(DragGesture drag);
 NodeModifier simultaneousGesture(DragGesture drag);
 // The area that takes touches: the whole shape, gaps included.
 NodeModifier contentShape(const Node& shape);
+
+// ---- Keyboard, lists, navigation
+// Modifiers a person sees no difference for in the terminal are still recorded on the node, and
+// those that views below read are in their environment too (the keys below).
+
+// Whether scrolling the content ends editing. The driver's scroll ends it (the keyboard goes)
+// when the scrolled view is at or below a node with `immediately` or `interactively`.
+enum class ScrollDismissesKeyboardMode { automatic, immediately, interactively, never };
+NodeModifier scrollDismissesKeyboard(ScrollDismissesKeyboardMode mode);
+struct ScrollDismissesKeyboardKey {
+    using Value = ScrollDismissesKeyboardMode;
+    static Value defaultValue() { return Value::automatic; }
+};
+
+// Shows the content as it is inside a placeholder-redacted container (a title over shimmering
+// rows). Applied before `.redacted` on the same view, the redaction still wins.
+NodeModifier unredacted();
+
+// Controls below draw no label of their own (a bare switch); the label stays their
+// accessibility label, so the driver and the screen text still name them by it.
+NodeModifier labelsHidden();
+struct LabelsHiddenKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+
+// The tint of the controls below: the same as `.tint`, under its older name.
+NodeModifier accentColor(const Color& color);
+
+enum class ListStyle { automatic, plain, grouped, insetGrouped, sidebar };
+NodeModifier listStyle(ListStyle style);
+struct ListStyleKey {
+    using Value = ListStyle;
+    static Value defaultValue() { return Value::automatic; }
+};
+// A row's insets inside its list (on the row); none gives back the list's own insets.
+NodeModifier listRowInsets(std::optional<EdgeInsets> insets);
+// The least height of a list's rows, for the lists below.
+NodeModifier defaultMinListRowHeight(double height);
+struct DefaultMinListRowHeightKey {
+    using Value = double;
+    static Value defaultValue() { return 44; }
+};
+
+// How a navigation view lays out its screens: `stack` is one column on every device.
+enum class NavigationViewStyle { automatic, stack, columns };
+NodeModifier navigationViewStyle(NavigationViewStyle style);
 
 // ---- Menus
 

@@ -236,6 +236,13 @@ Node Node::hidden(bool isHidden) const {
 }
 Node Node::redacted(bool placeholder) const {
     Node n = record("redacted", {{"reason", placeholder ? "placeholder" : "none"}});
+    // Over a view that was made unredacted, the redaction reaches only what that view does not
+    // hold: it is handed down ahead of the unredaction instead of marking the view itself.
+    if (placeholder && modifier("unredacted")) {
+        auto& changes = n.data_->environment;
+        changes.insert(changes.begin(), [](EnvironmentValues& env) { env.redactionReasons.placeholder = true; });
+        return n;
+    }
     n.data_->redacted = placeholder;
     return n;
 }
@@ -376,7 +383,8 @@ Node Node::navigationBarItems(Node leading, Node trailing) const {
     return n;
 }
 Node Node::toolbar(ToolbarPlacement::Value placement, Node content) const {
-    static const char* names[] = {"leading", "trailing", "principal", "bottomBar", "keyboard"};
+    static const char* names[] = {"leading",  "trailing",           "principal",         "bottomBar",
+                                  "keyboard", "cancellationAction", "confirmationAction"};
     Node n = record("toolbar", {{"placement", names[placement]}});
     n.data_->toolbar.push_back({placement, std::move(content)});
     return n;

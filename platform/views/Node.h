@@ -116,7 +116,9 @@ struct AlertContent {
 };
 
 struct ToolbarPlacement {
-    enum Value { leading, trailing, principal, bottomBar, keyboard };
+    // On a phone the cancellation action sits at the bar's leading end and the confirmation
+    // action at its trailing end, each after the items placed there by position.
+    enum Value { leading, trailing, principal, bottomBar, keyboard, cancellationAction, confirmationAction };
 };
 
 class Node {

@@ -1,6 +1,7 @@
 #include "platform/views/UIKitElements.h"
 
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITabBar.h"
@@ -167,6 +168,7 @@ std::string uikitText(const Element& e) {
         return image->image ? image->image->description() : image->imageName;
     }
     if (!v.accessibilityLabel.empty()) return v.accessibilityLabel;
+    if (as<ui::UIPageControl>(e)) return "pages";
     if (as<ui::UIPickerView>(e)) return "picker";
     if (as<ui::UIProgressView>(e)) return "progress";
     return firstLabelText(v);
@@ -184,6 +186,7 @@ std::string uikitValue(const Element& e) {
     if (auto field = as<ui::UITextField>(e)) return field->text;
     if (auto bar = as<ui::UISearchBar>(e)) return bar->text();
     if (auto picker = as<ui::UIPickerView>(e)) return picker->selectedTitles();
+    if (auto pages = as<ui::UIPageControl>(e)) return pages->pageText();
     if (auto progress = as<ui::UIProgressView>(e)) return formatNumber(progress->progress());
     return "";
 }
@@ -226,6 +229,7 @@ std::string uikitLine(const Element& e) {
     }
     if (auto bar = as<ui::UISearchBar>(e)) return e.item ? "(Cancel)" : text + ": \"" + bar->text() + "\"";
     if (as<ui::UIPickerView>(e)) return text + ": <" + uikitValue(e) + ">";
+    if (auto pages = as<ui::UIPageControl>(e)) return "(" + pages->pageText() + ")";
     if (auto progress = as<ui::UIProgressView>(e)) return "(progress " + formatNumber(progress->progress() * 100) + "%)";
     if (as<ui::UIImageView>(e)) return "[image " + text + "]";
     if (as<ui::UIControl>(e)) return "(" + text + ")";
@@ -251,6 +255,11 @@ void uikitTap(const Element& e) {
     if (auto bar = as<ui::UISearchBar>(e)) {
         if (auto d = bar->delegate.lock(); d && !d->searchBarShouldBeginEditing(*bar)) return;
         bar->becomeFirstResponder();
+        return;
+    }
+    if (auto pages = as<ui::UIPageControl>(e)) {
+        // A tap on the dots' trailing half: the next page.
+        if (!pages->userStep(true)) throw DriverError("\"" + e.text() + "\" has no page after " + pages->pageText());
         return;
     }
     if (auto control = as<ui::UIControl>(e)) {
@@ -311,9 +320,33 @@ void uikitSubmit(const Element& e) {
 }
 
 void uikitPick(const Element& e, const std::string& option) {
+    auto keep = e.view;
+    // A field whose keyboard is a picker: it opens as a tap opens it, then the option is chosen there.
+    if (auto field = as<ui::UITextField>(e); field && !e.item) {
+        auto wheel = std::dynamic_pointer_cast<ui::UIPickerView>(field->inputView);
+        if (!wheel) throw DriverError("\"" + e.text() + "\" is not a picker");
+        if (!field->isFirstResponder()) uikitTap(e);
+        if (!field->isFirstResponder()) throw DriverError("\"" + e.text() + "\" does not open");
+        if (!wheel->userSelectTitle(option))
+            throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
+        return;
+    }
+    // The dots: a page by its number, one step at a time as a person taps.
+    if (auto pages = as<ui::UIPageControl>(e); pages && !e.item) {
+        int page = 0;
+        try {
+            page = std::stoi(option);
+        } catch (const std::exception&) {
+            throw DriverError("Pick a page by its number, not \"" + option + "\"");
+        }
+        if (page < 1 || page > pages->numberOfPages()) throw DriverError("There is no page " + option);
+        while (pages->currentPage() + 1 != page) {
+            if (!pages->userStep(pages->currentPage() + 1 < page)) throw DriverError("\"" + e.text() + "\" takes no touches");
+        }
+        return;
+    }
     auto picker = as<ui::UIPickerView>(e);
     if (!picker || e.item) throw DriverError("\"" + e.text() + "\" is not a picker");
-    auto keep = e.view;
     if (!picker->userSelectTitle(option))
         throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
 }

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/http/Session.h"
 #include "platform/webkit/HTMLDocument.h"
@@ -23,6 +25,13 @@ std::string lowerScheme(const foundation::URL& url) {
     std::string s = url.scheme().value_or("");
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// Scheme, host and port, with the scheme's default port when none is written.
+std::tuple<std::string, std::string, int> origin(const foundation::URL& url) {
+    const std::string scheme = lowerScheme(url);
+    const int defaultPort = scheme == "https" ? 443 : scheme == "http" ? 80 : -1;
+    return {scheme, foundation::lowercased(url.host().value_or("")), url.port().value_or(defaultPort)};
 }
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
@@ -272,6 +281,9 @@ struct WKWebView::Impl {
         Step next = step;
         next.first = false;
         next.type = WKNavigationType::other;
+        // A credential the first page was given is for its origin only: a hop elsewhere goes
+        // without it, and it stays dropped for the hops after (a way back included).
+        if (origin(*target) != origin(*step.request.url)) next.request.allHTTPHeaderFields.remove("Authorization");
         next.request.url = *target;
         // 303, and 301/302 after a POST, turn into a GET without the body, as browsers do.
         const bool toGet = response.statusCode == 303 ||

@@ -121,6 +121,26 @@ TEST_F(DeepLinkTest, OtherSchemesLeadNowhere) {
     EXPECT_EQ(entry.metadata.at("url").string(), "http://www.kestrova.com/fr/dashboard");
 }
 
+TEST_F(DeepLinkTest, LinksAreLoggedWithoutTheirQueryOrFragment) {
+    for (const char* link : {"kestrova://oauth-callback?code=SECRET-CODE&state=1#SECRET-CODE",
+                             "https://www.kestrova.com/fr/unknown/page?token=SECRET-CODE",
+                             "ftp://user:SECRET-CODE@files.example.com/cv.pdf?SECRET-CODE"}) {
+        SCOPED_TRACE(link);
+        probe.logs->clear();
+        router.handle(url(link));
+        const auto entries = probe.logs->entries();
+        ASSERT_FALSE(entries.empty());
+        for (const auto& entry : entries) {
+            EXPECT_EQ(entry.message.find("SECRET"), std::string::npos) << entry.message;
+            for (const auto& [key, value] : entry.metadata) {
+                EXPECT_EQ(value.description().find("SECRET"), std::string::npos) << key << ": " << value.description();
+            }
+        }
+    }
+    const auto infos = probe.logs->messages();
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Handle URL: ftp://files.example.com/cv.pdf"), infos.end());
+}
+
 TEST_F(DeepLinkTest, EachResolverReplaysItsOwnLatestActionAndLogoutForgetsBoth) {
     router.handle(url("kestrova://action?type=saved"));
     router.handle(url("https://www.kestrova.com/fr/dashboard"));

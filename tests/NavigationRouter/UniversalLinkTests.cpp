@@ -164,6 +164,19 @@ TEST_F(UniversalLinkTest, JobOfferAndEventPagesAreLookedUpOnTheServer) {
     EXPECT_EQ(analytics->events().size(), 2u);
 }
 
+TEST_F(UniversalLinkTest, TheLocalPlatformsOwnOfferPagesAreLookedUpLikeTheWebSites) {
+    // The public host the local platform's records carry, as a shared offer does.
+    ActionLog log;
+    log.subscribeOnMain(router.action());
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    const std::string shared = "https://www.kestrova.test/fr/job-offers/acme-some-title-" + seed.ads().at(2).id.substr(0, 8);
+    router.handle(url(shared));
+    ASSERT_TRUE(waitFor(log, 1));
+    EXPECT_EQ(log.actions()[0], NavigationAction::jobAd(jobId(2)));
+    EXPECT_TRUE(UniversalLinkResolver::isPlatformHost("kestrova.test"));
+    EXPECT_FALSE(UniversalLinkResolver::isPlatformHost("www.kestrova.test.evil.example"));
+}
+
 TEST_F(UniversalLinkTest, AFailedLookupOpensTheBrowser) {
     ActionLog log;
     log.subscribeOnMain(router.action());

@@ -110,6 +110,17 @@ TEST_F(SigninFlowTest, AnUnconfirmedAccountIsSentToConfirmItsAddress) {
     EXPECT_EQ(env().userDefaults->getString(kestrova::KeyValueStorage::Key::currentUserEmail), "pending@kestrova.test");
 }
 
+TEST_F(SigninFlowTest, TheSignInScreenHasItsTitleViewAndATapBesideTheFieldPutsTheKeyboardAway) {
+    driver.tap(driver.get("landing_log_in_button_title"));
+    EXPECT_NE(driver.dump().find("kestrova::TitleView"), std::string::npos) << driver.dump();
+    driver.type(driver.get("signin_email_textfield_placeholder"), "demo@");
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    driver.tap(driver.get("keyboard_dismiss_area"));
+    driver.settle();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_FALSE(driver.get("signin_email_textfield_placeholder").isFocused());
+}
+
 TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountStopsAtOnboarding) {
     driver.tap(driver.get("landing_log_in_button_title"));
     driver.type(driver.get("signin_email_textfield_placeholder"), "not-an-address");

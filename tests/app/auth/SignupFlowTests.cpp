@@ -13,17 +13,20 @@
 #include "app/auth/ThirdPartyConsentBanner.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/shell/AppCoordinator.h"
+#include "app/shell/MainCoordinator.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
+#include "platform/views/Primitives.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
@@ -102,6 +105,15 @@ TEST_F(SignupFlowTest, ASignUpThatMustConfirmItsAddressIsRememberedAndOpensTheVa
     EXPECT_TRUE(authtest::logged(probe, "Onboarding flow is not available"));
     EXPECT_FALSE(env().userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso));
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, kestrova::Session::Event::login);
+
+    // The flow's screen goes with it: the signed-in student goes on (to the tabs, while this build
+    // has no onboarding), and a later return to the foreground signs nobody in again.
+    ASSERT_TRUE(settleUntil([&] { return !driver.exists("mail_validation_view_resend_email_bt"); })) << driver.screenText();
+    EXPECT_TRUE(app->firstChild<kestrova::MainCoordinator>());
+    const auto sessions = platform.server().requests("/api/mobile/v3/token_to_session").size();
+    foundation::NotificationCenter::defaultCenter().post(ui::UIApplicationWillEnterForegroundNotification);
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(platform.server().requests("/api/mobile/v3/token_to_session").size(), sessions);
 }
 
 TEST_F(SignupFlowTest, TheWrongAddressClearsTheTokenAndReturnsToTheLanding) {
@@ -172,6 +184,48 @@ TEST_F(TermsTest, BothPhrasesLinkInAnyLetterCaseUnderTheLanguagesPathsOrNeitherD
                    "signup_terms_and_condition_link_matching_one = Nutzungsbedingungen\n"
                    "signup_terms_and_condition_link_matching_two = Datenschutz\n");
     EXPECT_TRUE(kestrova::TermsAndConditionsViewModel().links.empty()) << "one phrase alone links nothing";
+}
+
+namespace {
+// The sign-up form's use of the terms: its toggle framed to the height the text reports.
+struct TermsHost {
+    std::shared_ptr<kestrova::TermsAndConditionsViewModel> model;
+    views::State<double> height{30};
+    views::Node body() const {
+        return views::VStack({views::Node(kestrova::TermsAndConditionsView{model, height.binding()})
+                                  .frame(std::nullopt, *height)
+                                  .accessibilityIdentifier("terms")});
+    }
+};
+}  // namespace
+
+TEST_F(TermsTest, TheTermsGrowToTheHeightOfTheirTextAtTheirWidth) {
+    const std::string sentence =
+        "I accept the terms of use and the privacy policy of the platform, and I agree that my profile is shown "
+        "to the recruiters of the companies I apply to.";
+    useTexts("en", "signup_terms_and_condition_message = " + sentence + "\n"
+                   "signup_terms_and_condition_link_matching_one = terms of use\n"
+                   "signup_terms_and_condition_link_matching_two = privacy policy\n");
+    TermsHost host{std::make_shared<kestrova::TermsAndConditionsViewModel>()};
+    auto nav = ui::UINavigationController::make();
+    nav->setViewControllers({views::UIHostingController::make(views::Node(host))}, false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    driver.settle();
+
+    // Laid out as wide as the screen's rows: the phone's width less the margins; the text
+    // view's insets are 8 points above and below, its lines 20 points.
+    const double width = ui::kDefaultScreenSize.width - 32;
+    const double expected = 20.0 * static_cast<double>(ui::wrappedLineCount(sentence, width)) + 16;
+    ASSERT_GT(expected, 30) << "a text long enough to grow";
+    EXPECT_EQ(host.height.get(), expected);
+    EXPECT_NE(driver.screenText().find(sentence), std::string::npos) << driver.screenText();
+    std::vector<std::string> published;
+    auto subscription =
+        host.model->urlToOpen.sink([&](const foundation::URL& url) { published.push_back(url.absoluteString()); });
+    driver.tap(driver.get("privacy policy"));
+    EXPECT_EQ(published, (std::vector<std::string>{kestrova::webSiteRootURL() + "en/about/privacy-policy"}));
+    EXPECT_EQ(host.height.get(), expected) << "the height stays once reached";
 }
 
 TEST_F(TermsTest, TheReportedHeightOnlyGrows) {

@@ -165,6 +165,27 @@ TEST_F(StartViewModelTest, ACheckThatCannotReachTheServerKeepsTheTokenAndOffersT
     }
 }
 
+TEST_F(StartViewModelTest, AnAnsweredButFailedCheckEndsTheSessionRatherThanOfferingToTryAgain) {
+    struct Row {
+        const char* what;
+        platformserver::Fault fault;
+    };
+    const std::vector<Row> rows{
+        {"web session refused", {.path = "/api/mobile/v3/token_to_session", .status = 403}},
+        {"profile that cannot be decoded",
+         {.path = "/kestrova.mobile.v1/MobileService/GetProfile", .status = 200, .body = "{\"userId\": 12}"}},
+    };
+    for (const auto& row : rows) {
+        authtest::storeToken(platform, env(), testsupport::kDemoEmail);
+        platform.server().injectFault(row.fault);
+        auto model = launch();
+        EXPECT_FALSE(model->alertViewModel.get().has_value()) << row.what << ": no offer to try again";
+        EXPECT_EQ(lastKind(), Kind::launchSigninFlow) << row.what;
+        EXPECT_EQ(sessionState(), Session::State::Kind::loggedOut) << row.what;
+        EXPECT_FALSE(hasToken()) << row.what;
+    }
+}
+
 TEST_F(StartViewModelTest, TheProfileAndTheSchoolChooseTheFlow) {
     authtest::storeToken(platform, env(), testsupport::kDemoEmail);
     struct Row {

@@ -155,6 +155,69 @@ TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLea
     EXPECT_EQ(ids.size(), all.size()) << "one impression per card";
 }
 
+TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsReloadedDuringItsExplanation) {
+    showFeed();
+    waitFor(Case::content, 1);
+    const kestrova::JobAdCardViewModel* swiped = nullptr;
+    for (const auto& item : model->content) {
+        if (const auto* job = item.as<kestrova::HomeContentItem::Job>()) {
+            swiped = job->viewModel.get();
+            break;
+        }
+    }
+    ASSERT_TRUE(swiped);
+    const auto rowsHold = [&](const kestrova::JobAdCardViewModel* card) {
+        for (const auto& item : model->content) {
+            if (const auto* job = item.as<kestrova::HomeContentItem::Job>(); job && job->viewModel.get() == card) return true;
+        }
+        return false;
+    };
+    driver.swipe(cards().front(), "right");
+    ASSERT_TRUE(driver.exists("job_card_swipe_explanation_message")) << driver.screenText();
+
+    // A reload replaces the rows while the explanation is on screen: the swiped card goes.
+    model->reloadFeed();
+    waitFor(Case::content, 2);
+    ASSERT_FALSE(rowsHold(swiped)) << "the rows no longer hold the swiped card";
+    EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").empty());
+
+    driver.advance(3);
+    EXPECT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/SaveJobAd", 1, std::chrono::seconds(60)))
+        << "the save the student was told of is sent";
+}
+
+TEST_F(HomeFeedScreenTest, AFailedSwipeBringsTheCardBackAndSaysSo) {
+    // The explanations were read before: each swipe acts at once.
+    env().userDefaults->setBool(true, kestrova::KeyValueStorage::Key::swipeLikeExplaned);
+    env().userDefaults->setBool(true, kestrova::KeyValueStorage::Key::swipeDeleteExplaned);
+    showFeed();
+    waitFor(Case::content, 1);
+    struct Case {
+        const char* direction;
+        const char* path;
+        const char* message;
+    };
+    for (const auto& c : {Case{"right", "/kestrova.mobile.v1/MobileService/SaveJobAd", "job_details_snackbar_save_failure_message"},
+                          Case{"left", "/kestrova.mobile.v1/MobileService/DismissJobAd", "home_dismiss_job_failure_message"}}) {
+        SCOPED_TRACE(c.direction);
+        const auto first = model->feedBuilder->jobAds[0];
+        platform.server().injectFault({.path = c.path, .status = 503});
+        driver.swipe(cards().front(), c.direction);
+        driver.advance(0.5);
+        ASSERT_TRUE(platform.server().waitForAnswers(c.path, 1, std::chrono::seconds(60)));
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            driver.settle();
+            return model->feedBuilder->jobAds.contains(first.id) && driver.exists("snack_bar");
+        }, 60)) << "the refused action brings the card back";
+        EXPECT_EQ(model->feedBuilder->jobAds.index(first.id), std::optional<std::size_t>(0)) << "where it was";
+        EXPECT_FALSE(model->feedBuilder->jobAds.find(first.id)->isSaved);
+        ASSERT_TRUE(driver.exists("snack_bar")) << driver.screenText();
+        EXPECT_EQ(driver.get("snack_bar").text(), env().localization->localize(c.message));
+        driver.advance(4.1);
+        EXPECT_FALSE(driver.exists("snack_bar"));
+    }
+}
+
 TEST_F(HomeFeedScreenTest, AfterTheSwipeTutorialItsAdBecomesAnOrdinarySwipeRow) {
     env().userDefaults->setInt(2, kestrova::KeyValueStorage::Key::appLaunchCount);  // second launch
     showFeed();

@@ -187,19 +187,22 @@ TEST_F(HomeViewModelTest, PullingOverRowsAsksForTheFirstPageAgainAndKeepsThem) {
     EXPECT_EQ(model->feedBuilder->jobAds.size(), 10u);
 }
 
-TEST_F(HomeViewModelTest, ASaveFromAnywhereTakesTheAdOutAtOnce) {
+TEST_F(HomeViewModelTest, ASaveFromAnywhereTakesTheAdOutAtOnceAndItsFailurePutsItBack) {
     load();
     const auto before = model->content.size();
     const auto ad = shownAd(2);
+    const auto position = model->feedBuilder->jobAds.index(ad.id);
+    ASSERT_TRUE(position);
     auto request = saveManager->action(kestrova::JobAdSaveManager::Action::dismiss(), ad);
     EXPECT_EQ(model->content.size(), before - 1);
     EXPECT_FALSE(model->feedBuilder->jobAds.contains(ad.id));
     EXPECT_EQ(model->contentState->contentValue()->size(), before - 1);
 
-    // A failure later does not bring it back.
+    // A refusal later brings it back where it was.
     saveManager->actionResultSubject.send(
         kestrova::JobAdSaveManager::ActionResult::failure(kestrova::JobAdSaveManager::Action::dismiss(), ad));
-    EXPECT_EQ(model->content.size(), before - 1);
+    EXPECT_EQ(model->content.size(), before);
+    EXPECT_EQ(model->feedBuilder->jobAds.index(ad.id), position);
     mainQueue.runUntilIdle();
     EXPECT_EQ(answered(), 1u);
 }

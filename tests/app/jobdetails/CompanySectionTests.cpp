@@ -201,13 +201,22 @@ TEST_F(CompanyBlockTest, OpeningTheCompanyPageTracksTheClickThenAsksForTheInAppB
     EXPECT_EQ(browserRequests(), std::vector<std::string>{kPage->absoluteString()});
 }
 
-TEST_F(CompanyBlockTest, AddressesThatAreNotWebPagesAreNeverOpened) {
-    for (const char* text : {"file:///etc/passwd", "kestrova://action?screen=profile", "javascript:alert(1)",
-                             "ftp://www.example.com/acme", "https:/no-host"}) {
-        SCOPED_TRACE(text);
-        const auto url = foundation::URL::fromString(text);
+TEST_F(CompanyBlockTest, AddressesThatAreNotWebPagesAreNeverOpenedNorOffered) {
+    struct Case {
+        const char* address;
+        const char* scheme;
+    };
+    for (const auto& c : {Case{"file:///etc/passwd", "file"}, Case{"kestrova://action?screen=profile", "kestrova"},
+                          Case{"javascript:alert(1)", "javascript"}, Case{"ftp://www.example.com/acme", "ftp"},
+                          Case{"https:/no-host", "https"}}) {
+        SCOPED_TRACE(c.address);
+        const auto url = foundation::URL::fromString(c.address);
         ASSERT_TRUE(url);
+        // The header offers no page: neither the button nor a logo that would do nothing.
         const JobDetailsCompanyHeaderViewModel header(company({.uri = url}), kContext);
+        EXPECT_FALSE(header.logoViewModel.hasPage);
+        EXPECT_EQ(header.logoViewModel.accessibilityLabel, "");
+        EXPECT_EQ(header.pageButtonTitle, std::nullopt);
         header.openCompanyPage(Clicked::jobAdCompanyPageCta);
         const JobDetailsCompanyContentViewModel content(company({.jobsUri = url, .jobAds = 2}), kContext);
         ASSERT_EQ(content.content.size(), 1u);
@@ -216,9 +225,11 @@ TEST_F(CompanyBlockTest, AddressesThatAreNotWebPagesAreNeverOpened) {
         EXPECT_TRUE(routed.empty());
         EXPECT_TRUE(tracking->named("company_page_clicked").empty());
         EXPECT_TRUE(tracking->named("job_detail_company_content_click").empty());
+        // The warning names the scheme, never the address (it may carry a token or a person's data).
         const auto logged = warnings();
-        ASSERT_EQ(logged.size(), 2u);
-        EXPECT_NE(logged[0].find(text), std::string::npos);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(std::string("\"") + c.scheme + "\""), std::string::npos) << logged[0];
+        EXPECT_EQ(logged[0].find(c.address), std::string::npos) << logged[0];
         probe.logs->clear();
     }
 }

@@ -1,5 +1,5 @@
 // The description block's model against the local platform: what it asks the server and when,
-// and its loading, description and error states.
+// and its loading, description, empty and error states.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -104,7 +104,20 @@ TEST_F(JobDescriptionTest, AMissingDescriptionIsFetchedOnce) {
     }
 }
 
-TEST_F(JobDescriptionTest, AFailedOrEmptyAnswerOffersTheReloadButton) {
+TEST_F(JobDescriptionTest, ARecordWithoutDescriptionIsFetchedOnceAndShowsNothingToReload) {
+    answerWithoutDescription();
+    const auto m = model(JobType::jobAd(ad.id, std::nullopt));
+    settle(*m);
+    EXPECT_EQ(m->state->kind, Kind::empty) << "not an error: reloading would bring the same record";
+    EXPECT_TRUE(m->state->buttonTitle.empty());
+    m->load();
+    m->reload();
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(m->state->kind, Kind::empty);
+    EXPECT_EQ(requests(kGetJobAd), 1u);
+}
+
+TEST_F(JobDescriptionTest, AFailedAnswerOffersTheReloadButton) {
     struct Case {
         const char* name;
         std::function<void()> arm;
@@ -112,7 +125,6 @@ TEST_F(JobDescriptionTest, AFailedOrEmptyAnswerOffersTheReloadButton) {
     const std::vector<Case> cases = {
         {"server error", [&] { platform.server().injectFault({.path = kGetJobAd, .status = 500}); }},
         {"cut connection", [&] { platform.server().injectFault({.path = kGetJobAd, .cutConnection = true}); }},
-        {"record without description", [&] { answerWithoutDescription(); }},
     };
     for (const auto& c : cases) {
         platform.server().clearRequestLog();

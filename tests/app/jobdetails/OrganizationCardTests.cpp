@@ -73,7 +73,8 @@ TEST_F(OrganizationCardTest, APageThatIsNotAWebAddressGivesACardWithoutALink) {
                                                    std::nullopt, Clicked::eventOrganiser, kContext);
     EXPECT_EQ(model.webViewModel, nullptr);
     ASSERT_EQ(warnings().size(), 1u);
-    EXPECT_NE(warnings()[0].find("file:///etc/passwd"), std::string::npos);
+    EXPECT_NE(warnings()[0].find("\"file\""), std::string::npos) << "the scheme only";
+    EXPECT_EQ(warnings()[0].find("/etc/passwd"), std::string::npos);
     showCards({model});
     EXPECT_FALSE(driver.exists("job_details_company_button"));
 }

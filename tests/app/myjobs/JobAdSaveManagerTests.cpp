@@ -83,36 +83,44 @@ TEST_F(JobAdSaveManagerTest, ASaveIsAnnouncedAtOnceThenConfirmedByTheServer) {
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SaveJobAd").size(), 1u);
 }
 
-TEST_F(JobAdSaveManagerTest, AFailedActionRollsBackTracksOnceAndLogs) {
+TEST_F(JobAdSaveManagerTest, AFailedActionRollsBackToTheStateFromBeforeTracksOnceAndLogs) {
     struct Case {
         Action action;
+        bool savedBefore;  // the ad as the caller passed it
         const char* event;
         const char* path;
         const char* log;
         bool optimistic;
     };
+    // A failed dismiss gives back the state the ad had: a feed ad never saved does not turn saved.
     const std::vector<Case> cases = {
-        {Action::save(kSearchContext), "job_saved", "SaveJobAd", "Fail to save jobAd", true},
-        {Action::unsave(kSearchContext), "job_unsaved", "DismissJobAd", "Fail to unsave jobAd", false},
-        {Action::dismiss(), "job_dismissed", "DismissJobAd", "Fail to delete jobAd", false},
+        {Action::save(kSearchContext), false, "job_saved", "SaveJobAd", "Fail to save jobAd", true},
+        {Action::unsave(kSearchContext), true, "job_unsaved", "DismissJobAd", "Fail to unsave jobAd", false},
+        {Action::dismiss(), false, "job_dismissed", "DismissJobAd", "Fail to delete jobAd", false},
+        {Action::dismiss(), true, "job_dismissed", "DismissJobAd", "Fail to delete jobAd", false},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
+    std::size_t outcomes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.savedBefore ? " of a saved ad" : " of an unsaved ad"));
         results.clear();
-        auto request = manager->action(c.action, unknownAd());
-        awaitOutcomes(i + 1);
-        ASSERT_EQ(results.size(), 2u) << c.event;
-        EXPECT_EQ(results[0], Result::success(c.action, unknownAd()));
-        EXPECT_EQ(results[1], Result::failure(c.action, unknownAd()));
-        EXPECT_EQ(results[0].isSaved(), c.optimistic) << c.event;
-        EXPECT_EQ(results[1].isSaved(), !c.optimistic) << c.event;
-        EXPECT_EQ(tracked(c.event).size(), 1u) << c.event;
+        auto ad = unknownAd();
+        ad.isSaved = c.savedBefore;
+        auto request = manager->action(c.action, ad);
+        awaitOutcomes(++outcomes);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0], Result::success(c.action, ad));
+        EXPECT_EQ(results[1], Result::failure(c.action, ad));
+        EXPECT_EQ(results[0].isSaved(), c.optimistic);
+        EXPECT_EQ(results[1].isSaved(), c.savedBefore);
         EXPECT_EQ(probe.logs->messages().back(), c.log);
         EXPECT_FALSE(platform.server().requests(std::string("/kestrova.mobile.v1/MobileService/") + c.path).empty());
     }
+    EXPECT_EQ(tracked("job_saved").size(), 1u);
+    EXPECT_EQ(tracked("job_unsaved").size(), 1u);
+    EXPECT_EQ(tracked("job_dismissed").size(), 2u);
     EXPECT_EQ(attribution.size(), 1u) << "only the save reports to attribution, before its request";
     EXPECT_EQ(reviewSaves, 0);
-    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/DismissJobAd").size(), 2u)
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/DismissJobAd").size(), 3u)
         << "unsave and dismiss send the same request";
 }
 

@@ -84,6 +84,25 @@ TEST_F(SaveButtonTest, AFailedSaveShowsSavedAtOnceThenRollsBack) {
     EXPECT_EQ(spoken(), text(kSaveText));
 }
 
+TEST_F(SaveButtonTest, ASaveRunsToItsEndWhenTheScreenClosesBeforeTheAnswer) {
+    std::vector<Result> results;
+    auto recording = manager->actionResult.sink([&](const Result& r) { results.push_back(r); });
+    show(unknownAd());
+    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SaveJobAd",
+                                   .delay = std::chrono::milliseconds(500)});
+    driver.toggle(toggle());
+    ASSERT_EQ(results.size(), 1u);
+
+    // The screen goes while the request is on its way: every other screen still hears the refusal.
+    window->setRootViewController(nullptr);
+    std::weak_ptr<SaveJobButtonViewModel> closed = model;
+    model.reset();
+    ASSERT_TRUE(closed.expired());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return results.size() == 2; }, 30));
+    EXPECT_EQ(results[1], Result::failure(Action::save(kJobAdContext), results[0].jobAd));
+    EXPECT_FALSE(results[1].isSaved());
+}
+
 TEST_F(SaveButtonTest, FollowsResultsForItsJobAdFromAnyScreenAndIgnoresOthers) {
     show(jobAds[0]);
     auto saved = jobAds[0];

@@ -43,7 +43,8 @@ protected:
         // Back on the offer, shared: the share sheet holds the offer's public page.
         const auto share = run.output.find("=== share sheet ===", page);
         ASSERT_NE(share, std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("share: https://www.kestrova.test/jobs/" + ad.id + "?", share), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("share: https://www.kestrova.test/fr/job-offers/", share), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(ad.id.substr(0, 8) + "?", share), std::string::npos) << run.output;
         const auto last = programtest::lastScreen(run);
         EXPECT_NE(last.find("Tabs:"), std::string::npos) << run.output;
         EXPECT_NE(last.find("Jobs*"), std::string::npos) << run.output;
@@ -76,6 +77,21 @@ TEST_F(JobDetailsScriptTest, AnOfferFromALinkShowsItsCompanyWhosePageOpensThenIt
     }
     expectCompanyPageShareAndBack(run, details, ad, company);
     EXPECT_EQ(platform.server().requests(kGetJobAd).size(), 1u) << "one link, one fetch of its job ad";
+}
+
+TEST_F(JobDetailsScriptTest, AnOffersSharedLinkOpensItsDetailsInTheApp) {
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    const auto& ad = offerWithFullCompany(seed);
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    // The offer's public page as the share sheet gives it: a link of the platform's web site.
+    const std::string shared = "https://www.kestrova.test/fr/job-offers/shared-offer-" + ad.id.substr(0, 8);
+    const ProgramRun run = runProgram({"--url", shared, "--script", script("job-details.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto details = screenAfter(run.output);
+    ASSERT_NE(details, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(ad.title, details), std::string::npos) << run.output;
+    expectCompanyPageShareAndBack(run, details, ad, seed.companies()[ad.company]);
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/ParseUrl").size(), 1u);
 }
 
 TEST_F(JobDetailsScriptTest, AnOfferFromTheFeedShowsItsDescriptionAndCompanyWhosePageOpensThenItIsSharedAndLeft) {

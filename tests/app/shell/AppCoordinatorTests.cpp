@@ -2,6 +2,7 @@
 
 #include "ABTesting/ABTesting.h"
 #include "Analytics/AnalyticsType.h"
+#include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
 #include "app/shell/AppCoordinator.h"
@@ -167,6 +168,24 @@ TEST_F(AppCoordinatorTest, TheFirstEnvironmentChosenRestartsOnceEvenWhenItIsTheO
         ASSERT_EQ(coordinator->navigationController->viewControllers().size(), 1u);
         EXPECT_NE(coordinator->navigationController->viewControllers().front(), firstStartScreen);
     }
+}
+
+TEST_F(AppCoordinatorTest, ARestartLeavesTheLinksOfTheRunBeforeBehind) {
+    DebugMenuSetting::setEnabled(true);
+    holdLaunchDecisions();
+    startApp();
+    ASSERT_TRUE(started(1));
+    env().router->handle(*foundation::URL::fromString("kestrova://action?type=saved"));
+    mainQueue.runUntilIdle();
+    driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, 2);
+    ASSERT_TRUE(presented());
+    driver.pick(driver.get("debug_menu_environment"), "Production");
+    ASSERT_TRUE(started(2));
+    mainQueue.runUntilIdle();
+
+    std::vector<kestrova::NavigationAction> replayed;
+    auto late = env().router->action().sink([&](const kestrova::NavigationAction& action) { replayed.push_back(action); });
+    EXPECT_TRUE(replayed.empty()) << "the restarted flows do not follow the earlier link again";
 }
 
 TEST_F(AppCoordinatorTest, AnAttributionChangeIsTracked) {

@@ -7,7 +7,9 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/StoreReviewManager.h"
 #include "app/shell/AppEnvironmentLive.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/BundleClient/BundleClient.h"
 #include "monitoring/Monitoring.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -92,4 +94,15 @@ TEST_F(LiveEnvironmentTest, TheFirstReadBuildsOnceForStagingAndLaterReadsShareTh
     const auto newRouter = AppEnvironment::current().router;
     ASSERT_TRUE(newRouter);
     EXPECT_TRUE(oldRouter.owner_before(newRouter) || newRouter.owner_before(oldRouter)) << "a router of its own";
+}
+
+TEST_F(LiveEnvironmentTest, TheLiveStoreReviewManagerCountsSavesInTheAppGroupDefaults) {
+    AppEnvironment& live = AppEnvironment::current();
+    ASSERT_TRUE(live.storeReviewManager);
+    using Key = kestrova::KeyValueStorage::Key;
+    live.storeReviewManager->didPerform(kestrova::StoreReviewManager::Action::saveJob);
+    live.storeReviewManager->didPerform(kestrova::StoreReviewManager::Action::saveJob);
+    EXPECT_EQ(live.userDefaults->getInt(Key::savedJobCount), 2);
+    // The second save asked (no window scene here, so nothing shows): the version counts as prompted.
+    EXPECT_EQ(live.userDefaults->getString(Key::lastVersionPromptedForReview), live.bundle->shortVersionString());
 }

@@ -242,6 +242,30 @@ TEST_F(MainFlowTest, TheContainerOpensOnTheGivenTabAndFollowsRouterRequests) {
     EXPECT_EQ(tabs->tabBar->selectedItem->tag, 1);
 }
 
+TEST_F(MainFlowTest, AHandledLinkSwitchesTheTabsOnceNotAtEveryReappearanceOrRestart) {
+    auto main = startMainFlow();
+    auto tabs = container();
+    env().router->handle(*foundation::URL::fromString("kestrova://action?type=saved"));
+    mainQueue.runUntilIdle();
+    ASSERT_EQ(tabs->currentViewController, tabs->savedJobsController());
+
+    env().router->navigate(NavigationAction::feed());
+    mainQueue.runUntilIdle();
+    ASSERT_EQ(main->homeViewModel()->currentIndex, TabIndex::home);
+    nav->pushViewController(lumaform::HostingScreenController::make(views::EmptyView()), false);
+    driver.settle();
+    nav->popViewController(false);
+    driver.settle();
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(main->homeViewModel()->currentIndex, TabIndex::home) << "the tabs came back as the student left them";
+    EXPECT_EQ(tabs->currentViewController, tabs->feedViewController);
+
+    // A later request still switches.
+    env().router->navigate(NavigationAction::search());
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(main->homeViewModel()->currentIndex, TabIndex::search);
+}
+
 TEST_F(MainFlowTest, FewerThanTwoTabButtonsMeanNoBadge) {
     auto main = startMainFlow();
     auto tabs = container();

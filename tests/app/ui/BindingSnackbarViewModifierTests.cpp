@@ -1,5 +1,5 @@
-// The snackbar shown from a binding: it comes in above the content, and the removal scheduled
-// at its appearance empties the binding whatever it holds by then.
+// The snackbar shown from a binding: it comes in above the content, and each snackbar leaves
+// its own full delay after it came on screen, whatever came and went before it.
 #include "app/ui/BindingSnackbarViewModifier.h"
 
 #include <gtest/gtest.h>
@@ -43,29 +43,39 @@ TEST_F(SnackbarBindingTest, SnackbarLeavesDelaySecondsAfterItCameOnScreen) {
     EXPECT_TRUE(driver.exists("Check your inbox"));
 }
 
-TEST_F(SnackbarBindingTest, ReplacedSnackbarLeavesWhenTheFirstRemovalRuns) {
+TEST_F(SnackbarBindingTest, AReplacingSnackbarGetsItsOwnFullTime) {
     showScreen(4);
     set(SnackbarViewModel{Type::information, "Sending"});
     driver.advance(2);
     set(SnackbarViewModel{Type::negativeInformation, "Not sent"});
     EXPECT_EQ(driver.get("snack_bar").text(), "Not sent");
-    driver.advance(2.05);
+    driver.advance(2.05);  // the first one's time is up: not the second's
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(driver.get("snack_bar").text(), "Not sent");
+    driver.advance(1.9);
+    EXPECT_TRUE(shown());
+    driver.advance(0.1);
     EXPECT_FALSE(shown());
+    EXPECT_FALSE(snackbar.get().has_value());
 }
 
-TEST_F(SnackbarBindingTest, EarlierRemovalStillEmptiesALaterSnackbar) {
-    showScreen(4);
-    set(SnackbarViewModel{Type::information, "First"});
-    driver.advance(1);
-    set(std::nullopt);
-    EXPECT_FALSE(shown());
-    driver.advance(1);
-    set(SnackbarViewModel{Type::information, "Second"});
-    ASSERT_TRUE(shown());
-    driver.advance(2.05);  // 4 seconds after the first came on screen
-    EXPECT_FALSE(shown());
-    driver.advance(3);  // the second's own removal finds nothing to remove
-    EXPECT_FALSE(snackbar.get().has_value());
+TEST_F(SnackbarBindingTest, AnEarlierSnackbarsRemovalLeavesALaterOneAlone) {
+    for (const char* later : {"Second", "First"}) {  // the same text again is a new snackbar all the same
+        SCOPED_TRACE(later);
+        showScreen(4);
+        set(SnackbarViewModel{Type::information, "First"});
+        driver.advance(1);
+        set(std::nullopt);
+        EXPECT_FALSE(shown());
+        driver.advance(1);
+        set(SnackbarViewModel{Type::information, later});
+        ASSERT_TRUE(shown());
+        driver.advance(2.05);  // 4 seconds after the first came on screen
+        EXPECT_TRUE(shown());
+        driver.advance(2);
+        EXPECT_FALSE(shown());
+        EXPECT_FALSE(snackbar.get().has_value());
+    }
 }
 
 TEST_F(SnackbarBindingTest, SnackbarLiesAboveTheContentAndMovesThroughTheBottomEdge) {

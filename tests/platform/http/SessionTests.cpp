@@ -175,26 +175,42 @@ TEST_F(HttpTest, TimeoutCountsOnlyTimeWithoutData) {
     }
 }
 
-TEST_F(HttpTest, OnlyTheRequestsOwnHeadersGoOut) {
+TEST_F(HttpTest, OnlyTheRequestsOwnHeadersGoOutBesidesTheCodingsItDecodes) {
+    const std::string codings = decodedContentCodings();
+    EXPECT_EQ(codings.rfind("gzip, deflate", 0), 0u) << codings;
     Request get(*foundation::URL::fromString(platform.url("/none")));
     Request plain = post(platform.url("/plain"), "{}");
     Request accepting = post(platform.url("/accepting"), "{}", {{"Accept", kJsonpb}, {"X-Own", "1"}});
+    Request identity = post(platform.url("/identity"), "{}", {{"Accept-Encoding", "identity"}});
     Session session({});
-    for (const Request& request : {get, plain, accepting}) {
+    for (const Request& request : {get, plain, accepting, identity}) {
         const std::string path = request.url.path();
         SCOPED_TRACE(path);
         run(session, request, Validation::none());
         auto log = platform.server().requests(path);
         ASSERT_EQ(log.size(), 1u);
         HTTPHeaders sent;
+        int encodings = 0;
         for (const auto& [name, value] : log[0].headers) {
+            if (HTTPHeaders::namesEqual(name, "Accept-Encoding")) ++encodings;
+            if (HTTPHeaders::namesEqual(name, "Accept-Encoding") && !request.headers.contains("Accept-Encoding")) continue;
             if (!HTTPHeaders::namesEqual(name, "Host") && !HTTPHeaders::namesEqual(name, "Content-Length"))
                 sent.add(name, value);
         }
         EXPECT_EQ(sent.size(), request.headers.size());
         for (const auto& [name, value] : request.headers) EXPECT_EQ(sent.value(name), value) << name;
         EXPECT_FALSE(sent.value("Accept") && !request.headers.contains("Accept")) << "no Accept of the library's own";
+        EXPECT_EQ(encodings, 1);
+        EXPECT_EQ(log[0].header("Accept-Encoding"), request.headers.value("Accept-Encoding").value_or(codings))
+            << "the caller's choice, else what the session decodes";
     }
+
+    // A session without default headers still gets its answers compressed, and reads them.
+    auto result = run(session, configRequest(platform));
+    ASSERT_FALSE(result.error) << result.error->what();
+    EXPECT_TRUE(result.response->headers.value("Content-Encoding").has_value()) << "the peer compressed the answer";
+    auto body = nlohmann::json::parse(text(result), nullptr, false);
+    EXPECT_EQ(body["version_status"], "VERSION_STATUS_UP_TO_DATE") << text(result);
 }
 
 TEST_F(HttpTest, ADroppedHandleStillCompletes) {

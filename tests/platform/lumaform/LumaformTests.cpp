@@ -3,6 +3,9 @@
 
 #include "platform/lumaform/Lumaform.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIPickerView.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
@@ -239,3 +242,80 @@ TEST(LumaformDesignTest, UIKitTextAttributesAndImagesOfTheCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A year wheel standing in for a form's date picker: it writes the picked year to the form.
+struct YearWheel : ui::UIPickerView, ui::UIPickerViewDataSource, ui::UIPickerViewDelegate {
+    explicit YearWheel(views::Binding<std::string> y) : year(std::move(y)) {}
+    views::Binding<std::string> year;
+    int numberOfComponents(ui::UIPickerView&) override { return 1; }
+    int numberOfRows(ui::UIPickerView&, int) override { return 5; }
+    std::optional<std::string> titleForRow(ui::UIPickerView&, int row, int) override { return std::to_string(2024 + row); }
+    void didSelectRow(ui::UIPickerView& picker, int row, int component) override { year.set(picker.title(row, component)); }
+};
+
+struct GraduationForm {
+    views::State<std::string> year{""};
+    std::shared_ptr<int> configurations = std::make_shared<int>(0);
+    Node body() const {
+        auto binding = year.binding();
+        auto count = configurations;
+        return PickerTextFieldContainer("graduation_year_placeholder", binding, false,
+                                        [binding, count](ui::UITextField& field) {
+                                            ++*count;
+                                            auto wheel = std::make_shared<YearWheel>(binding);
+                                            wheel->dataSource = wheel;
+                                            wheel->delegate = wheel;
+                                            wheel->accessibilityIdentifier = "year_wheel";
+                                            auto toolbar = std::make_shared<ui::UIToolbar>();
+                                            auto done = ui::UIBarButtonItem::system(
+                                                ui::UIBarButtonItem::SystemItem::done,
+                                                [] { ui::UIApplication::shared().resignFirstResponder(); });
+                                            done->accessibilityIdentifier = "year_done";
+                                            toolbar->setItems({done}, false);
+                                            field.inputView = wheel;
+                                            field.inputAccessoryView = toolbar;
+                                            field.tintColor = ui::UIColor::clear();
+                                        })
+            .accessibilityIdentifier("graduation_year_field");
+    }
+};
+
+}  // namespace
+
+TEST_F(LumaformTest, PickerFieldOpensItsWheelInPlaceOfTheKeyboardAndShowsThePick) {
+    GraduationForm form;
+    show(Node(form));
+    auto field = driver.get("graduation_year_field");
+    auto platformField = std::dynamic_pointer_cast<ui::UITextField>(field.view);
+    ASSERT_TRUE(platformField) << "a platform field behind the library's picker field";
+    EXPECT_EQ(platformField->tintColor, ui::UIColor::clear()) << "no caret";
+    EXPECT_THAT(driver.screenText(), HasSubstr("graduation_year_placeholder: \"\""));
+    EXPECT_FALSE(driver.exists("year_wheel")) << "closed until the field is tapped";
+    EXPECT_THROW(driver.type(field, "2030"), views::DriverError) << "no keyboard to type on";
+
+    driver.tap(field);
+    ASSERT_TRUE(driver.exists("year_wheel"));
+    EXPECT_TRUE(driver.exists("year_done"));
+    driver.pick(driver.get("year_wheel"), "2026");
+    EXPECT_EQ(form.year.get(), "2026");
+    EXPECT_EQ(driver.get("graduation_year_field").value(), "2026") << "the field shows the bound text";
+    driver.tap(driver.get("year_done"));
+    EXPECT_FALSE(driver.exists("year_wheel"));
+    EXPECT_FALSE(platformField->isFirstResponder());
+
+    // Picking through the field opens it first.
+    driver.pick(driver.get("graduation_year_field"), "2028");
+    EXPECT_EQ(form.year.get(), "2028");
+    EXPECT_THROW(driver.pick(driver.get("graduation_year_field"), "1999"), views::DriverError);
+    EXPECT_EQ(*form.configurations, 1) << "configured once, when made";
+}
+
+TEST_F(LumaformTest, PickerFieldWithoutAnInputViewTakesTyping) {
+    views::State<std::string> text{""};
+    show(PickerTextFieldContainer("city", text.binding(), true).accessibilityIdentifier("city_field"));
+    driver.type(driver.get("city_field"), "Lyon");
+    EXPECT_EQ(text.get(), "Lyon");
+    EXPECT_THAT(driver.screenText(), HasSubstr("city: \"Lyon\""));
+}

@@ -105,7 +105,8 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"private_offer", ad.privateOffer},
                 {"position_category", ad.positionCategoryName},
                 {"employment_type", ad.employmentType},
-                {"qz_offer_page", "https://www.kestrova.test/jobs/" + ad.id},
+                // The offer's page on the public host of the web site this server plays.
+                {"qz_offer_page", "https://www.kestrova.test/fr/job-offers/" + adSlug(seed, ad)},
                 {"description", ad.descriptionHtml},
                 {"apply_type", ad.applyType},
                 {"apply_format", ad.applyFormat},

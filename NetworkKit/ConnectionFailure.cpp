@@ -1,0 +1,32 @@
+#include "NetworkKit/ConnectionFailure.h"
+
+#include "platform/http/Error.h"
+
+namespace kestrova {
+
+bool isConnectionFailure(const NetworkError& error) {
+    switch (error.kind()) {
+        case NetworkError::Kind::invalidStatusCode:
+            return error.statusCode().value_or(0) >= 500;
+        case NetworkError::Kind::underlying: {
+            const auto* transport = error.underlyingError()->as<http::Error>();
+            if (!transport) return false;
+            switch (transport->kind()) {
+                case http::Error::Kind::timedOut:
+                case http::Error::Kind::cannotConnect:
+                case http::Error::Kind::connectionLost:
+                    return true;
+                case http::Error::Kind::unacceptableStatusCode:
+                    return transport->statusCode().value_or(0) >= 500;
+                default:
+                    return false;
+            }
+        }
+        case NetworkError::Kind::decodingFailed:
+        case NetworkError::Kind::unknown:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace kestrova
