@@ -190,7 +190,9 @@ void registerScrollMoreCommand() {
 // to a path in all: "wait-for-request /kestrova.mobile.v1/MobileService/GetAdFeed 2 [seconds]"
 // (30 by default). A script that checks what reached the server waits for that, not for the screen:
 // a refreshed list shows the same rows before its request has even left, and a run that ends then
-// takes the request with it. Only a local platform server (KESTROVA_PLATFORM_URL) keeps the log.
+// takes the request with it. Only a local platform server (KESTROVA_PLATFORM_URL) keeps the log. It
+// pumps the main queue without moving its clock: a request the app sends a moment later (the save at
+// the end of a swipe) needs a "wait" first.
 void registerWaitForRequestCommand() {
     views::CommandInterpreter::addCommand(
         "wait-for-request", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
