@@ -5,7 +5,6 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Design.h"
-#include "platform/ui/UITextField.h"
 #include "platform/views/Primitives.h"
 
 namespace kestrova {
@@ -13,24 +12,43 @@ namespace kestrova {
 using namespace views;
 using BeginningDateId = AccessibilityIdentifier::BeginningDateIdentifier;
 
+void InputViewTextField::didBecomeFirstResponder() {
+    if (inputView && !inputView->superview()) keyboardHost_->addSubview(inputView);
+    ui::UITextField::didBecomeFirstResponder();
+}
+
+void InputViewTextField::didResignFirstResponder() {
+    if (inputView && inputView->superview()) inputView->removeFromSuperview();
+    ui::UITextField::didResignFirstResponder();
+}
+
 namespace {
 
-// The month field: the library's picker field, whose keyboard is the month wheel with its
-// toolbar above it, and no caret.
+// The month field: the library's picker field look over a platform field that takes the wheel
+// as its keyboard, the wheel's toolbar above it, and no caret.
 Node monthField(const std::shared_ptr<BeginningDateViewModel>& model) {
     std::weak_ptr<BeginningDateViewModel> weak = model;
-    auto pickerModel = model->datePickerViewModel;
-    Binding<std::string> text([weak] { auto self = weak.lock(); return self ? self->localizedDate.get() : std::string(); },
-                              [](std::string) {});  // only the wheel changes it
-    return accessibilityIdentifier(lumaform::PickerTextFieldContainer(model->placehodler, text, false,
-                                                                      [pickerModel](ui::UITextField& field) {
-                                                                          auto picker = DatePickerView::make(pickerModel);
-                                                                          field.inputView = picker;
-                                                                          field.inputAccessoryView = picker->toolbar();
-                                                                          field.tintColor = ui::UIColor::clear();
-                                                                      }),
-                                   AccessibilityIdentifier::beginningDate(BeginningDateId::monthPicker))
-        .disabled(model->isLoading.get());
+    auto picker = std::make_shared<std::shared_ptr<DatePickerView>>();
+    auto field = ViewRepresentable(
+        "PickerTextField",
+        [model, picker]() -> std::shared_ptr<ui::UIView> {
+            auto textField = std::make_shared<InputViewTextField>();
+            *picker = DatePickerView::make(model->datePickerViewModel);
+            textField->inputView = *picker;
+            textField->inputAccessoryView = (*picker)->toolbar();
+            textField->tintColor = ui::UIColor::clear();
+            textField->placeholder = model->placehodler;
+            textField->accessibilityIdentifier = AccessibilityIdentifier::beginningDate(BeginningDateId::monthPicker).identifier();
+            return textField;
+        },
+        [weak](ui::UIView& view) {
+            auto self = weak.lock();
+            auto& textField = static_cast<ui::UITextField&>(view);
+            if (!self) return;
+            textField.text = self->localizedDate.get();
+            textField.isEnabled = !self->isLoading.get();
+        });
+    return field.apply(lumaform::TextFieldBorderViewModifier(false, false)).disabled(model->isLoading.get());
 }
 
 }  // namespace
