@@ -1,8 +1,10 @@
 // The upload screen of the share extension, used as a student would, against the local platform
 // server: signed out, a shared item it cannot take, the size limit, a successful upload with the
 // profile left for the app, and failures that leave the request open.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,14 @@ protected:
         views::EnvironmentValues values;
         for (const auto& apply : hosting->rootView().data().environment) apply(values);
         return values.object<CvdropViewModel>();
+    }
+    // The uploads the server answered with that status (the first call of a fresh sign-in meets a
+    // 401 and is sent again once the session cookie is there).
+    std::vector<platformserver::LoggedRequest> uploads(int status) {
+        std::vector<platformserver::LoggedRequest> found;
+        for (const auto& request : platform.server().requests(kUploadPath))
+            if (request.status == status) found.push_back(request);
+        return found;
     }
     std::optional<foundation::Data> handedOver() const {
         auto shared = foundation::UserDefaults::suite(CvdropViewModel::kSharedSuiteName);
@@ -127,7 +137,6 @@ TEST_F(CvdropScreenTest, APdfIsLoadedAsAFileAddressWhenOfferedAndPreviewed) {
     for (const auto& [provider, expected] : {std::pair{both, extension::kUTTypeFileURL}, std::pair{pdfOnly, extension::kUTTypePDF}}) {
         asked.clear();
         start(sharing({provider}));
-        EXPECT_FALSE(uploadEnabled());  // nothing accepted yet
         ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
         EXPECT_EQ(asked, std::vector<std::string>{expected});
         EXPECT_NE(screen().find("CV Camille.pdf (application/pdf, 64 bytes)"), std::string::npos) << screen();
@@ -162,9 +171,9 @@ TEST_F(CvdropScreenTest, AnUploadSendsTheFileLeavesTheProfileForTheAppThenEndsTh
     driver->tap(driver->get(kUpload));
     ASSERT_TRUE(waitFor([&] { return ended(); })) << screen();
 
-    const auto uploads = platform.server().requests(kUploadPath);
-    ASSERT_EQ(uploads.size(), 1u);
-    const auto body = nlohmann::json::parse(uploads[0].body);
+    const auto sent = uploads(200);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = nlohmann::json::parse(sent[0].body);
     EXPECT_EQ(body.at("file_name"), "CV Camille.pdf");
     std::ifstream read(file.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
@@ -194,17 +203,31 @@ TEST_F(CvdropScreenTest, AFailedUploadShowsTheBannerWritesNothingAndCanBeSentAga
 
     driver->tap(driver->get(kUpload));
     ASSERT_TRUE(waitFor([&] { return ended(); })) << screen();
-    EXPECT_EQ(platform.server().requests(kUploadPath).size(), 2u);
+    EXPECT_EQ(uploads(500).size(), 1u);
+    EXPECT_EQ(uploads(200).size(), 1u);
     EXPECT_TRUE(handedOver());
 }
 
 TEST_F(CvdropScreenTest, NothingEndsTheRequestAsIfSentWhenNothingWasUploaded) {
     signIn();
     const auto file = pdf("cv.pdf");
-    start(sharing({NSItemProvider::contentsOfURL(file)}));
+    // The provider hands the file over only when the test lets it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto provider = std::make_shared<NSItemProvider>();
+    provider->registerItem(extension::kUTTypePDF, NSItemProvider::Loader([released, file]() -> NSSecureCoding {
+                               released.wait_for(std::chrono::seconds(20));
+                               return file;
+                           }));
+    start(sharing({provider}));
+
     // Before the file is accepted the button cannot send, and the model refuses too.
+    EXPECT_FALSE(uploadEnabled());
     model()->upload();
+    driver->settle();
     EXPECT_FALSE(ended());
+    EXPECT_FALSE(model()->isLoading.get());
+    release.set_value();
     ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
 
     // The file goes away after it was shown: the student hears of it, the request stays open.
@@ -212,6 +235,7 @@ TEST_F(CvdropScreenTest, NothingEndsTheRequestAsIfSentWhenNothingWasUploaded) {
     driver->tap(driver->get(kUpload));
     EXPECT_TRUE(shows(kTechnical)) << screen();
     EXPECT_FALSE(model()->isLoading.get());
+    EXPECT_TRUE(uploadEnabled());
     EXPECT_FALSE(ended());
     EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
 }
