@@ -151,8 +151,11 @@ TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndThe
     const auto send = [&](const std::string& text) {
         ASSERT_EQ(write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
+    // Its output is a pipe, written in blocks: "report" flushes it, so the test sees where it is.
     send(fileBytes(std::string(KESTROVA_TEST_DATA_DIR) + "/../../app/program/scripts/signin.txt"));
-    ASSERT_TRUE(kestrova.readUntil("] Jobs*")) << kestrova.output();
+    send("report signed-in\n");
+    ASSERT_TRUE(kestrova.readUntil("report signed-in:")) << kestrova.output();
+    EXPECT_NE(kestrova.output().find("] Jobs*"), std::string::npos) << kestrova.output();
 
     std::string shared;
     EXPECT_EQ(runCvdrop({"--share", fixture("Resume Camille.pdf"), "--script", script("upload.txt")}, shared), 0) << shared;
@@ -169,8 +172,8 @@ TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndThe
     EXPECT_EQ(nlohmann::json::parse(record->toString()).at("resume").at("file_name"), "Resume Camille.pdf");
 
     // Back in the app: the scene becomes active again and the app takes the profile.
-    send("background\nforeground\n");
-    ASSERT_TRUE(kestrova.readUntil("> foreground")) << kestrova.output();
+    send("background\nforeground\nreport back\n");
+    ASSERT_TRUE(kestrova.readUntil("report back:")) << kestrova.output();
     bool consumed = false;
     for (const auto end = std::chrono::steady_clock::now() + 30s; !consumed && std::chrono::steady_clock::now() < end;) {
         consumed = !handOver();
