@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/extension/NSExtensionContext.h"
+#include "platform/extension/NSExtensionMain.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/HostingController.h"
 #include "share-extension/CvdropView.h"
@@ -11,6 +12,10 @@
 #include "share-extension/ExtensionContext.h"
 
 namespace kestrova::cvdrop {
+
+void CvdropContainer::registerClass() {
+    extension::registerPrincipalClass("CvdropContainer", [] { return std::make_shared<CvdropContainer>(); });
+}
 
 void CvdropContainer::viewDidLoad() {
     UINavigationController::viewDidLoad();

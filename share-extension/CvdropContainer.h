@@ -13,6 +13,8 @@ public:
     using ui::UINavigationController::UINavigationController;
 
     std::string className() const override { return "CvdropContainer"; }
+    // Registers the class with the runtime under its plain name, for the extension's entry.
+    static void registerClass();
 
     // Styles every navigation bar of the process, then builds the screen for the request. Without
     // a request (not started as an extension) the process stops: nothing could be shared or ended.

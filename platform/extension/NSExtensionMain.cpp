@@ -1,5 +1,12 @@
 #include "platform/extension/NSExtensionMain.h"
 
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/foundation/Bundle.h"
+
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 
@@ -43,9 +50,48 @@ private:
     std::shared_ptr<ui::UIWindow> window_;
 };
 
+std::mutex classesMutex;
+std::map<std::string, PrincipalClass>& classes() {
+    static std::map<std::string, PrincipalClass> registered;
+    return registered;
+}
+
+std::optional<std::string> manifestPrincipalClass() {
+    const auto info = foundation::Bundle::main().infoDictionary();
+    if (!info) return std::nullopt;
+    const auto extensionEntry = info->find("NSExtension");
+    if (extensionEntry == info->end()) return std::nullopt;
+    const auto* manifest = extensionEntry->second.get<foundation::PropertyListDictionary>();
+    if (!manifest) return std::nullopt;
+    const auto name = manifest->find("NSExtensionPrincipalClass");
+    if (name == manifest->end() || !name->second.is<std::string>()) return std::nullopt;
+    return *name->second.get<std::string>();
+}
+
 }  // namespace
 
+void registerPrincipalClass(const std::string& name, PrincipalClass make) {
+    std::lock_guard lock(classesMutex);
+    classes()[name] = std::move(make);
+}
+
+PrincipalClass principalClassNamed(const std::string& name) {
+    std::lock_guard lock(classesMutex);
+    const auto it = classes().find(name);
+    return it == classes().end() ? nullptr : it->second;
+}
+
 int NSExtensionMain(int argc, char** argv, NSExtensionMainArguments arguments) {
+    if (!arguments.makePrincipal) {
+        const auto name = manifestPrincipalClass();
+        arguments.makePrincipal = name ? principalClassNamed(*name) : nullptr;
+        if (!arguments.makePrincipal) {
+            std::cerr << "NSExtensionMain: no principal class "
+                      << (name ? "registered under \"" + *name + "\"" : std::string("in the bundle's NSExtension entry"))
+                      << "\n";
+            return 1;
+        }
+    }
     auto context = std::make_shared<NSExtensionContext>(std::move(arguments.inputItems), std::move(arguments.requestDidEnd));
     ui::UIApplicationMainArguments application;
     application.makeDelegate = [] { return std::make_shared<ExtensionApplicationDelegate>(); };

@@ -8,6 +8,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/extension/NSExtensionContext.h"
@@ -18,9 +19,18 @@ class UIViewController;
 
 namespace extension {
 
+using PrincipalClass = std::function<std::shared_ptr<ui::UIViewController>()>;
+
+// The runtime's view controller classes by their plain name, as an extension's manifest names its
+// principal class. A later registration under the same name replaces the earlier one.
+void registerPrincipalClass(const std::string& name, PrincipalClass make);
+// Null when no class of that name was registered.
+PrincipalClass principalClassNamed(const std::string& name);
+
 struct NSExtensionMainArguments {
-    // The extension's principal class.
-    std::function<std::shared_ptr<ui::UIViewController>()> makePrincipal;
+    // The extension's principal class; when empty, the class registered under the name that the
+    // main bundle's Info.json gives as "NSExtension" / "NSExtensionPrincipalClass".
+    PrincipalClass makePrincipal;
     // The request's input items (std::shared_ptr<NSExtensionItem> for an extension item).
     std::vector<std::any> inputItems;
     // As for UIApplicationMain: by default the main queue's run loop until stopped.
@@ -28,7 +38,8 @@ struct NSExtensionMainArguments {
     NSExtensionContext::EndHandler requestDidEnd;
 };
 
-// Runs the request, then returns 0 when the run loop returns.
+// Runs the request, then returns 0 when the run loop returns; 1, with a message on standard error,
+// when there is no principal class to start.
 int NSExtensionMain(int argc, char** argv, NSExtensionMainArguments arguments);
 
 }  // namespace extension

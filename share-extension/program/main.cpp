@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     extension::NSExtensionMainArguments arguments;
-    arguments.makePrincipal = [] { return std::make_shared<kestrova::cvdrop::CvdropContainer>(); };
+    // The entry starts the principal class that the bundle's manifest names.
+    kestrova::cvdrop::CvdropContainer::registerClass();
     if (!options.attachments.empty()) {
         auto item = std::make_shared<extension::NSExtensionItem>();
         item->attachments = options.attachments;

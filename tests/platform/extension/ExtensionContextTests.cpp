@@ -1,6 +1,13 @@
 // The share request: its items, its one ending, and how the extension's principal controller is
 // started and finds the request.
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "platform/foundation/Bundle.h"
 
 #include "platform/extension/NSExtensionMain.h"
 #include "platform/ui/UIApplication.h"
@@ -89,6 +96,43 @@ TEST_F(NSExtensionMainTest, ThePrincipalControllerShowsWithTheRequestAndEndsIt) 
     EXPECT_EQ(NSExtensionMain(0, nullptr, std::move(arguments)), 0);
     EXPECT_TRUE(ranLoop);
     EXPECT_EQ(ended, NSExtensionContext::Ending::completed);
+}
+
+// The principal class comes from the main bundle's manifest when the entry is not given one.
+TEST_F(NSExtensionMainTest, TheManifestNamesThePrincipalClass) {
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::temp_directory_path() / ("extension-bundle-" + std::to_string(::getpid()));
+    fs::create_directories(bundle);
+    const auto writeManifest = [&](const std::string& principal) {
+        std::ofstream(bundle / "Info.json")
+            << R"({"CFBundleIdentifier": "com.kestrova.sample", "NSExtension": {"NSExtensionPrincipalClass": ")"
+            << principal << R"("}})";
+    };
+    foundation::Bundle::setMainBundlePathOverride(bundle);
+    int made = 0;
+    registerPrincipalClass("SamplePrincipal", [&made] {
+        ++made;
+        return std::make_shared<Principal>();
+    });
+
+    writeManifest("SamplePrincipal");
+    NSExtensionMainArguments arguments;
+    arguments.runLoop = [] {
+        auto window = ui::UIApplication::shared().keyWindow();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(std::dynamic_pointer_cast<Principal>(window->rootViewController()));
+    };
+    EXPECT_EQ(NSExtensionMain(0, nullptr, std::move(arguments)), 0);
+    EXPECT_EQ(made, 1);
+    ui::UIApplication::shared().reset();
+
+    writeManifest("NobodyRegisteredThis");
+    NSExtensionMainArguments unknown;
+    unknown.runLoop = [] { ADD_FAILURE() << "ran without a principal class"; };
+    EXPECT_EQ(NSExtensionMain(0, nullptr, std::move(unknown)), 1);
+
+    foundation::Bundle::setMainBundlePathOverride(std::nullopt);
+    fs::remove_all(bundle);
 }
 
 }  // namespace
