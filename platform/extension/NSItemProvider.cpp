@@ -1,9 +1,17 @@
 #include "platform/extension/NSItemProvider.h"
 
+#include <atomic>
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/extension/UTType.h"
 
 namespace extension {
+
+namespace {
+std::atomic<int> pendingLoads{0};
+}  // namespace
+
+int NSItemProvider::pendingLoadCount() { return pendingLoads.load(); }
 
 std::shared_ptr<NSItemProvider> NSItemProvider::contentsOfURL(const foundation::URL& fileURL) {
     auto provider = std::make_shared<NSItemProvider>();
@@ -48,8 +56,13 @@ void NSItemProvider::loadItem(const std::string& typeIdentifier, const std::map<
             }
         }
     }
+    ++pendingLoads;
     dispatch::DispatchQueue::global(dispatch::QoS::userInitiated)
         .async([loader = std::move(loader), typeIdentifier, completionHandler = std::move(completionHandler)] {
+            // Counted down once the handler has returned: whatever it hands on is on its way then.
+            struct Done {
+                ~Done() { --pendingLoads; }
+            } done;
             if (!completionHandler) return;
             if (!loader) {
                 completionHandler(std::nullopt,

@@ -51,6 +51,10 @@ public:
     void loadItem(const std::string& typeIdentifier, const std::map<std::string, std::string>& options,
                   CompletionHandler completionHandler) const;
 
+    // Loads of every provider of the process that have not yet called back: a host that shows the
+    // extension to a person waits for them before taking commands.
+    static int pendingLoadCount();
+
 private:
     struct Registration {
         std::string typeIdentifier;

@@ -26,6 +26,7 @@
 #include "platform/extension/UTType.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/views/CommandInterpreter.h"
+#include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
 #include "share-extension/CvdropContainer.h"
 
@@ -104,22 +105,25 @@ void registerWaitForCommand() {
         });
 }
 
-// "wait-for-end [seconds]": waits for the share request to end (an upload's answer; the program
-// ends with it) and fails when it has not ended in time (30 seconds by default).
+// "wait-for-end [seconds]": waits for the upload's answer (30 seconds at most). The program ends
+// with the request when the upload went through; the command fails when the answer came and the
+// request is still open (the screen says why), or when nothing came in time.
 void registerWaitForEndCommand() {
     views::CommandInterpreter::addCommand(
         "wait-for-end", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto words = views::CommandInterpreter::split(arguments);
             if (words.size() > 1) throw views::DriverError("Usage: wait-for-end [seconds]");
             const double limit = words.size() == 1 ? seconds(words[0]) : 30;
-            dispatch::MainQueue::runUntil(
+            // A button at work shows its progress indicator: "(loading...)".
+            const bool answered = dispatch::MainQueue::runUntil(
                 [&] {
                     driver.settle();
-                    return false;
+                    return driver.screenText().find("(loading...)") == std::string::npos;
                 },
                 limit);
             std::ostringstream message;
-            message << "the share request did not end within " << limit << " seconds";
+            if (answered) message << "the share request is still open";
+            else message << "the share request did not end within " << limit << " seconds";
             throw views::DriverError(message.str());
         });
 }
@@ -146,7 +150,20 @@ int main(int argc, char** argv) {
         item->attachments = options.attachments;
         arguments.inputItems.emplace_back(std::move(item));
     }
-    arguments.runLoop = views::commandRunLoop(options.runLoopArguments, status);
+    auto commands = views::commandRunLoop(options.runLoopArguments, status);
+    arguments.runLoop = [commands] {
+        // The screen asks for the shared file as it appears and the file arrives a moment later:
+        // the person's first screen shows it (or why not).
+        views::Driver driver;
+        dispatch::MainQueue::runUntil(
+            [&] {
+                driver.settle();
+                return extension::NSItemProvider::pendingLoadCount() == 0;
+            },
+            10);
+        driver.settle();
+        commands();
+    };
     // The system dismisses an extension whose request ended and its process goes with it: here
     // the program ends, its output written.
     arguments.requestDidEnd = [](extension::NSExtensionContext::Ending ending, const std::optional<foundation::NSError>&) {

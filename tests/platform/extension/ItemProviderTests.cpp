@@ -98,4 +98,25 @@ TEST(NSItemProviderTest, LoadingFailsWhenNothingConformsOrTheItemCannotBeMade) {
     EXPECT_TRUE(std::holds_alternative<foundation::Data>(*data.item));
 }
 
+TEST(NSItemProviderTest, ALoadCountsAsPendingUntilItsHandlerHasReturned) {
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    NSItemProvider provider;
+    provider.registerItem(kUTTypePDF, NSItemProvider::Loader([opened]() -> NSSecureCoding {
+                              opened.wait_for(std::chrono::seconds(10));
+                              return foundation::URL::fileURLWithPath("/tmp/cv.pdf");
+                          }));
+    std::promise<void> handled;
+    const int before = NSItemProvider::pendingLoadCount();
+    provider.loadItem(kUTTypePDF, {}, [&handled](std::optional<NSSecureCoding>, std::optional<foundation::NSError>) {
+        handled.set_value();
+    });
+    EXPECT_EQ(NSItemProvider::pendingLoadCount(), before + 1);
+    gate.set_value();
+    ASSERT_EQ(handled.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (NSItemProvider::pendingLoadCount() != before && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_EQ(NSItemProvider::pendingLoadCount(), before);
+}
+
 }  // namespace
