@@ -106,17 +106,20 @@ TEST(NSItemProviderTest, ALoadCountsAsPendingUntilItsHandlerHasReturned) {
                               opened.wait_for(std::chrono::seconds(10));
                               return foundation::URL::fileURLWithPath("/tmp/cv.pdf");
                           }));
+    // Loads of the tests before this one may still be counting down.
+    const auto settled = [](std::chrono::steady_clock::time_point end) {
+        while (NSItemProvider::pendingLoadCount() != 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+        return NSItemProvider::pendingLoadCount() == 0;
+    };
+    ASSERT_TRUE(settled(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
     std::promise<void> handled;
-    const int before = NSItemProvider::pendingLoadCount();
     provider.loadItem(kUTTypePDF, {}, [&handled](std::optional<NSSecureCoding>, std::optional<foundation::NSError>) {
         handled.set_value();
     });
-    EXPECT_EQ(NSItemProvider::pendingLoadCount(), before + 1);
+    EXPECT_EQ(NSItemProvider::pendingLoadCount(), 1);
     gate.set_value();
     ASSERT_EQ(handled.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (NSItemProvider::pendingLoadCount() != before && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    EXPECT_EQ(NSItemProvider::pendingLoadCount(), before);
+    EXPECT_TRUE(settled(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
 }
 
 }  // namespace
