@@ -26,6 +26,8 @@ CvdropEnvironment build(const Settings& settings) {
     const DeviceClient device = DeviceClient::live();
     // Only analytics and the profile service report through it; the environment does not keep it.
     const Monitoring monitoring = Monitoring::live(settings.monitoring, network, device);
+    // The extension has no launch of its own to start the crash reporter at: building it here does.
+    monitoring.start();
     const KeychainClient keychain = KeychainClient::live(settings.keychain);
     auto analytics = Analytics::create(settings.analytics, monitoring, BundleClient::live());
     const FileClient fileClient = FileClient::live();
