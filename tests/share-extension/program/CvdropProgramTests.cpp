@@ -16,11 +16,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
 extern char** environ;
@@ -112,6 +114,22 @@ private:
 
 class CvdropProgramTest : public testsupport::PlatformServerTest {
 protected:
+    // Every run of the app takes the same road through the notification pre-prompt.
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
+    // The demo student's profile loses its seeded resume through the platform's own calls, so that
+    // the app can only show a resume that came from the share.
+    void removeDemoResume() {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
+        const auto session = client.Post("/api/mobile/v3/token_to_session",
+                                         nlohmann::json{{"token", tokens.accessToken}}.dump(), "application/json");
+        ASSERT_TRUE(session && session->status == 200);
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto deleted = client.Post("/kestrova.mobile.v1/MobileService/ResumeDelete",
+                                         httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, "{}",
+                                         "application/json");
+        ASSERT_TRUE(deleted && deleted->status == 200);
+    }
     // The demo student's token in the shared keychain item, as kestrova leaves it after sign-in.
     void signInDirectly() {
         const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
@@ -136,6 +154,7 @@ protected:
 };
 
 TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndTheApp) {
+    removeDemoResume();
     // kestrova reads its commands from a pipe, so that it stays running between them.
     const fs::path commands = platform.home() / "kestrova-commands";
     ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
@@ -180,7 +199,11 @@ TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndThe
         if (!consumed) poll(nullptr, 0, 20);
     }
     EXPECT_TRUE(consumed);
-    send("screen\n");
+    // The app's session now holds the new profile: applying offers the shared resume.
+    send(fileBytes(script("app-resume.txt")));
+    ASSERT_TRUE(kestrova.readUntil("report resume:")) << kestrova.output();
+    const auto applying = kestrova.output().substr(kestrova.output().rfind("> tap job_details_two_clicks_apply_button"));
+    EXPECT_NE(applying.find("Resume Camille.pdf"), std::string::npos) << applying;
     close(pipe);
     EXPECT_EQ(kestrova.finish(), 0) << kestrova.output();
 }
