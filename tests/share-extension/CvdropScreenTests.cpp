@@ -41,9 +41,14 @@ protected:
     std::string screen() const { return driver->screenText(); }
     bool previewShown() const { return screen().find("(application/pdf, ") != std::string::npos; }
     bool uploadEnabled() const { return driver->get(kUpload).isEnabled(); }
+    // The extension's screen views ("screen_viewed" named "external_CV_upload").
     int screenViews() const {
         int count = 0;
-        for (const auto& event : analytics->events) count += event.name == "screen_viewed";
+        for (const auto& event : analytics->events) {
+            const auto name = event.data.find("screen_name");
+            count += event.name == "screen_viewed" && name != event.data.end() &&
+                     name->second == kestrova::TrackingValue(std::string("external_CV_upload"));
+        }
         return count;
     }
     std::shared_ptr<CvdropViewModel> model() const {
@@ -142,6 +147,8 @@ TEST_F(CvdropScreenTest, APdfIsLoadedAsAFileAddressWhenOfferedAndPreviewed) {
         EXPECT_NE(screen().find("CV Camille.pdf (application/pdf, 64 bytes)"), std::string::npos) << screen();
         EXPECT_TRUE(uploadEnabled());
         EXPECT_FALSE(ended());
+        EXPECT_EQ(screenViews(), 1);
+        analytics->events.clear();
     }
 }
 
