@@ -80,5 +80,15 @@ TEST(CvdropEnvironmentTest, TheLiveEnvironmentIsBuiltOnceForStaging) {
     kestrova::testing::resetProcessWideValues();
 }
 
+// Each environment reads its own server environment's token item: a token of staging is no
+// token for production.
+TEST_F(CvdropContainerTest, TheTwoEnvironmentsReadTheirOwnTokenItem) {
+    signIn();
+    const auto staging = kestrova::cvdrop::CvdropEnvironment::staging();
+    const auto production = kestrova::cvdrop::CvdropEnvironment::production();
+    EXPECT_TRUE(staging.tokenAccessor.getToken().awaitValue(10).hasValue());
+    EXPECT_TRUE(production.tokenAccessor.getToken().awaitValue(10).isFailure());
+}
+
 }  // namespace
 }  // namespace cvdroptest
