@@ -10,7 +10,8 @@
 // successful upload, the close button, or nothing usable shared), with status 0, or when the
 // commands run out. It talks to the local platform server named by KESTROVA_PLATFORM_URL (the one
 // kestrova uses, so that the student signed in there is the one who shares), else to the staging
-// hosts.
+// hosts. Its entitlements are the app's: the app group "group.com.kestrova.app" (defaults, cookies,
+// files) and the keychain access group of the token, which both programs find under KESTROVA_HOME.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
