@@ -224,6 +224,8 @@ TEST_F(CvdropProgramTest, WhatCannotBeSentEndsTheRequestOrSaysWhy) {
     EXPECT_EQ(runCvdrop({"--share", fixture("notes.txt"), "--script", script("not-a-pdf.txt")}, output), 0) << output;
     EXPECT_NE(output.find("The share request is complete."), std::string::npos) << output;
     EXPECT_EQ(output.find("> screen"), std::string::npos) << output;
+    EXPECT_EQ(runCvdrop({"--text", "My resume is attached", "--script", script("not-a-pdf.txt")}, output), 0) << output;
+    EXPECT_NE(output.find("The share request is complete."), std::string::npos) << output;
 
     const fs::path big = platform.home() / "big.pdf";
     std::ofstream(big, std::ios::binary) << "%PDF-1.4\n" << std::string(1'572'864 - 9, 'x');
