@@ -95,6 +95,14 @@ TEST_F(CvdropScreenTest, SignedOutTheScreenSaysSoReadsNothingAndWaitsForTheClose
     EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
 }
 
+TEST_F(CvdropScreenTest, TheScreenSpeaksTheUsersLanguage) {
+    foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR"});
+    start({});
+    EXPECT_TRUE(shows("Connecte-toi d'abord à l'app kestrova, puis partage à nouveau ton CV.")) << screen();
+    EXPECT_TRUE(driver->exists("Utiliser comme mon CV")) << screen();
+    EXPECT_NE(screen().find("Ajouter à mon profil"), std::string::npos) << screen();
+}
+
 TEST_F(CvdropScreenTest, WhatIsNotAPdfFileEndsTheRequestAtOnce) {
     signIn();
     auto image = std::make_shared<NSItemProvider>();
