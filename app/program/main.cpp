@@ -113,7 +113,8 @@ void registerGestureCommand() {
                 throw views::DriverError("Not a number of touches: " + words[1]);
             }
             driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, touches);
-        });
+        },
+        "gesture long-press <touches> | a long press with that many fingers on the window (2 opens the debug menu)");
 }
 
 // Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
@@ -146,7 +147,8 @@ void registerWaitForCommand() {
                 message << "\"" << target << "\" did not show within " << seconds << " seconds";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
 }
 
 // Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
@@ -183,7 +185,8 @@ void registerScrollMoreCommand() {
                 message << "the list did not move within " << seconds << " seconds (" << refusal << ")";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "scroll-more [seconds] | scrolls down, waiting at the end of a list for more rows");
 }
 
 // Waits, pumping the main queue, until the local platform server has answered a number of requests
@@ -232,7 +235,8 @@ void registerWaitForRequestCommand() {
                         << " requests to " << path << ", not " << count << ", within " << seconds << " seconds";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "wait-for-request <path> <count> [seconds] | waits until the local server has answered that many requests to the path");
 }
 
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
@@ -253,7 +257,8 @@ void registerReportCommand() {
                 }
             }
             out << "report " << words[0] << ": rss " << rss << " kB" << std::endl;
-        });
+        },
+        "report <label> | prints the memory in use, for timing scripts");
 }
 
 }  // namespace

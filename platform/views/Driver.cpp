@@ -92,6 +92,8 @@ bool isBackdrop(const Node& node) {
     if (d.kind == "Color" && (d.text == "clear" || d.text.ends_with(" opacity 0"))) return false;
     for (auto& m : d.modifiers) {
         if (m.name == "opacity" && m.number("value") == 0) return false;
+        // An outline (a field's border) takes touches on its line only, not over what it frames.
+        if (m.name == "stroke" || m.name == "strokeBorder") return false;
         if (m.name == "frame") {
             auto sized = [&](const char* key) {
                 auto v = m.arg(key);
