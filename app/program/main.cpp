@@ -261,6 +261,14 @@ void registerReportCommand() {
         "report <label> | prints the memory in use, for timing scripts");
 }
 
+// The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
+void describeSaveToggles() {
+    views::setToggleStateText([](const views::Element& toggle, bool isOn) -> std::optional<std::string> {
+        if (toggle.identifier().find("save") == std::string::npos) return std::nullopt;
+        return std::string(isOn ? "saved" : "not saved");
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,6 +304,7 @@ int main(int argc, char** argv) {
     registerScrollMoreCommand();
     registerWaitForRequestCommand();
     registerReportCommand();
+    describeSaveToggles();
 
     int status = 0;
     ui::UIApplicationMainArguments arguments;
