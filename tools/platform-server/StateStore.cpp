@@ -184,10 +184,12 @@ StateStore::StateStore(const std::filesystem::path& folder, bool reset) : file_(
             execute("COMMIT");
         }
         execute("PRAGMA journal_mode=WAL");
-    } catch (const StateStoreError&) {
+    } catch (const StateStoreError& e) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw;
+        const std::string why = e.what();
+        if (why.find(file_.string()) != std::string::npos) throw;
+        throw StateStoreError("cannot use the state database " + file_.string() + ": " + why);
     }
 }
 
