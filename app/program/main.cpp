@@ -282,7 +282,12 @@ int main(int argc, char** argv) {
         ::unsetenv("KESTROVA_PLATFORM_URL");
     } else if (!kestrova::network_environment::platformOverride()) {
         try {
-            embeddedPlatform = std::make_unique<platformserver::PlatformServer>();
+            // A few workers are plenty for one app, and each worker that ever answers keeps its own
+            // malloc arena: with the server's 32, a long run's memory grows by an arena per worker
+            // that the polling requests happen to reach.
+            platformserver::ServerOptions embedded;
+            embedded.workerThreads = 4;
+            embeddedPlatform = std::make_unique<platformserver::PlatformServer>(embedded);
             embeddedPlatform->start();
         } catch (const std::exception& e) {
             std::cerr << "kestrova: cannot start the local platform server: " << e.what() << "\n";
