@@ -49,12 +49,29 @@ std::string toggleState(const Element& e, bool isOn) {
     return isOn ? "[x]" : "[ ]";
 }
 
-// The rows a loading placeholder stands for: the longest lazy list inside it.
-std::size_t placeholderRows(const Node& node) {
+// The rows a loading placeholder stands for: the longest lazy list inside it, else the first
+// stack (from the outside in) that holds several.
+std::size_t lazyRows(const Node& node) {
     const auto& d = node.data();
     std::size_t rows = d.lazy ? d.lazyTotalRows : 0;
-    for (auto& c : d.children) rows = std::max(rows, placeholderRows(c));
+    for (auto& c : d.children) rows = std::max(rows, lazyRows(c));
     return rows;
+}
+std::size_t placeholderRows(const Node& node) {
+    if (const auto rows = lazyRows(node)) return rows;
+    std::vector<Node> level{node};
+    while (!level.empty()) {
+        std::vector<Node> next;
+        for (const auto& n : level) {
+            const auto& d = n.data();
+            std::size_t shown = 0;
+            for (auto& c : d.children) shown += c.data().hidden || c.kind() == "Empty" || c.kind() == "Spacer" ? 0 : 1;
+            if ((d.kind == "VStack" || d.kind == "List" || d.kind == "ForEach") && shown > 1) return shown;
+            next.insert(next.end(), d.children.begin(), d.children.end());
+        }
+        level = std::move(next);
+    }
+    return 0;
 }
 
 // A placeholder may keep some content plain (a title over grey rows): then it is read as it is.
@@ -88,7 +105,7 @@ public:
         if (d.effectiveRedacted && d.kind != "Divider" && !holdsPlainContent(node)) {
             // A loading placeholder: one line saying what is coming, not its grey shapes.
             const auto rows = placeholderRows(node);
-            std::string what = d.label.empty() ? "rows" : d.label;
+            std::string what = !d.label.empty() ? d.label : !around_.empty() ? around_ : "rows";
             return {rows > 1 ? std::string(kLoadingPrefix) + " " + std::to_string(rows) + " " + what + "…)"
                              : std::string(kLoadingPrefix) + "…)"};
         }
@@ -128,7 +145,7 @@ public:
             auto value = d.field->text.get();
             return {p + e.text() + ": \"" + (d.field->secure ? masked(value) : value) + "\"" + f};
         }
-        if (d.kind == "Picker") return {p + e.text() + ": <" + e.value() + ">" + f};
+        if (d.kind == "Picker") return {p + e.name() + ": <" + e.value() + ">" + f};
         if (d.kind == "Representable") {
             auto controller = host_->representedController(d.identity);
             if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
@@ -161,7 +178,11 @@ public:
             return lines;
         }
         std::vector<std::vector<std::string>> parts;
+        // A label on a wrapper names the placeholder it wraps.
+        const std::string outer = around_;
+        if (!d.label.empty()) around_ = d.label;
         for (auto& c : d.children) parts.push_back(render(c));
+        around_ = outer;
         if (d.kind == "HStack" || d.kind == "LazyHStack") {
             std::string line;
             bool single = true;
@@ -203,6 +224,7 @@ private:
     }
     const Numbering& numbering_;
     std::shared_ptr<Host> host_;
+    std::string around_;  // the accessibility label of the nearest labelled wrapper
 };
 
 std::string elementLine(const Element& e, const Numbering& numbering) {

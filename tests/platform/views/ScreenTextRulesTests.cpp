@@ -55,6 +55,13 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          [] { return VStack({loadingList(3).redacted(true)}); },
          {"(loading 3 rows…)\n"},
          {"*"}},
+        {"a label on a wrapper names the placeholder; a plain stack counts its rows",
+         [] {
+             return ScrollView(VStack({TextVerbatim("one"), TextVerbatim("two"), TextVerbatim("three")}).redacted(true))
+                 .accessibilityLabel("saved offers");
+         },
+         {"(loading 3 saved offers…)\n"},
+         {"*"}},
         {"text in a disabled control is not marked disabled; the control is",
          [] {
              return VStack({TextVerbatim("Read the offer").onTapGesture([] {}).disabled(true),
