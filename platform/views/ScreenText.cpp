@@ -135,8 +135,9 @@ public:
         }
         if (d.kind == "ActivityIndicator") return {"(loading...)"};
         if (d.kind == "Button") {
-            auto label = e.name();
-            if (label.empty() && !d.children.empty() && d.children[0].kind() == "ProgressView") label = "loading...";
+            // A button whose content is a spinner reads as loading, not by its identifier.
+            const bool spinning = !d.children.empty() && d.children[0].kind() == "ProgressView" && e.text().empty();
+            auto label = spinning ? std::string("loading...") : e.name();
             return {p + "(" + label + ")" + f};
         }
         if (d.kind == "NavigationLink") return {p + "(" + e.name() + " >)" + f};

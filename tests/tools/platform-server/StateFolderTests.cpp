@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInAndTheSaves) {
+TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUploads) {
     std::string accessToken, refreshToken, cookie, saved;
     {
         testsupport::LocalPlatform first(options());
@@ -76,6 +76,11 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInAndTheSaves) {
         saved = feed["job_ads"][0]["id"];
         ASSERT_EQ(std::find(before.begin(), before.end(), saved), before.end());
         ASSERT_EQ(client.post(kSave, nlohmann::json{{"job_ad_id", saved}}, {{"Cookie", cookie}}).status, 200);
+        // "%PDF-1.4 kept" in Base64.
+        const auto upload = client.post("/kestrova.mobile.v1/MobileService/ResumeUpload",
+                                        nlohmann::json{{"file_name", "cv.pdf"}, {"file_content", "JVBERi0xLjQga2VwdA=="}},
+                                        {{"Cookie", cookie}});
+        ASSERT_EQ(upload.status, 200) << upload.body;
     }
     testsupport::LocalPlatform second(options());
     ServerClient client(second);
@@ -87,6 +92,14 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInAndTheSaves) {
     EXPECT_EQ(refreshed.status, 200) << refreshed.body;
     EXPECT_TRUE(signIn(client).contains("access_token")) << "the password still signs in";
     EXPECT_FALSE(signIn(client, "wrong").contains("access_token"));
+
+    // The uploaded resume, at a link of this server (another port than the first one's).
+    const auto profile =
+        client.post("/kestrova.mobile.v1/MobileService/GetProfile", nlohmann::json::object(), {{"Cookie", cookie}}).json();
+    const std::string link = profile["resume"].value("url", "");
+    const std::string here = "http://127.0.0.1:" + std::to_string(second.server().port()) + "/resumes/";
+    ASSERT_EQ(link.rfind(here, 0), 0u) << profile;
+    EXPECT_EQ(client.get(link.substr(link.find("/resumes/"))).body, "%PDF-1.4 kept");
 }
 
 TEST_F(StateFolderTest, PasswordsAreStoredAsSaltedHashesOnly) {

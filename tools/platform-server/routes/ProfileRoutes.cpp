@@ -84,6 +84,24 @@ std::optional<std::int64_t> parseIsoDate(const std::string& text) {
     return static_cast<std::int64_t>(timegm(&tm));
 }
 
+std::string hostOf(const httplib::Request& req);
+
+// An uploaded resume's link names the server that stored it; a server started again on a kept
+// state folder listens on another port, and points the link at itself.
+void pointResumeAt(json& data, const std::string& host) {
+    json& profile = data["profile"];
+    if (!profile.is_object() || !profile.contains("resume") || !profile["resume"].is_object()) return;
+    json& url = profile["resume"]["url"];
+    if (!url.is_string()) return;
+    const std::string text = url.get<std::string>();
+    const std::string scheme = "http://";
+    const auto path = text.find("/resumes/", scheme.size());
+    if (text.rfind(scheme, 0) != 0 || path == std::string::npos) return;
+    const std::string authority = text.substr(scheme.size(), path - scheme.size());
+    if (authority.rfind("127.0.0.1", 0) != 0 && authority.rfind("localhost", 0) != 0) return;
+    url = scheme + host + text.substr(path);
+}
+
 // Runs a change of the signed-in account's data under the state's lock.
 template <class Fn>
 RpcHandler withProfile(PlatformState* state, Fn change) {
@@ -91,7 +109,9 @@ RpcHandler withProfile(PlatformState* state, Fn change) {
         std::lock_guard lock(state->mutex());
         Account* account = state->accountById(*call.accountId);
         if (account == nullptr) return rpcError(404, "no profile");
-        return change(call, profileData(*account));
+        json& data = profileData(*account);
+        pointResumeAt(data, hostOf(call.request));
+        return change(call, data);
     };
 }
 
