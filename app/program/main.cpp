@@ -2,9 +2,11 @@
 //
 //   kestrova [--script FILE] [--debug-menu] [--environment staging|production] [--url URL]
 //
-// The screen is printed as text and a person types commands (tap, type, back, ...; see the
-// README). --script runs the commands of a file instead, printing to standard output, and ends
-// with a non-zero status at the first command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
+// The screen is printed as text and a person types commands (tap, type, back, ...; "help" and the
+// README list them). At the terminal the app runs on the real clock and prints the screen again
+// when it changes by itself. --script runs the commands of a file instead, on the test clock that
+// only "wait" moves, printing to standard output, and ends with a non-zero status at the first
+// command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
 // lets a two-finger long press ("gesture long-press 2") open the debug menu. --environment talks
 // to that environment's real hosts; without it the app talks to the local platform server named by
 // KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
