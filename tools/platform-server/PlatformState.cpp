@@ -69,7 +69,9 @@ PlatformState::PlatformState(const std::filesystem::path& seedDirectory, std::ch
             storedAccounts_[account.id] = fingerprint(account);
             accounts_.push_back(std::move(account));
         }
+        // Access tokens that expired while the server was away are gone for good.
         const auto nowSeconds = epochSeconds(Clock::now());
+        store_->removeExpiredTokens("access", nowSeconds);
         for (auto& t : store_->tokens("access")) {
             if (t.expiresAt > nowSeconds) accessTokens_[t.token] = {t.accountId, Clock::time_point(std::chrono::seconds(t.expiresAt))};
         }

@@ -267,6 +267,12 @@ void StateStore::removeTokens(const std::string& kind) {
     s.step();
 }
 
+void StateStore::removeExpiredTokens(const std::string& kind, std::int64_t now) {
+    Statement s(db_, "DELETE FROM tokens WHERE kind = ?1 AND expires_at > 0 AND expires_at <= ?2");
+    s.bind(1, kind).bind(2, now);
+    s.step();
+}
+
 std::vector<std::string> StateStore::pushTokens() const {
     Statement s(db_, "SELECT token FROM push_tokens ORDER BY position");
     std::vector<std::string> out;

@@ -70,6 +70,8 @@ public:
     std::vector<StoredToken> tokens(const std::string& kind) const;  // "access", "refresh", "session"
     void saveToken(const std::string& kind, const StoredToken& token);
     void removeTokens(const std::string& kind);
+    // Drops the tokens of that kind that expired by then (seconds since the epoch).
+    void removeExpiredTokens(const std::string& kind, std::int64_t now);
 
     std::vector<std::string> pushTokens() const;
     void addPushToken(const std::string& token);

@@ -117,6 +117,30 @@ TEST_F(StateFolderTest, PasswordsAreStoredAsSaltedHashesOnly) {
     EXPECT_FALSE(password::matches("pbkdf2-sha256$1$zz$00", "x")) << "a damaged hash matches nothing";
 }
 
+TEST_F(StateFolderTest, AccessTokensThatExpiredWhileTheServerWasAwayAreDropped) {
+    auto accessTokens = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM tokens WHERE kind = 'access'", -1, &count, nullptr);
+        sqlite3_step(count);
+        const int n = sqlite3_column_int(count, 0);
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+        return n;
+    };
+    {
+        ServerOptions o = options();
+        o.accessTokenLifetime = std::chrono::seconds(0);  // expired as soon as issued
+        testsupport::LocalPlatform first(o);
+        ServerClient client(first);
+        ASSERT_TRUE(signIn(client).contains("refresh_token"));
+    }
+    EXPECT_EQ(accessTokens(), 1);
+    { testsupport::LocalPlatform second(options()); }
+    EXPECT_EQ(accessTokens(), 0);
+}
+
 TEST_F(StateFolderTest, ResetStartsAgainFromTheSeeds) {
     std::string accessToken;
     {
