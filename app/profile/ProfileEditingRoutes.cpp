@@ -54,10 +54,11 @@ void ProfileCoordinator::showEditProfile() {
             })
             .store(cancellables);
     }
-    const auto shownWindow = window;
+    // Weakly: the window holds the stack that holds this screen.
+    const std::weak_ptr<ui::UIWindow> shownWindow = window;
     push(hostEditingScreen(views::Node(EditProfileViewContainer{})
                                .environmentObject(model)
-                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow); })));
+                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); })));
 }
 
 void ProfileCoordinator::startExperiencesFlow() {

@@ -43,8 +43,9 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
     : requiredMissingCategories(*this), optinalMissingCategories(*this), resumeCardViewModel(*this, std::nullopt),
       languagesCardViewModel(*this, std::nullopt), searchCriteriaViewModel(*this, std::nullopt),
       experiencesCardViewModel(*this, std::nullopt), missingInfoMessage(*this, std::nullopt), innoTestsState(*this, std::nullopt) {
-    // One subscription to the session, the latest profile handed to every later subscriber.
-    const auto profiles = profile_detail::signedInProfiles().shareReplay();
+    // Each pipeline subscribes to the session on its own: every subscription gets the current
+    // profile at once, synchronously, then each different one.
+    const auto profiles = profile_detail::signedInProfiles();
     studentInfoViewModel = std::make_shared<StudentInfoViewModel>(profiles.map(&StudentInformations::of));
     if (const auto& makeCard = profileHub().shortlistCard) {
         shortlistOptionViewModel = makeCard(profiles, profileNavigationSubject, optinShortlistPublisher);

@@ -24,7 +24,7 @@ ExperienceContractTypeCellViewModel::ExperienceContractTypeCellViewModel(Contrac
     : isSelected(*this, selected), id(type.key), value(type.name), selectionHandler(std::move(handler)), contractType(std::move(type)) {}
 
 std::shared_ptr<ExperienceContractTypeCellViewModel> ExperienceContractTypeCellViewModel::mock() {
-    return std::make_shared<ExperienceContractTypeCellViewModel>(ContractType{foundation::UUID().uuidString(), "This is a mock value"},
+    return std::make_shared<ExperienceContractTypeCellViewModel>(ContractType{foundation::UUID::random().uuidString(), "This is a mock value"},
                                                                  false, [](bool, const ContractType&) {});
 }
 

@@ -59,18 +59,20 @@ std::shared_ptr<ui::UIViewController> ExperienceCoordinator::makeListScreen() {
         })
         .store(cancellables);
     views::Node root = views::Node(ExperiencesListViewContainer{}).environmentObject(model);
-    const auto shownWindow = window;
-    root = root.environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow); });
+    // Weakly: the window holds the stack that holds this screen.
+    const std::weak_ptr<ui::UIWindow> shownWindow = window;
+    root = root.environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); });
     return hostExperienceScreen(std::move(root));
 }
 
 void ExperienceCoordinator::pushAddScreen() {
     auto model = std::make_shared<AddExperienceViewModel>();
     // The keyboard modifier of the form reads the window too, so the add screen gets it as well.
-    const auto shownWindow = window;
+    // Weakly: the window holds the stack that holds this screen.
+    const std::weak_ptr<ui::UIWindow> shownWindow = window;
     auto controller = hostExperienceScreen(views::Node(AddExperienceViewContainer{})
                                                .environmentObject(model)
-                                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow); }));
+                                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); }));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
     model->didAddExperience
@@ -83,9 +85,10 @@ void ExperienceCoordinator::pushAddScreen() {
 
 void ExperienceCoordinator::pushEditScreen(const Experience& experience) {
     auto model = std::make_shared<EditExperienceViewModel>(experience);
-    const auto shownWindow = window;
+    // Weakly: the window holds the stack that holds this screen.
+    const std::weak_ptr<ui::UIWindow> shownWindow = window;
     auto controller = hostExperienceScreen(views::Node(EditExperienceViewContainer{})
-                                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow); })
+                                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); })
                                                .environmentObject(model));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
