@@ -5,6 +5,8 @@
 
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
+#include "app/profile/experiences/AddExperience.h"
+#include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceCoordinator.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
@@ -112,6 +114,7 @@ TEST_F(ProfileFlowTest, TheNameIsEditedCheckedSavedAndTheAreaEndsBackOnItsRoot) 
     ASSERT_TRUE(driver.get("button_save_text").isEnabled());
     driver.tap(driver.get("button_save_text"));
     EXPECT_FALSE(hasBackButton()) << "no way back while the save runs";
+    EXPECT_FALSE(driver.get("edit_profile_first_name_placeholder").isEnabled()) << "no typing into a form being saved";
     ASSERT_TRUE(waitUntil([&] { return sessionProfile().firstName == std::optional<std::string>("Jeanne-Marie"); }));
     EXPECT_TRUE(hasBackButton());
     EXPECT_EQ(bodies(1, "UpdateProfile")[0]["first_name"], "Jeanne-Marie");
@@ -217,4 +220,32 @@ TEST_F(ProfileFlowTest, ASavedEditRemovesItsOwnScreenNotWhatWasPushedMeanwhile) 
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4 && nav->viewControllers()[3] == page && nav->viewControllers()[2] == list; }));
     EXPECT_EQ(nav->viewControllers().back(), page) << "the page stays";
     EXPECT_EQ(nav->viewControllers()[2], list) << "the edit screen went from under it";
+}
+
+TEST_F(ProfileFlowTest, AnIntranetStudentSeesTheSchoolLogoAndNoSchoolOrCountryField) {
+    const auto student = signInAs(profiletest::kIntranetEmail);
+    ASSERT_TRUE(student.school.intranet);
+    ASSERT_TRUE(student.school.logoUrl);
+    EXPECT_EQ(student.school.logoUrl->host(), "127.0.0.1") << "the logo is served on loopback";
+    auto area = openProfile();
+    EXPECT_EQ(driver.get("profile_student_information_view_school_text").text(), "Université de Lille — Career Centre \u00B7 2026");
+    driver.tap(driver.get("edit_profile_button_title"));
+    EXPECT_FALSE(driver.exists("edit_profile_school_placeholder"));
+    EXPECT_FALSE(driver.exists("edit_profile_country_placeholder"));
+    EXPECT_FALSE(driver.exists("edit_profile_courses_placeholder")) << "a school without courses";
+    EXPECT_TRUE(driver.exists("edit_profile_study_level_placeholder"));
+    EXPECT_TRUE(driver.exists("This choice is not available in this version of the app.")) << "the level picker comes with onboarding";
+}
+
+TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {
+    signInAs(testsupport::kDemoEmail);
+    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+    add->confirm();
+    EXPECT_FALSE(add->isLoading.get());
+    auto edit = std::make_shared<kestrova::EditExperienceViewModel>(sessionProfile().experiences[0]);
+    edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title.clear(); });
+    edit->updateExperience();
+    EXPECT_FALSE(edit->updateExperienceIsLoading.get());
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "UpsertExperience")).empty());
 }
