@@ -84,10 +84,10 @@ Node CountryPickerView::body() const {
     bar.placeholder = model->searchBarPlaceholder;
     bar.searchText = bind(model, &CountryPickerViewModel::searchText);
     bar.configuration = [](ui::UISearchBar& searchBar) {
-        if (auto field = searchBar.searchTextField()) {
-            field->accessibilityIdentifier =
-                AccessibilityIdentifier::schoolSearch(AccessibilityIdentifier::SchoolSearchIdentifier::searchBar).identifier();
-        }
+        const auto identifier = AccessibilityIdentifier::schoolSearch(AccessibilityIdentifier::SchoolSearchIdentifier::searchBar).identifier();
+        if (auto field = searchBar.searchTextField()) field->accessibilityIdentifier = identifier;
+        // The bar is what a person (and the driver) finds: it carries its field's identifier too.
+        searchBar.accessibilityIdentifier = identifier;
         // The keyboard opens by itself once the sheet is up.
         std::weak_ptr<ui::UISearchBar> weakBar = std::static_pointer_cast<ui::UISearchBar>(searchBar.shared_from_this());
         AppEnvironment::current().scheduler.scheduleAfter(0.5, [weakBar] {
