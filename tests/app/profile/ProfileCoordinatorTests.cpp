@@ -145,3 +145,33 @@ TEST_F(ProfileCoordinatorTest, TheGoalCardOpensTheJourneyChoiceWhichClosesItself
     EXPECT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_TRUE(driver.exists("edit_profile_first_name_placeholder"));
 }
+
+TEST_F(ProfileCoordinatorTest, TheShortlistCardIsShownAndItsExplanationPushed) {
+    signInAs(testsupport::kDemoEmail);
+    reactive::PassthroughSubject<reactive::Unit> explain;
+    std::vector<bool> optedIn;
+    ProfileHub hub;
+    hub.shortlistCard = [&](reactive::AnyPublisher<kestrova::UserProfile, reactive::Never> profiles,
+                            reactive::PassthroughSubject<kestrova::ProfileNavigationAction>,
+                            reactive::AnyPublisher<reactive::Unit, reactive::Never> optin) {
+        auto card = std::make_shared<ProfileHub::ShortlistCard>();
+        auto seen = std::make_shared<std::vector<bool>>();
+        card->card.model = std::make_shared<std::vector<reactive::AnyCancellable>>(std::vector<reactive::AnyCancellable>{
+            profiles.sink([&optedIn](const kestrova::UserProfile& p) { optedIn.push_back(p.isShortlistOptin); }),
+            optin.sink([](reactive::Unit) {})});
+        card->card.content = [] { return views::TextVerbatim("Shortlist card"); };
+        card->presentExplanation = explain.eraseToAnyPublisher();
+        card->explanationScreen = [] { return views::TextVerbatim("How the shortlist works"); };
+        return card;
+    };
+    kestrova::installProfileHub(std::move(hub));
+    auto area = openArea();
+    area->navigate(NavigationAction::profile());
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Shortlist card"));
+    EXPECT_EQ(optedIn, std::vector<bool>{false}) << "the card follows the session's profile";
+    explain.send(reactive::Unit{});
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_TRUE(driver.exists("How the shortlist works"));
+}
