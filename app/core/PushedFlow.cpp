@@ -32,4 +32,10 @@ void PushedFlow::navigationControllerDidShow(ui::UINavigationController& navigat
     flowDidEnd();
 }
 
+void PushedFlow::endFlow() {
+    if (ended_) return;
+    ended_ = true;
+    flowDidEnd();
+}
+
 }  // namespace kestrova

@@ -42,6 +42,9 @@ protected:
     // Called once, on the main thread, when the user has left the flow: the flow's own closing
     // work, then telling its delegate (which removes it).
     virtual void flowDidEnd() = 0;
+    // Ends the flow once, outside a transition (a child flow that ended with the stack already
+    // below this flow's screens); nothing when it has ended already.
+    void endFlow();
 
     std::shared_ptr<ui::UINavigationController> flowNavigationController;
 

@@ -26,6 +26,8 @@ using PlaceSearchSheetFactory = std::function<std::shared_ptr<PlaceSearchSheet>(
 
 // Installed once by the composition root (and by tests); replaces any earlier one.
 void installPlaceSearchSheetFactory(PlaceSearchSheetFactory factory);
+// Whether a place search is installed (a screen can say so before it is asked for).
+bool isPlaceSearchInstalled();
 // A new sheet, or nothing while no place search is installed.
 std::shared_ptr<PlaceSearchSheet> makePlaceSearchSheet();
 

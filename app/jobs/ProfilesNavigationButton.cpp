@@ -5,6 +5,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/ui/RemoteLogo.h"
 #include "platform/reactive/Empty.h"
 #include "platform/views/AsyncImage.h"
 #include "platform/views/Modifiers.h"
@@ -27,9 +28,9 @@ ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string
     presentEnhancedSchool = presentEnhancedSchoolSubject;
     // Both pipelines assign into this model's own properties and end with it; no hop, so a
     // signed-in profile is applied before this returns.
+    // Only an intranet school shows its logo: a profile of another school takes it away.
     signedInProfiles()
-        .filter([](const UserProfile& profile) { return profile.school.intranet; })
-        .map([](const UserProfile& profile) { return profile.school.logoUrl; })
+        .map([](const UserProfile& profile) { return profile.school.intranet ? profile.school.logoUrl : std::nullopt; })
         .removeDuplicates()
         .assign(carrerCenterLogoURL);
     signedInProfiles()
@@ -55,12 +56,8 @@ views::Node ProfilesNavigationButtonView::body() const {
     const auto model = viewModel.get();
     std::vector<Node> buttons;
     if (const auto& logo = model->carrerCenterLogoURL.get()) {
-        const std::string placeholder = model->schoolPlaceholderName;
-        auto image = AsyncImage(logo->absoluteString(), [placeholder](const AsyncImagePhase& phase) {
-            return phase.kind == AsyncImagePhase::Kind::success
-                       ? phase.image.resizable().transition(Transition::opacity()).animation(Animation::easeInOut(0.3))
-                       : Image(placeholder).resizable();
-        });
+        // Through the one logo rule: only a web address with a host is loaded.
+        auto image = remoteLogo(*logo, model->schoolPlaceholderName).transition(Transition::opacity()).animation(Animation::easeInOut(0.3));
         const auto subject = model->presentEnhancedSchoolSubject;
         auto button = Button(image.frame(32, 32).apply(clipShape(RoundedRectangle(4))), [subject] { subject.send(); });
         buttons.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::profilesNavigationButton(Id::schoolEnhancedButton)));

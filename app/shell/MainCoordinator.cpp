@@ -16,6 +16,7 @@
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/shell/HomeViewContainerController.h"
+#include "app/shell/ProfileWiring.h"
 #include "app/ui/WebView.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
@@ -57,19 +58,10 @@ void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     main.addChild(flow);
     flow->start();
 }
-// The job-search criteria, edited over the tabs; the flow ends back on them.
-void startSearchCriteriaFlow(MainCoordinator& main, SearchCriteriaCompletionSource source) {
-    auto flow = SearchCriteriaCoordinator::make(main.navigationController, main.window.lock(),
-                                                SearchCriteriaCoordinator::NavigationType::update, source);
-    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
-    main.addChild(flow);
-    flow->start();
-}
 void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
 void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
 void startInnoTestsFlow(const InnoTest&) { flowNotAvailable("Online tests"); }
-void startProfileFlow(const NavigationAction&) { flowNotAvailable("Profile"); }
 
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
@@ -125,6 +117,7 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
 }
 
 void MainCoordinator::start() {
+    installProfileHubFromFeatures();
     homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
     std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
     homeViewModel_->navigation
@@ -216,9 +209,6 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             navigationController->popToRootViewController(true);
             return;
         case Kind::searchCriteria:
-            // Until the profile flow exists, the criteria flow opens over the tabs directly.
-            startSearchCriteriaFlow(*this, action.searchCriteriaSource().value_or(SearchCriteriaCompletionSource::deeplink));
-            return;
         case Kind::resume:
         case Kind::profile:
         case Kind::addExperience:
@@ -259,7 +249,18 @@ void MainCoordinator::navigate(const NavigationAction& action) {
     }
 }
 
-void MainCoordinator::handToProfileFlow(const NavigationAction& action) { startProfileFlow(action); }
+void MainCoordinator::handToProfileFlow(const NavigationAction& action) {
+    // One profile area at a time: a running one takes the action.
+    if (auto running = firstChild<ProfileCoordinator>()) {
+        running->navigate(action);
+        return;
+    }
+    auto profile = ProfileCoordinator::make(navigationController, window.lock());
+    profile->delegate = std::static_pointer_cast<MainCoordinator>(shared_from_this());
+    addChild(profile);
+    profile->start();
+    profile->navigate(action);
+}
 
 void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
     const auto& env = AppEnvironment::current();
@@ -318,7 +319,15 @@ void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
     removeChild(coordinator);
 }
 
-void MainCoordinator::profileCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+void MainCoordinator::didFinish(ProfileCoordinator& coordinator) {
+    removeChild(coordinator);
+    for (const auto& child : childCoordinators) {
+        if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(child)) {
+            navigationController->delegate = navigationDelegate;
+            break;
+        }
+    }
+}
 
 void MainCoordinator::searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) { removeChild(coordinator); }
 

@@ -15,6 +15,7 @@
 #include "app/core/Coordinator.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
+#include "app/profile/ProfileCoordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "platform/reactive/Cancellable.h"
 
@@ -38,7 +39,10 @@ public:
     virtual void mainCoordinatorDidLogout(MainCoordinator& coordinator) = 0;
 };
 
-class MainCoordinator : public Coordinator, public JobDetailsCoordinatorDelegate, public SearchCriteriaCoordinatorDelegate {
+class MainCoordinator : public Coordinator,
+                        public JobDetailsCoordinatorDelegate,
+                        public SearchCriteriaCoordinatorDelegate,
+                        public ProfileCoordinatorDelegate {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -73,7 +77,9 @@ public:
     void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
-    void profileCoordinatorDidFinish(Coordinator& coordinator);
+    // The profile area was left: it is removed, and the first remaining child that pushes takes
+    // the navigation delegate back.
+    void didFinish(ProfileCoordinator& coordinator) override;
     void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) override;
 
     const std::shared_ptr<HomeViewContainerViewModel>& homeViewModel() const { return homeViewModel_; }

@@ -338,7 +338,7 @@ TEST_F(CriteriaFlowTest, TheSubscriptionStepOpensTheShortlistFlowsAndEndsWithout
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
-TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowOverTheTabsAndItEndsThere) {
+TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowThroughTheProfileAreaAndItEndsOnTheTabs) {
     signInAs(criteriatest::kCriteriaEmail);
     auto main = kestrova::MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
     main->start();
@@ -347,9 +347,13 @@ TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowOverTheTabsAndItEnds
     driver.settle();
     env().router->navigate(kestrova::NavigationAction::searchCriteria(SearchCriteriaCompletionSource::emptySaved));
     ASSERT_TRUE(waitUntil([&] { return driver.exists("contract_type_item"); }));
+    // The profile area takes the action, without showing its page, and starts the flow over the tabs.
     ASSERT_EQ(main->childCoordinators.size(), 1u);
-    auto flow = main->firstChild<SearchCriteriaCoordinator>();
+    auto area = main->firstChild<kestrova::ProfileCoordinator>();
+    ASSERT_TRUE(area);
+    auto flow = area->firstChild<SearchCriteriaCoordinator>();
     ASSERT_TRUE(flow);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(flow->navigationType, SearchCriteriaCoordinator::NavigationType::update);
     EXPECT_EQ(flow->source, SearchCriteriaCompletionSource::emptySaved);
     driver.back();

@@ -78,7 +78,11 @@ TEST_F(ProfilesNavigationButtonTest, ACareerCentreSchoolShowsItsLogoWhichAsksFor
     ASSERT_EQ(routed.size(), 1u);
     EXPECT_EQ(routed[0].kind(), kestrova::NavigationAction::Kind::profile);
 
-    signIn(fullStudent());  // another school, not a career centre: the logo stays
+    // Another school, not a career centre: its student sees no school logo (the last one used to stay).
+    signIn(fullStudent());
+    driver.settle();
+    EXPECT_FALSE(driver.exists("home_container_enhanced_button"));
+    signIn(careerCentreStudent("http://127.0.0.1:1/school.png"));
     driver.settle();
     EXPECT_TRUE(driver.exists("home_container_enhanced_button"));
     signIn(careerCentreStudent(std::nullopt));

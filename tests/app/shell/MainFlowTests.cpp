@@ -443,12 +443,18 @@ TEST_F(MainFlowTest, RouterActionsPopToTheTabsOrSayTheFlowIsNotThere) {
     const auto page = *foundation::URL::fromString("https://www.example.test/page");
     env().router->navigate(NavigationAction::openWebBrowser(page));
     mainQueue.runUntilIdle();
-    EXPECT_EQ(infoLogs(), (std::vector<std::string>{"Profile flow is not available", "Online tests flow is not available"}));
+    EXPECT_EQ(infoLogs(), (std::vector<std::string>{"Online tests flow is not available"}));
     EXPECT_EQ(opened, std::vector{page});
+    // The profile area took the profile action: its page is over the tabs, one area for both.
+    ASSERT_NE(main->firstChild<kestrova::ProfileCoordinator>(), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    env().router->navigate(NavigationAction::profile());
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(main->childCoordinators.size(), 1u);
 
     env().router->navigate(NavigationAction::internalWebBorwser(page));
     mainQueue.runUntilIdle();
-    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the in-app browser is pushed";
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "the in-app browser is pushed";
 }
 
 TEST_F(MainFlowTest, AShortlistThatCannotBeLoadedOpensItsPageOrLogs) {

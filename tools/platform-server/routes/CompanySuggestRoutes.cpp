@@ -39,6 +39,7 @@ std::string lower(std::string value) {
 
 void registerCompanySuggestRoutes(RouteContext& ctx) {
     ctx.http.Get("/v1/companies/suggest", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string host = req.get_header_value("Host").empty() ? "127.0.0.1" : req.get_header_value("Host");
         if (!req.has_param("query")) return sendJson(res, 400, {{"error", "query is required"}});
         const std::string needle = lower(req.get_param_value("query"));
         nlohmann::json found = nlohmann::json::array();
@@ -46,10 +47,19 @@ void registerCompanySuggestRoutes(RouteContext& ctx) {
             if (needle.empty() || lower(company.name).find(needle) == std::string::npos) continue;
             found.push_back({{"name", company.name},
                              {"domain", company.domain},
-                             {"logo", std::string("https://logo.kestrova.test/") + company.domain}});
+                             {"logo", "http://" + host + "/logos/companies/" + company.domain + ".png"}});
             if (found.size() == 5) break;
         }
         sendJson(res, 200, found);
+    });
+    // The logos of the suggestions and of seeded schools: one small image for every name.
+    ctx.http.Get(R"(/logos/(schools|companies)/[A-Za-z0-9._-]+\.png)", [](const httplib::Request&, httplib::Response& res) {
+        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+                                             0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F,
+                                             0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60,
+                                             0x60, 0x60, 0xF8, 0x0F, 0x00, 0x01, 0x04, 0x01, 0x00, 0x5F, 0xE5, 0xC3, 0x4B, 0x00, 0x00,
+                                             0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+        res.set_content(std::string(reinterpret_cast<const char*>(kPng), sizeof kPng), "image/png");
     });
 }
 

@@ -60,7 +60,22 @@ json buildSchools() {
         {"courses", platformserver::coursesOf(catalogueSchool("ecole-centrale-nantes"))},
         // This school has locked the shortlist for its students.
         {"shortlist_allowed", false}};
-    return {{lyonUuid, lyon}, {nantesUuid, nantes}};
+    // A career centre of its own on the platform (intranet), without courses; its logo is served
+    // by this server (a path here, made absolute with the host of each answer).
+    const std::string lilleUuid = catalogueUuid("lille-career-centre");
+    json lille = {{"record",
+                   {{"id", "lille-career-centre"},
+                    {"name", "Université de Lille — Career Centre"},
+                    {"uuid", lilleUuid},
+                    {"logo_url", "/logos/schools/lille-career-centre.png"},
+                    {"intranet", true},
+                    {"has_courses", false},
+                    {"valid_email_domains", {"univ-lille.test"}},
+                    {"organization_domain", "univ-lille.test"},
+                    {"country", "fr"}}},
+                  {"courses", json::array()},
+                  {"shortlist_allowed", true}};
+    return {{lyonUuid, lyon}, {nantesUuid, nantes}, {lilleUuid, lille}};
 }
 
 json buildLevels() {
@@ -77,6 +92,9 @@ json buildLevels() {
          {level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d01", "Cycle ingénieur 1re année", "BAC_PLUS_3"),
           level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d02", "Cycle ingénieur 2e année", "BAC_PLUS_4"),
           level("6b2c3d4e-5f6a-4b7c-9d8e-0f1a2b3c4d03", "Cycle ingénieur 3e année", "BAC_PLUS_5")}},
+        {std::string("fr|") + catalogueUuid("lille-career-centre"),
+         {level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04", "Master 1", "BAC_PLUS_4"),
+          level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c05", "Master 2", "BAC_PLUS_5")}},
         {std::string("de|") + lyon,
          {level("7c3d4e5f-6a7b-4c8d-8e9f-1a2b3c4d5e01", "Bachelor", "BAC_PLUS_3"),
           {{"id", "7c3d4e5f-6a7b-4c8d-8e9f-1a2b3c4d5e02"}, {"name", "Master (Erasmus)"}}}},

@@ -32,6 +32,13 @@ json& profileData(Account& account) {
             data["profile"].merge_patch(data["profile_overrides"]);
             data.erase("profile_overrides");
         }
+        // An account of another school of the catalogue: that school's record, as the platform keeps it.
+        if (data.contains("profile_school")) {
+            for (const auto& [uuid, school] : profile::schools().items()) {
+                if (school.at("record").value("id", "") == data["profile_school"].get<std::string>()) data["profile"]["school"] = school.at("record");
+            }
+            data.erase("profile_school");
+        }
     }
     return data;
 }
@@ -102,6 +109,22 @@ void pointResumeAt(json& data, const std::string& host) {
     url = scheme + host + text.substr(path);
 }
 
+// Logos this server serves are kept as paths ("/logos/..."): an answer carries them as addresses
+// of the host the request reached.
+void resolveServedLogos(json& node, const std::string& host) {
+    if (node.is_object()) {
+        for (auto& [key, value] : node.items()) {
+            if ((key == "logo_url" || key == "logo_uri") && value.is_string() && value.get<std::string>().rfind("/logos/", 0) == 0) {
+                value = "http://" + host + value.get<std::string>();
+            } else {
+                resolveServedLogos(value, host);
+            }
+        }
+    } else if (node.is_array()) {
+        for (auto& item : node) resolveServedLogos(item, host);
+    }
+}
+
 // Runs a change of the signed-in account's data under the state's lock.
 template <class Fn>
 RpcHandler withProfile(PlatformState* state, Fn change) {
@@ -111,7 +134,9 @@ RpcHandler withProfile(PlatformState* state, Fn change) {
         if (account == nullptr) return rpcError(404, "no profile");
         json& data = profileData(*account);
         pointResumeAt(data, hostOf(call.request));
-        return change(call, data);
+        auto reply = change(call, data);
+        resolveServedLogos(reply.body, hostOf(call.request));
+        return reply;
     };
 }
 

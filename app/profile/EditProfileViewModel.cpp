@@ -1,0 +1,262 @@
+#include "app/profile/EditProfileViewModel.h"
+
+#include <algorithm>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "NetworkKit/ConfigService.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/profile/ProfileSupport.h"
+#include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/reactive/Fail.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using profile_detail::localize;
+
+EditProfileState::EditProfileState(const UserProfileModel& profile, std::optional<StudyCountry> country)
+    : firstName(*this, profile.firstName().value_or("")), lastName(*this, profile.lastName().value_or("")), school(*this, profile.school()),
+      graduationYear(*this, profile.yearOfGraduation().value_or(0)), studyLevel(*this, profile.studyLevel()),
+      studyCountry(*this, std::move(country)), courses(*this, profile.courses()), userProfile(profile), nameValidator() {}
+
+bool EditProfileState::hasRequiredCourses() const { return !school->hasCourses || !courses->empty(); }
+
+std::optional<UpdateProfileFormWrapper> EditProfileState::updateProfileForm() const {
+    if (!studyLevel.get() || firstName->empty() || lastName->empty() || graduationYear.get() == 0 || !hasRequiredCourses()) {
+        return std::nullopt;
+    }
+    const auto sortedByTitle = [](std::vector<Course> list) {
+        std::stable_sort(list.begin(), list.end());
+        return list;
+    };
+    const bool changed = !userProfile.firstName() || *userProfile.firstName() != firstName.get() || !userProfile.lastName() ||
+                         *userProfile.lastName() != lastName.get() || !userProfile.yearOfGraduation() ||
+                         *userProfile.yearOfGraduation() != graduationYear.get() || school->uuid != userProfile.school().uuid ||
+                         !userProfile.studyLevel() || *userProfile.studyLevel() != *studyLevel.get() ||
+                         sortedByTitle(courses.get()) != sortedByTitle(userProfile.courses());
+    if (!changed) return std::nullopt;
+    using Kind = NameValidator::NameValidationResult::Kind;
+    if (nameValidator.validate(firstName.get()).kind() != Kind::valid || nameValidator.validate(lastName.get()).kind() != Kind::valid) {
+        return std::nullopt;
+    }
+    std::vector<foundation::UUID> courseIds;
+    for (const auto& course : courses.get()) courseIds.push_back(course.id);
+    return UpdateProfileFormWrapper(firstName.get(), lastName.get(), school->uuid, graduationYear.get(), std::move(courseIds),
+                                    *studyLevel.get());
+}
+
+EditProfileYearPickerViewModel::EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear) {
+    const auto& environment = AppEnvironment::current();
+    const auto now = environment.date ? environment.date() : foundation::Date::now();
+    const std::int64_t currentYear = foundation::Calendar::current().component(foundation::CalendarComponent::year, now);
+    for (std::int64_t year = currentYear + 10; year >= currentYear - 50; --year) years.push_back(year);
+    if (selectedYear) {
+        const auto found = std::find(years.begin(), years.end(), *selectedYear);
+        if (found != years.end()) selectedRow_ = static_cast<int>(found - years.begin());
+    }
+}
+
+AccessibilityIdentifier EditProfileYearPickerViewModel::accessibilityIdentifier() const {
+    return AccessibilityIdentifier::graduationYearPicker(AccessibilityIdentifier::GraduationYearPickerIdentifier::yearPicker);
+}
+
+AccessibilityIdentifier EditProfileYearPickerViewModel::okButtonAccessibilityIdentifier() const {
+    return AccessibilityIdentifier::graduationYearPicker(AccessibilityIdentifier::GraduationYearPickerIdentifier::doneButton);
+}
+
+std::string EditProfileYearPickerViewModel::title(int row, int component) const {
+    if (component != 0 || row < 0 || row >= static_cast<int>(years.size())) return "";
+    return std::to_string(years[static_cast<std::size_t>(row)]);
+}
+
+void EditProfileYearPickerViewModel::didSelect(int row, int component) {
+    if (component != 0 || row < 0 || row >= static_cast<int>(years.size())) return;
+    selectedRow_ = row;
+    selectedItem.send(years[static_cast<std::size_t>(row)]);
+}
+
+std::string EditProfileViewModel::coursesText(const std::vector<Course>& courses) {
+    std::string text;
+    for (const auto& course : courses) text += (text.empty() ? "" : " | ") + course.title;
+    return text;
+}
+
+std::optional<StudyCountry> EditProfileViewModel::countryNamed(const std::string& code) const {
+    const auto name = AppEnvironment::current().locale.localizedStringForRegionCode(code);
+    if (!name) return std::nullopt;
+    return StudyCountry{code, *name, false};
+}
+
+EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
+    : errorBannerViewModel(*this, std::nullopt), state(*this), isLoading(*this, false), sheet(*this, std::nullopt),
+      schoolName(*this, profile.school().name),
+      graduationYear(*this, profile.yearOfGraduation() ? std::to_string(*profile.yearOfGraduation()) : std::string()),
+      schoolCountry(*this, std::nullopt), studyLevel(*this, profile.studyLevel() ? profile.studyLevel()->name : std::string()),
+      courseValue(*this, coursesText(profile.courses())), snackbarViewModel(*this, std::nullopt), title(localize("edit_profile_view_title")),
+      firstnamePlaceholder(localize("edit_profile_first_name_placeholder")), lastnamePlaceholder(localize("edit_profile_last_name_placeholder")),
+      schoolPickerPlaceholder(localize("edit_profile_school_placeholder")),
+      graduationYearPickerPlaceholder(localize("edit_profile_graduation_year_placeholder")), saveButtonTitle(localize("button_save_text")),
+      segmentationChoiceTitle(localize("edit_profile_goal_section_title")),
+      schoolCountryPlaceholder(localize("edit_profile_school_country_placeholder")),
+      studyLevelPlaceholder(localize("edit_profile_study_level_placeholder")), coursesPlaceholder(localize("edit_profile_courses_placeholder")),
+      pickerUnavailableMessage(localize("edit_profile_picker_unavailable")),
+      graduationYearPickerViewModel(std::make_shared<EditProfileYearPickerViewModel>(profile.yearOfGraduation())),
+      editSegmentationCardViewModel(profileHub().goalCard ? profileHub().goalCard() : nullptr) {
+    auto code = profile.school().country;
+    if (!code) {
+        const auto& services = AppEnvironment::current().services;
+        if (services && services->config.getCountryIsoCode) code = services->config.getCountryIsoCode();
+    }
+    if (code) schoolCountry.set(countryNamed(*code));
+    setState(std::make_shared<EditProfileState>(profile, schoolCountry.get()));
+    graduationYearPickerViewModel->selectedItem
+        .sink([this](std::int64_t year) { didPickYear(year); })
+        .store(cancellables_);
+}
+
+std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
+    const auto& services = AppEnvironment::current().services;
+    const auto profile = services ? services->userProfile.profile() : std::nullopt;
+    if (!profile) return nullptr;
+    return std::make_shared<EditProfileViewModel>(*profile);
+}
+
+void EditProfileViewModel::setState(std::shared_ptr<EditProfileState> newState) {
+    // Typing into the state redraws the form like a change of this model.
+    stateChanges_ = newState->objectWillChange.eraseToAnyPublisher().sink([this](reactive::Unit) { objectWillChange.send(reactive::Unit{}); });
+    state.set(std::move(newState));
+}
+
+void EditProfileViewModel::didPickYear(std::int64_t year) {
+    if (isLoading.get()) return;
+    state.get()->graduationYear.set(year);
+    graduationYear.set(std::to_string(year));
+}
+
+void EditProfileViewModel::didPickSchool(const SchoolAutoComplete& school) {
+    const auto& current = state.get();
+    schoolName.set(school.name);
+    current->school.set(school);
+    if (school.country) {
+        if (auto country = countryNamed(*school.country)) {
+            current->studyCountry.set(country);
+            schoolCountry.set(country);
+        }
+    }
+    current->studyLevel.set(std::nullopt);
+    studyLevel.set("");
+    courseValue.set("");
+    current->courses.set({});
+    sheet.set(std::nullopt);
+}
+
+void EditProfileViewModel::didPickCountry(const StudyCountry& country) {
+    schoolCountry.set(country);
+    state.get()->studyCountry.set(country);
+    state.get()->studyLevel.set(std::nullopt);
+    studyLevel.set("");
+    sheet.set(std::nullopt);
+}
+
+void EditProfileViewModel::didPickStudyLevel(const StudyLevel& level) {
+    studyLevel.set(level.name);
+    state.get()->studyLevel.set(level);
+    sheet.set(std::nullopt);
+}
+
+void EditProfileViewModel::didPickCourses(const std::vector<Course>& courses) {
+    courseValue.set(coursesText(courses));
+    state.get()->courses.set(courses);
+    sheet.set(std::nullopt);
+}
+
+void EditProfileViewModel::showSchoolPicker() {
+    const auto& make = profileHub().schoolPicker;
+    auto picker = make ? make() : nullptr;
+    if (!picker || isLoading.get()) return;
+    std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    picker->selection
+        .sink([weak](const SchoolAutoComplete& school) {
+            if (auto self = weak.lock()) self->didPickSchool(school);
+        })
+        .store(cancellables_);
+    sheet.set(Sheet{picker});
+}
+
+void EditProfileViewModel::showCountryPicker() {
+    if (isLoading.get()) return;
+    const auto& country = schoolCountry.get();
+    auto picker = std::make_shared<CountryPickerViewModel>(country ? std::optional<std::string>(country->code) : std::nullopt);
+    std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    picker->selectedCountry
+        .sink([weak](const StudyCountry& chosen) {
+            if (auto self = weak.lock()) self->didPickCountry(chosen);
+        })
+        .store(cancellables_);
+    sheet.set(Sheet{picker});
+}
+
+void EditProfileViewModel::showStudyLevelPicker() {
+    const auto& country = schoolCountry.get();
+    const auto& make = profileHub().studyLevelPicker;
+    if (!country || !make || isLoading.get()) return;
+    auto picker = make(*country, state.get()->school->uuid, state.get()->studyLevel.get());
+    if (!picker) return;
+    std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    picker->selection
+        .sink([weak](const StudyLevel& level) {
+            if (auto self = weak.lock()) self->didPickStudyLevel(level);
+        })
+        .store(cancellables_);
+    sheet.set(Sheet{picker});
+}
+
+void EditProfileViewModel::showCoursesPicker() {
+    const auto& current = state.get();
+    const auto& make = profileHub().coursesPicker;
+    if (!current->school->hasCourses || !make || isLoading.get()) return;
+    auto picker = make(current->school.get(), current->courses.get());
+    if (!picker) return;
+    std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    picker->selection
+        .sink([weak](const std::vector<Course>& courses) {
+            if (auto self = weak.lock()) self->didPickCourses(courses);
+        })
+        .store(cancellables_);
+    sheet.set(Sheet{picker});
+}
+
+void EditProfileViewModel::save() {
+    // One update at a time: the form takes no input meanwhile, so nothing typed is overwritten.
+    if (isLoading.get()) return;
+    const auto form = state.get()->updateProfileForm();
+    if (!form) return;
+    const auto& environment = AppEnvironment::current();
+    if (environment.analytics) environment.analytics->track(TrackingEvent::mainInfoProfileEdited());
+    errorBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
+    auto request = environment.services && environment.services->userProfile.updateProfile
+                       ? environment.services->userProfile.updateProfile(*form)
+                       : reactive::Fail<UserProfileModel, UserProfileServiceError>(UserProfileServiceError::unknown());
+    std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    profile_detail::keepUntilDone<UserProfileModel, UserProfileServiceError>(
+        request,
+        [weak](const UserProfileModel& model) {
+            if (auto self = weak.lock()) {
+                self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localize("edit_profile_success_message")});
+                self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
+            }
+            // The saved profile reaches the session whatever became of the screen.
+            profile_detail::publishProfile(model.toUserProfile());
+        },
+        [weak](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failed) self->errorBannerViewModel.set(profile_detail::technicalErrorBanner());
+            self->isLoading.set(false);
+        });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,131 @@
+#pragma once
+// The edit-profile form's model: first and last name, school, country of study, study level,
+// graduation year and courses, starting from the profile service's current profile. It opens one
+// picker at a time, keeps the fields that depend on one another consistent, decides whether the
+// edits can be saved, and saves them in one update whose profile reaches the session.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "UserProfileService/ProfileForms.h"
+#include "UserProfileService/StudyCountry.h"
+#include "UserProfileService/StudyLevel.h"
+#include "UserProfileService/UserProfileModel.h"
+#include "app/auth/EmailValidator.h"
+#include "app/profile/CountryPicker.h"
+#include "app/profile/ProfileHub.h"
+#include "app/ui/DatePickerView.h"
+#include "app/ui/SnackbarView.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class EditProfileState : public reactive::ObservableObject {
+public:
+    EditProfileState(const UserProfileModel& userProfile, std::optional<StudyCountry> studyCountry);
+
+    reactive::Published<std::string> firstName;
+    reactive::Published<std::string> lastName;
+    reactive::Published<SchoolAutoComplete> school;
+    reactive::Published<std::int64_t> graduationYear;  // 0: none chosen
+    reactive::Published<std::optional<StudyLevel>> studyLevel;
+    reactive::Published<std::optional<StudyCountry>> studyCountry;
+    reactive::Published<std::vector<Course>> courses;
+    const UserProfileModel userProfile;
+    const NameValidator nameValidator;
+
+    // The update for the current edits: none while a field is missing or invalid, or nothing changed.
+    std::optional<UpdateProfileFormWrapper> updateProfileForm() const;
+    // The school has no courses, or one is chosen at least.
+    bool hasRequiredCourses() const;
+};
+
+// The graduation-year wheel: the current year + 10 down to the current year − 50; starts on the
+// given year, else the current one; every selection (the one reported as it shows included)
+// publishes its year.
+class EditProfileYearPickerViewModel : public DatePickerViewModelType {
+public:
+    explicit EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear);
+
+    AccessibilityIdentifier accessibilityIdentifier() const override;
+    AccessibilityIdentifier okButtonAccessibilityIdentifier() const override;
+    int numberOfComponents() const override { return 1; }
+    int numberOfRows(int component) const override { return component == 0 ? static_cast<int>(years.size()) : 0; }
+    int selectedRow(int component) const override { return component == 0 ? selectedRow_ : 0; }
+    std::string title(int row, int component) const override;
+    void didSelect(int row, int component) override;
+
+    std::vector<std::int64_t> years;
+    reactive::PassthroughSubject<std::int64_t> selectedItem;
+
+private:
+    int selectedRow_ = 10;
+};
+
+class EditProfileViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<EditProfileViewModel> {
+public:
+    using Sheet = std::variant<std::shared_ptr<ProfileSheet<SchoolAutoComplete>>, std::shared_ptr<CountryPickerViewModel>,
+                               std::shared_ptr<ProfileSheet<StudyLevel>>, std::shared_ptr<ProfileSheet<std::vector<Course>>>>;
+
+    // From the profile service's current profile; use `make` (the pickers call back weakly).
+    explicit EditProfileViewModel(const UserProfileModel& profile);
+    // None while the service holds no profile (a logout meanwhile): the screen is not opened then.
+    static std::shared_ptr<EditProfileViewModel> make();
+
+    reactive::Published<std::optional<lumaform::AlertBannerViewModel>> errorBannerViewModel;
+    reactive::Published<std::shared_ptr<EditProfileState>> state;
+    reactive::Published<bool> isLoading;
+    reactive::Published<std::optional<Sheet>> sheet;
+    reactive::Published<std::string> schoolName;
+    reactive::Published<std::string> graduationYear;
+    reactive::Published<std::optional<StudyCountry>> schoolCountry;
+    reactive::Published<std::string> studyLevel;
+    reactive::Published<std::string> courseValue;
+    reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel;
+    std::string title;
+    std::string firstnamePlaceholder;
+    std::string lastnamePlaceholder;
+    std::string schoolPickerPlaceholder;
+    std::string graduationYearPickerPlaceholder;
+    std::string saveButtonTitle;
+    std::string segmentationChoiceTitle;
+    std::string schoolCountryPlaceholder;
+    std::string studyLevelPlaceholder;
+    std::string coursesPlaceholder;
+    // Said on a picker field whose picker is not in the app.
+    std::string pickerUnavailableMessage;
+    const std::shared_ptr<EditProfileYearPickerViewModel> graduationYearPickerViewModel;
+    // The goal card; none while the onboarding is not in the app.
+    const std::shared_ptr<ProfileHub::GoalCard> editSegmentationCardViewModel;
+
+    // Nothing while an update runs or nothing can be saved.
+    void save();
+    void showSchoolPicker();
+    void showCountryPicker();
+    void showStudyLevelPicker();
+    void showCoursesPicker();
+
+    void didPickSchool(const SchoolAutoComplete& school);
+    void didPickCountry(const StudyCountry& country);
+    void didPickStudyLevel(const StudyLevel& level);
+    void didPickCourses(const std::vector<Course>& courses);
+    void didPickYear(std::int64_t year);
+
+    static std::string coursesText(const std::vector<Course>& courses);
+
+private:
+    void setState(std::shared_ptr<EditProfileState> newState);
+    std::optional<StudyCountry> countryNamed(const std::string& code) const;
+
+    reactive::CancellableSet cancellables_;
+    std::optional<reactive::AnyCancellable> stateChanges_;
+};
+
+}  // namespace kestrova

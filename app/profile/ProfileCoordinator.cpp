@@ -1,0 +1,217 @@
+#include "app/profile/ProfileCoordinator.h"
+
+#include <algorithm>
+
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/ShellLog.h"
+#include "app/profile/ProfileHub.h"
+#include "app/profile/ProfileView.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using RouterKind = ::kestrova::NavigationAction::Kind;
+
+namespace {
+
+void logError(const std::string& message, logging::Metadata metadata = {}) {
+    if (auto logger = shell_detail::labelledLogger("ProfileCoordinator")) logger->error(message, std::move(metadata));
+}
+
+std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
+    auto controller = lumaform::HostingScreenController::make(std::move(root));
+    controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+}  // namespace
+
+ProfileCoordinator::ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigation, std::shared_ptr<ui::UIWindow> appWindow)
+    : PushedFlow(navigation), navigationController(std::move(navigation)), window(std::move(appWindow)),
+      isNavigationBarHidden(navigationController->isNavigationBarHidden()), navigationStack(navigationController->viewControllers()) {}
+
+std::shared_ptr<ProfileCoordinator> ProfileCoordinator::make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                             std::shared_ptr<ui::UIWindow> window) {
+    return std::make_shared<ProfileCoordinator>(std::move(navigationController), std::move(window));
+}
+
+void ProfileCoordinator::start() {
+    becomeNavigationDelegate(std::static_pointer_cast<ProfileCoordinator>(shared_from_this()));
+    auto model = std::make_shared<ProfileViewModel>(optinShortlistPublisher.eraseToAnyPublisher());
+    std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
+    model->navigation
+        .sink([weak](const NavigationAction& action) {
+            if (auto self = weak.lock()) self->handle(action);
+        })
+        .store(cancellables);
+    if (const auto shortlist = model->shortlistOptionViewModel) {
+        shortlist->presentExplanation
+            .sink([weak, shortlist = std::weak_ptr<ProfileHub::ShortlistCard>(shortlist)](reactive::Unit) {
+                auto self = weak.lock();
+                auto card = shortlist.lock();
+                if (self && card && card->explanationScreen) self->push(host(card->explanationScreen()));
+            })
+            .store(cancellables);
+    }
+    profileScreen_ = host(views::Node(ProfileViewContainer{}).environmentObject(model));
+    navigationStack.push_back(profileScreen_);
+}
+
+void ProfileCoordinator::push(const std::shared_ptr<ui::UIViewController>& controller) {
+    navigationStack.push_back(controller);
+    navigationController->setViewControllers(navigationStack, true);
+}
+
+void ProfileCoordinator::showProfile() { navigationController->setViewControllers(navigationStack, true); }
+
+void ProfileCoordinator::startChild(const std::shared_ptr<Coordinator>& child, const char* flowName) {
+    if (!child) {
+        // The feature is not in the app: nothing opens, in one place per flow.
+        if (auto logger = shell_detail::labelledLogger("ProfileCoordinator")) logger->info(std::string(flowName) + " flow is not available");
+        return;
+    }
+    addChild(child);
+    child->start();
+}
+
+void ProfileCoordinator::handle(const NavigationAction& action) {
+    const auto& hub = profileHub();
+    std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
+    // Each child is ended through its feature's delegate; the profile takes the navigation
+    // delegate back unless the row of the child says otherwise.
+    auto ended = [weak](bool takeNavigationDelegate) {
+        return [weak, takeNavigationDelegate](Coordinator& child) {
+            if (auto self = weak.lock()) self->childDidFinish(child, takeNavigationDelegate);
+        };
+    };
+    switch (action.kind()) {
+        case NavigationAction::Kind::searchCriteria:
+            startChild(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window,
+                                                                       action.source().value_or(SearchCriteriaCompletionSource::profile),
+                                                                       ended(true))
+                                              : nullptr,
+                       "Search criteria");
+            return;
+        case NavigationAction::Kind::updateResume:
+            startChild(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
+            return;
+        case NavigationAction::Kind::updateLanguage:
+            startChild(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
+            return;
+        case NavigationAction::Kind::presentOptions: {
+            auto options = hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr;
+            // The settings flow notices its own end as the navigation delegate.
+            if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(options)) {
+                navigationController->delegate = navigationDelegate;
+            }
+            startChild(options, "Settings");
+            return;
+        }
+        case NavigationAction::Kind::editProfile:
+            showEditProfile();
+            return;
+        case NavigationAction::Kind::updateExperiences:
+        case NavigationAction::Kind::addExperience:
+            startExperiencesFlow();
+            return;
+        case NavigationAction::Kind::onboardingShortlist: {
+            auto onboarding = hub.onboardingShortlistFlow
+                                  ? hub.onboardingShortlistFlow(navigationController, window,
+                                                                [weak](Coordinator& child, bool optedIn) {
+                                                                    auto self = weak.lock();
+                                                                    if (!self) return;
+                                                                    self->childDidFinish(child, true);
+                                                                    if (optedIn) self->optinShortlistPublisher.send(reactive::Unit{});
+                                                                })
+                                  : nullptr;
+            startChild(onboarding, "Shortlist onboarding");
+            return;
+        }
+        case NavigationAction::Kind::shortlistEnabled:
+            startChild(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
+                       "Shortlist enabled");
+            return;
+    }
+}
+
+void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
+    switch (action.kind()) {
+        case RouterKind::searchCriteria:
+            handle(NavigationAction::searchCriteria(action.searchCriteriaSource().value_or(SearchCriteriaCompletionSource::profile)));
+            return;
+        case RouterKind::innoTests:
+            if (action.displayFromProfile()) {
+                showProfile();
+                const auto& hub = profileHub();
+                std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
+                auto flow = hub.innoTestsFlow ? hub.innoTestsFlow(navigationController, *action.innoTest(),
+                                                                  [weak](Coordinator& child) {
+                                                                      auto self = weak.lock();
+                                                                      if (!self) return;
+                                                                      const auto& services = AppEnvironment::current().services;
+                                                                      if (services && services->userProfile.syncInnoTests) {
+                                                                          services->userProfile.syncInnoTests()
+                                                                              .sink([](reactive::Unit) {})
+                                                                              .store(self->cancellables);
+                                                                      }
+                                                                      self->childDidFinish(child, false);
+                                                                  })
+                                              : nullptr;
+                startChild(flow, "Online tests");
+                return;
+            }
+            break;
+        case RouterKind::resume:
+            handle(NavigationAction::updateResume());
+            return;
+        case RouterKind::profile:
+            showProfile();
+            return;
+        case RouterKind::addExperience:
+            handle(NavigationAction::addExperience());
+            return;
+        default:
+            break;
+    }
+    logError("try to navigate to no handled action", {{"action", action.description()}});
+}
+
+void ProfileCoordinator::childDidFinish(Coordinator& child, bool takeNavigationDelegate) {
+    auto keep = shared_from_this();
+    removeChild(child);
+    // The child moved the stack while it was the navigation delegate: what is shown now is the
+    // area's stack again (while the page is on it; without the page the area ends below).
+    const auto stack = navigationController->viewControllers();
+    if (profileScreen_ && std::find(stack.begin(), stack.end(), profileScreen_) != stack.end()) navigationStack = stack;
+    if (takeNavigationDelegate) becomeNavigationDelegate(std::static_pointer_cast<ProfileCoordinator>(keep));
+    endIfLeft();
+}
+
+void ProfileCoordinator::experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) { childDidFinish(coordinator, true); }
+
+void ProfileCoordinator::endIfLeft() {
+    if (hasEnded()) return;
+    const auto stack = navigationController->viewControllers();
+    if (stack.size() > initialViewControllersCount()) return;
+    // Only once the page was shown and is gone: an area opened for a child flow alone (the resume
+    // from a link) ends here too, as the stack is back where it was.
+    if (profileScreen_ && std::find(stack.begin(), stack.end(), profileScreen_) != stack.end()) return;
+    navigationStack = stack;
+    endFlow();
+}
+
+void ProfileCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
+                                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) {
+    navigationStack = navigation.viewControllers();
+    PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
+}
+
+void ProfileCoordinator::flowDidEnd() {
+    auto keep = shared_from_this();
+    navigationController->setNavigationBarHidden(isNavigationBarHidden, false);
+    if (auto parent = delegate.lock()) parent->didFinish(*this);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,90 @@
+#pragma once
+// The profile area of the signed-in app. It builds the profile page, turns the page's requests
+// into the flows of the other features (criteria, languages, resume, settings, shortlist, online
+// tests) and of its own (the edit form, the experiences), carries out the router's actions handed
+// to it by the main coordinator, and tells its parent when the student has left the area.
+//
+//     auto profile = ProfileCoordinator::make(navigationController, window);
+//     profile->delegate = main;  // a ProfileCoordinatorDelegate, held weakly
+//     main->addChild(profile);
+//     profile->start();
+//     profile->navigate(NavigationAction::profile());
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NavigationRouter/NavigationAction.h"
+#include "app/core/Coordinator.h"
+#include "app/core/PushedFlow.h"
+#include "app/profile/ProfileNavigationAction.h"
+#include "app/profile/experiences/ExperienceCoordinator.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Unit.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace kestrova {
+
+class ProfileCoordinator;
+
+class ProfileCoordinatorDelegate {
+public:
+    virtual ~ProfileCoordinatorDelegate() = default;
+    // The student left the profile area: the parent removes the coordinator.
+    virtual void didFinish(ProfileCoordinator& coordinator) = 0;
+};
+
+class ProfileCoordinator : public Coordinator, public PushedFlow, public ExperiencesCoordinatorDelegate {
+public:
+    using NavigationAction = ProfileNavigationAction;
+
+    static std::shared_ptr<ProfileCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                    std::shared_ptr<ui::UIWindow> window);
+
+    std::weak_ptr<ProfileCoordinatorDelegate> delegate;
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    const std::shared_ptr<ui::UIWindow> window;
+    // Fired when the shortlist onboarding ends with an opt-in; the shortlist card listens.
+    reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
+    reactive::CancellableSet cancellables;
+    const bool isNavigationBarHidden;
+    // The stack the coordinator shows: the one it found, then the profile page once built.
+    std::vector<std::shared_ptr<ui::UIViewController>> navigationStack;
+
+    // Builds the profile page; shows nothing by itself.
+    void start() override;
+    std::string typeName() const override { return "ProfileCoordinator"; }
+    // One router action inside the profile area.
+    void navigate(const ::kestrova::NavigationAction& action);
+
+    void navigationControllerDidShow(ui::UINavigationController& navigationController,
+                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
+    void experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) override;
+
+    // The page's screen while the coordinator lives.
+    std::shared_ptr<ui::UIViewController> profileScreen() const { return profileScreen_; }
+
+    ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
+
+protected:
+    void flowDidEnd() override;
+
+private:
+    void handle(const NavigationAction& action);
+    void push(const std::shared_ptr<ui::UIViewController>& controller);
+    void showProfile();
+    // A child flow made by another feature: added, started, and removed when it ends.
+    void startChild(const std::shared_ptr<Coordinator>& child, const char* flowName);
+    void childDidFinish(Coordinator& child, bool takeNavigationDelegate);
+    // The edit form and the experiences flow.
+    void showEditProfile();
+    void startExperiencesFlow();
+    // After a child ended with the stack back below the profile page (a pop to the root while a
+    // child ran), the area is left too.
+    void endIfLeft();
+
+    std::shared_ptr<ui::UIViewController> profileScreen_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,71 @@
+// The profile coordinator's routes to the profile's own editing: the edit form with the journey
+// choice its goal card opens, and the experiences flow.
+#include <algorithm>
+
+#include "app/core/WindowKey.h"
+#include "app/profile/EditProfileView.h"
+#include "app/profile/ProfileCoordinator.h"
+#include "app/profile/ProfileHub.h"
+#include "platform/lumaform/HostingScreenController.h"
+
+namespace kestrova {
+
+namespace {
+
+std::shared_ptr<lumaform::HostingScreenController> hostEditingScreen(views::Node root) {
+    auto controller = lumaform::HostingScreenController::make(std::move(root));
+    controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+}  // namespace
+
+void ProfileCoordinator::showEditProfile() {
+    // Without a current profile in the service (a logout meanwhile) the form is not opened.
+    auto model = EditProfileViewModel::make();
+    if (!model) return;
+    std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
+    if (const auto& goal = model->editSegmentationCardViewModel) {
+        goal->redirect
+            .sink([weak](const std::optional<UniversalJourneyStatus>& status) {
+                auto self = weak.lock();
+                const auto& makeChoice = profileHub().goalChoice;
+                if (!self || !makeChoice) return;
+                auto choice = makeChoice(status);
+                if (!choice || !choice->screen.content) return;
+                auto screen = hostEditingScreen(choice->screen.content());
+                std::weak_ptr<ui::UIViewController> shown = screen;
+                choice->didFinish
+                    .sink([weak, shown, keep = choice](reactive::Unit) {
+                        auto coordinator = weak.lock();
+                        auto controller = shown.lock();
+                        if (!coordinator || !controller) return;
+                        // Its own screen only, wherever it stands.
+                        auto stack = coordinator->navigationController->viewControllers();
+                        if (!stack.empty() && stack.back() == controller) {
+                            coordinator->navigationController->popViewController(true);
+                        } else if (auto found = std::find(stack.begin(), stack.end(), controller); found != stack.end()) {
+                            stack.erase(found);
+                            coordinator->navigationController->setViewControllers(std::move(stack), false);
+                        }
+                    })
+                    .store(self->cancellables);
+                self->push(screen);
+            })
+            .store(cancellables);
+    }
+    // Weakly: the window holds the stack that holds this screen.
+    const std::weak_ptr<ui::UIWindow> shownWindow = window;
+    push(hostEditingScreen(views::Node(EditProfileViewContainer{})
+                               .environmentObject(model)
+                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); })));
+}
+
+void ProfileCoordinator::startExperiencesFlow() {
+    auto flow = ExperienceCoordinator::make(navigationController, window);
+    flow->delegate = std::static_pointer_cast<ProfileCoordinator>(shared_from_this());
+    addChild(flow);
+    flow->start();
+}
+
+}  // namespace kestrova

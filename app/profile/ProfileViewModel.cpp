@@ -1,0 +1,147 @@
+#include "app/profile/ProfileViewModel.h"
+
+#include <algorithm>
+
+#include "UserProfileService/ProfileCompletion.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/profile/ProfileSupport.h"
+#include "platform/lumaform/Components.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/views/Primitives.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using namespace views;
+using Category = ProfileInformationCategory;
+
+ProfileNavigationAction ProfileViewModel::action(ProfileInformationCategory category) {
+    switch (category) {
+        case Category::resume: return ProfileNavigationAction::updateResume();
+        case Category::language: return ProfileNavigationAction::updateLanguage();
+        case Category::searchCriteria: return ProfileNavigationAction::searchCriteria(SearchCriteriaCompletionSource::profile);
+        case Category::experiences: break;
+    }
+    return ProfileNavigationAction::updateExperiences();
+}
+
+std::optional<std::string> ProfileViewModel::missingInfoMessageOf(const UserProfile& profile) {
+    using Missing = ProfileCompletion::MissingData;
+    const ProfileCompletion completion(profile);
+    if (completion.isCompleted()) return std::nullopt;
+    std::int64_t count = 0;
+    for (auto member : {Missing::shortlistOptin(), Missing::resume(), Missing::languages(), Missing::searchCriteria()}) {
+        if (completion.isMissing(member)) ++count;
+    }
+    return profile_detail::localize("profile_missing_info_title", count, {{"missing_count", std::to_string(count)}});
+}
+
+ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher)
+    : requiredMissingCategories(*this), optinalMissingCategories(*this), resumeCardViewModel(*this, std::nullopt),
+      languagesCardViewModel(*this, std::nullopt), searchCriteriaViewModel(*this, std::nullopt),
+      experiencesCardViewModel(*this, std::nullopt), missingInfoMessage(*this, std::nullopt), innoTestsState(*this, std::nullopt) {
+    // Each pipeline subscribes to the session on its own: every subscription gets the current
+    // profile at once, synchronously, then each different one.
+    const auto profiles = profile_detail::signedInProfiles();
+    studentInfoViewModel = std::make_shared<StudentInfoViewModel>(profiles.map(&StudentInformations::of));
+    if (const auto& makeCard = profileHub().shortlistCard) {
+        shortlistOptionViewModel = makeCard(profiles, profileNavigationSubject, optinShortlistPublisher);
+    }
+    navigation = categorySubject_.map(&ProfileViewModel::action)
+                     .merge(studentInfoViewModel->didTapEditProfile, profileNavigationSubject.eraseToAnyPublisher());
+
+    const auto categories = categorySubject_;
+    profiles.map([categories](const UserProfile& profile) {
+                std::vector<ProfileInformationCategoryViewModel> rows;
+                for (auto category : missingProfileInformationCategories(profile)) rows.emplace_back(category, false, categories);
+                return rows;
+            })
+        .sink([this](const std::vector<ProfileInformationCategoryViewModel>& rows) {
+            const auto& required = requiredProfileInformationCategories();
+            std::vector<ProfileInformationCategoryViewModel> requiredRows;
+            std::vector<ProfileInformationCategoryViewModel> optionalRows;
+            for (const auto& row : rows) {
+                (std::find(required.begin(), required.end(), row.category) != required.end() ? requiredRows : optionalRows).push_back(row);
+            }
+            requiredMissingCategories.set(std::move(requiredRows));
+            optinalMissingCategories.set(std::move(optionalRows));
+        })
+        .store(cancellables_);
+
+    profiles.map([](const UserProfile& profile) { return profile.resume; })
+        .removeDuplicates()
+        .map([categories](const std::optional<Resume>& resume) -> std::optional<ProfileResumeCardViewModel> {
+            if (!resume) return std::nullopt;
+            return ProfileResumeCardViewModel{profile_detail::localize("cv_field_title"), profile_detail::localize("edit_button_title"),
+                                              resume->fileName, categories};
+        })
+        .assign(resumeCardViewModel);
+
+    auto editLanguages = [categories] { categories.send(Category::language); };
+    profiles.map([](const UserProfile& profile) { return profile.languages; })
+        .removeDuplicates()
+        .map([editLanguages](const std::vector<SpeakLanguage>& languages) -> std::optional<Node> {
+            const auto& makeCard = profileHub().languagesCard;
+            if (languages.empty() || !makeCard) return std::nullopt;
+            return makeCard(languages, editLanguages);
+        })
+        .assign(languagesCardViewModel);
+
+    auto editCriteria = [categories] { categories.send(Category::searchCriteria); };
+    profiles.map([](const UserProfile& profile) { return profile.searchCriteria; })
+        .removeDuplicates()
+        .map([editCriteria](const SearchCriteria& criteria) -> std::optional<Node> {
+            const auto& makeCard = profileHub().searchCriteriaCard;
+            if (!ProfileCompletion::hasCompleteSearchCriteria(criteria) || !makeCard) return std::nullopt;
+            return makeCard(criteria, editCriteria);
+        })
+        .assign(searchCriteriaViewModel);
+
+    profiles.map([](const UserProfile& profile) { return profile.experiences; })
+        .removeDuplicates()
+        .map([categories](const std::vector<Experience>& experiences) -> std::optional<ExperiencesCardViewModel> {
+            if (experiences.empty()) return std::nullopt;
+            return ExperiencesCardViewModel(experiences, categories);
+        })
+        .assign(experiencesCardViewModel);
+
+    profiles.map(&ProfileViewModel::missingInfoMessageOf).assign(missingInfoMessage);
+
+    const auto& environment = AppEnvironment::current();
+    if (environment.services) {
+        environment.services->userProfile.innoTestsResult.receiveOn(environment.scheduler)
+            .compactMap([](const std::optional<InnoTestsResult>& result) { return result; })
+            .map([](const InnoTestsResult& result) -> std::optional<ProfileCard> {
+                if (result.orlennaState.isDisabled() && result.tavinState.isDisabled()) return std::nullopt;
+                const auto& makeSection = profileHub().innoTestsSection;
+                return makeSection ? makeSection(result) : std::nullopt;
+            })
+            .assign(innoTestsState);
+    }
+}
+
+Node ProfileResumeCardView::body() const {
+    using CardId = AccessibilityIdentifier::ProfileResumeCardIdentifier;
+    const auto model = viewModel;
+    const auto bold = lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4));
+    return VStack(Alignment::leading, 0,
+                  {HStack(Alignment::center, std::nullopt,
+                          {accessibilityIdentifier(TextVerbatim(model.cardTitle).font(bold), AccessibilityIdentifier::profileResumeCard(CardId::cardTitle)),
+                           Spacer(),
+                           accessibilityIdentifier(lumaform::MainButton(model.editButtonTitle, bold, Binding<bool>::constant(false),
+                                                                        lumaform::LumaformColor(12), [model] { model.edit(); })
+                                                       .apply(lumaform::LinkButtonStyle()),
+                                                   AccessibilityIdentifier::profileResumeCard(CardId::editButton))})
+                       .padding(EdgeInsets{12, lumaform::LumaformConstant::defaultPadding, 12, lumaform::LumaformConstant::defaultPadding}),
+                   accessibilityIdentifier(TextVerbatim(model.resumeFilename)
+                                               .font(lumaform::font(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                                               .foregroundColor(lumaform::designColor(8))
+                                               .padding(EdgeInsets{0, lumaform::LumaformConstant::defaultPadding, 12,
+                                                                   lumaform::LumaformConstant::defaultPadding}),
+                                           AccessibilityIdentifier::profileResumeCard(CardId::resumeFilename))});
+}
+
+}  // namespace kestrova

@@ -1,0 +1,102 @@
+#include "app/profile/experiences/AddExperience.h"
+
+#include <limits>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/profile/ProfileSupport.h"
+#include "app/profile/experiences/ExperienceView.h"
+#include "app/ui/KeyboardManagerViewModifier.h"
+#include "app/ui/TitleView.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/reactive/Fail.h"
+#include "platform/views/Primitives.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using namespace views;
+using profile_detail::localize;
+
+AddExperienceViewModel::AddExperienceViewModel()
+    : title(localize("experience_add_title")), subtitle(localize("experience_add_subtitle")),
+      confirmButtonTitle(localize("confirm_button_title")),
+      formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>())),
+      didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false) {
+    formViewModel->store->experience.publisher()
+        .map([](const NewExperience& e) { return !e.upsertExperienceForm().has_value(); })
+        .assign(isConfirmButtonDisabled);
+}
+
+void AddExperienceViewModel::confirm() {
+    if (isLoading.get()) return;
+    const auto form = formViewModel->store->experience->upsertExperienceForm();
+    if (!form) return;
+    const auto& services = AppEnvironment::current().services;
+    auto request = services && services->userProfile.upsertExperience
+                       ? services->userProfile.upsertExperience(*form)
+                       : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
+    isLoading.set(true);
+    formViewModel->alertBannerViewModel.set(std::nullopt);
+    std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
+    auto added = didAddExperienceSubject_;
+    profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
+        request,
+        [added](const UserProfile& profile) {
+            // The outcome reaches the session and the attribution service whatever the screen does.
+            profile_detail::publishProfile(profile);
+            if (const auto& attribution = AppEnvironment::current().attributionClient; attribution && attribution->trackEvent) {
+                attribution->trackEvent(AttributionClient::Event::experience);
+            }
+            added.send(reactive::Unit{});
+        },
+        [weak](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failed) self->formViewModel->alertBannerViewModel.set(profile_detail::technicalErrorBanner());
+            self->isLoading.set(false);
+        });
+}
+
+Node AddExperienceView::body() const {
+    const auto model = viewModel.get();
+    std::weak_ptr<AddExperienceViewModel> weak = model;
+    auto confirm = accessibilityIdentifier(
+        lumaform::MainButton(model->confirmButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                             bind(model, &AddExperienceViewModel::isLoading), lumaform::LumaformColor(12),
+                             [weak] {
+                                 if (auto self = weak.lock()) self->confirm();
+                             })
+            .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity(), std::nullopt))
+            .apply(lumaform::BottomButtonContainerViewModifier())
+            .disabled(model->isConfirmButtonDisabled.get()),
+        AccessibilityIdentifier::addExperience(AccessibilityIdentifier::AddExperienceViewIdentifier::confirmButton));
+    return VStack(Alignment::center, 0,
+                  {ScrollView(Node(TitleView{Node(ExperienceView{}).environmentObject(model->formViewModel), model->title, model->subtitle,
+                                             std::nullopt}),
+                              true, true),
+                   std::move(confirm)})
+        .apply(lumaform::applyBackgroundStyle())
+        .allowsHitTesting(!model->isLoading.get());
+}
+
+Node AddExperienceViewContainer::body() const {
+    const auto model = viewModel.get();
+    return Node(AddExperienceView{})
+        .navigationBarHidden(false)
+        // A request on its way ends on this screen: no way back until it has.
+        .navigationBarBackButtonHidden(model->isLoading.get())
+        .apply(keyboardManager())
+        .onAppear([] {
+            if (const auto& analytics = AppEnvironment::current().analytics) {
+                analytics->track(TrackingEvent::screenViewed("experience_form_empty", std::nullopt, std::nullopt));
+            }
+        });
+}
+
+}  // namespace kestrova

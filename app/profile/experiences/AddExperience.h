@@ -1,0 +1,52 @@
+#pragma once
+// The screen on which the student adds one experience: a title and a subtitle over the experience
+// form, and a confirm button enabled once the form is complete. A sent request runs to its end:
+// its profile reaches the session and the attribution service even if the screen went away, and
+// while it runs the screen takes no touch and hides its back button.
+#include <memory>
+#include <string>
+
+#include "app/profile/experiences/ExperienceViewModel.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
+#include "platform/views/Node.h"
+#include "platform/views/State.h"
+
+namespace kestrova {
+
+class AddExperienceViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<AddExperienceViewModel> {
+public:
+    AddExperienceViewModel();
+
+private:
+    reactive::PassthroughSubject<reactive::Unit> didAddExperienceSubject_;
+
+public:
+    std::string title;
+    std::string subtitle;
+    std::string confirmButtonTitle;
+    const std::shared_ptr<ExperienceViewModel> formViewModel;
+    // One value after each experience created (the session already holds the new profile).
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didAddExperience;
+    reactive::Published<bool> isConfirmButtonDisabled;
+    reactive::Published<bool> isLoading;
+
+    // Sends the complete form; nothing (and no loading state) when it is not complete, or while
+    // a request runs.
+    void confirm();
+};
+
+struct AddExperienceView {
+    views::EnvironmentObject<AddExperienceViewModel> viewModel;
+    views::Node body() const;
+};
+
+struct AddExperienceViewContainer {
+    views::EnvironmentObject<AddExperienceViewModel> viewModel;
+    views::Node body() const;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,134 @@
+#include "app/profile/experiences/EditExperience.h"
+
+#include <limits>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/profile/ProfileSupport.h"
+#include "app/profile/experiences/ExperienceView.h"
+#include "app/ui/AlertPresenter.h"
+#include "app/ui/KeyboardManagerViewModifier.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/reactive/Fail.h"
+#include "platform/views/Primitives.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using namespace views;
+using profile_detail::localize;
+using EditId = AccessibilityIdentifier::EditExperienceIdentifiers;
+
+EditExperienceViewModel::EditExperienceViewModel(Experience experience)
+    : deleteExperienceAlertViewModel(*this, std::nullopt), deleteExperienceIsLoading(*this, false), updateExperienceIsLoading(*this, false),
+      isDoneButtonDisplayed(*this, true), title(localize("experience_edit_header_title")), doneButtonTitle(localize("done_button_title")),
+      deleteButtonTitle(localize("experience_edit_delete_button")),
+      formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>(experience))),
+      didFinishEdit(didFinishEditSubject_.eraseToAnyPublisher()), experience_(std::move(experience)) {
+    formViewModel->store->experience.publisher()
+        .map([](const NewExperience& e) { return e.upsertExperienceForm().has_value(); })
+        .assign(isDoneButtonDisplayed);
+}
+
+void EditExperienceViewModel::showDeleteAlert() {
+    std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
+    deleteExperienceAlertViewModel.set(AlertViewModel{localize("experience_edit_delete_dialog_title"),
+                                                      localize("experience_edit_delete_dialog_body"),
+                                                      AlertButtonViewModel::cancel(localize("button_cancel_title")),
+                                                      AlertButtonViewModel::destructive(localize("experience_edit_dialog_confirm_button"), [weak] {
+                                                          if (auto self = weak.lock()) self->confirmDelete();
+                                                      })});
+}
+
+void EditExperienceViewModel::confirmDelete() {
+    if (isLoading()) return;
+    const auto& services = AppEnvironment::current().services;
+    send(services && services->userProfile.deleteExperience
+             ? services->userProfile.deleteExperience(experience_.id)
+             : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()),
+         true);
+}
+
+void EditExperienceViewModel::updateExperience() {
+    if (isLoading()) return;
+    // Without a complete form nothing is sent, and the screen must not wait for an answer.
+    const auto form = formViewModel->store->experience->upsertExperienceForm();
+    if (!form) return;
+    const auto& services = AppEnvironment::current().services;
+    send(services && services->userProfile.upsertExperience
+             ? services->userProfile.upsertExperience(*form)
+             : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()),
+         false);
+}
+
+void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion) {
+    (isDeletion ? deleteExperienceIsLoading : updateExperienceIsLoading).set(true);
+    formViewModel->alertBannerViewModel.set(std::nullopt);
+    std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
+    auto finished = didFinishEditSubject_;
+    profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
+        request,
+        [finished](const UserProfile& profile) {
+            // The session first, whatever became of the screen; then the coordinator.
+            profile_detail::publishProfile(profile);
+            finished.send(profile);
+        },
+        [weak, isDeletion](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failed) self->formViewModel->alertBannerViewModel.set(profile_detail::technicalErrorBanner());
+            (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
+        });
+}
+
+Node EditExperienceView::body() const {
+    const auto model = viewModel.get();
+    std::weak_ptr<EditExperienceViewModel> weak = model;
+    const double padding = lumaform::LumaformConstant::defaultPadding;
+    auto remove = accessibilityIdentifier(
+        lumaform::MainButton(model->deleteButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                             bind(model, &EditExperienceViewModel::deleteExperienceIsLoading), lumaform::LumaformColor(0),
+                             [weak] {
+                                 if (auto self = weak.lock()) self->showDeleteAlert();
+                             })
+            .apply(lumaform::GhostButtonStyle(std::numeric_limits<double>::infinity(), lumaform::LumaformColor(17)))
+            .padding(Edge::bottom, 12),
+        AccessibilityIdentifier::editExperience(EditId::deleteButton));
+    return ScrollView(VStack(Alignment::center, std::nullopt,
+                             {Node(ExperienceView{}).environmentObject(model->formViewModel), Spacer(), std::move(remove)})
+                          .padding(Edge::top | Edge::horizontal, padding),
+                      true, true);
+}
+
+Node EditExperienceViewContainer::body() const {
+    const auto model = viewModel.get();
+    std::weak_ptr<EditExperienceViewModel> weak = model;
+    Node screen = Node(EditExperienceView{}).navigationBarHidden(false).navigationTitle(model->title);
+    if (model->isDoneButtonDisplayed.get()) {
+        auto done = accessibilityIdentifier(
+            lumaform::MainButton(model->doneButtonTitle, lumaform::font(lumaform::Typography::navigation, lumaform::FontWeight(4)),
+                                 bind(model, &EditExperienceViewModel::updateExperienceIsLoading), lumaform::LumaformColor(0),
+                                 [weak] {
+                                     if (auto self = weak.lock()) self->updateExperience();
+                                 })
+                .foregroundColor(lumaform::designColor(0)),
+            AccessibilityIdentifier::editExperience(EditId::updateButton));
+        screen = screen.toolbar(ToolbarPlacement::trailing, std::move(done));
+    }
+    screen = screen.onAppear([] {
+        if (const auto& analytics = AppEnvironment::current().analytics) {
+            analytics->track(TrackingEvent::screenViewed("experience_form_not_empty", std::nullopt, std::nullopt));
+        }
+    });
+    screen = alert(screen, bind(model, &EditExperienceViewModel::deleteExperienceAlertViewModel));
+    return screen.allowsHitTesting(!model->isLoading())
+        // A request on its way ends on this screen: no way back until it has.
+        .navigationBarBackButtonHidden(model->isLoading())
+        .apply(keyboardManager());
+}
+
+}  // namespace kestrova

@@ -1,0 +1,65 @@
+#pragma once
+// The screen on which the student changes or deletes one experience: the form filled with it, a
+// done button in the navigation bar while the form is complete, and a delete button that asks for
+// confirmation first. Each sent request runs to its end and its profile reaches the session; while
+// one runs the screen takes no touch and hides its back button.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "UserProfileService/UserProfile.h"
+#include "UserProfileService/UserProfileServiceError.h"
+#include "app/profile/experiences/ExperienceViewModel.h"
+#include "app/ui/AlertViewModel.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/views/Node.h"
+#include "platform/views/State.h"
+
+namespace kestrova {
+
+class EditExperienceViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<EditExperienceViewModel> {
+public:
+    explicit EditExperienceViewModel(Experience experience);
+
+private:
+    reactive::PassthroughSubject<UserProfile> didFinishEditSubject_;
+
+public:
+    reactive::Published<std::optional<AlertViewModel>> deleteExperienceAlertViewModel;
+    reactive::Published<bool> deleteExperienceIsLoading;
+    reactive::Published<bool> updateExperienceIsLoading;
+    reactive::Published<bool> isDoneButtonDisplayed;
+    std::string title;
+    std::string doneButtonTitle;
+    std::string deleteButtonTitle;
+    const std::shared_ptr<ExperienceViewModel> formViewModel;
+    // The profile after each successful update or deletion, already in the session.
+    reactive::AnyPublisher<UserProfile, reactive::Never> didFinishEdit;
+
+    void showDeleteAlert();
+    // Deletes the experience the screen was opened with (never the form's content).
+    void confirmDelete();
+    // Sends the complete form; nothing (and no loading state) without one.
+    void updateExperience();
+    bool isLoading() const { return deleteExperienceIsLoading.get() || updateExperienceIsLoading.get(); }
+
+private:
+    void send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion);
+
+    const Experience experience_;
+};
+
+struct EditExperienceView {
+    views::EnvironmentObject<EditExperienceViewModel> viewModel;
+    views::Node body() const;
+};
+
+struct EditExperienceViewContainer {
+    views::EnvironmentObject<EditExperienceViewModel> viewModel;
+    views::Node body() const;
+};
+
+}  // namespace kestrova

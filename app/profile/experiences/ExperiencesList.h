@@ -1,0 +1,53 @@
+#pragma once
+// The experiences of the profile, one card each in the profile's order, then the add button. The
+// cards follow the session, so every change made in the flow shows as soon as it lands there.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/profile/experiences/ExperienceItem.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/views/Node.h"
+#include "platform/views/State.h"
+
+namespace kestrova {
+
+class ExperiencesListViewModel : public reactive::ObservableObject {
+public:
+    struct Add {
+        bool operator==(const Add&) const = default;
+    };
+    // `update` carries the experience to edit.
+    using Navigation = std::variant<Experience, Add>;
+
+    ExperiencesListViewModel();
+
+private:
+    reactive::PassthroughSubject<Navigation> navigationSubject_;
+
+public:
+    reactive::Published<std::vector<ExperienceCardViewModel>> experiences;
+    std::string addExperienceButtonTitle;
+    reactive::AnyPublisher<Navigation, reactive::Never> navigation;
+
+    void add() const { navigationSubject_.send(Navigation{Add{}}); }
+
+private:
+    reactive::CancellableSet cancellables_;
+};
+
+struct ExperiencesListView {
+    views::EnvironmentObject<ExperiencesListViewModel> viewModel;
+    views::Node body() const;
+};
+
+struct ExperiencesListViewContainer {
+    views::EnvironmentObject<ExperiencesListViewModel> viewModel;
+    views::Node body() const;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,75 @@
+#pragma once
+// The organisation picker of the experience form: while the student types, the company
+// suggestions after each pause, and a row taking the typed text as it is unless a suggestion
+// already carries that name (letter case aside). A chosen row is published as an organisation;
+// the form closes the picker.
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "models/SharedModels/Organization.h"
+#include "platform/foundation/URL.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/views/Environment.h"
+#include "platform/views/Node.h"
+#include "platform/views/State.h"
+#include "services/OrganizationsService/OrganizationsService.h"
+
+namespace kestrova {
+
+struct OrganizationItemViewModel {
+    // A suggestion of the service, or the text the student typed.
+    using Type = std::variant<OrganizationAutoComplete, std::string>;
+
+    std::string value;
+    std::optional<foundation::URL> logoURL;
+    std::string placeholderImageName = "company_placeholder";
+    std::function<void(const Organization&)> selectionHandler;
+    // A suggestion's domain, or the typed text: not unique (two suggestions may share a domain),
+    // so the list tells rows apart by their position as well.
+    std::string id;
+    Type type;
+
+    OrganizationItemViewModel(Type type, std::function<void(const Organization&)> selectionHandler);
+    // What choosing the row hands on: the name and the logo, never the domain.
+    Organization organization() const;
+};
+
+class OrganizationsAutoCompleteViewModel : public reactive::ObservableObject {
+public:
+    OrganizationsAutoCompleteViewModel();
+
+    reactive::Published<std::string> searchText;
+    reactive::Published<std::vector<OrganizationItemViewModel>> searchResult;
+    std::string title;
+    std::string placeholder;
+    std::string cancelButtonTitle;
+    reactive::AnyPublisher<Organization, reactive::Never> didChooseOrganization;
+
+    // The rows for a text and the suggestions found for it.
+    static std::vector<OrganizationItemViewModel> rows(const std::vector<OrganizationAutoComplete>& suggestions, const std::string& text,
+                                                       const reactive::PassthroughSubject<Organization>& subject);
+};
+
+struct OrganizationItemView {
+    OrganizationItemViewModel viewModel;
+    views::Node body() const;
+};
+
+struct OrganizationsAutoCompleteView {
+    views::EnvironmentObject<OrganizationsAutoCompleteViewModel> viewModel;
+    views::Environment<views::PresentationMode> presentationMode{&views::EnvironmentValues::presentationMode};
+    views::Node body() const;
+};
+
+struct OrganizationsAutoCompleteViewContainer {
+    views::EnvironmentObject<OrganizationsAutoCompleteViewModel> viewModel;
+    views::Node body() const;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,42 @@
+#include "app/shell/ProfileWiring.h"
+
+#include "app/criteria/CriteriaFlows.h"
+#include "app/criteria/LanguageCards.h"
+#include "app/criteria/PlaceSearchSheet.h"
+#include "app/criteria/SearchCriteriaCardViewModel.h"
+#include "app/profile/ProfileHub.h"
+#include "platform/views/Node.h"
+
+namespace kestrova {
+
+void installProfileHubFromFeatures() {
+    ProfileHub hub;
+    hub.languagesCard = [](const std::vector<SpeakLanguage>& languages, std::function<void()> edit) -> std::optional<views::Node> {
+        return views::Node(ProfileLanguageCardView{std::make_shared<ProfileLanguageCardViewModel>(languages, std::move(edit))});
+    };
+    hub.searchCriteriaCard = [](const SearchCriteria& criteria, std::function<void()> edit) -> std::optional<views::Node> {
+        const auto light = SearchCriteriaLight::make(criteria);
+        if (!light) return std::nullopt;
+        return views::Node(SearchCriteriaCardView{std::make_shared<SearchCriteriaCardViewModel>(*light, std::move(edit))});
+    };
+    hub.searchCriteriaFlow = [](ProfileHub::Navigation navigation, ProfileHub::Window window, SearchCriteriaCompletionSource source,
+                                ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
+        return makeSearchCriteriaFlow(std::move(navigation), std::move(window), SearchCriteriaCoordinator::NavigationType::update, source,
+                                      std::move(end));
+    };
+    hub.languagesFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
+        return makeLanguagesFlow(std::move(navigation), LanguagesCoordinator::FlowType::edition, std::move(end));
+    };
+    // The place search comes with the job search; until it is installed the form says the field
+    // is unavailable.
+    hub.placeSearch = []() -> std::shared_ptr<ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>> {
+        auto sheet = makePlaceSearchSheet();
+        if (!sheet) return nullptr;
+        return std::make_shared<ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>>(
+            ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>{sheet, sheet->didChooseLocation, sheet->content});
+    };
+    hub.placeSearchAvailable = [] { return isPlaceSearchInstalled(); };
+    installProfileHub(std::move(hub));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,266 @@
+// The edit form's rules and save roads, the country picker, and the experience form's banners
+// and failed requests.
+#include <gtest/gtest.h>
+
+#include "app/profile/CountryPicker.h"
+#include "app/profile/EditProfileViewModel.h"
+#include "app/profile/experiences/AddExperience.h"
+#include "app/profile/experiences/EditExperience.h"
+#include "app/profile/experiences/ExperienceViewModel.h"
+#include "app/profile/experiences/ExperiencesList.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+
+using kestrova::StudyCountry;
+
+namespace {
+
+class EditingTest : public profiletest::ProfileTest {
+protected:
+    std::shared_ptr<kestrova::EditProfileViewModel> editForm() {
+        auto model = kestrova::EditProfileViewModel::make();
+        EXPECT_TRUE(model);
+        return model;
+    }
+    void failNext(const std::string& path) {
+        platformserver::Fault fault;
+        fault.path = path;
+        fault.status = 500;
+        fault.body = "{}";
+        platform.server().injectFault(fault);
+    }
+};
+
+std::vector<std::string> codes(const std::vector<StudyCountry>& countries) {
+    std::vector<std::string> found;
+    for (const auto& country : countries) found.push_back(country.code);
+    return found;
+}
+
+}  // namespace
+
+TEST_F(EditingTest, TheFormOnlySavesAValidChangeAndPickersResetWhatDependsOnThem) {
+    signInAs(testsupport::kDemoEmail);
+    auto model = editForm();
+    const auto& state = model->state.get();
+    EXPECT_EQ(model->schoolCountry.get()->code, "fr");
+    EXPECT_EQ(model->schoolCountry.get()->localized, "France");
+    EXPECT_EQ(model->studyLevel.get(), "Master 1");
+    EXPECT_FALSE(state->updateProfileForm()) << "nothing changed";
+
+    struct Row {
+        const char* name;
+        const char* first;
+        bool saves;
+    };
+    for (const auto& row : std::vector<Row>{{"inner hyphen and apostrophe", "Anne-Marie d'Arc", true},
+                                            {"accented", "Élodie", true},
+                                            {"leading hyphen", "-Anne", false},
+                                            {"digit", "Anne2", false},
+                                            {"typographic apostrophe", "d\u2019Arc", false},
+                                            {"empty", "", false}}) {
+        state->firstName.set(row.first);
+        EXPECT_EQ(state->updateProfileForm().has_value(), row.saves) << row.name;
+    }
+    state->firstName.set("Camille");
+
+    // The same courses in another order are no change.
+    auto courses = state->courses.get();
+    std::reverse(courses.begin(), courses.end());
+    model->didPickCourses(courses);
+    EXPECT_FALSE(state->updateProfileForm());
+
+    // A country clears the level: nothing to save until one is picked; the same one again is no change.
+    const auto level = *state->studyLevel.get();
+    model->didPickCountry(StudyCountry{"de", "Germany", false});
+    EXPECT_FALSE(state->studyLevel.get());
+    EXPECT_EQ(model->studyLevel.get(), "");
+    EXPECT_FALSE(state->updateProfileForm());
+    model->didPickStudyLevel(level);
+    EXPECT_FALSE(state->updateProfileForm());
+
+    // A school with courses clears the level and the courses, and then needs a course.
+    auto school = state->school.get();
+    school.uuid = foundation::UUID::random();
+    school.hasCourses = true;
+    school.country = "de";
+    model->didPickSchool(school);
+    EXPECT_TRUE(state->courses->empty());
+    EXPECT_EQ(model->courseValue.get(), "");
+    EXPECT_EQ(state->studyCountry.get()->code, "de");
+    model->didPickStudyLevel(level);
+    EXPECT_FALSE(state->hasRequiredCourses());
+    EXPECT_FALSE(state->updateProfileForm());
+    model->didPickCourses({kestrova::Course{foundation::UUID::random(), "Economics"}});
+    EXPECT_TRUE(state->updateProfileForm());
+}
+
+TEST_F(EditingTest, AFailedSaveKeepsTheEditsAndTheNextSaveClearsItsBanner) {
+    signInAs(testsupport::kDemoEmail);
+    auto model = editForm();
+    model->state.get()->lastName.set("Roussel-Vidal");
+    failNext(profiletest::rpcPath(1, "UpdateProfile"));
+    model->save();
+    EXPECT_TRUE(model->isLoading.get());
+    model->save();  // a second tap while it runs sends nothing more
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+    ASSERT_TRUE(model->errorBannerViewModel.get());
+    EXPECT_EQ(model->errorBannerViewModel.get()->message, "Something went wrong. Please try again.");
+    EXPECT_EQ(model->state.get()->lastName.get(), "Roussel-Vidal");
+    EXPECT_EQ(sessionProfile().lastName, std::optional<std::string>("Roussel"));
+    EXPECT_EQ(platform.server().requests(profiletest::rpcPath(1, "UpdateProfile")).size(), 1u);
+
+    model->save();
+    EXPECT_FALSE(model->errorBannerViewModel.get()) << "cleared before sending again";
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+    EXPECT_EQ(sessionProfile().lastName, std::optional<std::string>("Roussel-Vidal"));
+    EXPECT_EQ(model->snackbarViewModel.get()->message, "Your profile has been saved.");
+    EXPECT_FALSE(model->state.get()->updateProfileForm());
+}
+
+TEST_F(EditingTest, TheCountryPickerListsNamedCountriesTheChosenFirstAndFilters) {
+    auto picker = std::make_shared<kestrova::CountryPickerViewModel>("FR");
+    EXPECT_TRUE(picker->results.get().empty()) << "the list comes after the pause";
+    mainQueue.advance(0.31);
+    const auto all = picker->results.get();
+    ASSERT_GT(all.size(), 200u);
+    EXPECT_EQ(all[0].code, "fr");
+    EXPECT_TRUE(all[0].isSelected);
+    EXPECT_TRUE(std::is_sorted(all.begin() + 1, all.end()));
+    for (std::size_t i = 1; i < all.size(); ++i) EXPECT_FALSE(all[i].isSelected) << all[i].code;
+    EXPECT_EQ(codes(kestrova::CountryPickerViewModel::countryList("fr")), codes(all));
+    EXPECT_FALSE(kestrova::CountryPickerViewModel::countryList("zz")[0].isSelected) << "an unknown code marks nothing";
+
+    auto filtered = [&](const std::string& text) {
+        picker->searchText.set(text);
+        mainQueue.advance(0.31);
+        return codes(picker->results.get());
+    };
+    EXPECT_EQ(filtered("FRAN"), filtered("fran"));
+    EXPECT_EQ(filtered("fran")[0], "fr") << "the chosen country stays first";
+    const auto withoutAccent = filtered("Cote");
+    EXPECT_EQ(std::find(withoutAccent.begin(), withoutAccent.end(), "ci"), withoutAccent.end()) << "accents count";
+    const auto codeSearch = filtered("de");
+    EXPECT_EQ(std::find(codeSearch.begin(), codeSearch.end(), "de"), codeSearch.end()) << "the code is not searched";
+    EXPECT_TRUE(filtered("zzzz").empty());
+
+    std::vector<StudyCountry> chosen;
+    auto watch = picker->selectedCountry.sink([&](const StudyCountry& country) { chosen.push_back(country); });
+    show(views::UIHostingController::make(kestrova::makeCountryPickerSheet(picker)));
+    picker->searchText.set("");
+    mainQueue.advance(0.31);
+    driver.settle();
+    driver.tap(driver.get("France"));
+    driver.tap(driver.get("France"));
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_TRUE(chosen[0].isSelected);
+    const auto bars = driver.findKind("UISearchBar");
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].identifier(), "school_picker_search_placeholder");
+    driver.tap(driver.get("button_cancel_title"));
+    EXPECT_EQ(chosen.size(), 2u) << "cancel chooses nothing";
+}
+
+TEST_F(EditingTest, TheExperienceFormFlagsIncoherentDatesAndAFailedPlaceLookup) {
+    signInAs(testsupport::kDemoEmail);
+    std::optional<reactive::PassthroughSubject<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>> lookup;
+    kestrova::ProfileHub hub;
+    hub.placeSearch = [&lookup] {
+        reactive::PassthroughSubject<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError> subject;
+        lookup = subject;
+        return std::make_shared<kestrova::ProfileSheet<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>>(
+            kestrova::ProfileSheet<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>{nullptr, subject.eraseToAnyPublisher(),
+                                                                                                         nullptr});
+    };
+    kestrova::installProfileHub(std::move(hub));
+    auto form = std::make_shared<kestrova::ExperienceViewModel>(std::make_shared<kestrova::ExperienceStore>());
+    EXPECT_EQ(form->formattedStartDate.get(), "");
+    EXPECT_EQ(form->formattedOrganization.get(), kestrova::ExperienceViewModel::FormattedOrganization{});
+    form->startDatePickerViewModel->didSelect(2, 0);
+    form->startDatePickerViewModel->didSelect(45, 1);
+    form->endDatePickerViewModel->didSelect(0, 0);
+    form->endDatePickerViewModel->didSelect(45, 1);
+    ASSERT_TRUE(form->datesAlertBannerViewModel.get());
+    EXPECT_EQ(form->datesAlertBannerViewModel.get()->message, "The end date must come after the start date.");
+    EXPECT_TRUE(form->invalidExperienceDates.get());
+    form->store->update([](kestrova::NewExperience& e) { e.setIsCurrentlyWorkingAtThisRole(true); });
+    EXPECT_FALSE(form->datesAlertBannerViewModel.get());
+    EXPECT_EQ(form->formattedEndDate.get(), "");
+
+    form->showLocationPicker();
+    ASSERT_TRUE(form->sheet.get());
+    lookup->send(reactive::Completion<kestrova::NewGooglePlaceServiceError>::failure(kestrova::NewGooglePlaceServiceError::unknown()));
+    EXPECT_FALSE(form->sheet.get());
+    ASSERT_TRUE(form->alertBannerViewModel.get());
+    EXPECT_EQ(form->alertBannerViewModel.get()->message, "Something went wrong. Please try again.");
+    EXPECT_FALSE(form->store->experience->location);
+
+    // Reopening makes a new sheet: the earlier one's answers no longer reach the form.
+    form->showContractTypePicker();
+    const auto first = std::get<std::shared_ptr<kestrova::ExperienceContractTypeListViewModel>>(*form->sheet.get());
+    form->sheet.set(std::nullopt);
+    form->showContractTypePicker();
+    EXPECT_NE(std::get<std::shared_ptr<kestrova::ExperienceContractTypeListViewModel>>(*form->sheet.get()), first);
+}
+
+TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
+    signInAs(profiletest::kFreshEmail);
+    std::vector<kestrova::AttributionClient::Event> attributed;
+    auto attribution = std::make_shared<kestrova::AttributionClient>(*env().attributionClient);
+    attribution->trackEvent = [&attributed](kestrova::AttributionClient::Event event) { attributed.push_back(event); };
+    env().attributionClient = attribution;
+    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+    int added = 0;
+    auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
+    add->formViewModel->store->update([](kestrova::NewExperience& e) {
+        e.title = "Stagiaire";
+        e.contractType = kestrova::ContractType{"internship", "Stage"};
+        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
+        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
+        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
+        e.setIsCurrentlyWorkingAtThisRole(true);
+    });
+    EXPECT_FALSE(add->isConfirmButtonDisabled.get());
+    failNext(profiletest::rpcPath(2, "UpsertExperience"));
+    add->confirm();
+    ASSERT_TRUE(waitUntil([&] { return !add->isLoading.get(); }));
+    ASSERT_TRUE(add->formViewModel->alertBannerViewModel.get());
+    EXPECT_EQ(added, 0);
+    EXPECT_TRUE(sessionProfile().experiences.empty());
+    add->confirm();
+    EXPECT_FALSE(add->formViewModel->alertBannerViewModel.get());
+    ASSERT_TRUE(waitUntil([&] { return added == 1; }));
+    EXPECT_EQ(sessionProfile().experiences.size(), 1u) << "the session holds the profile before the screen reports";
+    EXPECT_EQ(attributed, std::vector{kestrova::AttributionClient::Event::experience}) << "reported once, for the success only";
+}
+
+TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_EQ(student.experiences.size(), 2u);
+    kestrova::ExperiencesListViewModel list;
+    std::vector<kestrova::ExperiencesListViewModel::Navigation> requests;
+    auto watch = list.navigation.sink([&](const kestrova::ExperiencesListViewModel::Navigation& n) { requests.push_back(n); });
+    ASSERT_EQ(list.experiences.get().size(), 2u);
+    EXPECT_EQ(list.experiences.get()[0].id, student.experiences[0].id) << "the profile's order";
+    list.experiences.get()[1].didSelectExperience(list.experiences.get()[1].experience);
+    list.add();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(std::get<kestrova::Experience>(requests[0]).id, student.experiences[1].id);
+    EXPECT_TRUE(std::holds_alternative<kestrova::ExperiencesListViewModel::Add>(requests[1]));
+
+    auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
+    int finished = 0;
+    auto done = edit->didFinishEdit.sink([&](const kestrova::UserProfile&) { ++finished; });
+    EXPECT_TRUE(edit->isDoneButtonDisplayed.get());
+    edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Responsable"; });
+    failNext(profiletest::rpcPath(2, "UpsertExperience"));
+    edit->updateExperience();
+    ASSERT_TRUE(waitUntil([&] { return !edit->updateExperienceIsLoading.get(); }));
+    ASSERT_TRUE(edit->formViewModel->alertBannerViewModel.get());
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(edit->formViewModel->store->experience->title, "Responsable") << "the changes stay";
+    edit->updateExperience();
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get());
+    EXPECT_EQ(list.experiences.get()[0].experienceItemViewModel.title, "Responsable") << "the list follows the session";
+}

@@ -1,0 +1,251 @@
+// The profile area as a person uses it, against the local platform server: the page from the
+// router, editing the name, the experiences flow from the first experience to its deletion, and
+// the ends of the flows (their coordinators released).
+#include <gtest/gtest.h>
+
+#include "app/profile/EditProfileView.h"
+#include "app/profile/ProfileCoordinator.h"
+#include "app/profile/experiences/AddExperience.h"
+#include "app/profile/experiences/EditExperience.h"
+#include "app/profile/experiences/ExperienceCoordinator.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+
+using kestrova::NavigationAction;
+using kestrova::ProfileCoordinator;
+
+namespace {
+
+class AreaDelegate : public kestrova::ProfileCoordinatorDelegate, public kestrova::ExperiencesCoordinatorDelegate {
+public:
+    void didFinish(ProfileCoordinator& coordinator) override {
+        ++finished;
+        owned.reset();
+        (void)coordinator;
+    }
+    void experiencesCoordinatorDidFinish(kestrova::ExperienceCoordinator&) override {
+        ++experiencesFinished;
+        ownedFlow.reset();
+    }
+    std::shared_ptr<ProfileCoordinator> owned;
+    std::shared_ptr<kestrova::ExperienceCoordinator> ownedFlow;
+    int finished = 0;
+    int experiencesFinished = 0;
+};
+
+class ProfileFlowTest : public profiletest::ProfileTest {
+protected:
+    // The area over a root screen, as the main coordinator opens it for the avatar.
+    std::weak_ptr<ProfileCoordinator> openProfile() {
+        showRoot();
+        auto coordinator = ProfileCoordinator::make(nav, window);
+        coordinator->delegate = delegate;
+        delegate->owned = coordinator;
+        coordinator->start();
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << "starting shows nothing";
+        coordinator->navigate(NavigationAction::profile());
+        driver.settle();
+        return coordinator;
+    }
+    // A place search whose choice the test sends.
+    void installPlaceSearch() {
+        kestrova::ProfileHub hub;
+        hub.placeSearch = [this] {
+            reactive::PassthroughSubject<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError> subject;
+            placeChoice = subject;
+            return std::make_shared<kestrova::ProfileSheet<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>>(
+                kestrova::ProfileSheet<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>{
+                    nullptr, subject.eraseToAnyPublisher(), [] { return views::TextVerbatim("Place search"); }});
+        };
+        kestrova::installProfileHub(std::move(hub));
+    }
+    // Fills the open add screen: role, contract type, organisation from the suggestions, start month, current role, place.
+    void fillExperience(const std::string& role) {
+        driver.type(driver.get("experience_form_view_title"), role);
+        driver.tap(driver.get("experience_form_view_contract_type"));
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("Stage"); }));
+        driver.tap(driver.get("Stage"));
+        driver.tap(driver.get("experience_form_view_organization"));
+        auto bar = driver.findKind("UISearchBar");
+        ASSERT_FALSE(bar.empty());
+        driver.type(bar[0], "Calypso");
+        mainQueue.advance(0.31);
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("Calypso Bank"); }));
+        driver.tap(driver.get("Calypso Bank"));
+        driver.tap(driver.get("experience_form_view_start_date"));
+        driver.endEditing();
+        driver.toggle(driver.get("experience_form_view_currently_at_this_role"));
+        driver.tap(driver.get("experience_form_view_location"));
+        ASSERT_TRUE(placeChoice);
+        placeChoice->send(kestrova::GooglePlaceLocation{"place-lyon", "Auvergne-Rhône-Alpes", "France", "Lyon", std::nullopt});
+        driver.settle();
+    }
+
+    bool hasBackButton() const {
+        for (const auto& element : driver.topLayer().bar) {
+            if (element.source == views::Element::Source::backButton) return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<AreaDelegate> delegate = std::make_shared<AreaDelegate>();
+    std::optional<reactive::PassthroughSubject<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>> placeChoice;
+};
+
+}  // namespace
+
+TEST_F(ProfileFlowTest, TheNameIsEditedCheckedSavedAndTheAreaEndsBackOnItsRoot) {
+    signInAs(testsupport::kDemoEmail);
+    auto area = openProfile();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(driver.get("profile_student_information_view_name_text").text(), "Camille Roussel");
+    driver.tap(driver.get("edit_profile_button_title"));
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_FALSE(driver.get("button_save_text").isEnabled()) << "nothing changed yet";
+
+    const auto first = driver.get("edit_profile_first_name_placeholder");
+    driver.clear(first);
+    driver.type(driver.get("edit_profile_first_name_placeholder"), "J0");
+    driver.endEditing();
+    EXPECT_TRUE(driver.exists("Please check the format of this field."));
+    EXPECT_FALSE(driver.get("button_save_text").isEnabled());
+    driver.clear(driver.get("edit_profile_first_name_placeholder"));
+    driver.type(driver.get("edit_profile_first_name_placeholder"), "Jeanne-Marie");
+    ASSERT_TRUE(driver.get("button_save_text").isEnabled());
+    driver.tap(driver.get("button_save_text"));
+    EXPECT_FALSE(hasBackButton()) << "no way back while the save runs";
+    EXPECT_FALSE(driver.get("edit_profile_first_name_placeholder").isEnabled()) << "no typing into a form being saved";
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().firstName == std::optional<std::string>("Jeanne-Marie"); }));
+    EXPECT_TRUE(hasBackButton());
+    EXPECT_EQ(bodies(1, "UpdateProfile")[0]["first_name"], "Jeanne-Marie");
+    EXPECT_EQ(answered(2, "UpdateUserStudyLevel"), 1u);
+    EXPECT_TRUE(driver.exists("Your profile has been saved."));
+    EXPECT_FALSE(driver.get("button_save_text").isEnabled()) << "the saved profile is the new reference";
+    EXPECT_EQ(tracking->named("main_info_profile_edited").size(), 1u);
+
+    driver.back();
+    EXPECT_EQ(driver.get("profile_student_information_view_name_text").text(), "Jeanne-Marie Roussel");
+    EXPECT_EQ(delegate->finished, 0) << "back on the page, the area stays";
+    driver.back();
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_TRUE(area.expired()) << "the coordinator is released with the area";
+}
+
+TEST_F(ProfileFlowTest, TheFirstExperienceIsAddedEditedAndDeletedAndTheFlowEnds) {
+    signInAs(profiletest::kFreshEmail);
+    installPlaceSearch();
+    auto area = openProfile();
+    driver.tap(driver.get("onboarding_profile_experiences_field_title"));
+    ASSERT_EQ(nav->viewControllers().size(), 3u) << "no experience yet: the add screen at once";
+    auto flow = std::weak_ptr<kestrova::ExperienceCoordinator>(area.lock()->firstChild<kestrova::ExperienceCoordinator>());
+    ASSERT_FALSE(flow.expired());
+    EXPECT_FALSE(driver.get("add_experience_confirm_button").isEnabled());
+    fillExperience("Analyste de données");
+    ASSERT_TRUE(driver.get("add_experience_confirm_button").isEnabled());
+    driver.tap(driver.get("add_experience_confirm_button"));
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().experiences.size() == 1 && driver.exists("experience_list_view_experience_card"); }));
+    const auto added = bodies(2, "UpsertExperience")[0]["experience"];
+    EXPECT_FALSE(added.contains("id")) << "a new experience carries no id";
+    EXPECT_EQ(added["title"], "Analyste de données");
+    EXPECT_EQ(added["contract_type_object"]["key"], "internship");
+    EXPECT_EQ(added["organization"]["name"], "Calypso Bank");
+    EXPECT_FALSE(added.contains("end_time"));
+    ASSERT_EQ(sessionProfile().experiences.size(), 1u);
+    EXPECT_TRUE(driver.exists("experience_list_view_experience_card")) << "the list went under the add screen";
+
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    ASSERT_TRUE(driver.exists("done_button_title"));
+    driver.clear(driver.get("experience_form_view_title"));
+    EXPECT_FALSE(driver.exists("done_button_title")) << "no done button for an incomplete form";
+    driver.type(driver.get("experience_form_view_title"), "Data analyst");
+    driver.tap(driver.get("done_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().experiences[0].title == "Data analyst" && nav->viewControllers().size() == 3; }));
+    EXPECT_EQ(bodies(2, "UpsertExperience")[1]["experience"]["id"], nlohmann::json(sessionProfile().experiences[0].id.uuidString()));
+    EXPECT_EQ(sessionProfile().experiences[0].title, "Data analyst");
+
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    driver.tap(driver.get("experience_edit_delete_button"));
+    driver.answerAlert("Cancel");
+    EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "DeleteExperience")).empty());
+    driver.tap(driver.get("experience_edit_delete_button"));
+    driver.answerAlert("Delete");
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().experiences.empty() && nav->viewControllers().size() == 2; }));
+    EXPECT_TRUE(sessionProfile().experiences.empty());
+    EXPECT_TRUE(flow.expired()) << "deleting the last experience ends the flow";
+    EXPECT_TRUE(area.lock()->childCoordinators.empty());
+    EXPECT_EQ(nav->delegate.lock(), area.lock()) << "the area is the navigation delegate again";
+    EXPECT_TRUE(driver.exists("onboarding_profile_experiences_field_title"));
+}
+
+TEST_F(ProfileFlowTest, WithoutAPlaceSearchThePlaceFieldSaysItIsUnavailable) {
+    signInAs(profiletest::kFreshEmail);
+    auto area = openProfile();
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Place search is not available in this version of the app."));
+    EXPECT_FALSE(driver.get("experience_form_view_location").isEnabled());
+}
+
+TEST_F(ProfileFlowTest, APopToTheRootEndsTheExperiencesFlowAndTheArea) {
+    signInAs(testsupport::kDemoEmail);
+    auto area = openProfile();
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    auto flow = std::weak_ptr<kestrova::ExperienceCoordinator>(area.lock()->firstChild<kestrova::ExperienceCoordinator>());
+    nav->popToRootViewController(true);
+    driver.settle();
+    EXPECT_TRUE(flow.expired());
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_TRUE(area.expired());
+}
+
+TEST_F(ProfileFlowTest, ASavedEditRemovesItsOwnScreenNotWhatWasPushedMeanwhile) {
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_FALSE(student.experiences.empty());
+    auto area = openProfile();
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    ASSERT_EQ(nav->viewControllers().size(), 4u);
+    const auto list = nav->viewControllers()[2];
+    platformserver::Fault late;
+    late.path = profiletest::rpcPath(2, "UpsertExperience");
+    late.delay = std::chrono::milliseconds(300);
+    platform.server().injectFault(late);
+    driver.tap(driver.get("done_button_title"));
+    // A link opens a page over the edit screen before the answer arrives.
+    auto page = lumaform::HostingScreenController::make(views::TextVerbatim("Opened from a link"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4 && nav->viewControllers()[3] == page && nav->viewControllers()[2] == list; }));
+    EXPECT_EQ(nav->viewControllers().back(), page) << "the page stays";
+    EXPECT_EQ(nav->viewControllers()[2], list) << "the edit screen went from under it";
+}
+
+TEST_F(ProfileFlowTest, AnIntranetStudentSeesTheSchoolLogoAndNoSchoolOrCountryField) {
+    const auto student = signInAs(profiletest::kIntranetEmail);
+    ASSERT_TRUE(student.school.intranet);
+    ASSERT_TRUE(student.school.logoUrl);
+    EXPECT_EQ(student.school.logoUrl->host(), "127.0.0.1") << "the logo is served on loopback";
+    auto area = openProfile();
+    EXPECT_EQ(driver.get("profile_student_information_view_school_text").text(), "Université de Lille — Career Centre \u00B7 2026");
+    driver.tap(driver.get("edit_profile_button_title"));
+    EXPECT_FALSE(driver.exists("edit_profile_school_placeholder"));
+    EXPECT_FALSE(driver.exists("edit_profile_country_placeholder"));
+    EXPECT_FALSE(driver.exists("edit_profile_courses_placeholder")) << "a school without courses";
+    EXPECT_TRUE(driver.exists("edit_profile_study_level_placeholder"));
+    EXPECT_TRUE(driver.exists("This choice is not available in this version of the app.")) << "the level picker comes with onboarding";
+}
+
+TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {
+    signInAs(testsupport::kDemoEmail);
+    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+    add->confirm();
+    EXPECT_FALSE(add->isLoading.get());
+    auto edit = std::make_shared<kestrova::EditExperienceViewModel>(sessionProfile().experiences[0]);
+    edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title.clear(); });
+    edit->updateExperience();
+    EXPECT_FALSE(edit->updateExperienceIsLoading.get());
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "UpsertExperience")).empty());
+}
