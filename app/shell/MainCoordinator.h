@@ -14,6 +14,7 @@
 
 #include "app/core/Coordinator.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
+#include "app/events/EventsDetailsCoordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "platform/reactive/Cancellable.h"
@@ -38,7 +39,10 @@ public:
     virtual void mainCoordinatorDidLogout(MainCoordinator& coordinator) = 0;
 };
 
-class MainCoordinator : public Coordinator, public JobDetailsCoordinatorDelegate, public SearchCriteriaCoordinatorDelegate {
+class MainCoordinator : public Coordinator,
+                        public JobDetailsCoordinatorDelegate,
+                        public SearchCriteriaCoordinatorDelegate,
+                        public EventsDetailsCoordinatorDelegate {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -69,7 +73,7 @@ public:
 
     // What the child flows call when they end.
     void jobDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
-    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
     void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);

@@ -1,0 +1,34 @@
+#pragma once
+// A plain in-app page of the platform's events site with the student signed in: its first request
+// carries the student's access token as a bearer token, to the events site only.
+#include <memory>
+#include <optional>
+
+#include "platform/foundation/URL.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/Published.h"
+#include "platform/views/Node.h"
+#include "platform/webkit/URLRequest.h"
+#include "platform/webkit/WKWebsiteDataStore.h"
+
+namespace kestrova {
+
+class GlEventsWebViewModel : public reactive::ObservableObject {
+public:
+    explicit GlEventsWebViewModel(foundation::URL url);
+
+    const std::shared_ptr<webkit::WKWebsiteDataStore> dataStore;
+    // Set once the token has been read; without a stored token, the request without it.
+    reactive::Published<std::optional<webkit::URLRequest>> urlRequest;
+
+private:
+    reactive::AnyCancellable tokenCancellable;
+};
+
+struct GlEventsWebView {
+    std::shared_ptr<GlEventsWebViewModel> viewModel;
+    views::Node body() const;
+};
+
+}  // namespace kestrova
