@@ -41,7 +41,15 @@ Node eventsHeader(const std::shared_ptr<EventsViewModel>& model, ColorScheme sch
                         .padding(Edge::top, 6)
                         .padding(Edge::horizontal, kEventsPadding);
     const auto fieldId = AccessibilityIdentifier::mainSearch(AccessibilityIdentifier::SearchViewAccessibilityIdentifier::searchField);
-    SearchBar bar{model->searchPlaceholder, bind(model, &EventsViewModel::searchText), false,
+    // Written only when the text changes: the bar reports its text again on every update, and
+    // each write would restart the search's debounce.
+    std::weak_ptr<EventsViewModel> weak = model;
+    Binding<std::string> text([weak] { auto self = weak.lock(); return self ? self->searchText.get() : std::string(); },
+                              [weak](std::string value) {
+                                  auto self = weak.lock();
+                                  if (self && self->searchText.get() != value) self->searchText.set(std::move(value));
+                              });
+    SearchBar bar{model->searchPlaceholder, text, false,
                   [fieldId](ui::UISearchBar& searchBar) {
                       if (auto field = searchBar.searchTextField()) {
                           field->accessibilityIdentifier = fieldId.identifier();

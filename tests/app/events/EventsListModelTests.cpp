@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "services/Services/Services.h"
 #include "tests/app/events/EventsTestSupport.h"
+#include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
 using kestrova::EventsViewModel;
@@ -151,4 +152,20 @@ TEST_F(EventsListTest, ALoaderOfAReleasedModelDoesNothingAndLoadersNeverCompareE
     model.reset();
     loader.loadNextPage()();
     EXPECT_EQ(calls.calls.size(), 1u);
+}
+
+namespace {
+class EventsListLiveTest : public testsupport::AppEnvironmentTest {};
+}  // namespace
+
+TEST_F(EventsListLiveTest, TheSeededEventsLoadFromThePlatform) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto model = std::make_shared<EventsViewModel>();
+    mainQueue.advance(0.3);
+    ASSERT_TRUE(mainQueue.runUntil([&] { return model->state.get().kind() != Case::loading; }, 30));
+    ASSERT_EQ(model->state.get().kind(), Case::content);
+    const auto& rows = *model->state.get().contentValue();
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[0].title(), "Pinned events (3)");
+    EXPECT_EQ(rows.back().kind(), Kind::pageLoader);
 }
