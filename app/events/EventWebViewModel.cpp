@@ -77,12 +77,15 @@ bool EventWebViewModel::analyse(const webkit::WKNavigationAction& action) {
     const auto& target = *action.request.url;
     if (target.absoluteString() == "about:blank") return false;
     if (state_ != State::waiting) return true;
-    // The path's section and action only: the rest of the address may carry the student's profile.
     const auto pieces = pathPieces(target.path());
     const std::string section = pieces.size() >= 2 ? pieces[1] : "";
     const std::string word = pieces.size() >= 3 ? pieces.back() : "";
+    // The path's section, and the action of an event page only: elsewhere the last piece may be
+    // the student's profile slug.
     if (auto logger = shell_detail::labelledLogger("EventWebViewModel")) {
-        logger->info("Analyse action", {{"section", section}, {"action", word}});
+        logging::Metadata metadata{{"section", section}};
+        if (section == "events") metadata["action"] = word;
+        logger->info("Analyse action", std::move(metadata));
     }
     if (pieces.size() >= 2 && section == "profiles") {
         if (const auto& router = AppEnvironment::current().router) router->navigate(NavigationAction::profile());

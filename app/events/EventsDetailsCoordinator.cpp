@@ -111,8 +111,11 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
     }
 }
 
-void EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) {
-    if (!isWebPageAddress(url)) return refuse(url);
+std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) {
+    if (!isWebPageAddress(url)) {
+        refuse(url);
+        return nullptr;
+    }
     auto model = std::make_shared<EventWebViewModel>(url);
     auto page = hostScreen(views::Node(EventsWebView{model}));
     std::weak_ptr<ui::UIViewController> weakPage = page;
@@ -125,6 +128,7 @@ void EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) 
         })
         .store(cancellables);
     navigationController->pushViewController(page, true);
+    return model;
 }
 
 void EventsDetailsCoordinator::registrationDidFinish(const std::weak_ptr<ui::UIViewController>& page,

@@ -22,6 +22,7 @@
 namespace kestrova {
 
 class EventsDetailsCoordinator;
+class EventWebViewModel;
 
 class EventsDetailsCoordinatorDelegate {
 public:
@@ -43,7 +44,8 @@ public:
     std::string typeName() const override { return "EventsDetailsCoordinator"; }
 
     void handle(const EventInteractionType& interaction);
-    void showRegistrationPage(const foundation::URL& url);
+    // The page's model, or nothing for an address that is refused.
+    std::shared_ptr<EventWebViewModel> showRegistrationPage(const foundation::URL& url);
     void showSignedInEventsPage(const foundation::URL& url);
     void showAttendingCompanies(const AttendingCompaniesListViewModel& model);
     // Outside the app, through the system; only addresses the app may hand over (see the .cpp).

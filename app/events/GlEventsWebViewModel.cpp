@@ -10,10 +10,6 @@ namespace kestrova {
 
 namespace {
 
-bool sameOrigin(const foundation::URL& a, const foundation::URL& b) {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
-}
-
 // The bearer token is for the events site only: a hop that leaves its origin is loaded again
 // without it.
 class GlEventsNavigationGuard : public webkit::WKNavigationDelegate {
@@ -24,7 +20,7 @@ public:
         const auto& request = action.request;
         const auto first = model_->urlRequest.get();
         if (!request.url || !request.allHTTPHeaderFields.contains("Authorization") || !first || !first->url ||
-            sameOrigin(*request.url, *first->url)) {
+            keepsBearerToken(*request.url, *first->url)) {
             decisionHandler(webkit::WKNavigationActionPolicy::allow);
             return;
         }
@@ -37,6 +33,10 @@ private:
 };
 
 }  // namespace
+
+bool keepsBearerToken(const foundation::URL& hop, const foundation::URL& firstRequest) {
+    return hop.scheme() == firstRequest.scheme() && hop.host() == firstRequest.host() && hop.port() == firstRequest.port();
+}
 
 GlEventsWebViewModel::GlEventsWebViewModel(foundation::URL url)
     : dataStore(webkit::WKWebsiteDataStore::defaultDataStore()), urlRequest(*this, std::nullopt) {

@@ -26,6 +26,10 @@ private:
     reactive::AnyCancellable tokenCancellable;
 };
 
+// Whether a hop of the page may keep the bearer token of its first request: only on that
+// request's own origin (scheme, host and port).
+bool keepsBearerToken(const foundation::URL& hop, const foundation::URL& firstRequest);
+
 struct GlEventsWebView {
     std::shared_ptr<GlEventsWebViewModel> viewModel;
     views::Node body() const;
