@@ -24,7 +24,7 @@ namespace {
 using TabIndex = HomeViewContainerViewModel::TabIndex;
 using BadgeState = HomeViewContainerViewModel::BadgeState;
 
-// The tab screens belong to their own subsystems. Until a tab's screen is part of the app, its
+// Each tab screen comes from its own feature folder. Until a tab's screen is part of the app, its
 // tab shows empty content.
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
     return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
