@@ -59,7 +59,7 @@ GlEventsWebViewModel::GlEventsWebViewModel(foundation::URL url)
 }
 
 views::Node GlEventsWebView::body() const {
-    auto model = viewModel;
+    auto model = viewModel.get();
     return views::ViewRepresentable<webkit::WKWebView, GlEventsNavigationGuard>(
         "GlEventsWebView", [model] { return std::make_shared<GlEventsNavigationGuard>(model); },
         [model](const std::shared_ptr<GlEventsNavigationGuard>& guard) {

@@ -9,6 +9,7 @@
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 #include "platform/views/Node.h"
+#include "platform/views/State.h"
 #include "platform/webkit/URLRequest.h"
 #include "platform/webkit/WKWebsiteDataStore.h"
 
@@ -30,8 +31,9 @@ private:
 // request's own origin (scheme, host and port).
 bool keepsBearerToken(const foundation::URL& hop, const foundation::URL& firstRequest);
 
+// Updated whenever the model's request changes; the request is loaded once.
 struct GlEventsWebView {
-    std::shared_ptr<GlEventsWebViewModel> viewModel;
+    views::ObservedObject<GlEventsWebViewModel> viewModel;
     views::Node body() const;
 };
 

@@ -122,7 +122,13 @@ json makeEvent(int i) {
     if (i % 7 == 0) event["private"] = true;
     if (i % 11 == 0) event["registration_full"] = true;
     if (i % 5 != 0) event["registrable"] = true;
-    if (i == 12) event["is_ongoing"] = true;
+    // Event 12 runs online now and the student is registered: joining it, managing slots, leaving.
+    if (i == 12) {
+        event["is_ongoing"] = true;
+        event["subscription_status"] = "confirmed";
+        event["with_sub_events"] = true;
+        event["unregistrable"] = true;
+    }
     // A waiting list to join: open, full, with the list enabled.
     if (i == 2) {
         event["registration_full"] = true;
