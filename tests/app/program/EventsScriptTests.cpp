@@ -83,4 +83,24 @@ TEST_F(EventsScriptTest, TheStudentFindsRegistersUnregistersAndOpensAnEventFromA
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/ParseEventUrl").size(), 1u);
 }
 
+TEST_F(EventsScriptTest, OutsideRegistrationsOpenSignedInOnTheEventsSiteAndElsewhereInTheBrowser) {
+    const ProgramRun run = runProgram({"--script", script("events-outside.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The redirecting site leads to the event's page on the events site, asked for with the token;
+    // the other site's page opens in the in-app browser.
+    bool bearerOnEventsSite = false;
+    for (const auto& request : platform.server().requests()) {
+        if (request.path.rfind("/fr/events/", 0) != 0) continue;
+        if (const auto auth = request.header("Authorization"); auth && auth->rfind("Bearer ", 0) == 0) bearerOnEventsSite = true;
+    }
+    EXPECT_TRUE(bearerOnEventsSite) << "the signed-in events page carries the student's token";
+    for (const auto& request : platform.server().requests()) {
+        if (request.path.rfind("/outside/register/", 0) == 0) {
+            EXPECT_FALSE(request.header("Authorization")) << "no token for another site";
+        }
+    }
+    EXPECT_NE(run.output.find("=== browser ==="), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/outside/register/"), std::string::npos) << run.output;
+}
+
 }  // namespace

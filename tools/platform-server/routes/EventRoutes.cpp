@@ -150,10 +150,14 @@ json makeEvent(int i) {
     }
     if (subscriptionType == "external_website") {
         event["subscription_website_url"] = std::string("https://careers.") + organizerHost.domain + "/events";
+        // Which outside site answers (see forStudent): even events redirect, odd ones show a page.
+        event["_outside_redirects"] = i % 2 == 0;
     }
 
     // Registration windows by the status the server states: none, not yet open, open, closed.
-    const int window = i % 4;
+    // Events 13 and 14 register on outside sites and are open to the student.
+    const int window = (i == 13 || i == 14) ? 2 : i % 4;
+    if (i == 13 || i == 14) event.erase("subscription_status");
     if (window != 0) event["registration_status"] = window;
     if (window == 1) {
         event["registration_start_at"] = timestamp(start - 3 * kDay);
@@ -219,8 +223,9 @@ json forStudent(const json& event, const std::string& origin, const json* status
     json seen = event;
     const std::string id = event.at("id").get<std::string>();
     seen["qz_event_page"] = origin + "/fr/events/" + eventSlugOf(event);
+    const bool redirects = seen.value("_outside_redirects", false);
+    seen.erase("_outside_redirects");
     if (seen.value("subscription_type", "") == "external_website") {
-        const bool redirects = (id.back() - '0') % 2 == 0 || id.back() > '9';
         // The plain page plays another site: the same server under another host name.
         std::string outside = origin;
         if (const auto at = outside.find("127.0.0.1"); !redirects && at != std::string::npos) outside.replace(at, 9, "localhost");
@@ -323,6 +328,17 @@ void registerEventRoutes(RouteContext& ctx) {
         std::lock_guard lock(state->mutex());
         return state->accountForSession(*cookie);
     };
+    // The events site also signs a student in from a bearer token, and then keeps them signed in
+    // with the session cookie, as the app's signed-in events page expects.
+    auto bearerStudent = [state](const httplib::Request& req, httplib::Response& res) -> std::optional<std::string> {
+        const auto header = req.get_header_value("Authorization");
+        if (header.rfind("Bearer ", 0) != 0) return std::nullopt;
+        std::lock_guard lock(state->mutex());
+        auto account = state->accountForAccessToken(header.substr(7));
+        if (!account) return std::nullopt;
+        res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + state->openSession(*account) + "; Path=/; HttpOnly; SameSite=Lax");
+        return account;
+    };
     // The student's statuses, copied under the lock; nothing for a call without a session.
     auto statusesOf = [state](const std::optional<std::string>& accountId) -> std::optional<json> {
         if (!accountId) return std::nullopt;
@@ -333,12 +349,14 @@ void registerEventRoutes(RouteContext& ctx) {
     };
     // The web site's event pages and their short links ("/uni/e" + the key). A signed-in student
     // (the session cookie) gets the registration links of the page.
-    ctx.http.Get(R"(/([a-z]{2})/events/([^/]+))", [studentOf, statusesOf](const httplib::Request& req, httplib::Response& res) {
+    ctx.http.Get(R"(/([a-z]{2})/events/([^/]+))", [studentOf, bearerStudent, statusesOf](const httplib::Request& req,
+                                                                                          httplib::Response& res) {
         const auto key = linkKey(req.path, "events");
         const json* event = key ? eventByKey(*key) : nullptr;
         if (!event) return sendPage(res, 404, webPage("Event not found", "This event does not exist."));
         const std::string title = event->at("title").get<std::string>();
-        const auto student = studentOf(req);
+        auto student = studentOf(req);
+        if (!student) student = bearerStudent(req, res);
         if (!student) return sendPage(res, 200, webPage(title, event->at("kind").get<std::string>()));
         const auto statuses = statusesOf(student);
         const std::string id = event->at("id").get<std::string>();
