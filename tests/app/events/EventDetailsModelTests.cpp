@@ -8,7 +8,12 @@
 #include "app/events/AttendingCompaniesViewModel.h"
 #include "app/events/EventDetailBottomButtonsViewModel.h"
 #include "app/events/EventDetailInformationsViewModel.h"
+#include "app/events/EventDetailsView.h"
 #include "app/events/EventDetailsViewModel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/HostingController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "services/Services/Services.h"
@@ -316,4 +321,48 @@ TEST_F(SectionsTest, TheRegistrationStateChoosesTheStatusRowsAndExplanation) {
         }
         EXPECT_EQ(model.registrationStatusExplanation.has_value(), rows[i].explained) << i;
     }
+}
+
+// ---- The details screen.
+
+namespace {
+
+class DetailsScreenTest : public DetailsModelTest {
+protected:
+    void show(const std::shared_ptr<EventDetailsViewModel>& model) {
+        nav->setViewControllers({views::UIHostingController::make(
+                                    views::Node(kestrova::EventDetailsViewContainer{}).environmentObject(model))},
+                                false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+    }
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+};
+
+}  // namespace
+
+TEST_F(DetailsScreenTest, AFailedLoadShowsTheBannerWhoseReloadStartsAgain) {
+    auto model = EventDetailsViewModel::make(eventstest::event(2));
+    show(model);
+    EXPECT_TRUE(driver.exists("Event 2")) << "the header is complete while the event loads";
+    EXPECT_TRUE(driver.exists("Share"));
+    answers.at(0).send(reactive::Completion<kestrova::EventServiceError>::failure(kestrova::EventServiceError::unknown()));
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Something went wrong. Please try again."));
+    driver.tap(driver.get("Reload"));
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "the banner goes at once";
+    auto loaded = eventstest::eventJson(2);
+    loaded["description"] = "<p>The forum of the year.</p>";
+    loaded["registration_status"] = 3;
+    loaded.erase("qz_event_page");
+    answer(1, eventstest::event(loaded));
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Registration closed"));
+    EXPECT_FALSE(driver.exists("Register")) << "a closed registration offers no button";
+    EXPECT_FALSE(driver.exists("Share")) << "an event without a page cannot be shared";
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "NavigationRouter/NavigationRouter.h"
+#include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/Coordinator.h"
+#include "platform/http/Cookie.h"
+#include "platform/http/CookieStore.h"
 #include "app/events/EventWebViewModel.h"
 #include "app/events/EventsDetailsCoordinator.h"
 #include "app/events/GlEventsWebViewModel.h"
@@ -198,6 +202,22 @@ TEST_F(EventPagesTest, TheRegistrationPageLearnsFromTheAddressesTheSiteVisits) {
         for (const auto& [key, value] : entry.metadata) EXPECT_EQ(value.description().find("jeanne"), std::string::npos) << key;
     }
     EXPECT_EQ(std::string(kestrova::EventWebViewModel::cleanUpScript).size(), 507u);
+}
+
+TEST_F(EventPagesTest, TheRegistrationPageTakesTheStudentsCookiesButNotTheSitesInternalOnes) {
+    const auto page = url("http://events.page.test/fr/events/forum");
+    for (const std::string name : {"a_b", "a__b", "__x", "_kestrova_session"}) {
+        http::Cookie cookie;
+        cookie.name = name;
+        cookie.value = "v";
+        cookie.domain = "events.page.test";
+        kestrova::sharedCookieStorage()->setCookie(cookie);
+    }
+    kestrova::EventWebViewModel model(page);
+    std::vector<std::string> copied;
+    for (const auto& cookie : model.dataStore->httpCookieStore().store()->cookies(page)) copied.push_back(cookie.name);
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"_kestrova_session", "a_b"}));
 }
 
 TEST_F(EventPagesTest, TheBearerTokenGoesToTheEventsSiteOnlyAndAMissingTokenStillLoadsThePage) {
