@@ -22,24 +22,21 @@ using lumaform::Typography;
 
 // The shared day and time formats, shown in the Paris calendar that also decides whether the
 // event lies within one day, so the texts and the choice between them always agree.
-const foundation::DateFormatter& parisFormatter(const foundation::DateFormatter& shared, int which) {
-    static foundation::DateFormatter day;
-    static foundation::DateFormatter time;
-    static const bool ready = [&] {
-        day.setLocale(dayMonthFormatter().locale());
-        day.setDateFormat(dayMonthFormatter().dateFormat());
-        day.setTimeZone(gregorianParis().timeZone());
-        time.setLocale(hourMinutesFormatter().locale());
-        time.setDateFormat(hourMinutesFormatter().dateFormat());
-        time.setTimeZone(gregorianParis().timeZone());
-        return true;
-    }();
-    (void)ready;
-    (void)shared;
-    return which == 0 ? day : time;
+foundation::DateFormatter inParis(const foundation::DateFormatter& shared) {
+    foundation::DateFormatter formatter;
+    formatter.setLocale(shared.locale());
+    formatter.setDateFormat(shared.dateFormat());
+    formatter.setTimeZone(gregorianParis().timeZone());
+    return formatter;
 }
-const foundation::DateFormatter& parisDay() { return parisFormatter(dayMonthFormatter(), 0); }
-const foundation::DateFormatter& parisTime() { return parisFormatter(hourMinutesFormatter(), 1); }
+const foundation::DateFormatter& parisDay() {
+    static const foundation::DateFormatter formatter = inParis(dayMonthFormatter());
+    return formatter;
+}
+const foundation::DateFormatter& parisTime() {
+    static const foundation::DateFormatter formatter = inParis(hourMinutesFormatter());
+    return formatter;
+}
 
 void emphasise(lumaform::AttributedText& text, const std::string& part) {
     const auto plain = text.plainText();

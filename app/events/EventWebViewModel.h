@@ -18,6 +18,7 @@ namespace kestrova {
 
 class EventWebViewModel {
 public:
+    // `register_`: the word alone is reserved in C++.
     enum class State { waiting, register_, unregister };
 
     // The clean-up script run after every finished load.
