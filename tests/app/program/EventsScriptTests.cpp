@@ -101,6 +101,11 @@ TEST_F(EventsScriptTest, OutsideRegistrationsOpenSignedInOnTheEventsSiteAndElsew
     }
     EXPECT_NE(run.output.find("=== browser ==="), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("/outside/register/"), std::string::npos) << run.output;
+
+    const auto online = run.output.find("Join the event");
+    ASSERT_NE(online, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Manage my slots", online), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Unregister", online), std::string::npos) << run.output;
 }
 
 }  // namespace
