@@ -6,6 +6,7 @@
 #include "app/core/ShellLog.h"
 #include "app/events/EventTexts.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Style.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -95,16 +96,21 @@ void EventDetailsViewModel::loadEvent(const foundation::UUID& id) {
                                   [weak](reactive::Completion<EventServiceError> completion) {
                                       auto self = weak.lock();
                                       if (!self || !completion.isFailure()) return;
-                                      self->state.set(State::error);
-                                      self->alertBannerViewModel.set(
-                                          lumaform::AlertBannerViewModel(events_detail::text("technical_error_message"), 0));
+                                      views::withAnimation([&] {
+                                          self->state.set(State::error);
+                                          self->alertBannerViewModel.set(
+                                              lumaform::AlertBannerViewModel(events_detail::text("technical_error_message"), 0));
+                                      });
                                   },
                                   [weak](const Event& loaded) {
                                       auto self = weak.lock();
                                       if (!self) return;
-                                      self->event = loaded;
-                                      self->state.set(State::idle);
-                                      self->refreshContent(loaded);
+                                      // The state and the sections a finished load changes are animated.
+                                      views::withAnimation([&] {
+                                          self->event = loaded;
+                                          self->state.set(State::idle);
+                                          self->refreshContent(loaded);
+                                      });
                                   });
 }
 
