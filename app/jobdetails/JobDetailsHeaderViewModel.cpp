@@ -8,6 +8,7 @@
 #include "JobService/JobAdModel.h"
 #include "app/core/AppEnvironment.h"
 #include "app/jobdetails/JobDetailsHeaderLocationViewModel.h"
+#include "app/ui/RemainingTime.h"
 #include "app/ui/WebAddress.h"
 #include "app/ui/WebView.h"
 #include "clients/Localization/Localization.h"
@@ -31,25 +32,6 @@ std::string localize(const char* key, const Localization::Substitutions& substit
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
     return date ? date() : foundation::Date::now();
-}
-
-// One formatter for the process: full unit names, numeric phrases ("2 days ago", "in 3 hours").
-const foundation::RelativeDateTimeFormatter& relativeFormatter() {
-    static const foundation::RelativeDateTimeFormatter formatter = [] {
-        foundation::RelativeDateTimeFormatter f;
-        f.setUnitsStyle(foundation::RelativeDateTimeFormatter::UnitsStyle::full);
-        f.setDateTimeStyle(foundation::RelativeDateTimeFormatter::DateTimeStyle::numeric);
-        return f;
-    }();
-    return formatter;
-}
-
-// The time left to answer a shortlist offer, in days, hours and minutes ("in 2 days").
-std::string remainingTimeText(foundation::Date deadline) {
-    using foundation::CalendarComponent;
-    const auto components = foundation::Calendar::current().dateComponents(
-        {CalendarComponent::day, CalendarComponent::hour, CalendarComponent::minute}, now(), deadline);
-    return relativeFormatter().localizedString(components);
 }
 
 // The first `limit` user-perceived characters of the text, or the whole text when it has fewer
@@ -180,7 +162,7 @@ JobDetailsHeaderViewModel::JobDetailsHeaderViewModel(const Data& data)
     startDateAccessibilityLabel = localize("accessibility_job_detail_expected_start_date", {{"expected_start_date", start}});
     if (data.isExclusive) exclusive = JobDetailsHeaderExclusiveViewModel::make(data.schoolInfo);
     if (data.publicationDate) {
-        const auto phrase = relativeFormatter().localizedString(*data.publicationDate, now());
+        const auto phrase = remainingTimeFormatter().localizedString(*data.publicationDate, now());
         publicationDate = localize("job_detail_published_time", {{"time_ago", phrase}});
         publicationDateAccessibilityLabel = localize("accessibility_job_detail_published_time", {{"time_ago", phrase}});
     }

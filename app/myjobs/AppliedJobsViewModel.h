@@ -13,7 +13,7 @@
 #include "JobService/JobServiceError.h"
 #include "app/jobs/JobListRows.h"
 #include "app/myjobs/AppliedJobCardViewModel.h"
-#include "app/myjobs/IdKeyedList.h"
+#include "app/ui/IdKeyedList.h"
 #include "app/ui/LoadingState.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"

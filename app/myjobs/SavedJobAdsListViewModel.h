@@ -9,7 +9,7 @@
 #include "JobService/JobAdModel.h"
 #include "JobService/JobListRecords.h"
 #include "app/jobs/JobListRows.h"
-#include "app/myjobs/IdKeyedList.h"
+#include "app/ui/IdKeyedList.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/PassthroughSubject.h"

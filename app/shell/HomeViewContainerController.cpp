@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/AppEnvironment.h"
+#include "app/events/EventsView.h"
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
 #include "clients/Localization/Localization.h"
@@ -23,8 +24,8 @@ namespace {
 using TabIndex = HomeViewContainerViewModel::TabIndex;
 using BadgeState = HomeViewContainerViewModel::BadgeState;
 
-// The tab screens belong to their own subsystems (jobs 10, saved and applied 13, search 14,
-// events 17). Until a tab's screen is part of the app, its tab shows empty content.
+// Each tab screen comes from its own feature folder. Until a tab's screen is part of the app, its
+// tab shows empty content.
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
     return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
 }
@@ -34,8 +35,8 @@ std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std
 std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<ui::UIWindow>&) {
     return lumaform::HostingScreenController::make(views::EmptyView());
 }
-std::shared_ptr<lumaform::HostingScreenController> makeEventsScreen(const std::shared_ptr<ui::UIWindow>&) {
-    return lumaform::HostingScreenController::make(views::EmptyView());
+std::shared_ptr<lumaform::HostingScreenController> makeEventsScreen(const std::shared_ptr<EventsViewModel>& model) {
+    return lumaform::HostingScreenController::make(views::Node(EventsViewContainer{}).environmentObject(model));
 }
 
 std::shared_ptr<ui::UIImage> badgeImage(int strokeColor) {
@@ -77,7 +78,10 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::eventsViewController() {
-    if (!eventsViewController_) eventsViewController_ = makeEventsScreen(window.lock());
+    if (!eventsViewController_) {
+        eventsViewController_ = makeEventsScreen(viewModel->eventsViewModel);
+        eventsViewController_->disableKeyboardAvoidance();
+    }
     return eventsViewController_;
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/events/EventsViewModel.h"
 #include "app/feed/FeedContainerViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/ProfilesNavigationButton.h"
@@ -70,8 +71,7 @@ std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::stri
     return std::nullopt;
 }
 
-// The search (14) and events (17) tab screens are not part of the app yet: until each tab's
-// model exists, it asks for nothing.
+// The search tab screen is not part of the app yet: until its model exists, it asks for nothing.
 HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
     return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};
 }
@@ -94,6 +94,9 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
     tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails);
     tabRequests.enhancedSchoolTaps =
         tabRequests.enhancedSchoolTaps.merge(myJobsContainerViewModel->navigationViewModel->presentEnhancedSchool);
+    eventsViewModel = std::make_shared<EventsViewModel>();
+    tabRequests.enhancedSchoolTaps =
+        tabRequests.enhancedSchoolTaps.merge(eventsViewModel->navigationViewModel->presentEnhancedSchool);
     items = {
         item("bottom_navigation_jobs_item_title", 57, 56, TabBarId::home, TabIndex::home),
         item("bottom_navigation_saved_item_title", 54, 53, TabBarId::savedJobAds, TabIndex::savedJobs),

@@ -20,6 +20,7 @@ namespace kestrova {
 class JobAdSaveManager;
 class MyJobsContainerViewModel;
 class FeedContainerViewModel;
+class EventsViewModel;
 
 class HomeViewContainerViewModel {
 public:
@@ -87,6 +88,9 @@ public:
     std::shared_ptr<FeedContainerViewModel> feedContainerViewModel;
     // The saved and applied jobs tab; its requests join the given tab requests.
     std::shared_ptr<MyJobsContainerViewModel> myJobsContainerViewModel;
+    // The events tab; its header's school taps join the given tab requests, and its cards open
+    // events through the router.
+    std::shared_ptr<EventsViewModel> eventsViewModel;
 };
 
 }  // namespace kestrova

@@ -59,7 +59,13 @@ void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     flow->start();
 }
 void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
-void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
+// One event's details, pushed on the tab's stack; the flow tells this coordinator when it ends.
+void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
+    auto flow = EventsDetailsCoordinator::make(event, main.navigationController);
+    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    main.addChild(flow);
+    flow->start();
+}
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
 void startInnoTestsFlow(const InnoTest&) { flowNotAvailable("Online tests"); }
 
@@ -219,7 +225,7 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             return;
         case Kind::event:
             if (const auto* event = action.eventData()->event()) {
-                startEventDetailsFlow(*event);
+                startEventDetailsFlow(*this, *event);
             } else if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
                 logger->error("Navigate to " + action.description() + " with an id instead of event object " +
                               action.eventData()->eventId().uuidString());

@@ -14,6 +14,7 @@
 
 #include "app/core/Coordinator.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
+#include "app/events/EventsDetailsCoordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
 #include "app/profile/ProfileCoordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
@@ -42,7 +43,8 @@ public:
 class MainCoordinator : public Coordinator,
                         public JobDetailsCoordinatorDelegate,
                         public SearchCriteriaCoordinatorDelegate,
-                        public ProfileCoordinatorDelegate {
+                        public ProfileCoordinatorDelegate,
+                        public EventsDetailsCoordinatorDelegate {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -73,7 +75,7 @@ public:
 
     // What the child flows call when they end.
     void jobDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
-    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
     void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/jobdetails/OrganizationView.h"
+#include "app/ui/OrganizationView.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/views/Primitives.h"
 #include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"

@@ -97,7 +97,8 @@ json makeEvent(int i) {
     const std::string kind = kKinds[i % std::size(kKinds)];
     const std::string id = stableUuid("event:" + std::to_string(i));
     const std::int64_t start = kBase + (i - 12) * kDay;
-    const std::string locationType = kLocationTypes[i % 3];
+    // Event 12 runs online while the list is shown, so a registered student can join it.
+    const std::string locationType = i == 12 ? "online" : kLocationTypes[i % 3];
     const std::string subscriptionType = kSubscriptionTypes[(i / 3) % 3];
     const bool fromSchool = i % 5 == 4;
     const Host& organizerHost = fromSchool ? kSchools[i % std::size(kSchools)] : host;
@@ -121,7 +122,18 @@ json makeEvent(int i) {
     if (i % 7 == 0) event["private"] = true;
     if (i % 11 == 0) event["registration_full"] = true;
     if (i % 5 != 0) event["registrable"] = true;
-    if (i == 12) event["is_ongoing"] = true;
+    // Event 12 runs online now and the student is registered: joining it, managing slots, leaving.
+    if (i == 12) {
+        event["is_ongoing"] = true;
+        event["subscription_status"] = "confirmed";
+        event["with_sub_events"] = true;
+        event["unregistrable"] = true;
+    }
+    // A waiting list to join: open, full, with the list enabled.
+    if (i == 2) {
+        event["registration_full"] = true;
+        event["waiting_list_enabled"] = true;
+    }
     if (i % 9 == 0) event["with_sub_events"] = true;
     if (i % 4 != 0) event["unregistrable"] = true;
     if (i % 6 == 0) event["waiting_list_enabled"] = true;
@@ -138,10 +150,14 @@ json makeEvent(int i) {
     }
     if (subscriptionType == "external_website") {
         event["subscription_website_url"] = std::string("https://careers.") + organizerHost.domain + "/events";
+        // Which outside site answers (see forStudent): even events redirect, odd ones show a page.
+        event["_outside_redirects"] = i % 2 == 0;
     }
 
     // Registration windows by the status the server states: none, not yet open, open, closed.
-    const int window = i % 4;
+    // Events 13 and 14 register on outside sites and are open to the student.
+    const int window = (i == 13 || i == 14) ? 2 : i % 4;
+    if (i == 13 || i == 14) event.erase("subscription_status");
     if (window != 0) event["registration_status"] = window;
     if (window == 1) {
         event["registration_start_at"] = timestamp(start - 3 * kDay);
@@ -157,7 +173,9 @@ json makeEvent(int i) {
     }
 
     json partners = json::array();
-    for (int p = 1; p <= i % 3; ++p) partners.push_back(company(kCompanies[(i + p) % std::size(kCompanies)]));
+    // Event 1 has five attending companies: more than the details show at once.
+    const int partnerCount = i == 1 ? 5 : i % 3;
+    for (int p = 1; p <= partnerCount; ++p) partners.push_back(company(kCompanies[(i + p) % std::size(kCompanies)]));
     if (!partners.empty()) event["partners"] = partners;
 
     if (fromSchool) {
@@ -196,19 +214,44 @@ std::string lower(std::string value) {
 
 constexpr const char* kTokenPrefix = "evp1.";
 
-RpcReply getEvent(const RpcCall& call) {
+std::string eventSlugOf(const json& event);
+
+// What one student sees of an event: the event's pages on this server's own origin, and the
+// status the student's registrations through those pages gave it. External registrations of
+// even-numbered events answer with a redirect to the event's page, the others with a plain page.
+json forStudent(const json& event, const std::string& origin, const json* statuses) {
+    json seen = event;
+    const std::string id = event.at("id").get<std::string>();
+    seen["qz_event_page"] = origin + "/fr/events/" + eventSlugOf(event);
+    const bool redirects = seen.value("_outside_redirects", false);
+    seen.erase("_outside_redirects");
+    if (seen.value("subscription_type", "") == "external_website") {
+        // The plain page plays another site: the same server under another host name.
+        std::string outside = origin;
+        if (const auto at = outside.find("127.0.0.1"); !redirects && at != std::string::npos) outside.replace(at, 9, "localhost");
+        seen["subscription_website_url"] = outside + (redirects ? "/outside/events/" : "/outside/register/") + id.substr(0, 8);
+    }
+    if (statuses && statuses->contains(id)) {
+        const std::string status = statuses->at(id).get<std::string>();
+        if (status.empty()) seen.erase("subscription_status");
+        else seen["subscription_status"] = status;
+    }
+    return seen;
+}
+
+RpcReply getEvent(const RpcCall& call, const std::string& origin, const json* statuses) {
     const auto id = call.body.find("event_id");
     if (id == call.body.end() || !id->is_string()) return rpcError(400, "event_id is required");
     const std::string wanted = lower(id->get<std::string>());
     for (const auto& event : catalogue()) {
-        if (event.at("id").get<std::string>() == wanted) return {200, {{"event", event}}};
+        if (event.at("id").get<std::string>() == wanted) return {200, {{"event", forStudent(event, origin, statuses)}}};
     }
     return rpcError(404, "event not found");
 }
 
 // Pinned events lead the first page only; "size" counts every event of the search that is not
 // pinned; the token is the offset of the next page.
-RpcReply listEvents(const RpcCall& call) {
+RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* statuses) {
     std::size_t pageSize = 10;
     if (const auto size = call.body.find("page_size"); size != call.body.end()) {
         if (!size->is_number_integer() || size->get<std::int64_t>() <= 0) return rpcError(400, "bad page_size");
@@ -235,7 +278,7 @@ RpcReply listEvents(const RpcCall& call) {
     const auto& events = catalogue();
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (lower(events[i].at("title").get<std::string>()).find(query) == std::string::npos) continue;
-        (isPinned(i) ? pinned : matching).push_back(events[i]);
+        (isPinned(i) ? pinned : matching).push_back(forStudent(events[i], origin, statuses));
     }
     json page = json::array();
     for (std::size_t i = offset; i < matching.size() && page.size() < pageSize; ++i) page.push_back(matching[i]);
@@ -259,6 +302,12 @@ const json* eventByKey(const std::string& key) {
 std::string eventSlug(const json& event) {
     return webSlug(event.at("title").get<std::string>(), lower(event.at("id").get<std::string>()));
 }
+std::string eventSlugOf(const json& event) { return eventSlug(event); }
+
+void sendPage(httplib::Response& res, int status, const std::string& html) {
+    res.status = status;
+    res.set_content(html, "text/html; charset=utf-8");
+}
 
 }  // namespace
 
@@ -272,17 +321,86 @@ void registerEventRoutes(RouteContext& ctx) {
         if (!event) return rpcError(404, "no event behind this link");
         return {200, {{"event_id", event->at("id")}}};
     });
-    // The web site's event pages and their short links ("/uni/e" + the key).
-    ctx.http.Get(R"(/([a-z]{2})/events/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+    PlatformState* state = &ctx.state;
+    auto studentOf = [state](const httplib::Request& req) -> std::optional<std::string> {
+        auto cookie = requestCookie(req, kSessionCookie);
+        if (!cookie) return std::nullopt;
+        std::lock_guard lock(state->mutex());
+        return state->accountForSession(*cookie);
+    };
+    // The events site also signs a student in from a bearer token, and then keeps them signed in
+    // with the session cookie, as the app's signed-in events page expects.
+    auto bearerStudent = [state](const httplib::Request& req, httplib::Response& res) -> std::optional<std::string> {
+        const auto header = req.get_header_value("Authorization");
+        if (header.rfind("Bearer ", 0) != 0) return std::nullopt;
+        std::lock_guard lock(state->mutex());
+        auto account = state->accountForAccessToken(header.substr(7));
+        if (!account) return std::nullopt;
+        res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + state->openSession(*account) + "; Path=/; HttpOnly; SameSite=Lax");
+        return account;
+    };
+    // The student's statuses, copied under the lock; nothing for a call without a session.
+    auto statusesOf = [state](const std::optional<std::string>& accountId) -> std::optional<json> {
+        if (!accountId) return std::nullopt;
+        std::lock_guard lock(state->mutex());
+        const Account* account = state->accountById(*accountId);
+        if (!account || !account->data.contains("event_statuses")) return std::nullopt;
+        return account->data.at("event_statuses");
+    };
+    // The web site's event pages and their short links ("/uni/e" + the key). A signed-in student
+    // (the session cookie) gets the registration links of the page.
+    ctx.http.Get(R"(/([a-z]{2})/events/([^/]+))", [studentOf, bearerStudent, statusesOf](const httplib::Request& req,
+                                                                                          httplib::Response& res) {
         const auto key = linkKey(req.path, "events");
         const json* event = key ? eventByKey(*key) : nullptr;
-        if (!event) {
-            res.status = 404;
-            res.set_content(webPage("Event not found", "This event does not exist."), "text/html; charset=utf-8");
-            return;
-        }
-        res.set_content(webPage(event->at("title").get<std::string>(), event->at("kind").get<std::string>()),
-                        "text/html; charset=utf-8");
+        if (!event) return sendPage(res, 404, webPage("Event not found", "This event does not exist."));
+        const std::string title = event->at("title").get<std::string>();
+        auto student = studentOf(req);
+        if (!student) student = bearerStudent(req, res);
+        if (!student) return sendPage(res, 200, webPage(title, event->at("kind").get<std::string>()));
+        const auto statuses = statusesOf(student);
+        const std::string id = event->at("id").get<std::string>();
+        const bool registered = statuses && statuses->contains(id) && statuses->at(id).get<std::string>() == "confirmed";
+        const std::string base = "/" + req.matches[1].str() + "/events/" + req.matches[2].str();
+        const std::string link = registered ? "<a href=\"" + base + "/unsubscribe\">Cancel my registration</a>"
+                                            : "<a href=\"" + base + "/subscribe\">Confirm my registration</a>";
+        sendPage(res, 200,
+                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><header>kestrova events</header>"
+                 "<main><h1>" + title + "</h1><p>" + (registered ? "You are registered." : "You are not registered yet.") +
+                 "</p></main><div id=\"event-registration\"><p>" + link + "</p><p><a href=\"/fr/profiles/me\">My profile</a></p></div>"
+                 "<footer class=\"qz-Footer\">kestrova</footer></body></html>");
+    });
+    // The registration links: they change the signed-in student's status for the event.
+    ctx.http.Get(R"(/([a-z]{2})/events/([^/]+)/(subscribe|unsubscribe))",
+                 [state, studentOf](const httplib::Request& req, httplib::Response& res) {
+                     const auto key = linkKey("/" + req.matches[1].str() + "/events/" + req.matches[2].str(), "events");
+                     const json* event = key ? eventByKey(*key) : nullptr;
+                     if (!event) return sendPage(res, 404, webPage("Event not found", "This event does not exist."));
+                     const auto student = studentOf(req);
+                     if (!student) return sendPage(res, 401, webPage("Sign in", "Sign in to register for this event."));
+                     const bool subscribe = req.matches[3].str() == "subscribe";
+                     {
+                         std::lock_guard lock(state->mutex());
+                         Account* account = state->accountById(*student);
+                         if (!account) return sendPage(res, 401, webPage("Sign in", "Sign in to register for this event."));
+                         account->data["event_statuses"][event->at("id").get<std::string>()] = subscribe ? "confirmed" : "";
+                     }
+                     sendPage(res, 200,
+                              webPage(event->at("title").get<std::string>(),
+                                      subscribe ? "Your registration is confirmed." : "Your registration is cancelled."));
+                 });
+    // The outside sites of external registrations: one answers with a redirect to the event's
+    // page, the other with a plain registration page.
+    ctx.http.Get(R"(/outside/events/([0-9a-f]{8}))", [](const httplib::Request& req, httplib::Response& res) {
+        const json* event = eventByKey(req.matches[1].str());
+        if (!event) return sendPage(res, 404, webPage("Not found", "No such event."));
+        res.status = 302;
+        res.set_header("Location", siteOrigin(req.get_header_value("Host")) + "/fr/events/" + eventSlug(*event));
+    });
+    ctx.http.Get(R"(/outside/register/([0-9a-f]{8}))", [](const httplib::Request& req, httplib::Response& res) {
+        const json* event = eventByKey(req.matches[1].str());
+        if (!event) return sendPage(res, 404, webPage("Not found", "No such event."));
+        sendPage(res, 200, webPage("Register: " + event->at("title").get<std::string>(), "Fill in the organiser's form."));
     });
     ctx.http.Get(R"(/uni/e([0-9a-fA-F]{8}))", [](const httplib::Request& req, httplib::Response& res) {
         const json* event = eventByKey(lower(req.matches[1].str()));
@@ -295,8 +413,14 @@ void registerEventRoutes(RouteContext& ctx) {
         res.set_header("Location", siteOrigin(req.get_header_value("Host")) + "/fr/events/" + eventSlug(*event));
     });
 
-    addRpc(ctx, 2, "GetEvent", RpcAccess::open, [](RpcCall& call) { return getEvent(call); });
-    addRpc(ctx, 2, "ListEvents", RpcAccess::open, [](RpcCall& call) { return listEvents(call); });
+    addRpc(ctx, 2, "GetEvent", RpcAccess::open, [statusesOf](RpcCall& call) {
+        const auto statuses = statusesOf(call.accountId);
+        return getEvent(call, siteOrigin(call.request.get_header_value("Host")), statuses ? &*statuses : nullptr);
+    });
+    addRpc(ctx, 2, "ListEvents", RpcAccess::open, [statusesOf](RpcCall& call) {
+        const auto statuses = statusesOf(call.accountId);
+        return listEvents(call, siteOrigin(call.request.get_header_value("Host")), statuses ? &*statuses : nullptr);
+    });
 }
 
 }  // namespace platformserver

@@ -1,4 +1,4 @@
-#include "app/jobdetails/OrganizationView.h"
+#include "app/ui/OrganizationView.h"
 
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AccessibilityIdentifier.h"

@@ -1,0 +1,188 @@
+#include "app/events/EventsDetailsCoordinator.h"
+
+#include <algorithm>
+
+#include "app/core/AppEnvironment.h"
+#include "app/core/ShellLog.h"
+#include "app/events/EventDetailsView.h"
+#include "app/events/EventDetailsViewModel.h"
+#include "app/events/EventWebViewModel.h"
+#include "app/events/GlEventsWebViewModel.h"
+#include "app/ui/WebAddress.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/views/Node.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kEventsFlowLog = "EventsDetailsCoordinator";
+constexpr const char* kDidInteractEventName = "kestrova.notifications.did.interact.event";
+
+std::shared_ptr<lumaform::HostingScreenController> hostScreen(views::Node root) {
+    auto controller = lumaform::HostingScreenController::make(std::move(root));
+    controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+std::string schemeOf(const foundation::URL& url) { return url.scheme().value_or("none"); }
+
+void refuse(const foundation::URL& url) {
+    // The scheme only: meeting links and registration links carry passcodes.
+    if (auto logger = shell_detail::labelledLogger(kEventsFlowLog)) {
+        logger->warning("refused address of scheme " + schemeOf(url));
+    }
+}
+
+bool isMailAddress(const foundation::URL& url) {
+    auto scheme = url.scheme();
+    if (!scheme) return false;
+    std::string lower = *scheme;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "mailto";
+}
+
+}  // namespace
+
+EventsDetailsCoordinator::EventsDetailsCoordinator(Event record, std::shared_ptr<ui::UINavigationController> navigation)
+    : PushedFlow(navigation), event(std::move(record)), navigationController(std::move(navigation)) {}
+
+std::shared_ptr<EventsDetailsCoordinator> EventsDetailsCoordinator::make(Event event,
+                                                                         std::shared_ptr<ui::UINavigationController> navigationController) {
+    auto coordinator = std::make_shared<EventsDetailsCoordinator>(std::move(event), std::move(navigationController));
+    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
+    coordinator->becomeNavigationDelegate(coordinator);
+    return coordinator;
+}
+
+void EventsDetailsCoordinator::start() {
+    auto model = EventDetailsViewModel::make(event);
+    std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
+    model->bottomButtonsViewModel->didSelect
+        .sink([weak](const EventInteractionType& interaction) {
+            if (auto self = weak.lock()) self->handle(interaction);
+        })
+        .store(cancellables);
+    // The section on screen is followed: a reload that replaces it is followed in its turn.
+    model->attendingCompaniesViewModel.publisher()
+        .sink([weak](const std::optional<AttendingCompaniesViewModel>& section) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->seeMoreCancellable_.cancel();
+            if (!section) return;
+            self->seeMoreCancellable_ = section->seeMore.sink([weak](const AttendingCompaniesListViewModel& list) {
+                if (auto flow = weak.lock()) flow->showAttendingCompanies(list);
+            });
+        })
+        .store(cancellables);
+    navigationController->pushViewController(hostScreen(views::Node(EventDetailsViewContainer{}).environmentObject(model)), true);
+}
+
+void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
+    using Kind = EventInteractionType::Kind;
+    using Scheme = EventInteractionType::ExternalUrlScheme;
+    switch (interaction.kind()) {
+        case Kind::registerOnQz:
+        case Kind::unregister:
+        case Kind::manageSlots:
+        case Kind::registerToWaitingList:
+            showRegistrationPage(interaction.url());
+            return;
+        case Kind::registerOnExternalUrl:
+            if (interaction.scheme() == Scheme::http && interaction.isPlatformEventsSite()) {
+                showSignedInEventsPage(interaction.url());
+            } else if (interaction.scheme() == Scheme::http) {
+                if (!isWebPageAddress(interaction.url())) return refuse(interaction.url());
+                auto browser = std::make_shared<ui::SFSafariViewController>(interaction.url());
+                browser->preferredBarTintColor = lumaform::uiColor(19);
+                browser->preferredControlTintColor = lumaform::uiColor(0);
+                navigationController->present(browser, true);
+            } else {
+                open(interaction.url(), interaction.scheme() == Scheme::email);
+            }
+            return;
+        case Kind::join:
+            open(interaction.url(), false);
+            return;
+    }
+}
+
+std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) {
+    if (!isWebPageAddress(url)) {
+        refuse(url);
+        return nullptr;
+    }
+    auto model = std::make_shared<EventWebViewModel>(url);
+    auto page = hostScreen(views::Node(EventsWebView{model}));
+    std::weak_ptr<ui::UIViewController> weakPage = page;
+    std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
+    // Only the first report of a page counts: a later one must never pop the screens below it.
+    auto reported = std::make_shared<bool>(false);
+    model->didFinishPublisher
+        .sink([weak, weakPage, reported](reactive::Unit) {
+            if (auto self = weak.lock()) self->registrationDidFinish(weakPage, reported);
+        })
+        .store(cancellables);
+    navigationController->pushViewController(page, true);
+    return model;
+}
+
+void EventsDetailsCoordinator::registrationDidFinish(const std::weak_ptr<ui::UIViewController>& page,
+                                                     const std::shared_ptr<bool>& reported) {
+    if (*reported) return;
+    *reported = true;
+    foundation::NotificationCenter::defaultCenter().post(kDidInteractEventName);
+    // The page goes by identity, and only while it is on top.
+    const auto screen = page.lock();
+    const auto stack = navigationController->viewControllers();
+    if (screen && !stack.empty() && stack.back() == screen) navigationController->popViewController(true);
+}
+
+void EventsDetailsCoordinator::showSignedInEventsPage(const foundation::URL& url) {
+    if (!isWebPageAddress(url)) return refuse(url);
+    auto model = std::make_shared<GlEventsWebViewModel>(url);
+    navigationController->pushViewController(hostScreen(views::Node(GlEventsWebView{model})), true);
+}
+
+void EventsDetailsCoordinator::showAttendingCompanies(const AttendingCompaniesListViewModel& model) {
+    navigationController->pushViewController(hostScreen(views::Node(AttendingCompaniesListViewContainer{model})), true);
+}
+
+void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
+    // Web pages always; e-mail addresses where the link was one; nothing else from a server.
+    if (!isWebPageAddress(url) && !(isEmail && isMailAddress(url))) return refuse(url);
+    const auto& application = AppEnvironment::current().application;
+    if (application && application->canOpenURL && application->canOpenURL(url)) {
+        if (application->openURL) application->openURL(url);
+        return;
+    }
+    if (auto logger = shell_detail::labelledLogger(kEventsFlowLog)) {
+        logger->warning("cannot open url of scheme " + schemeOf(url));
+    }
+}
+
+void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
+                                                           const std::shared_ptr<ui::UIViewController>& viewController,
+                                                           bool animated) {
+    if (finished_) return;
+    const auto previous = previousDelegate_.lock();
+    PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
+    // The flow this one was pushed over hears the same transition: a pop past both ends both.
+    if (finished_ && previous) previous->navigationControllerDidShow(navigation, viewController, animated);
+}
+
+void EventsDetailsCoordinator::flowDidEnd() {
+    if (finished_) return;
+    finished_ = true;
+    if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
+        navigationController->delegate = previousDelegate_;
+    }
+    auto keep = shared_from_this();
+    if (auto parent = delegate.lock()) parent->eventsDetailsCoordinatorDidFinish(*this);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,68 @@
+#pragma once
+// One event's details on the main navigation stack: it pushes the details screen, carries out the
+// screen's actions (the platform's registration page, the signed-in events page, the in-app
+// browser, or the system for join links and e-mail addresses), opens the full list of attending
+// companies, tells the details models when a registration page reports the end of an interaction,
+// and ends when the details screen has left the stack.
+//
+//     auto flow = EventsDetailsCoordinator::make(event, navigationController);
+//     flow->delegate = mainCoordinator;  // weak
+//     addChild(flow);
+//     flow->start();
+#include <memory>
+
+#include "app/core/Coordinator.h"
+#include "app/core/PushedFlow.h"
+#include "app/events/AttendingCompaniesViewModel.h"
+#include "app/events/EventInteractionType.h"
+#include "models/SharedModels/Event.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/ui/UINavigationController.h"
+
+namespace kestrova {
+
+class EventsDetailsCoordinator;
+class EventWebViewModel;
+
+class EventsDetailsCoordinatorDelegate {
+public:
+    virtual ~EventsDetailsCoordinatorDelegate() = default;
+    virtual void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) = 0;
+};
+
+class EventsDetailsCoordinator : public Coordinator, public PushedFlow {
+public:
+    static std::shared_ptr<EventsDetailsCoordinator> make(Event event, std::shared_ptr<ui::UINavigationController> navigationController);
+    EventsDetailsCoordinator(Event event, std::shared_ptr<ui::UINavigationController> navigationController);
+
+    std::weak_ptr<EventsDetailsCoordinatorDelegate> delegate;
+    const Event event;
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    reactive::CancellableSet cancellables;
+
+    void start() override;
+    std::string typeName() const override { return "EventsDetailsCoordinator"; }
+
+    void handle(const EventInteractionType& interaction);
+    // The page's model, or nothing for an address that is refused.
+    std::shared_ptr<EventWebViewModel> showRegistrationPage(const foundation::URL& url);
+    void showSignedInEventsPage(const foundation::URL& url);
+    void showAttendingCompanies(const AttendingCompaniesListViewModel& model);
+    // Outside the app, through the system; only addresses the app may hand over (see the .cpp).
+    void open(const foundation::URL& url, bool isEmail);
+
+    void navigationControllerDidShow(ui::UINavigationController& navigation,
+                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
+
+protected:
+    void flowDidEnd() override;
+
+private:
+    void registrationDidFinish(const std::weak_ptr<ui::UIViewController>& page, const std::shared_ptr<bool>& reported);
+
+    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
+    reactive::AnyCancellable seeMoreCancellable_;
+    bool finished_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "NetworkKit/NetworkConfiguration.h"
+#include "app/core/Coordinator.h"
+#include "platform/http/Cookie.h"
+#include "platform/http/CookieStore.h"
+#include "app/events/EventWebViewModel.h"
+#include "app/events/EventsDetailsCoordinator.h"
+#include "app/events/GlEventsWebViewModel.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/KeychainClient/KeychainClient.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/reactive/Fail.h"
+#include "platform/reactive/Just.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "platform/views/Primitives.h"
+#include "tests/app/events/EventsTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+using kestrova::EventInteractionType;
+using kestrova::EventsDetailsCoordinator;
+using Scheme = EventInteractionType::ExternalUrlScheme;
+
+namespace {
+
+foundation::URL url(const std::string& text) { return *foundation::URL::fromString(text); }
+
+struct FlowParent : kestrova::EventsDetailsCoordinatorDelegate {
+    int finished = 0;
+    void eventsDetailsCoordinatorDidFinish(kestrova::Coordinator&) override { ++finished; }
+};
+
+webkit::WKNavigationAction to(const std::string& address) { return {webkit::URLRequest(url(address))}; }
+
+class EventsFlowTest : public testsupport::AppEnvironmentTest {
+protected:
+    EventsFlowTest() {
+        auto application = std::make_shared<kestrova::UIApplicationClient>();
+        application->canOpenURL = [](const foundation::URL&) { return true; };
+        application->openURL = [this](const foundation::URL& link) { opened.push_back(link.absoluteString()); };
+        env().application = application;
+        notified = foundation::NotificationCenter::defaultCenter()
+                       .publisher(std::string("kestrova.notifications.did.interact.event"))
+                       .sink([this](const foundation::Notification&) { ++notifications; });
+        nav->setViewControllers({lumaform::HostingScreenController::make(views::Text("tabs"))}, false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        auto record = eventstest::eventJson(1);
+        record["description"] = "<p>About</p>";
+        flow = EventsDetailsCoordinator::make(eventstest::event(record), nav);
+        flow->delegate = parent;
+        flow->start();
+        settle();
+    }
+    void settle() {
+        mainQueue.runUntilIdle();
+        driver.settle();
+    }
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> found;
+        for (const auto& entry : probe.logs->entries(logging::Level::warning)) found.push_back(entry.message);
+        return found;
+    }
+
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+    std::shared_ptr<FlowParent> parent = std::make_shared<FlowParent>();
+    std::shared_ptr<EventsDetailsCoordinator> flow;
+    std::vector<std::string> opened;
+    int notifications = 0;
+    reactive::AnyCancellable notified;
+};
+
+}  // namespace
+
+TEST_F(EventsFlowTest, EachActionLeadsToItsPageBrowserOrTheSystem) {
+    ASSERT_EQ(nav->viewControllers().size(), 2u) << "the details screen is pushed";
+
+    flow->handle(EventInteractionType::registerOnExternalUrl(url("mailto:events@veltrane.test"), true, Scheme::email));
+    flow->handle(EventInteractionType::join(url("https://meet.kestrova.test/abc")));
+    EXPECT_EQ(opened, (std::vector<std::string>{"mailto:events@veltrane.test", "https://meet.kestrova.test/abc"}));
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "nothing is pushed for the system's addresses";
+
+    // Addresses a server may send that the app never hands over; the warning names the scheme only.
+    flow->handle(EventInteractionType::join(url("zoommtg://meet.test/join?pwd=secret")));
+    flow->handle(EventInteractionType::registerOnExternalUrl(url("javascript:alert(1)"), false, Scheme::unknown));
+    flow->handle(EventInteractionType::registerOnExternalUrl(url("mailto:x@y.test"), false, Scheme::unknown));
+    EXPECT_EQ(opened.size(), 2u);
+    const auto logged = warnings();
+    ASSERT_EQ(logged.size(), 3u);
+    for (const auto& warning : logged) EXPECT_EQ(warning.find("secret"), std::string::npos) << warning;
+    EXPECT_NE(logged[0].find("zoommtg"), std::string::npos);
+
+    flow->handle(EventInteractionType::registerOnExternalUrl(url("https://careers.veltrane.test/e"), false, Scheme::http));
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::SFSafariViewController>(nav->presentedViewController()))
+        << "another site opens in the in-app browser";
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(EventsFlowTest, OnlyTheFirstReportOfARegistrationPageNotifiesAndPopsThatPage) {
+    auto page = flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    settle();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    ASSERT_TRUE(page->analyse(to(platform.url("/fr/events/forum-00000001/subscribe"))));
+    page->navigationDidFinish();
+    settle();
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the page is gone, the details stay";
+    page->navigationDidFinish();
+    settle();
+    EXPECT_EQ(notifications, 1) << "a second report of the same page changes nothing";
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the details screen is never popped by a late report";
+    EXPECT_EQ(parent->finished, 0);
+
+    // A page that reports while another screen lies on it notifies, but pops nothing.
+    auto second = flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    settle();
+    nav->pushViewController(lumaform::HostingScreenController::make(views::Text("above")), false);
+    settle();
+    second->analyse(to(platform.url("/fr/events/forum-00000001/unsubscribe")));
+    second->navigationDidFinish();
+    settle();
+    EXPECT_EQ(notifications, 2);
+    EXPECT_EQ(nav->viewControllers().size(), 4u);
+}
+
+TEST_F(EventsFlowTest, TheFlowEndsOnceWhenTheStackFallsBackToOrBelowItsDepth) {
+    flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    settle();
+    driver.back();
+    settle();
+    EXPECT_EQ(notifications, 0) << "leaving the page before it reported posts nothing";
+    EXPECT_EQ(parent->finished, 0) << "a page above the details was popped";
+    flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    settle();
+    nav->popToRootViewController(true);
+    settle();
+    EXPECT_EQ(parent->finished, 1) << "a pop to the root from a page of the flow ends it";
+    nav->pushViewController(lumaform::HostingScreenController::make(views::Text("other")), false);
+    settle();
+    driver.back();
+    settle();
+    EXPECT_EQ(parent->finished, 1) << "once";
+}
+
+// ---- The registration page and the signed-in events page.
+
+namespace {
+class EventPagesTest : public testsupport::AppEnvironmentTest {};
+}  // namespace
+
+TEST_F(EventPagesTest, TheRegistrationPageLearnsFromTheAddressesTheSiteVisits) {
+    using State = kestrova::EventWebViewModel::State;
+    struct Row {
+        std::string path;
+        bool allowed;
+        State state;
+    };
+    const std::vector<Row> rows = {
+        {"/fr/events/123-forum", true, State::waiting},
+        {"/fr/events", true, State::waiting},
+        {"/events/123-forum/subscribe", true, State::waiting},
+        {"/fr/events/123-forum/subscribe/confirm", true, State::waiting},
+        {"/fr/events/123-forum/unsubscribe", true, State::unregister},
+    };
+    for (const auto& row : rows) {
+        kestrova::EventWebViewModel page(url("http://127.0.0.1/fr/events/123-forum"));
+        EXPECT_EQ(page.analyse(to("http://127.0.0.1" + row.path)), row.allowed) << row.path;
+        EXPECT_EQ(page.state(), row.state) << row.path;
+    }
+    kestrova::EventWebViewModel page(url("http://127.0.0.1/fr/events/123-forum"));
+    int reports = 0;
+    auto sub = page.didFinishPublisher.sink([&](reactive::Unit) { ++reports; });
+    EXPECT_FALSE(page.analyse(to("about:blank")));
+    std::vector<kestrova::NavigationAction> routed;
+    auto routes = env().router->action().sink([&](const kestrova::NavigationAction& action) { routed.push_back(action); });
+    EXPECT_FALSE(page.analyse(to("http://127.0.0.1/fr/profiles/jeanne-martin-42"))) << "the profile opens in the app";
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0].kind(), kestrova::NavigationAction::Kind::profile);
+    EXPECT_EQ(page.navigationDidFinish(), std::string(kestrova::EventWebViewModel::cleanUpScript));
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(page.analyse(to("http://127.0.0.1/fr/events/123-forum/subscribe")));
+    EXPECT_EQ(page.state(), State::register_);
+    EXPECT_TRUE(page.analyse(to("http://127.0.0.1/fr/profiles/jeanne-martin-42"))) << "after the end, every address loads";
+    page.navigationDidFinish();
+    page.navigationDidFinish();
+    EXPECT_EQ(reports, 2);
+    for (const auto& entry : probe.logs->entries()) {
+        EXPECT_EQ(entry.message.find("jeanne"), std::string::npos) << entry.message;
+        for (const auto& [key, value] : entry.metadata) EXPECT_EQ(value.description().find("jeanne"), std::string::npos) << key;
+    }
+    EXPECT_EQ(std::string(kestrova::EventWebViewModel::cleanUpScript).size(), 507u);
+}
+
+TEST_F(EventPagesTest, TheRegistrationPageTakesTheStudentsCookiesButNotTheSitesInternalOnes) {
+    const auto page = url("http://events.page.test/fr/events/forum");
+    for (const std::string name : {"a_b", "a__b", "__x", "_kestrova_session"}) {
+        http::Cookie cookie;
+        cookie.name = name;
+        cookie.value = "v";
+        cookie.domain = "events.page.test";
+        kestrova::sharedCookieStorage()->setCookie(cookie);
+    }
+    kestrova::EventWebViewModel model(page);
+    std::vector<std::string> copied;
+    for (const auto& cookie : model.dataStore->httpCookieStore().store()->cookies(page)) copied.push_back(cookie.name);
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"_kestrova_session", "a_b"}));
+}
+
+TEST_F(EventPagesTest, TheBearerTokenGoesToTheEventsSiteOnlyAndAMissingTokenStillLoadsThePage) {
+    auto keychain = std::make_shared<kestrova::KeychainClient>(*env().tokenKeychainAccessor);
+    kestrova::TokenData token;
+    token.accessToken = "access-123";
+    keychain->getToken = [token] { return reactive::Just<kestrova::TokenData>(token).setFailureType<kestrova::KeychainAccessorError>(); };
+    env().tokenKeychainAccessor = keychain;
+    kestrova::GlEventsWebViewModel signedIn(url(platform.url("/fr/events/forum-00000001")));
+    ASSERT_TRUE(signedIn.urlRequest.get());
+    EXPECT_EQ(signedIn.urlRequest.get()->allHTTPHeaderFields.value("Authorization"), "Bearer access-123");
+
+    keychain->getToken = [] {
+        return reactive::Fail<kestrova::TokenData, kestrova::KeychainAccessorError>(kestrova::KeychainAccessorError::noData());
+    };
+    kestrova::GlEventsWebViewModel signedOut(url(platform.url("/fr/events/forum-00000001")));
+    ASSERT_TRUE(signedOut.urlRequest.get()) << "without a token the page loads without it";
+    EXPECT_FALSE(signedOut.urlRequest.get()->allHTTPHeaderFields.contains("Authorization"));
+
+    const auto first = url("http://127.0.0.1:4000/fr/events/forum");
+    EXPECT_TRUE(kestrova::keepsBearerToken(url("http://127.0.0.1:4000/fr/events/forum/subscribe"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://localhost:4000/fr/events/forum"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://127.0.0.1:4001/x"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(url("https://127.0.0.1:4000/x"), first));
+}
