@@ -8,6 +8,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/MyJobsContainerViewModel.h"
+#include "app/search/SearchViewModel.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Empty.h"
@@ -70,8 +71,7 @@ std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::stri
     return std::nullopt;
 }
 
-// The search (14) and events (17) tab screens are not part of the app yet: until each tab's
-// model exists, it asks for nothing.
+// The events tab screen is not part of the app yet: it asks for nothing.
 HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
     return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};
 }
@@ -91,7 +91,8 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
     tabRequests.enhancedSchoolTaps =
         tabRequests.enhancedSchoolTaps.merge(feedContainerViewModel->navigationViewModel->presentEnhancedSchool);
     myJobsContainerViewModel = std::make_shared<MyJobsContainerViewModel>(jobAdSaveManager);
-    tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails);
+    tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails,
+                                                          searchJobDetails_.eraseToAnyPublisher());
     tabRequests.enhancedSchoolTaps =
         tabRequests.enhancedSchoolTaps.merge(myJobsContainerViewModel->navigationViewModel->presentEnhancedSchool);
     items = {
@@ -157,6 +158,15 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
         }
     };
     savedJobsBadgeState = saves.merge(opened, rememberedBadge()).removeDuplicates().handleEvents(std::move(store));
+}
+
+const std::shared_ptr<SearchViewModel>& HomeViewContainerViewModel::searchViewModel() {
+    if (!searchViewModel_) {
+        searchViewModel_ = SearchViewModel::make(jobAdSaveManager);
+        auto relay = searchJobDetails_;
+        searchJobDetailsCancellable_ = searchViewModel_->presentJobDetails.sink([relay](const JobDetailsData& data) { relay.send(data); });
+    }
+    return searchViewModel_;
 }
 
 }  // namespace kestrova

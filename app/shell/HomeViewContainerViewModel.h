@@ -11,6 +11,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
 #include "platform/reactive/Never.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Unit.h"
@@ -20,6 +21,7 @@ namespace kestrova {
 class JobAdSaveManager;
 class MyJobsContainerViewModel;
 class FeedContainerViewModel;
+class SearchViewModel;
 
 class HomeViewContainerViewModel {
 public:
@@ -87,6 +89,14 @@ public:
     std::shared_ptr<FeedContainerViewModel> feedContainerViewModel;
     // The saved and applied jobs tab; its requests join the given tab requests.
     std::shared_ptr<MyJobsContainerViewModel> myJobsContainerViewModel;
+    // The search tab's one model, made when the tab is first opened (its first search and its
+    // filter catalogue start then); its job details join the given tab requests.
+    const std::shared_ptr<SearchViewModel>& searchViewModel();
+
+private:
+    std::shared_ptr<SearchViewModel> searchViewModel_;
+    reactive::PassthroughSubject<JobDetailsData, reactive::Never> searchJobDetails_;
+    reactive::AnyCancellable searchJobDetailsCancellable_;
 };
 
 }  // namespace kestrova
