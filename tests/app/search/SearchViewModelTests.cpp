@@ -115,7 +115,7 @@ TEST_F(SearchViewModelTest, PagesFollowTheQueryOfTheirFirstPage) {
     // the first query (the new order's own search is debounced and has not run yet).
     model->store->update([](SearchCriterias& c) { c.sort = SearchSort::mostRecent; });
     state.items.back().loadMore.onAppear();
-    ASSERT_TRUE(settled(model, n + 2));
+    ASSERT_TRUE(waitUntil([&] { return jobRows(model->state.get()) > firstPageRows; }));
     auto sent = bodies(searchtest::v1("SearchJobAd"));
     EXPECT_EQ(sent.back()["page_token"], "o" + std::to_string(firstPageRows));
     EXPECT_FALSE(sent.back().contains("sort")) << "the token belongs to the relevance order";
@@ -126,7 +126,7 @@ TEST_F(SearchViewModelTest, PagesFollowTheQueryOfTheirFirstPage) {
 
     // Then the new order runs as a first page.
     pass(0.3);
-    ASSERT_TRUE(settled(model, n + 3));
+    ASSERT_TRUE(settled(model, n + 3));  // the order's search set the placeholders, then its page
     sent = bodies(searchtest::v1("SearchJobAd"));
     EXPECT_EQ(sent.back()["sort"], json({{"first_activated_at", 1}}));
     EXPECT_FALSE(sent.back().contains("page_token"));
