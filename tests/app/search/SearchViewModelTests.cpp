@@ -7,7 +7,7 @@
 #include "tests/app/search/SearchTestSupport.h"
 
 using namespace kestrova;
-using Kind = SearchViewModel::State::Kind;
+using SearchKind = SearchViewModel::State::Kind;
 using nlohmann::json;
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     // Until at least `count` searches were received and answered and their answers delivered.
     bool settled(const std::shared_ptr<SearchViewModel>& model, std::size_t count = 1) {
         const bool done = waitUntil([&] {
-            return searches() >= count && answered(searchtest::v1("SearchJobAd")) == searches() && model->state->kind != Kind::loading;
+            return searches() >= count && answered(searchtest::v1("SearchJobAd")) == searches() && model->state->kind != SearchKind::loading;
         });
         if (!done) {
             ADD_FAILURE() << "searches " << searches() << " answered " << answered(searchtest::v1("SearchJobAd")) << " state "
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(SearchViewModelTest, OneSearchPerPauseWithTheSortCorrectedWithoutText) {
     auto model = SearchViewModel::make(std::make_shared<JobAdSaveManager>());
-    EXPECT_EQ(model->state->kind, Kind::loading);
+    EXPECT_EQ(model->state->kind, SearchKind::loading);
     EXPECT_EQ(model->state->items.size(), 6u) << "the count row and five sample cards";
     pass(0.29);
     EXPECT_EQ(searches(), 0u);
@@ -105,7 +105,7 @@ TEST_F(SearchViewModelTest, PagesFollowTheQueryOfTheirFirstPage) {
     pass(0.3);
     ASSERT_TRUE(settled(model, n + 1));
     auto state = model->state.get();
-    ASSERT_EQ(state.kind, Kind::content);
+    ASSERT_EQ(state.kind, SearchKind::content);
     ASSERT_GE(state.items.size(), 3u);
     EXPECT_EQ(state.items.front().kind, SearchViewModel::ContentItem::Kind::resultCount);
     ASSERT_EQ(state.items.back().kind, SearchViewModel::ContentItem::Kind::loadMore);
@@ -135,7 +135,7 @@ TEST_F(SearchViewModelTest, PagesFollowTheQueryOfTheirFirstPage) {
 
 TEST_F(SearchViewModelTest, FailuresNoResultsAndRetry) {
     auto model = makeModel();
-    ASSERT_EQ(model->state->kind, Kind::content);
+    ASSERT_EQ(model->state->kind, SearchKind::content);
 
     // A next page failing over results: the banner, the rows and their loader stay; the next
     // success clears it.
@@ -154,7 +154,7 @@ TEST_F(SearchViewModelTest, FailuresNoResultsAndRetry) {
     type(model, "zzzz-nothing");
     pass(0.3);
     ASSERT_TRUE(settled(model, n + 1));
-    EXPECT_EQ(model->state->kind, Kind::emptyResult);
+    EXPECT_EQ(model->state->kind, SearchKind::emptyResult);
     EXPECT_FALSE(model->alertBanner->has_value());
     EXPECT_EQ(model->state->noResult, SearchNoResultViewModel());
 
@@ -162,11 +162,11 @@ TEST_F(SearchViewModelTest, FailuresNoResultsAndRetry) {
     platform.server().injectFault({.path = searchtest::v1("SearchJobAd"), .status = 500});
     type(model, "data");
     pass(0.3);
-    ASSERT_TRUE(waitUntil([&] { return model->state->kind == Kind::error; }));
+    ASSERT_TRUE(waitUntil([&] { return model->state->kind == SearchKind::error; }));
     model->retry();
-    EXPECT_EQ(model->state->kind, Kind::loading);
+    EXPECT_EQ(model->state->kind, SearchKind::loading);
     ASSERT_TRUE(settled(model, n + 3));
-    EXPECT_EQ(model->state->kind, Kind::content);
+    EXPECT_EQ(model->state->kind, SearchKind::content);
     EXPECT_FALSE(model->alertBanner->has_value());
     EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["query"], "data");
 }
@@ -178,10 +178,10 @@ TEST_F(SearchViewModelTest, ALaterSearchCancelsTheOneInFlight) {
     auto nothing = model->store->searchCriterias.get();
     nothing.searchText = "zzzz-nothing";
     model->search(nothing, std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return model->state->kind == Kind::emptyResult; }));
+    ASSERT_TRUE(waitUntil([&] { return model->state->kind == SearchKind::emptyResult; }));
     ASSERT_TRUE(waitUntil([&] { return answered(searchtest::v1("SearchJobAd")) == searches(); }));
     mainQueue.runUntilIdle();
-    EXPECT_EQ(model->state->kind, Kind::emptyResult) << "the earlier answer never reaches the state";
+    EXPECT_EQ(model->state->kind, SearchKind::emptyResult) << "the earlier answer never reaches the state";
 }
 
 TEST_F(SearchViewModelTest, CardsAskForDetailsInTheSearchContext) {
