@@ -52,6 +52,8 @@ Node SearchBarFilterView::body() const {
         if (!field) return;
         if (field->leftView) field->leftView->tintColor = lumaform::uiColor(0);
         field->accessibilityIdentifier = identifier(SearchId::searchField);
+        // The bar stands for its field wherever the field is looked up by its identifier.
+        searchBar.accessibilityIdentifier = field->accessibilityIdentifier;
     };
     bar.isEditing = [visible](bool editing) mutable {
         withAnimation([&] { visible.set(!editing); });

@@ -121,6 +121,8 @@ Node SearchLocationView::body() const {
         field->textColor = lumaform::uiColor(7);
         // The shared bar already types in the body style at weight 2.
         field->accessibilityIdentifier = identifier(Id::searchField);
+        // The bar stands for its field wherever the field is looked up by its identifier.
+        searchBar.accessibilityIdentifier = field->accessibilityIdentifier;
     };
     std::vector<Node> rows;
     for (const auto& item : model->searchResult.get()) {

@@ -43,8 +43,8 @@ Node SelectableFilterItemView::body() const {
                               .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading})
                               .padding(Edge::trailing, 25)};
     if (viewModel.selectedItemNumber) {
-        row.push_back(accessibilityIdentifier(TextVerbatim(*viewModel.selectedItemNumber)
-                                                  .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
+        // The library's counter square draws the number itself, in its own type.
+        row.push_back(accessibilityIdentifier(EmptyView()
                                                   .apply(lumaform::CounterSquareViewModifier(std::stoi(*viewModel.selectedItemNumber)))
                                                   .padding(Edge::trailing, 8),
                                               AccessibilityIdentifier::filterList(ListId::filterCount)));

@@ -13,7 +13,9 @@
 
 #include "JobService/JobService.h"
 #include "app/core/SessionManager.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/reactive/PassthroughSubject.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
@@ -29,7 +31,12 @@ inline std::string v2(const std::string& name) { return "/kestrova.mobile.v2/Mob
 
 class SearchTest : public testsupport::AppEnvironmentTest {
 protected:
-    SearchTest() { env().analytics = tracking; }
+    // The application's resign action, as the program's application installs it.
+    SearchTest() {
+        env().analytics = tracking;
+        foundation::URLOpener::shared().setResignFirstResponderHandler([] { ui::Keyboard::shared().resignFirstResponder(); });
+    }
+    ~SearchTest() override { foundation::URLOpener::shared().setResignFirstResponderHandler(nullptr); }
 
     kestrova::UserProfile signIn(const std::string& email = testsupport::kDemoEmail) {
         const auto pair = platform.server().issueTokens(email);
