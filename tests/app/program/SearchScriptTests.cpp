@@ -77,3 +77,21 @@ TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchScriptTest, TheCriteriaLocationsStepAddsAPlaceThroughThePlaceSearch) {
+    const ProgramRun run = runProgram({"--script", script("criteria-place.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<json> saves;
+    for (const auto& request : platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria"))
+        saves.push_back(json::parse(request.body));
+    ASSERT_FALSE(saves.empty()) << run.output;
+    const auto& locations = saves.back()["locations"];
+    ASSERT_EQ(locations.size(), 3u) << run.output;
+    EXPECT_EQ(locations[2]["city"], "Nantes");
+    EXPECT_EQ(locations[2]["sub_state"], "Loire-Atlantique") << "the place as the place service gave it";
+    EXPECT_EQ(run.output.find("not available"), std::string::npos);
+}
+
+}  // namespace
