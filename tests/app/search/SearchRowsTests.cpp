@@ -103,7 +103,7 @@ TEST_F(SearchRowsTest, SuggestionsForTheLastTextOnlyAndOneLookupPerSubscriber) {
     // Erased: no rows, no request. A failing lookup: no rows, no message.
     model->searchText.set("");
     pass(0.3);
-    EXPECT_TRUE(model->searchResult->empty());
+    EXPECT_TRUE(waitUntil([&] { return model->searchResult->empty(); })) << model->searchResult->size();
     EXPECT_EQ(platform.server().requests(path).size(), 1u);
     platform.server().injectFault({.path = path, .status = 500});
     model->searchText.set("Par");

@@ -69,9 +69,10 @@ protected:
         driver.settle();
         return met;
     }
-    // Lets a debounce of the main scheduler run out.
+    // Lets a debounce of the main scheduler run out (a millisecond more: sums of virtual times
+    // are not exact).
     void pass(double seconds) {
-        mainQueue.advance(seconds);
+        mainQueue.advance(seconds + 0.001);
         driver.settle();
     }
     std::vector<nlohmann::json> bodies(const std::string& path) {
