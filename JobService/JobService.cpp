@@ -205,7 +205,9 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
         using Catalogue = GetJobSearchFiltersResponse;
         const std::string fileName = searchFilterCacheFilename;
         // Every answer is written to the cache and passed on once written, also when writing
-        // failed. Shared, and used by at most one branch below: one request per call at most.
+        // failed. Used by at most one branch below: one request per subscription at most. Not
+        // shared: a shared leg lives in the flat-map's transform, which goes once the file reads
+        // complete, and the request it had started went with it, unanswered.
         const auto networkLeg =
             network.apiRequest<Catalogue>(job_routes::getJobSearchFilters())
                 .mapError(report)
@@ -214,8 +216,7 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
                         .map([fresh](Unit) { return fresh; })
                         .replaceError(fresh)
                         .template setFailureType<JobServiceError>();
-                })
-                .share();
+                });
         const auto cached = fileClient.loadFrom<Catalogue>(fileName)
                                 .map([](const Catalogue& c) { return std::optional<Catalogue>(c); })
                                 .replaceError(std::nullopt);

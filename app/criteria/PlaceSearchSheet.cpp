@@ -1,7 +1,5 @@
 #include "app/criteria/PlaceSearchSheet.h"
 
-#include "app/core/ShellLog.h"
-
 namespace kestrova {
 
 namespace {
@@ -16,8 +14,8 @@ void installPlaceSearchSheetFactory(PlaceSearchSheetFactory factory) { installed
 bool isPlaceSearchInstalled() { return static_cast<bool>(installedFactory()); }
 
 std::shared_ptr<PlaceSearchSheet> makePlaceSearchSheet() {
+    // The main coordinator installs the job search's place search when the signed-in app starts.
     if (const auto& factory = installedFactory()) return factory();
-    if (auto logger = shell_detail::labelledLogger("PlaceSearch")) logger->info("Place search is not available");
     return nullptr;
 }
 

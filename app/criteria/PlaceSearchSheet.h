@@ -1,7 +1,7 @@
 #pragma once
 // The place search sheet the location screens present to find a place. The screens themselves
-// belong to the job search: the composition root installs how one is made, and until it does,
-// a location screen cannot offer a new place (it logs so and opens nothing).
+// belong to the job search: the composition root installs how one is made (the main coordinator,
+// when the signed-in app starts); without one, a location screen opens nothing.
 #include <functional>
 #include <memory>
 

@@ -6,6 +6,7 @@
 #include "app/events/EventsView.h"
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
+#include "app/search/SearchViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"
@@ -24,16 +25,15 @@ namespace {
 using TabIndex = HomeViewContainerViewModel::TabIndex;
 using BadgeState = HomeViewContainerViewModel::BadgeState;
 
-// Each tab screen comes from its own feature folder. Until a tab's screen is part of the app, its
-// tab shows empty content.
+// Each tab screen comes from its own feature folder, made with the tab's model.
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
     return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {
     return lumaform::HostingScreenController::make(views::Node(MyJobsContainerView{}).environmentObject(model));
 }
-std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<ui::UIWindow>&) {
-    return lumaform::HostingScreenController::make(views::EmptyView());
+std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<SearchViewModel>& model) {
+    return lumaform::HostingScreenController::make(views::Node(SearchViewContainer{}).environmentObject(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeEventsScreen(const std::shared_ptr<EventsViewModel>& model) {
     return lumaform::HostingScreenController::make(views::Node(EventsViewContainer{}).environmentObject(model));
@@ -73,7 +73,10 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::searchViewController() {
-    if (!searchViewController_) searchViewController_ = makeSearchScreen(window.lock());
+    if (!searchViewController_) {
+        searchViewController_ = makeSearchScreen(viewModel->searchViewModel());
+        searchViewController_->disableKeyboardAvoidance();
+    }
     return searchViewController_;
 }
 

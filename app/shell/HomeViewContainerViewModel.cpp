@@ -9,6 +9,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/MyJobsContainerViewModel.h"
+#include "app/search/SearchViewModel.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Empty.h"
@@ -71,7 +72,7 @@ std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::stri
     return std::nullopt;
 }
 
-// The search tab screen is not part of the app yet: until its model exists, it asks for nothing.
+// The tab screens' own requests are joined by the constructor as each tab's model is made.
 HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
     return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};
 }
@@ -91,7 +92,8 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
     tabRequests.enhancedSchoolTaps =
         tabRequests.enhancedSchoolTaps.merge(feedContainerViewModel->navigationViewModel->presentEnhancedSchool);
     myJobsContainerViewModel = std::make_shared<MyJobsContainerViewModel>(jobAdSaveManager);
-    tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails);
+    tabRequests.jobDetails = tabRequests.jobDetails.merge(myJobsContainerViewModel->presentJobDetails,
+                                                          searchJobDetails_.eraseToAnyPublisher());
     tabRequests.enhancedSchoolTaps =
         tabRequests.enhancedSchoolTaps.merge(myJobsContainerViewModel->navigationViewModel->presentEnhancedSchool);
     eventsViewModel = std::make_shared<EventsViewModel>();
@@ -160,6 +162,15 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
         }
     };
     savedJobsBadgeState = saves.merge(opened, rememberedBadge()).removeDuplicates().handleEvents(std::move(store));
+}
+
+const std::shared_ptr<SearchViewModel>& HomeViewContainerViewModel::searchViewModel() {
+    if (!searchViewModel_) {
+        searchViewModel_ = SearchViewModel::make(jobAdSaveManager);
+        auto relay = searchJobDetails_;
+        searchJobDetailsCancellable_ = searchViewModel_->presentJobDetails.sink([relay](const JobDetailsData& data) { relay.send(data); });
+    }
+    return searchViewModel_;
 }
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
 #include "platform/reactive/Never.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Unit.h"
@@ -21,6 +22,7 @@ class JobAdSaveManager;
 class MyJobsContainerViewModel;
 class FeedContainerViewModel;
 class EventsViewModel;
+class SearchViewModel;
 
 class HomeViewContainerViewModel {
 public:
@@ -91,6 +93,14 @@ public:
     // The events tab; its header's school taps join the given tab requests, and its cards open
     // events through the router.
     std::shared_ptr<EventsViewModel> eventsViewModel;
+    // The search tab's one model, made when the tab is first opened (its first search and its
+    // filter catalogue start then); its job details join the given tab requests.
+    const std::shared_ptr<SearchViewModel>& searchViewModel();
+
+private:
+    std::shared_ptr<SearchViewModel> searchViewModel_;
+    reactive::PassthroughSubject<JobDetailsData, reactive::Never> searchJobDetails_;
+    reactive::AnyCancellable searchJobDetailsCancellable_;
 };
 
 }  // namespace kestrova

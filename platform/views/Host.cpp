@@ -818,7 +818,11 @@ void Host::updateLinks() {
     auto nav = controller_->navigationController();
     std::vector<std::string> activate;
     std::set<std::string> present;
-    walk(tree_, [&](const Node& n) {
+    bool popBack = false;
+    // Pushing and popping make the screens below render again, which replaces this host's tree:
+    // both wait until the walk is over, and the walk holds the tree it walks.
+    const Node tree = tree_;
+    walk(tree, [&](const Node& n) {
         const auto& d = n.data();
         if (!d.destination) return;
         present.insert(d.identity);
@@ -839,9 +843,10 @@ void Host::updateLinks() {
             }
         } else if (!d.linkActive->get() && onStack && nav) {
             pushed_.erase(d.identity);
-            nav->popToViewController(controller_->shared_from_this(), true);
+            popBack = true;
         }
     });
+    if (popBack && nav) nav->popToViewController(controller_->shared_from_this(), true);
     for (auto& id : activate) activateLink(id);
 }
 

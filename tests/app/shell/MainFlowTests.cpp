@@ -204,6 +204,8 @@ TEST_F(MainFlowTest, TheSchoolPartnershipSheetShowsTheSchoolAndItsCloseButtonDis
 // ---- Tab bar container
 
 TEST_F(MainFlowTest, TappingTabsSwitchesScreensMovesTheLineAndShowsTheBadge) {
+    // Signed in: the search tab asks for its filter catalogue as it opens.
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
     auto main = startMainFlow();
     auto tabs = container();
     ASSERT_TRUE(tabs);

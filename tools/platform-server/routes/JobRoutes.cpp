@@ -487,8 +487,14 @@ void registerJobRoutes(RouteContext& ctx) {
             for (const auto& id : seed->companyCategoryPath(company.categoryId)) bump("company_categories", id);
             bump("company_business_types", company.businessType);
             for (const auto& key : seed->contractPath(ad->contractKey)) bump("contract_types", key);
-            bump("locations", ad->place.country);
-            bump("locations", placeText(ad->place));
+            // Every key a place of this ad may be searched with: the country, the region, the
+            // sub-region, the city with and without its sub-region.
+            const auto& place = ad->place;
+            bump("locations", place.country);
+            bump("locations", place.country + "::" + place.state);
+            if (place.subState) bump("locations", place.country + "::" + place.state + "::" + *place.subState);
+            bump("locations", placeText(place));
+            if (place.subState) bump("locations", place.country + "::" + place.state + "::::" + place.city);
             bump("locales", ad->language);
             bump("start_dates", seed->startDateKey(ad->startDate));
             bump("study_levels", ad->studyLevel);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <random>
 
 namespace platformserver {
@@ -124,6 +125,19 @@ constexpr std::array kPositions{
     PositionRow{"Purchasing", 2},        PositionRow{"Logistics", 2},
 };
 
+// The profile's criteria catalogue names job categories and company categories by its own ids;
+// the search catalogue gives those ids to its matching entries, so that a student's saved
+// criteria select them in the search's filters.
+const std::map<std::string, std::string> kProfilePositionIds{
+    {"Marketing", "a0000000-0000-4000-8000-000000000011"},
+    {"Audit and control", "a0000000-0000-4000-8000-000000000021"},
+    {"Data", "a0000000-0000-4000-8000-000000000003"},
+};
+const std::map<std::string, std::string> kProfileCompanyIds{
+    {"tech_software", "b0000000-0000-4000-8000-000000000002"},
+    {"consulting", "b0000000-0000-4000-8000-000000000003"},
+};
+
 constexpr std::array kCompanyPrefixes{"Novel", "Arden", "Bleu", "Cortex", "Delta", "Ember", "Falcon", "Granit",
                                       "Helio", "Iris", "Jade", "Kairo", "Lumen", "Mistral", "Nordi", "Orbit",
                                       "Pavo", "Quartz", "Rivage", "Solstice"};
@@ -184,7 +198,8 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         std::array<std::string, 3> lastAt;
         std::vector<std::string> positionIds;
         for (const auto& row : kPositions) {
-            const std::string id = ids.uuid();
+            std::string id = ids.uuid();  // drawn in any case: the rest of the seed keeps its values
+            if (const auto fixed = kProfilePositionIds.find(row.name); fixed != kProfilePositionIds.end()) id = fixed->second;
             positionIds.push_back(id);
             lastAt[static_cast<std::size_t>(row.level)] = id;
             if (row.level > 0) positionParent_[id] = lastAt[static_cast<std::size_t>(row.level - 1)];
@@ -211,7 +226,9 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
     {
         std::map<std::string, json> nodes;
         for (const auto& row : kCompanyCategories) {
-            nodes[row.id] = json{{"company_category_id", row.id}, {"company_category_profile_id", ids.uuid()},
+            std::string profileId = ids.uuid();  // drawn in any case, as above
+            if (const auto fixed = kProfileCompanyIds.find(row.id); fixed != kProfileCompanyIds.end()) profileId = fixed->second;
+            nodes[row.id] = json{{"company_category_id", row.id}, {"company_category_profile_id", profileId},
                                  {"name", row.name}, {"sub_categories", json::array()}};
             if (*row.parent) companyCategoryParent_[row.id] = row.parent;
         }
@@ -220,6 +237,15 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
             for (const auto& other : kCompanyCategories) hasChildren |= std::string(other.parent) == row.id;
             if (!hasChildren) companyCategoryLeaves.push_back(row.id);
             if (*row.parent) nodes[row.parent]["sub_categories"].push_back(nodes[row.id]);
+        }
+        // A sector without sub-sectors is offered as its own only sub-sector (the search's filter
+        // lists sub-sectors only).
+        for (const auto& row : kCompanyCategories) {
+            auto& node = nodes[row.id];
+            if (!*row.parent && node["sub_categories"].empty()) {
+                json self = node;
+                node["sub_categories"].push_back(self);
+            }
         }
         for (const auto& row : kCompanyCategories)
             if (!*row.parent) companyCategories.push_back(nodes[row.id]);
@@ -244,9 +270,13 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
             json children = json::array();
             for (const auto& child : kContracts)
                 if (std::string(child.parent) == row.key) children.push_back(node(child));
-            // Leaves without children sometimes leave the key out, as the server does.
-            if (!children.empty()) item["sub_categories"] = children;
-            else contractLeaves.push_back(i);
+            // A contract type without sub-types is offered as its own only sub-type, so that every
+            // type the catalogue lists can be chosen in the search's contract filter.
+            if (children.empty()) {
+                children.push_back(node(row));
+                contractLeaves.push_back(i);
+            }
+            item["sub_categories"] = children;
             contracts.push_back(item);
         }
     }

@@ -1,5 +1,6 @@
 // The gateway's place look-ups: suggestions for a typed text and the detail of one suggestion,
-// from a seeded gazetteer keyed by place identifiers.
+// from a seeded gazetteer keyed by place identifiers. Places are spelled as the seeded job ads
+// spell them, so that a place found here finds the ads of that place.
 #include <cctype>
 
 #include "tools/platform-server/RouteContext.h"
@@ -36,15 +37,18 @@ constexpr Place kGazetteer[] = {
     {"ChIJ6-LQkwZljEcRObwLezWVtqA", "Geneva", nullptr, "Geneva", "Switzerland"},
     {"ChIJGaK-SZcLkEcRA9wf5_GNbuY", "Zürich", "Bezirk Zürich", "Zürich", "Switzerland"},
     {"ChIJZ2jHc-2kw0cRpwJzeGY6i8E", "Brussels", nullptr, "Brussels-Capital Region", "Belgium"},
-    {"ChIJ2V-Mo_l1nkcRfZixfUq4DAE", "München", "Oberbayern", "Bayern", "Germany"},
+    {"ChIJ2V-Mo_l1nkcRfZixfUq4DAE", "Munich", "Upper Bavaria", "Bavaria", "Germany"},
     {"ChIJAVkDPzdOqEcRcDteW0YgIQQ", "Berlin", nullptr, "Berlin", "Germany"},
     {"ChIJVXealLU_xkcRja_At0z9AGY", "Amsterdam", "Amsterdam", "Noord-Holland", "Netherlands"},
     {"ChIJdd4hrwug2EcRmSrV3Vo6llI", "London", "Greater London", "England", "United Kingdom"},
     {"ChIJ2_UmUkxNekgRqmv-BDgUvtk", "Manchester", "Greater Manchester", "England", "United Kingdom"},
     {"ChIJIyaYpQC4h0gRJxfnfHsU8mQ", "Edinburgh", "City of Edinburgh", "Scotland", "United Kingdom"},
     {"ChIJL6wn6oAOZ0gRoHExl6nHAAo", "Dublin", "County Dublin", nullptr, "Ireland"},
-    {"ChIJgTwKgJcpQg0RaSKMYcHeNsQ", "Madrid", "Madrid", "Comunidad de Madrid", "Spain"},
-    {"ChIJ5TCOcRaYpBIRMlm8hmDpVJs", "Barcelona", "Barcelona", "Catalunya", "Spain"},
+    {"ChIJgTwKgJcpQg0RaSKMYcHeNsQ", "Madrid", "Madrid", "Community of Madrid", "Spain"},
+    {"ChIJ5TCOcRaYpBIRMlm8hmDpVJs", "Barcelona", "Barcelona", "Catalonia", "Spain"},
+    {"ChIJb7Dv8ExPYA0ROR1_HwFRo7Q", "Valencia", "Valencia", "Valencian Community", "Spain"},
+    {"ChIJuRMYfoNhsUcRoDrWe_I9JgQ", "Hamburg", nullptr, "Hamburg", "Germany"},
+    {"ChIJ7fxBJqIrtEcRhZtT1YnXcnU", nullptr, nullptr, "Bavaria", "Germany"},
     {"ChIJ53USP0nBhkcRjQ50xhPN_zw", "Milano", "Città Metropolitana di Milano", "Lombardia", "Italy"},
     {"ChIJu46S-ZZhLxMROG5lkwZ3D7k", "Roma", "Città Metropolitana di Roma", "Lazio", "Italy"},
     {"ChIJO_PkYRozGQ0R0DaQ5L3rAAQ", "Lisboa", "Lisboa", nullptr, "Portugal"},

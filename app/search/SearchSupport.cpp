@@ -1,0 +1,32 @@
+#include "app/search/SearchSupport.h"
+
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
+#include "app/ui/LocationListText.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova::search_detail {
+
+std::string localize(const char* key, std::optional<std::int64_t> count,
+                     const std::map<std::string, std::string>& substitutions) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, count, substitutions) : std::string(key);
+}
+
+lumaform::AlertBannerViewModel technicalErrorBanner() {
+    return lumaform::AlertBannerViewModel(localize("technical_error_message"), 0);
+}
+
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return std::nullopt;
+    return sessionManager->sessionSubject.value().state.profile();
+}
+
+std::string placeText(const GooglePlaceLocation& location) { return LocationListText::computeLocation(location); }
+
+std::string countedText(const std::string& name, std::int64_t count) {
+    return name + " (" + std::to_string(count) + ")";
+}
+
+}  // namespace kestrova::search_detail

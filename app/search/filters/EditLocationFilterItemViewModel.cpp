@@ -1,0 +1,90 @@
+#include "app/search/filters/EditLocationFilterItemViewModel.h"
+
+#include <limits>
+
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/search/SearchSupport.h"
+#include "platform/lumaform/Design.h"
+#include "platform/views/Primitives.h"
+
+namespace kestrova {
+
+using namespace views;
+using search_detail::localize;
+using EditId = AccessibilityIdentifier::EditLocationFilterIdentifier;
+
+EditLocationFilterItemViewModel::EditLocationFilterItemViewModel(GooglePlaceLocation location)
+    : locationItemViewModel(*this, EditLocationItemViewModel{localize("edit_location_item_title"), search_detail::placeText(location)}),
+      didFinish(didFinishSubject.eraseToAnyPublisher()),
+      title(localize("search_filter_edit_location_view_title")),
+      deleteButtonTitle(localize("delete_location_button_title")),
+      selectedLocation(std::move(location)) {}
+
+void EditLocationFilterItemViewModel::changeLocation() {
+    errorBannerViewModel.set(std::nullopt);
+    auto search = SearchLocationViewModel::make();
+    searchLocationViewModel.set(search);
+    std::weak_ptr<EditLocationFilterItemViewModel> weak = weak_from_this();
+    cancellable = search->didChooseLocation.sink(
+        [weak](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->errorBannerViewModel.set(completion.isFailure() ? std::optional(search_detail::technicalErrorBanner()) : std::nullopt);
+            self->searchLocationViewModel.set(nullptr);
+        },
+        [weak](const GooglePlaceLocation& chosen) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->searchLocationViewModel.set(nullptr);
+            self->didFinishSubject.send(Result{Result::Update{self->selectedLocation, chosen}});
+        });
+}
+
+void EditLocationFilterItemViewModel::deleteLocation() {
+    errorBannerViewModel.set(std::nullopt);
+    didFinishSubject.send(Result{Result::Delete{selectedLocation}});
+}
+
+Node EditLocationFilterItemView::body() const {
+    constexpr double padding = lumaform::LumaformConstant::defaultPadding;
+    auto model = viewModel.get();
+    std::weak_ptr<EditLocationFilterItemViewModel> weak = model;
+    std::vector<Node> content;
+    if (const auto& banner = model->errorBannerViewModel.get()) {
+        content.push_back(accessibilityIdentifier(lumaform::AlertBannerView(*banner), AccessibilityIdentifier::editLocationFilter(EditId::alertBanner)));
+    }
+    const auto& item = model->locationItemViewModel.get();
+    content.push_back(accessibilityIdentifier(Button(TextVerbatim(item.value),
+                                                     [weak] {
+                                                         if (auto self = weak.lock()) self->changeLocation();
+                                                     })
+                                                  .apply(lumaform::PickerButtonStyle(item.title, item.value)),
+                                              AccessibilityIdentifier::editLocationFilter(EditId::locationItem)));
+    content.push_back(Spacer());
+    content.push_back(accessibilityIdentifier(
+        lumaform::MainButton(model->deleteButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                             Binding<bool>::constant(false), lumaform::LumaformColor(12),
+                             [weak] {
+                                 if (auto self = weak.lock()) self->deleteLocation();
+                             })
+            .apply(lumaform::GhostButtonStyle(std::numeric_limits<double>::infinity(), lumaform::LumaformColor(17)))
+            .recordModifier("contentShape", {{"shape", "rectangle"}}),
+        AccessibilityIdentifier::editLocationFilter(EditId::deleteButton)));
+    auto search = model->searchLocationViewModel.get();
+    Binding<bool> active([weak] { auto self = weak.lock(); return self && self->isSearchLocationActive(); },
+                         [weak](bool value) {
+                             if (auto self = weak.lock()) self->setSearchLocationActive(value);
+                         });
+    return VStack(Alignment::center, 0, std::move(content))
+        .padding(EdgeInsets{padding, padding, 0, padding})
+        .apply(lumaform::applyBackgroundStyle())
+        .background(NavigationLink(EmptyView(), active, [search] {
+            return search ? Node(SearchLocationViewContainer{}).environmentObject(search) : EmptyView();
+        }));
+}
+
+Node EditLocationFilterItemViewContainer::body() const {
+    return Node(EditLocationFilterItemView{}).navigationTitle(viewModel->title).navigationBarTitleDisplayMode("inline");
+}
+
+}  // namespace kestrova

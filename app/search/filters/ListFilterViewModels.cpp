@@ -1,0 +1,128 @@
+#include "app/search/filters/ListFilterViewModels.h"
+
+#include <algorithm>
+
+#include "app/search/SearchSupport.h"
+#include "models/DateHelpers/DateFormatters.h"
+
+namespace kestrova {
+
+template <class Record>
+ListFilterViewModel<Record>::ListFilterViewModel(ListFilterMember<Record> givenMember, std::vector<Record> givenList,
+                                                 std::shared_ptr<SearchFiltersStore> givenStore)
+    : title(search_detail::localize(givenMember.titleKey)),
+      confirmButtonTitle(search_detail::localize("confirm_button_title")),
+      store(std::move(givenStore)),
+      list(std::move(givenList)),
+      member(std::move(givenMember)) {
+    tmpSelected.set(store->searchCriterias.get().*(member.field));
+}
+
+template <class Record>
+void ListFilterViewModel<Record>::buildCells() {
+    std::weak_ptr<ListFilterViewModel> weak = this->weak_from_this();
+    auto handler = [weak](bool selected, const Record& record) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto selection = self->tmpSelected.get();
+        if (selected) {
+            selection.push_back(record);
+        } else {
+            std::erase(selection, record);
+        }
+        self->tmpSelected.set(std::move(selection));
+    };
+    std::vector<std::shared_ptr<Cell>> rows;
+    const auto& selection = tmpSelected.get();
+    for (const auto& entry : list) {
+        const bool selected = std::find(selection.begin(), selection.end(), entry) != selection.end();
+        rows.push_back(std::make_shared<Cell>(selected, member.rowText(entry), handler, entry));
+    }
+    cells.set(std::move(rows));
+}
+
+namespace {
+
+// From the second entry on, each moves towards the front while it is less than the one before.
+template <class Record>
+void insertionSort(std::vector<Record>& records) {
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        for (std::size_t j = i; j > 0 && records[j] < records[j - 1]; --j) std::swap(records[j], records[j - 1]);
+    }
+}
+
+}  // namespace
+
+template <class Record>
+bool ListFilterViewModel<Record>::isConfirmButtonDisabled() const {
+    auto chosen = tmpSelected.get();
+    auto stored = store->searchCriterias.get().*(member.field);
+    if (chosen.size() != stored.size()) return false;
+    insertionSort(chosen);
+    insertionSort(stored);
+    return std::equal(chosen.begin(), chosen.end(), stored.begin());
+}
+
+template <class Record>
+void ListFilterViewModel<Record>::confirm() {
+    auto chosen = tmpSelected.get();
+    const auto field = member.field;
+    store->update([&](SearchCriterias& criterias) { criterias.*field = std::move(chosen); });
+}
+
+template class ListFilterViewModel<AvailableStudyLevelFilter>;
+template class ListFilterViewModel<AvailableLanguageFilter>;
+template class ListFilterViewModel<StartDateFilter>;
+template class ListFilterViewModel<CompanyBusinessTypeFilter>;
+
+namespace {
+
+template <class Record>
+std::string namedCount(const Record& record) {
+    return search_detail::countedText(record.name, record.matchCount);
+}
+
+}  // namespace
+
+std::string startDateText(const StartDateFilter& startDate) {
+    if (!startDate.date) return search_detail::localize("search_filter_start_date_asap_item_text");
+    return monthYearFormatter().string(*startDate.date);
+}
+
+StudyLevelFilterViewModel::StudyLevelFilterViewModel(std::vector<AvailableStudyLevelFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+    : ListFilterViewModel({&SearchCriterias::studyLevels, "search_filter_study_level_view_title", namedCount<AvailableStudyLevelFilter>}, std::move(givenList), std::move(givenStore)) {}
+
+std::shared_ptr<StudyLevelFilterViewModel> StudyLevelFilterViewModel::make(std::vector<AvailableStudyLevelFilter> studyLevels, std::shared_ptr<SearchFiltersStore> store) {
+    auto model = std::make_shared<StudyLevelFilterViewModel>(std::move(studyLevels), std::move(store));
+    model->buildCells();
+    return model;
+}
+
+LanguageFilterViewModel::LanguageFilterViewModel(std::vector<AvailableLanguageFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+    : ListFilterViewModel({&SearchCriterias::languages, "search_filter_language_view_title", namedCount<AvailableLanguageFilter>}, std::move(givenList), std::move(givenStore)) {}
+
+std::shared_ptr<LanguageFilterViewModel> LanguageFilterViewModel::make(std::vector<AvailableLanguageFilter> languages, std::shared_ptr<SearchFiltersStore> store) {
+    auto model = std::make_shared<LanguageFilterViewModel>(std::move(languages), std::move(store));
+    model->buildCells();
+    return model;
+}
+
+StartDateFilterViewModel::StartDateFilterViewModel(std::vector<StartDateFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+    : ListFilterViewModel({&SearchCriterias::startDates, "search_filter_start_date_view_title", [](const StartDateFilter& entry) { return search_detail::countedText(startDateText(entry), entry.matchedCount); }}, std::move(givenList), std::move(givenStore)) {}
+
+std::shared_ptr<StartDateFilterViewModel> StartDateFilterViewModel::make(std::vector<StartDateFilter> startDates, std::shared_ptr<SearchFiltersStore> store) {
+    auto model = std::make_shared<StartDateFilterViewModel>(std::move(startDates), std::move(store));
+    model->buildCells();
+    return model;
+}
+
+BusinessTypeFilterViewModel::BusinessTypeFilterViewModel(std::vector<CompanyBusinessTypeFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+    : ListFilterViewModel({&SearchCriterias::companyBusinessTypes, "search_filter_business_type_view_title", namedCount<CompanyBusinessTypeFilter>}, std::move(givenList), std::move(givenStore)) {}
+
+std::shared_ptr<BusinessTypeFilterViewModel> BusinessTypeFilterViewModel::make(std::vector<CompanyBusinessTypeFilter> businessTypes, std::shared_ptr<SearchFiltersStore> store) {
+    auto model = std::make_shared<BusinessTypeFilterViewModel>(std::move(businessTypes), std::move(store));
+    model->buildCells();
+    return model;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,97 @@
+// The search tab through the built program: the saved criteria, a text, the order, a contract
+// type, nothing found, a reset, the next page and a result's details; and a place found through
+// the place search.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using nlohmann::json;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kSearch = "/kestrova.mobile.v1/MobileService/SearchJobAd";
+constexpr const char* kCatalogue = "/kestrova.mobile.v2/MobileService/GetJobSearchFilters";
+
+class SearchScriptTest : public testsupport::PlatformServerTest {
+protected:
+    std::vector<json> searches() {
+        std::vector<json> found;
+        for (const auto& request : platform.server().requests(kSearch)) found.push_back(json::parse(request.body));
+        return found;
+    }
+};
+
+TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
+    const ProgramRun run = runProgram({"--script", script("search.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sent = searches();
+    ASSERT_GE(sent.size(), 8u) << run.output;
+
+    // The tab started from the student's saved criteria.
+    const auto saved = std::find_if(sent.begin(), sent.end(), [](const json& body) { return !body["contract_types"].empty(); });
+    ASSERT_NE(saved, sent.end()) << run.output;
+    EXPECT_EQ((*saved)["contract_types"], json::array({"INTERNSHIP"}));
+    EXPECT_EQ((*saved)["locales"], json::array({"fr", "en", "es"}));
+    EXPECT_EQ((*saved)["locations"].size(), 1u);
+    EXPECT_EQ((*saved)["position_categories"], json::array({"A0000000-0000-4000-8000-000000000011"}));
+
+    // The text with the most recent first, then the contract type, then nothing found.
+    const auto has = [&](const std::function<bool(const json&)>& test) { return std::any_of(sent.begin(), sent.end(), test); };
+    EXPECT_TRUE(has([](const json& b) { return b["query"] == "data" && b.contains("sort"); })) << run.output;
+    EXPECT_TRUE(has([](const json& b) { return b["query"] == "data" && b["contract_types"] == json::array({"GRADUATE_PROGRAM"}); }));
+    EXPECT_TRUE(has([](const json& b) { return b["query"] == "zzzz"; }));
+    EXPECT_NE(run.output.find("No job offer matches your search"), std::string::npos);
+
+    // The catalogue came once: the contract filter read the stored one.
+    EXPECT_EQ(platform.server().requests(kCatalogue).size(), 1u);
+
+    // After the reset: the whole catalogue, and its next page.
+    ASSERT_TRUE(sent.back().contains("page_token")) << run.output;
+    EXPECT_EQ(sent.back()["query"], "");
+    EXPECT_TRUE(sent.back()["contract_types"].empty());
+
+    // Back from the details on the same list, where it was left: no search ran again (the last one
+    // is the next page), and the rows are there, not placeholders.
+    const auto last = programtest::lastScreen(run);
+    EXPECT_EQ(last.find("[redacted]"), std::string::npos) << last;
+    EXPECT_NE(last.find("Search"), std::string::npos) << last;
+}
+
+TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
+    const ProgramRun run = runProgram({"--script", script("search-place.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/LocationDetail").size(), 1u) << run.output;
+    const auto sent = searches();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()["locations"], json::array({"Germany::Bavaria::Upper Bavaria::Munich"})) << run.output;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("Munich, Germany"), std::string::npos) << last;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchScriptTest, TheCriteriaLocationsStepAddsAPlaceThroughThePlaceSearch) {
+    const ProgramRun run = runProgram({"--script", script("criteria-place.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<json> saves;
+    for (const auto& request : platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria"))
+        saves.push_back(json::parse(request.body));
+    ASSERT_FALSE(saves.empty()) << run.output;
+    const auto& locations = saves.back()["locations"];
+    ASSERT_EQ(locations.size(), 3u) << run.output;
+    EXPECT_EQ(locations[2]["city"], "Nantes");
+    EXPECT_EQ(locations[2]["sub_state"], "Loire-Atlantique") << "the place as the place service gave it";
+    EXPECT_EQ(run.output.find("not available"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The search tab as a person uses it, through the driver, against the local server: typing, the
+// count row and its sort menu, the filters sheet and a filter screen, the place search.
+#include <gtest/gtest.h>
+
+#include "app/jobs/JobAdSaveManager.h"
+#include "app/search/SearchViewModel.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "tests/app/search/SearchTestSupport.h"
+
+using namespace kestrova;
+
+namespace {
+
+class SearchScreenTest : public searchtest::SearchTest {
+protected:
+    SearchScreenTest() {
+        signIn();
+        platform.server().clearRequestLog();
+        model = SearchViewModel::make(std::make_shared<JobAdSaveManager>());
+        show(lumaform::HostingScreenController::make(views::Node(SearchViewContainer{}).environmentObject(model)));
+    }
+    // The filter button reads its badge, the number of selected filters.
+    std::string badge() { return driver.get("search_main_advanced_search_button_title").text(); }
+    // The text of the filters list's row of a kind: its title, its selection, its count.
+    std::string row(const std::string& title) {
+        for (const auto& element : driver.interactiveElements())
+            if (element.text().rfind(title, 0) == 0) return element.text();
+        return "";
+    }
+    std::size_t catalogueRequests() { return platform.server().requests(searchtest::v2("GetJobSearchFilters")).size(); }
+    std::size_t searches() { return platform.server().requests(searchtest::v1("SearchJobAd")).size(); }
+    // The pause after a change, then its search's answer on screen.
+    bool searched(std::size_t before) {
+        pass(0.3);
+        return waitUntil([&] { return searches() > before && model->state->kind != SearchViewModel::State::Kind::loading; });
+    }
+
+    std::shared_ptr<SearchViewModel> model;
+};
+
+}  // namespace
+
+TEST_F(SearchScreenTest, TypeSortFilterAndReset) {
+    EXPECT_TRUE(driver.exists("main_search_view_container"));
+    EXPECT_TRUE(driver.exists("main_search_view_number_of_result")) << "the placeholder count row while loading";
+    ASSERT_TRUE(waitUntil([&] { return model->store->searchCriterias->selectedFiltersNumber() > 0; }));
+    ASSERT_TRUE(searched(0));
+    EXPECT_EQ(badge(), std::to_string(model->store->searchCriterias->selectedFiltersNumber()));
+    const auto first = bodies(searchtest::v1("SearchJobAd")).back();
+    EXPECT_EQ(first["contract_types"], nlohmann::json::array({"INTERNSHIP"})) << "the student's saved criteria";
+    EXPECT_EQ(first["locales"], nlohmann::json::array({"fr", "en", "es"}));
+
+    // Reset from the filters sheet, then type: the count row and its sort menu.
+    driver.tap(driver.get("search_main_advanced_search_button_title"));
+    ASSERT_TRUE(driver.exists("reset_button_title"));
+    EXPECT_EQ(row("Contract type"), "Contract type Internship 1");
+    auto before = searches();
+    driver.tap(driver.get("reset_button_title"));
+    EXPECT_FALSE(driver.get("reset_button_title").isEnabled());
+    driver.tap(driver.get("search_filters_list_see_results_button_title"));
+    EXPECT_FALSE(driver.exists("reset_button_title"));
+    EXPECT_FALSE(model->searchBarFilter->selectedFilters.get());
+    EXPECT_EQ(badge(), "lumaform.48") << "the icon alone";
+    ASSERT_TRUE(searched(before));
+
+    before = searches();
+    driver.type(driver.get("main_search_view_search_field"), "data");
+    EXPECT_EQ(model->store->searchCriterias->searchText, "data");
+    ASSERT_TRUE(searched(before));
+    EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["query"], "data");
+    ASSERT_TRUE(driver.findText("Most recent"));
+    before = searches();
+    driver.tap(*driver.findText("Most recent"));
+    ASSERT_TRUE(searched(before));
+    EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["sort"], nlohmann::json({{"first_activated_at", 1}}));
+
+    // Editing swapped the filter button for cancel; cancel ends editing and keeps the text.
+    EXPECT_FALSE(driver.exists("search_main_advanced_search_button_title"));
+    driver.tap(driver.get("main_search_cancel_search_button"));
+    EXPECT_FALSE(driver.exists("main_search_cancel_search_button"));
+    EXPECT_EQ(model->store->searchCriterias->searchText, "data");
+
+    // A contract type from the filters sheet: no new catalogue request while it is stored.
+    const auto catalogues = catalogueRequests();
+    driver.tap(driver.get("search_main_advanced_search_button_title"));
+    driver.tap(*driver.findText("Contract type"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("cell_item"); }));
+    EXPECT_EQ(catalogueRequests(), catalogues);
+    EXPECT_FALSE(driver.get("confirm_button_title").isEnabled());
+    ASSERT_TRUE(driver.findText("Graduate programme"));
+    driver.tap(*driver.findText("Graduate programme"));
+    EXPECT_TRUE(driver.get("confirm_button_title").isEnabled());
+    before = searches();
+    driver.tap(driver.get("confirm_button_title"));
+    EXPECT_FALSE(driver.exists("cell_item")) << "the confirmed screen closes";
+    EXPECT_EQ(row("Contract type"), "Contract type Graduate programme 1");
+    driver.tap(driver.get("search_filters_list_see_results_button_title"));
+    ASSERT_TRUE(searched(before));
+    EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["contract_types"], nlohmann::json::array({"GRADUATE_PROGRAM"}));
+    EXPECT_EQ(badge(), "1");
+
+    // Nothing found, then the reset brings results back.
+    before = searches();
+    driver.clear(driver.get("main_search_view_search_field"));
+    driver.type(driver.get("main_search_view_search_field"), "zzzz-nothing");
+    driver.tap(driver.get("main_search_cancel_search_button"));
+    ASSERT_TRUE(searched(before));
+    EXPECT_TRUE(driver.exists("main_search_empty_title"));
+    EXPECT_FALSE(driver.exists("main_search_view_number_of_result"));
+}
+
+TEST_F(SearchScreenTest, APlaceFoundThroughThePlaceSearch) {
+    ASSERT_TRUE(waitUntil([&] { return model->store->searchCriterias->selectedFiltersNumber() > 0; }));
+    driver.tap(driver.get("search_main_advanced_search_button_title"));
+    driver.tap(*driver.findText("Location"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("add_new_location_button_title"); }));
+    ASSERT_TRUE(driver.findText("Lyon, France"));
+    driver.tap(driver.get("add_new_location_button_title"));
+    ASSERT_TRUE(driver.exists("search_field"));
+    driver.type(driver.get("search_field"), "Munich");
+    pass(0.3);
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("search_location_item"); }));
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/LocationAutocomplete").size(), 1u);
+    driver.tap(driver.get("search_location_item"));
+    ASSERT_TRUE(waitUntil([&] { return !driver.exists("search_field"); }));
+    ASSERT_TRUE(driver.findText("Munich, Germany"));
+    const auto before = searches();
+    driver.tap(driver.get("confirm_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("reset_button_title"); }));
+    driver.tap(driver.get("search_filters_list_see_results_button_title"));
+    ASSERT_TRUE(searched(before));
+    const auto sent = bodies(searchtest::v1("SearchJobAd")).back();
+    ASSERT_EQ(sent["locations"].size(), 2u);
+    EXPECT_EQ(sent["locations"][1], "Germany::Bavaria::Upper Bavaria::Munich");
+    EXPECT_NE(model->state->kind, SearchViewModel::State::Kind::error);
+}
