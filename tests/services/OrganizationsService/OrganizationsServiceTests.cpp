@@ -32,10 +32,13 @@ protected:
 TEST_F(OrganizationsServiceTest, SuggestsCompaniesInTheApisOrder) {
     const auto outcome = run(service().autocomplete("calypso"));
     ASSERT_EQ(outcome.values.size(), 1u) << (outcome.failed() ? outcome.error().what() : "");
+    // The local platform serves the logos itself, on the address the request reached.
+    const auto logo = [&](const std::string& domain) {
+        return *foundation::URL::fromString(platform.url("/logos/companies/" + domain + ".png"));
+    };
     const std::vector<OrganizationAutoComplete> expected = {
-        {"Calypso Bank", "calypso-bank.test", *foundation::URL::fromString("https://logo.kestrova.test/calypso-bank.test")},
-        {"Calypso Assurances", "calypso-assurances.test",
-         *foundation::URL::fromString("https://logo.kestrova.test/calypso-assurances.test")},
+        {"Calypso Bank", "calypso-bank.test", logo("calypso-bank.test")},
+        {"Calypso Assurances", "calypso-assurances.test", logo("calypso-assurances.test")},
     };
     EXPECT_EQ(outcome.values[0], expected);
     EXPECT_TRUE(probe.errors().empty());
