@@ -26,10 +26,11 @@ using resume_detail::localize;
 namespace {
 
 std::shared_ptr<ActivityViewModel> shareModel() {
-    const auto profile = resume_detail::signedInProfile().value_or(UserProfile{});
+    const auto profile = resume_detail::signedInProfile();
+    const auto userId = profile ? profile->userId : foundation::UUID();
     const auto& localization = AppEnvironment::current().localization;
     const auto language = localization ? localization->language() : Language{};
-    return std::make_shared<ActivityViewModel>(ActivityViewModel::Activity::cvdropUrl(profile.userId, language));
+    return std::make_shared<ActivityViewModel>(ActivityViewModel::Activity::cvdropUrl(userId, language));
 }
 
 }  // namespace

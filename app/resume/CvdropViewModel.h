@@ -20,6 +20,10 @@
 namespace kestrova {
 
 class CvdropViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<CvdropViewModel> {
+private:
+    // First: the publisher made from it is built in the member list.
+    reactive::PassthroughSubject<reactive::Unit> didFinishSubject_;
+
 public:
     // Reads the signed-in profile (an empty one after a logout meanwhile).
     static std::shared_ptr<CvdropViewModel> make();
@@ -50,7 +54,6 @@ private:
     void confirmAndUpload(const DocumentData& document);
     void showError(const char* key);
 
-    reactive::PassthroughSubject<reactive::Unit> didFinishSubject_;
     reactive::CancellableSet previews_;
 };
 

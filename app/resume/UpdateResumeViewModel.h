@@ -20,6 +20,10 @@
 namespace kestrova {
 
 class UpdateResumeViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<UpdateResumeViewModel> {
+private:
+    // First: the publisher made from it is built in the member list.
+    reactive::PassthroughSubject<reactive::Unit> redirectToCvdropSubject_;
+
 public:
     static std::shared_ptr<UpdateResumeViewModel> make(const Resume& resume);
     explicit UpdateResumeViewModel(const Resume& resume);
@@ -39,7 +43,6 @@ public:
     void trackScreenViewed() const;
 
 private:
-    reactive::PassthroughSubject<reactive::Unit> redirectToCvdropSubject_;
     reactive::CancellableSet cancellables_;
 };
 

@@ -19,6 +19,10 @@
 namespace kestrova {
 
 class SettingsViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<SettingsViewModel> {
+private:
+    // First: the publisher made from it is built in the member list.
+    reactive::PassthroughSubject<SettingsRubric> rubricSubject_;
+
 public:
     static std::shared_ptr<SettingsViewModel> make();
 
@@ -42,7 +46,6 @@ public:
     SettingsViewModel();
 
 private:
-    reactive::PassthroughSubject<SettingsRubric> rubricSubject_;
     reactive::CancellableSet cancellables_;
 };
 

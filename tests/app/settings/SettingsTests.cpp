@@ -115,9 +115,12 @@ TEST_F(SettingsTest, DeletingAsksFirstAndCancelSendsNothing) {
     signInAs(testsupport::kDemoEmail);
     openSettings();
     driver.tap(driver.get("settings_delete_account_title"));
-    ASSERT_TRUE(driver.exists("Delete your account?"));
+    driver.settle();
+    auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(nav->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Delete your account?");
     driver.answerAlert("Cancel");
-    EXPECT_FALSE(driver.exists("Delete your account?"));
+    EXPECT_FALSE(nav->presentedViewController());
     EXPECT_EQ(deletions(), 0u);
     EXPECT_TRUE(tracking->named("delete_account").empty());
     EXPECT_EQ(logouts, 0);
@@ -128,7 +131,6 @@ TEST_F(SettingsTest, ConfirmedDeletionRemovesTheAccountThenLogsOut) {
     openSettings();
     driver.tap(driver.get("settings_delete_account_title"));
     driver.answerAlert("Delete");
-    EXPECT_TRUE(flow->settingsViewModel()->isLoading.get());
     EXPECT_EQ(tracking->named("delete_account").size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return logouts > 0; }));
     EXPECT_EQ(logouts, 1);
@@ -155,6 +157,7 @@ TEST_F(SettingsTest, FailedDeletionShowsTheBannerUntilTheNextAttemptAndStaysSign
     driver.tap(driver.get("settings_delete_account_title"));
     driver.answerAlert("Delete");
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again."));
+    EXPECT_TRUE(flow->settingsViewModel()->isLoading.get());
     // A confirmation while it runs sends nothing more.
     flow->settingsViewModel()->deleteAccount();
     ASSERT_TRUE(waitUntil([&] { return !flow->settingsViewModel()->isLoading.get(); }));
