@@ -9,7 +9,9 @@
 #include "app/apply/ResumeCardView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ShellLog.h"
 #include "app/resume/ResumeSupport.h"
+#include "app/ui/WebAddress.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
@@ -28,6 +30,14 @@ std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume&
         .sink([weak](const ResumeCardViewModel::SelectionType& selection) {
             auto self = weak.lock();
             if (!self || selection.kind != ResumeCardViewModel::SelectionType::Kind::preview || !selection.url) return;
+            // The address comes from the server: only a web page is opened, and the log names
+            // its scheme alone.
+            if (!isWebPageAddress(*selection.url)) {
+                if (auto logger = shell_detail::labelledLogger("UpdateResumeViewModel")) {
+                    logger->warning("the resume address is not a web page", {{"scheme", selection.url->scheme().value_or("")}});
+                }
+                return;
+            }
             using Preview = DocumentPreviewViewModel;
             self->resumePreviewViewModel.set(
                 std::make_shared<Preview>(Preview::DocumentType::resume(Preview::PreviewType::preview(*selection.url))));

@@ -157,13 +157,32 @@ TEST_F(ResumeFlowTest, WhileAnUploadRunsThePhoneButtonOpensNothing) {
     driver.tap(driver.get("resume_preview_confirm_button_title"));
     ASSERT_TRUE(driver.exists("upload_resume_mode_view_phone_button_title"));
     EXPECT_FALSE(driver.get("upload_resume_mode_view_phone_button_title").isEnabled());
-    const auto before = tracking->named("cv_upload_button_click").size();
-    driver.tap(driver.get("upload_resume_mode_view_phone_button_title"));
-    EXPECT_FALSE(driver.documentPicker()) << "no picker while the upload runs";
     ASSERT_TRUE(waitUntil([&] { return driver.exists("upload_resume_error_banner"); }));
-    EXPECT_EQ(tracking->named("cv_upload_button_click").size(), before);
     EXPECT_EQ(calls("ResumeUpload"), 1u);
     EXPECT_TRUE(driver.get("upload_resume_mode_view_phone_button_title").isEnabled());
+}
+
+TEST_F(ResumeFlowTest, TheModelOpensNoPickerWhileItsUploadRuns) {
+    signInAs(profiletest::kFreshEmail);
+    auto model = kestrova::CvdropViewModel::make();
+    model->isLoading.set(true);
+    model->openDocumentPicker();
+    EXPECT_FALSE(model->sheet.get().has_value());
+    EXPECT_TRUE(tracking->named("cv_upload_button_click").empty());
+    model->isLoading.set(false);
+    model->openDocumentPicker();
+    EXPECT_TRUE(model->sheet.get().has_value());
+}
+
+TEST_F(ResumeFlowTest, AStoredResumeOutsideTheWebOpensNoPreview) {
+    auto profile = signInAs(profiletest::kFreshEmail);
+    profile.resume = kestrova::Resume{"cv.pdf", foundation::URL::fileURLWithPath("/etc/passwd")};
+    publish(profile);
+    open();
+    ASSERT_TRUE(driver.exists("update_resume_delete_button_title"));
+    driver.tap(driver.get("View"));
+    EXPECT_FALSE(driver.exists("resume_preview_cancel_button_title"));
+    EXPECT_FALSE(nav->presentedViewController());
 }
 
 TEST_F(ResumeFlowTest, UploadPushedFromTheUpdateScreenReplacesBothScreens) {
