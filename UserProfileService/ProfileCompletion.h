@@ -2,6 +2,7 @@
 // How complete the student's profile is: which of the four tracked pieces of information are
 // still missing. Pure computation on a profile value, the one rule every screen shares.
 #include <cstdint>
+#include <initializer_list>
 
 #include "UserProfileService/UserProfile.h"
 
@@ -24,6 +25,19 @@ public:
         constexpr void remove(MissingData member) { rawValue &= ~member.rawValue; }
         friend constexpr MissingData operator|(MissingData a, MissingData b) { return {a.rawValue | b.rawValue}; }
         friend constexpr MissingData operator&(MissingData a, MissingData b) { return {a.rawValue & b.rawValue}; }
+        // The rest of a set's algebra: symmetric difference, subtraction, and the comparisons.
+        friend constexpr MissingData operator^(MissingData a, MissingData b) { return {a.rawValue ^ b.rawValue}; }
+        constexpr MissingData subtracting(MissingData other) const { return {rawValue & ~other.rawValue}; }
+        constexpr bool isSubset(MissingData other) const { return (rawValue & ~other.rawValue) == 0; }
+        constexpr bool isSuperset(MissingData other) const { return other.isSubset(*this); }
+        constexpr bool isDisjoint(MissingData other) const { return (rawValue & other.rawValue) == 0; }
+        // Inserts every member of `other`.
+        constexpr void update(MissingData other) { rawValue |= other.rawValue; }
+        static constexpr MissingData of(std::initializer_list<MissingData> members) {
+            MissingData set;
+            for (auto member : members) set.insert(member);
+            return set;
+        }
         friend constexpr bool operator==(MissingData, MissingData) = default;
     };
 

@@ -98,7 +98,11 @@ Node ProfileInformationCategoryView::body() const {
                          [model] {
                              if (model.actionPS) model.actionPS->send(model.category);
                          })
-                      .background(lumaform::designColor(13))
+                      .apply(buttonStyle("ProfileInformationCategoryButtonStyle",
+                                         [](const ButtonStyleConfiguration& configuration) {
+                                             // Colour 10 under the finger, 13 otherwise.
+                                             return configuration.label.background(lumaform::designColor(configuration.isPressed ? 10 : 13));
+                                         }))
                       .disabled(model.isDisabled)
                       .apply(clipShape(RoundedRectangle(lumaform::LumaformConstant::cornerRadius)));
     return accessibilityIdentifier(button, model.accessibilityId);

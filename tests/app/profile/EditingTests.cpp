@@ -7,6 +7,7 @@
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
+#include "app/profile/experiences/ExperiencesList.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 
 using kestrova::StudyCountry;
@@ -225,4 +226,35 @@ TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     EXPECT_FALSE(add->formViewModel->alertBannerViewModel.get());
     ASSERT_TRUE(waitUntil([&] { return added == 1; }));
     EXPECT_EQ(sessionProfile().experiences.size(), 1u) << "the session holds the profile before the screen reports";
+}
+
+TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_EQ(student.experiences.size(), 2u);
+    kestrova::ExperiencesListViewModel list;
+    std::vector<kestrova::ExperiencesListViewModel::Navigation> requests;
+    auto watch = list.navigation.sink([&](const kestrova::ExperiencesListViewModel::Navigation& n) { requests.push_back(n); });
+    ASSERT_EQ(list.experiences.get().size(), 2u);
+    EXPECT_EQ(list.experiences.get()[0].id, student.experiences[0].id) << "the profile's order";
+    list.experiences.get()[1].didSelectExperience(list.experiences.get()[1].experience);
+    list.add();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(std::get<kestrova::Experience>(requests[0]).id, student.experiences[1].id);
+    EXPECT_TRUE(std::holds_alternative<kestrova::ExperiencesListViewModel::Add>(requests[1]));
+
+    auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
+    int finished = 0;
+    auto done = edit->didFinishEdit.sink([&](const kestrova::UserProfile&) { ++finished; });
+    EXPECT_TRUE(edit->isDoneButtonDisplayed.get());
+    edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Responsable"; });
+    failNext(profiletest::rpcPath(2, "UpsertExperience"));
+    edit->updateExperience();
+    ASSERT_TRUE(waitUntil([&] { return !edit->updateExperienceIsLoading.get(); }));
+    ASSERT_TRUE(edit->formViewModel->alertBannerViewModel.get());
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(edit->formViewModel->store->experience->title, "Responsable") << "the changes stay";
+    edit->updateExperience();
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get());
+    EXPECT_EQ(list.experiences.get()[0].experienceItemViewModel.title, "Responsable") << "the list follows the session";
 }

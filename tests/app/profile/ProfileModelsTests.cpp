@@ -64,6 +64,14 @@ TEST_F(ProfileModelsTest, CompletionAndMissingCategoriesFollowTheFourTrackedItem
         EXPECT_EQ(kestrova::missingProfileInformationCategories(profile), row.categories);
     }
     EXPECT_NE(kestrova::ProfileCompletion::notCompleted({1}), kestrova::ProfileCompletion::notCompleted({8}));
+    using Missing = kestrova::ProfileCompletion::MissingData;
+    const auto required = Missing::of({Missing::resume(), Missing::languages(), Missing::searchCriteria()});
+    EXPECT_EQ(required.rawValue, 14);
+    EXPECT_TRUE(Missing::languages().isSubset(required));
+    EXPECT_TRUE(required.isSuperset(Missing::resume()));
+    EXPECT_TRUE(Missing::shortlistOptin().isDisjoint(required));
+    EXPECT_EQ((required ^ Missing::of({Missing::resume(), Missing::shortlistOptin()})).rawValue, 13);
+    EXPECT_EQ(required.subtracting(Missing::languages()).rawValue, 10);
     EXPECT_NE(kestrova::ProfileCompletion::completed(), kestrova::ProfileCompletion::notCompleted({2}));
 }
 
