@@ -15,6 +15,7 @@
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
+#include "platform/ui/SystemControllers.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 
@@ -50,6 +51,8 @@ CvdropViewModel::CvdropViewModel()
       shareLinkTitle(localize("upload_resume_mode_view_mail_title")),
       shareLinkDescription(localize("upload_resume_mode_view_mail_description")),
       shareViewModel(shareModel()),
+      supportViewModel(std::make_shared<SupportButtonViewModel>("cv_upload_options", ui::MFMailComposeViewController::canSendMail(),
+                                                                DeviceClient::live())),
       didFinish(didFinishSubject_.eraseToAnyPublisher()) {}
 
 void CvdropViewModel::openDocumentPicker() {
@@ -186,6 +189,7 @@ Node CvdropViewContainer::body() const {
                    const auto& current = model->sheet.get();
                    return current ? applicationSheetContent(*current) : EmptyView();
                })
+        .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportViewModel}))
         .onAppear([weak] {
             if (auto self = weak.lock()) self->trackScreenViewed();
         });

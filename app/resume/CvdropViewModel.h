@@ -9,6 +9,7 @@
 #include "app/apply/ApplicationSheet.h"
 #include "app/apply/PDFDocumentPickerViewModel.h"
 #include "app/ui/ActivityViewModel.h"
+#include "app/resume/SupportButton.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/ObservableObject.h"
@@ -42,6 +43,7 @@ public:
     std::string shareLinkTitle;
     std::string shareLinkDescription;
     std::shared_ptr<ActivityViewModel> shareViewModel;
+    std::shared_ptr<SupportButtonViewModel> supportViewModel;
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
 
     // The phone button. While an upload runs it does nothing: the button is disabled, and a second

@@ -15,6 +15,7 @@
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
+#include "platform/ui/SystemControllers.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 
@@ -54,6 +55,8 @@ UpdateResumeViewModel::UpdateResumeViewModel(const Resume& resume)
       uploadedCvViewModel(std::optional<Resume>(resume)),
       uploadFileButtonTitle(localize("update_resume_view_select_another_file_button_title")),
       deleteButtonTitle(localize("update_resume_delete_button_title")),
+      supportViewModel(std::make_shared<SupportButtonViewModel>("cv_update_not_empty", ui::MFMailComposeViewController::canSendMail(),
+                                                                DeviceClient::live())),
       redirectToCvdrop(redirectToCvdropSubject_.eraseToAnyPublisher()) {}
 
 void UpdateResumeViewModel::removeResume() {
@@ -126,6 +129,7 @@ Node UpdateResumeViewContainer::body() const {
                    const auto preview = model->resumePreviewViewModel.get();
                    return preview ? Node(DocumentPreviewView{preview}) : EmptyView();
                })
+        .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportViewModel}))
         .onAppear([weak] {
             if (auto self = weak.lock()) self->trackScreenViewed();
         });

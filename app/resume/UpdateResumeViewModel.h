@@ -8,6 +8,7 @@
 #include "UserProfileService/UserProfile.h"
 #include "app/apply/DocumentPreviewViewModel.h"
 #include "app/apply/ResumeCardViewModel.h"
+#include "app/resume/SupportButton.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
@@ -35,6 +36,7 @@ public:
     ResumeCardViewModel uploadedCvViewModel;
     std::string uploadFileButtonTitle;
     std::string deleteButtonTitle;
+    std::shared_ptr<SupportButtonViewModel> supportViewModel;
     reactive::AnyPublisher<reactive::Unit, reactive::Never> redirectToCvdrop;
 
     void selectAnotherFile() { redirectToCvdropSubject_.send(reactive::Unit{}); }
