@@ -1,5 +1,7 @@
 #include "app/shell/MainCoordinator.h"
 
+#include "app/resume/InnoTestsCoordinator.h"
+
 #include "ABTesting/ABTesting.h"
 #include "Analytics/AnalyticsType.h"
 #include "EventService/EventService.h"
@@ -61,7 +63,6 @@ void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
 void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
 void startEventDetailsFlow(const Event&) { flowNotAvailable("Event details"); }
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
-void startInnoTestsFlow(const InnoTest&) { flowNotAvailable("Online tests"); }
 
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
@@ -310,6 +311,15 @@ void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordina
 }
 
 void MainCoordinator::shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+
+void MainCoordinator::startInnoTestsFlow(const InnoTest& innoTest) {
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    auto flow = makeInnoTestsFlow(innoTest, navigationController, [weak](Coordinator& child) {
+        if (auto self = weak.lock()) self->innoTestsCoordinatorDidFinish(child);
+    });
+    addChild(flow);
+    flow->start();
+}
 
 void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
     const auto& services = AppEnvironment::current().services;

@@ -5,6 +5,7 @@
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 #include "app/profile/ProfileHub.h"
+#include "app/resume/InnoTestsCoordinator.h"
 #include "app/resume/ResumeCoordinator.h"
 #include "app/settings/OptionsCoordinator.h"
 #include "platform/views/Node.h"
@@ -31,6 +32,9 @@ void installProfileHubFromFeatures() {
     };
     hub.resumeFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeResumeFlow(ResumeCoordinator::Flow::profile, std::move(navigation), std::move(end));
+    };
+    hub.innoTestsFlow = [](ProfileHub::Navigation navigation, InnoTest innoTest, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
+        return makeInnoTestsFlow(std::move(innoTest), std::move(navigation), std::move(end));
     };
     hub.optionsFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeOptionsFlow(std::move(navigation), std::move(end));
