@@ -5,6 +5,7 @@
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 #include "app/profile/ProfileHub.h"
+#include "app/resume/InnoTestCards.h"
 #include "app/resume/InnoTestsCoordinator.h"
 #include "app/resume/ResumeCoordinator.h"
 #include "app/settings/OptionsCoordinator.h"
@@ -32,6 +33,10 @@ void installProfileHubFromFeatures() {
     };
     hub.resumeFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeResumeFlow(ResumeCoordinator::Flow::profile, std::move(navigation), std::move(end));
+    };
+    hub.innoTestsSection = [](const InnoTestsResult& result) -> std::optional<ProfileCard> {
+        auto section = std::make_shared<InnoTestsSectionViewModel>(result);
+        return ProfileCard{section, [section] { return views::Node(InnoTestsSectionView{section}); }};
     };
     hub.innoTestsFlow = [](ProfileHub::Navigation navigation, InnoTest innoTest, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeInnoTestsFlow(std::move(innoTest), std::move(navigation), std::move(end));
