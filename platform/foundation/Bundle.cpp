@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Locale.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 namespace foundation {
@@ -170,6 +173,26 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
         it = state_->tables.emplace(tableName, readStringTable(state_->folder / (tableName + ".table"))).first;
     if (auto found = it->second.find(key); found != it->second.end()) return found->second;
     return std::string(value.empty() ? key : value);
+}
+
+Bundle Bundle::preferredLocalizationBundle() const {
+    std::vector<std::string> codes;
+    for (const auto& identifier : Locale::preferredLanguages()) {
+        codes.push_back(identifier.substr(0, identifier.find_first_of("-_")));
+    }
+    codes.emplace_back("en");
+    for (const auto& code : codes) {
+        if (code.empty()) continue;
+        if (auto path = pathForResource(code, "lproj")) {
+            if (auto language = atPath(*path)) return *language;
+        }
+    }
+    return *this;
+}
+
+std::string NSLocalizedString(std::string_view key, const Bundle& bundle, std::string_view value,
+                              std::string_view /*comment*/) {
+    return bundle.preferredLocalizationBundle().localizedString(key, value);
 }
 
 }  // namespace foundation

@@ -42,9 +42,20 @@ public:
 
     struct State;
 
+    // The bundle's table folder for the user's language, as the platform picks it: "<code>.lproj"
+    // of the first preferred language (Locale::preferredLanguages, by its two- or three-letter code)
+    // that the bundle has, else "en.lproj", else the bundle itself.
+    Bundle preferredLocalizationBundle() const;
+
 private:
     explicit Bundle(std::filesystem::path folder);
     std::shared_ptr<State> state_;
 };
+
+// The platform's localized-string function: the key's text in the default table of the bundle's
+// preferred localization (see Bundle::preferredLocalizationBundle); a missing key gives `value`
+// when not empty, else the key. The comment is for translators only.
+std::string NSLocalizedString(std::string_view key, const Bundle& bundle = Bundle::main(), std::string_view value = {},
+                              std::string_view comment = {});
 
 }  // namespace foundation

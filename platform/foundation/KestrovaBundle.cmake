@@ -1,12 +1,18 @@
-# kestrova_bundle(TARGET <program> IDENTIFIER <id> [BUILD_NUMBER <n>] [RESOURCES <folder>...])
+# kestrova_bundle(TARGET <program> IDENTIFIER <id> [BUILD_NUMBER <n>] [RESOURCES <folder>...]
+#                 [INFO_EXTRA <json members>])
 # Writes "<program>.bundle" beside the program in the build tree: Info.json (identifier, short
-# version from the project version, build number) and a copy of each resource folder's contents
+# version from the project version, build number, and the members given as INFO_EXTRA, for
+# instance an extension's "NSExtension" dictionary) and a copy of each resource folder's contents
 # (for instance the "<language>.lproj" string tables).
 set(KESTROVA_BUILD_NUMBER "1" CACHE STRING "Build number written into the programs' Info.json")
 function(kestrova_bundle)
-  cmake_parse_arguments(B "" "TARGET;IDENTIFIER;BUILD_NUMBER" "RESOURCES" ${ARGN})
+  cmake_parse_arguments(B "" "TARGET;IDENTIFIER;BUILD_NUMBER;INFO_EXTRA" "RESOURCES" ${ARGN})
   if(NOT B_BUILD_NUMBER)
     set(B_BUILD_NUMBER ${KESTROVA_BUILD_NUMBER})
+  endif()
+  set(extra "")
+  if(B_INFO_EXTRA)
+    set(extra ",\n  ${B_INFO_EXTRA}")
   endif()
   set(info "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.Info.json")
   file(GENERATE OUTPUT ${info} CONTENT "{
@@ -14,7 +20,7 @@ function(kestrova_bundle)
   \"CFBundleName\": \"${B_TARGET}\",
   \"CFBundleExecutable\": \"${B_TARGET}\",
   \"CFBundleShortVersionString\": \"${PROJECT_VERSION}\",
-  \"CFBundleVersion\": \"${B_BUILD_NUMBER}\"
+  \"CFBundleVersion\": \"${B_BUILD_NUMBER}\"${extra}
 }
 ")
   set(bundle "$<TARGET_FILE_DIR:${B_TARGET}>/${B_TARGET}.bundle")

@@ -1,6 +1,8 @@
 // The e-mail validation flow against the local platform: the confirmation e-mail and its limit of
 // one a minute (on the platform's clock), the re-login when the app comes back to the
 // foreground, the mail apps, and the wrong-address way back.
+#include <chrono>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -136,6 +138,9 @@ TEST_F(EmailValidationTest, ReturningToTheForegroundSignsInOnceTheAddressIsConfi
     show();
     EXPECT_TRUE(platform.server().requests(kWebSessionPath).empty()) << "no re-login before the first return";
 
+    // The first answer is held back so that the screen is seen while it waits, however fast the
+    // server answers and the main queue runs.
+    platform.server().injectFault({.path = kWebSessionPath, .delay = std::chrono::milliseconds(1500)});
     comeBackToTheForeground();
     driver.settle();
     EXPECT_TRUE(model->isConnecting.get());

@@ -1,6 +1,12 @@
 #include "platform/foundation/Bundle.h"
 
+#include <fstream>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "platform/foundation/Locale.h"
 
 namespace {
 using foundation::Bundle;
@@ -55,6 +61,33 @@ TEST(Bundle, ResourcePathsAndMainOverride) {
     Bundle::setMainBundlePathOverride(kSample);
     EXPECT_EQ(Bundle::main().bundleIdentifier(), "com.kestrova.sample");
     Bundle::setMainBundlePathOverride(std::nullopt);
+}
+
+TEST(Bundle, LocalizedStringsComeFromThePreferredLanguageThenEnglish) {
+    const fs::path folder = fs::temp_directory_path() / ("bundle-languages-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (const auto& [language, text] : {std::pair{"en", "Upload"}, std::pair{"fr", "Envoyer"}}) {
+        fs::create_directories(folder / (std::string(language) + ".lproj"));
+        std::ofstream(folder / (std::string(language) + ".lproj") / "Localizable.table") << "upload = " << text << "\n";
+    }
+    auto bundle = Bundle::atPath(folder);
+    ASSERT_TRUE(bundle);
+    struct Case {
+        std::vector<std::string> preferred;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"fr-FR"}, "Envoyer"}, {{"de-DE", "fr"}, "Envoyer"}, {{"de-DE"}, "Upload"}, {{"en-GB", "fr"}, "Upload"}, {{}, "Upload"},
+    };
+    for (const auto& c : cases) {
+        foundation::Locale::setPreferredLanguagesOverride(c.preferred);
+        EXPECT_EQ(foundation::NSLocalizedString("upload", *bundle), c.expected) << ::testing::PrintToString(c.preferred);
+    }
+    EXPECT_EQ(foundation::NSLocalizedString("absent", *bundle), "absent");
+    foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+    // A bundle without language folders answers from its own table.
+    EXPECT_EQ(foundation::NSLocalizedString("greeting", *Bundle::atPath(kSample / "en.lproj")), "Hello {{name}}");
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include "share-extension/CvdropViewModel.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/ProfileForms.h"
+#include "platform/coding/JSONEncoder.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/extension/UTType.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/reactive/Just.h"
+#include "platform/reactive/Result.h"
+#include "share-extension/CvdropEnvironment.h"
+#include "share-extension/DocumentData.h"
+
+namespace kestrova::cvdrop {
+
+std::string cvdropText(const char* key) { return foundation::NSLocalizedString(key, foundation::Bundle::main()); }
+
+namespace {
+
+// The hand-over record is the profile in its own encoding, with snake_case keys and ISO 8601 dates,
+// which is how the app decodes it.
+coding::JSONEncoder handOverEncoder() {
+    coding::JSONEncoder encoder;
+    encoder.keyEncodingStrategy = coding::KeyEncodingStrategy::convertToSnakeCase();
+    encoder.dateEncodingStrategy = coding::DateEncodingStrategy::iso8601();
+    return encoder;
+}
+
+std::optional<foundation::Data> readFile(const foundation::URL& url) {
+    if (!url.isFileURL()) return std::nullopt;
+    std::ifstream file(url.path(), std::ios::binary);
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return foundation::Data(std::move(bytes));
+}
+
+}  // namespace
+
+CvdropViewModel::CvdropViewModel(ExtensionContext context) : context(std::move(context)) {
+    buttonTitle = cvdropText("share_extension_resume_upload_button_title");
+    title = cvdropText("share_extension_resume_upload_view_title");
+    auto& environment = extensionEnvironment();
+    environment.analytics->sceneDidBecomeActive();
+
+    using TokenCheck = reactive::Result<TokenData, KeychainAccessorError>;
+    // The keychain answers during the subscription: the outcome is known before the first frame.
+    cancellable = environment.tokenAccessor.getToken()
+                      .map([](const TokenData& token) { return TokenCheck::success(token); })
+                      .catchError([](const KeychainAccessorError& error) {
+                          return reactive::Just<TokenCheck>(TokenCheck::failure(error)).eraseToAnyPublisher();
+                      })
+                      .sink([this](const TokenCheck& result) {
+                          if (result.isSuccess()) {
+                              userIsLogged = true;
+                              return;
+                          }
+                          userIsLogged = false;
+                          isButtonDisabled.set(true);
+                          alertBanner.set(lumaform::AlertBannerViewModel(
+                              cvdropText("share_extension_resume_upload_not_logged_in"), 1));
+                      });
+}
+
+void CvdropViewModel::onAppear() {
+    extensionEnvironment().analytics->track(TrackingEvent::screenViewed(kScreenName, std::nullopt, std::nullopt));
+    if (!userIsLogged) return;
+    const auto item = context.retreiveItem ? context.retreiveItem() : nullptr;
+    if (!item || !item->hasItemConformingToTypeIdentifier(extension::kUTTypePDF)) {
+        context.completeRequest();
+        return;
+    }
+    const std::string typeIdentifier = item->hasItemConformingToTypeIdentifier(extension::kUTTypeFileURL)
+                                           ? extension::kUTTypeFileURL
+                                           : extension::kUTTypePDF;
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    item->loadItem(typeIdentifier, {},
+                   [weak](std::optional<extension::NSSecureCoding> loaded, std::optional<foundation::NSError>) {
+                       dispatch::DispatchQueue::main().async([weak, loaded = std::move(loaded)] {
+                           if (auto self = weak.lock()) self->accept(loaded);
+                       });
+                   });
+}
+
+void CvdropViewModel::accept(const std::optional<extension::NSSecureCoding>& item) {
+    const auto* url = item ? std::get_if<foundation::URL>(&*item) : nullptr;
+    if (!url) {
+        // Raw bytes or a text are not a file this screen can show or send.
+        context.completeRequest();
+        return;
+    }
+    std::error_code error;
+    const auto size = url->isFileURL() ? std::filesystem::file_size(url->path(), error) : std::uintmax_t(0);
+    if (!url->isFileURL() || error || size >= kFileSizeLimit) {
+        isButtonDisabled.set(true);
+        fail("update_resume_view_file_too_big_error_message", 0);
+        return;
+    }
+    fileURL = *url;
+    resumePreview.set(std::make_shared<WebViewModel>(WebViewModel::RequestType::localeFile(*url)));
+    isButtonDisabled.set(false);
+}
+
+void CvdropViewModel::upload() {
+    // Nothing to send (the button is disabled then), or a send already on its way.
+    if (!fileURL || isLoading.get()) return;
+    isLoading.set(true);
+    alertBanner.set(std::nullopt);
+    const auto encoder = handOverEncoder();
+    const std::string filename = fileURL->lastPathComponent();
+    const auto bytes = readFile(*fileURL);
+    if (!bytes) {
+        // The file went away or became unreadable since it was shown: say so and keep the request open.
+        fail("technical_error_message", 0);
+        isLoading.set(false);
+        return;
+    }
+    const DocumentData document{filename, bytes->base64EncodedString(), *fileURL};
+    auto& environment = extensionEnvironment();
+    cancellable =
+        environment.service.cvdrop(CvdropForm{document.filename, document.data})
+            .tryMap([encoder](const UserProfile& profile) { return encoder.encode(profile); },
+                    [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
+            .receiveOn(environment.scheduleur)
+            .sink(
+                [this](const reactive::Completion<UserProfileServiceError>& completion) {
+                    if (completion.isFinished()) {
+                        context.completeRequest();
+                        return;
+                    }
+                    fail("technical_error_message", 0);
+                    isLoading.set(false);
+                },
+                [](const foundation::Data& profile) {
+                    // Without the app group the upload still counts: the app just hears nothing of it.
+                    if (auto shared = foundation::UserDefaults::suite(kSharedSuiteName))
+                        shared->set(foundation::PropertyList(profile), kUserProfileKey);
+                });
+}
+
+void CvdropViewModel::fail(const char* key, int bannerType) {
+    alertBanner.set(lumaform::AlertBannerViewModel(cvdropText(key), bannerType));
+}
+
+}  // namespace kestrova::cvdrop

@@ -1,0 +1,182 @@
+// cvdrop: the share extension, on the UI platform, driven from the terminal.
+//
+//   cvdrop [--share FILE]... [--text TEXT]... [--script FILE]
+//
+// The system starts a share extension with what another app shares; here the command line says
+// it: each --share FILE offers that file as another app offers one (under its type and as a file
+// address), each --text TEXT a piece of text, all as attachments of one shared item, in order.
+// The screen is printed as text and a person types commands (tap, screen, ...; see the README),
+// or --script runs the commands of a file. The program ends when the share request ends (a
+// successful upload, the close button, or nothing usable shared), with status 0, or when the
+// commands run out. It talks to the local platform server named by KESTROVA_PLATFORM_URL (the one
+// kestrova uses, so that the student signed in there is the one who shares), else to the staging
+// hosts. Its entitlements are the app's: the app group "group.com.kestrova.app" (defaults, cookies,
+// files) and the keychain access group of the token, which both programs find under KESTROVA_HOME.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clients/Configuration/NetworkEnvironment.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/extension/NSExtensionMain.h"
+#include "platform/extension/UTType.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/views/CommandInterpreter.h"
+#include "platform/views/Driver.h"
+#include "platform/views/Localizer.h"
+#include "share-extension/CvdropContainer.h"
+
+namespace {
+
+struct Options {
+    std::vector<std::string> runLoopArguments;
+    std::vector<std::shared_ptr<extension::NSItemProvider>> attachments;
+};
+
+int usage(const std::string& problem) {
+    std::cerr << "cvdrop: " << problem << "\n"
+              << "usage: cvdrop [--share FILE]... [--text TEXT]... [--script FILE]\n";
+    return 2;
+}
+
+std::optional<std::string> parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (argument == "--share") {
+            auto file = value();
+            if (!file) return "--share needs a file";
+            std::error_code error;
+            const auto path = std::filesystem::absolute(*file, error);
+            if (error || !std::filesystem::is_regular_file(path, error)) return "no such file: " + *file;
+            options.attachments.push_back(
+                extension::NSItemProvider::contentsOfURL(foundation::URL::fileURLWithPath(path.string())));
+        } else if (argument == "--text") {
+            auto text = value();
+            if (!text) return "--text needs a text";
+            auto provider = std::make_shared<extension::NSItemProvider>();
+            provider->registerItem(extension::kUTTypePlainText, extension::NSSecureCoding(*text));
+            options.attachments.push_back(std::move(provider));
+        } else if (argument == "--script") {
+            auto file = value();
+            if (!file) return "--script needs a file";
+            options.runLoopArguments = {"--script", *file};
+        } else {
+            return "unknown argument \"" + argument + "\"";
+        }
+    }
+    return std::nullopt;
+}
+
+double seconds(const std::string& text) {
+    try {
+        return std::stod(text);
+    } catch (const std::exception&) {
+        throw views::DriverError("Not a number of seconds: " + text);
+    }
+}
+
+// "wait-for <target> [seconds]": waits, pumping the main queue, until something shows (30 seconds
+// at most): the shared file arrives from its provider a moment after the screen appears.
+void registerWaitForCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-for", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.empty() || words.size() > 2) throw views::DriverError("Usage: wait-for <target> [seconds]");
+            const double limit = words.size() == 2 ? seconds(words[1]) : 30;
+            const bool shown = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    return driver.exists(words[0]);
+                },
+                limit);
+            if (!shown) {
+                std::ostringstream message;
+                message << "\"" << words[0] << "\" did not show within " << limit << " seconds";
+                throw views::DriverError(message.str());
+            }
+        });
+}
+
+// "wait-for-end [seconds]": waits for the upload's answer (30 seconds at most). The program ends
+// with the request when the upload went through; the command fails when the answer came and the
+// request is still open (the screen says why), or when nothing came in time.
+void registerWaitForEndCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-for-end", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() > 1) throw views::DriverError("Usage: wait-for-end [seconds]");
+            const double limit = words.size() == 1 ? seconds(words[0]) : 30;
+            // A button at work shows its progress indicator: "(loading...)".
+            const bool answered = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    return driver.screenText().find("(loading...)") == std::string::npos;
+                },
+                limit);
+            std::ostringstream message;
+            if (answered) message << "the share request is still open";
+            else message << "the share request did not end within " << limit << " seconds";
+            throw views::DriverError(message.str());
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto problem = parse(argc, argv, options)) return usage(*problem);
+    if (!kestrova::network_environment::platformOverride()) {
+        std::cerr << "cvdrop: KESTROVA_PLATFORM_URL is not set: uploads go to the staging hosts\n";
+    }
+
+    views::setLocalizer([](const std::string& key) { return foundation::NSLocalizedString(key); });
+    registerWaitForCommand();
+    registerWaitForEndCommand();
+
+    int status = 0;
+    extension::NSExtensionMainArguments arguments;
+    // The entry starts the principal class that the bundle's manifest names.
+    kestrova::cvdrop::CvdropContainer::registerClass();
+    if (!options.attachments.empty()) {
+        auto item = std::make_shared<extension::NSExtensionItem>();
+        item->attachments = options.attachments;
+        arguments.inputItems.emplace_back(std::move(item));
+    }
+    auto commands = views::commandRunLoop(options.runLoopArguments, status);
+    arguments.runLoop = [commands] {
+        // The screen asks for the shared file as it appears and the file arrives a moment later:
+        // the person's first screen shows it (or why not).
+        views::Driver driver;
+        dispatch::MainQueue::runUntil(
+            [&] {
+                driver.settle();
+                return extension::NSItemProvider::pendingLoadCount() == 0;
+            },
+            10);
+        driver.settle();
+        commands();
+    };
+    // The system dismisses an extension whose request ended and its process goes with it: here
+    // the program ends, its output written.
+    arguments.requestDidEnd = [](extension::NSExtensionContext::Ending ending, const std::optional<foundation::NSError>&) {
+        std::cout << (ending == extension::NSExtensionContext::Ending::completed ? "The share request is complete.\n"
+                                                                                  : "The share request was cancelled.\n");
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(0);
+    };
+    extension::NSExtensionMain(argc, argv, std::move(arguments));
+    std::cout.flush();
+    std::cerr.flush();
+    // As kestrova: the clients' worker queues run to the very end, so no static destructors.
+    std::_Exit(status);
+}

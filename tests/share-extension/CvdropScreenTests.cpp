@@ -1,0 +1,259 @@
+// The upload screen of the share extension, used as a student would, against the local platform
+// server: signed out, a shared item it cannot take, the size limit, a successful upload with the
+// profile left for the app, and failures that leave the request open.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/extension/UTType.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/views/HostingController.h"
+#include "share-extension/CvdropViewModel.h"
+#include "tests/share-extension/CvdropTestSupport.h"
+
+namespace cvdroptest {
+namespace {
+
+using extension::NSItemProvider;
+using extension::NSSecureCoding;
+using kestrova::cvdrop::CvdropViewModel;
+
+constexpr const char* kUpload = "Upload as my resume";
+constexpr const char* kSignedOut = "Sign in to the kestrova app first, then share your resume again.";
+constexpr const char* kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
+constexpr const char* kTechnical = "Something went wrong. Please try again.";
+constexpr const char* kUploadPath = "/kestrova.mobile.v1/MobileService/ResumeUpload";
+
+class CvdropScreenTest : public CvdropTest {
+protected:
+    // A PDF file of exactly `size` bytes in the test's home.
+    foundation::URL pdf(const std::string& name, std::size_t size = 64) {
+        const auto path = platform.home() / name;
+        std::string bytes = "%PDF-1.4\n";
+        bytes.resize(std::max(size, bytes.size()), 'x');
+        bytes.resize(size);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return foundation::URL::fileURLWithPath(path.string());
+    }
+    std::string screen() const { return driver->screenText(); }
+    bool previewShown() const { return screen().find("(application/pdf, ") != std::string::npos; }
+    bool uploadEnabled() const { return driver->get(kUpload).isEnabled(); }
+    // The extension's screen views ("screen_viewed" named "external_CV_upload").
+    int screenViews() const {
+        int count = 0;
+        for (const auto& event : analytics->events) {
+            const auto name = event.data.find("screen_name");
+            count += event.name == "screen_viewed" && name != event.data.end() &&
+                     name->second == kestrova::TrackingValue(std::string("external_CV_upload"));
+        }
+        return count;
+    }
+    std::shared_ptr<CvdropViewModel> model() const {
+        // The model the container injected into the screen's tree.
+        const auto hosting = std::static_pointer_cast<views::UIHostingController>(container->viewControllers().front());
+        views::EnvironmentValues values;
+        for (const auto& apply : hosting->rootView().data().environment) apply(values);
+        return values.object<CvdropViewModel>();
+    }
+    // The uploads the server answered with that status (the first call of a fresh sign-in meets a
+    // 401 and is sent again once the session cookie is there).
+    std::vector<platformserver::LoggedRequest> uploads(int status) {
+        std::vector<platformserver::LoggedRequest> found;
+        for (const auto& request : platform.server().requests(kUploadPath))
+            if (request.status == status) found.push_back(request);
+        return found;
+    }
+    std::optional<foundation::Data> handedOver() const {
+        auto shared = foundation::UserDefaults::suite(CvdropViewModel::kSharedSuiteName);
+        return shared ? shared->data(CvdropViewModel::kUserProfileKey) : std::nullopt;
+    }
+};
+
+TEST_F(CvdropScreenTest, SignedOutTheScreenSaysSoReadsNothingAndWaitsForTheCloseButton) {
+    int loads = 0;
+    auto provider = std::make_shared<NSItemProvider>();
+    provider->registerItem(extension::kUTTypePDF, NSItemProvider::Loader([&loads]() -> NSSecureCoding {
+                               ++loads;
+                               return foundation::URL::fileURLWithPath("/tmp/never.pdf");
+                           }));
+    start(sharing({provider}));
+
+    EXPECT_TRUE(shows(kSignedOut)) << screen();
+    EXPECT_FALSE(uploadEnabled());
+    EXPECT_NE(screen().find("Add to my profile"), std::string::npos) << screen();
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(ended());
+    EXPECT_EQ(screenViews(), 1);
+    EXPECT_EQ(analytics->activations, 1);
+
+    driver->tap(driver->get("close"));
+    EXPECT_EQ(endings, std::vector{extension::NSExtensionContext::Ending::completed});
+    EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
+}
+
+TEST_F(CvdropScreenTest, TheScreenSpeaksTheUsersLanguage) {
+    foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR"});
+    start({});
+    EXPECT_TRUE(shows("Connecte-toi d'abord à l'app kestrova, puis partage à nouveau ton CV.")) << screen();
+    EXPECT_TRUE(driver->exists("Utiliser comme mon CV")) << screen();
+    EXPECT_NE(screen().find("Ajouter à mon profil"), std::string::npos) << screen();
+}
+
+TEST_F(CvdropScreenTest, WhatIsNotAPdfFileEndsTheRequestAtOnce) {
+    signIn();
+    auto image = std::make_shared<NSItemProvider>();
+    image->registerItem(extension::kUTTypePNG, NSSecureCoding(foundation::Data::fromString("png")));
+    auto asData = std::make_shared<NSItemProvider>();
+    asData->registerItem(extension::kUTTypePDF, NSSecureCoding(foundation::Data::fromString("%PDF-1.4")));
+    auto pdfItem = std::make_shared<extension::NSExtensionItem>();
+    pdfItem->attachments = std::vector{NSItemProvider::contentsOfURL(pdf("cv.pdf"))};
+
+    struct Case {
+        const char* what;
+        std::vector<std::any> inputItems;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"nothing shared", {}});
+    cases.push_back({"an image", sharing({image})});
+    cases.push_back({"a PDF delivered as bytes", sharing({asData})});
+    cases.push_back({"an item without attachments", sharing({})});
+    cases.push_back({"a first item of another class", {std::any(std::string("text")), std::any(pdfItem)}});
+    for (auto& c : cases) {
+        endings.clear();
+        start(std::move(c.inputItems));
+        EXPECT_TRUE(waitFor([&] { return ended(); })) << c.what;
+        EXPECT_FALSE(previewShown()) << c.what;
+    }
+    EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
+}
+
+TEST_F(CvdropScreenTest, APdfIsLoadedAsAFileAddressWhenOfferedAndPreviewed) {
+    signIn();
+    const auto file = pdf("CV Camille.pdf");
+    std::vector<std::string> asked;
+    const auto recording = [&asked, file](const char* type) {
+        return NSItemProvider::Loader([&asked, file, type]() -> NSSecureCoding {
+            asked.push_back(type);
+            return file;
+        });
+    };
+    auto both = std::make_shared<NSItemProvider>();
+    both->registerItem(extension::kUTTypePDF, recording(extension::kUTTypePDF));
+    both->registerItem(extension::kUTTypeFileURL, recording(extension::kUTTypeFileURL));
+    auto pdfOnly = std::make_shared<NSItemProvider>();
+    pdfOnly->registerItem(extension::kUTTypePDF, recording(extension::kUTTypePDF));
+
+    for (const auto& [provider, expected] : {std::pair{both, extension::kUTTypeFileURL}, std::pair{pdfOnly, extension::kUTTypePDF}}) {
+        asked.clear();
+        start(sharing({provider}));
+        ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+        EXPECT_EQ(asked, std::vector<std::string>{expected});
+        EXPECT_NE(screen().find("CV Camille.pdf (application/pdf, 64 bytes)"), std::string::npos) << screen();
+        EXPECT_TRUE(uploadEnabled());
+        EXPECT_FALSE(ended());
+        EXPECT_EQ(screenViews(), 1);
+        analytics->events.clear();
+    }
+}
+
+TEST_F(CvdropScreenTest, AFileOfOneAndAHalfMebibytesOrMoreIsRefused) {
+    signIn();
+    start(sharing({NSItemProvider::contentsOfURL(pdf("big.pdf", 1'572'864))}));
+    ASSERT_TRUE(waitFor([&] { return shows(kTooBig); })) << screen();
+    EXPECT_FALSE(previewShown());
+    EXPECT_FALSE(uploadEnabled());
+    EXPECT_FALSE(ended());
+
+    start(sharing({NSItemProvider::contentsOfURL(pdf("under.pdf", 1'572'863))}));
+    ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+    EXPECT_FALSE(shows(kTooBig));
+    EXPECT_TRUE(uploadEnabled());
+}
+
+TEST_F(CvdropScreenTest, AnUploadSendsTheFileLeavesTheProfileForTheAppThenEndsTheRequest) {
+    signIn();
+    const auto file = pdf("CV Camille.pdf", 300);
+    start(sharing({NSItemProvider::contentsOfURL(file)}));
+    ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+    // The profile must be in the app group by the time the request ends.
+    std::optional<foundation::Data> atEnd;
+    onEnd = [&] { atEnd = handedOver(); };
+
+    driver->tap(driver->get(kUpload));
+    ASSERT_TRUE(waitFor([&] { return ended(); })) << screen();
+
+    const auto sent = uploads(200);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = nlohmann::json::parse(sent[0].body);
+    EXPECT_EQ(body.at("file_name"), "CV Camille.pdf");
+    std::ifstream read(file.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(body.at("file_content"), foundation::Data::fromString(bytes).base64EncodedString());
+
+    ASSERT_TRUE(atEnd);
+    const auto record = nlohmann::json::parse(atEnd->toString());
+    EXPECT_EQ(record.at("resume").at("file_name"), "CV Camille.pdf");
+    EXPECT_TRUE(record.contains("user_id")) << record.dump();
+    // The app reads it with its own decoder: the keys are snake_case, the value a data object.
+    EXPECT_EQ(kestrova::Network::sharedDecoder().decode<kestrova::UserProfile>(*atEnd).resume->fileName, "CV Camille.pdf");
+}
+
+TEST_F(CvdropScreenTest, AFailedUploadShowsTheBannerWritesNothingAndCanBeSentAgain) {
+    signIn();
+    start(sharing({NSItemProvider::contentsOfURL(pdf("cv.pdf"))}));
+    ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+    platform.server().injectFault({.path = kUploadPath, .status = 500});
+
+    driver->tap(driver->get(kUpload));
+    ASSERT_TRUE(waitFor([&] { return shows(kTechnical); })) << screen();
+    EXPECT_FALSE(model()->isLoading.get());
+    EXPECT_TRUE(uploadEnabled());
+    EXPECT_TRUE(previewShown());
+    EXPECT_FALSE(handedOver());
+    EXPECT_FALSE(ended());
+
+    driver->tap(driver->get(kUpload));
+    ASSERT_TRUE(waitFor([&] { return ended(); })) << screen();
+    EXPECT_EQ(uploads(500).size(), 1u);
+    EXPECT_EQ(uploads(200).size(), 1u);
+    EXPECT_TRUE(handedOver());
+}
+
+TEST_F(CvdropScreenTest, NothingEndsTheRequestAsIfSentWhenNothingWasUploaded) {
+    signIn();
+    const auto file = pdf("cv.pdf");
+    // The provider hands the file over only when the test lets it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto provider = std::make_shared<NSItemProvider>();
+    provider->registerItem(extension::kUTTypePDF, NSItemProvider::Loader([released, file]() -> NSSecureCoding {
+                               released.wait_for(std::chrono::seconds(20));
+                               return file;
+                           }));
+    start(sharing({provider}));
+
+    // Before the file is accepted the button cannot send, and the model refuses too.
+    EXPECT_FALSE(uploadEnabled());
+    model()->upload();
+    driver->settle();
+    EXPECT_FALSE(ended());
+    EXPECT_FALSE(model()->isLoading.get());
+    release.set_value();
+    ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+
+    // The file goes away after it was shown: the student hears of it, the request stays open.
+    std::filesystem::remove(file.path());
+    driver->tap(driver->get(kUpload));
+    EXPECT_TRUE(shows(kTechnical)) << screen();
+    EXPECT_FALSE(model()->isLoading.get());
+    EXPECT_TRUE(uploadEnabled());
+    EXPECT_FALSE(ended());
+    EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
+}
+
+}  // namespace
+}  // namespace cvdroptest
