@@ -181,6 +181,10 @@ void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
 void ProfileCoordinator::childDidFinish(Coordinator& child, bool takeNavigationDelegate) {
     auto keep = shared_from_this();
     removeChild(child);
+    // The child moved the stack while it was the navigation delegate: what is shown now is the
+    // area's stack again (while the page is on it; without the page the area ends below).
+    const auto stack = navigationController->viewControllers();
+    if (profileScreen_ && std::find(stack.begin(), stack.end(), profileScreen_) != stack.end()) navigationStack = stack;
     if (takeNavigationDelegate) becomeNavigationDelegate(std::static_pointer_cast<ProfileCoordinator>(keep));
     endIfLeft();
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/ui/WebAddress.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/AsyncImage.h"
@@ -15,9 +16,11 @@ Node PickerWithImageButtonStyle::makeBody(const ButtonStyleConfiguration& config
     // What shows while the remote image loads, when it fails and when there is no URL.
     Node placeholder = value.empty() ? EmptyView() : Image(placeholderImage).resizable();
     Node leading;
-    if (!value.empty() && !imageURL) {
+    // The one logo rule: only a web address with a host is loaded; any other shows the asset.
+    const bool loadable = imageURL && isWebPageAddress(*imageURL);
+    if (!value.empty() && !loadable) {
         leading = Image(placeholderImage).resizable();
-    } else if (!imageURL) {
+    } else if (!loadable) {
         leading = placeholder;
     } else {
         leading = AsyncImage(imageURL->absoluteString(), [placeholder](const AsyncImagePhase& phase) {

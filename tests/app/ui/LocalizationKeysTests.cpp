@@ -54,7 +54,15 @@ std::set<std::string> tableKeys(const std::string& table) {
         if (first == std::string::npos || line[first] == '#') continue;
         auto eq = line.find(" = ");
         if (eq == std::string::npos) continue;
-        keys.insert(line.substr(first, eq - first));
+        const auto key = line.substr(first, eq - first);
+        keys.insert(key);
+        // A counted text ("key.one", "key.other") answers a lookup of its key with a count.
+        for (const char* form : {".zero", ".one", ".two", ".few", ".many", ".other"}) {
+            const std::string suffix = form;
+            if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                keys.insert(key.substr(0, key.size() - suffix.size()));
+            }
+        }
     }
     return keys;
 }

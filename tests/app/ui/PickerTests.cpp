@@ -169,7 +169,9 @@ TEST_F(PickerTest, PickerButtonImageFallsBackToTheAssetWithoutAskingTheNetworkNe
         int loads;
     };
     for (auto c : {Case{"", std::nullopt, false, 0}, Case{"Acme", std::nullopt, true, 0},
-                   Case{"Acme", "https://logos.example/acme.png", true, 1}}) {
+                   Case{"Acme", "https://logos.example/acme.png", true, 1},
+                   // A logo that is no web address is never loaded: the asset stands in.
+                   Case{"Acme", "file:///etc/passwd", true, 0}, Case{"Acme", "javascript:alert(1)", true, 0}}) {
         loads = 0;
         PickerWithImageButtonStyle style{"Organisation", c.value,
                                          c.url ? foundation::URL::fromString(*c.url) : std::nullopt, "company_placeholder"};
