@@ -52,4 +52,17 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v2/MobileService/DeleteProfile").empty());
 }
 
+TEST_F(ResumeSettingsScriptTest, AnOnlineTestTakenFromTheProfileComesBackAsItsResult) {
+    const ProgramRun run = runProgram({"--script", script("online-test.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for \"What drives you at work?\" 30").find("Which team role suits you?"), std::string::npos)
+        << run.output;
+    const auto finished = platform.server().requests("/api/auth/orlenna/finish");
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(platform.server().requests("/kestrova.mobile.v2/MobileService/GetOrlennaResult").empty());
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("See my results"), std::string::npos) << last;
+    EXPECT_NE(last.find("Which team role suits you?"), std::string::npos) << "the other test still invites";
+}
+
 }  // namespace
