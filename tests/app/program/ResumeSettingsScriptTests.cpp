@@ -52,6 +52,17 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v2/MobileService/DeleteProfile").empty());
 }
 
+TEST_F(ResumeSettingsScriptTest, AThrowawayAccountIsDeletedAfterItsConfirmationAndCannotSignInAgain) {
+    const ProgramRun run = runProgram({"--script", script("delete-account.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/DeleteProfile").size(), 1u);
+    EXPECT_NE(programtest::lastScreen(run).find("(Log in)"), std::string::npos) << programtest::lastScreen(run);
+
+    const ProgramRun again = runProgram({"--script", script("signin-second.txt")});
+    EXPECT_NE(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("bottom_navigation_jobs_item_title\n== "), std::string::npos);
+}
+
 TEST_F(ResumeSettingsScriptTest, AnOnlineTestTakenFromTheProfileComesBackAsItsResult) {
     const ProgramRun run = runProgram({"--script", script("online-test.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
