@@ -21,6 +21,7 @@
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/State.h"
+#include "platform/views/Localizer.h"
 
 namespace kestrova {
 
@@ -135,7 +136,10 @@ views::Node HomeView::body() const {
         switch (state.kind()) {
             case HomeViewModel::ContentState::Case::loading:
                 // Drawn redacted, pulsing and not interactive: placeholders can be neither swiped nor tapped.
-                return list(*state.loadingValue()).apply(shimmer(true));
+                // What the placeholders stand for, as a screen reader (and the screen text) says it.
+                return list(*state.loadingValue())
+                    .apply(shimmer(true))
+                    .accessibilityLabel(views::localized("accessibility_loading_job_offers"));
             case HomeViewModel::ContentState::Case::content: return list(*state.contentValue());
             case HomeViewModel::ContentState::Case::error:
                 return views::VStack(views::Alignment::center, std::nullopt,

@@ -11,6 +11,7 @@
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
+#include "platform/views/Localizer.h"
 
 namespace kestrova {
 
@@ -38,7 +39,11 @@ Node SavedJobAdsView::body() const {
     if (const auto* cards = state.placeholders()) {
         std::vector<Node> rows;
         for (const auto& card : *cards) rows.push_back(Node(JobAdCardView{card}));
-        return ScrollView(VStack(Alignment::center, kSavedPadding, std::move(rows)).padding(kSavedPadding).apply(shimmer(true)));
+        // What the placeholders stand for, as a screen reader (and the screen text) says it.
+        return ScrollView(VStack(Alignment::center, kSavedPadding, std::move(rows))
+                              .padding(kSavedPadding)
+                              .apply(shimmer(true))
+                              .accessibilityLabel(views::localized("accessibility_loading_job_offers")));
     }
     if (const auto* list = state.list()) return Node(SavedJobAdsListView{}).environmentObject(*list);
     if (const auto* banner = state.banner()) {

@@ -2,9 +2,11 @@
 //
 //   kestrova [--script FILE] [--debug-menu] [--environment staging|production] [--url URL]
 //
-// The screen is printed as text and a person types commands (tap, type, back, ...; see the
-// README). --script runs the commands of a file instead, printing to standard output, and ends
-// with a non-zero status at the first command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
+// The screen is printed as text and a person types commands (tap, type, back, ...; "help" and the
+// README list them). At the terminal the app runs on the real clock and prints the screen again
+// when it changes by itself. --script runs the commands of a file instead, on the test clock that
+// only "wait" moves, printing to standard output, and ends with a non-zero status at the first
+// command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
 // lets a two-finger long press ("gesture long-press 2") open the debug menu. --environment talks
 // to that environment's real hosts; without it the app talks to the local platform server named by
 // KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
@@ -113,7 +115,8 @@ void registerGestureCommand() {
                 throw views::DriverError("Not a number of touches: " + words[1]);
             }
             driver.performWindowGesture(ui::UIGestureRecognizer::Kind::longPress, touches);
-        });
+        },
+        "gesture long-press <touches> | a long press with that many fingers on the window (2 opens the debug menu)");
 }
 
 // Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
@@ -146,7 +149,8 @@ void registerWaitForCommand() {
                 message << "\"" << target << "\" did not show within " << seconds << " seconds";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
 }
 
 // Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
@@ -183,7 +187,8 @@ void registerScrollMoreCommand() {
                 message << "the list did not move within " << seconds << " seconds (" << refusal << ")";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "scroll-more [seconds] | scrolls down, waiting at the end of a list for more rows");
 }
 
 // Waits, pumping the main queue, until the local platform server has answered a number of requests
@@ -232,7 +237,8 @@ void registerWaitForRequestCommand() {
                         << " requests to " << path << ", not " << count << ", within " << seconds << " seconds";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "wait-for-request <path> <count> [seconds] | waits until the local server has answered that many requests to the path");
 }
 
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
@@ -253,7 +259,16 @@ void registerReportCommand() {
                 }
             }
             out << "report " << words[0] << ": rss " << rss << " kB" << std::endl;
-        });
+        },
+        "report <label> | prints the memory in use, for timing scripts");
+}
+
+// The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
+void describeSaveToggles() {
+    views::setToggleStateText([](const views::Element& toggle, bool isOn) -> std::optional<std::string> {
+        if (toggle.identifier().find("save") == std::string::npos) return std::nullopt;
+        return std::string(isOn ? "saved" : "not saved");
+    });
 }
 
 }  // namespace
@@ -269,7 +284,12 @@ int main(int argc, char** argv) {
         ::unsetenv("KESTROVA_PLATFORM_URL");
     } else if (!kestrova::network_environment::platformOverride()) {
         try {
-            embeddedPlatform = std::make_unique<platformserver::PlatformServer>();
+            // A few workers are plenty for one app, and each worker that ever answers keeps its own
+            // malloc arena: with the server's 32, a long run's memory grows by an arena per worker
+            // that the polling requests happen to reach.
+            platformserver::ServerOptions embedded;
+            embedded.workerThreads = 4;
+            embeddedPlatform = std::make_unique<platformserver::PlatformServer>(embedded);
             embeddedPlatform->start();
         } catch (const std::exception& e) {
             std::cerr << "kestrova: cannot start the local platform server: " << e.what() << "\n";
@@ -291,6 +311,7 @@ int main(int argc, char** argv) {
     registerScrollMoreCommand();
     registerWaitForRequestCommand();
     registerReportCommand();
+    describeSaveToggles();
 
     int status = 0;
     ui::UIApplicationMainArguments arguments;

@@ -42,12 +42,12 @@ void registerDriverCommands(UNUserNotificationCenter* given) {
         const auto& content = request.content;
         out << "notification " << request.identifier << " " << shown << ": "
             << (content.title.empty() ? "" : content.title + " - ") << content.body << "\n";
-    });
+    }, "notify <json> | delivers a push notification with that payload");
     CommandInterpreter::addCommand("notify-tap", [&center](const std::string& arguments, Driver&, std::ostream&) {
         if (!center.tap(arguments)) {
             throw DriverError(arguments.empty() ? "No notification to tap" : "No notification \"" + arguments + "\"");
         }
-    });
+    }, "notify-tap [identifier] | opens a delivered notification, as a tap on it");
     CommandInterpreter::addCommand("notifications", [&center](const std::string&, Driver&, std::ostream& out) {
         auto delivered = center.deliveredNotifications();
         if (delivered.empty()) out << "no notifications\n";
@@ -56,11 +56,11 @@ void registerDriverCommands(UNUserNotificationCenter* given) {
             out << d.notification.request.identifier << ": " << (c.title.empty() ? "" : c.title + " - ") << c.body
                 << "\n";
         }
-    });
+    }, "notifications | lists the delivered notifications");
     CommandInterpreter::addCommand("push-registration", [](const std::string& arguments, Driver&, std::ostream&) {
         if (arguments != "on" && arguments != "off") throw DriverError("Usage: push-registration on|off");
         RemoteNotifications::shared().setRegistrationEnabled(arguments == "on");
-    });
+    }, "push-registration on|off | lets the registration for push notifications succeed or fail");
 }
 
 }  // namespace notifications

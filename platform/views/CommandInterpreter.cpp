@@ -1,7 +1,12 @@
 #include "platform/views/CommandInterpreter.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +18,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/dispatch/MainQueue.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/views/Style.h"
 
 namespace views {
 
@@ -107,28 +114,98 @@ std::string pickedFilePath(const std::string& typed) {
 }  // namespace
 
 namespace {
-const std::set<std::string> builtInCommands = {
-    "quit", "exit", "tap", "long-press", "type", "clear", "submit", "toggle", "pick", "swipe", "swipe-back",
-    "drag", "back", "dismiss", "alert", "scroll", "refresh", "open", "wait", "done", "share", "mail",
-    "document", "dump", "screen", "background", "foreground"};
+// The built-in commands with their forms, for "help" (and the README, which lists the same).
+struct BuiltIn {
+    const char* name;
+    const char* form;
+    const char* what;
+};
+const std::vector<BuiltIn>& builtIns() {
+    static const std::vector<BuiltIn> list = {
+        {"tap", "tap <target>", "taps a button, link, row, tab or card (by number, label, identifier or text)"},
+        {"long-press", "long-press <target>", "presses and holds an element"},
+        {"hold", "hold <target>", "puts a finger on a button and keeps it there"},
+        {"release", "release <target>", "lifts the finger from a held button: the button acts"},
+        {"type", "type <field> <text>", "replaces the text of a field with the text"},
+        {"append", "append <field> <text>", "adds the text at the end of a field"},
+        {"clear", "clear <field>", "empties a field"},
+        {"submit", "submit <field>", "presses return in a field"},
+        {"toggle", "toggle <target>", "turns a switch on or off"},
+        {"pick", "pick <target> <option>", "chooses an option of a picker"},
+        {"swipe", "swipe <target> left|right|up|down", "swipes a card or a row (swipe back: as swipe-back)"},
+        {"swipe-back", "swipe-back", "swipes from the screen's edge to go back"},
+        {"drag", "drag <target> <dx> <dy>", "drags an element by that many points"},
+        {"back", "back", "goes back (the navigation bar's back button)"},
+        {"dismiss", "dismiss", "pulls down the sheet on top"},
+        {"alert", "alert <button>", "answers the alert on screen with one of its buttons"},
+        {"scroll", "scroll up|down [target]", "scrolls the screen, or the list named"},
+        {"refresh", "refresh", "pulls the list on screen down to refresh it"},
+        {"open", "open <url>", "opens a link, as the system would"},
+        {"wait", "wait <seconds>", "lets that much time pass (an hour at most)"},
+        {"done", "done", "closes a browser, a share sheet or a document picker"},
+        {"share", "share <activity>", "completes the share sheet with an activity (share copy)"},
+        {"mail", "mail sent|saved|cancelled|failed", "ends the mail composer so"},
+        {"document", "document <path>", "picks that file in the document picker (~/ and $NAME are read)"},
+        {"background", "background", "sends the app to the background"},
+        {"foreground", "foreground", "brings the app back to the foreground"},
+        {"screen", "screen", "prints the screen again"},
+        {"dump", "dump", "prints the whole tree of views, for a developer"},
+        {"help", "help", "lists the commands"},
+        {"quit", "quit", "ends the program (also exit)"},
+        {"exit", "", ""},
+    };
+    return list;
+}
+bool isBuiltIn(const std::string& name) {
+    const auto& list = builtIns();
+    return std::any_of(list.begin(), list.end(), [&](const BuiltIn& b) { return name == b.name; });
+}
+struct AddedCommand {
+    CommandInterpreter::CommandHandler handler;
+    std::string help;
+};
 std::mutex commandsMutex;
-std::map<std::string, CommandInterpreter::CommandHandler>& addedCommands() {
-    static std::map<std::string, CommandInterpreter::CommandHandler> commands;
+std::map<std::string, AddedCommand>& addedCommands() {
+    static std::map<std::string, AddedCommand> commands;
     return commands;
 }
 }  // namespace
 
-void CommandInterpreter::addCommand(const std::string& name, CommandHandler handler) {
-    if (name.empty() || name.find_first_of(" \t\"#") != std::string::npos || builtInCommands.count(name)) {
+void CommandInterpreter::addCommand(const std::string& name, CommandHandler handler, const std::string& help) {
+    if (name.empty() || name.find_first_of(" \t\"#") != std::string::npos || isBuiltIn(name)) {
         throw std::invalid_argument("Cannot add the command \"" + name + "\"");
     }
     std::lock_guard lock(commandsMutex);
-    addedCommands()[name] = std::move(handler);
+    addedCommands()[name] = {std::move(handler), help};
 }
 
 void CommandInterpreter::removeCommand(const std::string& name) {
     std::lock_guard lock(commandsMutex);
     addedCommands().erase(name);
+}
+
+std::string CommandInterpreter::helpText() {
+    // The forms line up in one column; a long form takes its own width.
+    constexpr std::size_t column = 36;
+    std::ostringstream out;
+    auto line = [&](const std::string& form, const std::string& what) {
+        out << "  " << form;
+        if (form.size() + 2 < column) out << std::string(column - form.size(), ' ');
+        else out << "  ";
+        out << what << "\n";
+    };
+    out << "Commands (a <target> is a number on screen, a label, an identifier or a text):\n";
+    for (const auto& b : builtIns()) {
+        if (*b.form) line(b.form, b.what);
+    }
+    std::lock_guard lock(commandsMutex);
+    for (const auto& [name, command] : addedCommands()) {
+        const auto bar = command.help.find(" | ");
+        if (command.help.empty()) line(name, "");
+        else if (bar == std::string::npos) line(name, command.help);
+        else line(command.help.substr(0, bar), command.help.substr(bar + 3));
+    }
+    return out.str();
 }
 
 bool CommandInterpreter::execute(const std::string& line) {
@@ -140,7 +217,7 @@ bool CommandInterpreter::execute(const std::string& line) {
         {
             std::lock_guard lock(commandsMutex);
             auto it = addedCommands().find(line.substr(nameStart, nameEnd - nameStart));
-            if (it != addedCommands().end()) added = it->second;
+            if (it != addedCommands().end()) added = it->second.handler;
         }
         if (added) {
             const auto argStart = line.find_first_not_of(" \t", nameEnd);
@@ -170,7 +247,13 @@ bool CommandInterpreter::execute(const std::string& line) {
         need(words, 2, "long-press <target>");
         driver_.longPress(driver_.get(rest(words, 1)));
     } else if (command == "type") {
-        need(words, 3, "type <target> <text>");
+        need(words, 3, "type <field> <text>");
+        // A person typing into a filled field means its new text: the old one goes first.
+        const auto field = driver_.get(words[1]);
+        if (!field.value().empty()) driver_.clear(field);
+        driver_.type(driver_.get(words[1]), rest(words, 2));
+    } else if (command == "append") {
+        need(words, 3, "append <field> <text>");
         driver_.type(driver_.get(words[1]), rest(words, 2));
     } else if (command == "clear") {
         need(words, 2, "clear <target>");
@@ -216,7 +299,11 @@ bool CommandInterpreter::execute(const std::string& line) {
         driver_.settle();
     } else if (command == "wait") {
         need(words, 2, "wait <seconds>");
-        driver_.advance(number(words[1]));
+        const double seconds = number(words[1]);
+        if (!(seconds <= kLongestWait)) {
+            throw DriverError("wait " + words[1] + ": at most " + formatNumber(kLongestWait) + " seconds at a time");
+        }
+        driver_.advance(seconds);
     } else if (command == "done") {
         auto top = driver_.topController();
         if (std::dynamic_pointer_cast<ui::SFSafariViewController>(top)) driver_.finishBrowser();
@@ -241,6 +328,9 @@ bool CommandInterpreter::execute(const std::string& line) {
         driver_.sendToBackground();
     } else if (command == "foreground") {
         driver_.bringToForeground();
+    } else if (command == "help") {
+        out_ << helpText();
+        return true;
     } else if (command == "dump") {
         out_ << driver_.dump();
         return true;
@@ -267,6 +357,99 @@ int CommandInterpreter::runInteractive(std::istream& in, bool showPrompt) {
         }
     }
     return 0;
+}
+
+namespace {
+// What has come in on the descriptor so far, read without blocking.
+struct LiveInput {
+    int fd;
+    std::string pending;
+    bool ended = false;
+
+    void readAvailable() {
+        while (!ended) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) pending.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) ended = true;
+            if (n < static_cast<ssize_t>(sizeof buffer)) return;
+        }
+    }
+    std::optional<std::string> nextLine() {
+        const auto end = pending.find('\n');
+        if (end == std::string::npos) {
+            if (!ended || pending.empty()) return std::nullopt;
+            std::string last;
+            last.swap(pending);
+            return last;
+        }
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+};
+}  // namespace
+
+int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
+    using Clock = std::chrono::steady_clock;
+    // How often the screen is looked at, how long a change must hold before it is printed, and
+    // how long a screen that keeps changing goes without being printed.
+    constexpr auto kLook = std::chrono::milliseconds(100);
+    constexpr auto kSettled = std::chrono::milliseconds(250);
+    constexpr auto kLongest = std::chrono::seconds(2);
+
+    dispatch::MainQueue::useRealClock();
+    driver_.settle();
+    std::string shown = driver_.screenText();
+    out_ << shown;
+    if (showPrompt) out_ << "> ";
+    out_ << std::flush;
+
+    LiveInput input{inputFd, {}, false};
+    std::string seen = shown;
+    auto seenSince = Clock::now();
+    auto shownAt = Clock::now();
+    auto lookedAt = Clock::now();
+    while (true) {
+        while (auto line = input.nextLine()) {
+            try {
+                if (!execute(*line)) return 0;
+                shown = seen = driver_.screenText();
+                shownAt = seenSince = Clock::now();
+            } catch (const std::exception& e) {
+                out_ << "! " << e.what() << "\n";
+            }
+            if (showPrompt) out_ << "> ";
+            out_ << std::flush;
+        }
+        if (input.ended) return 0;
+        dispatch::MainQueue::runUntil(
+            [&] {
+                input.readAvailable();
+                return input.ended || input.pending.find('\n') != std::string::npos || Clock::now() - lookedAt >= kLook;
+            },
+            1.0);
+        const auto now = Clock::now();
+        if (now - lookedAt < kLook) continue;
+        lookedAt = now;
+        driver_.settle();
+        const std::string text = driver_.screenText();
+        if (text != seen) {
+            seen = text;
+            seenSince = now;
+        }
+        if (seen != shown && (now - seenSince >= kSettled || now - shownAt >= kLongest)) {
+            shown = seen;
+            shownAt = now;
+            // A fresh line: the person may be in the middle of typing a command.
+            out_ << "\n" << shown;
+            if (showPrompt) out_ << "> ";
+            out_ << std::flush;
+        }
+    }
 }
 
 int CommandInterpreter::runScript(std::istream& in) {
@@ -306,7 +489,7 @@ std::function<void()> commandRunLoop(const std::vector<std::string>& arguments, 
     return [script, &status] {
         Driver driver;
         CommandInterpreter interpreter(driver, std::cout);
-        status = script ? interpreter.runScriptFile(*script) : interpreter.runInteractive(std::cin);
+        status = script ? interpreter.runScriptFile(*script) : interpreter.runLive(STDIN_FILENO);
     };
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 // Commands over the driver, one per line, for a person at a terminal or a script file:
 //
-//   tap 3 | tap save_button | tap "Sign in"      type 2 hello world      clear 2      submit 2
+//   tap 3 | tap save_button | tap "Sign in"      type 2 hello world (replaces the text)
+//   append 2 more (adds to it)      clear 2      submit 2
 //   toggle 5      pick 4 <option>      swipe 4 right      drag 4 <dx> <dy>      long-press 4
 //   hold 3 (a finger stays on a button)      release 3 (lifted: the button acts)
 //   back      swipe-back      dismiss      alert OK      scroll down [target]      refresh
 //   open <url>      wait 2      done (closes a browser, share sheet or picker)      mail sent|cancelled
 //   document <path>      background      foreground (the system sends the app away and back)
-//   screen      dump      quit
+//   screen      dump      help      quit
 //   and the commands other layers add (addCommand).
 //
 // The screen is printed after each command. In script mode the first command that fails (for
 // example one naming nothing on screen) stops the run with a message and a non-zero status.
+// A live run (runLive, a person at a terminal) keeps the main queue running in real time while it
+// waits for input and prints the screen again when it changes; scripts keep the virtual clock,
+// which only "wait" moves.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -29,6 +33,11 @@ public:
     bool execute(const std::string& line);
     // Reads commands until the end or quit; failures are printed and the session goes on.
     int runInteractive(std::istream& in, bool showPrompt = true);
+    // A person's run: the main queue runs on the real clock while the program waits for a line from
+    // the file descriptor, and a screen that changes by itself (an answer from the network, a
+    // timer) is printed again once it has stayed the same for a moment (and at least every
+    // couple of seconds while it keeps changing). Failures are printed and the session goes on.
+    int runLive(int inputFd, bool showPrompt = true);
     // Reads commands until the end or quit; stops at the first failure with status 1.
     int runScript(std::istream& in);
     int runScriptFile(const std::string& path);
@@ -38,12 +47,18 @@ public:
 
     static std::vector<std::string> split(const std::string& line);
 
+    // One line a command for "help": the built-in commands, then those added.
+    static std::string helpText();
+    // "wait" moves the clock by an hour at most: a longer wait is an error, not a hang.
+    static constexpr double kLongestWait = 3600;
+
     // Commands that other layers add for the whole process (for example "notify <json>").
     // The handler gets the raw text after the name, untouched by quote splitting, and may throw
     // DriverError. A later registration under the same name replaces the earlier one; the
     // built-in commands cannot be replaced (std::invalid_argument).
     using CommandHandler = std::function<void(const std::string& arguments, Driver&, std::ostream&)>;
-    static void addCommand(const std::string& name, CommandHandler handler);
+    // `help` is its line in "help": the command's form and what it does.
+    static void addCommand(const std::string& name, CommandHandler handler, const std::string& help = "");
     static void removeCommand(const std::string& name);
 
 private:
@@ -52,7 +67,7 @@ private:
 };
 
 // The run loop of a program driven by commands: `--script <file>` runs the file, otherwise the
-// terminal is read. Made for UIApplicationMainArguments::runLoop; the status lands in `status`.
+// terminal is read live (runLive on the standard input). Made for UIApplicationMainArguments::runLoop; the status lands in `status`.
 std::function<void()> commandRunLoop(const std::vector<std::string>& arguments, int& status);
 
 }  // namespace views

@@ -92,6 +92,8 @@ bool isBackdrop(const Node& node) {
     if (d.kind == "Color" && (d.text == "clear" || d.text.ends_with(" opacity 0"))) return false;
     for (auto& m : d.modifiers) {
         if (m.name == "opacity" && m.number("value") == 0) return false;
+        // An outline (a field's border) takes touches on its line only, not over what it frames.
+        if (m.name == "stroke" || m.name == "strokeBorder") return false;
         if (m.name == "frame") {
             auto sized = [&](const char* key) {
                 auto v = m.arg(key);
@@ -381,6 +383,48 @@ std::string Element::text() const {
     return "";
 }
 
+std::string inWords(const std::string& identifier) {
+    std::string out;
+    for (char c : identifier) {
+        const char w = c == '_' || c == '-' ? ' ' : c;
+        if (w == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += w;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+namespace {
+std::string firstImageLabel(const Node& node) {
+    if (node.data().hidden) return "";
+    if (node.data().kind == "Image" || node.data().kind == "AsyncImage") return node.data().label;
+    for (auto& c : node.children()) {
+        auto label = firstImageLabel(c);
+        if (!label.empty()) return label;
+    }
+    return "";
+}
+}  // namespace
+
+std::string Element::name() const {
+    switch (source) {
+        case Source::node: {
+            const auto& d = node.data();
+            if (d.kind == "Image" || d.kind == "AsyncImage") return d.label.empty() ? inWords(d.text) : d.label;
+            if (auto t = nodeText(node); !t.empty()) return t;
+            if (!d.label.empty()) return d.label;
+            if (auto label = firstImageLabel(node); !label.empty()) return label;
+            if (auto id = firstIdentifier(node); !id.empty()) return inWords(id);
+            return inWords(firstImage(node));
+        }
+        case Source::barButton:
+            if (!barItem->title.empty()) return barItem->title;
+            if (!barItem->accessibilityIdentifier.empty()) return inWords(barItem->accessibilityIdentifier);
+            return inWords(barItem->imageName);
+        default: return text();
+    }
+}
+
 std::string Element::identifier() const {
     switch (source) {
         case Source::node: return isInteractive() ? firstIdentifier(node) : node.identifier();
@@ -503,7 +547,8 @@ std::vector<Element> Driver::elements() const {
 std::vector<Element> Driver::interactiveElements() const {
     std::vector<Element> out;
     for (auto& e : elements()) {
-        if (e.isInteractive()) out.push_back(e);
+        // A loading placeholder (drawn redacted) is one "loading" line on screen, not controls.
+        if (e.isInteractive() && !e.isRedacted()) out.push_back(e);
     }
     return out;
 }
@@ -550,6 +595,9 @@ std::optional<Element> Driver::findText(const std::string& text) const {
         if (e.source == Element::Source::node &&
             (e.node.data().label == text || (e.node.data().kind == "Text" && e.node.text() == text)))
             return e;
+    }
+    for (auto& e : all) {
+        if (e.isInteractive() && e.name() == text) return e;
     }
     for (auto& e : all) {
         if (!text.empty() && e.text().find(text) != std::string::npos) return e;

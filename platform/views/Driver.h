@@ -2,6 +2,7 @@
 // One inspection API for tests and for a person: finds what is on the screen on top (the
 // window's content, then presented controllers, alerts last), reads it, acts on it like a
 // user, advances the main clock, and renders the screen as text.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -49,6 +50,10 @@ struct Element {
     std::string kind() const;
     // What the user reads on it (texts localized).
     std::string text() const;
+    // What a person calls it: its text; for a control that shows only an image, its accessibility
+    // label, else its identifier in words ("avatar_button" reads "avatar button"), else its
+    // image's name in words.
+    std::string name() const;
     std::string identifier() const;
     // A field's text, a toggle's "on"/"off", a picker's chosen option, a progress fraction.
     std::string value() const;
@@ -60,6 +65,14 @@ struct Element {
     bool isRedacted() const;
     bool sameAs(const Element& other) const;
 };
+
+// How the screen text words a toggle's state; a program may say "saved" / "not saved" for its
+// save buttons. Returns nothing to keep the default ("[x]" / "[ ]").
+using ToggleStateText = std::function<std::optional<std::string>(const Element& toggle, bool isOn)>;
+void setToggleStateText(ToggleStateText describe);
+
+// Words for an identifier or an image name: "save_job-button" reads "save job button".
+std::string inWords(const std::string& identifier);
 
 // One presentation layer: the window's content or a controller presented over it.
 struct Layer {

@@ -25,9 +25,10 @@ struct Numbering {
     }
 };
 
-std::string flags(const Element& e) {
+// Text is never marked disabled: only a control that cannot be used says so.
+std::string flags(const Element& e, bool textual = false) {
     std::string out;
-    if (!e.isEnabled()) out += " [disabled]";
+    if (!e.isEnabled() && !textual) out += " [disabled]";
     if (e.isRedacted()) out += " [redacted]";
     if (e.isSelected()) out += " [selected]";
     if (e.isFocused()) out += " [editing]";
@@ -35,6 +36,57 @@ std::string flags(const Element& e) {
 }
 
 std::string masked(const std::string& text) { return std::string(text.size(), '*'); }
+
+ToggleStateText& toggleStateText() {
+    static ToggleStateText describe;
+    return describe;
+}
+
+std::string toggleState(const Element& e, bool isOn) {
+    if (const auto& describe = toggleStateText()) {
+        if (auto words = describe(e, isOn)) return *words;
+    }
+    return isOn ? "[x]" : "[ ]";
+}
+
+// The rows a loading placeholder stands for: the longest lazy list inside it, else the first
+// stack (from the outside in) that holds several.
+std::size_t lazyRows(const Node& node) {
+    const auto& d = node.data();
+    std::size_t rows = d.lazy ? d.lazyTotalRows : 0;
+    for (auto& c : d.children) rows = std::max(rows, lazyRows(c));
+    return rows;
+}
+std::size_t placeholderRows(const Node& node) {
+    if (const auto rows = lazyRows(node)) return rows;
+    std::vector<Node> level{node};
+    while (!level.empty()) {
+        std::vector<Node> next;
+        for (const auto& n : level) {
+            const auto& d = n.data();
+            std::size_t shown = 0;
+            for (auto& c : d.children) shown += c.data().hidden || c.kind() == "Empty" || c.kind() == "Spacer" ? 0 : 1;
+            if ((d.kind == "VStack" || d.kind == "List" || d.kind == "ForEach") && shown > 1) return shown;
+            next.insert(next.end(), d.children.begin(), d.children.end());
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
+// A placeholder may keep some content plain (a title over grey rows): then it is read as it is.
+bool holdsPlainContent(const Node& node) {
+    const auto& d = node.data();
+    if (d.hidden) return false;
+    if (!d.effectiveRedacted && d.kind != "Divider" && d.kind != "Empty" && d.kind != "Spacer") return true;
+    for (auto& c : d.children) {
+        if (holdsPlainContent(c)) return true;
+    }
+    return false;
+}
+
+// What "---" and loading lines look like once repeats are folded.
+constexpr const char* kLoadingPrefix = "(loading";
 
 std::string elementLine(const Element& e, const Numbering& numbering);
 
@@ -50,19 +102,28 @@ public:
         Element e;
         e.node = node;
         e.host = host_;
+        if (d.effectiveRedacted && d.kind != "Divider" && !holdsPlainContent(node)) {
+            // A loading placeholder: one line saying what is coming, not its grey shapes.
+            const auto rows = placeholderRows(node);
+            std::string what = !d.label.empty() ? d.label : !around_.empty() ? around_ : "rows";
+            return {rows > 1 ? std::string(kLoadingPrefix) + " " + std::to_string(rows) + " " + what + "…)"
+                             : std::string(kLoadingPrefix) + "…)"};
+        }
         std::string p = numbering_.prefix(e);
         std::string f = flags(e);
         if (std::find(fills.begin(), fills.end(), d.kind) != fills.end()) {
             // Decoration, unless it takes a gesture (a backdrop that closes a sheet when tapped).
             if (p.empty()) return {};
             std::string what = d.dragChanged || d.dragEnded ? "drag" : d.longPress && !d.action ? "press" : "tap";
-            std::string name = !d.label.empty() ? d.label : d.kind == "Color" ? "colour " + d.text : d.kind;
+            std::string name = !d.label.empty() ? d.label : !d.identifier.empty() ? inWords(d.identifier)
+                                                          : d.kind == "Color"        ? "colour " + d.text
+                                                                                     : d.kind;
             return {p + "{" + what + "} " + name + f};
         }
         if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
             auto text = e.text();
             if (text.empty()) return {};
-            return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : f)};
+            return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : flags(e, true))};
         }
         if (d.kind == "Image" || d.kind == "AsyncImage") {
             std::string label = d.label.empty() ? d.text : d.label;
@@ -74,17 +135,18 @@ public:
         }
         if (d.kind == "ActivityIndicator") return {"(loading...)"};
         if (d.kind == "Button") {
-            auto label = e.text();
-            if (label.empty() && !d.children.empty() && d.children[0].kind() == "ProgressView") label = "loading...";
+            // A button whose content is a spinner reads as loading, not by its identifier.
+            const bool spinning = !d.children.empty() && d.children[0].kind() == "ProgressView" && e.text().empty();
+            auto label = spinning ? std::string("loading...") : e.name();
             return {p + "(" + label + ")" + f};
         }
-        if (d.kind == "NavigationLink") return {p + "(" + e.text() + " >)" + f};
-        if (d.kind == "Toggle") return {p + e.text() + ": [" + (d.toggle->get() ? "x" : " ") + "]" + f};
+        if (d.kind == "NavigationLink") return {p + "(" + e.name() + " >)" + f};
+        if (d.kind == "Toggle") return {p + e.name() + ": " + toggleState(e, d.toggle->get()) + f};
         if (d.field) {
             auto value = d.field->text.get();
             return {p + e.text() + ": \"" + (d.field->secure ? masked(value) : value) + "\"" + f};
         }
-        if (d.kind == "Picker") return {p + e.text() + ": <" + e.value() + ">" + f};
+        if (d.kind == "Picker") return {p + e.name() + ": <" + e.value() + ">" + f};
         if (d.kind == "Representable") {
             auto controller = host_->representedController(d.identity);
             if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
@@ -117,7 +179,11 @@ public:
             return lines;
         }
         std::vector<std::vector<std::string>> parts;
+        // A label on a wrapper names the placeholder it wraps.
+        const std::string outer = around_;
+        if (!d.label.empty()) around_ = d.label;
         for (auto& c : d.children) parts.push_back(render(c));
+        around_ = outer;
         if (d.kind == "HStack" || d.kind == "LazyHStack") {
             std::string line;
             bool single = true;
@@ -159,6 +225,7 @@ private:
     }
     const Numbering& numbering_;
     std::shared_ptr<Host> host_;
+    std::string around_;  // the accessibility label of the nearest labelled wrapper
 };
 
 std::string elementLine(const Element& e, const Numbering& numbering) {
@@ -166,8 +233,13 @@ std::string elementLine(const Element& e, const Numbering& numbering) {
     switch (e.source) {
         case Element::Source::backButton: return p + "< " + e.text();
         case Element::Source::label: return e.text();
-        case Element::Source::uikit: return p + uikitLine(e) + flags(e);
-        default: return p + "(" + e.text() + ")" + flags(e);
+        case Element::Source::uikit: return p + uikitLine(e) + flags(e, !e.isInteractive());
+        case Element::Source::node:
+            // A control in the bar (a save toggle) reads as it does in the content.
+            if (e.node.kind() == "Toggle" && e.node.data().toggle)
+                return p + e.name() + ": " + toggleState(e, e.node.data().toggle->get()) + flags(e);
+            return p + "(" + e.name() + ")" + flags(e);
+        default: return p + "(" + e.name() + ")" + flags(e);
     }
 }
 
@@ -322,10 +394,21 @@ std::string Driver::screenText() const {
             lines.push_back(tabs);
         }
     }
+    // A divider next to another, or a loading line repeated, reads once.
     std::string out;
-    for (auto& l : lines) out += l + "\n";
+    std::string previous;
+    for (auto& l : lines) {
+        const auto start = l.find_first_not_of(' ');
+        const std::string bare = start == std::string::npos ? "" : l.substr(start);
+        const bool repeat = bare == previous && (bare == "---" || bare.rfind(kLoadingPrefix, 0) == 0);
+        previous = bare;
+        if (repeat) continue;
+        out += l + "\n";
+    }
     return out;
 }
+
+void setToggleStateText(ToggleStateText describe) { toggleStateText() = std::move(describe); }
 
 std::string Driver::dump() const {
     std::ostringstream out;

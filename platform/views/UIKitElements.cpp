@@ -232,7 +232,8 @@ std::string uikitLine(const Element& e) {
     if (auto pages = as<ui::UIPageControl>(e)) return "(" + pages->pageText() + ")";
     if (auto progress = as<ui::UIProgressView>(e)) return "(progress " + formatNumber(progress->progress() * 100) + "%)";
     if (as<ui::UIImageView>(e)) return "[image " + text + "]";
-    if (as<ui::UIControl>(e)) return "(" + text + ")";
+    // A control that shows only an image reads by its identifier, in words.
+    if (as<ui::UIControl>(e)) return "(" + (text.empty() ? inWords(e.identifier()) : text) + ")";
     return e.view->accessibilityLabel.empty() ? "{tap}" : "{tap} " + e.view->accessibilityLabel;
 }
 

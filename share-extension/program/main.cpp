@@ -103,7 +103,8 @@ void registerWaitForCommand() {
                 message << "\"" << words[0] << "\" did not show within " << limit << " seconds";
                 throw views::DriverError(message.str());
             }
-        });
+        },
+        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
 }
 
 // "wait-for-end [seconds]": waits for the upload's answer (30 seconds at most). The program ends
@@ -126,7 +127,8 @@ void registerWaitForEndCommand() {
             if (answered) message << "the share request is still open";
             else message << "the share request did not end within " << limit << " seconds";
             throw views::DriverError(message.str());
-        });
+        },
+        "wait-for-end [seconds] | waits for the upload's answer (30 seconds by default)");
 }
 
 }  // namespace

@@ -10,16 +10,12 @@ std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, cons
     httplib::Client client(baseURL);
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
-    const auto response = client.Get("/_admin/requests");
+    const auto response = client.Get("/_admin/answered", httplib::Params{{"path", path}}, httplib::Headers{});
     if (!response || response->status != 200) return std::nullopt;
-    const auto log = nlohmann::json::parse(response->body, nullptr, false);
-    if (!log.is_array()) return std::nullopt;
-    std::size_t count = 0;
-    for (const auto& entry : log) {
-        // A cut connection is logged with status 0: it was not answered.
-        if (entry.value("path", "") == path && entry.value("status", 0) != 0) ++count;
-    }
-    return count;
+    const auto answer = nlohmann::json::parse(response->body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("answered") || !answer["answered"].is_number_unsigned())
+        return std::nullopt;
+    return answer["answered"].get<std::size_t>();
 }
 
 }  // namespace platformserver

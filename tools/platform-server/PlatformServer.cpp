@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <csignal>
+#include <iostream>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "tools/platform-server/FaultInjector.h"
 #include "tools/platform-server/RequestLog.h"
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/StateStore.h"
 
 #ifndef KESTROVA_PLATFORM_SEED_DIR
 #define KESTROVA_PLATFORM_SEED_DIR "seed"
@@ -119,8 +121,11 @@ public:
         : options(std::move(opts)),
           state(options.dataDirectory.empty() ? std::filesystem::path(KESTROVA_PLATFORM_SEED_DIR)
                                               : options.dataDirectory,
-                options.accessTokenLifetime),
-          log(options.logFile),
+                options.accessTokenLifetime,
+                options.stateDirectory.empty()
+                    ? nullptr
+                    : std::make_unique<StateStore>(options.stateDirectory, options.resetState)),
+          log(options.logFile, options.requestLogLimit),
           context{http, state, faults, log, [this] { return accepted.load(); }} {
         configure();
     }
@@ -241,6 +246,13 @@ public:
     }
 
     void record(const httplib::Request& req, const httplib::Response& res) {
+        // What the request changed is stored before its answer leaves.
+        try {
+            std::lock_guard lock(state.mutex());
+            state.persistChanges();
+        } catch (const std::exception& e) {
+            std::cerr << "kestrova-platform: cannot store the state: " << e.what() << "\n";
+        }
         if (isAdminPath(req.path) || res.has_header(kCutMarker)) return;
         log.record(entryFor(req, res.status == -1 ? 200 : res.status));
         {

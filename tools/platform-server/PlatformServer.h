@@ -21,6 +21,15 @@ struct ServerOptions {
     std::filesystem::path dataDirectory;
     // When set, one JSON line per request is appended to this file.
     std::filesystem::path logFile;
+    // When set, the state (accounts, tokens, saves, applications, uploads, sign-ups) is kept in a
+    // database in this folder and read back by the next server started on it; empty: the state
+    // starts from the seeds and lives in memory. A folder that cannot be used is an error.
+    std::filesystem::path stateDirectory;
+    // Start the state folder from the seeds again, dropping what it kept.
+    bool resetState = false;
+    // The request log keeps the latest requests only, so a server left running does not grow
+    // without end; the counts of answered requests per path are kept whole.
+    std::size_t requestLogLimit = 10000;
     std::chrono::seconds accessTokenLifetime{3600};
     std::size_t workerThreads = 32;
 };

@@ -1,6 +1,8 @@
 #include "tools/platform-server/PlatformState.h"
 
 #include <fstream>
+
+#include "tools/platform-server/StateStore.h"
 #include <random>
 #include <stdexcept>
 
@@ -16,9 +18,70 @@ nlohmann::json readSeed(const std::filesystem::path& file) {
 
 }  // namespace
 
-PlatformState::PlatformState(const std::filesystem::path& seedDirectory, std::chrono::seconds accessTokenLifetime)
-    : accessTokenLifetime_(accessTokenLifetime) {
+bool Account::passwordMatches(const std::string& clear) const {
+    return passwordHash.empty() ? !password.empty() && password == clear : password::matches(passwordHash, clear);
+}
+
+namespace {
+
+std::int64_t epochSeconds(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+// An account as the store keeps it; its password is hashed here the first time it is stored.
+StateStore::StoredAccount stored(Account& a) {
+    if (a.passwordHash.empty() && !a.password.empty()) a.passwordHash = password::hash(a.password);
+    a.password.clear();
+    return {a.id, a.email, a.passwordHash, a.givenName, a.familyName, a.organization, a.state, a.data.dump()};
+}
+
+std::string fingerprint(const Account& a) {
+    return nlohmann::json{a.id, a.email, a.password, a.passwordHash, a.givenName, a.familyName,
+                          a.organization.value_or(""), a.organization.has_value(), a.state, a.data}
+        .dump();
+}
+
+}  // namespace
+
+PlatformState::~PlatformState() = default;
+
+PlatformState::PlatformState(const std::filesystem::path& seedDirectory, std::chrono::seconds accessTokenLifetime,
+                             std::unique_ptr<StateStore> store)
+    : accessTokenLifetime_(accessTokenLifetime), store_(std::move(store)) {
     const auto accounts = readSeed(seedDirectory / "accounts.json");
+    organizations_ = accounts.value("organizations", nlohmann::json::array());
+    config_ = readSeed(seedDirectory / "config.json");
+    for (const auto& c : config_.at("oauth_clients")) {
+        clients_.push_back({c.at("client_id").get<std::string>(), c.at("client_secret").get<std::string>()});
+    }
+    if (store_ && store_->seeded()) {
+        for (auto& a : store_->accounts()) {
+            Account account;
+            account.id = a.id;
+            account.email = a.email;
+            account.passwordHash = a.passwordHash;
+            account.givenName = a.givenName;
+            account.familyName = a.familyName;
+            account.organization = a.organization;
+            account.state = a.state;
+            account.data = nlohmann::json::parse(a.data, nullptr, false);
+            if (account.data.is_discarded()) throw StateStoreError("the stored data of account " + a.id + " is not JSON");
+            storedAccounts_[account.id] = fingerprint(account);
+            accounts_.push_back(std::move(account));
+        }
+        // Access tokens that expired while the server was away are gone for good.
+        const auto nowSeconds = epochSeconds(Clock::now());
+        store_->removeExpiredTokens("access", nowSeconds);
+        for (auto& t : store_->tokens("access")) {
+            if (t.expiresAt > nowSeconds) accessTokens_[t.token] = {t.accountId, Clock::time_point(std::chrono::seconds(t.expiresAt))};
+        }
+        for (auto& t : store_->tokens("refresh")) refreshTokens_[t.token] = t.accountId;
+        for (auto& t : store_->tokens("session")) sessions_[t.token] = t.accountId;
+        pushTokens_ = store_->pushTokens();
+        storedPushTokens_ = pushTokens_.size();
+        for (auto& [key, upload] : store_->uploads()) uploads_[key] = {upload.fileName, upload.bytes};
+        return;
+    }
     for (const auto& a : accounts.at("accounts")) {
         Account account;
         account.id = a.at("id").get<std::string>();
@@ -31,11 +94,32 @@ PlatformState::PlatformState(const std::filesystem::path& seedDirectory, std::ch
         account.data = a.value("data", nlohmann::json::object());
         accounts_.push_back(std::move(account));
     }
-    organizations_ = accounts.value("organizations", nlohmann::json::array());
-    config_ = readSeed(seedDirectory / "config.json");
-    for (const auto& c : config_.at("oauth_clients")) {
-        clients_.push_back({c.at("client_id").get<std::string>(), c.at("client_secret").get<std::string>()});
+    if (store_) {
+        persistChanges();
+        store_->markSeeded();
     }
+}
+
+void PlatformState::persistChanges() {
+    if (!store_) return;
+    for (auto& account : accounts_) {
+        auto& known = storedAccounts_[account.id];
+        const auto now = fingerprint(account);
+        if (known == now) continue;
+        store_->saveAccount(stored(account));
+        known = fingerprint(account);
+    }
+    for (; storedPushTokens_ < pushTokens_.size(); ++storedPushTokens_) store_->addPushToken(pushTokens_[storedPushTokens_]);
+}
+
+void PlatformState::addUpload(const std::string& key, Upload upload) {
+    if (store_) store_->saveUpload(key, {upload.fileName, upload.bytes});
+    uploads_[key] = std::move(upload);
+}
+
+const Upload* PlatformState::upload(const std::string& key) const {
+    auto it = uploads_.find(key);
+    return it == uploads_.end() ? nullptr : &it->second;
 }
 
 Account* PlatformState::accountByEmail(const std::string& email) {
@@ -66,6 +150,8 @@ Account& PlatformState::addAccount(Account account) {
 
 void PlatformState::removeAccount(const std::string& id) {
     std::erase_if(accounts_, [&](const Account& a) { return a.id == id; });
+    storedAccounts_.erase(id);
+    if (store_) store_->removeAccount(id);
 }
 
 std::string PlatformState::issueCode(const std::string& accountId) {
@@ -89,6 +175,10 @@ PlatformState::Tokens PlatformState::issueTokens(const std::string& accountId) {
     t.expiresIn = accessTokenLifetime_.count();
     accessTokens_[t.accessToken] = {accountId, now() + accessTokenLifetime_};
     refreshTokens_[t.refreshToken] = accountId;
+    if (store_) {
+        store_->saveToken("access", {t.accessToken, accountId, epochSeconds(now() + accessTokenLifetime_)});
+        store_->saveToken("refresh", {t.refreshToken, accountId, 0});
+    }
     return t;
 }
 
@@ -99,6 +189,7 @@ std::optional<std::string> PlatformState::accessTokenForRefresh(const std::strin
     // Refresh tokens are kept: the client stores the old one beside each new access token.
     std::string token = randomToken(24);
     accessTokens_[token] = {it->second, now() + accessTokenLifetime_};
+    if (store_) store_->saveToken("access", {token, it->second, epochSeconds(now() + accessTokenLifetime_)});
     expiresIn = accessTokenLifetime_.count();
     return token;
 }
@@ -112,6 +203,7 @@ std::optional<std::string> PlatformState::accountForAccessToken(const std::strin
 std::string PlatformState::openSession(const std::string& accountId) {
     std::string id = randomToken(24);
     sessions_[id] = accountId;
+    if (store_) store_->saveToken("session", {id, accountId, 0});
     return id;
 }
 
@@ -119,6 +211,11 @@ std::optional<std::string> PlatformState::accountForSession(const std::string& s
     auto it = sessions_.find(sessionId);
     if (it == sessions_.end()) return std::nullopt;
     return it->second;
+}
+
+void PlatformState::expireSessions() {
+    sessions_.clear();
+    if (store_) store_->removeTokens("session");
 }
 
 std::string PlatformState::randomToken(std::size_t bytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,7 +21,10 @@ using Clock = std::chrono::system_clock;
 struct Account {
     std::string id;
     std::string email;
+    // The clear password lives only in memory, as the seeds or a sign-up give it, and only until
+    // the account is written to a state folder; what is kept there is its salted hash.
     std::string password;
+    std::string passwordHash;
     std::string givenName;
     std::string familyName;
     std::optional<std::string> organization;
@@ -28,6 +32,16 @@ struct Account {
     // "locked" (the account service refuses it)
     std::string state = "active";
     nlohmann::json data = nlohmann::json::object();  // per-account data the route groups keep
+
+    bool passwordMatches(const std::string& clear) const;
+};
+
+class StateStore;
+
+// A file uploaded through the profile (a resume), by its link's key.
+struct Upload {
+    std::string fileName;
+    std::string bytes;
 };
 
 struct OAuthClient {
@@ -42,7 +56,11 @@ struct IssuedToken {
 
 class PlatformState {
 public:
-    PlatformState(const std::filesystem::path& seedDirectory, std::chrono::seconds accessTokenLifetime);
+    // With a store, what it holds is the state (the seeds fill a fresh one) and every change is
+    // written to it; without one the state starts from the seeds and lives in memory.
+    PlatformState(const std::filesystem::path& seedDirectory, std::chrono::seconds accessTokenLifetime,
+                  std::unique_ptr<StateStore> store = nullptr);
+    ~PlatformState();
 
     std::mutex& mutex() { return mutex_; }
 
@@ -74,9 +92,15 @@ public:
 
     std::string openSession(const std::string& accountId);
     std::optional<std::string> accountForSession(const std::string& sessionId) const;
-    void expireSessions() { sessions_.clear(); }
+    void expireSessions();
 
     std::vector<std::string>& pushTokens() { return pushTokens_; }
+    void addUpload(const std::string& key, Upload upload);
+    const Upload* upload(const std::string& key) const;
+
+    // Writes what the last calls changed (accounts and their data, push tokens) to the store;
+    // nothing without one. Called once a request has been handled, before its answer leaves.
+    void persistChanges();
     const nlohmann::json& config() const { return config_; }
     const nlohmann::json& organizations() const { return organizations_; }
 
@@ -93,6 +117,10 @@ private:
     std::map<std::string, std::string> refreshTokens_;  // refresh token -> account id
     std::map<std::string, std::string> sessions_;       // session id -> account id
     std::vector<std::string> pushTokens_;
+    std::map<std::string, Upload> uploads_;
+    std::unique_ptr<StateStore> store_;
+    std::map<std::string, std::string> storedAccounts_;  // account id -> what the store holds, as text
+    std::size_t storedPushTokens_ = 0;
     nlohmann::json config_;
     nlohmann::json organizations_;
 };

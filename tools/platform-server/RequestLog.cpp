@@ -19,7 +19,7 @@ std::optional<std::string> LoggedRequest::header(const std::string& name) const 
     return std::nullopt;
 }
 
-RequestLog::RequestLog(const std::filesystem::path& file) {
+RequestLog::RequestLog(const std::filesystem::path& file, std::size_t limit) : limit_(std::max<std::size_t>(limit, 1)) {
     if (!file.empty()) file_.open(file, std::ios::app);
 }
 
@@ -41,17 +41,26 @@ void RequestLog::record(LoggedRequest entry) {
         file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         file_.flush();
     }
+    if (entry.status != 0) ++answered_[entry.path];
     entries_.push_back(std::move(entry));
+    while (entries_.size() > limit_) entries_.pop_front();
 }
 
 std::vector<LoggedRequest> RequestLog::entries() const {
     std::lock_guard lock(mutex_);
-    return entries_;
+    return {entries_.begin(), entries_.end()};
+}
+
+std::size_t RequestLog::answeredCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = answered_.find(path);
+    return it == answered_.end() ? 0 : it->second;
 }
 
 void RequestLog::clear() {
     std::lock_guard lock(mutex_);
     entries_.clear();
+    answered_.clear();
 }
 
 }  // namespace platformserver

@@ -2,6 +2,10 @@
 //   --port N     listen on 127.0.0.1:N (0, the default, picks a free port)
 //   --log FILE   append one JSON line per request
 //   --data DIR   read the seed files from DIR
+//   --state DIR  keep the state (accounts, sign-ins, saves, applications, uploads) in DIR and
+//                find it there on the next start; without it the state lives in memory only
+//   --reset      with --state: start again from the seeds, dropping what DIR kept
+//   --request-log-limit N   keep the latest N requests in the request log (10000)
 #include <pthread.h>
 #include <signal.h>
 
@@ -14,7 +18,8 @@
 
 namespace {
 int usage() {
-    std::cerr << "usage: kestrova-platform [--port N] [--log FILE] [--data DIR]\n";
+    std::cerr << "usage: kestrova-platform [--port N] [--log FILE] [--data DIR] [--state DIR [--reset]]"
+                 " [--request-log-limit N]\n";
     return 2;
 }
 }  // namespace
@@ -23,6 +28,10 @@ int main(int argc, char** argv) {
     platformserver::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--reset") {
+            options.resetState = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         if (arg == "--port") {
             char* end = nullptr;
@@ -33,9 +42,21 @@ int main(int argc, char** argv) {
             options.logFile = argv[++i];
         } else if (arg == "--data") {
             options.dataDirectory = argv[++i];
+        } else if (arg == "--state") {
+            options.stateDirectory = argv[++i];
+            if (options.stateDirectory.empty()) return usage();
+        } else if (arg == "--request-log-limit") {
+            char* end = nullptr;
+            long limit = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || limit < 1) return usage();
+            options.requestLogLimit = static_cast<std::size_t>(limit);
         } else {
             return usage();
         }
+    }
+    if (options.resetState && options.stateDirectory.empty()) {
+        std::cerr << "kestrova-platform: --reset needs --state DIR\n";
+        return usage();
     }
     try {
         // Blocked before the workers start, so the signals reach only the sigwait below.

@@ -3,6 +3,9 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -142,6 +145,104 @@ TEST_F(CommandInterpreterTest, HoldAndReleaseShowThePressedLook) {
     interpreter.execute("release 1");
     EXPECT_EQ(taps, 1);
     EXPECT_THROW(interpreter.execute("release 1"), DriverError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandInterpreterTest, TypeReplacesAFieldsTextAppendAddsToItAndTheFieldIsFoundByItsLabel) {
+    auto model = std::make_shared<FormViewModel>();
+    show(Node(FormScreen{model}));
+    interpreter.execute("type email_field ada@example.org");
+    interpreter.execute("type email_placeholder grace@example.org");
+    EXPECT_EQ(model->email.get(), "grace@example.org") << "a filled field gets the new text, not both";
+    interpreter.execute("append 1 .uk");
+    EXPECT_EQ(model->email.get(), "grace@example.org.uk");
+    EXPECT_THROW(interpreter.execute("append 1"), DriverError) << "append needs a text";
+}
+
+TEST_F(CommandInterpreterTest, WaitIsCappedAtAnHourWithAClearError) {
+    show(Text("home"));
+    bool fired = false;
+    dispatch::DispatchQueue::main().asyncAfter(3600, [&] { fired = true; });
+    for (const char* tooLong : {"wait 3600.5", "wait 99999999999", "wait nan", "wait inf"}) {
+        try {
+            interpreter.execute(tooLong);
+            ADD_FAILURE() << tooLong << " was accepted";
+        } catch (const DriverError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("at most 3600 seconds")) << tooLong;
+        }
+    }
+    EXPECT_FALSE(fired) << "a refused wait moves no time";
+    EXPECT_TRUE(interpreter.execute("wait 3600"));
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(CommandInterpreterTest, HelpListsEveryCommandWithItsForm) {
+    CommandInterpreter::addCommand("probe-command", [](const std::string&, Driver&, std::ostream&) {},
+                                   "probe-command <x> | does a probe");
+    show(Text("home"));
+    interpreter.execute("help");
+    CommandInterpreter::removeCommand("probe-command");
+    const std::string help = out.str();
+    for (const char* form : {"tap <target>", "type <field> <text>", "append <field> <text>", "clear <field>",
+                             "submit <field>", "swipe <target> left|right|up|down", "drag <target> <dx> <dy>",
+                             "long-press <target>", "refresh", "share <activity>", "wait <seconds>", "help", "quit",
+                             "probe-command <x>"}) {
+        EXPECT_THAT(help, HasSubstr("  " + std::string(form) + " ")) << form;
+    }
+    EXPECT_THAT(help, HasSubstr("does a probe\n"));
+}
+
+// A screen whose text changes by itself: an answer that comes a moment after it shows.
+class AnswerModel : public reactive::ObservableObject {
+public:
+    reactive::Published<std::string> status{*this, "waiting for the answer"};
+};
+struct AnswerScreen {
+    ObservedObject<AnswerModel> model;
+    Node body() const { return TextVerbatim(model.get()->status.get()).accessibilityIdentifier("status"); }
+};
+
+TEST_F(CommandInterpreterTest, ALiveRunKeepsTheClockRunningAndPrintsTheScreenWhenItChangesByItself) {
+    auto model = std::make_shared<AnswerModel>();
+    show(Node(AnswerScreen{model}));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // Real time, as at a terminal: the answer comes 0.2 s in, with no command typed.
+    dispatch::DispatchQueue::main().asyncAfter(0.2, [model] { model->status.set("the answer is in"); });
+    // Once the new screen is printed (or well past any plausible time), the person quits.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::function<void()> watch;
+    watch = [&] {
+        if (out.str().find("\nthe answer is in\n") != std::string::npos || std::chrono::steady_clock::now() > deadline) {
+            [[maybe_unused]] auto written = ::write(fds[1], "quit\n", 5);
+            return;
+        }
+        dispatch::DispatchQueue::main().asyncAfter(0.05, watch);
+    };
+    dispatch::DispatchQueue::main().asyncAfter(0.05, watch);
+    EXPECT_EQ(interpreter.runLive(fds[0], true), 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline);
+    EXPECT_THAT(out.str(), HasSubstr("waiting for the answer\n> "));
+    EXPECT_THAT(out.str(), HasSubstr("\nthe answer is in\n> ")) << "printed again, then the prompt";
+}
+
+TEST_F(CommandInterpreterTest, ALiveRunRunsTheCommandsItReadsAndEndsAtTheEndOfItsInput) {
+    auto model = std::make_shared<FormViewModel>();
+    show(Node(FormScreen{model}));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string commands = "type email_field ada@example.org\nfly away\ntype 1 grace@example.org";
+    ASSERT_EQ(::write(fds[1], commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
+    ::close(fds[1]);
+    EXPECT_EQ(interpreter.runLive(fds[0], false), 0);
+    ::close(fds[0]);
+    EXPECT_EQ(model->email.get(), "grace@example.org") << "the last line counts without its line end";
+    EXPECT_THAT(out.str(), HasSubstr("! Unknown command \"fly\""));
 }
 
 }  // namespace

@@ -282,4 +282,13 @@ TEST_F(UIKitDriverTest, UIKitControlsReadTheirStateAndRefuseWhatTheyCannotDo) {
     EXPECT_THROW(driver.type(driver.get("step_progress"), "x"), DriverError);
 }
 
+TEST_F(UIKitDriverTest, AnImageOnlyControlReadsByItsIdentifierInWords) {
+    auto controller = std::make_shared<ui::UIViewController>();
+    auto close = ui::UIButton::make();
+    close->accessibilityIdentifier = "close_sheet_button";
+    controller->view()->addSubview(close);
+    showController(controller);
+    EXPECT_EQ(driver.screenText(), "[1] (close sheet button)\n");
+}
+
 }  // namespace

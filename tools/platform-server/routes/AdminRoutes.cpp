@@ -102,6 +102,11 @@ void registerAdminRoutes(RouteContext& ctx) {
         for (const auto& r : c->log.entries()) all.push_back(loggedToJson(r));
         sendJson(res, 200, all);
     });
+    // How many requests to a path were answered in all (the log itself keeps the latest only).
+    ctx.http.Get("/_admin/answered", [c](const httplib::Request& req, httplib::Response& res) {
+        const std::string path = req.get_param_value("path");
+        sendJson(res, 200, {{"path", path}, {"answered", c->log.answeredCount(path)}});
+    });
     ctx.http.Delete("/_admin/requests", [c](const httplib::Request&, httplib::Response& res) {
         c->log.clear();
         sendJson(res, 200, nlohmann::json::object());

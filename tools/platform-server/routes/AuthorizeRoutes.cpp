@@ -103,7 +103,7 @@ Account* signedInAccount(PlatformState& state, const Page& page, const httplib::
             error = "No account of this school has this e-mail.";
             return nullptr;
         }
-    } else if (!account || account->password != param(form, "password")) {
+    } else if (!account || !account->passwordMatches(param(form, "password"))) {
         error = "Wrong e-mail or password.";
         return nullptr;
     }

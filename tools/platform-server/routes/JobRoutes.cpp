@@ -96,7 +96,7 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"company_id", company.id},
                 {"company_url", companyPageUrl(hostName, company.slug)},
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
-                {"company_business_type", company.businessType},
+                {"company_business_type", company.businessTypeName},
                 {"contract_type", ad.contractName},
                 {"first_activated_at", timestamp(ad.firstActivatedAt)},
                 {"location_info", ad.place.city + ", " + ad.place.country},
@@ -132,7 +132,7 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"company_id", company.id},
                 {"company_url", "https://www.kestrova.test/companies/" + company.slug},
                 {"company_logo", "https://static.kestrova.test/logos/" + company.slug + ".png"},
-                {"company_business_type", company.businessType},
+                {"company_business_type", company.businessTypeName},
                 {"contract_type", s.contractName},
                 {"first_activated_at", timestamp(s.firstActivatedAt)},
                 {"location_info", s.place.city + ", " + s.place.country},
@@ -416,7 +416,7 @@ void registerJobRoutes(RouteContext& ctx) {
                      {"job_ad_count", jobs},
                      {"jobs_uri", site + "/jobs"},
                      {"logo_uri", companyLogoUrl(hostName, c->slug)},
-                     {"business_type", c->businessType},
+                     {"business_type", c->businessTypeName},
                      {"uri", site}};
         if (c->newsCount > 0) company["news_uri"] = site + "/news";
         return {200, {{"company", company}}};

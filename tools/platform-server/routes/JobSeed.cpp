@@ -130,7 +130,8 @@ constexpr std::array kCompanyPrefixes{"Novel", "Arden", "Bleu", "Cortex", "Delta
 constexpr std::array kCompanySuffixes{"Systems", "Partners"};
 constexpr std::array kExperience{"No experience required", "Less than 6 months", "6 months to 1 year",
                                  "1 to 2 years"};
-constexpr std::array kRemote{"", "REMOTE_PARTIAL", "REMOTE_FULL"};
+// The app shows the remote-work possibility as the server words it.
+constexpr std::array kRemote{"", "Partial remote work possible", "Full remote work possible"};
 constexpr std::array kTitleOpeners{"Junior", "Assistant", "Trainee", "Graduate", "Associate"};
 
 std::string yearMonth(int year, int month) {
@@ -268,7 +269,9 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
                  kCompanySuffixes[i / kCompanyPrefixes.size()];
         c.slug = c.name;
         for (auto& ch : c.slug) ch = ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        c.businessType = kBusinessTypes[ids.pick(kBusinessTypes.size())].key;
+        const auto& businessType = kBusinessTypes[ids.pick(kBusinessTypes.size())];
+        c.businessType = businessType.key;
+        c.businessTypeName = businessType.name;
         c.categoryId = companyCategoryLeaves[ids.pick(companyCategoryLeaves.size())];
         c.pageLevel = std::array{"none", "lite", "full"}[ids.pick(3)];
         c.employeeCount = static_cast<std::int64_t>(10 + ids.pick(20000));

@@ -17,7 +17,8 @@ struct SeedCompany {
     std::string id;
     std::string name;
     std::string slug;
-    std::string businessType;     // key of a business type
+    std::string businessType;     // key of a business type (what the search filters by)
+    std::string businessTypeName; // its text, what the answers carry and the app shows unchanged
     std::string categoryId;       // company_category_id of a leaf company category
     std::string pageLevel;        // "none", "lite", "full"
     std::int64_t employeeCount = 0;

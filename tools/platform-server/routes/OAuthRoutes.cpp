@@ -52,7 +52,7 @@ void token(PlatformState& state, const httplib::Request& req, httplib::Response&
         Account* account = state.accountByEmail(email);
         if (!account) return oauthError(res, "account_not_found", "no account for this e-mail");
         if (account->state == "locked") return oauthError(res, "account_locked", "the account is locked");
-        if (account->password != text(*body, "password")) {
+        if (!account->passwordMatches(text(*body, "password"))) {
             return oauthError(res, "invalid_password", "wrong password");
         }
         return sendJson(res, 200, tokenAnswer(state.issueTokens(account->id)));

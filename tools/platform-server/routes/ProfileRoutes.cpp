@@ -111,6 +111,22 @@ void resolveServedLogos(json& node, const std::string& host) {
     }
 }
 
+// An uploaded resume's link names the server that stored it; a server started again on a kept
+// state folder listens on another port, and points the link at itself.
+void pointResumeAt(json& data, const std::string& host) {
+    json& profile = data["profile"];
+    if (!profile.is_object() || !profile.contains("resume") || !profile["resume"].is_object()) return;
+    json& url = profile["resume"]["url"];
+    if (!url.is_string()) return;
+    const std::string text = url.get<std::string>();
+    const std::string scheme = "http://";
+    const auto path = text.find("/resumes/", scheme.size());
+    if (text.rfind(scheme, 0) != 0 || path == std::string::npos) return;
+    const std::string authority = text.substr(scheme.size(), path - scheme.size());
+    if (authority.rfind("127.0.0.1", 0) != 0 && authority.rfind("localhost", 0) != 0) return;
+    url = scheme + host + text.substr(path);
+}
+
 // Runs a change of the signed-in account's data under the state's lock.
 template <class Fn>
 RpcHandler withProfile(PlatformState* state, Fn change) {
@@ -118,7 +134,9 @@ RpcHandler withProfile(PlatformState* state, Fn change) {
         std::lock_guard lock(state->mutex());
         Account* account = state->accountById(*call.accountId);
         if (account == nullptr) return rpcError(404, "no profile");
-        auto reply = change(call, profileData(*account));
+        json& data = profileData(*account);
+        pointResumeAt(data, hostOf(call.request));
+        auto reply = change(call, data);
         resolveServedLogos(reply.body, hostOf(call.request));
         return reply;
     };
@@ -152,8 +170,6 @@ std::string hostOf(const httplib::Request& req) {
 
 void registerProfileRoutes(RouteContext& ctx) {
     PlatformState* state = &ctx.state;
-    // Uploaded resumes by their link's key: file name and bytes. Guarded by the state's lock.
-    auto resumes = std::make_shared<std::map<std::string, std::pair<std::string, std::string>>>();
     const auto session = RpcAccess::session;
 
     addRpc(ctx, 1, "GetProfile", session, withProfile(state, [](RpcCall&, json& data) { return profileAnswer(data); }));
@@ -262,7 +278,7 @@ void registerProfileRoutes(RouteContext& ctx) {
                return wrappedProfileAnswer(data);
            }));
 
-    addRpc(ctx, 1, "ResumeUpload", session, [state, resumes](RpcCall& call) -> RpcReply {
+    addRpc(ctx, 1, "ResumeUpload", session, [state](RpcCall& call) -> RpcReply {
         const json name = call.body.value("file_name", json());
         const json content = call.body.value("file_content", json());
         if (!name.is_string() || !content.is_string() || name.get<std::string>().empty())
@@ -277,7 +293,7 @@ void registerProfileRoutes(RouteContext& ctx) {
         if (account == nullptr) return rpcError(404, "no profile");
         json& data = profileData(*account);
         const std::string key = newUuid();
-        (*resumes)[key] = {fileName, std::string(bytes->begin(), bytes->end())};
+        state->addUpload(key, {fileName, std::string(bytes->begin(), bytes->end())});
         data["profile"]["resume"] = {{"file_name", fileName},
                                      {"url", "http://" + hostOf(call.request) + "/resumes/" + key + "/" + escapePathSegment(fileName)}};
         return profileAnswer(data);
@@ -289,14 +305,14 @@ void registerProfileRoutes(RouteContext& ctx) {
            }));
 
     // The stored resume file, as the profile's resume link points at it.
-    ctx.http.Get(R"(/resumes/([0-9a-f-]+)/([^/]+))", [state, resumes](const httplib::Request& req, httplib::Response& res) {
+    ctx.http.Get(R"(/resumes/([0-9a-f-]+)/([^/]+))", [state](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(state->mutex());
-        auto found = resumes->find(req.matches[1].str());
-        if (found == resumes->end() || found->second.first != req.matches[2].str()) {
+        const Upload* found = state->upload(req.matches[1].str());
+        if (!found || found->fileName != req.matches[2].str()) {
             res.status = 404;
             return;
         }
-        res.set_content(found->second.second, "application/pdf");
+        res.set_content(found->bytes, "application/pdf");
     });
 
     addRpc(ctx, 1, "SubscribeJobsNewsletter", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {

@@ -1,0 +1,127 @@
+// How the screen reads as text for a person at a terminal: a loading list is one line, text is
+// never marked disabled, dividers and loading lines read once, a control that shows only an
+// image reads by its label or identifier, and a toggle says its state.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/views/Binding.h"
+#include "platform/views/Primitives.h"
+#include "tests/support/ScreenFixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace views;
+
+namespace {
+
+Binding<bool> flag(const std::shared_ptr<bool>& value) {
+    return Binding<bool>([value] { return *value; }, [value](bool on) { *value = on; });
+}
+
+Node loadingList(std::size_t rows) {
+    return ScrollView(LazyVStack({ForEach(
+        rows, [](std::size_t i) { return std::to_string(i); },
+        [](std::size_t) {
+            return VStack({Button(Image("job_ad_save"), [] {}).accessibilityIdentifier("save_button"),
+                           TextVerbatim("Placeholder title"), Divider()});
+        })}));
+}
+
+struct Rule {
+    const char* name;
+    std::function<Node()> screen;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+};
+
+class ScreenTextRulesTest : public ScreenTest {
+protected:
+    void TearDown() override {
+        setToggleStateText(nullptr);
+        ScreenTest::TearDown();
+    }
+};
+
+TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
+    const std::vector<Rule> rules = {
+        {"a loading list is one line naming what comes",
+         [] {
+             return VStack({TextVerbatim("Jobs"),
+                            loadingList(8).disabled(true).redacted(true).accessibilityLabel("job offers")});
+         },
+         {"Jobs\n(loading 8 job offers…)\n"},
+         {"*", "[redacted]", "save button", "---"}},
+        {"a loading list without a label counts rows",
+         [] { return VStack({loadingList(3).redacted(true)}); },
+         {"(loading 3 rows…)\n"},
+         {"*"}},
+        {"a label on a wrapper names the placeholder; a plain stack counts its rows",
+         [] {
+             return ScrollView(VStack({TextVerbatim("one"), TextVerbatim("two"), TextVerbatim("three")}).redacted(true))
+                 .accessibilityLabel("saved offers");
+         },
+         {"(loading 3 saved offers…)\n"},
+         {"*"}},
+        {"text in a disabled control is not marked disabled; the control is",
+         [] {
+             return VStack({TextVerbatim("Read the offer").onTapGesture([] {}).disabled(true),
+                            Button(Verbatim{"Apply"}, [] {}).disabled(true)});
+         },
+         {"Read the offer\n", "(Apply) [disabled]\n"},
+         {"Read the offer [disabled]"}},
+        {"dividers in a row read once",
+         [] { return VStack({TextVerbatim("About"), Divider(), Divider(), Divider(), TextVerbatim("Company")}); },
+         {"About\n---\nCompany\n"},
+         {"---\n---"}},
+        {"an image-only button reads its accessibility label first",
+         [] {
+             return Button(Image("avatar_uncomplete"), [] {}).accessibilityIdentifier("profile_button").accessibilityLabel(
+                 "Profile");
+         },
+         {"[1] (Profile)\n"},
+         {"avatar"}},
+        {"without a label, its identifier in words",
+         [] { return Button(Image("avatar_uncomplete"), [] {}).accessibilityIdentifier("home_profile_button"); },
+         {"[1] (home profile button)\n"},
+         {"avatar_uncomplete"}},
+        {"without either, its image's name in words",
+         [] { return Button(Image("avatar_uncomplete"), [] {}); },
+         {"[1] (avatar uncomplete)\n"},
+         {"avatar_uncomplete"}},
+        {"an image-only toggle reads its identifier and its state",
+         [] {
+             return Toggle(Node(), flag(std::make_shared<bool>(false))).accessibilityIdentifier("save_toggle");
+         },
+         {"[1] save toggle: [ ]\n"},
+         {"[1] : [ ]"}},
+    };
+    for (const auto& rule : rules) {
+        show(rule.screen());
+        const std::string text = driver.screenText();
+        for (const auto& expected : rule.shown) EXPECT_THAT(text, HasSubstr(expected)) << rule.name;
+        for (const auto& unexpected : rule.notShown) EXPECT_THAT(text, Not(HasSubstr(unexpected))) << rule.name;
+    }
+}
+
+TEST_F(ScreenTextRulesTest, PlaceholdersAreNotNumberedAndControlsAreFoundByTheirNameInWords) {
+    show(VStack({Button(Image("avatar_uncomplete"), [] {}).accessibilityIdentifier("home_profile_button"),
+                 loadingList(4).redacted(true)}));
+    EXPECT_EQ(driver.interactiveElements().size(), 1u) << "a placeholder cannot be used: it gets no number";
+    EXPECT_EQ(driver.get("home profile button").identifier(), "home_profile_button");
+    EXPECT_EQ(driver.get("1").identifier(), "home_profile_button");
+}
+
+TEST_F(ScreenTextRulesTest, AProgramWordsItsTogglesStates) {
+    auto saved = std::make_shared<bool>(false);
+    setToggleStateText([](const Element& toggle, bool isOn) -> std::optional<std::string> {
+        if (toggle.identifier() != "save_toggle") return std::nullopt;
+        return std::string(isOn ? "saved" : "not saved");
+    });
+    show(VStack({Toggle(Node(), flag(saved)).accessibilityIdentifier("save_toggle"),
+                 Toggle(TextVerbatim("Alerts"), flag(saved)).accessibilityIdentifier("alerts_toggle")}));
+    EXPECT_THAT(driver.screenText(), HasSubstr("[1] save toggle: not saved\n[2] Alerts: [ ]\n"));
+    driver.toggle(driver.get("save toggle"));
+    EXPECT_THAT(driver.screenText(), HasSubstr("[1] save toggle: saved\n[2] Alerts: [x]\n"));
+}
+
+}  // namespace
