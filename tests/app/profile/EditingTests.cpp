@@ -8,6 +8,7 @@
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/profile/experiences/ExperiencesList.h"
+#include "monitoring/attribution/AttributionClient.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 
 using kestrova::StudyCountry;
@@ -204,6 +205,10 @@ TEST_F(EditingTest, TheExperienceFormFlagsIncoherentDatesAndAFailedPlaceLookup) 
 
 TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     signInAs(profiletest::kFreshEmail);
+    std::vector<kestrova::AttributionClient::Event> attributed;
+    auto attribution = std::make_shared<kestrova::AttributionClient>(*env().attributionClient);
+    attribution->trackEvent = [&attributed](kestrova::AttributionClient::Event event) { attributed.push_back(event); };
+    env().attributionClient = attribution;
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
     int added = 0;
     auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
@@ -226,6 +231,7 @@ TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     EXPECT_FALSE(add->formViewModel->alertBannerViewModel.get());
     ASSERT_TRUE(waitUntil([&] { return added == 1; }));
     EXPECT_EQ(sessionProfile().experiences.size(), 1u) << "the session holds the profile before the screen reports";
+    EXPECT_EQ(attributed, std::vector{kestrova::AttributionClient::Event::experience}) << "reported once, for the success only";
 }
 
 TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {

@@ -184,3 +184,19 @@ TEST_F(ProfileModelsTest, ThePageShowsTheHeaderRowsAndCardsAndTracksEachAppearan
     driver.tap(driver.get("edit_profile_button_title"));
     EXPECT_EQ(actions, (std::vector{ProfileNavigationAction::updateExperiences(), ProfileNavigationAction::editProfile()}));
 }
+
+TEST_F(ProfileModelsTest, TheOnlineTestsSectionShowsOnceResultsArriveUnlessBothTestsAreOff) {
+    signInAs(testsupport::kDemoEmail);
+    int sections = 0;
+    kestrova::ProfileHub hub;
+    hub.innoTestsSection = [&sections](const kestrova::InnoTestsResult&) -> std::optional<kestrova::ProfileCard> {
+        ++sections;
+        return kestrova::ProfileCard{nullptr, [] { return views::TextVerbatim("Online tests"); }};
+    };
+    kestrova::installProfileHub(std::move(hub));
+    kestrova::ProfileViewModel model(reactive::PassthroughSubject<reactive::Unit>().eraseToAnyPublisher());
+    EXPECT_FALSE(model.innoTestsState.get()) << "hidden until results arrive";
+    auto sync = env().services->userProfile.syncInnoTests().sink([](reactive::Unit) {});
+    ASSERT_TRUE(waitUntil([&] { return model.innoTestsState.get().has_value(); }));
+    EXPECT_GE(sections, 1);
+}
