@@ -168,6 +168,47 @@ Node InnoTestProfileResultCardView::body() const {
         .onAppear([model] { model->appear(); });
 }
 
+OrlennaCardViewModel::OrlennaCardViewModel()
+    : title(localize("inno_test_orlenna_test_title")), buttonTitle(localize("inno_test_start_test_cta")), illustrationName("home_orlenna_test") {}
+
+void OrlennaCardViewModel::tap() const {
+    if (const auto& router = AppEnvironment::current().router) {
+        router->navigate(NavigationAction::innoTests(InnoTest::orlenna(InnoTest::Destination::test), false));
+    }
+    track(TrackingEvent::innoTestClicked(TrackingEvent::InnoTestsContext::feed, TrackingEvent::InnoTestsName::orlenna,
+                                         TrackingEvent::InnoTestsStatus::test));
+}
+
+void OrlennaCardViewModel::appear() {
+    if (isDisplayed) return;
+    isDisplayed = true;
+    track(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::orlenna));
+}
+
+Node OrlennaCardView::body() const {
+    auto model = viewModel;
+    const double pad = lumaform::LumaformConstant::defaultPadding;
+    Node::FrameLimits callToAction;
+    callToAction.minHeight = 36;
+    auto label = HStack(Alignment::top, std::nullopt,
+                        {VStack(Alignment::leading, pad,
+                                {TextVerbatim(model->title)
+                                     .font(lumaform::font(lumaform::Typography::body, lumaform::FontWeight(4)))
+                                     .foregroundColor(Color::white())
+                                     .multilineTextAlignment(Alignment::leading),
+                                 TextVerbatim(model->buttonTitle)
+                                     .font(lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)))
+                                     .padding(Edge::horizontal, pad)
+                                     .padding(Edge::vertical, 8)
+                                     .frame(callToAction)
+                                     .foregroundColor(lumaform::designColor(13))})
+                             .padding(24),
+                         Spacer(12), Image(model->illustrationName)})
+                     .frame(std::nullopt, 148)
+                     .background(lumaform::designColor(7));
+    return Button(std::move(label), [model] { model->tap(); }).onAppear([model] { model->appear(); });
+}
+
 InnoTestsSectionViewModel::InnoTestsSectionViewModel(const InnoTestsResult& result)
     : cards(*this, {}), title(localize("inno_test_profile_section")) {
     std::vector<InnoTestsCards> made;

@@ -3,6 +3,7 @@
 // invitation for a test not taken yet and the result for a taken one (a disabled test shows
 // nothing). A tap tracks the click and asks the router to open the test over the profile; each
 // card tracks its first display once per card model.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,29 @@ public:
 
     void tap() const;
     void appear();
+};
+
+// The feed's invitation to the Orlenna test; the feed places it among its rows and opens the test
+// over the tabs. Two cards are the same card when their titles are.
+class OrlennaCardViewModel {
+public:
+    OrlennaCardViewModel();
+
+    std::string title;
+    std::string buttonTitle;
+    std::string illustrationName;
+    bool isDisplayed = false;
+
+    std::size_t id() const { return std::hash<std::string>{}(title); }
+    bool operator==(const OrlennaCardViewModel& other) const { return id() == other.id(); }
+
+    void tap() const;
+    void appear();
+};
+
+struct OrlennaCardView {
+    std::shared_ptr<OrlennaCardViewModel> viewModel;
+    views::Node body() const;
 };
 
 struct InnoTestProfileTestCardView {

@@ -97,4 +97,16 @@ TEST_F(InnoTestCardsTest, TapsOpenTheTestFromTheProfileAndDisplaysAreTrackedOnce
     EXPECT_EQ(tracking->named("profile_test_card_display").size(), 2u);
 }
 
+TEST_F(InnoTestCardsTest, TheFeedCardOpensTheTestOverTheTabsAndCountsItsDisplayOnce) {
+    auto card = std::make_shared<kestrova::OrlennaCardViewModel>();
+    EXPECT_EQ(*card, kestrova::OrlennaCardViewModel());
+    show(views::UIHostingController::make(views::Node(kestrova::OrlennaCardView{card})));
+    show(views::UIHostingController::make(views::Node(kestrova::OrlennaCardView{card})));
+    EXPECT_EQ(tracking->named("feed_card_display").size(), 1u);
+    driver.tap(driver.get("Take the test"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return actions.size() == 1; }, 30));
+    EXPECT_EQ(actions[0], kestrova::NavigationAction::innoTests(InnoTest::orlenna(InnoTest::Destination::test), false));
+    EXPECT_EQ(tracking->named("inno_test_clicked").size(), 1u);
+}
+
 }  // namespace
