@@ -2,12 +2,18 @@
 
 #include "app/core/AppEnvironment.h"
 #include "clients/Configuration/DeploymentSettings.h"
+#include "clients/Configuration/NetworkEnvironment.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
 
 std::string webSiteRootURL() {
-    std::string root = DeploymentSettings::shared().value("website.rootURL").value_or("https://www.kestrova.com/");
+    // The setting wins; under the local platform the site is the local server's.
+    std::string root = DeploymentSettings::shared().value("website.rootURL").value_or("");
+    if (root.empty()) {
+        const auto local = network_environment::platformOverride();
+        root = local ? local->absoluteString() : std::string("https://www.kestrova.com/");
+    }
     if (root.empty() || root.back() != '/') root += '/';
     return root;
 }

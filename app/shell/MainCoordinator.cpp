@@ -1,5 +1,7 @@
 #include "app/shell/MainCoordinator.h"
 
+#include "app/resume/InnoTestsCoordinator.h"
+
 #include "ABTesting/ABTesting.h"
 #include "Analytics/AnalyticsType.h"
 #include "EventService/EventService.h"
@@ -70,7 +72,6 @@ void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
     flow->start();
 }
 void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
-void startInnoTestsFlow(const InnoTest&) { flowNotAvailable("Online tests"); }
 
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
@@ -340,6 +341,15 @@ void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordina
 }
 
 void MainCoordinator::shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
+
+void MainCoordinator::startInnoTestsFlow(const InnoTest& innoTest) {
+    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    auto flow = makeInnoTestsFlow(innoTest, navigationController, [weak](Coordinator& child) {
+        if (auto self = weak.lock()) self->innoTestsCoordinatorDidFinish(child);
+    });
+    addChild(flow);
+    flow->start();
+}
 
 void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
     const auto& services = AppEnvironment::current().services;

@@ -79,6 +79,8 @@ public:
     void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
+    // The online test from the feed card, over the tabs.
+    void startInnoTestsFlow(const InnoTest& innoTest);
     // The profile area was left: it is removed, and the first remaining child that pushes takes
     // the navigation delegate back.
     void didFinish(ProfileCoordinator& coordinator) override;

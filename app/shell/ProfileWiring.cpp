@@ -5,6 +5,10 @@
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 #include "app/profile/ProfileHub.h"
+#include "app/resume/InnoTestCards.h"
+#include "app/resume/InnoTestsCoordinator.h"
+#include "app/resume/ResumeCoordinator.h"
+#include "app/settings/OptionsCoordinator.h"
 #include "platform/views/Node.h"
 
 namespace kestrova {
@@ -26,6 +30,19 @@ void installProfileHubFromFeatures() {
     };
     hub.languagesFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeLanguagesFlow(std::move(navigation), LanguagesCoordinator::FlowType::edition, std::move(end));
+    };
+    hub.resumeFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
+        return makeResumeFlow(ResumeCoordinator::Flow::profile, std::move(navigation), std::move(end));
+    };
+    hub.innoTestsSection = [](const InnoTestsResult& result) -> std::optional<ProfileCard> {
+        auto section = std::make_shared<InnoTestsSectionViewModel>(result);
+        return ProfileCard{section, [section] { return views::Node(InnoTestsSectionView{section}); }};
+    };
+    hub.innoTestsFlow = [](ProfileHub::Navigation navigation, InnoTest innoTest, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
+        return makeInnoTestsFlow(std::move(innoTest), std::move(navigation), std::move(end));
+    };
+    hub.optionsFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
+        return makeOptionsFlow(std::move(navigation), std::move(end));
     };
     // The place search comes with the job search; until it is installed the form says the field
     // is unavailable.

@@ -10,6 +10,7 @@
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/resume/InnoTestsCoordinator.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "app/shell/MainCoordinator.h"
@@ -433,7 +434,7 @@ TEST_F(MainFlowTest, TheFirstEndedJobDetailsFlowOffersPushPermissionOnceWhenTheV
     }
 }
 
-TEST_F(MainFlowTest, RouterActionsPopToTheTabsOrSayTheFlowIsNotThere) {
+TEST_F(MainFlowTest, RouterActionsPopToTheTabsOrOpenTheirFlows) {
     auto main = startMainFlow();
     nav->pushViewController(lumaform::HostingScreenController::make(views::EmptyView()), false);
     env().router->navigate(NavigationAction::feed());
@@ -445,8 +446,11 @@ TEST_F(MainFlowTest, RouterActionsPopToTheTabsOrSayTheFlowIsNotThere) {
     const auto page = *foundation::URL::fromString("https://www.example.test/page");
     env().router->navigate(NavigationAction::openWebBrowser(page));
     mainQueue.runUntilIdle();
-    EXPECT_EQ(infoLogs(), (std::vector<std::string>{"Online tests flow is not available"}));
+    EXPECT_TRUE(infoLogs().empty()) << "every flow is there";
     EXPECT_EQ(opened, std::vector{page});
+    // The feed's online test opened over the tabs and, without a signed-in page to show here,
+    // ended at once: nothing stays behind.
+    EXPECT_EQ(main->firstChild<kestrova::InnoTestsCoordinator>(), nullptr);
     // The profile area took the profile action: its page is over the tabs, one area for both.
     ASSERT_NE(main->firstChild<kestrova::ProfileCoordinator>(), nullptr);
     EXPECT_EQ(nav->viewControllers().size(), 2u);

@@ -25,8 +25,10 @@ json& profileData(Account& account) {
     if (!data.contains("profile")) {
         data["profile"] = profile::demoProfile(account.id, account.email);
         data["study_level"] = profile::demoStudyLevel();
-        data["orlenna_result"] = profile::demoOrlennaResult();
-        data["tavin_result"] = profile::demoTavinResult();
+        // An account of the seed may not have taken the online tests yet.
+        const bool testsTaken = !data.value("without_test_results", false);
+        data["orlenna_result"] = testsTaken ? profile::demoOrlennaResult() : json();
+        data["tavin_result"] = testsTaken ? profile::demoTavinResult() : json();
         // An account of the seed may differ from the demo profile (a JSON merge patch: null removes).
         if (data.contains("profile_overrides")) {
             data["profile"].merge_patch(data["profile_overrides"]);
@@ -438,8 +440,30 @@ void registerProfileRoutes(RouteContext& ctx) {
                 return;
             }
             const bool webview = req.get_param_value("webview") == "1";
-            res.set_content("<!doctype html><html><head><title>" + name + "</title></head><body data-page=\"" +
-                                redirect + "\" data-webview=\"" + (webview ? "1" : "0") + "\"></body></html>",
+            // The test itself ends with a form that records the result for the signed-in account.
+            const std::string finish = redirect == "/account"
+                                           ? "<p>Answer the questions, then finish the test.</p><form method=\"post\" action=\"/api/auth/" +
+                                                 name + "/finish\"><input type=\"hidden\" name=\"token\" value=\"" + token +
+                                                 "\"><button type=\"submit\">Finish the test</button></form>"
+                                           : "<p>Your latest results.</p>";
+            res.set_content("<!doctype html><html><head><title>" + name + "</title></head><body data-page=\"" + redirect +
+                                "\" data-webview=\"" + (webview ? "1" : "0") + "\"><h1>" + name + "</h1>" + finish + "</body></html>",
+                            "text/html; charset=utf-8");
+        });
+        ctx.http.Post("/api/auth/" + name + "/finish", [state, name](const httplib::Request& req, httplib::Response& res) {
+            const std::string token = req.get_param_value("token");
+            std::lock_guard lock(state->mutex());
+            const auto accountId = state->accountForAccessToken(token);
+            Account* account = accountId ? state->accountById(*accountId) : nullptr;
+            if (token.empty() || account == nullptr) {
+                res.status = 401;
+                res.set_content("invalid token", "text/plain");
+                return;
+            }
+            json& data = profileData(*account);
+            data[name + "_result"] = name == "orlenna" ? profile::demoOrlennaResult() : profile::demoTavinResult();
+            res.set_content("<!doctype html><html><head><title>" + name + "</title></head><body><h1>Test finished</h1>"
+                            "<p>Your results are ready.</p></body></html>",
                             "text/html; charset=utf-8");
         });
     }

@@ -23,6 +23,9 @@ constexpr Page kPages[] = {
     {R"(/([a-z]{2})/events/?)", "Events", "Meet companies and schools."},
     {R"(/([a-z]{2})/profiles/([^/]+)/?)", "Profile", "Your profile."},
     {R"(/([a-z]{2})/shortlists/candidate_statuses/update/?)", "Shortlist", "Your answer to a shortlist offer."},
+    {R"(/([a-z]{2})/about/terms-for-members/?)", "Terms for members", "The rules of the platform for its members."},
+    {R"(/([a-z]{2})/about/privacy-policy/?)", "Privacy policy", "How the platform keeps and uses your data."},
+    {R"(/([a-z]{2})/about/cookies/?)", "Cookies", "The cookies the platform and its partners use."},
 };
 
 }  // namespace

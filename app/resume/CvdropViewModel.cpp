@@ -1,0 +1,198 @@
+#include "app/resume/CvdropViewModel.h"
+
+#include "Analytics/Analytics.h"
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/apply/DocumentPreviewViewModel.h"
+#include "app/apply/TwoClicksApplyView.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "app/core/AppEnvironment.h"
+#include "app/resume/ResumeSupport.h"
+#include "app/ui/ORSeparatorView.h"
+#include "app/ui/ShareButton.h"
+#include "clients/Localization/Localization.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/reactive/Fail.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/views/Primitives.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using namespace views;
+using resume_detail::localize;
+
+namespace {
+
+std::shared_ptr<ActivityViewModel> shareModel() {
+    const auto profile = resume_detail::signedInProfile();
+    const auto userId = profile ? profile->userId : foundation::UUID();
+    const auto& localization = AppEnvironment::current().localization;
+    const auto language = localization ? localization->language() : Language{};
+    return std::make_shared<ActivityViewModel>(ActivityViewModel::Activity::cvdropUrl(userId, language));
+}
+
+}  // namespace
+
+std::shared_ptr<CvdropViewModel> CvdropViewModel::make() { return std::make_shared<CvdropViewModel>(); }
+
+CvdropViewModel::CvdropViewModel()
+    : bannerViewModel(*this, std::nullopt),
+      sheet(*this, std::nullopt),
+      isLoading(*this, false),
+      title(localize("upload_resume_mode_view_title")),
+      uploadFromPhoneTitle(localize("upload_resume_mode_view_phone_title")),
+      uploadFromPhoneDescription(localize("upload_resume_mode_view_phone_description")),
+      uploadFromPhoneButtonTitle(localize("upload_resume_mode_view_phone_button_title")),
+      uploadFromPhoneFileSize(localize("update_resume_view_max_file_size_text")),
+      uploadfromPhoneFileFormat(localize("update_resume_view_file_format_text")),
+      shareLinkTitle(localize("upload_resume_mode_view_mail_title")),
+      shareLinkDescription(localize("upload_resume_mode_view_mail_description")),
+      shareViewModel(shareModel()),
+      supportViewModel(std::make_shared<SupportButtonViewModel>("cv_upload_options", ui::MFMailComposeViewController::canSendMail(),
+                                                                DeviceClient::live())),
+      didFinish(didFinishSubject_.eraseToAnyPublisher()) {}
+
+void CvdropViewModel::openDocumentPicker() {
+    if (isLoading.get()) return;
+    bannerViewModel.set(std::nullopt);
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (analytics) analytics->track(TrackingEvent::cvUploadButtonClick());
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    auto picker = std::make_shared<PDFDocumentPickerViewModel>(
+        foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
+        [weak](const PDFDocumentPickerViewModel::Result& result) {
+            if (auto self = weak.lock()) self->handlePicked(result);
+        });
+    sheet.set(ApplicationSheet::documentPicker(picker));
+}
+
+void CvdropViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
+    if (const auto* document = std::get_if<DocumentData>(&result)) {
+        confirmAndUpload(*document);
+        return;
+    }
+    switch (std::get<PDFDocumentPickerViewModel::PickerError>(result)) {
+        case PDFDocumentPickerViewModel::PickerError::fileToBig: showError("update_resume_view_file_too_big_error_message"); return;
+        case PDFDocumentPickerViewModel::PickerError::unknown: showError("technical_error_message"); return;
+        case PDFDocumentPickerViewModel::PickerError::cancel: return;
+    }
+}
+
+void CvdropViewModel::showError(const char* key) { bannerViewModel.set(resume_detail::errorBanner(key)); }
+
+void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
+    using Preview = DocumentPreviewViewModel;
+    auto preview = std::make_shared<Preview>(Preview::DocumentType::resume(Preview::PreviewType::confirmation(document)));
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    previews_.clear();
+    preview->selectionResult
+        .sink([weak](const std::optional<DocumentData>& answer) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->sheet.set(std::nullopt);
+            if (!answer || self->isLoading.get()) return;
+            self->isLoading.set(true);
+            const auto& env = AppEnvironment::current();
+            auto request = env.services && env.services->userProfile.cvdrop
+                               ? env.services->userProfile.cvdrop(CvdropForm{answer->filename, answer->data})
+                               : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
+            // The upload runs to its end: its profile reaches the session even when the screen
+            // is gone by then.
+            resume_detail::keepUntilDone(
+                std::move(request),
+                [weak](const UserProfile& profile) {
+                    const auto& env = AppEnvironment::current();
+                    if (env.analytics) env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
+                    if (env.attributionClient && env.attributionClient->trackEvent) {
+                        env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
+                    }
+                    resume_detail::publishProfile(profile);
+                    if (auto self = weak.lock()) self->didFinishSubject_.send(reactive::Unit{});
+                },
+                [weak](bool failed) {
+                    auto self = weak.lock();
+                    if (failed) {
+                        const auto& analytics = AppEnvironment::current().analytics;
+                        if (analytics) analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
+                        if (self) self->showError("technical_error_message");
+                    }
+                    if (self) self->isLoading.set(false);
+                });
+        })
+        .store(previews_);
+    sheet.set(ApplicationSheet::documentPreview(preview));
+}
+
+void CvdropViewModel::trackScreenViewed() const {
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (analytics) analytics->track(TrackingEvent::screenViewed("cv_upload_options", std::nullopt, std::nullopt));
+}
+
+Node CvdropView::body() const {
+    using Id = AccessibilityIdentifier::CvdropIdentifier;
+    auto model = viewModel.get();
+    std::weak_ptr<CvdropViewModel> weak = model;
+    auto text = [](const std::string& value, lumaform::Typography style, int weight) {
+        return TextVerbatim(value)
+            .font(lumaform::font(style, lumaform::FontWeight(weight)))
+            .foregroundColor(lumaform::designColor(7))
+            .multilineTextAlignment(Alignment::center);
+    };
+    std::vector<Node> phone;
+    if (const auto& banner = model->bannerViewModel.get()) {
+        phone.push_back(accessibilityIdentifier(lumaform::AlertBannerView(*banner), AccessibilityIdentifier::cvdrop(Id::errorBanner)));
+    }
+    phone.push_back(accessibilityIdentifier(text(model->uploadFromPhoneTitle, lumaform::Typography::subhead, 6),
+                                            AccessibilityIdentifier::cvdrop(Id::uploadFromPhoneTitle)));
+    phone.push_back(accessibilityIdentifier(text(model->uploadFromPhoneDescription, lumaform::Typography::body, 2),
+                                            AccessibilityIdentifier::cvdrop(Id::uploadFromPhoneSubtitle)));
+    phone.push_back(accessibilityIdentifier(
+        lumaform::MainButton(model->uploadFromPhoneButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                             bind(model, &CvdropViewModel::isLoading), lumaform::LumaformColor(12),
+                             [weak] {
+                                 if (auto self = weak.lock()) self->openDocumentPicker();
+                             })
+            .apply(lumaform::LeftImageGhostButtonStyle(lumaform::LumaformImage(52).name()))
+            .disabled(model->isLoading.get()),
+        AccessibilityIdentifier::cvdrop(Id::uploadFromPhoneButton)));
+    phone.push_back(accessibilityIdentifier(VStack(Alignment::center, 4,
+                                                   {text(model->uploadFromPhoneFileSize, lumaform::Typography::caption1, 2),
+                                                    text(model->uploadfromPhoneFileFormat, lumaform::Typography::caption1, 2)}),
+                                            AccessibilityIdentifier::cvdrop(Id::uploadFromPhoneFileSpec)));
+    std::vector<Node> column{VStack(Alignment::center, 8, std::move(phone)),
+                             accessibilityIdentifier(Node(ORSeparatorView{}).padding(Edge::horizontal, 24),
+                                                     AccessibilityIdentifier::cvdrop(Id::divider)),
+                             VStack(Alignment::center, 8,
+                                    {accessibilityIdentifier(text(model->shareLinkTitle, lumaform::Typography::subhead, 6),
+                                                             AccessibilityIdentifier::cvdrop(Id::shareUrlTitle)),
+                                     accessibilityIdentifier(text(model->shareLinkDescription, lumaform::Typography::body, 2),
+                                                             AccessibilityIdentifier::cvdrop(Id::shareUrlSubtitle)),
+                                     accessibilityIdentifier(Node(ShareLinkButton{model->shareViewModel}).padding(Edge::top, 16),
+                                                             AccessibilityIdentifier::cvdrop(Id::shareUrlButton))})};
+    return ScrollView(VStack(Alignment::center, 24, std::move(column)).padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding),
+                      true, true)
+        .apply(lumaform::applyBackgroundStyle());
+}
+
+Node CvdropViewContainer::body() const {
+    auto model = viewModel.get();
+    std::weak_ptr<CvdropViewModel> weak = model;
+    return Node(CvdropView{})
+        .navigationBarHidden(false)
+        .navigationTitle(model->title)
+        .navigationBarTitleDisplayMode("inline")
+        .sheet(applicationSheetPresented(model, &CvdropViewModel::sheet),
+               [model] {
+                   const auto& current = model->sheet.get();
+                   return current ? applicationSheetContent(*current) : EmptyView();
+               })
+        .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportViewModel}))
+        .onAppear([weak] {
+            if (auto self = weak.lock()) self->trackScreenViewed();
+        });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,72 @@
+#pragma once
+// The upload screen of the app: pick a PDF on the phone, look at it and send it as the profile's
+// resume, or share the link of the web profile to upload it from another device. A successful
+// upload becomes the session's profile and is told on `didFinish`.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/apply/ApplicationSheet.h"
+#include "app/apply/PDFDocumentPickerViewModel.h"
+#include "app/ui/ActivityViewModel.h"
+#include "app/resume/SupportButton.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
+#include "platform/views/State.h"
+
+namespace kestrova {
+
+class CvdropViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<CvdropViewModel> {
+private:
+    // First: the publisher made from it is built in the member list.
+    reactive::PassthroughSubject<reactive::Unit> didFinishSubject_;
+
+public:
+    // Reads the signed-in profile (an empty one after a logout meanwhile).
+    static std::shared_ptr<CvdropViewModel> make();
+    CvdropViewModel();
+
+    reactive::Published<std::optional<lumaform::AlertBannerViewModel>> bannerViewModel;
+    // The picker, then the preview of the picked file.
+    reactive::Published<std::optional<ApplicationSheet>> sheet;
+    reactive::Published<bool> isLoading;
+    std::string title;
+    std::string uploadFromPhoneTitle;
+    std::string uploadFromPhoneDescription;
+    std::string uploadFromPhoneButtonTitle;
+    std::string uploadFromPhoneFileSize;
+    std::string uploadfromPhoneFileFormat;
+    std::string shareLinkTitle;
+    std::string shareLinkDescription;
+    std::shared_ptr<ActivityViewModel> shareViewModel;
+    std::shared_ptr<SupportButtonViewModel> supportViewModel;
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
+
+    // The phone button. While an upload runs it does nothing: the button is disabled, and a second
+    // pick must never drop an upload the server may already hold.
+    void openDocumentPicker();
+    void trackScreenViewed() const;
+
+private:
+    void handlePicked(const PDFDocumentPickerViewModel::Result& result);
+    void confirmAndUpload(const DocumentData& document);
+    void showError(const char* key);
+
+    reactive::CancellableSet previews_;
+};
+
+struct CvdropView {
+    views::EnvironmentObject<CvdropViewModel> viewModel;
+    views::Node body() const;
+};
+
+struct CvdropViewContainer {
+    views::EnvironmentObject<CvdropViewModel> viewModel;
+    views::Node body() const;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,122 @@
+#include "app/resume/InnoTestsCoordinator.h"
+
+#include "AccountService/AccountService.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/ShellLog.h"
+#include "app/resume/ResumeSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/lumaform/Design.h"
+#include "platform/reactive/Just.h"
+#include "platform/ui/UIAlertController.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using resume_detail::localize;
+
+namespace {
+
+class ClosureDelegate : public InnoTestsCoordinatorDelegate {
+public:
+    explicit ClosureDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
+    void innoTestsCoordinatorDidFinish(InnoTestsCoordinator& coordinator) override {
+        if (didFinish_) didFinish_(coordinator);
+    }
+
+private:
+    std::function<void(Coordinator&)> didFinish_;
+};
+
+}  // namespace
+
+InnoTestsCoordinator::InnoTestsCoordinator(InnoTest test, std::shared_ptr<ui::UINavigationController> navigation)
+    : innoTest(std::move(test)), navigationController(std::move(navigation)) {}
+
+std::shared_ptr<InnoTestsCoordinator> InnoTestsCoordinator::make(InnoTest innoTest,
+                                                                 std::shared_ptr<ui::UINavigationController> navigationController) {
+    return std::make_shared<InnoTestsCoordinator>(std::move(innoTest), std::move(navigationController));
+}
+
+void InnoTestsCoordinator::start() {
+    if (navigationController->presentedViewController()) navigationController->dismiss(false);
+    const auto& env = AppEnvironment::current();
+    auto check = env.services && env.services->account.shouldUpdateScope ? env.services->account.shouldUpdateScope()
+                                                                          : reactive::Just(false).eraseToAnyPublisher();
+    std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
+    check.receiveOn(env.scheduler)
+        .sink([weak](bool mustRenew) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (mustRenew) {
+                self->showLogoutAlert();
+                return;
+            }
+            const auto& services = AppEnvironment::current().services;
+            if (!services || !services->userProfile.getInnoTestsRequest) {
+                self->finish();
+                return;
+            }
+            // The request is built from the stored token, without a call to the server. A failure
+            // or a request without an address still ends the flow: nothing stays behind per tap.
+            services->userProfile.getInnoTestsRequest(self->innoTest)
+                .sink(
+                    [weak](const reactive::Completion<UserProfileServiceError>& completion) {
+                        if (!completion.isFailure()) return;
+                        if (auto logger = shell_detail::labelledLogger("InnoTestsCoordinator")) logger->error("the test page could not be built");
+                        if (auto self = weak.lock()) self->finish();
+                    },
+                    [weak](const http::Request& request) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        if (request.url.absoluteString().empty()) {
+                            self->finish();
+                            return;
+                        }
+                        self->present(request.url);
+                    })
+                .store(self->cancellables);
+        })
+        .store(cancellables);
+}
+
+void InnoTestsCoordinator::showLogoutAlert() {
+    auto alert = ui::UIAlertController::make(localize("user_should_logout_title"), localize("user_should_logout_message"),
+                                             ui::UIAlertController::Style::alert);
+    std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
+    alert->addAction(ui::UIAlertAction::make(localize("button_cancel_title"), ui::UIAlertAction::Style::cancel, [weak](ui::UIAlertAction&) {
+        if (auto self = weak.lock()) self->finish();
+    }));
+    // Logging out resets the signed-in app; the flow goes with it.
+    alert->addAction(ui::UIAlertAction::make(localize("settings_log_out_button_title"), ui::UIAlertAction::Style::destructive,
+                                             [](ui::UIAlertAction&) { foundation::NotificationCenter::defaultCenter().post("logout"); }));
+    navigationController->present(alert, true);
+}
+
+void InnoTestsCoordinator::present(const foundation::URL& url) {
+    auto browser = std::make_shared<ui::SFSafariViewController>(url);
+    browser->preferredBarTintColor = lumaform::uiColor(19);
+    browser->preferredControlTintColor = lumaform::uiColor(0);
+    browser->delegate = std::static_pointer_cast<InnoTestsCoordinator>(shared_from_this());
+    navigationController->present(browser, true);
+}
+
+void InnoTestsCoordinator::safariViewControllerDidFinish(ui::SFSafariViewController&) { finish(); }
+
+void InnoTestsCoordinator::finish() {
+    if (finished_) return;
+    finished_ = true;
+    auto keep = shared_from_this();
+    if (auto parent = delegate.lock()) parent->innoTestsCoordinatorDidFinish(*this);
+}
+
+std::shared_ptr<InnoTestsCoordinator> makeInnoTestsFlow(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController,
+                                                        std::function<void(Coordinator&)> didFinish) {
+    auto coordinator = InnoTestsCoordinator::make(std::move(innoTest), std::move(navigationController));
+    auto delegate = std::make_shared<ClosureDelegate>(std::move(didFinish));
+    coordinator->delegate = delegate;
+    coordinator->retainedDelegate = delegate;
+    return coordinator;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,63 @@
+#pragma once
+// The resume flow on its starter's navigation controller. From the profile it shows the upload
+// screen while the profile has no resume and the update screen while it has one, replacing the
+// screen whenever the stored resume changes; from the shortlist onboarding it pushes the upload
+// screen once and pops it after a successful upload. It ends once the stack is back at (or below)
+// the depth it found.
+//
+//     auto flow = ResumeCoordinator::make(ResumeCoordinator::Flow::profile, navigationController);
+//     flow->delegate = parent;  // a ResumeCoordinatorDelegate, held weakly
+//     parent->addChild(flow);
+//     flow->start();
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "UserProfileService/UserProfile.h"
+#include "app/core/Coordinator.h"
+#include "app/core/PushedFlow.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/ui/UINavigationController.h"
+
+namespace kestrova {
+
+class ResumeCoordinator;
+
+class ResumeCoordinatorDelegate {
+public:
+    virtual ~ResumeCoordinatorDelegate() = default;
+    virtual void resumeCoordinatorDidFinish(ResumeCoordinator& coordinator) = 0;
+};
+
+class ResumeCoordinator : public Coordinator, public PushedFlow {
+public:
+    enum class Flow { profile, onboardingShortlist };
+
+    static std::shared_ptr<ResumeCoordinator> make(Flow flow, std::shared_ptr<ui::UINavigationController> navigationController);
+    ResumeCoordinator(Flow flow, std::shared_ptr<ui::UINavigationController> navigationController);
+
+    std::weak_ptr<ResumeCoordinatorDelegate> delegate;
+    // A delegate made for this flow alone (see makeResumeFlow), kept as long as the flow.
+    std::shared_ptr<void> retainedDelegate;
+    const Flow flow;
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
+    reactive::CancellableSet cancellables;
+
+    void start() override;
+    std::string typeName() const override { return "ResumeCoordinator"; }
+
+protected:
+    void flowDidEnd() override;
+
+private:
+    void show(const std::optional<Resume>& resume);
+    std::shared_ptr<ui::UIViewController> makeUploadScreen(bool observeFinish);
+};
+
+std::shared_ptr<ResumeCoordinator> makeResumeFlow(ResumeCoordinator::Flow flow,
+                                                  std::shared_ptr<ui::UINavigationController> navigationController,
+                                                  std::function<void(Coordinator&)> didFinish);
+
+}  // namespace kestrova

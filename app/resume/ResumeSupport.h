@@ -1,0 +1,27 @@
+#pragma once
+// What the resume screens share: texts, the signed-in profile, and the requests that run to their
+// end whatever becomes of the screen that sent them.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "UserProfileService/UserProfile.h"
+#include "UserProfileService/UserProfileServiceError.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/AnyPublisher.h"
+
+namespace kestrova::resume_detail {
+
+std::string localize(const char* key);
+// The error banner of these screens with the text of `key`.
+lumaform::AlertBannerViewModel errorBanner(const char* key);
+// None while nobody is signed in (a logout meanwhile).
+std::optional<UserProfile> signedInProfile();
+void publishProfile(const UserProfile& profile);
+
+// Keeps the subscription until the outcome, received on the environment's scheduler, has been
+// handled: `onProfile` with the answer, then `onEnd` told whether it failed.
+void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                   std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd);
+
+}  // namespace kestrova::resume_detail

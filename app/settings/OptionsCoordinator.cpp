@@ -1,0 +1,138 @@
+#include "app/settings/OptionsCoordinator.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/auth/ThirdPartyConsent.h"
+#include "app/auth/ThirdPartyConsentView.h"
+#include "app/core/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/UIAlertController.h"
+
+namespace kestrova {
+
+namespace {
+
+std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
+    auto controller = lumaform::HostingScreenController::make(std::move(root));
+    controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+std::string localize(const char* key, const std::map<std::string, std::string>& substitutions = {}) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
+}
+
+class ClosureDelegate : public OptionsCoordinatorDelegate {
+public:
+    explicit ClosureDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
+    void optionsCoordinatorDidFinish(OptionsCoordinator& coordinator) override {
+        if (didFinish_) didFinish_(coordinator);
+    }
+
+private:
+    std::function<void(Coordinator&)> didFinish_;
+};
+
+}  // namespace
+
+OptionsCoordinator::OptionsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController)
+    : PushedFlow(navigationController), navigationViewController(std::move(navigationController)) {}
+
+std::shared_ptr<OptionsCoordinator> OptionsCoordinator::make(std::shared_ptr<ui::UINavigationController> navigationController) {
+    return std::make_shared<OptionsCoordinator>(std::move(navigationController));
+}
+
+void OptionsCoordinator::start() {
+    becomeNavigationDelegate(std::static_pointer_cast<OptionsCoordinator>(shared_from_this()));
+    auto model = SettingsViewModel::make();
+    settingsViewModel_ = model;
+    std::weak_ptr<OptionsCoordinator> weak = weakSelf<OptionsCoordinator>();
+    model->navigation
+        .sink([weak](const SettingsRubric& rubric) {
+            if (auto self = weak.lock()) self->handle(rubric);
+        })
+        .store(cancellables);
+    navigationViewController->pushViewController(host(views::Node(SettingsViewContainer{}).environmentObject(model)), true);
+}
+
+void OptionsCoordinator::handle(const SettingsRubric& rubric) {
+    switch (rubric.kind()) {
+        case SettingsRubric::Kind::termsOfUse:
+        case SettingsRubric::Kind::confidentialityPolicy: {
+            auto browser = std::make_shared<ui::SFSafariViewController>(*rubric.url());
+            browser->preferredBarTintColor = lumaform::uiColor(19);
+            browser->preferredControlTintColor = lumaform::uiColor(0);
+            navigationViewController->present(browser, true);
+            return;
+        }
+        case SettingsRubric::Kind::contactUs:
+            contact(*rubric.email());
+            return;
+        case SettingsRubric::Kind::privacy:
+            showConsent();
+            return;
+        case SettingsRubric::Kind::deleteAccount:
+            return;
+    }
+}
+
+void OptionsCoordinator::contact(const std::string& email) {
+    if (ui::MFMailComposeViewController::canSendMail()) {
+        auto composer = std::make_shared<ui::MFMailComposeViewController>();
+        composer->mailComposeDelegate = std::static_pointer_cast<OptionsCoordinator>(shared_from_this());
+        composer->setToRecipients({email});
+        navigationViewController->present(composer, true);
+        return;
+    }
+    auto alert = ui::UIAlertController::make(localize("settings_contact_us_title"),
+                                             localize("settings_email_not_configured_error_message", {{"email", email}}),
+                                             ui::UIAlertController::Style::alert);
+    alert->addAction(ui::UIAlertAction::make(localize("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+    navigationViewController->present(alert, true);
+}
+
+void OptionsCoordinator::showConsent() {
+    auto consent = std::make_shared<ThirdPartyConsentViewModel>();
+    std::weak_ptr<OptionsCoordinator> weak = weakSelf<OptionsCoordinator>();
+    // Pops the consent screen itself, never whatever happens to be on top.
+    auto screen = host(views::Node(ThirdPartyConsentViewContainer{}).environmentObject(consent));
+    std::weak_ptr<ui::UIViewController> weakScreen = screen;
+    consent->didSavePreferences
+        .sink([weak, weakScreen](reactive::Unit) {
+            auto self = weak.lock();
+            auto shown = weakScreen.lock();
+            if (!self || !shown) return;
+            auto stack = self->navigationViewController->viewControllers();
+            const auto found = std::find(stack.begin(), stack.end(), shown);
+            if (found == stack.end()) return;
+            stack.erase(found);
+            self->navigationViewController->setViewControllers(stack, true);
+        })
+        .store(cancellables);
+    navigationViewController->pushViewController(screen, true);
+}
+
+void OptionsCoordinator::mailComposeControllerDidFinish(ui::MFMailComposeViewController& controller, ui::MFMailComposeResult,
+                                                        const std::optional<std::string>&) {
+    controller.dismiss(true);
+}
+
+void OptionsCoordinator::flowDidEnd() {
+    auto keep = shared_from_this();
+    if (auto parent = delegate.lock()) parent->optionsCoordinatorDidFinish(*this);
+}
+
+std::shared_ptr<OptionsCoordinator> makeOptionsFlow(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                    std::function<void(Coordinator&)> didFinish) {
+    auto flow = OptionsCoordinator::make(std::move(navigationController));
+    auto delegate = std::make_shared<ClosureDelegate>(std::move(didFinish));
+    flow->delegate = delegate;
+    flow->retainedDelegate = delegate;
+    return flow;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,166 @@
+#include "app/settings/SettingsViewModel.h"
+
+#include <cstdint>
+#include <limits>
+#include <map>
+
+#include "AccountService/AccountService.h"
+#include "Analytics/Analytics.h"
+#include "Analytics/TrackingEvent.h"
+#include "app/auth/WebSiteLinks.h"
+#include "app/core/AppEnvironment.h"
+#include "app/ui/AlertPresenter.h"
+#include "app/ui/AsyncContentView.h"
+#include "app/ui/SupportAddress.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/lumaform/Design.h"
+#include "platform/lumaform/Modifiers.h"
+#include "platform/reactive/Fail.h"
+#include "platform/views/Primitives.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+using namespace views;
+
+namespace {
+
+std::string localize(const char* key) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, std::nullopt, {}) : std::string(key);
+}
+
+foundation::URL pageURL(const char* path) {
+    const auto text = webSitePage(path);
+    if (auto url = foundation::URL::fromString(text)) return *url;
+    return *foundation::URL::fromString("https://www.kestrova.com/");
+}
+
+// The deletions on their way: kept until their outcome has been handled, as a deletion the
+// server may already have done must still log the student out.
+std::map<std::uint64_t, reactive::AnyCancellable>& runningDeletions() {
+    static std::map<std::uint64_t, reactive::AnyCancellable> deletions;
+    return deletions;
+}
+
+}  // namespace
+
+std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
+    auto model = std::make_shared<SettingsViewModel>();
+    std::weak_ptr<SettingsViewModel> weak = model;
+    model->rubricSubject_
+        .filter([](const SettingsRubric& rubric) { return rubric.kind() == SettingsRubric::Kind::deleteAccount; })
+        .sink([weak](const SettingsRubric&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->alertViewModel.set(AlertViewModel{
+                localize("delete_account_confirmation_pop_up_title"), localize("delete_account_confirmation_pop_up_body"),
+                AlertButtonViewModel::cancel(localize("button_cancel_title")),
+                AlertButtonViewModel::destructive(localize("delete_account_confirmation_pop_up_delete_button_title"), [weak] {
+                    if (auto model = weak.lock()) model->deleteAccount();
+                })});
+        })
+        .store(model->cancellables_);
+    return model;
+}
+
+SettingsViewModel::SettingsViewModel()
+    : isLoading(*this, false),
+      alertViewModel(*this, std::nullopt),
+      alertBannerViewModel(*this, std::nullopt),
+      title(localize("settings_view_title")),
+      logoutButtonTitle(localize("settings_log_out_button_title")),
+      navigation(rubricSubject_
+                     .filter([](const SettingsRubric& rubric) { return rubric.kind() != SettingsRubric::Kind::deleteAccount; })
+                     .eraseToAnyPublisher()) {
+    for (auto rubric : {SettingsRubric::termsOfUse(pageURL("/about/terms-for-members")),
+                        SettingsRubric::confidentialityPolicy(pageURL("/about/privacy-policy")), SettingsRubric::privacy(),
+                        SettingsRubric::contactUs(supportEmailAddress()), SettingsRubric::deleteAccount()}) {
+        rubricItems.emplace_back(std::move(rubric), rubricSubject_);
+    }
+}
+
+void SettingsViewModel::deleteAccount() {
+    if (isLoading.get()) return;
+    alertBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
+    const auto& env = AppEnvironment::current();
+    if (env.analytics) env.analytics->track(TrackingEvent::deleteAccount());
+    auto request = env.services && env.services->account.deleteProfile
+                       ? env.services->account.deleteProfile()
+                       : reactive::Fail<reactive::Unit, AccountServiceError>(AccountServiceError::unknown()).eraseToAnyPublisher();
+    static std::uint64_t nextId = 0;
+    const auto id = nextId++;
+    auto ended = std::make_shared<bool>(false);
+    const auto scheduler = env.scheduler;
+    std::weak_ptr<SettingsViewModel> weak = weak_from_this();
+    auto cancellable = request.receiveOn(scheduler).sink(
+        [weak, ended, id, scheduler](const reactive::Completion<AccountServiceError>& completion) {
+            *ended = true;
+            if (auto self = weak.lock()) {
+                self->isLoading.set(false);
+                if (completion.isFailure()) {
+                    self->alertBannerViewModel.set(lumaform::AlertBannerViewModel(localize("technical_error_message"),
+                                                                                  lumaform::AlertBannerType::error));
+                }
+            }
+            if (!completion.isFailure()) foundation::NotificationCenter::defaultCenter().post("logout");
+            scheduler.schedule([id] { runningDeletions().erase(id); });
+        },
+        [](const reactive::Unit&) {});
+    if (!*ended) runningDeletions().emplace(id, std::move(cancellable));
+}
+
+void SettingsViewModel::logout() const { foundation::NotificationCenter::defaultCenter().post("logout"); }
+
+void SettingsViewModel::trackScreenViewed() const {
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (analytics) analytics->track(TrackingEvent::screenViewed("settings", std::nullopt, std::nullopt));
+}
+
+Node SettingsView::body() const {
+    auto model = viewModel.get();
+    std::weak_ptr<SettingsViewModel> weak = model;
+    std::vector<Node> rows;
+    if (const auto& banner = model->alertBannerViewModel.get()) {
+        rows.push_back(lumaform::AlertBannerView(*banner).padding(lumaform::LumaformConstant::defaultPadding));
+    }
+    for (const auto& item : model->rubricItems) {
+        rows.push_back(Node(SettingsCellView{item})
+                           .background(lumaform::designColor(13))
+                           .apply(lumaform::dropShadow(lumaform::ShadowType::iOS))
+                           .id(item.id));
+    }
+    rows.push_back(Spacer());
+    rows.push_back(accessibilityIdentifier(
+        lumaform::MainButton(model->logoutButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                             Binding<bool>::constant(false), lumaform::LumaformColor(12),
+                             [weak] {
+                                 if (auto self = weak.lock()) self->logout();
+                             })
+            .apply(lumaform::GhostButtonStyle(std::nullopt, lumaform::LumaformColor(7)))
+            .padding(Edge::bottom, lumaform::LumaformConstant::defaultPadding),
+        AccessibilityIdentifier::settings(AccessibilityIdentifier::SettingsIdentifier::logout)));
+    Node::FrameLimits fullWidth;
+    fullWidth.maxWidth = std::numeric_limits<double>::infinity();
+    return VStack(Alignment::center, 1, std::move(rows))
+        .frame(fullWidth)
+        .apply(lumaform::applyBackgroundStyle())
+        .apply(shimmer(model->isLoading.get()));
+}
+
+Node SettingsViewContainer::body() const {
+    auto model = viewModel.get();
+    std::weak_ptr<SettingsViewModel> weak = model;
+    return alert(Node(SettingsView{})
+                     .navigationBarHidden(false)
+                     .navigationTitle(model->title)
+                     .navigationBarTitleDisplayMode("inline")
+                     .onAppear([weak] {
+                         if (auto self = weak.lock()) self->trackScreenViewed();
+                     }),
+                 bind(model, &SettingsViewModel::alertViewModel));
+}
+
+}  // namespace kestrova

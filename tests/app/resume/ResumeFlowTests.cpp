@@ -1,0 +1,244 @@
+// The resume flow as a person uses it, against the local platform server: the upload screen of a
+// profile without resume, picking, previewing and uploading a PDF, the update screen that follows,
+// replacing and deleting the stored resume, the shortlist onboarding's single upload, and the end
+// of the flow.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/apply/PDFDocumentPickerViewModel.h"
+#include "app/resume/CvdropViewModel.h"
+#include "app/resume/ResumeCoordinator.h"
+#include "app/resume/UpdateResumeViewModel.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+using kestrova::ResumeCoordinator;
+
+const char* const kTechnicalError = "Something went wrong. Please try again.";
+const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
+
+class ResumeFlowTest : public profiletest::ProfileTest {
+protected:
+    // The flow over two screens (the home and the profile), as the profile starts it.
+    void open(ResumeCoordinator::Flow type = ResumeCoordinator::Flow::profile) {
+        nav->setViewControllers({views::UIHostingController::make(views::TextVerbatim("Home")),
+                                 views::UIHostingController::make(views::TextVerbatim("Profile"))},
+                                false);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+        flow = kestrova::makeResumeFlow(type, nav, [this](kestrova::Coordinator&) { ++ended; });
+        flow->start();
+        driver.settle();
+    }
+    foundation::URL pdfFile(const std::string& name, std::size_t size) {
+        const auto path = files.path() / name;
+        std::string bytes = "%PDF-1.4\n";
+        bytes.resize(size, 'x');
+        std::ofstream(path, std::ios::binary) << bytes;
+        return foundation::URL::fileURLWithPath(path.string());
+    }
+    // Picks the file in the system picker the phone button opens.
+    void pick(const foundation::URL& file) {
+        driver.tap(driver.get("upload_resume_mode_view_phone_button_title"));
+        ASSERT_TRUE(driver.documentPicker()) << driver.dump();
+        driver.pickDocuments({file});
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("resume_preview_confirm_button_title") || driver.exists("upload_resume_error_banner"); }));
+    }
+    void uploadThroughTheScreen(const std::string& name) {
+        pick(pdfFile(name, 400));
+        driver.tap(driver.get("resume_preview_confirm_button_title"));
+        ASSERT_TRUE(waitUntil([&] { return sessionProfile().resume.has_value() && sessionProfile().resume->fileName == name; }));
+    }
+    std::size_t calls(const std::string& rpc) { return platform.server().requests(profiletest::rpcPath(1, rpc)).size(); }
+
+    std::shared_ptr<ResumeCoordinator> flow;
+    int ended = 0;
+    testsupport::TempHome files;
+};
+
+TEST_F(ResumeFlowTest, UploadFromThePhoneLeadsToTheUpdateScreenThenDeletionBackToUpload) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_TRUE(driver.exists("upload_resume_mode_view_mail_button_title")) << "the share section is there without a file";
+    EXPECT_EQ(screenViews(), std::vector<std::string>{"cv_upload_options"});
+
+    uploadThroughTheScreen("Camille CV.pdf");
+    EXPECT_EQ(calls("ResumeUpload"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_delete_button_title"); }));
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "the upload screen was replaced, not covered";
+    EXPECT_TRUE(driver.exists("Camille CV.pdf"));
+    EXPECT_EQ(tracking->named("cv_upload_status").size(), 1u);
+
+    // The stored file opens in a preview with its close button only.
+    driver.tap(driver.get("View"));
+    EXPECT_TRUE(driver.exists("resume_preview_cancel_button_title"));
+    EXPECT_FALSE(driver.exists("resume_preview_confirm_button_title"));
+    driver.dismissSheet();
+
+    driver.tap(driver.get("update_resume_delete_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return !sessionProfile().resume.has_value(); }));
+    EXPECT_EQ(calls("ResumeDelete"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("upload_resume_mode_view_phone_button_title"); }));
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_EQ(ended, 0);
+
+    driver.back();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ResumeFlowTest, PickedFilesAndServerAnswersOnTheUploadScreen) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        std::optional<int> serverStatus;
+        const char* banner;  // none: uploaded
+    };
+    const std::vector<Case> cases{
+        {"at the limit", kestrova::PDFDocumentPickerViewModel::kMaximumFileSize, std::nullopt, kTooBig},
+        {"one byte under the limit", kestrova::PDFDocumentPickerViewModel::kMaximumFileSize - 1, std::nullopt, nullptr},
+        {"refused by the server", 300, 500, kTechnicalError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto profile = signInAs(profiletest::kFreshEmail);
+        profile.resume.reset();
+        publish(profile);
+        open();
+        if (c.serverStatus) {
+            platformserver::Fault fault;
+            fault.path = profiletest::rpcPath(1, "ResumeUpload");
+            fault.status = *c.serverStatus;
+            platform.server().injectFault(fault);
+        }
+        pick(pdfFile("cv.pdf", c.size));
+        if (driver.exists("resume_preview_confirm_button_title")) {
+            driver.tap(driver.get("resume_preview_confirm_button_title"));
+            ASSERT_TRUE(waitUntil([&] { return calls("ResumeUpload") > 0 && (driver.exists("upload_resume_error_banner") || sessionProfile().resume); }));
+        }
+        if (c.banner) {
+            EXPECT_TRUE(driver.exists(c.banner)) << driver.dump();
+            EXPECT_FALSE(sessionProfile().resume.has_value());
+        } else {
+            EXPECT_TRUE(sessionProfile().resume.has_value());
+        }
+        flow.reset();
+        platform.server().clearRequestLog();
+    }
+}
+
+TEST_F(ResumeFlowTest, CancellingThePickerOrThePreviewSendsNothing) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    driver.tap(driver.get("upload_resume_mode_view_phone_button_title"));
+    driver.cancelDocumentPicker();
+    EXPECT_FALSE(driver.exists("upload_resume_error_banner"));
+    pick(pdfFile("cv.pdf", 300));
+    driver.tap(driver.get("resume_preview_cancel_button_title"));
+    driver.settle();
+    EXPECT_EQ(calls("ResumeUpload"), 0u);
+    EXPECT_TRUE(tracking->named("cv_upload_status").empty());
+}
+
+TEST_F(ResumeFlowTest, WhileAnUploadRunsThePhoneButtonOpensNothing) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    platformserver::Fault slow;
+    slow.path = profiletest::rpcPath(1, "ResumeUpload");
+    slow.status = 500;
+    slow.delay = std::chrono::milliseconds(300);
+    platform.server().injectFault(slow);
+    pick(pdfFile("cv.pdf", 300));
+    driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(driver.exists("upload_resume_mode_view_phone_button_title"));
+    EXPECT_FALSE(driver.get("upload_resume_mode_view_phone_button_title").isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("upload_resume_error_banner"); }));
+    EXPECT_EQ(calls("ResumeUpload"), 1u);
+    EXPECT_TRUE(driver.get("upload_resume_mode_view_phone_button_title").isEnabled());
+}
+
+TEST_F(ResumeFlowTest, TheModelOpensNoPickerWhileItsUploadRuns) {
+    signInAs(profiletest::kFreshEmail);
+    auto model = kestrova::CvdropViewModel::make();
+    model->isLoading.set(true);
+    model->openDocumentPicker();
+    EXPECT_FALSE(model->sheet.get().has_value());
+    EXPECT_TRUE(tracking->named("cv_upload_button_click").empty());
+    model->isLoading.set(false);
+    model->openDocumentPicker();
+    EXPECT_TRUE(model->sheet.get().has_value());
+}
+
+TEST_F(ResumeFlowTest, AStoredResumeOutsideTheWebOpensNoPreview) {
+    auto profile = signInAs(profiletest::kFreshEmail);
+    profile.resume = kestrova::Resume{"cv.pdf", foundation::URL::fileURLWithPath("/etc/passwd")};
+    publish(profile);
+    open();
+    ASSERT_TRUE(driver.exists("update_resume_delete_button_title"));
+    driver.tap(driver.get("View"));
+    EXPECT_FALSE(driver.exists("resume_preview_cancel_button_title"));
+    EXPECT_FALSE(nav->presentedViewController());
+}
+
+TEST_F(ResumeFlowTest, UploadPushedFromTheUpdateScreenReplacesBothScreens) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    uploadThroughTheScreen("first.pdf");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_view_select_file_button_title"); }));
+    driver.tap(driver.get("update_resume_view_select_file_button_title"));
+    ASSERT_EQ(nav->viewControllers().size(), 4u);
+    // Back to the update screen keeps the flow.
+    driver.back();
+    EXPECT_EQ(ended, 0);
+    driver.tap(driver.get("update_resume_view_select_file_button_title"));
+    uploadThroughTheScreen("second.pdf");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("second.pdf"); }));
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_FALSE(driver.exists("first.pdf"));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(ResumeFlowTest, AProfileChangeThatKeepsTheResumeKeepsTheScreen) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    uploadThroughTheScreen("cv.pdf");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_delete_button_title"); }));
+    const auto screen = nav->topViewController();
+    auto profile = sessionProfile();
+    profile.firstName = "Renamed";
+    publish(profile);
+    driver.settle();
+    EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(ResumeFlowTest, FailedDeletionShowsTheBannerAndKeepsTheResume) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    uploadThroughTheScreen("cv.pdf");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_delete_button_title"); }));
+    platformserver::Fault fault;
+    fault.path = profiletest::rpcPath(1, "ResumeDelete");
+    fault.status = 500;
+    platform.server().injectFault(fault);
+    driver.tap(driver.get("update_resume_delete_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_banner_info"); }));
+    EXPECT_TRUE(driver.exists(kTechnicalError));
+    EXPECT_TRUE(sessionProfile().resume.has_value());
+    EXPECT_TRUE(driver.get("update_resume_delete_button_title").isEnabled());
+}
+
+TEST_F(ResumeFlowTest, ShortlistOnboardingUploadsOnceThenLeaves) {
+    signInAs(profiletest::kFreshEmail);
+    open(ResumeCoordinator::Flow::onboardingShortlist);
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    uploadThroughTheScreen("cv.pdf");
+    ASSERT_TRUE(waitUntil([&] { return ended == 1; }));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+}  // namespace
