@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/SearchBar.h"
+#include "app/ui/TitleView.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -58,17 +59,8 @@ views::Node SearchLanguageView::body() const {
     auto model = viewModel.get();
     auto mode = presentationMode.get();
     std::weak_ptr<SearchLanguageViewModel> weak = model;
-    auto header = HStack(Alignment::center, std::nullopt,
-                         {accessibilityIdentifier(Button(TextVerbatim(model->cancelButtonTitle)
-                                                             .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(2))),
-                                                         [mode] { mode.dismiss(); }),
-                                                  AccessibilityIdentifier::searchLanguage(Id::cancelButton)),
-                          Spacer(),
-                          TextVerbatim(model->title)
-                              .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(4)))
-                              .lineLimit(1),
-                          Spacer(), TextVerbatim(model->cancelButtonTitle).hidden()})
-                      .foregroundColor(lumaform::designColor(7))
+    auto header = TitleView::sheetHeader(model->cancelButtonTitle, model->title,
+                                       AccessibilityIdentifier::searchLanguage(Id::cancelButton), [mode] { mode.dismiss(); })
                       .padding(EdgeInsets{lumaform::LumaformConstant::defaultPadding, lumaform::LumaformConstant::defaultPadding, 0,
                                           lumaform::LumaformConstant::defaultPadding});
     SearchBar bar;

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/ui/SearchBar.h"
+#include "app/ui/TitleView.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/lumaform/Design.h"
@@ -67,17 +68,8 @@ Node CountryPickerView::body() const {
     const auto model = viewModel.get();
     const auto mode = presentationMode.get();
     const double padding = lumaform::LumaformConstant::defaultPadding;
-    auto header = HStack(Alignment::center, std::nullopt,
-                         {accessibilityIdentifier(Button(TextVerbatim(model->cancelButtonTitle)
-                                                             .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(2))),
-                                                         [mode] { mode.dismiss(); }),
-                                                  AccessibilityIdentifier::searchCountry(CountryId::cancelButton)),
-                          Spacer(),
-                          TextVerbatim(model->title)
-                              .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(4)))
-                              .lineLimit(1),
-                          Spacer(), TextVerbatim(model->cancelButtonTitle).hidden()})
-                      .foregroundColor(lumaform::designColor(7))
+    auto header = TitleView::sheetHeader(model->cancelButtonTitle, model->title,
+                                       AccessibilityIdentifier::searchCountry(CountryId::cancelButton), [mode] { mode.dismiss(); })
                       .padding(EdgeInsets{padding, padding, 0, padding})
                       .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading});
     SearchBar bar;

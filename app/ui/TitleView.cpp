@@ -2,6 +2,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "platform/lumaform/Components.h"
+#include "platform/lumaform/Modifiers.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 
@@ -26,6 +27,21 @@ Node TitleView::makeTitle(const Node& text) {
         .padding(EdgeInsets{36, p, 20, p})
         .multilineTextAlignment(Alignment::center)
         .fixedSize(false, true);
+}
+
+Node TitleView::sheetHeader(const std::string& cancelTitle, const std::string& title,
+                             const AccessibilityIdentifier& cancelIdentifier, std::function<void()> cancel) {
+    return HStack(Alignment::center, std::nullopt,
+                  {accessibilityIdentifier(Button(TextVerbatim(cancelTitle)
+                                                      .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(2))),
+                                                  std::move(cancel)),
+                                           cancelIdentifier),
+                   Spacer(),
+                   TextVerbatim(title)
+                       .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(4)))
+                       .lineLimit(1),
+                   Spacer(), TextVerbatim(cancelTitle).hidden()})
+        .foregroundColor(lumaform::designColor(7));
 }
 
 }  // namespace kestrova

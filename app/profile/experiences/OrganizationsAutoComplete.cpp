@@ -7,6 +7,7 @@
 #include "app/profile/ProfileSupport.h"
 #include "app/ui/RemoteLogo.h"
 #include "app/ui/SearchBar.h"
+#include "app/ui/TitleView.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -103,17 +104,8 @@ Node OrganizationsAutoCompleteView::body() const {
     const auto model = viewModel.get();
     const auto mode = presentationMode.get();
     const double padding = lumaform::LumaformConstant::defaultPadding;
-    auto header = HStack(Alignment::center, std::nullopt,
-                         {accessibilityIdentifier(Button(TextVerbatim(model->cancelButtonTitle)
-                                                             .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(2))),
-                                                         [mode] { mode.dismiss(); }),
-                                                  AccessibilityIdentifier::organizationsAutoComplete(OrgId::cancelButton)),
-                          Spacer(),
-                          TextVerbatim(model->title)
-                              .apply(lumaform::typography(lumaform::Typography::navigation, lumaform::FontWeight(4)))
-                              .lineLimit(1),
-                          Spacer(), TextVerbatim(model->cancelButtonTitle).hidden()})
-                      .foregroundColor(lumaform::designColor(7))
+    auto header = TitleView::sheetHeader(model->cancelButtonTitle, model->title,
+                                       AccessibilityIdentifier::organizationsAutoComplete(OrgId::cancelButton), [mode] { mode.dismiss(); })
                       .background(lumaform::designColor(13))
                       .padding(EdgeInsets{padding, padding, 0, padding})
                       .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading});
