@@ -8,11 +8,10 @@
 #include "app/auth/SignupCredentialsViewModel.h"
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/core/AppEnvironment.h"
-#include "app/core/WindowKey.h"
+#include "app/core/ScreenHosting.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
 #include "platform/lumaform/Design.h"
-#include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -48,9 +47,8 @@ void AuthCoordinator::showLanding() {
             self->onboardingUnavailable("sign-up tutorial");
         }
     }));
-    auto controller = lumaform::HostingScreenController::make(views::Node(LandingViewContainer{}).environmentObject(model));
-    controller->disableKeyboardAvoidance();
-    navigationController->setViewControllers({controller}, false);
+    show(*navigationController, screenContainer<LandingViewContainer>(model),
+         ScreenHosting::stackRoot().withoutAnimation());
 }
 
 void AuthCoordinator::showSignin() {
@@ -73,13 +71,7 @@ void AuthCoordinator::showSignin() {
                 return;
         }
     }));
-    // Weakly: the window owns this screen.
-    std::weak_ptr<ui::UIWindow> windowValue = window;
-    auto root = views::Node(SigninOAuthViewContainer{}).environmentObject(model).environment(
-        [windowValue](views::EnvironmentValues& values) { setWindow(values, windowValue.lock()); });
-    auto controller = lumaform::HostingScreenController::make(root);
-    controller->disableKeyboardAvoidance();
-    navigationController->pushViewController(controller, true);
+    show(*navigationController, screenContainer<SigninOAuthViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
 void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
@@ -89,12 +81,7 @@ void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
         // The profile form that creates the account with these credentials is onboarding's.
         if (auto self = weak.lock()) self->onboardingUnavailable("sign-up profile form");
     }));
-    std::weak_ptr<ui::UIWindow> windowValue = window;
-    auto root = views::Node(SignupCredentialsViewContainer{}).environmentObject(model).environment(
-        [windowValue](views::EnvironmentValues& values) { setWindow(values, windowValue.lock()); });
-    auto controller = lumaform::HostingScreenController::make(root);
-    controller->disableKeyboardAvoidance();
-    navigationController->pushViewController(controller, true);
+    show(*navigationController, screenContainer<SignupCredentialsViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
 void AuthCoordinator::signupDidCreateAccount() {

@@ -3,7 +3,7 @@
 #include "NetworkKit/AuthenticationService.h"
 #include "app/auth/EmailValidationView.h"
 #include "app/auth/EmailValidationViewModel.h"
-#include "platform/lumaform/HostingScreenController.h"
+#include "app/core/ScreenHosting.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace kestrova {
@@ -22,10 +22,8 @@ void EmailValidationCoordinator::start() {
         auto self = weak.lock();
         if (self && self->redirectToSignup) self->redirectToSignup(*self);
     }));
-    auto controller =
-        lumaform::HostingScreenController::make(views::Node(EmailValidationViewContainer{}).environmentObject(model));
-    controller->disableKeyboardAvoidance();
-    navigationController->setViewControllers({controller}, true);
+    show(*navigationController, screenContainer<EmailValidationViewContainer>(model),
+         ScreenHosting::stackRoot());
 }
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/TitleView.h"
@@ -80,16 +81,6 @@ Node LanguagesListView::body() const {
 
 Node LanguagesListViewContainer::body() const { return Node(LanguagesListView{}).navigationBarHidden(false); }
 
-namespace {
-
-std::shared_ptr<lumaform::HostingScreenController> host(Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
-}
-
-}  // namespace
-
 LanguagesCoordinator::LanguagesCoordinator(std::shared_ptr<ui::UINavigationController> navigation, FlowType type)
     : PushedFlow(navigation), navigationController(std::move(navigation)), flow(type),
       initialViewControllers(navigationController->viewControllers()) {}
@@ -132,13 +123,13 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
             if (auto self = weak.lock()) self->navigationController->setViewControllers(self->initialViewControllers, true);
         })
         .store(cancellables);
-    return host(Node(LanguagesListViewContainer{}).environmentObject(model));
+    return host(screenContainer<LanguagesListViewContainer>(model));
 }
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit) {
     const auto profile = criteria_detail::signedInProfile();
     auto model = AddLanguageViewModel::make(languageToEdit, profile ? profile->languages : std::vector<SpeakLanguage>{});
-    auto controller = host(Node(AddLanguageViewContainer{}).environmentObject(model));
+    auto controller = host(screenContainer<AddLanguageViewContainer>(model));
     addLanguageScreen_ = controller;
     std::weak_ptr<LanguagesCoordinator> weak = weakSelf<LanguagesCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;

@@ -10,6 +10,7 @@
 #include "app/criteria/JobCategoryView.h"
 #include "app/criteria/LocationsView.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/NavigationStepView.h"
 #include "platform/lumaform/HostingScreenController.h"
@@ -21,18 +22,11 @@ namespace {
 
 constexpr int kStepCount = 4;
 
-// Every screen of the flow, hosted alike; the four steps carry the step bar, set again on each
-// appearance.
-std::shared_ptr<lumaform::HostingScreenController> host(views::Node root, std::optional<int> step) {
-    lumaform::HostingScreenController::Configuration configuration;
-    if (step) {
-        configuration = [step](lumaform::HostingScreenController& controller) {
-            controller.navigationItem().titleView = NavigationStepView::make({*step, kStepCount});
-        };
-    }
-    auto controller = lumaform::HostingScreenController::make(std::move(root), std::move(configuration));
-    controller->disableKeyboardAvoidance();
-    return controller;
+// The four steps carry the step bar, set again on each appearance.
+ScreenHosting step(int number, ScreenHosting placement = ScreenHosting::push()) {
+    return placement.configured([number](lumaform::HostingScreenController& controller) {
+        controller.navigationItem().titleView = NavigationStepView::make({number, kStepCount});
+    });
 }
 
 }  // namespace
@@ -53,7 +47,6 @@ std::shared_ptr<SearchCriteriaCoordinator> SearchCriteriaCoordinator::make(std::
                                                                            NavigationType navigationType,
                                                                            SearchCriteriaCompletionSource source) {
     auto coordinator = std::make_shared<SearchCriteriaCoordinator>(std::move(navigationController), std::move(window), navigationType, source);
-    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
     coordinator->becomeNavigationDelegate(coordinator);
     return coordinator;
 }
@@ -66,12 +59,8 @@ void SearchCriteriaCoordinator::start() {
             if (auto self = weak.lock()) self->showJobCategoryStep();
         })
         .store(cancellables);
-    auto controller = host(views::Node(ContractTypesViewContainer{}).environmentObject(model), 1);
-    if (navigationType == NavigationType::onboarding) {
-        navigationController->setViewControllers({controller}, true);
-    } else {
-        navigationController->pushViewController(controller, true);
-    }
+    show(*navigationController, screenContainer<ContractTypesViewContainer>(model),
+         step(1, navigationType == NavigationType::onboarding ? ScreenHosting::stackRoot() : ScreenHosting::push()));
 }
 
 void SearchCriteriaCoordinator::showJobCategoryStep() {
@@ -82,7 +71,7 @@ void SearchCriteriaCoordinator::showJobCategoryStep() {
             if (auto self = weak.lock()) self->showLocationsStep();
         })
         .store(cancellables);
-    navigationController->pushViewController(host(views::Node(JobCategoryViewContainer{}).environmentObject(model), 2), true);
+    show(*navigationController, screenContainer<JobCategoryViewContainer>(model), step(2));
 }
 
 void SearchCriteriaCoordinator::showLocationsStep() {
@@ -98,12 +87,12 @@ void SearchCriteriaCoordinator::showLocationsStep() {
             if (auto self = weak.lock()) self->showEditLocation(location);
         })
         .store(cancellables);
-    navigationController->pushViewController(host(views::Node(LocationsViewContainer{}).environmentObject(model), 3), true);
+    show(*navigationController, screenContainer<LocationsViewContainer>(model), step(3));
 }
 
 void SearchCriteriaCoordinator::showEditLocation(const GooglePlaceLocation& location) {
     auto model = EditLocationViewModel::make(location, criteria_detail::signedInSearchCriteria());
-    auto controller = host(views::Node(EditLocationViewContainer{}).environmentObject(model), std::nullopt);
+    auto controller = host(screenContainer<EditLocationViewContainer>(model));
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
     model->didFinish
@@ -141,7 +130,7 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
             }
         })
         .store(cancellables);
-    navigationController->pushViewController(host(views::Node(BeginningDateViewContainer{}).environmentObject(model), 4), true);
+    show(*navigationController, screenContainer<BeginningDateViewContainer>(model), step(4));
 }
 
 void SearchCriteriaCoordinator::beginningDateDidFinish(const UserProfile& profile) {
@@ -168,8 +157,7 @@ void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
             if (auto self = weak.lock()) self->handle(navigation);
         })
         .store(cancellables);
-    if (auto hosted = std::dynamic_pointer_cast<lumaform::HostingScreenController>(step.screen)) hosted->disableKeyboardAvoidance();
-    navigationController->pushViewController(step.screen, true);
+    show(*navigationController, std::move(step.screen));
 }
 
 void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
@@ -210,15 +198,11 @@ void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
     }
 }
 
-void SearchCriteriaCoordinator::takeNavigationDelegateBack() {
-    navigationController->delegate = std::static_pointer_cast<SearchCriteriaCoordinator>(shared_from_this());
-}
-
 void SearchCriteriaCoordinator::endFlow() {
-    if (finished_) return;
+    if (hasEnded()) return;
     if (navigationType == NavigationType::onboarding) {
         // The stack stays as it is, for the parent to replace.
-        flowDidEnd();
+        endFlowNow();
         return;
     }
     // The parent hears of the end when the stack is back to where the flow started.
@@ -229,19 +213,11 @@ void SearchCriteriaCoordinator::navigationControllerDidShow(ui::UINavigationCont
                                                             const std::shared_ptr<ui::UIViewController>& viewController,
                                                             bool animated) {
     // Onboarding replaced the whole stack: only the end of its steps ends it.
-    if (navigationType == NavigationType::onboarding || finished_) return;
-    const auto previous = previousDelegate_.lock();
+    if (navigationType == NavigationType::onboarding) return;
     PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
-    // The flow this one was pushed over hears the same transition: a pop past both ends both.
-    if (finished_ && previous) previous->navigationControllerDidShow(navigation, viewController, animated);
 }
 
 void SearchCriteriaCoordinator::flowDidEnd() {
-    if (finished_) return;
-    finished_ = true;
-    if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
-        navigationController->delegate = previousDelegate_;
-    }
     // The delegate removes this coordinator: keep it alive until the call returns.
     auto keep = shared_from_this();
     if (auto parent = delegate.lock()) parent->searchCriteriaCoordinatorDidFinish(*this);

@@ -41,7 +41,7 @@ public:
     enum class NavigationType { onboarding, optinShortlist, update };
 
     // Records the stack (none for onboarding, which replaces it) and becomes the navigation
-    // controller's delegate, keeping the delegate it replaces to give it back at the end.
+    // controller's delegate (PushedFlow).
     static std::shared_ptr<SearchCriteriaCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                            std::shared_ptr<ui::UIWindow> window, NavigationType navigationType,
                                                            SearchCriteriaCompletionSource source);
@@ -80,12 +80,6 @@ public:
 
 protected:
     void flowDidEnd() override;
-
-private:
-    void takeNavigationDelegateBack();
-
-    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
-    bool finished_ = false;
 };
 
 }  // namespace kestrova

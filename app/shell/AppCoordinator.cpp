@@ -6,6 +6,7 @@
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
@@ -18,7 +19,7 @@
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
-#include "platform/views/HostingController.h"
+#include "platform/lumaform/HostingScreenController.h"
 
 namespace kestrova {
 
@@ -81,9 +82,8 @@ void AppCoordinator::start() {
     appearance.tintColor = lumaform::uiColor(0);
 
     auto viewModel = std::make_shared<StartViewModel>();
-    auto hosting = views::UIHostingController::make(views::Node(StartViewContainer{}).environmentObject(viewModel));
-    hosting->disableKeyboardAvoidance();
-    navigationController->setViewControllers({hosting}, false);
+    show(*navigationController, screenContainer<StartViewContainer>(viewModel),
+         ScreenHosting::stackRoot().withoutAnimation());
     window->setRootViewController(navigationController);
     window->makeKeyAndVisible();
 
@@ -120,8 +120,9 @@ void AppCoordinator::didLongPress() {
     if (navigationController->presentedViewController()) return;
 
     auto viewModel = std::make_shared<DebugMenuViewModel>(window);
-    auto menu = views::UIHostingController::make(views::Node(DebugMenuViewContainer{}).environmentObject(viewModel));
-    navigationController->present(menu, true);
+    // A plain list of settings that leaves the keyboard to its hosting view.
+    auto menu = show(*navigationController, screenContainer<DebugMenuViewContainer>(viewModel),
+                     ScreenHosting::present().avoidingKeyboard());
 
     // The first value after opening restarts even when it equals the one in force; an equal value
     // right after it does not. The reaction waits for the next turn of the main queue: the value

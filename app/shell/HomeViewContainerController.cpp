@@ -10,6 +10,7 @@
 #include "monitoring/Monitoring.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
+#include "app/core/ScreenHosting.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationController.h"
@@ -26,10 +27,10 @@ using BadgeState = HomeViewContainerViewModel::BadgeState;
 // The tab screens belong to their own subsystems (jobs 10, saved and applied 13, search 14,
 // events 17). Until a tab's screen is part of the app, its tab shows empty content.
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
-    return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
+    return Coordinator::host(screenContainer<FeedContainerView>(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {
-    return lumaform::HostingScreenController::make(views::Node(MyJobsContainerView{}).environmentObject(model));
+    return Coordinator::host(screenContainer<MyJobsContainerView>(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<ui::UIWindow>&) {
     return lumaform::HostingScreenController::make(views::EmptyView());
@@ -58,16 +59,12 @@ HomeViewContainerController::HomeViewContainerController(std::shared_ptr<HomeVie
       viewModel(std::move(model)),
       window(appWindow) {
     feedViewController = makeFeedScreen(viewModel->feedContainerViewModel);
-    feedViewController->disableKeyboardAvoidance();
     currentViewController = feedViewController;
     if (viewModel->currentIndex != TabIndex::home) currentViewController = screen(viewModel->currentIndex);
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::savedJobsController() {
-    if (!savedJobsController_) {
-        savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
-        savedJobsController_->disableKeyboardAvoidance();
-    }
+    if (!savedJobsController_) savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
     return savedJobsController_;
 }
 
@@ -86,10 +83,11 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
         const auto& localization = AppEnvironment::current().localization;
         const std::string message =
             localization ? localization->localize("no_network_error_message") : std::string("no_network_error_message");
-        networkAlertController_ = lumaform::HostingScreenController::make(
+        networkAlertController_ = Coordinator::host(
             lumaform::AlertBannerView(lumaform::AlertBannerViewModel(message, 0)).background(lumaform::designColor(19)),
-            [](lumaform::HostingScreenController& controller) { controller.view()->backgroundColor = ui::UIColor::clear(); });
-        networkAlertController_->disableKeyboardAvoidance();
+            ScreenHosting().configured([](lumaform::HostingScreenController& controller) {
+                controller.view()->backgroundColor = ui::UIColor::clear();
+            }));
     }
     return networkAlertController_;
 }

@@ -8,6 +8,7 @@
 #include "NetworkKit/NetworkConfiguration.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
@@ -163,11 +164,9 @@ void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, c
     auto close = [weak] {
         if (auto self = weak.lock()) self->navigationController->dismiss(true);
     };
-    auto hosting = lumaform::HostingScreenController::make(
-        views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}));
-    hosting->disableKeyboardAvoidance();
     // In a navigation controller of its own, so the sheet's close button sits in a bar.
-    navigationController->present(ui::UINavigationController::make(hosting), true);
+    show(*navigationController, views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}),
+         ScreenHosting::presentInNavigationController());
 }
 
 void MainCoordinator::showExpiredSessionAlert() {
@@ -252,8 +251,8 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             return;
         case Kind::internalWebBorwser: {
             auto model = std::make_shared<WebViewModel>(WebViewModel::RequestType::web(*action.url()));
-            navigationController->pushViewController(lumaform::HostingScreenController::make(views::Node(WebView{model})),
-                                                     true);
+            // The page is not laid out around the keyboard: its hosting view moves up instead.
+            show(*navigationController, views::Node(WebView{model}), ScreenHosting::push().avoidingKeyboard());
             return;
         }
     }
@@ -282,10 +281,8 @@ void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
             }
             if (status != NotificationSystem::AuthorizationStatus::notDetermined) return;
             auto model = std::make_shared<NotificationAuthorizationViewModel>();
-            auto controller = lumaform::HostingScreenController::make(
-                views::Node(NotificationAuthorizationViewContainer{}).environmentObject(model));
-            controller->disableKeyboardAvoidance();
-            self->navigationController->present(controller, true);
+            self->show(*self->navigationController, screenContainer<NotificationAuthorizationViewContainer>(model),
+                       ScreenHosting::present());
         })
         .store(cancellables);
 }
@@ -297,16 +294,8 @@ void MainCoordinator::jobDetailsCoordinatorDidFinish(Coordinator& coordinator) {
 
 void MainCoordinator::eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 
-void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) {
-    removeChild(coordinator);
-    // The sheet went away by a swipe: a remaining pushing flow takes the navigation delegate back.
-    for (const auto& child : childCoordinators) {
-        if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(child)) {
-            navigationController->delegate = navigationDelegate;
-            break;
-        }
-    }
-}
+// A flow that took the navigation delegate hands it back itself when it ends (PushedFlow).
+void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 
 void MainCoordinator::shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 
