@@ -8,6 +8,7 @@
 #include "app/auth/SignupCredentialsViewModel.h"
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
@@ -37,16 +38,13 @@ void AuthCoordinator::start() {
 
 void AuthCoordinator::showLanding() {
     auto model = std::make_shared<LandingViewModel>();
-    auto weak = weakSelf<AuthCoordinator>();
-    cancellables.push_back(model->navigation.sink([weak](LandingViewModel::NavigationAction action) {
-        auto self = weak.lock();
-        if (!self) return;
+    forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, LandingViewModel::NavigationAction action) {
         if (action == LandingViewModel::NavigationAction::logIn) {
-            self->showSignin();
+            self.showSignin();
         } else {
-            self->onboardingUnavailable("sign-up tutorial");
+            self.onboardingUnavailable("sign-up tutorial");
         }
-    }));
+    }).store(cancellables);
     show(*navigationController, screenContainer<LandingViewContainer>(model),
          ScreenHosting::stackRoot().withoutAnimation());
 }
@@ -54,33 +52,29 @@ void AuthCoordinator::showLanding() {
 void AuthCoordinator::showSignin() {
     auto model = SigninOAuthViewModel::make(WebAuthenticationSessionContainer::live(window),
                                             std::make_shared<AuthenticationService>());
-    auto weak = weakSelf<AuthCoordinator>();
-    cancellables.push_back(model->navigation.sink([weak](const SigninOAuthViewModel::Navigation& navigation) {
-        auto self = weak.lock();
-        if (!self) return;
+    forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, const SigninOAuthViewModel::Navigation& navigation) {
         switch (navigation.kind()) {
             case SigninOAuthViewModel::Navigation::Kind::finishAuthentification:
-                self->finishAuthentication();
+                self.finishAuthentication();
                 return;
             case SigninOAuthViewModel::Navigation::Kind::presentEmailValidationView:
-                self->requestEmailValidation();
+                self.requestEmailValidation();
                 return;
             case SigninOAuthViewModel::Navigation::Kind::ssoActivationConnect:
             case SigninOAuthViewModel::Navigation::Kind::ssoActivationMonolith:
-                self->onboardingUnavailable("sign-up profile form");
+                self.onboardingUnavailable("sign-up profile form");
                 return;
         }
-    }));
+    }).store(cancellables);
     show(*navigationController, screenContainer<SigninOAuthViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
 void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
     auto model = SignupCredentialsViewModel::make(signupType);
-    auto weak = weakSelf<AuthCoordinator>();
-    cancellables.push_back(model->presentSignupSecondStep.sink([weak](const SignupCredentialsViewModel::NextStep&) {
-        // The profile form that creates the account with these credentials is onboarding's.
-        if (auto self = weak.lock()) self->onboardingUnavailable("sign-up profile form");
-    }));
+    // The profile form that creates the account with these credentials is onboarding's.
+    forward(model->presentSignupSecondStep, weakSelf<AuthCoordinator>(),
+            [](AuthCoordinator& self, const SignupCredentialsViewModel::NextStep&) { self.onboardingUnavailable("sign-up profile form"); })
+        .store(cancellables);
     show(*navigationController, screenContainer<SignupCredentialsViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 

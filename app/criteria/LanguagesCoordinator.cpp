@@ -6,6 +6,7 @@
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/AccessibilityIdentifier.h"
@@ -107,22 +108,16 @@ void LanguagesCoordinator::start() {
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
     auto model = std::make_shared<LanguagesListViewModel>(flow);
-    std::weak_ptr<LanguagesCoordinator> weak = weakSelf<LanguagesCoordinator>();
-    model->didSelectAddLanguage
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->navigationController->pushViewController(self->makeAddLanguageScreen(std::nullopt), true);
-        })
-        .store(cancellables);
-    model->didSelectLanguage
-        .sink([weak](const SpeakLanguage& language) {
-            if (auto self = weak.lock()) self->navigationController->pushViewController(self->makeAddLanguageScreen(language), true);
-        })
-        .store(cancellables);
-    model->didSelectConfirm
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->navigationController->setViewControllers(self->initialViewControllers, true);
-        })
-        .store(cancellables);
+    const auto weak = weakSelf<LanguagesCoordinator>();
+    forward(model->didSelectAddLanguage, weak, [](LanguagesCoordinator& self) {
+        self.navigationController->pushViewController(self.makeAddLanguageScreen(std::nullopt), true);
+    }).store(cancellables);
+    forward(model->didSelectLanguage, weak, [](LanguagesCoordinator& self, const SpeakLanguage& language) {
+        self.navigationController->pushViewController(self.makeAddLanguageScreen(language), true);
+    }).store(cancellables);
+    forward(model->didSelectConfirm, weak, [](LanguagesCoordinator& self) {
+        self.navigationController->setViewControllers(self.initialViewControllers, true);
+    }).store(cancellables);
     return host(screenContainer<LanguagesListViewContainer>(model));
 }
 

@@ -10,6 +10,7 @@
 #include "app/criteria/JobCategoryView.h"
 #include "app/criteria/LocationsView.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/NavigationStepView.h"
@@ -53,40 +54,22 @@ std::shared_ptr<SearchCriteriaCoordinator> SearchCriteriaCoordinator::make(std::
 
 void SearchCriteriaCoordinator::start() {
     auto model = ContractTypesViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    model->didFinish
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->showJobCategoryStep();
-        })
-        .store(cancellables);
+    forward(model->didFinish, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::showJobCategoryStep).store(cancellables);
     show(*navigationController, screenContainer<ContractTypesViewContainer>(model),
          step(1, navigationType == NavigationType::onboarding ? ScreenHosting::stackRoot() : ScreenHosting::push()));
 }
 
 void SearchCriteriaCoordinator::showJobCategoryStep() {
     auto model = JobCategoryViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    model->didFinish
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->showLocationsStep();
-        })
-        .store(cancellables);
+    forward(model->didFinish, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::showLocationsStep).store(cancellables);
     show(*navigationController, screenContainer<JobCategoryViewContainer>(model), step(2));
 }
 
 void SearchCriteriaCoordinator::showLocationsStep() {
     auto model = LocationsViewModel::make(source);
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    model->didFinish
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->showBeginningDateStep();
-        })
-        .store(cancellables);
-    model->didSelectLocation
-        .sink([weak](const GooglePlaceLocation& location) {
-            if (auto self = weak.lock()) self->showEditLocation(location);
-        })
-        .store(cancellables);
+    const auto weak = weakSelf<SearchCriteriaCoordinator>();
+    forward(model->didFinish, weak, &SearchCriteriaCoordinator::showBeginningDateStep).store(cancellables);
+    forward(model->didSelectLocation, weak, &SearchCriteriaCoordinator::showEditLocation).store(cancellables);
     show(*navigationController, screenContainer<LocationsViewContainer>(model), step(3));
 }
 
@@ -119,17 +102,13 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
             .sink([latestProfile](const UserProfile& profile) { *latestProfile = profile; })
             .store(cancellables);
     }
-    model->didUpdateDate
-        .sink([weak, latestProfile](reactive::Unit) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (*latestProfile) {
-                self->beginningDateDidFinish(**latestProfile);
-            } else {
-                self->endFlow();  // signed out meanwhile: nothing more to ask
-            }
-        })
-        .store(cancellables);
+    forward(model->didUpdateDate, weak, [latestProfile](SearchCriteriaCoordinator& self) {
+        if (*latestProfile) {
+            self.beginningDateDidFinish(**latestProfile);
+        } else {
+            self.endFlow();  // signed out meanwhile: nothing more to ask
+        }
+    }).store(cancellables);
     show(*navigationController, screenContainer<BeginningDateViewContainer>(model), step(4));
 }
 
@@ -151,12 +130,7 @@ void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
         return;
     }
     auto step = flows.makeSubscriptionStep(optinShortlistPublisher.eraseToAnyPublisher());
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    step.navigation
-        .sink([weak](ShortlistFlows::Navigation navigation) {
-            if (auto self = weak.lock()) self->handle(navigation);
-        })
-        .store(cancellables);
+    forward(step.navigation, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::handle).store(cancellables);
     show(*navigationController, std::move(step.screen));
 }
 

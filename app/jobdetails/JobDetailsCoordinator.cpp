@@ -6,6 +6,7 @@
 #include "app/apply/FastApplyWithTextViewModel.h"
 #include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/core/StoreReviewManager.h"
@@ -63,12 +64,7 @@ void JobDetailsCoordinator::start() {
         return;
     }
     if (viewModel->applyClikedPublisher) {
-        std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
-        viewModel->applyClikedPublisher
-            ->sink([weak](const JobApplyType& applyType) {
-                if (auto self = weak.lock()) self->handle(applyType);
-            })
-            .store(cancellables);
+        forward(*viewModel->applyClikedPublisher, weakSelf<JobDetailsCoordinator>(), &JobDetailsCoordinator::handle).store(cancellables);
     }
     shown_ = true;
     jobDetailsController_ = show(*navigationController, screenContainer<JobDetailsViewContainer>(viewModel));

@@ -6,6 +6,7 @@
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
@@ -87,28 +88,28 @@ void AppCoordinator::start() {
     window->setRootViewController(navigationController);
     window->makeKeyAndVisible();
 
-    // The coordinator owns the subscription, so the closure may hold it unowned.
-    startScreenCancellable_ = viewModel->navigationAction.sink([this](const StartViewModel::NavigationAction& action) {
+    startScreenCancellable_ = forward(viewModel->navigationAction, weakSelf<AppCoordinator>(),
+                                      [](AppCoordinator& self, const StartViewModel::NavigationAction& action) {
         using Kind = StartViewModel::NavigationAction::Kind;
         switch (action.kind()) {
             case Kind::launchSsoActivationConnect:
-                startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(*action.userInfo(), *action.school()));
+                self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(*action.userInfo(), *action.school()));
                 break;
             case Kind::launchSsoActivationMonolith:
-                startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(*action.profile()));
+                self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(*action.profile()));
                 break;
             case Kind::launchSigninFlow:
-                startAuthFlow(AuthCoordinator::NavigationAction::landing());
+                self.startAuthFlow(AuthCoordinator::NavigationAction::landing());
                 break;
             case Kind::launchMainFlow:
-                startMainFlow();
+                self.startMainFlow();
                 break;
             case Kind::launchEmailValidationFlow:
-                startEmailValidationFlow();
+                self.startEmailValidationFlow();
                 break;
             case Kind::launchOnboardingFlow:
                 AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
-                startOnboardingFlow();
+                self.startOnboardingFlow();
                 break;
         }
     });

@@ -8,6 +8,7 @@
 #include "NetworkKit/NetworkConfiguration.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
@@ -127,24 +128,17 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
 
 void MainCoordinator::start() {
     homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
-    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
-    homeViewModel_->navigation
-        .sink([weak](const HomeViewContainerViewModel::Navigation& navigation) {
-            if (auto self = weak.lock()) self->handle(navigation);
-        })
-        .store(cancellables);
+    const auto weak = weakSelf<MainCoordinator>();
+    forward(homeViewModel_->navigation, weak, &MainCoordinator::handle).store(cancellables);
     auto container = std::make_shared<HomeViewContainerController>(homeViewModel_, window.lock());
     navigationController->setViewControllers({container}, false);
 
     const auto& env = AppEnvironment::current();
     if (env.router) {
-        env.router->action()
+        const auto actions = env.router->action()
             .flatMap([](const NavigationAction& action) { return resolve(action); })
-            .receiveOn(env.scheduler)
-            .sink([weak](const NavigationAction& action) {
-                if (auto self = weak.lock()) self->navigate(action);
-            })
-            .store(cancellables);
+            .receiveOn(env.scheduler);
+        forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
     }
 }
 
