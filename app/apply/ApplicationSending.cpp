@@ -4,6 +4,7 @@
 
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/ApplicationData.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -35,7 +36,7 @@ void sendApplication(const foundation::UUID& jobAdId, const std::function<reacti
             [jobAdId, &isLoading, &banner, accepted = std::move(accepted)](const reactive::Completion<JobServiceError>& completion) {
                 isLoading.set(false);
                 if (completion.isFailure()) {
-                    banner.set(lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize("technical_error_message"), 0));
+                    banner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                     return;
                 }
                 postDidApplyJob(jobAdId);

@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/KeychainClient/KeychainClient.h"
@@ -135,13 +136,13 @@ void EmailValidationViewModel::resendEmail() {
             if (event.isValue()) {
                 self->snackbarViewModel.set(SnackbarViewModel{
                     SnackbarViewModel::SnackbarType::information,
-                    current.localization->localize("mail_validation_view_snackbar_title")});
+                    localized("mail_validation_view_snackbar_title")});
             } else {
                 switch (event.error().kind) {
                     case FlowFailure::Kind::invalidToken:
                     case FlowFailure::Kind::other:
                         self->bannerViewModel.set(
-                            lumaform::AlertBannerViewModel(current.localization->localize("technical_error_message"), 0));
+                            lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                         break;
                     case FlowFailure::Kind::noToken:
                         current.monitoring->logger.error("Try to resend email but no access token available");

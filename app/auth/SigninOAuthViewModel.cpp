@@ -6,6 +6,7 @@
 #include "app/auth/SessionOutcome.h"
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
@@ -17,7 +18,7 @@ namespace kestrova {
 namespace {
 
 lumaform::AlertBannerViewModel banner(const std::string& key) {
-    return lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0);
+    return lumaform::AlertBannerViewModel(localized(key), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "AccountService/AccountService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/system/ListFormatter.h"
 #include "services/Services/Services.h"
@@ -30,7 +31,7 @@ std::string joinedDomains(const std::vector<std::string>& domains, const foundat
 // The notice naming the school's domains, each domain (with the space before it) set heavier.
 lumaform::AttributedText domainNotice(const std::vector<std::string>& domains) {
     const auto& env = AppEnvironment::current();
-    const std::string message = env.localization->localize("signup_email_domain_limitation_message", std::nullopt,
+    const std::string message = localized("signup_email_domain_limitation_message", std::nullopt,
                                                            {{"emails_domain", joinedDomains(domains, env.locale)}});
     lumaform::AttributedText text(message, lumaform::TextAttributes{std::nullopt, std::nullopt, std::nullopt});
     for (const auto& domain : domains) {
@@ -168,7 +169,7 @@ void SignupCredentialsViewModel::didFailLookup() {
     if (lookupFailed_) return;
     lookupFailed_ = true;
     bannerConfiguration.set(
-        lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize("technical_error_message"), 0));
+        lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
     updateCandidate();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/core/Localized.h"
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
@@ -18,13 +19,12 @@
 namespace kestrova {
 
 using namespace views;
-using criteria_detail::localize;
 
 LanguagesListViewModel::LanguagesListViewModel(FlowType type)
     : languagesCardsViewModel(*this),
-      title(localize("languages_view_title")),
-      addLanguageButtonTitle(localize("add_new_language_button_title")),
-      confirmButtonTitle(localize("confirm_button_title")),
+      title(localized("languages_view_title")),
+      addLanguageButtonTitle(localized("add_new_language_button_title")),
+      confirmButtonTitle(localized("confirm_button_title")),
       shouldDisplayConfirmButton(type == FlowType::onboarding),
       flow(type),
       didSelectLanguage(didSelectLanguageSubject_.eraseToAnyPublisher()),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
 #include "clients/Localization/Localization.h"
@@ -80,9 +81,8 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::networkAlertController() {
     if (!networkAlertController_) {
-        const auto& localization = AppEnvironment::current().localization;
         const std::string message =
-            localization ? localization->localize("no_network_error_message") : std::string("no_network_error_message");
+            localized("no_network_error_message");
         networkAlertController_ = Coordinator::host(
             lumaform::AlertBannerView(lumaform::AlertBannerViewModel(message, 0)).background(lumaform::designColor(19)),
             ScreenHosting().configured([](lumaform::HostingScreenController& controller) {

@@ -9,6 +9,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/Localized.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
@@ -41,11 +42,6 @@ using reactive::Never;
 using Kind = NavigationAction::Kind;
 
 constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 // The child flows of the signed-in app come with their own subsystems. Until a flow is part of
 // the app, asking for it opens nothing and says so in the log, here, in one place per flow.
