@@ -19,6 +19,13 @@ endfunction()
 function(kestrova_tests)
   cmake_parse_arguments(T "NO_UNITY" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # Every test program reports the test and the stack when it ends through std::terminate; the
+  # report is compiled once and its object linked into each program.
+  if(NOT TARGET KestrovaTerminateReport)
+    add_library(KestrovaTerminateReport OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TerminateReport.cpp)
+    target_link_libraries(KestrovaTerminateReport PRIVATE GTest::gtest)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE KestrovaTerminateReport)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

@@ -13,12 +13,14 @@ JobDetailCompanyViewModel::JobDetailCompanyViewModel(const foundation::UUID& com
         state = State::empty();
         return;
     }
+    // The inner models read the environment's texts: they are built on the main queue, not on the
+    // network's, where the environment may already be another one (or gone).
     env.services->jobs.getCompany(companyId)
+        .receiveOn(env.scheduler)
         .map([contentContext](const Company& company) {
             return State::content(JobDetailCompanyInnerViewModel(company, contentContext));
         })
         .replaceError(State::empty())
-        .receiveOn(env.scheduler)
         .assign(state);
 }
 

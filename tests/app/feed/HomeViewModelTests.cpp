@@ -128,7 +128,9 @@ TEST_F(HomeViewModelTest, AFailedFirstPageShowsTheErrorAndAPullReloads) {
     EXPECT_EQ(tracking->named("pull_to_refresh").size(), 1u);
     EXPECT_EQ(model->contentState->kind(), Case::loading);
     waitFor(Case::content);
-    EXPECT_FALSE(model->isRefreshing.get()) << "the refresh indicator stops with the request";
+    // The page and the end of the request reach the main queue as two deliveries.
+    EXPECT_TRUE(mainQueue.runUntil([&] { return !model->isRefreshing.get(); }, 60))
+        << "the refresh indicator stops with the request";
 }
 
 TEST_F(HomeViewModelTest, AFailedNextPageKeepsTheRowsAndShowsTheBannerInTheList) {
