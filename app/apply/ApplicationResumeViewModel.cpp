@@ -114,7 +114,7 @@ void ApplicationResumeViewModel::fail(const std::string& key) {
 
 void ApplicationResumeViewModel::forwardTo(reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
                                            reactive::Published<std::optional<ApplicationSheet>>& screenSheet,
-                                           reactive::CancellableSet& into) {
+                                           reactive::SubscriptionBag& into) {
     didFail.sink([&banner](const std::optional<lumaform::AlertBannerViewModel>& value) { banner.set(value); }).store(into);
     sheet.publisher().sink([&screenSheet](const std::optional<ApplicationSheet>& value) { screenSheet.set(value); }).store(into);
 }

@@ -12,7 +12,7 @@
 namespace kestrova {
 
 void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput, FastApplyScreenContext& screenContext,
-                           reactive::Published<bool>& applyButtonEnabled, reactive::CancellableSet& into) {
+                           reactive::Published<bool>& applyButtonEnabled, reactive::SubscriptionBag& into) {
     signedInStudentHasResume()
         .combineLatest(hasOwnInput)
         .sink([&screenContext, &applyButtonEnabled](const std::tuple<bool, bool>& inputs) {
@@ -25,7 +25,7 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
 
 void sendApplication(const foundation::UUID& jobAdId, const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      reactive::Published<bool>& isLoading, reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
-                     std::function<void()> accepted, reactive::CancellableSet& into) {
+                     std::function<void()> accepted, reactive::SubscriptionBag& into) {
     const auto& env = AppEnvironment::current();
     banner.set(std::nullopt);
     isLoading.set(true);

@@ -8,6 +8,7 @@
 #include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/reactive/SinkOnce.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -41,9 +42,8 @@ void TwoClicksApplyViewModel::apply() {
     isLoading.set(true);
     const auto& env = AppEnvironment::current();
     env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
-    env.services->jobs.twoClicksApply(jobAdId)
-        .receiveOn(env.scheduler)
-        .sink(
+    reactive::sinkOnce(
+        env.services->jobs.twoClicksApply(jobAdId).receiveOn(env.scheduler), cancellables,
             [this](const reactive::Completion<JobServiceError>& completion) {
                 isLoading.set(false);
                 if (completion.isFailure()) {
@@ -56,8 +56,7 @@ void TwoClicksApplyViewModel::apply() {
             [this](const reactive::Unit&) {
                 postDidApplyJob(jobAdId);
                 didFinishSubject.send();
-            })
-        .store(cancellables);
+            });
 }
 
 }  // namespace kestrova

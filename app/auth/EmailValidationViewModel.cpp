@@ -60,7 +60,7 @@ std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
     auto model = std::make_shared<EmailValidationViewModel>(std::move(authenticationService));
     std::weak_ptr<EmailValidationViewModel> weak = model;
     // No re-login now: the first one comes with the first return to the foreground.
-    model->cancellables.push_back(
+    model->cancellables.insert(
         foundation::NotificationCenter::defaultCenter()
             .publisher(ui::UIApplicationWillEnterForegroundNotification)
             .sink([weak](const foundation::Notification&) {
@@ -128,7 +128,7 @@ void EmailValidationViewModel::resendEmail() {
                         return FlowFailure{FlowFailure::Kind::other};
                     });
             });
-    cancellables.push_back(request.materialize().receiveOn(env.scheduler).sink(
+    cancellables.insert(request.materialize().receiveOn(env.scheduler).sink(
         [weak](const reactive::Event<reactive::Unit, FlowFailure>& event) {
             auto self = weak.lock();
             if (!self || event.kind() == reactive::Event<reactive::Unit, FlowFailure>::Kind::finished) return;
@@ -176,7 +176,7 @@ void EmailValidationViewModel::signinUser() {
                             [](const UserProfileServiceError&) { return FlowFailure{}; });
                     });
             });
-    cancellables.push_back(relogin.materialize().receiveOn(env.scheduler).sink(
+    cancellables.insert(relogin.materialize().receiveOn(env.scheduler).sink(
         [weak](const reactive::Event<UserProfile, FlowFailure>& event) {
             auto self = weak.lock();
             if (!self) return;

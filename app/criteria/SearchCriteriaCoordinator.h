@@ -57,7 +57,6 @@ public:
     const SearchCriteriaCompletionSource source;
     // Handed to the subscription step; this coordinator never sends on it.
     reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
-    reactive::CancellableSet cancellables;
 
     // Shows the contract-types step.
     void start() override;
@@ -80,6 +79,10 @@ public:
 
 protected:
     void flowDidEnd() override;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -32,7 +32,7 @@ HomeViewModel::HomeViewModel(std::shared_ptr<JobAdSaveManager> saveManager,
 
 HomeViewModel::~HomeViewModel() {
     requestCancellable.cancel();
-    for (const auto& subscription : cancellables) subscription.cancel();
+    cancellables.clear();
 }
 
 lumaform::AlertBannerViewModel HomeViewModel::errorBanner() {

@@ -36,7 +36,6 @@ public:
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
     const JobDetailsData jobDetailsData;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
-    reactive::CancellableSet cancellables;
 
     // Builds the screen's model for the record (applied, archived or any other job ad) and pushes
     // the job details screen, animated.
@@ -64,6 +63,10 @@ private:
 
     std::weak_ptr<ui::UIViewController> jobDetailsController_;
     bool shown_ = false;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -90,27 +90,20 @@ void AppCoordinator::start() {
 
     startScreenCancellable_ = forward(viewModel->navigationAction, weakSelf<AppCoordinator>(),
                                       [](AppCoordinator& self, const StartViewModel::NavigationAction& action) {
-        using Kind = StartViewModel::NavigationAction::Kind;
-        switch (action.kind()) {
-            case Kind::launchSsoActivationConnect:
-                self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(*action.userInfo(), *action.school()));
-                break;
-            case Kind::launchSsoActivationMonolith:
-                self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(*action.profile()));
-                break;
-            case Kind::launchSigninFlow:
-                self.startAuthFlow(AuthCoordinator::NavigationAction::landing());
-                break;
-            case Kind::launchMainFlow:
-                self.startMainFlow();
-                break;
-            case Kind::launchEmailValidationFlow:
-                self.startEmailValidationFlow();
-                break;
-            case Kind::launchOnboardingFlow:
-                AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
-                self.startOnboardingFlow();
-                break;
+        using Action = StartViewModel::NavigationAction;
+        if (const auto* connect = std::get_if<Action::LaunchSsoActivationConnect>(&action.value)) {
+            self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(connect->userInfo, connect->school));
+        } else if (const auto* monolith = std::get_if<Action::LaunchSsoActivationMonolith>(&action.value)) {
+            self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(monolith->profile));
+        } else if (std::holds_alternative<Action::LaunchSigninFlow>(action.value)) {
+            self.startAuthFlow(AuthCoordinator::NavigationAction::landing());
+        } else if (std::holds_alternative<Action::LaunchMainFlow>(action.value)) {
+            self.startMainFlow();
+        } else if (std::holds_alternative<Action::LaunchEmailValidationFlow>(action.value)) {
+            self.startEmailValidationFlow();
+        } else {
+            AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
+            self.startOnboardingFlow();
         }
     });
 }
