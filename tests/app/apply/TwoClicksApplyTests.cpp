@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -97,6 +99,7 @@ TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
     fault.path = kFastApplyPath;
     fault.status = 503;
     fault.body = R"({"code":14,"message":"unavailable","details":[]})";
+    fault.delay = std::chrono::milliseconds(1500);  // still on its way when the test looks
     platform.server().injectFault(fault);
 
     driver.tap(applyButton());
