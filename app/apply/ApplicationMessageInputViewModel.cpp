@@ -8,6 +8,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
@@ -26,17 +27,16 @@ std::size_t userPerceivedLength(const std::string& text) {
 }
 
 std::string messageLimitText(const std::string& message) {
-    return AppEnvironment::current().localization->localize(
+    return localized(
         "message_to_recruiter_text_limit", std::nullopt, {{"current_text_size", std::to_string(userPerceivedLength(message))}});
 }
 
 ApplicationMessageInputViewModel::ApplicationMessageInputViewModel(std::string initialMessage)
     : message(*this, std::move(initialMessage)) {
-    const auto& localization = AppEnvironment::current().localization;
     messageLimit.set(messageLimitText(message.get()));
-    title = localization->localize("message_to_recruiter_view_title");
-    saveButtonTitle = localization->localize("button_save_text");
-    messagePlaceholder = localization->localize("message_to_recruiter_text_hint");
+    title = localized("message_to_recruiter_view_title");
+    saveButtonTitle = localized("button_save_text");
+    messagePlaceholder = localized("message_to_recruiter_text_hint");
     didSave = didSaveSubject_.eraseToAnyPublisher();
     message.publisher().sink([this](const std::string& text) { messageLimit.set(messageLimitText(text)); }).store(cancellables_);
 }

@@ -37,7 +37,7 @@ public:
 
 private:
     reactive::PassthroughSubject<std::string, reactive::Never> didSaveSubject_;
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 // User-perceived characters (extended grapheme clusters) of a UTF-8 text.

@@ -4,6 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -14,11 +15,10 @@
 namespace kestrova {
 
 namespace {
-std::string resumeText(const char* key) { return AppEnvironment::current().localization->localize(key); }
 }  // namespace
 
 ApplicationResumeViewModel::ApplicationResumeViewModel()
-    : cvdropSubtitle(resumeText("job_application_upload_cv_subtitle")), fileHint(resumeText("job_application_file_hint")) {
+    : cvdropSubtitle(localized("job_application_upload_cv_subtitle")), fileHint(localized("job_application_file_hint")) {
     didFail = didFailSubject.eraseToAnyPublisher();
     // The current session arrives at once: a signed-in student's card is ready before the first frame.
     AppEnvironment::current()
@@ -99,7 +99,7 @@ void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) 
                 env.sessionManager->sessionSubject.send(
                     Session{Session::State::updated(outcome.value()), Session::Event::profileUpdated});
             } else {
-                didFailSubject.send(lumaform::AlertBannerViewModel(resumeText("technical_error_message"), 0));
+                didFailSubject.send(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                 env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
             }
             isLoading.set(false);
@@ -109,12 +109,12 @@ void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) 
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {
-    didFailSubject.send(lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0));
+    didFailSubject.send(lumaform::AlertBannerViewModel(localized(key), 0));
 }
 
 void ApplicationResumeViewModel::forwardTo(reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
                                            reactive::Published<std::optional<ApplicationSheet>>& screenSheet,
-                                           reactive::CancellableSet& into) {
+                                           reactive::SubscriptionBag& into) {
     didFail.sink([&banner](const std::optional<lumaform::AlertBannerViewModel>& value) { banner.set(value); }).store(into);
     sheet.publisher().sink([&screenSheet](const std::optional<ApplicationSheet>& value) { screenSheet.set(value); }).store(into);
 }

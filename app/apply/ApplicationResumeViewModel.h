@@ -26,7 +26,7 @@ public:
     // sheet, for as long as `into` lives. One way: dismissing the screen's sheet leaves the
     // block's value alone.
     void forwardTo(reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
-                   reactive::Published<std::optional<ApplicationSheet>>& screenSheet, reactive::CancellableSet& into);
+                   reactive::Published<std::optional<ApplicationSheet>>& screenSheet, reactive::SubscriptionBag& into);
 
     reactive::Published<ResumeCardViewModel> resumeCardViewModel{*this, ResumeCardViewModel(std::nullopt)};
     // From the student's confirmation of a picked file until its upload has answered.
@@ -37,7 +37,6 @@ public:
     // A banner to show, or none to remove the one shown.
     reactive::AnyPublisher<std::optional<lumaform::AlertBannerViewModel>, reactive::Never> didFail;
     reactive::PassthroughSubject<std::optional<lumaform::AlertBannerViewModel>, reactive::Never> didFailSubject;
-    reactive::CancellableSet cancellables;
 
 private:
     void show(const std::optional<Resume>& resume);
@@ -51,6 +50,10 @@ private:
     reactive::AnyCancellable cardSelection_;
     // Lets work that may outlive the block (a file still being read) find out that it is gone.
     std::shared_ptr<ApplicationResumeViewModel*> self_ = std::make_shared<ApplicationResumeViewModel*>(this);
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 // Whether the signed-in student has a stored resume, once per change of the profile (none while

@@ -4,6 +4,7 @@
 
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/ApplicationData.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -11,7 +12,7 @@
 namespace kestrova {
 
 void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput, FastApplyScreenContext& screenContext,
-                           reactive::Published<bool>& applyButtonEnabled, reactive::CancellableSet& into) {
+                           reactive::Published<bool>& applyButtonEnabled, reactive::SubscriptionBag& into) {
     signedInStudentHasResume()
         .combineLatest(hasOwnInput)
         .sink([&screenContext, &applyButtonEnabled](const std::tuple<bool, bool>& inputs) {
@@ -24,7 +25,7 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
 
 void sendApplication(const foundation::UUID& jobAdId, const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      reactive::Published<bool>& isLoading, reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
-                     std::function<void()> accepted, reactive::CancellableSet& into) {
+                     std::function<void()> accepted, reactive::SubscriptionBag& into) {
     const auto& env = AppEnvironment::current();
     banner.set(std::nullopt);
     isLoading.set(true);
@@ -35,7 +36,7 @@ void sendApplication(const foundation::UUID& jobAdId, const std::function<reacti
             [jobAdId, &isLoading, &banner, accepted = std::move(accepted)](const reactive::Completion<JobServiceError>& completion) {
                 isLoading.set(false);
                 if (completion.isFailure()) {
-                    banner.set(lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize("technical_error_message"), 0));
+                    banner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                     return;
                 }
                 postDidApplyJob(jobAdId);

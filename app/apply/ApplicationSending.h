@@ -20,7 +20,7 @@ namespace kestrova {
 // The screen's context and its button follow whether the signed-in student has a resume and
 // whether the screen's own input (a cover letter, a message) is there; the button needs both.
 void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput, FastApplyScreenContext& screenContext,
-                           reactive::Published<bool>& applyButtonEnabled, reactive::CancellableSet& into);
+                           reactive::Published<bool>& applyButtonEnabled, reactive::SubscriptionBag& into);
 
 // Sends the application `request` makes, answered on the main scheduler: the screen's banner is
 // cleared and its button waits meanwhile; a failure shows the technical banner; an acceptance
@@ -28,6 +28,6 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
 // one is on its way.
 void sendApplication(const foundation::UUID& jobAdId, const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      reactive::Published<bool>& isLoading, reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
-                     std::function<void()> accepted, reactive::CancellableSet& into);
+                     std::function<void()> accepted, reactive::SubscriptionBag& into);
 
 }  // namespace kestrova

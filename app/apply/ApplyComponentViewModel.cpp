@@ -7,6 +7,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -22,20 +23,18 @@ using reactive::AnyPublisher;
 using reactive::Never;
 using ApplyKind = ApplyComponentViewModel::DisplayType::Kind;
 
-std::string applyText(const char* key) { return AppEnvironment::current().localization->localize(key); }
-
 ApplyComponentViewModel::DisplayType displayTypeOf(const JobAdModel& jobAd) {
     using DisplayType = ApplyComponentViewModel::DisplayType;
     switch (jobAd.applyType) {
         case JobAd::ApplyType::fastApply:
             // A format the app cannot apply with gets no button rather than one that does nothing.
             if (jobAd.applyFormat == JobAd::ApplyFormat::unspecified) return DisplayType::unspecified();
-            return DisplayType::fastApply(applyText("job_details_fast_apply_button_title"));
+            return DisplayType::fastApply(localized("job_details_fast_apply_button_title"));
         case JobAd::ApplyType::external:
             if (!jobAd.offerUrl || !isWebURL(*jobAd.offerUrl)) return DisplayType::unspecified();
-            return DisplayType::external(applyText("job_details_top_button_apply_text"), *jobAd.offerUrl);
+            return DisplayType::external(localized("job_details_top_button_apply_text"), *jobAd.offerUrl);
         case JobAd::ApplyType::twoClicksApply:
-            return DisplayType::twoClickApply(applyText("job_details_two_clicks_apply_button_title"));
+            return DisplayType::twoClickApply(localized("job_details_two_clicks_apply_button_title"));
         case JobAd::ApplyType::unspecified:
             break;
     }

@@ -52,7 +52,7 @@ public:
 private:
     // An external link being resolved: another tap meanwhile does nothing.
     bool isResolving_ = false;
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 // The URL to open for a resolved link: the target when it is (or resolves against the link to) an

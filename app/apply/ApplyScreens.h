@@ -1,6 +1,6 @@
 #pragma once
 // The hosting controllers the job details flow pushes for applying: each screen's container with its
-// model injected. The apply screens handle the keyboard themselves.
+// model injected, hosted as every coordinator hosts a screen (Coordinator::host).
 #include <memory>
 
 namespace lumaform {

@@ -1,6 +1,7 @@
 #include "app/apply/DocumentPreviewViewModel.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
@@ -21,9 +22,9 @@ std::string nameOf(const DocumentPreviewViewModel::PreviewType& type) {
 
 DocumentPreviewViewModel::DocumentPreviewViewModel(DocumentType type)
     : documentType(std::move(type)),
-      title(AppEnvironment::current().localization->localize(titleKey(documentType.kind))),
-      cancelButtonTitle(AppEnvironment::current().localization->localize("resume_preview_cancel_button_title")),
-      confirmButtonTitle(AppEnvironment::current().localization->localize("confirm_button_title")),
+      title(localized(titleKey(documentType.kind))),
+      cancelButtonTitle(localized("resume_preview_cancel_button_title")),
+      confirmButtonTitle(localized("confirm_button_title")),
       documentName(nameOf(documentType.previewType)) {
     selectionResult = subject_.eraseToAnyPublisher();
 }

@@ -5,6 +5,7 @@
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 
@@ -12,7 +13,7 @@ namespace kestrova {
 
 namespace {
 lumaform::AlertBannerViewModel coverLetterBanner(const char* key) {
-    return lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0);
+    return lumaform::AlertBannerViewModel(localized(key), 0);
 }
 }  // namespace
 
@@ -20,11 +21,10 @@ FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const Appli
     : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
       jobAdId(applicationData.jobAdId),
       contentContext(applicationContentContext(applicationData)) {
-    const auto& env = AppEnvironment::current();
-    title = env.localization->localize("simplified_job_application_view_title");
-    applyButtonTitle = env.localization->localize("job_application_apply_button_title");
-    coverLetterSubtitle = env.localization->localize("simplified_job_application_cover_letter_subtitle");
-    fileHint = env.localization->localize("job_application_file_hint");
+    title = localized("simplified_job_application_view_title");
+    applyButtonTitle = localized("job_application_apply_button_title");
+    coverLetterSubtitle = localized("simplified_job_application_cover_letter_subtitle");
+    fileHint = localized("job_application_file_hint");
     didFinish = didFinishSubject_.eraseToAnyPublisher();
 
     resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);

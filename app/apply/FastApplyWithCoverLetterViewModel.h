@@ -54,9 +54,11 @@ private:
     void confirm(const DocumentData& document);
 
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> didFinishSubject_;
-    reactive::CancellableSet cancellables_;
     reactive::AnyCancellable coverLetterCardCancellable_;
     std::shared_ptr<FastApplyWithCoverLetterViewModel*> self_ = std::make_shared<FastApplyWithCoverLetterViewModel*>(this);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include "app/apply/TwoClicksApplyView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -24,7 +25,7 @@ Node messageCard(const std::shared_ptr<FastApplyWithTextViewModel>& model) {
     const auto& content = model->content.get();
     const std::string text = content.isMessage()
                                  ? *content.text
-                                 : AppEnvironment::current().localization->localize("simplified_job_application_recruiter_message_placeholder");
+                                 : localized("simplified_job_application_recruiter_message_placeholder");
     constexpr double infinity = std::numeric_limits<double>::infinity();
     Node label = TextVerbatim(text)
                      .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2)))

@@ -6,6 +6,7 @@
 #include "app/apply/ApplicationMessageInputViewModel.h"
 #include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 
@@ -15,10 +16,9 @@ FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& ap
     : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
       jobAdId(applicationData.jobAdId),
       contentContext(applicationContentContext(applicationData)) {
-    const auto& env = AppEnvironment::current();
-    title = env.localization->localize("simplified_job_application_view_title");
-    applyButtonTitle = env.localization->localize("job_application_apply_button_title");
-    messageSubtitle = env.localization->localize("simplified_job_application_recruiter_message_subtitle");
+    title = localized("simplified_job_application_view_title");
+    applyButtonTitle = localized("job_application_apply_button_title");
+    messageSubtitle = localized("simplified_job_application_recruiter_message_subtitle");
     didFinish = didFinishSubject_.eraseToAnyPublisher();
 
     resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);

@@ -56,9 +56,11 @@ public:
 
 private:
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> didFinishSubject_;
-    reactive::CancellableSet cancellables_;
     // The open editor's save subscription; a new editor replaces it.
     reactive::AnyCancellable messageInputCancellable_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

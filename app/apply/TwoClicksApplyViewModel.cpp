@@ -4,9 +4,11 @@
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/reactive/SinkOnce.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -15,9 +17,8 @@ TwoClicksApplyViewModel::TwoClicksApplyViewModel(const ApplicationData& applicat
     : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
       jobAdId(applicationData.jobAdId),
       contentContext(applicationContentContext(applicationData)) {
-    const auto& env = AppEnvironment::current();
-    title = env.localization->localize("job_application_with_cv_view_title");
-    applyButtonTitle = env.localization->localize("job_application_apply_button_title");
+    title = localized("job_application_with_cv_view_title");
+    applyButtonTitle = localized("job_application_apply_button_title");
     didFinish = didFinishSubject.eraseToAnyPublisher();
 
     signedInStudentHasResume()
@@ -37,18 +38,17 @@ void TwoClicksApplyViewModel::trackScreenViewed() {
 
 void TwoClicksApplyViewModel::apply() {
     if (isLoading.get()) return;
-    const auto& env = AppEnvironment::current();
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);
+    const auto& env = AppEnvironment::current();
     env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
-    env.services->jobs.twoClicksApply(jobAdId)
-        .receiveOn(env.scheduler)
-        .sink(
+    reactive::sinkOnce(
+        env.services->jobs.twoClicksApply(jobAdId).receiveOn(env.scheduler), cancellables,
             [this](const reactive::Completion<JobServiceError>& completion) {
                 isLoading.set(false);
                 if (completion.isFailure()) {
                     alertBannerViewModel.set(lumaform::AlertBannerViewModel(
-                        AppEnvironment::current().localization->localize("technical_error_message"), 0));
+                        localized("technical_error_message"), 0));
                 } else {
                     alertBannerViewModel.set(std::nullopt);
                 }
@@ -56,8 +56,7 @@ void TwoClicksApplyViewModel::apply() {
             [this](const reactive::Unit&) {
                 postDidApplyJob(jobAdId);
                 didFinishSubject.send();
-            })
-        .store(cancellables);
+            });
 }
 
 }  // namespace kestrova

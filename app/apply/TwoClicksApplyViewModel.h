@@ -45,12 +45,14 @@ public:
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> didFinishSubject;
     foundation::UUID jobAdId;
     ContentContext contentContext;
-    reactive::CancellableSet cancellables;
     ScreenContext screenContext = ScreenContext::cvEmpty;
 
     void trackScreenViewed();
     // Applies with the profile's resume; a tap while an application is on its way does nothing.
     void apply();
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

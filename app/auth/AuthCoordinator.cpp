@@ -8,11 +8,11 @@
 #include "app/auth/SignupCredentialsViewModel.h"
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/core/AppEnvironment.h"
-#include "app/core/WindowKey.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
 #include "platform/lumaform/Design.h"
-#include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -38,63 +38,44 @@ void AuthCoordinator::start() {
 
 void AuthCoordinator::showLanding() {
     auto model = std::make_shared<LandingViewModel>();
-    auto weak = weakSelf<AuthCoordinator>();
-    cancellables.push_back(model->navigation.sink([weak](LandingViewModel::NavigationAction action) {
-        auto self = weak.lock();
-        if (!self) return;
+    forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, LandingViewModel::NavigationAction action) {
         if (action == LandingViewModel::NavigationAction::logIn) {
-            self->showSignin();
+            self.showSignin();
         } else {
-            self->onboardingUnavailable("sign-up tutorial");
+            self.onboardingUnavailable("sign-up tutorial");
         }
-    }));
-    auto controller = lumaform::HostingScreenController::make(views::Node(LandingViewContainer{}).environmentObject(model));
-    controller->disableKeyboardAvoidance();
-    navigationController->setViewControllers({controller}, false);
+    }).store(cancellables);
+    show(*navigationController, screenContainer<LandingViewContainer>(model),
+         ScreenHosting::stackRoot().withoutAnimation());
 }
 
 void AuthCoordinator::showSignin() {
     auto model = SigninOAuthViewModel::make(WebAuthenticationSessionContainer::live(window),
                                             std::make_shared<AuthenticationService>());
-    auto weak = weakSelf<AuthCoordinator>();
-    cancellables.push_back(model->navigation.sink([weak](const SigninOAuthViewModel::Navigation& navigation) {
-        auto self = weak.lock();
-        if (!self) return;
+    forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, const SigninOAuthViewModel::Navigation& navigation) {
         switch (navigation.kind()) {
             case SigninOAuthViewModel::Navigation::Kind::finishAuthentification:
-                self->finishAuthentication();
+                self.finishAuthentication();
                 return;
             case SigninOAuthViewModel::Navigation::Kind::presentEmailValidationView:
-                self->requestEmailValidation();
+                self.requestEmailValidation();
                 return;
             case SigninOAuthViewModel::Navigation::Kind::ssoActivationConnect:
             case SigninOAuthViewModel::Navigation::Kind::ssoActivationMonolith:
-                self->onboardingUnavailable("sign-up profile form");
+                self.onboardingUnavailable("sign-up profile form");
                 return;
         }
-    }));
-    // Weakly: the window owns this screen.
-    std::weak_ptr<ui::UIWindow> windowValue = window;
-    auto root = views::Node(SigninOAuthViewContainer{}).environmentObject(model).environment(
-        [windowValue](views::EnvironmentValues& values) { setWindow(values, windowValue.lock()); });
-    auto controller = lumaform::HostingScreenController::make(root);
-    controller->disableKeyboardAvoidance();
-    navigationController->pushViewController(controller, true);
+    }).store(cancellables);
+    show(*navigationController, screenContainer<SigninOAuthViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
 void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
     auto model = SignupCredentialsViewModel::make(signupType);
-    auto weak = weakSelf<AuthCoordinator>();
-    cancellables.push_back(model->presentSignupSecondStep.sink([weak](const SignupCredentialsViewModel::NextStep&) {
-        // The profile form that creates the account with these credentials is onboarding's.
-        if (auto self = weak.lock()) self->onboardingUnavailable("sign-up profile form");
-    }));
-    std::weak_ptr<ui::UIWindow> windowValue = window;
-    auto root = views::Node(SignupCredentialsViewContainer{}).environmentObject(model).environment(
-        [windowValue](views::EnvironmentValues& values) { setWindow(values, windowValue.lock()); });
-    auto controller = lumaform::HostingScreenController::make(root);
-    controller->disableKeyboardAvoidance();
-    navigationController->pushViewController(controller, true);
+    // The profile form that creates the account with these credentials is onboarding's.
+    forward(model->presentSignupSecondStep, weakSelf<AuthCoordinator>(),
+            [](AuthCoordinator& self, const SignupCredentialsViewModel::NextStep&) { self.onboardingUnavailable("sign-up profile form"); })
+        .store(cancellables);
+    show(*navigationController, screenContainer<SignupCredentialsViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
 void AuthCoordinator::signupDidCreateAccount() {

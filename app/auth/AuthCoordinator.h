@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "AccountService/SignInRecords.h"
@@ -38,32 +39,27 @@ public:
 
 class AuthCoordinator : public Coordinator {
 public:
-    class NavigationAction {
-    public:
-        enum class Kind { ssoActivationConnect, ssoActivationMonolith, landing };
-        static NavigationAction ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
-            NavigationAction a(Kind::ssoActivationConnect);
-            a.userInfo_ = std::move(userInfo);
-            a.school_ = std::move(school);
-            return a;
-        }
-        static NavigationAction ssoActivationMonolith(UserProfile profile) {
-            NavigationAction a(Kind::ssoActivationMonolith);
-            a.profile_ = std::move(profile);
-            return a;
-        }
-        static NavigationAction landing() { return NavigationAction(Kind::landing); }
-        Kind kind() const { return kind_; }
-        const std::optional<UserInfoConnect>& userInfo() const { return userInfo_; }
-        const std::optional<SchoolAutoComplete>& school() const { return school_; }
-        const std::optional<UserProfile>& profile() const { return profile_; }
+    // Where the flow starts: the landing screen, or one of the two activations with what it carries.
+    struct NavigationAction {
+        struct SsoActivationConnect {
+            UserInfoConnect userInfo;
+            SchoolAutoComplete school;
+        };
+        struct SsoActivationMonolith {
+            UserProfile profile;
+        };
+        struct Landing {};
+        // The cases in the order of `Kind`.
+        std::variant<SsoActivationConnect, SsoActivationMonolith, Landing> value;
 
-    private:
-        explicit NavigationAction(Kind kind) : kind_(kind) {}
-        Kind kind_;
-        std::optional<UserInfoConnect> userInfo_;
-        std::optional<SchoolAutoComplete> school_;
-        std::optional<UserProfile> profile_;
+        enum class Kind { ssoActivationConnect, ssoActivationMonolith, landing };
+        Kind kind() const { return static_cast<Kind>(value.index()); }
+
+        static NavigationAction ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
+            return {SsoActivationConnect{std::move(userInfo), std::move(school)}};
+        }
+        static NavigationAction ssoActivationMonolith(UserProfile profile) { return {SsoActivationMonolith{std::move(profile)}}; }
+        static NavigationAction landing() { return {Landing{}}; }
     };
 
     // Create with std::make_shared; the creator sets the delegate, adds it as a child and starts it.
@@ -73,7 +69,6 @@ public:
     std::weak_ptr<AuthCoordinatorDelegate> delegate;
     std::shared_ptr<ui::UINavigationController> navigationController;
     std::shared_ptr<ui::UIWindow> window;
-    std::vector<reactive::AnyCancellable> cancellables;
     NavigationAction navigationAction;
 
     void start() override;
@@ -97,6 +92,9 @@ private:
     void onboardingUnavailable(const std::string& step);
     void finishAuthentication();
     void requestEmailValidation();
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -3,7 +3,8 @@
 #include "NetworkKit/AuthenticationService.h"
 #include "app/auth/EmailValidationView.h"
 #include "app/auth/EmailValidationViewModel.h"
-#include "platform/lumaform/HostingScreenController.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace kestrova {
@@ -13,19 +14,15 @@ EmailValidationCoordinator::EmailValidationCoordinator(std::shared_ptr<ui::UINav
 
 void EmailValidationCoordinator::start() {
     auto model = EmailValidationViewModel::make(std::make_shared<AuthenticationService>());
-    auto weak = weakSelf<EmailValidationCoordinator>();
-    cancellables.push_back(model->didSigninSucceed.sink([weak](reactive::Unit) {
-        auto self = weak.lock();
-        if (self && self->didFinishEmailValidation) self->didFinishEmailValidation(*self);
-    }));
-    cancellables.push_back(model->redirectToSignup.sink([weak](reactive::Unit) {
-        auto self = weak.lock();
-        if (self && self->redirectToSignup) self->redirectToSignup(*self);
-    }));
-    auto controller =
-        lumaform::HostingScreenController::make(views::Node(EmailValidationViewContainer{}).environmentObject(model));
-    controller->disableKeyboardAvoidance();
-    navigationController->setViewControllers({controller}, true);
+    const auto weak = weakSelf<EmailValidationCoordinator>();
+    forward(model->didSigninSucceed, weak, [](EmailValidationCoordinator& self) {
+        if (self.didFinishEmailValidation) self.didFinishEmailValidation(self);
+    }).store(cancellables);
+    forward(model->redirectToSignup, weak, [](EmailValidationCoordinator& self) {
+        if (self.redirectToSignup) self.redirectToSignup(self);
+    }).store(cancellables);
+    show(*navigationController, screenContainer<EmailValidationViewContainer>(model),
+         ScreenHosting::stackRoot());
 }
 
 }  // namespace kestrova

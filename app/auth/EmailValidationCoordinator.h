@@ -26,11 +26,13 @@ public:
     Callback didFinishEmailValidation;
     Callback redirectToSignup;
     std::shared_ptr<ui::UINavigationController> navigationController;
-    std::vector<reactive::AnyCancellable> cancellables;
 
     // Replaces the navigation controller's screens by the e-mail validation screen, animated.
     void start() override;
     std::string typeName() const override { return "EmailValidationCoordinator"; }
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

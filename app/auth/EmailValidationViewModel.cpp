@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/KeychainClient/KeychainClient.h"
@@ -59,7 +60,7 @@ std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
     auto model = std::make_shared<EmailValidationViewModel>(std::move(authenticationService));
     std::weak_ptr<EmailValidationViewModel> weak = model;
     // No re-login now: the first one comes with the first return to the foreground.
-    model->cancellables.push_back(
+    model->cancellables.insert(
         foundation::NotificationCenter::defaultCenter()
             .publisher(ui::UIApplicationWillEnterForegroundNotification)
             .sink([weak](const foundation::Notification&) {
@@ -127,7 +128,7 @@ void EmailValidationViewModel::resendEmail() {
                         return FlowFailure{FlowFailure::Kind::other};
                     });
             });
-    cancellables.push_back(request.materialize().receiveOn(env.scheduler).sink(
+    cancellables.insert(request.materialize().receiveOn(env.scheduler).sink(
         [weak](const reactive::Event<reactive::Unit, FlowFailure>& event) {
             auto self = weak.lock();
             if (!self || event.kind() == reactive::Event<reactive::Unit, FlowFailure>::Kind::finished) return;
@@ -135,13 +136,13 @@ void EmailValidationViewModel::resendEmail() {
             if (event.isValue()) {
                 self->snackbarViewModel.set(SnackbarViewModel{
                     SnackbarViewModel::SnackbarType::information,
-                    current.localization->localize("mail_validation_view_snackbar_title")});
+                    localized("mail_validation_view_snackbar_title")});
             } else {
                 switch (event.error().kind) {
                     case FlowFailure::Kind::invalidToken:
                     case FlowFailure::Kind::other:
                         self->bannerViewModel.set(
-                            lumaform::AlertBannerViewModel(current.localization->localize("technical_error_message"), 0));
+                            lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                         break;
                     case FlowFailure::Kind::noToken:
                         current.monitoring->logger.error("Try to resend email but no access token available");
@@ -175,7 +176,7 @@ void EmailValidationViewModel::signinUser() {
                             [](const UserProfileServiceError&) { return FlowFailure{}; });
                     });
             });
-    cancellables.push_back(relogin.materialize().receiveOn(env.scheduler).sink(
+    cancellables.insert(relogin.materialize().receiveOn(env.scheduler).sink(
         [weak](const reactive::Event<UserProfile, FlowFailure>& event) {
             auto self = weak.lock();
             if (!self) return;

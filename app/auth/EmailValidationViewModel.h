@@ -52,7 +52,6 @@ public:
     // The installed mail apps, in order of preference; computed once.
     std::vector<EmailClient> mailClientsAvailable;
     std::shared_ptr<AuthenticationServiceType> authenticationService;
-    std::vector<reactive::AnyCancellable> cancellables;
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> didSigninSucceedSubject;
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> redirectToSignupSubject;
 
@@ -61,6 +60,9 @@ public:
     void resendEmail();
     // Runs on each return to the foreground; a return while one still runs starts none.
     void signinUser();
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

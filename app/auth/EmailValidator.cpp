@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
@@ -79,7 +80,7 @@ NameValidator::NameValidationResult NameValidator::validate(const std::string& t
 
 std::optional<std::string> NameValidator::errorMessage(const std::string& text) const {
     if (validate(text).kind() == NameValidationResult::Kind::valid) return std::nullopt;
-    return AppEnvironment::current().localization->localize("text_input_format_error_message");
+    return localized("text_input_format_error_message");
 }
 
 }  // namespace kestrova

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -107,7 +108,7 @@ std::vector<Rule> PasswordValidator::validate(const std::string& password, const
 std::optional<std::string> PasswordValidator::errorMessage(const std::string& password) const {
     if (password.empty()) return std::nullopt;
     if (validate(password, allRules()).size() == allRules().size()) return std::nullopt;
-    return AppEnvironment::current().localization->localize("signup_password_format_error_message");
+    return localized("signup_password_format_error_message");
 }
 
 const char* titleKey(Rule rule) {

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "clients/Localization/Localization.h"
@@ -24,7 +25,7 @@ Node SigninOAuthView::body() const {
         if (model->emailValidator.validate(text).kind() == EmailValidator::EmailValidatorResult::Kind::valid) {
             return std::nullopt;
         }
-        return AppEnvironment::current().localization->localize("text_input_format_error_message");
+        return localized("text_input_format_error_message");
     };
     options.onCommit = [model] { model->getConnectionInfo(); };
     options.configuration = [](lumaform::TextFieldConfiguration& field) {

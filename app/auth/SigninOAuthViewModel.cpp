@@ -6,6 +6,7 @@
 #include "app/auth/SessionOutcome.h"
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
@@ -17,7 +18,7 @@ namespace kestrova {
 namespace {
 
 lumaform::AlertBannerViewModel banner(const std::string& key) {
-    return lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize(key), 0);
+    return lumaform::AlertBannerViewModel(localized(key), 0);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ SigninOAuthViewModel::SigninOAuthViewModel(WebAuthenticationSessionContainer con
 
 void SigninOAuthViewModel::subscribe() {
     std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
-    cancellables.push_back(email.publisher().sink([weak](const std::string& text) {
+    cancellables.insert(email.publisher().sink([weak](const std::string& text) {
         auto self = weak.lock();
         if (!self) return;
         const bool valid = self->emailValidator.validate(text).kind() == EmailValidator::EmailValidatorResult::Kind::valid;
@@ -50,7 +51,7 @@ void SigninOAuthViewModel::subscribe() {
     // The router hands a new subscriber the last link it resolved: a redirect from an earlier
     // sign-in, for another state. It is not this sign-in's answer, so it is let go.
     subscribing_ = true;
-    cancellables.push_back(AppEnvironment::current().router->action().sink([weak](const NavigationAction& action) {
+    cancellables.insert(AppEnvironment::current().router->action().sink([weak](const NavigationAction& action) {
         if (auto self = weak.lock()) {
             if (!self->subscribing_) self->handle(action);
         }
@@ -63,7 +64,7 @@ void SigninOAuthViewModel::getConnectionInfo() {
     isLoading.set(true);
     errorBanner.set(std::nullopt);
     std::weak_ptr<SigninOAuthViewModel> weak = weak_from_this();
-    cancellables.push_back(authService->getConnectionInfo(email.get())
+    cancellables.insert(authService->getConnectionInfo(email.get())
                                .materialize()
                                .receiveOn(AppEnvironment::current().scheduler)
                                .sink([weak](const reactive::Event<std::vector<GetConnectionInfo>, GetConnectionInfoError>& event) {
@@ -141,7 +142,7 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
             .flatMap([services = env.services](const RetrieveSessionResponse& response) {
                 return loadSessionOutcome(response, *services);
             }));
-    cancellables.push_back(outcomes.receiveOn(env.scheduler).sink([weak](const SessionOutcome& outcome) {
+    cancellables.insert(outcomes.receiveOn(env.scheduler).sink([weak](const SessionOutcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
         self->isLoading.set(false);

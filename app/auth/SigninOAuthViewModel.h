@@ -75,7 +75,6 @@ public:
     foundation::UUID state = foundation::UUID::random();
     std::shared_ptr<AuthenticationServiceType> authService;
     std::optional<WebAuthenticationSession> currentSession;
-    std::vector<reactive::AnyCancellable> cancellables;
     reactive::AnyCancellable authenticationSessionCancellable;
 
     // The next action (button and the keyboard's done key).
@@ -93,6 +92,9 @@ private:
     void showTechnicalError();
 
     bool subscribing_ = false;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

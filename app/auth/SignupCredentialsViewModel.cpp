@@ -2,7 +2,9 @@
 
 #include "AccountService/AccountService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
+#include "platform/reactive/SinkOnce.h"
 #include "platform/system/ListFormatter.h"
 #include "services/Services/Services.h"
 
@@ -30,7 +32,7 @@ std::string joinedDomains(const std::vector<std::string>& domains, const foundat
 // The notice naming the school's domains, each domain (with the space before it) set heavier.
 lumaform::AttributedText domainNotice(const std::vector<std::string>& domains) {
     const auto& env = AppEnvironment::current();
-    const std::string message = env.localization->localize("signup_email_domain_limitation_message", std::nullopt,
+    const std::string message = localized("signup_email_domain_limitation_message", std::nullopt,
                                                            {{"emails_domain", joinedDomains(domains, env.locale)}});
     lumaform::AttributedText text(message, lumaform::TextAttributes{std::nullopt, std::nullopt, std::nullopt});
     for (const auto& domain : domains) {
@@ -68,19 +70,19 @@ SignupCredentialsViewModel::SignupCredentialsViewModel(SignupType signupType)
 void SignupCredentialsViewModel::subscribe() {
     std::weak_ptr<SignupCredentialsViewModel> weak = weak_from_this();
     // Published sends a new value before storing it: the handlers take the value they are given.
-    cancellables.push_back(email.publisher().sink([weak](const std::string& text) {
+    cancellables.insert(email.publisher().sink([weak](const std::string& text) {
         if (auto self = weak.lock()) self->emailDidChange(text);
     }));
-    cancellables.push_back(emailIsEditing.publisher().sink([weak](bool editing) {
+    cancellables.insert(emailIsEditing.publisher().sink([weak](bool editing) {
         auto self = weak.lock();
         if (!self) return;
         self->editing_ = editing;
         self->lookUpIfDue();
     }));
-    cancellables.push_back(password.publisher().sink([weak](const std::string& text) {
+    cancellables.insert(password.publisher().sink([weak](const std::string& text) {
         if (auto self = weak.lock()) self->passwordDidChange(text);
     }));
-    cancellables.push_back(nextButtonSubject.sink([weak](reactive::Unit) {
+    cancellables.insert(nextButtonSubject.sink([weak](reactive::Unit) {
         auto self = weak.lock();
         if (self && self->candidate_) self->nextStepSubject_.send({*self->candidate_, self->signupType_});
     }));
@@ -133,15 +135,13 @@ void SignupCredentialsViewModel::lookUp(const std::string& address) {
                                    : std::string(kSelfTaughtSchoolId);
     std::weak_ptr<SignupCredentialsViewModel> weak = weak_from_this();
     // Earlier look-ups go on: each answer is weighed when it comes.
-    cancellables.push_back(env.services->account.verifyEmail(address, school)
-                               .materialize()
-                               .receiveOn(env.scheduler)
-                               .sink([weak, address](const reactive::Event<VerifyEmailResponse, AccountServiceError>& event) {
-                                   auto self = weak.lock();
-                                   if (!self) return;
-                                   if (event.isValue()) self->didAnswer(address, event.value().isValid);
-                                   else if (event.isFailure()) self->didFailLookup();
-                               }));
+    reactive::sinkOnce(env.services->account.verifyEmail(address, school).materialize().receiveOn(env.scheduler), cancellables,
+                       [weak, address](const reactive::Event<VerifyEmailResponse, AccountServiceError>& event) {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           if (event.isValue()) self->didAnswer(address, event.value().isValid);
+                           else if (event.isFailure()) self->didFailLookup();
+                       });
 }
 
 std::optional<std::string> SignupCredentialsViewModel::currentValidAddress() const {
@@ -168,7 +168,7 @@ void SignupCredentialsViewModel::didFailLookup() {
     if (lookupFailed_) return;
     lookupFailed_ = true;
     bannerConfiguration.set(
-        lumaform::AlertBannerViewModel(AppEnvironment::current().localization->localize("technical_error_message"), 0));
+        lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
     updateCandidate();
 }
 

@@ -50,7 +50,6 @@ public:
     EmailValidator emailValidator;
     // The screen sends one value when the student goes on (Next, or the password's return key).
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> nextButtonSubject;
-    std::vector<reactive::AnyCancellable> cancellables;
 
     // The message under the e-mail field for its text; none when there is nothing to say.
     std::optional<std::string> emailErrorMessage(const std::string& text) const;
@@ -88,6 +87,10 @@ private:
     // After a failed look-up none is made again and the address counts as accepted.
     bool lookupFailed_ = false;
     std::optional<Credentials> candidate_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -137,19 +137,6 @@ void requestTrackingConsent(bool shouldAsk) {
 
 }  // namespace
 
-StartViewModel::NavigationAction StartViewModel::NavigationAction::launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
-    LaunchAction action(Kind::launchSsoActivationConnect);
-    action.userInfo_ = std::move(userInfo);
-    action.school_ = std::move(school);
-    return action;
-}
-
-StartViewModel::NavigationAction StartViewModel::NavigationAction::launchSsoActivationMonolith(UserProfile profile) {
-    LaunchAction action(Kind::launchSsoActivationMonolith);
-    action.profile_ = std::move(profile);
-    return action;
-}
-
 StartViewModel::StartViewModel() : navigationAction(navigationActionPublisher.eraseToAnyPublisher()) {}
 
 void StartViewModel::launch() {
@@ -172,7 +159,7 @@ void StartViewModel::launch() {
         });
 
     std::weak_ptr<StartViewModel> weak = weak_from_this();
-    cancellables.push_back(version.zip(decisions).receiveOn(env.scheduler).sink(
+    cancellables.insert(version.zip(decisions).receiveOn(env.scheduler).sink(
         [weak, launchEnvironment](const std::tuple<ConfigResponse::VersionStatus, Decision>& pair) {
             // The session, analytics, flags and messaging are the main queue's: the decision only
             // says what to do with them.
@@ -182,7 +169,7 @@ void StartViewModel::launch() {
             if (auto self = weak.lock()) self->handleLaunchResult(std::get<0>(pair), decision);
         }));
 
-    cancellables.push_back(
+    cancellables.insert(
         session.catchError([](const RetrieveSessionError&) { return reactive::AnyPublisher<RetrieveSessionResponse, Never>(); })
             .filter([](const RetrieveSessionResponse& response) {
                 return response.kind() == RetrieveSessionResponse::Kind::ok;
@@ -197,7 +184,7 @@ void StartViewModel::launch() {
                                         {{"should_update_scope", shouldUpdate ? "true" : "false"}});
             }));
 
-    cancellables.push_back(env.services->account.checkSession().sink(
+    cancellables.insert(env.services->account.checkSession().sink(
         [sessionSubject](reactive::Completion<RetrieveSessionError> completion) { sessionSubject.send(std::move(completion)); },
         [sessionSubject](RetrieveSessionResponse response) { sessionSubject.send(std::move(response)); }));
 

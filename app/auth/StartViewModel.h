@@ -4,6 +4,7 @@
 // up to date, behind an update alert otherwise.
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "AccountService/SignInRecords.h"
@@ -22,8 +23,34 @@ namespace kestrova {
 
 class StartViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<StartViewModel> {
 public:
-    class NavigationAction {
-    public:
+    // Where the launch leads: one case per flow, the two activation cases with what they carry.
+    struct NavigationAction {
+        struct LaunchSsoActivationConnect {
+            UserInfoConnect userInfo;
+            SchoolAutoComplete school;
+            bool operator==(const LaunchSsoActivationConnect&) const = default;
+        };
+        struct LaunchSsoActivationMonolith {
+            UserProfile profile;
+            bool operator==(const LaunchSsoActivationMonolith&) const = default;
+        };
+        struct LaunchSigninFlow {
+            bool operator==(const LaunchSigninFlow&) const = default;
+        };
+        struct LaunchMainFlow {
+            bool operator==(const LaunchMainFlow&) const = default;
+        };
+        struct LaunchEmailValidationFlow {
+            bool operator==(const LaunchEmailValidationFlow&) const = default;
+        };
+        struct LaunchOnboardingFlow {
+            bool operator==(const LaunchOnboardingFlow&) const = default;
+        };
+        // The cases in the order of `Kind`.
+        std::variant<LaunchSsoActivationConnect, LaunchSsoActivationMonolith, LaunchSigninFlow, LaunchMainFlow,
+                     LaunchEmailValidationFlow, LaunchOnboardingFlow>
+            value;
+
         enum class Kind {
             launchSsoActivationConnect,
             launchSsoActivationMonolith,
@@ -32,26 +59,19 @@ public:
             launchEmailValidationFlow,
             launchOnboardingFlow
         };
-        static NavigationAction launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school);
-        static NavigationAction launchSsoActivationMonolith(UserProfile profile);
-        static NavigationAction launchSigninFlow() { return NavigationAction(Kind::launchSigninFlow); }
-        static NavigationAction launchMainFlow() { return NavigationAction(Kind::launchMainFlow); }
-        static NavigationAction launchEmailValidationFlow() { return NavigationAction(Kind::launchEmailValidationFlow); }
-        static NavigationAction launchOnboardingFlow() { return NavigationAction(Kind::launchOnboardingFlow); }
+        Kind kind() const { return static_cast<Kind>(value.index()); }
 
-        Kind kind() const { return kind_; }
-        // The payloads of the two activation cases.
-        const std::optional<UserInfoConnect>& userInfo() const { return userInfo_; }
-        const std::optional<SchoolAutoComplete>& school() const { return school_; }
-        const std::optional<UserProfile>& profile() const { return profile_; }
+        static NavigationAction launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
+            return {LaunchSsoActivationConnect{std::move(userInfo), std::move(school)}};
+        }
+        static NavigationAction launchSsoActivationMonolith(UserProfile profile) {
+            return {LaunchSsoActivationMonolith{std::move(profile)}};
+        }
+        static NavigationAction launchSigninFlow() { return {LaunchSigninFlow{}}; }
+        static NavigationAction launchMainFlow() { return {LaunchMainFlow{}}; }
+        static NavigationAction launchEmailValidationFlow() { return {LaunchEmailValidationFlow{}}; }
+        static NavigationAction launchOnboardingFlow() { return {LaunchOnboardingFlow{}}; }
         bool operator==(const NavigationAction&) const = default;
-
-    private:
-        explicit NavigationAction(Kind kind) : kind_(kind) {}
-        Kind kind_;
-        std::optional<UserInfoConnect> userInfo_;
-        std::optional<SchoolAutoComplete> school_;
-        std::optional<UserProfile> profile_;
     };
 
     // Create with std::make_shared: the subscriptions and alert buttons hold the model weakly.
@@ -61,7 +81,6 @@ public:
     reactive::PassthroughSubject<NavigationAction, reactive::Never> navigationActionPublisher;
     // At most one action per launch(); nothing is replayed.
     reactive::AnyPublisher<NavigationAction, reactive::Never> navigationAction;
-    std::vector<reactive::AnyCancellable> cancellables;
 
     // Main thread; called by the start screen at each appearance.
     void launch();
@@ -83,6 +102,9 @@ private:
     AlertViewModel updateAlertViewModel(std::optional<NavigationAction> available) const;
     AlertViewModel retryAlertViewModel();
     static void openStorePage();
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 // The app's page in the system's store application: the deployment setting "appStore.pageURL",

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Configuration/DeploymentSettings.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -71,7 +72,7 @@ void ThirdPartyConsentViewModel::TextViewWithLinkViewModel::open(const std::stri
 ThirdPartyConsentViewModel::ThirdPartyConsentViewModel()
     : textViewModel(std::make_shared<TextViewWithLinkViewModel>()),
       attributionText(DeploymentSettings::shared().value("attribution.partnerName").value_or("Attribution partner")),
-      saveButtonTitle(AppEnvironment::current().localization->localize("button_save_text")),
+      saveButtonTitle(localized("button_save_text")),
       didSavePreferences(didSavePreferencesSubject.eraseToAnyPublisher()) {
     attributionIsEnabled.set(AppEnvironment::current().userDefaults->getBool(KeyValueStorage::Key::adjustTrackingConsent));
 }

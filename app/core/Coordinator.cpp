@@ -4,7 +4,12 @@
 #include <cstdio>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/WindowKey.h"
 #include "monitoring/Monitoring.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Node.h"
 
 namespace kestrova {
 
@@ -37,6 +42,37 @@ void Coordinator::removeChild(const Coordinator& coordinator) {
     dispatch::requireMainThread("Coordinator::removeChild");
     logDebug("Remove child coordinator " + coordinator.description());
     std::erase_if(childCoordinators, [&](const auto& child) { return child.get() == &coordinator; });
+}
+
+std::shared_ptr<lumaform::HostingScreenController> Coordinator::host(views::Node screen, const ScreenHosting& hosting) {
+    if (hosting.window) {
+        std::weak_ptr<ui::UIWindow> window = hosting.window;
+        screen = screen.environment([window](views::EnvironmentValues& values) { setWindow(values, window.lock()); });
+    }
+    auto controller = lumaform::HostingScreenController::make(std::move(screen), hosting.configuration);
+    if (hosting.keyboard == KeyboardAvoidance::off) controller->disableKeyboardAvoidance();
+    return controller;
+}
+
+std::shared_ptr<lumaform::HostingScreenController> Coordinator::show(ui::UINavigationController& navigation,
+                                                                     views::Node screen, const ScreenHosting& hosting) {
+    dispatch::requireMainThread("Coordinator::show");
+    auto controller = host(std::move(screen), hosting);
+    switch (hosting.placement) {
+        case ScreenHosting::Placement::push:
+            navigation.pushViewController(controller, hosting.animated);
+            break;
+        case ScreenHosting::Placement::present:
+            navigation.present(controller, hosting.animated);
+            break;
+        case ScreenHosting::Placement::presentInNavigationController:
+            navigation.present(ui::UINavigationController::make(controller), hosting.animated);
+            break;
+        case ScreenHosting::Placement::stackRoot:
+            navigation.setViewControllers({controller}, hosting.animated);
+            break;
+    }
+    return controller;
 }
 
 }  // namespace kestrova

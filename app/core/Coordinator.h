@@ -9,13 +9,84 @@
 // only; work that ends on another queue (a service's answer on the network's queue) moves to the
 // main queue before it adds, removes or looks up a child. Debug builds stop on a child list changed
 // or read elsewhere.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dispatch/MainThreadCheck.h"
 
+namespace views {
+class Node;
+}
+namespace lumaform {
+class HostingScreenController;
+}
+namespace ui {
+class UINavigationController;
+class UIWindow;
+}  // namespace ui
+
 namespace kestrova {
+
+// Whether a hosted screen's view moves up with the keyboard. Off unless a screen asks: the app's
+// screens lay themselves out around the keyboard (KeyboardManagerViewModifier, the bottom button
+// containers), so the hosting view's own avoidance would move them twice. A screen that does not
+// (a web page) opts in with `on`.
+enum class KeyboardAvoidance { off, on };
+
+// How a coordinator hosts one screen (see `Coordinator::show`), written as a placement and what
+// differs from the usual: `ScreenHosting::stackRoot().withoutAnimation()`,
+// `ScreenHosting::push().inWindow(window)`, `ScreenHosting::push().avoidingKeyboard()`.
+struct ScreenHosting {
+    enum class Placement {
+        push,                           // onto the navigation controller's stack
+        present,                        // modally over it
+        presentInNavigationController,  // modally, in a navigation controller of its own (a bar for its buttons)
+        stackRoot,                      // as the only screen of the stack
+    };
+    Placement placement = Placement::push;
+    bool animated = true;
+    // Written, weakly, into the screen's environment (WindowKey) for the views that need it; the
+    // window owns its screens.
+    std::shared_ptr<ui::UIWindow> window;
+    KeyboardAvoidance keyboard = KeyboardAvoidance::off;
+    // Run on every appearance, after the background is painted: what the screen's bar shows.
+    std::function<void(lumaform::HostingScreenController&)> configuration;
+
+    static ScreenHosting push() { return at(Placement::push); }
+    static ScreenHosting present() { return at(Placement::present); }
+    static ScreenHosting presentInNavigationController() { return at(Placement::presentInNavigationController); }
+    static ScreenHosting stackRoot() { return at(Placement::stackRoot); }
+
+    ScreenHosting withoutAnimation() const {
+        auto copy = *this;
+        copy.animated = false;
+        return copy;
+    }
+    ScreenHosting inWindow(std::shared_ptr<ui::UIWindow> screenWindow) const {
+        auto copy = *this;
+        copy.window = std::move(screenWindow);
+        return copy;
+    }
+    ScreenHosting avoidingKeyboard() const {
+        auto copy = *this;
+        copy.keyboard = KeyboardAvoidance::on;
+        return copy;
+    }
+    ScreenHosting configured(std::function<void(lumaform::HostingScreenController&)> configure) const {
+        auto copy = *this;
+        copy.configuration = std::move(configure);
+        return copy;
+    }
+
+private:
+    static ScreenHosting at(Placement placement) {
+        ScreenHosting hosting;
+        hosting.placement = placement;
+        return hosting;
+    }
+};
 
 class Coordinator : public std::enable_shared_from_this<Coordinator> {
 public:
@@ -48,7 +119,16 @@ public:
         return nullptr;
     }
 
+    // The one way a screen is hosted: its controller built as `hosting` says, with no placement
+    // (a stack put together by hand places it). `screen` is usually a screen container with its
+    // model: screenContainer<LandingViewContainer>(model) (app/core/ScreenHosting.h).
+    static std::shared_ptr<lumaform::HostingScreenController> host(views::Node screen, const ScreenHosting& hosting = {});
+
 protected:
+    // Hosts the screen and places it on (or over) `navigation` as `hosting` says.
+    std::shared_ptr<lumaform::HostingScreenController> show(ui::UINavigationController& navigation, views::Node screen,
+                                                             const ScreenHosting& hosting = {});
+
     // This coordinator, weakly, as its own type T: what callbacks into it capture.
     template <class T>
     std::weak_ptr<T> weakSelf() {

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/NotificationSystem.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
@@ -10,11 +11,6 @@
 namespace kestrova {
 
 namespace {
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 void track(TrackingEvent::NotificationApprovalStatus status) {
     if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(TrackingEvent::notificationApproval(status));

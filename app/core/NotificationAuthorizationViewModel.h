@@ -19,7 +19,6 @@ public:
     std::string image = "enable_notification_illustration";
     std::string skipButtonTitle;
     std::string authorizationButtonTitle;
-    reactive::CancellableSet cancellables;
 
     // Asks the system for permission (it prompts only while nothing is decided), tracks the
     // answer, registers for remote notifications when allowed, then calls `completion` on the
@@ -27,6 +26,9 @@ public:
     void authorize(std::function<void()> completion);
     // The person skipped the prompt.
     void skip();
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

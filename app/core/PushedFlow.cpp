@@ -9,7 +9,30 @@ PushedFlow::PushedFlow(std::shared_ptr<ui::UINavigationController> navigationCon
       initialViewControllersCount_(flowNavigationController ? flowNavigationController->viewControllers().size() : 0) {}
 
 void PushedFlow::becomeNavigationDelegate(const std::shared_ptr<PushedFlow>& self) {
-    if (flowNavigationController) flowNavigationController->delegate = self;
+    self_ = self;
+    if (!flowNavigationController) return;
+    const auto current = flowNavigationController->delegate.lock();
+    if (current.get() != static_cast<ui::UINavigationControllerDelegate*>(this)) previousDelegate_ = current;
+    flowNavigationController->delegate = self;
+}
+
+void PushedFlow::takeNavigationDelegateBack() {
+    if (ended_ || !flowNavigationController) return;
+    if (auto self = self_.lock()) flowNavigationController->delegate = self;
+}
+
+void PushedFlow::handDelegateBack() {
+    if (!flowNavigationController) return;
+    if (flowNavigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
+        flowNavigationController->delegate = previousDelegate_;
+    }
+}
+
+void PushedFlow::endFlowNow() {
+    if (ended_) return;
+    ended_ = true;
+    handDelegateBack();
+    flowDidEnd();
 }
 
 bool PushedFlow::isFlowOver(const ui::UINavigationController& navigationController,
@@ -26,10 +49,15 @@ bool PushedFlow::isFlowOver(const ui::UINavigationController& navigationControll
 }
 
 void PushedFlow::navigationControllerDidShow(ui::UINavigationController& navigationController,
-                                             const std::shared_ptr<ui::UIViewController>&, bool) {
+                                             const std::shared_ptr<ui::UIViewController>& viewController, bool animated) {
     if (ended_ || !isFlowOver(navigationController, initialViewControllersCount_)) return;
     ended_ = true;
+    // Kept before the owner hears of the end: it may drop this flow, and the chain with it.
+    const auto previous = previousDelegate_.lock();
+    handDelegateBack();
     flowDidEnd();
+    // The flow this one was pushed over hears the same transition: a pop past both ends both.
+    if (previous) previous->navigationControllerDidShow(navigationController, viewController, animated);
 }
 
 void PushedFlow::endFlow() {

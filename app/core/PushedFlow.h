@@ -5,12 +5,17 @@
 // started it). A push inside the flow, or a pop that stops on a screen still deeper than the
 // recorded stack, leaves it running.
 //
+// The delegate it replaced (the flow it was pushed over, or the main coordinator's) gets the
+// navigation controller back when the flow ends, and hears every transition the flow heard, so
+// a pop past both flows ends both. A child flow that took the delegate hands it back the same way.
+//
 // Every coordinator that pushes onto the shared navigation controller derives from it (beside
-// `Coordinator`) and calls `becomeNavigationDelegate` when it starts:
+// `Coordinator`) and calls `becomeNavigationDelegate` when it is made, before it pushes:
 //
 //     class JobDetailsCoordinator : public Coordinator, public PushedFlow { ...
 //         void flowDidEnd() override { ...closing work...; if (auto d = delegate.lock()) d->...; }
 //     };
+//     coordinator->becomeNavigationDelegate(coordinator);
 #include <cstddef>
 #include <memory>
 
@@ -25,8 +30,8 @@ public:
     std::size_t initialViewControllersCount() const { return initialViewControllersCount_; }
     bool hasEnded() const { return ended_; }
 
-    // Makes `self` (this flow, as its owner holds it) the navigation controller's delegate. The
-    // controller holds it weakly; the owner keeps it alive.
+    // Makes `self` (this flow, as its owner holds it) the navigation controller's delegate,
+    // keeping the delegate it replaces. The controller holds it weakly; the owner keeps it alive.
     void becomeNavigationDelegate(const std::shared_ptr<PushedFlow>& self);
 
     // The rule: after a transition that left a controller no longer on the stack, with the stack
@@ -40,16 +45,27 @@ public:
 
 protected:
     // Called once, on the main thread, when the user has left the flow: the flow's own closing
-    // work, then telling its delegate (which removes it).
+    // work, then telling its delegate (which removes it). The navigation delegate is already
+    // handed back.
     virtual void flowDidEnd() = 0;
     // Ends the flow once, outside a transition (a child flow that ended with the stack already
     // below this flow's screens); nothing when it has ended already.
     void endFlow();
 
+    // Ends the flow now, whatever the stack (a flow that had nothing to show, or one that leaves
+    // the stack as it is for its parent): hands the delegate back and calls `flowDidEnd`, once.
+    void endFlowNow();
+    // A child flow that took the navigation delegate has ended: this flow takes it again.
+    void takeNavigationDelegateBack();
+
     std::shared_ptr<ui::UINavigationController> flowNavigationController;
 
 private:
+    void handDelegateBack();
+
     std::size_t initialViewControllersCount_;
+    std::weak_ptr<PushedFlow> self_;
+    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
     bool ended_ = false;
 };
 

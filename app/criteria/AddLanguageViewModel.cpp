@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 namespace {
 
@@ -64,14 +64,14 @@ AddLanguageViewModel::AddLanguageViewModel(std::optional<SpeakLanguage> language
       alertBannerViewModel(*this, std::nullopt),
       isLoading(*this, false),
       state(*this, std::make_shared<State>(languageToEdit, speakLanguages)),
-      title(localize("languages_view_title")),
-      languagePlaceholder(localize("language_placeholder")),
-      levelPlaceholder(localize("language_level_placeholder")),
-      nextStepButtonTitle(localize("next_step_button_title")),
-      languageLevelViewTitle(localize("language_level_view_title")),
-      navigationBarTitle(languageToEdit ? localize("edit_language_view_title") : std::string()),
-      doneButtonTitle(localize("done_button_title")),
-      deleteButtonTitle(localize("delete_language_button_title")) {}
+      title(localized("languages_view_title")),
+      languagePlaceholder(localized("language_placeholder")),
+      levelPlaceholder(localized("language_level_placeholder")),
+      nextStepButtonTitle(localized("next_step_button_title")),
+      languageLevelViewTitle(localized("language_level_view_title")),
+      navigationBarTitle(languageToEdit ? localized("edit_language_view_title") : std::string()),
+      doneButtonTitle(localized("done_button_title")),
+      deleteButtonTitle(localized("delete_language_button_title")) {}
 
 std::shared_ptr<AddLanguageViewModel> AddLanguageViewModel::make(std::optional<SpeakLanguage> languageToEdit,
                                                                  std::vector<SpeakLanguage> speakLanguages) {
@@ -114,7 +114,7 @@ void AddLanguageViewModel::submit() {
     auto toSave = state.get()->languagesToSave();
     if (!toSave) return;
     if (toSave->alreadyAdded) {
-        alertBannerViewModel.set(lumaform::AlertBannerViewModel(localize("language_already_added_error_message"), lumaform::AlertBannerType::error));
+        alertBannerViewModel.set(lumaform::AlertBannerViewModel(localized("language_already_added_error_message"), lumaform::AlertBannerType::error));
         return;
     }
     save(toSave->languages);

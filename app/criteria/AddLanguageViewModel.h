@@ -58,7 +58,6 @@ public:
     std::string navigationBarTitle;
     std::string doneButtonTitle;
     std::string deleteButtonTitle;
-    reactive::CancellableSet cancellables;
 
     void trackScreenViewed() const;
     void openLanguageSearch();
@@ -68,6 +67,9 @@ public:
     void save(const std::vector<SpeakLanguage>& languages);
 
     AddLanguageViewModel(std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -7,7 +7,7 @@
 namespace kestrova::criteria_detail {
 
 void loadAvailableSearchCriteria(const std::shared_ptr<criteria::AvailableSearchCriteriaStore>& store,
-                                 reactive::CancellableSet& cancellables) {
+                                 reactive::SubscriptionBag& cancellables) {
     const auto& env = AppEnvironment::current();
     std::weak_ptr<criteria::AvailableSearchCriteriaStore> weak = store;
     if (!env.services || !env.services->userProfile.getSearchCriteria) {

@@ -49,7 +49,7 @@ namespace criteria_detail {
 // received on the environment's scheduler, to the store. It does not set `loading` itself. The
 // request ends with the store.
 void loadAvailableSearchCriteria(const std::shared_ptr<criteria::AvailableSearchCriteriaStore>& store,
-                                 reactive::CancellableSet& cancellables);
+                                 reactive::SubscriptionBag& cancellables);
 }  // namespace criteria_detail
 
 }  // namespace kestrova

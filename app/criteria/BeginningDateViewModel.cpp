@@ -2,13 +2,13 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 using Picker = AccessibilityIdentifier::BeginningDatePickerIdentifier;
 
 namespace {
@@ -29,7 +29,7 @@ BeginningDatePickerViewModel::BeginningDatePickerViewModel(std::optional<foundat
     : selectedItem(selectedItemSubject.eraseToAnyPublisher()) {
     for (const auto& [index, date] : startDateRange(gregorianParis(), now())) {
         // Month names in the Paris zone the dates are made in, so each row names its own month.
-        items.emplace_back(date, index == 0 ? localize("beginning_search_criteria_picker_first_item_text")
+        items.emplace_back(date, index == 0 ? localized("beginning_search_criteria_picker_first_item_text")
                                             : criteria_detail::monthYearText(date));
     }
     if (selectedDate) {
@@ -61,9 +61,9 @@ void BeginningDatePickerViewModel::didSelect(int row, int) {
 }
 
 BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
-    : title(localize("beginning_search_criteria_title")),
-      placehodler(localize("beginning_search_criteria_textfield_placeholder")),
-      buttonTitle(localize("confirm_button_title")),
+    : title(localized("beginning_search_criteria_title")),
+      placehodler(localized("beginning_search_criteria_textfield_placeholder")),
+      buttonTitle(localized("confirm_button_title")),
       didUpdateDate(didUpdateDateSubject.eraseToAnyPublisher()),
       alertBannerViewModel(*this, std::nullopt),
       localizedDate(*this, ""),
@@ -77,7 +77,7 @@ BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCr
     }
     if (const auto& selected = selectedDate.get()) {
         localizedDate.set(now() < *selected ? criteria_detail::monthYearText(*selected)
-                                            : localize("beginning_search_criteria_picker_first_item_text"));
+                                            : localized("beginning_search_criteria_picker_first_item_text"));
     }
     datePickerViewModel = std::make_shared<BeginningDatePickerViewModel>(stored);
 }

@@ -61,13 +61,15 @@ public:
     const SearchCriteria searchCriteria;
     // The first instant of the chosen month; drives the confirm button.
     reactive::Published<std::optional<foundation::Date>> selectedDate;
-    reactive::CancellableSet cancellables;
     SearchCriteriaCompletionSource source;
 
     void trackScreenViewed() const;
     void confirm();
 
     BeginningDateViewModel(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -5,13 +5,13 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "monitoring/attribution/AttributionClient.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 void ContractTypeCellViewModel::toggle() {
     isSelected.set(!isSelected.get());
@@ -30,9 +30,9 @@ std::vector<std::string> keysOf(const std::vector<SearchCriteria::ContractType>&
 
 ContractTypesViewModel::ContractTypesViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore,
                                                SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
-    : title(localize("contract_type_search_view_title")),
-      nextButtonTitle(localize("next_step_button_title")),
-      reloadButtonTitle(localize("reload_button_title")),
+    : title(localized("contract_type_search_view_title")),
+      nextButtonTitle(localized("next_step_button_title")),
+      reloadButtonTitle(localized("reload_button_title")),
       contractTypes(*this),
       alertBannerViewModel(*this, std::nullopt),
       isUpdatingSearchCriteria(*this, false),

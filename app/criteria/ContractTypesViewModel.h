@@ -59,7 +59,6 @@ public:
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
     // The criteria last known to be saved.
     SearchCriteria searchCriteria;
-    reactive::CancellableSet cancellables;
     std::shared_ptr<criteria::AvailableSearchCriteriaStore> store;
     SearchCriteriaCompletionSource source;
 
@@ -79,6 +78,10 @@ private:
     std::vector<std::shared_ptr<ContractTypeCellViewModel>> makeCellViewModels(const std::vector<ContractType>& offered);
     void apply(const criteria::AvailableSearchCriteriaStore::State& state);
     void updateInteraction();
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

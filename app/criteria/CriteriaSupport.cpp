@@ -6,6 +6,7 @@
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/LocationListText.h"
 #include "clients/Localization/Localization.h"
@@ -13,11 +14,6 @@
 #include "services/Services/Services.h"
 
 namespace kestrova::criteria_detail {
-
-std::string localize(const char* key, const std::map<std::string, std::string>& substitutions) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
-}
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
@@ -37,7 +33,7 @@ void publishProfile(const UserProfile& profile) {
 }
 
 lumaform::AlertBannerViewModel technicalErrorBanner() {
-    return lumaform::AlertBannerViewModel(localize("technical_error_message"), lumaform::AlertBannerType::error);
+    return lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error);
 }
 
 std::string placeText(const GooglePlaceLocation& location) { return LocationListText::computeLocation(location); }

@@ -20,9 +20,6 @@ struct SpeakLanguage;
 
 namespace criteria_detail {
 
-// The text of a key, through the environment's localization (the key itself without one).
-std::string localize(const char* key, const std::map<std::string, std::string>& substitutions = {});
-
 // The profile of the current session; none while nobody is signed in (a logout meanwhile), which
 // the screens read as an empty profile.
 std::optional<UserProfile> signedInProfile();

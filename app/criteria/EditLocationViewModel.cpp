@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 namespace {
 
 criteria::EditLocationItemViewModel rowOf(const GooglePlaceLocation& place) {
-    return {localize("edit_location_item_title"), criteria_detail::placeText(place)};
+    return {localized("edit_location_item_title"), criteria_detail::placeText(place)};
 }
 
 // The criteria a change saves on: the session's own (the screen's copy when nobody is signed in).
@@ -30,8 +30,8 @@ EditLocationViewModel::EditLocationViewModel(GooglePlaceLocation selected, Searc
       searchLocationViewModel(*this, nullptr),
       errorBannerViewModel(*this, std::nullopt),
       locationItemViewModel(*this, rowOf(selected)),
-      title(localize("edit_location_view_title")),
-      deleteButtonTitle(localize("delete_location_button_title")),
+      title(localized("edit_location_view_title")),
+      deleteButtonTitle(localized("delete_location_button_title")),
       didFinish(didFinishSubject.eraseToAnyPublisher()),
       selectedLocation(std::move(selected)),
       searchCriteria(std::move(criteria)) {}

@@ -46,7 +46,6 @@ public:
     const GooglePlaceLocation selectedLocation;
     // The criteria when the screen was opened.
     const SearchCriteria searchCriteria;
-    reactive::CancellableSet cancellables;
     bool locationHasBeenUpdated = false;
 
     // The row's tap: the place search sheet, and the change of the place chosen there.
@@ -62,6 +61,10 @@ public:
 
 private:
     void takeOver(const GooglePlaceLocation& place);
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -4,12 +4,12 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 namespace {
 
@@ -49,7 +49,7 @@ std::size_t JobCategoryViewModel::CategoryCellViewModel::selectedCount() const {
 }
 
 void JobCategoryViewModel::CategoryCellViewModel::updateButtonTitle() {
-    buttonTitle.set(localize(selectedCount() == cellViewModels->size() ? "deselect_all_button_title" : "select_all_button_title"));
+    buttonTitle.set(localized(selectedCount() == cellViewModels->size() ? "deselect_all_button_title" : "select_all_button_title"));
 }
 
 void JobCategoryViewModel::CategoryCellViewModel::toggleAll() {
@@ -58,7 +58,7 @@ void JobCategoryViewModel::CategoryCellViewModel::toggleAll() {
         cell->isSelected.set(!allSelected);
         if (cell->handler) cell->handler(cell->category, !allSelected);
     }
-    buttonTitle.set(localize(allSelected ? "select_all_button_title" : "deselect_all_button_title"));
+    buttonTitle.set(localized(allSelected ? "select_all_button_title" : "deselect_all_button_title"));
 }
 
 JobCategoryViewModel::JobCategoryViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore, SearchCriteria savedCriteria,
@@ -68,9 +68,9 @@ JobCategoryViewModel::JobCategoryViewModel(std::shared_ptr<criteria::AvailableSe
       alertBannerViewModel(*this, std::nullopt),
       isSavingCriteria(*this, false),
       selectedCategories(*this, idsOf(savedCriteria.positionCategories)),
-      title(localize("job_category_search_view_title")),
-      nextStepButtonTitle(localize("next_step_button_title")),
-      reloadButtonTitle(localize("reload_button_title")),
+      title(localized("job_category_search_view_title")),
+      nextStepButtonTitle(localized("next_step_button_title")),
+      reloadButtonTitle(localized("reload_button_title")),
       didFinish(didFinishSubject.eraseToAnyPublisher()),
       searchCriteria(std::move(savedCriteria)),
       store(std::move(givenStore)),

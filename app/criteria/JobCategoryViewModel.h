@@ -71,7 +71,6 @@ public:
     reactive::PassthroughSubject<reactive::Unit> didFinishSubject;
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
     std::vector<std::shared_ptr<CategoryCellViewModel>> cellViewModelsPlaceholder;
-    reactive::CancellableSet cancellables;
     // The criteria last known to be saved.
     SearchCriteria searchCriteria;
     std::shared_ptr<criteria::AvailableSearchCriteriaStore> store;
@@ -94,6 +93,9 @@ public:
 private:
     void apply(const criteria::AvailableSearchCriteriaStore::State& state);
     void select(const PositionCategory& subCategory, bool isSelected);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

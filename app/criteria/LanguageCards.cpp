@@ -1,5 +1,6 @@
 #include "app/criteria/LanguageCards.h"
 
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/criteria/LanguageLevelsViewModel.h"
 #include "app/core/AppEnvironment.h"
@@ -12,10 +13,9 @@
 namespace kestrova {
 
 using namespace views;
-using criteria_detail::localize;
 
 ProfileLanguageCardViewModel::ProfileLanguageCardViewModel(const std::vector<SpeakLanguage>& spoken, std::function<void()> edit)
-    : cardTitle(localize("languages_field_title")), editButtonTitle(localize("edit_button_title")), navigation(std::move(edit)) {
+    : cardTitle(localized("languages_field_title")), editButtonTitle(localized("edit_button_title")), navigation(std::move(edit)) {
     const auto& locale = AppEnvironment::current().locale;
     for (const auto& language : spoken) {
         if (auto name = locale.localizedStringForLanguageCode(language.code)) languages.push_back({*name, displayValue(language.level)});

@@ -1,21 +1,21 @@
 #include "app/criteria/LanguageLevelsViewModel.h"
 
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 using Level = SpeakLanguage::Level;
 
 std::string displayValue(Level level) {
     switch (level) {
-        case Level::elementary: return localize("language_level_elementary");
-        case Level::limitedWorking: return localize("language_level_limited_working");
-        case Level::professionalWorking: return localize("language_level_professional_working");
-        case Level::fullProfessional: return localize("language_level_full_pofessional");
-        case Level::nativeOrBilingual: return localize("language_level_native_or_bilingual");
+        case Level::elementary: return localized("language_level_elementary");
+        case Level::limitedWorking: return localized("language_level_limited_working");
+        case Level::professionalWorking: return localized("language_level_professional_working");
+        case Level::fullProfessional: return localized("language_level_full_pofessional");
+        case Level::nativeOrBilingual: return localized("language_level_native_or_bilingual");
     }
     return {};
 }

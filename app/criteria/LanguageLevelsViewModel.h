@@ -47,7 +47,7 @@ private:
 public:
     reactive::Published<std::vector<std::shared_ptr<LanguageLevelCellViewModel>>> levelsCellsViewModels;
     reactive::AnyPublisher<SpeakLanguage::Level, reactive::Never> didSelectLevel;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 };
 
 struct LanguageLevelCellView {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/core/Localized.h"
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/TitleView.h"
@@ -16,13 +19,12 @@
 namespace kestrova {
 
 using namespace views;
-using criteria_detail::localize;
 
 LanguagesListViewModel::LanguagesListViewModel(FlowType type)
     : languagesCardsViewModel(*this),
-      title(localize("languages_view_title")),
-      addLanguageButtonTitle(localize("add_new_language_button_title")),
-      confirmButtonTitle(localize("confirm_button_title")),
+      title(localized("languages_view_title")),
+      addLanguageButtonTitle(localized("add_new_language_button_title")),
+      confirmButtonTitle(localized("confirm_button_title")),
       shouldDisplayConfirmButton(type == FlowType::onboarding),
       flow(type),
       didSelectLanguage(didSelectLanguageSubject_.eraseToAnyPublisher()),
@@ -80,16 +82,6 @@ Node LanguagesListView::body() const {
 
 Node LanguagesListViewContainer::body() const { return Node(LanguagesListView{}).navigationBarHidden(false); }
 
-namespace {
-
-std::shared_ptr<lumaform::HostingScreenController> host(Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
-}
-
-}  // namespace
-
 LanguagesCoordinator::LanguagesCoordinator(std::shared_ptr<ui::UINavigationController> navigation, FlowType type)
     : PushedFlow(navigation), navigationController(std::move(navigation)), flow(type),
       initialViewControllers(navigationController->viewControllers()) {}
@@ -116,29 +108,23 @@ void LanguagesCoordinator::start() {
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
     auto model = std::make_shared<LanguagesListViewModel>(flow);
-    std::weak_ptr<LanguagesCoordinator> weak = weakSelf<LanguagesCoordinator>();
-    model->didSelectAddLanguage
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->navigationController->pushViewController(self->makeAddLanguageScreen(std::nullopt), true);
-        })
-        .store(cancellables);
-    model->didSelectLanguage
-        .sink([weak](const SpeakLanguage& language) {
-            if (auto self = weak.lock()) self->navigationController->pushViewController(self->makeAddLanguageScreen(language), true);
-        })
-        .store(cancellables);
-    model->didSelectConfirm
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->navigationController->setViewControllers(self->initialViewControllers, true);
-        })
-        .store(cancellables);
-    return host(Node(LanguagesListViewContainer{}).environmentObject(model));
+    const auto weak = weakSelf<LanguagesCoordinator>();
+    forward(model->didSelectAddLanguage, weak, [](LanguagesCoordinator& self) {
+        self.navigationController->pushViewController(self.makeAddLanguageScreen(std::nullopt), true);
+    }).store(cancellables);
+    forward(model->didSelectLanguage, weak, [](LanguagesCoordinator& self, const SpeakLanguage& language) {
+        self.navigationController->pushViewController(self.makeAddLanguageScreen(language), true);
+    }).store(cancellables);
+    forward(model->didSelectConfirm, weak, [](LanguagesCoordinator& self) {
+        self.navigationController->setViewControllers(self.initialViewControllers, true);
+    }).store(cancellables);
+    return host(screenContainer<LanguagesListViewContainer>(model));
 }
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit) {
     const auto profile = criteria_detail::signedInProfile();
     auto model = AddLanguageViewModel::make(languageToEdit, profile ? profile->languages : std::vector<SpeakLanguage>{});
-    auto controller = host(Node(AddLanguageViewContainer{}).environmentObject(model));
+    auto controller = host(screenContainer<AddLanguageViewContainer>(model));
     addLanguageScreen_ = controller;
     std::weak_ptr<LanguagesCoordinator> weak = weakSelf<LanguagesCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;

@@ -62,7 +62,7 @@ public:
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didSelectConfirm;
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct LanguagesListView {
@@ -86,7 +86,6 @@ public:
     // A delegate made for this flow alone (see CriteriaFlows.h), kept as long as the flow.
     std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::CancellableSet cancellables;
     // The profile-change subscription of the add-or-edit screen on the stack, if any.
     std::optional<reactive::AnyCancellable> cancellable;
     const FlowType flow;
@@ -109,6 +108,10 @@ private:
     std::shared_ptr<ui::UIViewController> makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit);
 
     std::weak_ptr<ui::UIViewController> addLanguageScreen_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

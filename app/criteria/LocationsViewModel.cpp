@@ -4,22 +4,22 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSource)
     : locationItems(*this),
       searchLocationViewModel(*this, nullptr),
       errorAlertBanner(*this, std::nullopt),
-      title(localize("locations_view_title")),
-      noLocationPlaceholder(localize("location_search_placeholder")),
-      nextStepButtonTitle(localize("next_step_button_title")),
-      addLocationButtonTitle(localize("add_new_location_button_title")),
+      title(localized("locations_view_title")),
+      noLocationPlaceholder(localized("location_search_placeholder")),
+      nextStepButtonTitle(localized("next_step_button_title")),
+      addLocationButtonTitle(localized("add_new_location_button_title")),
       didFinish(didFinishSubject.eraseToAnyPublisher()),
       didSelectLocation(didSelectLocationSubject.eraseToAnyPublisher()),
       source(givenSource) {}
@@ -38,7 +38,7 @@ std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompl
             const auto& locations = profile.searchCriteria.locations;
             for (std::size_t i = 0; i < locations.size(); ++i) {
                 rows.push_back({locations[i].locationGooglePlaceId,
-                                localize("locations_view_item_title", {{"index", std::to_string(i + 1)}}),
+                                localized("locations_view_item_title", {{"index", std::to_string(i + 1)}}),
                                 criteria_detail::placeText(locations[i]), locations[i]});
             }
             self->locationItems.set(std::move(rows));

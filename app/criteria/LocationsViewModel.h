@@ -46,7 +46,6 @@ public:
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
     reactive::PassthroughSubject<GooglePlaceLocation> didSelectLocationSubject;
     reactive::AnyPublisher<GooglePlaceLocation, reactive::Never> didSelectLocation;
-    reactive::CancellableSet cancellables;
     SearchCriteriaCompletionSource source;
 
     // Opens the place search sheet and saves the place chosen there, unless it is already saved.
@@ -56,6 +55,9 @@ public:
     void closeSearch() { searchLocationViewModel.set(nullptr); }
 
     explicit LocationsViewModel(SearchCriteriaCompletionSource source);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

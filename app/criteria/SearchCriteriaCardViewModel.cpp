@@ -1,5 +1,6 @@
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/AccessibilityIdentifier.h"
@@ -9,7 +10,6 @@
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 std::optional<SearchCriteriaLight> SearchCriteriaLight::make(const SearchCriteria& criteria) {
     if (criteria.contractTypes.empty() || criteria.positionCategories.empty() || criteria.locations.empty() || !criteria.startAt) {
@@ -33,19 +33,19 @@ std::string joined(const std::vector<T>& items, Text text) {
 }  // namespace
 
 SearchCriteriaCardViewModel::SearchCriteriaCardViewModel(const SearchCriteriaLight& criteria, std::function<void()> edit)
-    : cardTitle(localize("job_criteria_field_title")), editButtonTitle(localize("edit_button_title")), navigation(std::move(edit)) {
-    criterias.push_back({localize("update_search_criteria_card_contract_subtitle"),
+    : cardTitle(localized("job_criteria_field_title")), editButtonTitle(localized("edit_button_title")), navigation(std::move(edit)) {
+    criterias.push_back({localized("update_search_criteria_card_contract_subtitle"),
                          joined(criteria.contracts, [](const auto& contract) { return contract.name; })});
-    criterias.push_back({localize("update_search_criteria_card_category_subtitle"),
+    criterias.push_back({localized("update_search_criteria_card_category_subtitle"),
                          joined(criteria.positions, [](const auto& position) { return position.name; })});
-    criterias.push_back({localize("update_search_criteria_card_location_subtitle"),
+    criterias.push_back({localized("update_search_criteria_card_location_subtitle"),
                          joined(criteria.locations, [](const GooglePlaceLocation& place) { return criteria_detail::placeText(place); })});
     const auto& date = AppEnvironment::current().date;
     const auto now = date ? date() : foundation::Date::now();
     // The month in the Paris calendar the start dates are made in.
-    criterias.push_back({localize("update_search_criteria_card_start_date_subtitle"),
+    criterias.push_back({localized("update_search_criteria_card_start_date_subtitle"),
                          now < criteria.startDate ? criteria_detail::monthYearText(criteria.startDate)
-                                                  : localize("beginning_search_criteria_picker_first_item_text")});
+                                                  : localized("beginning_search_criteria_picker_first_item_text")});
 }
 
 void SearchCriteriaCardViewModel::edit() const {

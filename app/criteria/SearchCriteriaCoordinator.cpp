@@ -10,6 +10,8 @@
 #include "app/criteria/JobCategoryView.h"
 #include "app/criteria/LocationsView.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/NavigationStepView.h"
 #include "platform/lumaform/HostingScreenController.h"
@@ -21,18 +23,11 @@ namespace {
 
 constexpr int kStepCount = 4;
 
-// Every screen of the flow, hosted alike; the four steps carry the step bar, set again on each
-// appearance.
-std::shared_ptr<lumaform::HostingScreenController> host(views::Node root, std::optional<int> step) {
-    lumaform::HostingScreenController::Configuration configuration;
-    if (step) {
-        configuration = [step](lumaform::HostingScreenController& controller) {
-            controller.navigationItem().titleView = NavigationStepView::make({*step, kStepCount});
-        };
-    }
-    auto controller = lumaform::HostingScreenController::make(std::move(root), std::move(configuration));
-    controller->disableKeyboardAvoidance();
-    return controller;
+// The four steps carry the step bar, set again on each appearance.
+ScreenHosting step(int number, ScreenHosting placement = ScreenHosting::push()) {
+    return placement.configured([number](lumaform::HostingScreenController& controller) {
+        controller.navigationItem().titleView = NavigationStepView::make({number, kStepCount});
+    });
 }
 
 }  // namespace
@@ -53,57 +48,34 @@ std::shared_ptr<SearchCriteriaCoordinator> SearchCriteriaCoordinator::make(std::
                                                                            NavigationType navigationType,
                                                                            SearchCriteriaCompletionSource source) {
     auto coordinator = std::make_shared<SearchCriteriaCoordinator>(std::move(navigationController), std::move(window), navigationType, source);
-    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
     coordinator->becomeNavigationDelegate(coordinator);
     return coordinator;
 }
 
 void SearchCriteriaCoordinator::start() {
     auto model = ContractTypesViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    model->didFinish
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->showJobCategoryStep();
-        })
-        .store(cancellables);
-    auto controller = host(views::Node(ContractTypesViewContainer{}).environmentObject(model), 1);
-    if (navigationType == NavigationType::onboarding) {
-        navigationController->setViewControllers({controller}, true);
-    } else {
-        navigationController->pushViewController(controller, true);
-    }
+    forward(model->didFinish, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::showJobCategoryStep).store(cancellables);
+    show(*navigationController, screenContainer<ContractTypesViewContainer>(model),
+         step(1, navigationType == NavigationType::onboarding ? ScreenHosting::stackRoot() : ScreenHosting::push()));
 }
 
 void SearchCriteriaCoordinator::showJobCategoryStep() {
     auto model = JobCategoryViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    model->didFinish
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->showLocationsStep();
-        })
-        .store(cancellables);
-    navigationController->pushViewController(host(views::Node(JobCategoryViewContainer{}).environmentObject(model), 2), true);
+    forward(model->didFinish, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::showLocationsStep).store(cancellables);
+    show(*navigationController, screenContainer<JobCategoryViewContainer>(model), step(2));
 }
 
 void SearchCriteriaCoordinator::showLocationsStep() {
     auto model = LocationsViewModel::make(source);
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    model->didFinish
-        .sink([weak](reactive::Unit) {
-            if (auto self = weak.lock()) self->showBeginningDateStep();
-        })
-        .store(cancellables);
-    model->didSelectLocation
-        .sink([weak](const GooglePlaceLocation& location) {
-            if (auto self = weak.lock()) self->showEditLocation(location);
-        })
-        .store(cancellables);
-    navigationController->pushViewController(host(views::Node(LocationsViewContainer{}).environmentObject(model), 3), true);
+    const auto weak = weakSelf<SearchCriteriaCoordinator>();
+    forward(model->didFinish, weak, &SearchCriteriaCoordinator::showBeginningDateStep).store(cancellables);
+    forward(model->didSelectLocation, weak, &SearchCriteriaCoordinator::showEditLocation).store(cancellables);
+    show(*navigationController, screenContainer<LocationsViewContainer>(model), step(3));
 }
 
 void SearchCriteriaCoordinator::showEditLocation(const GooglePlaceLocation& location) {
     auto model = EditLocationViewModel::make(location, criteria_detail::signedInSearchCriteria());
-    auto controller = host(views::Node(EditLocationViewContainer{}).environmentObject(model), std::nullopt);
+    auto controller = host(screenContainer<EditLocationViewContainer>(model));
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
     model->didFinish
@@ -130,18 +102,14 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
             .sink([latestProfile](const UserProfile& profile) { *latestProfile = profile; })
             .store(cancellables);
     }
-    model->didUpdateDate
-        .sink([weak, latestProfile](reactive::Unit) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (*latestProfile) {
-                self->beginningDateDidFinish(**latestProfile);
-            } else {
-                self->endFlow();  // signed out meanwhile: nothing more to ask
-            }
-        })
-        .store(cancellables);
-    navigationController->pushViewController(host(views::Node(BeginningDateViewContainer{}).environmentObject(model), 4), true);
+    forward(model->didUpdateDate, weak, [latestProfile](SearchCriteriaCoordinator& self) {
+        if (*latestProfile) {
+            self.beginningDateDidFinish(**latestProfile);
+        } else {
+            self.endFlow();  // signed out meanwhile: nothing more to ask
+        }
+    }).store(cancellables);
+    show(*navigationController, screenContainer<BeginningDateViewContainer>(model), step(4));
 }
 
 void SearchCriteriaCoordinator::beginningDateDidFinish(const UserProfile& profile) {
@@ -162,14 +130,8 @@ void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
         return;
     }
     auto step = flows.makeSubscriptionStep(optinShortlistPublisher.eraseToAnyPublisher());
-    std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    step.navigation
-        .sink([weak](ShortlistFlows::Navigation navigation) {
-            if (auto self = weak.lock()) self->handle(navigation);
-        })
-        .store(cancellables);
-    if (auto hosted = std::dynamic_pointer_cast<lumaform::HostingScreenController>(step.screen)) hosted->disableKeyboardAvoidance();
-    navigationController->pushViewController(step.screen, true);
+    forward(step.navigation, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::handle).store(cancellables);
+    show(*navigationController, std::move(step.screen));
 }
 
 void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
@@ -210,15 +172,11 @@ void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
     }
 }
 
-void SearchCriteriaCoordinator::takeNavigationDelegateBack() {
-    navigationController->delegate = std::static_pointer_cast<SearchCriteriaCoordinator>(shared_from_this());
-}
-
 void SearchCriteriaCoordinator::endFlow() {
-    if (finished_) return;
+    if (hasEnded()) return;
     if (navigationType == NavigationType::onboarding) {
         // The stack stays as it is, for the parent to replace.
-        flowDidEnd();
+        endFlowNow();
         return;
     }
     // The parent hears of the end when the stack is back to where the flow started.
@@ -229,19 +187,11 @@ void SearchCriteriaCoordinator::navigationControllerDidShow(ui::UINavigationCont
                                                             const std::shared_ptr<ui::UIViewController>& viewController,
                                                             bool animated) {
     // Onboarding replaced the whole stack: only the end of its steps ends it.
-    if (navigationType == NavigationType::onboarding || finished_) return;
-    const auto previous = previousDelegate_.lock();
+    if (navigationType == NavigationType::onboarding) return;
     PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
-    // The flow this one was pushed over hears the same transition: a pop past both ends both.
-    if (finished_ && previous) previous->navigationControllerDidShow(navigation, viewController, animated);
 }
 
 void SearchCriteriaCoordinator::flowDidEnd() {
-    if (finished_) return;
-    finished_ = true;
-    if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
-        navigationController->delegate = previousDelegate_;
-    }
     // The delegate removes this coordinator: keep it alive until the call returns.
     auto keep = shared_from_this();
     if (auto parent = delegate.lock()) parent->searchCriteriaCoordinatorDidFinish(*this);

@@ -41,7 +41,7 @@ public:
     enum class NavigationType { onboarding, optinShortlist, update };
 
     // Records the stack (none for onboarding, which replaces it) and becomes the navigation
-    // controller's delegate, keeping the delegate it replaces to give it back at the end.
+    // controller's delegate (PushedFlow).
     static std::shared_ptr<SearchCriteriaCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                            std::shared_ptr<ui::UIWindow> window, NavigationType navigationType,
                                                            SearchCriteriaCompletionSource source);
@@ -57,7 +57,6 @@ public:
     const SearchCriteriaCompletionSource source;
     // Handed to the subscription step; this coordinator never sends on it.
     reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
-    reactive::CancellableSet cancellables;
 
     // Shows the contract-types step.
     void start() override;
@@ -81,11 +80,9 @@ public:
 protected:
     void flowDidEnd() override;
 
-private:
-    void takeNavigationDelegateBack();
-
-    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
-    bool finished_ = false;
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/AccessibilityIdentifier.h"
@@ -13,7 +14,6 @@
 
 namespace kestrova {
 
-using criteria_detail::localize;
 
 std::vector<LocalizedLanguage> localizedLanguages(const foundation::Locale& locale) {
     std::vector<LocalizedLanguage> languages;
@@ -38,9 +38,9 @@ SearchLanguageViewModel::SearchLanguageViewModel()
     : searchText(*this, ""),
       searchResult(*this),
       selectedLanguage(*this, std::nullopt),
-      title(localize("search_language_view_title")),
-      cancelButtonTitle(localize("button_cancel_title")),
-      placeholder(localize("search_language_placeholder")) {
+      title(localized("search_language_view_title")),
+      cancelButtonTitle(localized("button_cancel_title")),
+      placeholder(localized("search_language_placeholder")) {
     std::vector<LanguageViewModel> rows;
     for (const auto& language : localizedLanguages(AppEnvironment::current().locale)) {
         rows.push_back({language.code + "_" + language.localized, language.code, language.localized, language});

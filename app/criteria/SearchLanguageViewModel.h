@@ -52,7 +52,7 @@ public:
     static std::vector<LanguageViewModel> filter(const std::vector<LanguageViewModel>& rows, const std::string& text);
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct SearchLanguageView {

@@ -13,6 +13,7 @@
 #include "platform/reactive/Unit.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/views/Node.h"
 
 namespace kestrova {
 
@@ -21,8 +22,9 @@ struct ShortlistFlows {
     enum class Navigation { shortlistEnabled, shortlistOnboarding, finish };
 
     struct SubscriptionStep {
-        // The step's screen, hosted with its model (the model lives with it).
-        std::shared_ptr<ui::UIViewController> screen;
+        // The step's screen container with its model (the model lives with it); the criteria
+        // flow hosts it as it hosts its own steps.
+        views::Node screen;
         reactive::AnyPublisher<Navigation, reactive::Never> navigation;
     };
 

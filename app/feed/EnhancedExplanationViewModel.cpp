@@ -3,16 +3,12 @@
 #include <map>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
 
 namespace {
-
-std::string localized(const char* key, const std::map<std::string, std::string>& substitutions = {}) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "UserProfileService/ProfileCompletion.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/NotificationAuthorizationViewModel.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
@@ -24,11 +25,6 @@ namespace {
 using reactive::Never;
 using Navigation = FeedContainerViewModel::Navigation;
 using PushStatus = NotificationSystem::AuthorizationStatus;
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 // The job ad of each job-ad link, fetched for this subscription; a link the server rejects is
 // dropped without a word. The main flow answers the same link by popping to the tabs, on the main

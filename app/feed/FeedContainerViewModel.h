@@ -78,11 +78,14 @@ public:
     std::shared_ptr<ProfilesNavigationButtonViewModel> navigationViewModel;
     // Every subscription sees the home feed's requests and, for itself, the job ads of links.
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
-    reactive::CancellableSet cancellables;
 
 private:
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager_;
     reactive::PassthroughSubject<Navigation> navigationSubject_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -22,11 +23,6 @@ using lumaform::Typography;
 
 // The wall's button answers to the bare case name of the feed identifier.
 constexpr const char* kWallButtonIdentifier = "feed";
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 void openSearchCriteria() {
     const auto& env = AppEnvironment::current();

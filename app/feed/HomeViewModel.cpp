@@ -5,9 +5,11 @@
 #include "JobService/JobService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/views/Style.h"
@@ -30,12 +32,12 @@ HomeViewModel::HomeViewModel(std::shared_ptr<JobAdSaveManager> saveManager,
 
 HomeViewModel::~HomeViewModel() {
     requestCancellable.cancel();
-    for (const auto& subscription : cancellables) subscription.cancel();
+    cancellables.clear();
 }
 
 lumaform::AlertBannerViewModel HomeViewModel::errorBanner() {
     return lumaform::AlertBannerViewModel(
-        AppEnvironment::current().localization->localize("load_job_offers_error_message"), 0);
+        localized("load_job_offers_error_message"), 0);
 }
 
 // The subscriptions below live in `cancellables`, which this object cancels when it goes, and
@@ -121,7 +123,7 @@ void HomeViewModel::handle(const JobAdSaveManager::ActionResult& result) {
                       : result.action.kind() == ActionKind::unsave ? "job_details_snackbar_unsave_failure_message"
                                                                    : "home_dismiss_job_failure_message";
     snackbarViewModel = SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
-                                          AppEnvironment::current().localization->localize(key)};
+                                          localized(key)};
 }
 
 void HomeViewModel::publish(ContentState state) {

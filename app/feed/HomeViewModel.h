@@ -48,7 +48,6 @@ public:
     reactive::PassthroughSubject<JobAdModel> jobDetailsSubject;
     std::shared_ptr<FeedBuilder> feedBuilder;
     reactive::PassthroughSubject<FeedContainerViewModel::Navigation> navigationSubject;
-    reactive::CancellableSet cancellables;
     // The page request in flight: replacing it cancels the previous one.
     reactive::AnyCancellable requestCancellable;
     // Written by the screen only.
@@ -89,6 +88,10 @@ private:
 
     // The signed-in profiles, each differing from the previous, replayed to new subscribers.
     std::optional<reactive::AnyPublisher<UserProfile, reactive::Never>> profileStream_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

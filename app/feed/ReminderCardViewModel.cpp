@@ -2,6 +2,7 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
@@ -9,11 +10,6 @@ namespace kestrova {
 namespace {
 
 using Type = ReminderCardViewModel::ReminderType;
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 void track(const TrackingEvent& event) {
     if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);

@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
@@ -13,11 +14,6 @@
 namespace kestrova {
 
 namespace {
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 // Subscription calls whose answer has not been delivered yet (main queue only).
 std::set<std::shared_ptr<reactive::AnyCancellable>>& callsInFlight() {

@@ -4,6 +4,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/feed/SwipeRowParts.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr double kMinimumDragDistance = 30;
 constexpr double kFlyOutDuration = 0.33;
 constexpr double kExplanationDuration = 3.0;
-
-std::string localize(const char* key) { return AppEnvironment::current().localization->localize(key); }
 
 // A real swipe's side label also fades with the card and leaves the accessibility tree with it.
 views::Node sideLabel(const char* iconName, const char* titleKey, bool leading, double offset, double opacity) {
@@ -37,7 +36,7 @@ SwipeExplanationViewModel SwipeExplanationViewModel::make(SwipeDirection directi
     SwipeExplanationViewModel model{
         .iconColor = lumaform::LumaformColor(right ? 4 : 7),
         .imageName = right ? "job_ad_save" : "job_ad_delete",
-        .message = localize(right ? "home_save_job_offer_onboarding_title" : "home_delete_job_offer_onboarding_title"),
+        .message = localized(right ? "home_save_job_offer_onboarding_title" : "home_delete_job_offer_onboarding_title"),
         .shouldBeDisplayed = false,
     };
     const auto& defaults = AppEnvironment::current().userDefaults;

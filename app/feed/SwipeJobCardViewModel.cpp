@@ -1,16 +1,12 @@
 #include "app/feed/SwipeJobCardViewModel.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
 
 namespace {
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/ui/SideView.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr double kSideLabelOutset = 40;
 // How far the card must move before the row shows the colour of the coming decision.
 constexpr double kColourThreshold = 30;
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "JobService/JobAdModel.h"
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/ui/FoldableHTMLRenderViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/Shortlist.h"
@@ -83,7 +84,7 @@ void JobDescriptionViewModel::show(const std::string& html) {
 void JobDescriptionViewModel::fail() {
     requesting_ = false;
     if (isFinal()) return;
-    state = State::error(AppEnvironment::current().localization->localize("reload_button_title"));
+    state = State::error(localized("reload_button_title"));
 }
 
 }  // namespace kestrova

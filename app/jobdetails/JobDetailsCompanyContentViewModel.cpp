@@ -7,6 +7,7 @@
 #include "JobService/Company.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/ui/WebLinkPolicy.h"
 #include "clients/Localization/Localization.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 using ContentType = TrackingEvent::CompanyContentType;
 using Section = JobDetailsCompanyContentViewModel::ContentSectionViewModel;
-
-std::string localized(const std::string& key, std::optional<std::int64_t> count = std::nullopt,
-                      const Localization::Substitutions& substitutions = {}) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, count, substitutions) : key;
-}
 
 struct SectionRow {
     const std::optional<foundation::URL>& address;

@@ -4,6 +4,7 @@
 #include "JobService/Company.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobdetails/HTMLPlainText.h"
 #include "app/ui/WebLinkPolicy.h"
 #include "clients/Localization/Localization.h"
@@ -11,12 +12,6 @@
 namespace kestrova {
 
 namespace {
-
-std::string localized(const std::string& key, std::optional<std::int64_t> count = std::nullopt,
-                      const Localization::Substitutions& substitutions = {}) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, count, substitutions) : key;
-}
 
 using Detail = JobDetailsCompanyHeaderViewModel::Detail;
 

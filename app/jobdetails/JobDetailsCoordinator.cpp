@@ -1,13 +1,13 @@
 #include "app/jobdetails/JobDetailsCoordinator.h"
 
-#include <algorithm>
-
 #include "app/apply/ApplicationCongratulationViewModel.h"
 #include "app/apply/ApplyScreens.h"
 #include "app/apply/FastApplyWithCoverLetterViewModel.h"
 #include "app/apply/FastApplyWithTextViewModel.h"
 #include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/core/StoreReviewManager.h"
 #include "app/jobdetails/JobDetailsView.h"
@@ -27,22 +27,12 @@ namespace {
 
 constexpr const char* kLogLabel = "JobDetailsCoordinator";
 
-bool contains(const std::vector<std::shared_ptr<ui::UIViewController>>& stack,
-              const std::shared_ptr<ui::UIViewController>& controller) {
-    return controller && std::find(stack.begin(), stack.end(), controller) != stack.end();
-}
-
-std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
-}
-
 }  // namespace
 
 JobDetailsCoordinator::JobDetailsCoordinator(std::shared_ptr<ui::UINavigationController> navigation, JobDetailsData data,
                                              std::shared_ptr<JobAdSaveManager> saveManager)
-    : navigationController(std::move(navigation)),
+    : PushedFlow(navigation),
+      navigationController(std::move(navigation)),
       initialViewControllers(navigationController->viewControllers()),
       jobDetailsData(std::move(data)),
       jobAdSaveManager(std::move(saveManager)) {}
@@ -52,8 +42,7 @@ std::shared_ptr<JobDetailsCoordinator> JobDetailsCoordinator::make(
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager) {
     auto coordinator = std::make_shared<JobDetailsCoordinator>(std::move(navigationController), std::move(jobDetailsData),
                                                                std::move(jobAdSaveManager));
-    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
-    coordinator->navigationController->delegate = coordinator;
+    coordinator->becomeNavigationDelegate(coordinator);
     return coordinator;
 }
 
@@ -71,25 +60,14 @@ void JobDetailsCoordinator::start() {
         // Only the signed-in app opens job details; without a student there is nothing to show.
         // The flow ends at once, as nothing was shown: no visit is counted.
         if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->error("Job details opened without a signed-in student");
-        ended_ = true;
-        if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
-            navigationController->delegate = previousDelegate_;
-        }
-        if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
+        endFlowNow();
         return;
     }
     if (viewModel->applyClikedPublisher) {
-        std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
-        viewModel->applyClikedPublisher
-            ->sink([weak](const JobApplyType& applyType) {
-                if (auto self = weak.lock()) self->handle(applyType);
-            })
-            .store(cancellables);
+        forward(*viewModel->applyClikedPublisher, weakSelf<JobDetailsCoordinator>(), &JobDetailsCoordinator::handle).store(cancellables);
     }
-    auto controller = host(views::Node(JobDetailsViewContainer{}).environmentObject(viewModel));
-    jobDetailsController_ = controller;
-    pushed_ = true;
-    navigationController->pushViewController(controller, true);
+    shown_ = true;
+    jobDetailsController_ = show(*navigationController, screenContainer<JobDetailsViewContainer>(viewModel));
 }
 
 void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
@@ -134,7 +112,6 @@ void JobDetailsCoordinator::openApplyScreen(std::shared_ptr<Model> model, MakeSc
             if (auto self = weak.lock()) self->showCongratulation(isSimplifiedApplication, applyScreen);
         })
         .store(cancellables);
-    screen->disableKeyboardAvoidance();
     navigationController->pushViewController(screen, true);
 }
 
@@ -142,7 +119,6 @@ void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,
                                                const std::weak_ptr<ui::UIViewController>& applyScreen) {
     auto model = std::make_shared<ApplicationCongratulationViewModel>(isSimplifiedApplication);
     auto controller = makeApplicationCongratulationScreen(model);
-    controller->disableKeyboardAvoidance();
     std::weak_ptr<ui::UIViewController> congratulation = controller;
     std::weak_ptr<JobDetailsCoordinator> weak = weakSelf<JobDetailsCoordinator>();
     model->didFinish
@@ -163,24 +139,11 @@ void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,
     navigationController->setViewControllers(std::move(stack), true);
 }
 
-void JobDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
-                                                        const std::shared_ptr<ui::UIViewController>& viewController,
-                                                        bool animated) {
-    // Pushes and pops above the job details screen (apply screens, the congratulation, pages)
-    // leave it on the stack; the flow is over only once the screen itself is gone.
-    if (ended_ || !pushed_) return;
-    if (contains(navigation.viewControllers(), jobDetailsController_.lock())) return;
-    ended_ = true;
-
-    const auto previous = previousDelegate_.lock();
-    if (navigation.delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
-        navigation.delegate = previousDelegate_;
-    }
+void JobDetailsCoordinator::flowDidEnd() {
+    // A flow that showed nothing counts no visit.
     const auto& storeReview = AppEnvironment::current().storeReviewManager;
-    if (storeReview && storeReview->didPerform) storeReview->didPerform(StoreReviewManager::Action::displayJobDetail);
+    if (shown_ && storeReview && storeReview->didPerform) storeReview->didPerform(StoreReviewManager::Action::displayJobDetail);
     if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
-    // The flow this one was pushed over hears the same transition: a pop past both ends both.
-    if (previous) previous->navigationControllerDidShow(navigation, viewController, animated);
 }
 
 }  // namespace kestrova

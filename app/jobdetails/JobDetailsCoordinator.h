@@ -13,6 +13,7 @@
 
 #include "app/core/Coordinator.h"
 #include "app/core/JobDetailsData.h"
+#include "app/core/PushedFlow.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/ui/UINavigationController.h"
@@ -22,7 +23,7 @@ namespace kestrova {
 class JobAdSaveManager;
 struct JobApplyType;
 
-class JobDetailsCoordinator : public Coordinator, public ui::UINavigationControllerDelegate {
+class JobDetailsCoordinator : public Coordinator, public PushedFlow {
 public:
     // Records the stack as it is now and becomes the navigation controller's delegate, keeping the
     // delegate it replaces to give it back when the flow ends.
@@ -35,25 +36,22 @@ public:
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
     const JobDetailsData jobDetailsData;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
-    reactive::CancellableSet cancellables;
 
     // Builds the screen's model for the record (applied, archived or any other job ad) and pushes
     // the job details screen, animated.
     void start() override;
     std::string typeName() const override { return "JobDetailsCoordinator"; }
 
-    // The end of the flow: after a transition that left the job details screen off the stack (a
-    // pop to it or below the depth the flow began at). Once ended, the delegate this flow replaced
-    // is given back and told of the same transition, so a pop past several flows ends each.
-    void navigationControllerDidShow(ui::UINavigationController& navigationController,
-                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
-
-    bool hasEnded() const { return ended_; }
     // The pushed job details screen, while the flow holds it.
     std::shared_ptr<ui::UIViewController> jobDetailsController() const { return jobDetailsController_.lock(); }
 
     JobDetailsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, JobDetailsData jobDetailsData,
                           std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
+
+protected:
+    // The job details screen has left the stack (PushedFlow): the visit counts for store review,
+    // and the parent removes the flow.
+    void flowDidEnd() override;
 
 private:
     void handle(const JobApplyType& applyType);
@@ -63,10 +61,12 @@ private:
     template <class Model, class MakeScreen>
     void openApplyScreen(std::shared_ptr<Model> model, MakeScreen makeScreen, bool isSimplifiedApplication);
 
-    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
     std::weak_ptr<ui::UIViewController> jobDetailsController_;
-    bool pushed_ = false;
-    bool ended_ = false;
+    bool shown_ = false;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

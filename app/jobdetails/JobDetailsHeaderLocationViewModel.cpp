@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/Location.h"
 #include "platform/system/CNPostalAddressFormatter.h"
@@ -10,10 +11,6 @@
 namespace kestrova {
 
 namespace {
-
-std::string localize(const char* key, const Localization::Substitutions& substitutions = {}) {
-    return AppEnvironment::current().localization->localize(key, std::nullopt, substitutions);
-}
 
 std::string joined(const std::vector<Location>& locations) {
     std::string text;
@@ -29,13 +26,13 @@ JobDetailsHeaderLocationViewModel::Type makeType(const std::vector<Location>& lo
     if (locations.empty()) return Model::Zero{};
     if (locations.size() == 1) return Model::One{Model::icon, list};
     return Model::Many{Model::icon, list,
-                       localize("job_detail_location_count", {{"location_number", std::to_string(locations.size())}}),
-                       localize("job_detail_location_list_hide")};
+                       localized("job_detail_location_count", {{"location_number", std::to_string(locations.size())}}),
+                       localized("job_detail_location_list_hide")};
 }
 
 std::string makeAccessibilityLabel(const std::vector<Location>& locations, const std::string& list) {
     if (locations.empty()) return "";
-    return localize("accessibility_job_detail_work_location", {{"work_location_list", list}});
+    return localized("accessibility_job_detail_work_location", {{"work_location_list", list}});
 }
 
 }  // namespace

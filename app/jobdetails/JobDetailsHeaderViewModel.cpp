@@ -7,6 +7,7 @@
 
 #include "JobService/JobAdModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobdetails/JobDetailsHeaderLocationViewModel.h"
 #include "app/ui/RemainingTime.h"
 #include "app/ui/WebAddress.h"
@@ -24,10 +25,6 @@ namespace kestrova {
 namespace {
 
 constexpr std::size_t kPartnerNameLimit = 25;
-
-std::string localize(const char* key, const Localization::Substitutions& substitutions = {}) {
-    return AppEnvironment::current().localization->localize(key, std::nullopt, substitutions);
-}
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
@@ -62,17 +59,17 @@ std::optional<JobDetailsHeaderItem> shortlistItem(const std::optional<JobDetails
     switch (response->kind) {
         case Kind::undefined:
             return JobDetailsHeaderItem{JobDetailsHeaderViewModel::deadlineIcon,
-                                        localize("view_card_shortlist_expiration_title_ios",
+                                        localized("view_card_shortlist_expiration_title_ios",
                                                  {{"hours", remainingTimeText(response->date)}})};
         case Kind::accepted:
             return JobDetailsHeaderItem{
                 JobDetailsHeaderViewModel::acceptedIcon,
-                localize("shortlist_details_already_applied_description_with_date_title",
+                localized("shortlist_details_already_applied_description_with_date_title",
                          {{"date", dayMonthFullYearSlashSeparationFormatter().string(response->date)}})};
         case Kind::refused:
             break;
     }
-    return JobDetailsHeaderItem{JobDetailsHeaderViewModel::refusedIcon, localize("ad_item_shortlist_declined_time")};
+    return JobDetailsHeaderItem{JobDetailsHeaderViewModel::refusedIcon, localized("ad_item_shortlist_declined_time")};
 }
 
 }  // namespace
@@ -94,13 +91,13 @@ JobDetailsHeaderCompanyViewModel JobDetailsHeaderCompanyViewModel::make(const Jo
 JobDetailsHeaderPartnerViewModel JobDetailsHeaderPartnerViewModel::make(const std::string& schoolName) {
     auto [name, cut] = prefixCharacters(schoolName, kPartnerNameLimit);
     if (cut) name += "...";
-    return {localize("job_detail_company_school_partner", {{"truncated_school_name", name}})};
+    return {localized("job_detail_company_school_partner", {{"truncated_school_name", name}})};
 }
 
 JobDetailsHeaderExclusiveViewModel JobDetailsHeaderExclusiveViewModel::make(const JobDetailsHeaderSchoolInfo& schoolInfo) {
     const Localization::Substitutions school{{"school_name", schoolInfo.name}};
-    return {schoolInfo.logoUrl, "school_placeholder", localize("job_details_exclusive_title", school),
-            localize("accessibility_job_detail_exclusivity", school)};
+    return {schoolInfo.logoUrl, "school_placeholder", localized("job_details_exclusive_title", school),
+            localized("accessibility_job_detail_exclusivity", school)};
 }
 
 JobDetailsHeaderViewModel::Data JobDetailsHeaderViewModel::Data::make(const JobAdModel& jobAd, const SchoolAutoComplete& school) {
@@ -150,21 +147,21 @@ JobDetailsHeaderViewModel::JobDetailsHeaderViewModel(const Data& data)
       startDate{startDateIcon, ""} {
     if (data.isPartner) partner = JobDetailsHeaderPartnerViewModel::make(data.schoolInfo.name);
     shortlistResponse = shortlistItem(data.shortlistResponse);
-    contractTypeAccessibilityLabel = localize("accessibility_job_detail_contract_type", {{"contract_type", data.contractType}});
+    contractTypeAccessibilityLabel = localized("accessibility_job_detail_contract_type", {{"contract_type", data.contractType}});
     if (!data.locations.empty()) location = std::make_shared<JobDetailsHeaderLocationViewModel>(data.locations);
     // The server's wording, shown as sent, even when empty.
     if (data.remoteType) remotePossible = JobDetailsHeaderItem{remoteIcon, *data.remoteType};
     workExperienceAccessibilityLabel =
-        localize("accessibility_job_detail_experience_level", {{"experience_level", data.workExperience}});
+        localized("accessibility_job_detail_experience_level", {{"experience_level", data.workExperience}});
     const auto start = data.startDate ? monthYearFormatter().string(*data.startDate)
-                                      : localize("job_details_start_date_soon_as_possible");
+                                      : localized("job_details_start_date_soon_as_possible");
     startDate.title = start;
-    startDateAccessibilityLabel = localize("accessibility_job_detail_expected_start_date", {{"expected_start_date", start}});
+    startDateAccessibilityLabel = localized("accessibility_job_detail_expected_start_date", {{"expected_start_date", start}});
     if (data.isExclusive) exclusive = JobDetailsHeaderExclusiveViewModel::make(data.schoolInfo);
     if (data.publicationDate) {
         const auto phrase = remainingTimeFormatter().localizedString(*data.publicationDate, now());
-        publicationDate = localize("job_detail_published_time", {{"time_ago", phrase}});
-        publicationDateAccessibilityLabel = localize("accessibility_job_detail_published_time", {{"time_ago", phrase}});
+        publicationDate = localized("job_detail_published_time", {{"time_ago", phrase}});
+        publicationDateAccessibilityLabel = localized("accessibility_job_detail_published_time", {{"time_ago", phrase}});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/apply/ApplyComponentViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/jobdetails/JobDescriptionViewModel.h"
 #include "app/jobdetails/JobDetailCompanyViewModel.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr double kWalkthroughDelay = 0.3;
 
-std::string localize(const char* key) { return AppEnvironment::current().localization->localize(key); }
-
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     if (!sessionManager) return std::nullopt;
@@ -47,12 +46,12 @@ std::optional<SnackbarViewModel> snackbar(const JobAdSaveManager::ActionResult& 
     const bool save = action == Kind::save;
     if (result.kind == JobAdSaveManager::ActionResult::Kind::success) {
         return SnackbarViewModel{SnackbarViewModel::SnackbarType::information,
-                                 localize(save ? "job_details_snackbar_save_message" : "job_details_snackbar_unsave_message")};
+                                 localized(save ? "job_details_snackbar_save_message" : "job_details_snackbar_unsave_message")};
     }
     // The optimistic confirmation was shown already: a failure replaces it, so the student is
     // not left believing the job was saved (or removed).
     return SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
-                             localize(save ? "job_details_snackbar_save_failure_message"
+                             localized(save ? "job_details_snackbar_save_failure_message"
                                            : "job_details_snackbar_unsave_failure_message")};
 }
 
@@ -79,7 +78,7 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeCommon(const JobAd
     model->headerViewModel =
         std::make_shared<JobDetailsHeaderViewModel>(JobDetailsHeaderViewModel::Data::make(job, profile->school));
     if (job.companyId) model->companySectionViewModel = std::make_shared<JobDetailCompanyViewModel>(*job.companyId, context);
-    model->jobDescritpionSectionTitle = localize("job_details_job_description");
+    model->jobDescritpionSectionTitle = localized("job_details_job_description");
     model->descriptionViewModel = std::make_shared<JobDescriptionViewModel>(
         JobDescriptionViewModel::JobType::jobAd(job.id, job.description), context);
     return model;

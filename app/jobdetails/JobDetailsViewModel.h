@@ -60,7 +60,6 @@ public:
     // It stays after an application, when the blocks are gone.
     std::optional<reactive::AnyPublisher<JobApplyType, reactive::Never>> applyClikedPublisher;
     const JobAdModel job;
-    reactive::CancellableSet cancellables;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
     const ContentContext contentContext;
 
@@ -83,6 +82,10 @@ private:
     // One walkthrough stream for the screen, replaced at each appearance, so writing the key
     // reports the screen view once however often the screen appeared before.
     reactive::AnyCancellable walkthrough_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -69,7 +69,6 @@ public:
     TrackingEvent::JobContext jobContext;
     JobAdData jobAdData;
     DisplayContext displayContext;  // the feed screen marks the impression in it
-    reactive::CancellableSet cancellables;
 
     const foundation::UUID& id() const { return jobAd.id; }
     // Two cards of the same job ad are equal, whatever their saved states.
@@ -92,6 +91,9 @@ private:
     void save(bool value);
 
     std::deque<bool> pendingSaves_;  // toggled values waiting out the delay, oldest first
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 struct JobAdCardView {

@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -19,11 +20,6 @@ using lumaform::FontWeight;
 using lumaform::Typography;
 using EmptyId = AccessibilityIdentifier::EmptyJobsListView;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 std::string identifier(EmptyId element) { return AccessibilityIdentifier::emptyJobItem(element).identifier(); }
 

@@ -6,6 +6,7 @@
 
 #include "JobService/JobAdModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdData.h"
 #include "app/ui/LocationListText.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr const char* kPlaceholderImageName = "company_placeholder";
 // The key of "every criterion matches": the four kinds the student chooses.
 constexpr std::int64_t kAllCriteria = 4;
-
-std::string localize(const char* key, const Localization::Substitutions& substitutions = {}) {
-    return AppEnvironment::current().localization->localize(key, std::nullopt, substitutions);
-}
 
 // The shared relative date-time formatter: full units, everything else at its defaults. Like the
 // platform's, it follows the current locale, so one formatter is made per locale met (in practice
@@ -51,22 +48,22 @@ JobViewModel::OfferVisibility visibilityOf(bool privateOffer) {
         const auto session = sessions->sessionSubject.value();
         if (const auto& profile = session.state.profile()) logo = profile->school.logoUrl;
     }
-    return JobViewModel::OfferVisibility::privateOffer(std::move(logo), localize("jobad_card_is_exclusive_offer_title"));
+    return JobViewModel::OfferVisibility::privateOffer(std::move(logo), localized("jobad_card_is_exclusive_offer_title"));
 }
 
 std::optional<std::string> matchingText(std::int64_t count) {
     if (count == 0) return std::nullopt;
-    if (count == kAllCriteria) return localize("job_card_matching_criteria_all_text");
+    if (count == kAllCriteria) return localized("job_card_matching_criteria_all_text");
     // The number is a substitution, not a count: no plural form is chosen.
-    return localize("job_card_matching_criteria_some_text", {{"number_of_match", std::to_string(count)}});
+    return localized("job_card_matching_criteria_some_text", {{"number_of_match", std::to_string(count)}});
 }
 
 std::optional<std::string> applyTagText(JobAd::ApplyType type) {
     switch (type) {
         case JobAd::ApplyType::twoClicksApply:
-            return localize("job_ad_apply_tag_two_click_apply");
+            return localized("job_ad_apply_tag_two_click_apply");
         case JobAd::ApplyType::fastApply:
-            return localize("job_ad_apply_tag_internal_apply");
+            return localized("job_ad_apply_tag_internal_apply");
         case JobAd::ApplyType::unspecified:
         case JobAd::ApplyType::external:
             break;
@@ -76,13 +73,13 @@ std::optional<std::string> applyTagText(JobAd::ApplyType type) {
 
 std::optional<std::string> partnerTagText(bool isPartner) {
     if (!isPartner) return std::nullopt;
-    return localize("job_ad_card_partner_tag_title");
+    return localized("job_ad_card_partner_tag_title");
 }
 
 std::optional<std::string> applicationDateText(const std::optional<ProtobufTimestamp>& stateUpdateTime, const char* key) {
     if (!stateUpdateTime) return std::nullopt;
     const auto text = dayMonthFullYearSlashSeparationFormatter().string(stateUpdateTime->date());
-    return localize(key, {{"date", text}});
+    return localized(key, {{"date", text}});
 }
 
 }  // namespace

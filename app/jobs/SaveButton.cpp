@@ -2,6 +2,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Modifiers.h"
@@ -12,7 +13,7 @@ namespace kestrova {
 namespace {
 
 std::string accessibilityText(bool isSaved) {
-    return AppEnvironment::current().localization->localize(isSaved ? "accessibility_unsave_job_button"
+    return localized(isSaved ? "accessibility_unsave_job_button"
                                                                     : "accessibility_save_job_button");
 }
 

@@ -32,7 +32,6 @@ public:
     JobAdModel job;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
     reactive::PassthroughSubject<bool, reactive::Never> didTapSaveSubject;
-    reactive::CancellableSet cancellables;
 
     // The toggle's binding: writing stores the value, then sends it on `didTapSaveSubject`.
     bool isSaved() const { return job.isSaved; }
@@ -41,6 +40,10 @@ public:
 private:
     SaveJobButtonViewModel(JobAdModel job, std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
     void didTapSave(bool value);
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 struct SaveJobButton {

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/JobCardView.h"
 #include "app/jobs/JobListRows.h"
 #include "app/ui/AsyncContentView.h"
@@ -20,15 +21,10 @@ namespace {
 using AppliedId = AccessibilityIdentifier::AppliedJobsIdentifier;
 constexpr double kAppliedPadding = lumaform::LumaformConstant::defaultPadding;
 
-std::string appliedViewText(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
-
 Node appliedRows(const AppliedJobsViewModel::Content& content) {
     if (content.empty()) {
-        auto empty = Node(EmptyAppliedJobsView{{appliedViewText("applied_job_list_empty_card_title"),
-                                               appliedViewText("applied_job_list_empty_card_subtitle"), "job_applied"}});
+        auto empty = Node(EmptyAppliedJobsView{{localized("applied_job_list_empty_card_title"),
+                                               localized("applied_job_list_empty_card_subtitle"), "job_applied"}});
         return accessibilityIdentifier(empty, AccessibilityIdentifier::appliedJobs(AppliedId::emptyView));
     }
     auto rows = ForEach(

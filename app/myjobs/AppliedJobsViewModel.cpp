@@ -4,6 +4,7 @@
 
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/ApplicationData.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr const char* kAppliedPageLoaderId = "pageLoader";
 // Posted when the student accepts a shortlist offer (the apply module names the did-apply one).
 constexpr const char* kDidAcceptShortlistNotification = "kestrova.notifications.did.accept.shortlist";
-
-std::string appliedListText(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 }  // namespace
 
@@ -83,7 +79,7 @@ void AppliedJobsViewModel::apply(const reactive::Result<AppliedJobsList, JobServ
     if (!nextPage) nextPageCancellable.cancel();
     if (result.isFailure()) {
         // Any page: the rows shown are dropped for the error and its retry.
-        state.set(LoadingState<Content>::error(lumaform::AlertBannerViewModel(appliedListText("load_job_offers_error_message"), 0)));
+        state.set(LoadingState<Content>::error(lumaform::AlertBannerViewModel(localized("load_job_offers_error_message"), 0)));
         return;
     }
     Content content;

@@ -4,6 +4,7 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "UserProfileService/ProfileCompletion.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 
@@ -12,11 +13,6 @@ namespace kestrova {
 namespace {
 
 using EmptyState = EmptySavedJobAdsViewModel::State;
-
-std::string emptySavedText(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 // Only the job-search criteria decide: a missing resume, language or shortlist opt-in does not.
 EmptyState emptySavedVariant(const UserProfile& profile) {
@@ -28,8 +24,8 @@ EmptyState emptySavedVariant(const UserProfile& profile) {
 
 EmptySavedJobAdsViewModel::EmptySavedJobAdsViewModel()
     : buttonTitle(*this, std::nullopt),
-      message(*this, emptySavedText("saved_jobs_view_empty_description")),
-      title(emptySavedText("saved_jobs_view_empty_title")) {
+      message(*this, localized("saved_jobs_view_empty_description")),
+      title(localized("saved_jobs_view_empty_title")) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     if (!sessionManager) return;
     // No scheduler hop: a profile already in the session sets the variant before this returns.
@@ -46,10 +42,10 @@ EmptySavedJobAdsViewModel::EmptySavedJobAdsViewModel()
 void EmptySavedJobAdsViewModel::apply(State variant) {
     state = variant;
     if (variant == State::withoutSearchCritera) {
-        message.set(emptySavedText("saved_jobs_view_empty_without_criteria_description"));
-        buttonTitle.set(emptySavedText("saved_jobs_view_empty_without_criteria_button_title"));
+        message.set(localized("saved_jobs_view_empty_without_criteria_description"));
+        buttonTitle.set(localized("saved_jobs_view_empty_without_criteria_button_title"));
     } else {
-        message.set(emptySavedText("saved_jobs_view_empty_description"));
+        message.set(localized("saved_jobs_view_empty_description"));
         buttonTitle.set(std::nullopt);
     }
 }

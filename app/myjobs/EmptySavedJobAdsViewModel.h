@@ -38,7 +38,7 @@ public:
 private:
     void apply(State variant);
 
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "app/myjobs/MyJobsContainerViewModel.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/AppliedJobsViewModel.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
@@ -20,9 +21,8 @@ const char* MyJobsContainerViewModel::titleKey(Segment segment) {
 
 MyJobsContainerViewModel::MyJobsContainerViewModel(std::shared_ptr<JobAdSaveManager> jobAdSaveManager)
     : currentSegment(*this, Segment::saved) {
-    const auto& localization = AppEnvironment::current().localization;
     navigationViewModel = std::make_shared<ProfilesNavigationButtonViewModel>(
-        localization ? localization->localize("bottom_navigation_saved_item_title") : std::string("bottom_navigation_saved_item_title"));
+        localized("bottom_navigation_saved_item_title"));
     savedJobsViewModel = std::make_shared<SavedJobAdsViewModel>(std::move(jobAdSaveManager));
     appliedJobsViewModel = std::make_shared<AppliedJobsViewModel>();
     // A shortlist is opened by the applied list itself, through the router.

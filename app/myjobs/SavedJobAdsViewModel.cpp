@@ -5,6 +5,7 @@
 
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "clients/Localization/Localization.h"
@@ -131,9 +132,7 @@ void SavedJobAdsViewModel::loadFirstPage() {
 
 void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceError>& result) {
     if (result.isFailure()) {
-        const auto& localization = AppEnvironment::current().localization;
-        const std::string message = localization ? localization->localize("load_job_offers_error_message")
-                                                 : std::string("load_job_offers_error_message");
+        const std::string message = localized("load_job_offers_error_message");
         state.set(State::error(lumaform::AlertBannerViewModel(message, 0)));
         return;
     }

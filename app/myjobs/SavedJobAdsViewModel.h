@@ -84,7 +84,7 @@ private:
     // for then may still hold it, its unsave being on its way.
     std::optional<foundation::UUID> leavingJobId;
     reactive::AnyCancellable requestCancellable;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

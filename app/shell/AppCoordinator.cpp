@@ -6,6 +6,8 @@
 #include "app/auth/StartView.h"
 #include "app/auth/StartViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
@@ -18,7 +20,7 @@
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
-#include "platform/views/HostingController.h"
+#include "platform/lumaform/HostingScreenController.h"
 
 namespace kestrova {
 
@@ -81,35 +83,27 @@ void AppCoordinator::start() {
     appearance.tintColor = lumaform::uiColor(0);
 
     auto viewModel = std::make_shared<StartViewModel>();
-    auto hosting = views::UIHostingController::make(views::Node(StartViewContainer{}).environmentObject(viewModel));
-    hosting->disableKeyboardAvoidance();
-    navigationController->setViewControllers({hosting}, false);
+    show(*navigationController, screenContainer<StartViewContainer>(viewModel),
+         ScreenHosting::stackRoot().withoutAnimation());
     window->setRootViewController(navigationController);
     window->makeKeyAndVisible();
 
-    // The coordinator owns the subscription, so the closure may hold it unowned.
-    startScreenCancellable_ = viewModel->navigationAction.sink([this](const StartViewModel::NavigationAction& action) {
-        using Kind = StartViewModel::NavigationAction::Kind;
-        switch (action.kind()) {
-            case Kind::launchSsoActivationConnect:
-                startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(*action.userInfo(), *action.school()));
-                break;
-            case Kind::launchSsoActivationMonolith:
-                startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(*action.profile()));
-                break;
-            case Kind::launchSigninFlow:
-                startAuthFlow(AuthCoordinator::NavigationAction::landing());
-                break;
-            case Kind::launchMainFlow:
-                startMainFlow();
-                break;
-            case Kind::launchEmailValidationFlow:
-                startEmailValidationFlow();
-                break;
-            case Kind::launchOnboardingFlow:
-                AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
-                startOnboardingFlow();
-                break;
+    startScreenCancellable_ = forward(viewModel->navigationAction, weakSelf<AppCoordinator>(),
+                                      [](AppCoordinator& self, const StartViewModel::NavigationAction& action) {
+        using Action = StartViewModel::NavigationAction;
+        if (const auto* connect = std::get_if<Action::LaunchSsoActivationConnect>(&action.value)) {
+            self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationConnect(connect->userInfo, connect->school));
+        } else if (const auto* monolith = std::get_if<Action::LaunchSsoActivationMonolith>(&action.value)) {
+            self.startAuthFlow(AuthCoordinator::NavigationAction::ssoActivationMonolith(monolith->profile));
+        } else if (std::holds_alternative<Action::LaunchSigninFlow>(action.value)) {
+            self.startAuthFlow(AuthCoordinator::NavigationAction::landing());
+        } else if (std::holds_alternative<Action::LaunchMainFlow>(action.value)) {
+            self.startMainFlow();
+        } else if (std::holds_alternative<Action::LaunchEmailValidationFlow>(action.value)) {
+            self.startEmailValidationFlow();
+        } else {
+            AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
+            self.startOnboardingFlow();
         }
     });
 }
@@ -120,8 +114,9 @@ void AppCoordinator::didLongPress() {
     if (navigationController->presentedViewController()) return;
 
     auto viewModel = std::make_shared<DebugMenuViewModel>(window);
-    auto menu = views::UIHostingController::make(views::Node(DebugMenuViewContainer{}).environmentObject(viewModel));
-    navigationController->present(menu, true);
+    // A plain list of settings that leaves the keyboard to its hosting view.
+    auto menu = show(*navigationController, screenContainer<DebugMenuViewContainer>(viewModel),
+                     ScreenHosting::present().avoidingKeyboard());
 
     // The first value after opening restarts even when it equals the one in force; an equal value
     // right after it does not. The reaction waits for the next turn of the main queue: the value

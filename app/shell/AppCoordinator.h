@@ -28,8 +28,6 @@ public:
     ~AppCoordinator() override;
 
     std::shared_ptr<ui::UIWindow> window;
-    // The attribution subscription.
-    std::set<reactive::AnyCancellable> cancellables;
     // Created empty; the window's root, shared with every child flow.
     std::shared_ptr<ui::UINavigationController> navigationController;
     // The observation of the open debug menu; none otherwise.
@@ -63,6 +61,11 @@ private:
     reactive::AnyCancellable startScreenCancellable_;
     // The gesture recogniser holds the coordinator through this token, weakly.
     std::shared_ptr<AppCoordinator*> gestureTarget_;
+
+public:
+    // The attribution subscription.
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/events/EventsView.h"
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
@@ -12,6 +13,7 @@
 #include "monitoring/Monitoring.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
+#include "app/core/ScreenHosting.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationController.h"
@@ -27,16 +29,16 @@ using BadgeState = HomeViewContainerViewModel::BadgeState;
 
 // Each tab screen comes from its own feature folder, made with the tab's model.
 std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
-    return lumaform::HostingScreenController::make(views::Node(FeedContainerView{}).environmentObject(model));
+    return Coordinator::host(screenContainer<FeedContainerView>(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {
-    return lumaform::HostingScreenController::make(views::Node(MyJobsContainerView{}).environmentObject(model));
+    return Coordinator::host(screenContainer<MyJobsContainerView>(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<SearchViewModel>& model) {
-    return lumaform::HostingScreenController::make(views::Node(SearchViewContainer{}).environmentObject(model));
+    return Coordinator::host(screenContainer<SearchViewContainer>(model));
 }
 std::shared_ptr<lumaform::HostingScreenController> makeEventsScreen(const std::shared_ptr<EventsViewModel>& model) {
-    return lumaform::HostingScreenController::make(views::Node(EventsViewContainer{}).environmentObject(model));
+    return Coordinator::host(screenContainer<EventsViewContainer>(model));
 }
 
 std::shared_ptr<ui::UIImage> badgeImage(int strokeColor) {
@@ -59,16 +61,12 @@ HomeViewContainerController::HomeViewContainerController(std::shared_ptr<HomeVie
       viewModel(std::move(model)),
       window(appWindow) {
     feedViewController = makeFeedScreen(viewModel->feedContainerViewModel);
-    feedViewController->disableKeyboardAvoidance();
     currentViewController = feedViewController;
     if (viewModel->currentIndex != TabIndex::home) currentViewController = screen(viewModel->currentIndex);
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::savedJobsController() {
-    if (!savedJobsController_) {
-        savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
-        savedJobsController_->disableKeyboardAvoidance();
-    }
+    if (!savedJobsController_) savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
     return savedJobsController_;
 }
 
@@ -90,13 +88,13 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::networkAlertController() {
     if (!networkAlertController_) {
-        const auto& localization = AppEnvironment::current().localization;
         const std::string message =
-            localization ? localization->localize("no_network_error_message") : std::string("no_network_error_message");
-        networkAlertController_ = lumaform::HostingScreenController::make(
+            localized("no_network_error_message");
+        networkAlertController_ = Coordinator::host(
             lumaform::AlertBannerView(lumaform::AlertBannerViewModel(message, 0)).background(lumaform::designColor(19)),
-            [](lumaform::HostingScreenController& controller) { controller.view()->backgroundColor = ui::UIColor::clear(); });
-        networkAlertController_->disableKeyboardAvoidance();
+            ScreenHosting().configured([](lumaform::HostingScreenController& controller) {
+                controller.view()->backgroundColor = ui::UIColor::clear();
+            }));
     }
     return networkAlertController_;
 }

@@ -31,7 +31,6 @@ public:
     std::shared_ptr<ui::UIView> indicator;
     std::shared_ptr<ui::UITabBar> tabBar;
     std::shared_ptr<HomeViewContainerViewModel> viewModel;
-    reactive::CancellableSet cancellables;
     std::weak_ptr<ui::UIWindow> window;
     std::shared_ptr<lumaform::HostingScreenController> feedViewController;
     std::shared_ptr<ui::UIViewController> currentViewController;
@@ -68,6 +67,10 @@ private:
     std::shared_ptr<lumaform::HostingScreenController> eventsViewController_;
     std::shared_ptr<lumaform::HostingScreenController> networkAlertController_;
     std::shared_ptr<ui::UIImageView> savedJobBadgeView_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/events/EventsViewModel.h"
 #include "app/feed/FeedContainerViewModel.h"
@@ -25,11 +26,6 @@ using Navigation = HomeViewContainerViewModel::Navigation;
 using reactive::Never;
 using reactive::Unit;
 using TabBarId = AccessibilityIdentifier::TabBarIdentifier;
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 HomeViewContainerViewModel::TabItem item(const char* titleKey, int image, int selectedImage, TabBarId id,
                                          TabIndex index) {

@@ -10,6 +10,9 @@
 #include "NetworkKit/NetworkConfiguration.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
+#include "app/core/Localized.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
@@ -45,11 +48,6 @@ using reactive::Never;
 using Kind = NavigationAction::Kind;
 
 constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
-
-std::string localized(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key) : std::string(key);
-}
 
 // The child flows of the signed-in app come with their own subsystems. Until a flow is part of
 // the app, asking for it opens nothing and says so in the log, here, in one place per flow.
@@ -150,24 +148,17 @@ void MainCoordinator::start() {
     installPlaceSearch();
     installProfileHubFromFeatures();
     homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
-    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
-    homeViewModel_->navigation
-        .sink([weak](const HomeViewContainerViewModel::Navigation& navigation) {
-            if (auto self = weak.lock()) self->handle(navigation);
-        })
-        .store(cancellables);
+    const auto weak = weakSelf<MainCoordinator>();
+    forward(homeViewModel_->navigation, weak, &MainCoordinator::handle).store(cancellables);
     auto container = std::make_shared<HomeViewContainerController>(homeViewModel_, window.lock());
     navigationController->setViewControllers({container}, false);
 
     const auto& env = AppEnvironment::current();
     if (env.router) {
-        env.router->action()
+        const auto actions = env.router->action()
             .flatMap([](const NavigationAction& action) { return resolve(action); })
-            .receiveOn(env.scheduler)
-            .sink([weak](const NavigationAction& action) {
-                if (auto self = weak.lock()) self->navigate(action);
-            })
-            .store(cancellables);
+            .receiveOn(env.scheduler);
+        forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
     }
 }
 
@@ -187,11 +178,9 @@ void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, c
     auto close = [weak] {
         if (auto self = weak.lock()) self->navigationController->dismiss(true);
     };
-    auto hosting = lumaform::HostingScreenController::make(
-        views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}));
-    hosting->disableKeyboardAvoidance();
     // In a navigation controller of its own, so the sheet's close button sits in a bar.
-    navigationController->present(ui::UINavigationController::make(hosting), true);
+    show(*navigationController, views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}),
+         ScreenHosting::presentInNavigationController());
 }
 
 void MainCoordinator::showExpiredSessionAlert() {
@@ -273,8 +262,8 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             return;
         case Kind::internalWebBorwser: {
             auto model = std::make_shared<WebViewModel>(WebViewModel::RequestType::web(*action.url()));
-            navigationController->pushViewController(lumaform::HostingScreenController::make(views::Node(WebView{model})),
-                                                     true);
+            // The page is not laid out around the keyboard: its hosting view moves up instead.
+            show(*navigationController, views::Node(WebView{model}), ScreenHosting::push().avoidingKeyboard());
             return;
         }
     }
@@ -314,10 +303,8 @@ void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
             }
             if (status != NotificationSystem::AuthorizationStatus::notDetermined) return;
             auto model = std::make_shared<NotificationAuthorizationViewModel>();
-            auto controller = lumaform::HostingScreenController::make(
-                views::Node(NotificationAuthorizationViewContainer{}).environmentObject(model));
-            controller->disableKeyboardAvoidance();
-            self->navigationController->present(controller, true);
+            self->show(*self->navigationController, screenContainer<NotificationAuthorizationViewContainer>(model),
+                       ScreenHosting::present());
         })
         .store(cancellables);
 }
@@ -329,16 +316,8 @@ void MainCoordinator::jobDetailsCoordinatorDidFinish(Coordinator& coordinator) {
 
 void MainCoordinator::eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 
-void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) {
-    removeChild(coordinator);
-    // The sheet went away by a swipe: a remaining pushing flow takes the navigation delegate back.
-    for (const auto& child : childCoordinators) {
-        if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(child)) {
-            navigationController->delegate = navigationDelegate;
-            break;
-        }
-    }
-}
+// A flow that took the navigation delegate hands it back itself when it ends (PushedFlow).
+void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 
 void MainCoordinator::shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 

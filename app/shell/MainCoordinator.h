@@ -59,7 +59,6 @@ public:
     std::shared_ptr<ui::UINavigationController> navigationController;
     HomeViewContainerViewModel::TabIndex tabIndex;
     std::shared_ptr<JobAdSaveManager> saveManager;
-    reactive::CancellableSet cancellables;
     int jobDetailsSeeCounter = 0;
 
     void start() override;
@@ -98,6 +97,10 @@ private:
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

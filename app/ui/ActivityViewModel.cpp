@@ -8,6 +8,7 @@
 #include "JobService/JobAdModel.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "clients/Configuration/NetworkEnvironment.h"
 #include "clients/Localization/Localization.h"
@@ -117,7 +118,7 @@ std::string ActivityViewModel::activityViewControllerSubjectForActivityType(ui::
                                                                             const std::optional<std::string>&) {
     if (auto job = std::get_if<JobData>(&activity.value)) return job->title;
     if (auto event = std::get_if<EventData>(&activity.value)) return event->title;
-    return AppEnvironment::current().localization->localize("upload_resume_mode_view_mail_button_title");
+    return localized("upload_resume_mode_view_mail_button_title");
 }
 
 std::optional<sysui::LPLinkMetadata> ActivityViewModel::activityViewControllerLinkMetadata(

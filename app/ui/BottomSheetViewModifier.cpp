@@ -4,6 +4,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Primitives.h"
@@ -91,7 +92,7 @@ Node BottomSheetViewModifier::body(const Node& view) const {
 
     std::vector<Node> body{content};
     if (!doneButtonIsHidden) {
-        const auto title = AppEnvironment::current().localization->localize("done_button_title");
+        const auto title = localized("done_button_title");
         body.push_back(accessibilityIdentifier(
             lumaform::MainButton(title, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                                  views::Binding<bool>::constant(false), lumaform::LumaformColor(12),

@@ -3,13 +3,14 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
 
 namespace {
 std::string titleFor(bool isFold) {
-    return AppEnvironment::current().localization->localize(isFold ? "job_details_description_fold_button_title"
+    return localized(isFold ? "job_details_description_fold_button_title"
                                                                    : "job_details_description_unfold_button_title");
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/ui/LoadErrorView.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -10,7 +11,7 @@ namespace kestrova {
 views::Node LoadErrorView::body() const {
     auto reload = action;
     // Looked up on every build, so a change of language shows at the next one.
-    const auto title = AppEnvironment::current().localization->localize("reload_button_title");
+    const auto title = localized("reload_button_title");
     return views::VStack(
                views::Alignment::center, lumaform::LumaformConstant::defaultPadding,
                {lumaform::AlertBannerView(alertBannerViewModel),

@@ -1,6 +1,7 @@
 #include "app/ui/LocationListText.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "models/SharedModels/GooglePlaceLocation.h"
 #include "models/SharedModels/Location.h"
@@ -33,7 +34,7 @@ std::string LocationListText::computeLocations(const std::vector<Location>& loca
         }
         return "";
     }
-    if (locations.size() >= 2) return env.localization->localize("job_location_multi");
+    if (locations.size() >= 2) return localized("job_location_multi");
 
     const auto& place = locations.front();
     sysui::CNMutablePostalAddress address;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 
@@ -28,7 +29,7 @@ double NavigationStepView::progress(const ViewModel& viewModel) {
 }
 
 void NavigationStepView::setUpLayout() {
-    const auto caption = AppEnvironment::current().localization->localize(
+    const auto caption = localized(
         "step_count_navigationbar_title", std::nullopt,
         {{"current_step", std::to_string(viewModel.currentStep)}, {"total_step", std::to_string(viewModel.totalStep)}});
     auto attributes = lumaform::uiTextAttributes(lumaform::Typography::caption1, lumaform::FontWeight(5));

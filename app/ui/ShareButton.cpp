@@ -1,6 +1,7 @@
 #include "app/ui/ShareButton.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/ui/ActivityViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
@@ -101,7 +102,7 @@ std::shared_ptr<ui::UIButton> ShareButton::makeUIView(const std::shared_ptr<Acti
                          ui::UIControlState::normal);
     }
     button->accessibilityIdentifier = "share_button";
-    button->accessibilityLabel = AppEnvironment::current().localization->localize("accessibility_button_share");
+    button->accessibilityLabel = localized("accessibility_button_share");
     wire(button, coordinator);
     return button;
 }
@@ -116,7 +117,7 @@ views::Node ShareButton::body() const {
 
 std::shared_ptr<PrimaryStyleButton> ShareLinkButton::makeUIView(const std::shared_ptr<ActivityCoordinator>& coordinator) {
     auto button = std::make_shared<PrimaryStyleButton>();
-    button->setTitle(AppEnvironment::current().localization->localize("upload_resume_mode_view_mail_button_title"),
+    button->setTitle(localized("upload_resume_mode_view_mail_button_title"),
                      ui::UIControlState::normal);
     button->setImage(lumaform::makeUIImage(lumaform::LumaformImage(66)), ui::UIControlState::normal);
     wire(button, coordinator);

@@ -19,5 +19,6 @@
 #include "platform/reactive/Published.h"
 #include "platform/reactive/Result.h"
 #include "platform/reactive/Sequence.h"
+#include "platform/reactive/SinkOnce.h"
 #include "platform/reactive/Timer.h"
 #include "platform/reactive/Unit.h"

@@ -26,15 +26,14 @@
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 #include "tests/support/TempHome.h"
 
 namespace applytest {
 
-class ApplyTest : public testsupport::AppEnvironmentTest {
+class ApplyTest : public testsupport::SignedInScreenTest {
 protected:
     ApplyTest() {
-        env().analytics = tracking;
         env().attributionClient->trackEvent = [this](kestrova::AttributionClient::Event event) { attribution.push_back(event); };
     }
 
@@ -97,24 +96,6 @@ protected:
         if (picker()) driver.cancelDocumentPicker();
     }
 
-    void signOut() {
-        env().sessionManager->sessionSubject.send(
-            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
-    }
-
-    // A screen on a navigation stack in a key window, rendered.
-    std::shared_ptr<views::UIHostingController> show(views::Node root) {
-        auto hosting = views::UIHostingController::make(std::move(root));
-        showScreen(hosting);
-        return hosting;
-    }
-    void showScreen(const std::shared_ptr<ui::UIViewController>& screen) {
-        nav->setViewControllers({screen}, false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
-    }
-
     // Records an apply screen's finish and the did-apply notification for jobId in steps, each
     // marked when its button was still loading. The fixture outlives the model it reads.
     template <class Model>
@@ -131,15 +112,10 @@ protected:
             })
             .store(bag);
     }
-    ~ApplyTest() override { ui::Keyboard::shared().reset(); }
 
     testsupport::TempHome files;
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
-    views::Driver driver{window};
-    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
     std::vector<kestrova::AttributionClient::Event> attribution;
-    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
 };
 
 }  // namespace applytest

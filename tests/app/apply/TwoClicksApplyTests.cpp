@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -88,6 +90,26 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "a new attempt clears the banner first";
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+}
+
+TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
+    open();
+    const auto held = model->cancellables.size();
+    platformserver::Fault fault;
+    fault.path = kFastApplyPath;
+    fault.status = 503;
+    fault.body = R"({"code":14,"message":"unavailable","details":[]})";
+    fault.delay = std::chrono::milliseconds(1500);  // still on its way when the test looks
+    platform.server().injectFault(fault);
+
+    driver.tap(applyButton());
+    EXPECT_EQ(model->cancellables.size(), held + 1) << "the request on its way is held";
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    EXPECT_EQ(model->cancellables.size(), held) << "a failed attempt leaves nothing behind";
+
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    EXPECT_EQ(model->cancellables.size(), held) << "nor does a successful one";
 }
 
 TEST_F(TwoClicksApplyTest, WithoutAResumeTheButtonWaitsForAnUploadHere) {

@@ -16,41 +16,12 @@
 #include "clients/KeychainClient/KeychainClient.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
+#include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/PlatformServerFixture.h"
 
 namespace authtest {
 
-// Thread-safe: service chains run their side effects on the network's response queue.
-class RecordingAnalytics : public kestrova::NoAnalytics {
-public:
-    void track(const kestrova::TrackingEvent& event) override {
-        std::lock_guard lock(mutex_);
-        events_.push_back(event);
-    }
-    void update(kestrova::AnalyticsTraits trait, const std::string& value) override {
-        std::lock_guard lock(mutex_);
-        traits_.emplace_back(trait, value);
-    }
-    std::vector<std::string> eventNames() const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> names;
-        for (const auto& e : events_) names.push_back(e.name);
-        return names;
-    }
-    std::vector<kestrova::TrackingEvent> events() const {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    std::vector<std::pair<kestrova::AnalyticsTraits, std::string>> traits() const {
-        std::lock_guard lock(mutex_);
-        return traits_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<kestrova::TrackingEvent> events_;
-    std::vector<std::pair<kestrova::AnalyticsTraits, std::string>> traits_;
-};
+using RecordingAnalytics = testsupport::AnalyticsRecorder;
 
 // Calls to the attribution client, in order, as text ("start", "sharing:false", "measurement:true",
 // "event:signIn", "request").

@@ -130,8 +130,9 @@ TEST_F(StartViewModelTest, AnAccountTheWebSiteLacksIsActivatedWithTheSchoolOfIts
     authtest::storeToken(platform, env(), "newcomer@kestrova.test");
     launch();
     ASSERT_EQ(lastKind(), Kind::launchSsoActivationConnect);
-    EXPECT_EQ(actions.back().userInfo()->givenName, "Ines");
-    EXPECT_FALSE(actions.back().school()->name.empty());
+    const auto& connect = std::get<Action::LaunchSsoActivationConnect>(actions.back().value);
+    EXPECT_EQ(connect.userInfo.givenName, "Ines");
+    EXPECT_FALSE(connect.school.name.empty());
     EXPECT_EQ(recorders.signIns(), 0u);
 }
 
@@ -218,7 +219,7 @@ TEST_F(StartViewModelTest, TheProfileAndTheSchoolChooseTheFlow) {
         launch();
         ASSERT_EQ(lastKind(), row.expected);
         if (row.expected == Kind::launchSsoActivationMonolith) {
-            EXPECT_EQ(actions.back().profile(), profile);
+            EXPECT_EQ(std::get<Action::LaunchSsoActivationMonolith>(actions.back().value).profile, profile);
         }
         EXPECT_EQ(recorders.signIns() - signInsBefore, row.signsIn ? 1u : 0u);
     }

@@ -242,7 +242,7 @@ struct FakeShortlist {
         kestrova::ShortlistFlows flows;
         flows.makeSubscriptionStep = [this](reactive::AnyPublisher<reactive::Unit, reactive::Never>) {
             ++steps;
-            return kestrova::ShortlistFlows::SubscriptionStep{views::UIHostingController::make(views::TextVerbatim("Job alerts")),
+            return kestrova::ShortlistFlows::SubscriptionStep{views::TextVerbatim("Job alerts"),
                                                                navigation.eraseToAnyPublisher()};
         };
         flows.makeShortlistEnabled = [this](auto, auto, std::function<void(kestrova::Coordinator&)> done) {

@@ -21,7 +21,7 @@ class LanguagesTest : public criteriatest::CriteriaTest {
 protected:
     // The demo student speaks fr (native or bilingual), en (full professional), es (limited working).
     void resetLanguages(const std::vector<SpeakLanguage>& languages) {
-        const auto profile = shelltest::awaitOnMainQueue(env().services->userProfile.setLanguages(languages), mainQueue);
+        const auto profile = testsupport::awaitOnMainQueue(env().services->userProfile.setLanguages(languages), mainQueue);
         ASSERT_TRUE(profile.has_value());
         publish(*profile);
         platform.server().clearRequestLog();

@@ -63,7 +63,7 @@ protected:
     void saveLocations(const std::vector<GooglePlaceLocation>& locations) {
         kestrova::SetSearchCriteriaForm form(sessionProfile().searchCriteria);
         form.locations = locations;
-        const auto profile = shelltest::awaitOnMainQueue(env().services->userProfile.setSearchCriteria(form), mainQueue);
+        const auto profile = testsupport::awaitOnMainQueue(env().services->userProfile.setSearchCriteria(form), mainQueue);
         ASSERT_TRUE(profile.has_value());
         publish(*profile);
         platform.server().clearRequestLog();

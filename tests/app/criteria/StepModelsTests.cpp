@@ -168,7 +168,7 @@ TEST_F(StepModelsTest, ALaterCatalogueKeepsTheTicksThatWillBeSaved) {
 TEST_F(StepModelsTest, TheContractTypesFollowTheSharedCatalogue) {
     signInAs(criteriatest::kCriteriaEmail);
     // No catalogue kept from an earlier load: this step asks the server.
-    shelltest::awaitOnMainQueue(kestrova::FileClient::live().delete_(kestrova::UserProfileService::searchCriteriaCacheFilename), mainQueue);
+    testsupport::awaitOnMainQueue(kestrova::FileClient::live().delete_(kestrova::UserProfileService::searchCriteriaCacheFilename), mainQueue);
     platform.server().injectFault({.path = criteriatest::rpcPath("GetAvailableSearchCriteria"), .status = 500});
     auto store = std::make_shared<kestrova::criteria::AvailableSearchCriteriaStore>();
     SearchCriteria saved;

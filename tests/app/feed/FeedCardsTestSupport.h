@@ -11,7 +11,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 namespace feedtest {
 
@@ -27,17 +27,12 @@ inline std::string field(const kestrova::TrackingEvent& event, const std::string
     return found == event.data.end() ? "<none>" : text(found->second);
 }
 
-class FeedScreenTest : public testsupport::AppEnvironmentTest {
+// The signed-in screen fixture; nobody is signed in until a test says so.
+class FeedScreenTest : public testsupport::SignedInScreenTest {
 protected:
-    FeedScreenTest() { env().analytics = tracking; }
-
-    // Puts the view on screen as the only screen of the window's navigation controller.
-    void show(views::Node root) {
-        nav->setViewControllers({lumaform::HostingScreenController::make(std::move(root))}, false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
-    }
+    // Puts the view on screen as the only screen of the window's navigation controller, hosted
+    // as the app hosts its screens (the design's background painted on appearance).
+    void show(views::Node root) { showScreen(lumaform::HostingScreenController::make(std::move(root))); }
     // Replaces the screen by an empty one, so showing a view again is a new appearance.
     void hide() {
         nav->setViewControllers({lumaform::HostingScreenController::make(views::Node())}, false);
@@ -55,11 +50,6 @@ protected:
         for (const auto& event : tracking->named("screen_viewed")) names.push_back(field(event, "screen_name"));
         return names;
     }
-
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
-    views::Driver driver{window};
-    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
 };
 
 }  // namespace feedtest

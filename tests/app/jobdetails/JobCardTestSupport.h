@@ -15,7 +15,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 namespace jobcardtest {
 
@@ -68,9 +68,9 @@ inline kestrova::Shortlist shortlist() {
                                std::nullopt};
 }
 
-// The live environment against the local platform, with the demo student signed in, the English
-// texts and locale, and the clock stopped at kNow.
-class SignedInTest : public testsupport::AppEnvironmentTest {
+// The signed-in screen fixture with the demo student signed in, the English texts and locale,
+// and the clock stopped at kNow.
+class SignedInTest : public testsupport::SignedInScreenTest {
 protected:
     SignedInTest() {
         useLanguage("en");
@@ -82,14 +82,6 @@ protected:
         env().localization = shippedTexts(language);
         foundation::Locale::setCurrentOverride(language == "fr" ? "fr_FR" : "en_US");
     }
-    void signOut() {
-        env().sessionManager->sessionSubject.send(
-            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
-    }
-    void signIn(const kestrova::UserProfile& student) {
-        env().sessionManager->sessionSubject.send(
-            kestrova::Session{kestrova::Session::State::updated(student), kestrova::Session::Event::profileUpdated});
-    }
     // The demo student with complete search criteria (the match count then counts).
     kestrova::UserProfile completeStudent() const {
         auto student = profile;
@@ -100,7 +92,7 @@ protected:
         return student;
     }
 
-    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
 };
 
 }  // namespace jobcardtest

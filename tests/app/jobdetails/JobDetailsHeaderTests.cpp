@@ -34,8 +34,7 @@ protected:
         return std::make_shared<JobDetailsHeaderViewModel>(JobDetailsHeaderViewModel::Data::make(ad, school()));
     }
     std::size_t tracked(const std::string& name) const {
-        return std::count_if(analytics->events.begin(), analytics->events.end(),
-                             [&](const TrackingEvent& e) { return e.name == name; });
+        return analytics->named(name).size();
     }
 
     std::vector<std::string> loadedImages;
@@ -245,7 +244,7 @@ TEST_F(HeaderTest, TheCompanyLineOpensItsPageAndReportsEachVisit) {
         driver.back();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
-    const auto& event = analytics->events.back();
+    const auto event = analytics->events().back();
     EXPECT_EQ(std::get<std::string>(event.data.at("context")), "job_ad_header");
 }
 

@@ -18,7 +18,7 @@
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 namespace myjobstest {
 
@@ -72,20 +72,9 @@ public:
     std::vector<Call> calls;
 };
 
-// The live environment with the demo student signed in, analytics recorded, and a window with a
-// driver for the screens.
-class SignedInTest : public testsupport::AppEnvironmentTest {
+// The signed-in screen fixture with the demo student signed in.
+class SignedInTest : public testsupport::SignedInScreenTest {
 protected:
-    SignedInTest() { env().analytics = tracking; }
-
-    void signIn(const kestrova::UserProfile& student) {
-        env().sessionManager->sessionSubject.send(
-            kestrova::Session{kestrova::Session::State::updated(student), kestrova::Session::Event::profileUpdated});
-    }
-    void signOut() {
-        env().sessionManager->sessionSubject.send(
-            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
-    }
     // The demo student with every job-search criterion given.
     kestrova::UserProfile completeStudent() const {
         auto student = profile;
@@ -95,25 +84,9 @@ protected:
         student.searchCriteria.locations = {kestrova::GooglePlaceLocation{"place", std::nullopt, "FR", "Lyon", std::nullopt}};
         return student;
     }
-    std::vector<std::string> screenViews() const {
-        std::vector<std::string> names;
-        for (const auto& event : tracking->named("screen_viewed")) names.push_back(std::get<std::string>(event.data.at("screen_name")));
-        return names;
-    }
+    std::vector<std::string> screenViews() const { return eventNames("screen_viewed", "screen_name"); }
 
-    void show(views::Node root) {
-        auto hosting = views::UIHostingController::make(std::move(root));
-        nav->setViewControllers({hosting}, false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        driver.settle();
-    }
-
-    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
-    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
-    views::Driver driver{window};
+    kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
 };
 
 }  // namespace myjobstest

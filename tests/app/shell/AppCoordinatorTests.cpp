@@ -13,6 +13,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
+#include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
 using kestrova::AppCoordinator;
@@ -21,12 +22,6 @@ using kestrova::DebugMenuSetting;
 namespace {
 
 constexpr const char* kConfigPath = "/kestrova.mobile.v1/MobileService/Config";
-
-class EventNames : public kestrova::NoAnalytics {
-public:
-    void track(const kestrova::TrackingEvent& event) override { names.push_back(event.name); }
-    std::vector<std::string> names;
-};
 
 class AppCoordinatorTest : public testsupport::AppEnvironmentTest {
 protected:
@@ -192,7 +187,7 @@ TEST_F(AppCoordinatorTest, AnAttributionChangeIsTracked) {
     auto sdk = std::make_shared<kestrova::AttributionSdk>();
     env().attributionClient = std::make_shared<kestrova::AttributionClient>(
         kestrova::AttributionClient::live(kestrova::AttributionClient::Environment::staging, sdk));
-    auto analytics = std::make_shared<EventNames>();
+    auto analytics = std::make_shared<testsupport::AnalyticsRecorder>();
     env().analytics = analytics;
     coordinator = std::make_shared<AppCoordinator>(window);
     env().attributionClient->start();
@@ -201,7 +196,7 @@ TEST_F(AppCoordinatorTest, AnAttributionChangeIsTracked) {
     attribution.network = "Organic";
     sdk->reportAttribution(attribution);
     mainQueue.runUntilIdle();
-    EXPECT_EQ(std::count(analytics->names.begin(), analytics->names.end(), "acquisition_adjust"), 1);
+    EXPECT_EQ(analytics->named("acquisition_adjust").size(), 1u);
 }
 
 }  // namespace

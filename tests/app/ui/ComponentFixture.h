@@ -22,16 +22,14 @@
 #include "platform/ui/UIView.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
+#include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/MonitoringProbe.h"
 #include "tests/support/ProcessReset.h"
 #include "tests/support/VirtualMainQueue.h"
 
 namespace uitest {
 
-struct RecordingAnalytics : kestrova::NoAnalytics {
-    std::vector<kestrova::TrackingEvent> events;
-    void track(const kestrova::TrackingEvent& event) override { events.push_back(event); }
-};
+using RecordingAnalytics = testsupport::AnalyticsRecorder;
 
 inline std::filesystem::path repositoryRoot() { return std::filesystem::path(KESTROVA_TEST_DATA_DIR) / ".." / ".." / ".."; }
 

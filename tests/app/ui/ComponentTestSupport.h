@@ -13,23 +13,13 @@
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
+#include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/MonitoringProbe.h"
 #include "tests/support/ScreenFixture.h"
 
 namespace uicomponents {
 
-class RecordingAnalytics : public kestrova::NoAnalytics {
-public:
-    std::vector<kestrova::TrackingEvent> events;
-    void track(const kestrova::TrackingEvent& event) override { events.push_back(event); }
-    std::vector<kestrova::TrackingEvent> named(const std::string& name) const {
-        std::vector<kestrova::TrackingEvent> out;
-        for (const auto& e : events) {
-            if (e.name == name) out.push_back(e);
-        }
-        return out;
-    }
-};
+using RecordingAnalytics = testsupport::AnalyticsRecorder;
 
 inline std::shared_ptr<kestrova::Localization> appTexts(const std::string& language = "en") {
     auto bundle = foundation::Bundle::atPath(KESTROVA_TEST_DATA_DIR "/../../../clients/Localization/Resources");

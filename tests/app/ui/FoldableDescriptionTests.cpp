@@ -35,7 +35,7 @@ TEST_F(FoldableDescriptionTest, EachToggleTracksTheActionItAsksForThenFlipsTheTi
     EXPECT_FALSE(model.isFold);
     EXPECT_EQ(model.buttonTitle.get(), "See more");
     EXPECT_EQ(redraws, 2);
-    EXPECT_EQ(analytics->events, (std::vector{TrackingEvent::didClickOnJobDescriptionFoldButton(State::seeMore, context),
+    EXPECT_EQ(analytics->events(), (std::vector{TrackingEvent::didClickOnJobDescriptionFoldButton(State::seeMore, context),
                                               TrackingEvent::didClickOnJobDescriptionFoldButton(State::seeLess, context)}));
 }
 

@@ -99,7 +99,7 @@ TEST_F(NavigationPolicyTest, OnlyTheInitialLoadIsAllowedAndFormsHistoryAndReload
     for (int type : {1, 2, 3, 4})
         EXPECT_EQ(decide(type, "https://careers.example.org"), WKNavigationActionPolicy::cancel);
     EXPECT_EQ(decide(0, std::nullopt), WKNavigationActionPolicy::cancel);
-    EXPECT_TRUE(analytics->events.empty());
+    EXPECT_TRUE(analytics->events().empty());
     EXPECT_TRUE(opened.empty());
 }
 
@@ -122,11 +122,11 @@ TEST_F(NavigationPolicyTest, TappedLinksAreTrackedAndOnlyWebMailPhoneAndAppLinks
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        analytics->events.clear();
+        analytics->clear();
         opened.clear();
         EXPECT_EQ(decide(0, c.url), WKNavigationActionPolicy::cancel);
-        ASSERT_EQ(analytics->events.size(), 1u);
-        const auto& event = analytics->events[0];
+        ASSERT_EQ(analytics->events().size(), 1u);
+        const auto event = analytics->events()[0];
         EXPECT_EQ(event.name, "link_content_description_clicked");
         EXPECT_EQ(std::get<std::string>(event.data.at("url_scheme")), c.scheme);
         EXPECT_EQ(event, kestrova::TrackingEvent::didClickLinkInDescription(c.scheme, jobContext()));
@@ -134,10 +134,10 @@ TEST_F(NavigationPolicyTest, TappedLinksAreTrackedAndOnlyWebMailPhoneAndAppLinks
     }
     // A web link the system cannot open is tracked and dropped.
     canOpen = [](const foundation::URL&) { return false; };
-    analytics->events.clear();
+    analytics->clear();
     opened.clear();
     EXPECT_EQ(decide(0, "https://careers.example.org/apply"), WKNavigationActionPolicy::cancel);
-    EXPECT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events().size(), 1u);
     EXPECT_TRUE(opened.empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(HTMLRenderViewTest, DescriptionShowsAtItsMeasuredHeightAndALinkTapIsTrack
 
     driver.tap(driver.get("Apply on our site"));
     ASSERT_EQ(analytics->named("link_content_description_clicked").size(), 1u);
-    EXPECT_EQ(std::get<std::string>(analytics->events[0].data.at("url_scheme")), "https");
+    EXPECT_EQ(std::get<std::string>(analytics->events()[0].data.at("url_scheme")), "https");
     EXPECT_EQ(opened, std::vector<std::string>{"https://127.0.0.1:9/apply"});
     // The description stays where it was.
     EXPECT_TRUE(driver.exists("Plan the weekly rounds"));
@@ -169,18 +169,18 @@ TEST_F(HTMLRenderViewTest, PhoneNumbersAndAddressesAreTappableAndFormsDoNothing)
     show(views::VStack({views::Node(HTMLRenderView(model))}));
     ASSERT_TRUE(waitForText("Subscribe"));
     driver.tap(driver.get("04 72 10 30 30"));
-    ASSERT_EQ(analytics->events.size(), 1u);
-    EXPECT_EQ(std::get<std::string>(analytics->events[0].data.at("url_scheme")), "tel");
+    ASSERT_EQ(analytics->events().size(), 1u);
+    EXPECT_EQ(std::get<std::string>(analytics->events()[0].data.at("url_scheme")), "tel");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("tel:", 0), 0u) << opened[0];
     EXPECT_TRUE(driver.exists("12 rue de la Paix, 75002 Paris")) << driver.screenText();
 
-    analytics->events.clear();
+    analytics->clear();
     opened.clear();
     driver.type(driver.get("Your e-mail"), "student@example.org");
     driver.tap(driver.get("Subscribe"));
     driver.settle();
-    EXPECT_TRUE(analytics->events.empty());
+    EXPECT_TRUE(analytics->events().empty());
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(driver.exists("Plan the weekly rounds"));
 }

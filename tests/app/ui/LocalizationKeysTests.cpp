@@ -23,11 +23,11 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// The keys a source text asks for: the literal first argument of a lookup (`localize("key"`)
+// The keys a source text asks for: the literal first argument of a lookup (`localized("key"`)
 // or of a view that looks its text up (`Text("key")`, `Button("key", ...)`, ...).
 std::set<std::string> keysUsedIn(const std::string& source) {
-    static const std::vector<std::string> calls = {"localize", "Text",        "Button",     "Label",
-                                                   "Toggle",   "TextField",   "SecureField", "navigationTitle"};
+    static const std::vector<std::string> calls = {"localize", "localized", "Text",        "Button",     "Label",
+                                                   "Toggle",   "TextField", "SecureField", "navigationTitle"};
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::set<std::string> keys;
     for (auto& name : calls) {
@@ -74,7 +74,10 @@ std::vector<std::string> missingKeys(const std::map<std::string, std::set<std::s
     for (auto& [file, keys] : usedByFile) {
         for (auto& key : keys) {
             for (auto& [name, table] : tables) {
-                if (!table.count(key)) missing.push_back(key + " (" + file + ") missing in " + name);
+                // A key read with a count has its plural forms instead ("key.one", "key.other").
+                const auto plural = table.lower_bound(key + ".");
+                const bool hasPlurals = plural != table.end() && plural->rfind(key + ".", 0) == 0;
+                if (!table.count(key) && !hasPlurals) missing.push_back(key + " (" + file + ") missing in " + name);
             }
         }
     }

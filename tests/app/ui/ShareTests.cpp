@@ -120,7 +120,7 @@ TEST_F(ShareTest, ShareEventsCarryRecommendationSchoolAndPublicFlag) {
     ActivityViewModel(ActivityViewModel::Activity::event({kJobId, *foundation::URL::fromString("https://a.example/e"), "E"})).trackShare();
     ActivityViewModel(ActivityViewModel::Activity::cvdropUrl(kUserId, Language::fr)).trackShare();
 
-    EXPECT_THAT(analytics->events,
+    EXPECT_THAT(analytics->events(),
                 ElementsAre(TrackingEvent::shareJob({}, {ContentContext::Content::jobOffer(kJobId),
                                                          ContentContext::Owner::company(kCompanyId), std::nullopt, false}),
                             TrackingEvent::shareJob({true, "v3", "B"}, {ContentContext::Content::jobOffer(kJobId),
@@ -162,7 +162,7 @@ TEST_F(ShareTest, ShareButtonRecordsEachTapAndPresentsTheSheetOverWhatIsShown) {
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->modalPresentationStyle, ui::UIModalPresentationStyle::popover);
     EXPECT_EQ(popover->popoverPresentationController()->sourceView, sender);
-    EXPECT_EQ(analytics->events.size(), 2u);
+    EXPECT_EQ(analytics->events().size(), 2u);
 }
 
 TEST_F(ShareTest, ATapWithoutAKeyWindowStillRecordsTheShareAndLogsTheFailure) {
@@ -170,7 +170,7 @@ TEST_F(ShareTest, ATapWithoutAKeyWindowStillRecordsTheShareAndLogsTheFailure) {
     auto coordinator = std::make_shared<ActivityCoordinator>(model);
     coordinator->didTapOnShareButton(nullptr);  // no window shown yet
     coordinator->didTapOnShareButton(nullptr);
-    EXPECT_EQ(analytics->events, (std::vector{TrackingEvent::sendCvReminderClick(), TrackingEvent::sendCvReminderClick()}));
+    EXPECT_EQ(analytics->events(), (std::vector{TrackingEvent::sendCvReminderClick(), TrackingEvent::sendCvReminderClick()}));
     EXPECT_EQ(probe.logs->messages(),
               (std::vector<std::string>{"Fail to present UIActivityViewController", "Fail to present UIActivityViewController"}));
 }

@@ -240,3 +240,48 @@ TEST(Sources, CreateWrapsACallbackApiAndStopsItOnCancel) {
     EXPECT_TRUE(cancelled.values().empty());
     callback = nullptr;
 }
+
+TEST(Cancellation, AOneShotSubscriptionLeavesTheBagOnceItHasEnded) {
+    SubscriptionBag bag;
+    PassthroughSubject<int, SourceFailure> request;
+    PassthroughSubject<int> taps;
+    std::vector<std::string> seen;
+    taps.sink([&](int v) { seen.push_back("tap " + std::to_string(v)); }).store(bag);
+    sinkOnce(request, bag, [&](Completion<SourceFailure> c) { seen.push_back(c.isFinished() ? "finished" : "failed"); },
+             [&](int v) { seen.push_back("answer " + std::to_string(v)); });
+    EXPECT_EQ(bag.size(), 2u);
+
+    request.send(3);
+    EXPECT_EQ(bag.size(), 2u) << "a value is not the end";
+    request.send(Completion<SourceFailure>::failure(SourceFailure::offline));
+    EXPECT_EQ(bag.size(), 1u) << "the ended request left; the lasting subscription stays";
+    taps.send(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"answer 3", "failed", "tap 1"}));
+
+    // Ended while subscribing: never kept.
+    sinkOnce(Just(5), bag, [&](int v) { seen.push_back("at once " + std::to_string(v)); });
+    EXPECT_EQ(bag.size(), 1u);
+    EXPECT_EQ(seen.back(), "at once 5");
+}
+
+TEST(Cancellation, ABagThatGoesCancelsItsOneShotSubscriptionsBeforeTheyEnd) {
+    PassthroughSubject<int, SourceFailure> request;
+    int heard = 0;
+    {
+        SubscriptionBag bag;
+        sinkOnce(request, bag, [&](Completion<SourceFailure>) { ++heard; }, [&](int) { ++heard; });
+        SubscriptionBag moved = std::move(bag);
+        EXPECT_EQ(moved.size(), 1u);
+    }
+    request.send(1);
+    request.send(Completion<SourceFailure>::finished());
+    EXPECT_EQ(heard, 0);
+
+    PassthroughSubject<int, SourceFailure> next;
+    SubscriptionBag bag;
+    sinkOnce(next, bag, [&](Completion<SourceFailure>) { ++heard; }, [&](int) { ++heard; });
+    bag.clear();
+    EXPECT_TRUE(bag.empty());
+    next.send(2);
+    EXPECT_EQ(heard, 0);
+}

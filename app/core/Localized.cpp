@@ -1,0 +1,18 @@
+#include "app/core/Localized.h"
+
+#include "app/core/AppEnvironment.h"
+#include "clients/Localization/Localization.h"
+
+namespace kestrova {
+
+std::string localized(std::string_view key, std::optional<std::int64_t> count,
+                      const std::map<std::string, std::string>& substitutions) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization ? localization->localize(key, count, substitutions) : std::string(key);
+}
+
+std::string localized(std::string_view key, const std::map<std::string, std::string>& substitutions) {
+    return localized(key, std::nullopt, substitutions);
+}
+
+}  // namespace kestrova

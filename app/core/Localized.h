@@ -1,0 +1,21 @@
+#pragma once
+// The one way a screen reads a localized text: from the current environment's localization. An
+// environment made without one gives the key itself, so a test that does not care about texts
+// still sees which text a screen shows.
+//
+//     title = localized("bottom_navigation_saved_item_title");
+//     subtitle = localized("enhanced_school_explanation_featuring_title", {{"school_name", name}});
+//     caption = localized(row.titleKey, row.count);  // the plural form for the count
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+std::string localized(std::string_view key, std::optional<std::int64_t> count = std::nullopt,
+                      const std::map<std::string, std::string>& substitutions = {});
+std::string localized(std::string_view key, const std::map<std::string, std::string>& substitutions);
+
+}  // namespace kestrova
