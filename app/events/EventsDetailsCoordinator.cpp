@@ -24,9 +24,7 @@ constexpr const char* kEventsFlowLog = "EventsDetailsCoordinator";
 constexpr const char* kDidInteractEventName = "kestrova.notifications.did.interact.event";
 
 std::shared_ptr<lumaform::HostingScreenController> hostScreen(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
+    return Coordinator::host(std::move(root));
 }
 
 std::string schemeOf(const foundation::URL& url) { return url.scheme().value_or("none"); }

@@ -20,12 +20,6 @@ void logError(const std::string& message, logging::Metadata metadata = {}) {
     if (auto logger = shell_detail::labelledLogger("ProfileCoordinator")) logger->error(message, std::move(metadata));
 }
 
-std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
-}
-
 }  // namespace
 
 ProfileCoordinator::ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigation, std::shared_ptr<ui::UIWindow> appWindow)

@@ -2,6 +2,7 @@
 // choice its goal card opens, and the experiences flow.
 #include <algorithm>
 
+#include "app/core/Coordinator.h"
 #include "app/core/WindowKey.h"
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
@@ -13,9 +14,7 @@ namespace kestrova {
 namespace {
 
 std::shared_ptr<lumaform::HostingScreenController> hostEditingScreen(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
+    return Coordinator::host(std::move(root));
 }
 
 }  // namespace

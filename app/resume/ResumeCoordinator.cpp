@@ -12,12 +12,6 @@ namespace kestrova {
 
 namespace {
 
-std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
-}
-
 class ClosureDelegate : public ResumeCoordinatorDelegate {
 public:
     explicit ClosureDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}

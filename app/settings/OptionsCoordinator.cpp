@@ -15,12 +15,6 @@ namespace kestrova {
 
 namespace {
 
-std::shared_ptr<lumaform::HostingScreenController> host(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
-}
-
 std::string localize(const char* key, const std::map<std::string, std::string>& substitutions = {}) {
     const auto& localization = AppEnvironment::current().localization;
     return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);

@@ -73,7 +73,6 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::searchViewController() {
     if (!searchViewController_) {
         searchViewController_ = makeSearchScreen(viewModel->searchViewModel());
-        searchViewController_->disableKeyboardAvoidance();
     }
     return searchViewController_;
 }
@@ -81,7 +80,6 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::eventsViewController() {
     if (!eventsViewController_) {
         eventsViewController_ = makeEventsScreen(viewModel->eventsViewModel);
-        eventsViewController_->disableKeyboardAvoidance();
     }
     return eventsViewController_;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/Coordinator.h"
 #include "app/core/WindowKey.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -14,9 +15,7 @@ namespace kestrova {
 namespace {
 
 std::shared_ptr<lumaform::HostingScreenController> hostExperienceScreen(views::Node root) {
-    auto controller = lumaform::HostingScreenController::make(std::move(root));
-    controller->disableKeyboardAvoidance();
-    return controller;
+    return Coordinator::host(std::move(root));
 }
 
 }  // namespace
