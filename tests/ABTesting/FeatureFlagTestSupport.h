@@ -232,7 +232,8 @@ protected:
 
     // Waits until the client has handled `count` answers of the route path in all.
     void waitHandled(const std::string& routePath, std::size_t count) {
-        ASSERT_TRUE(mainQueue.runUntil([&] { return watch->count(routePath) >= count; }, 10))
+        // A deadline, not a pause: generous for a loaded two-core machine running other programs.
+        ASSERT_TRUE(mainQueue.runUntil([&] { return watch->count(routePath) >= count; }, 60))
             << "only " << watch->count(routePath) << " of " << count << " answers to " << routePath;
     }
 
