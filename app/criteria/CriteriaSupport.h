@@ -8,6 +8,7 @@
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/KeptRequest.h"
 #include "models/SharedModels/GooglePlaceLocation.h"
 #include "platform/foundation/Date.h"
 #include "platform/lumaform/Components.h"
@@ -41,8 +42,10 @@ bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b);
 // subscription is kept here until the outcome, received on the environment's scheduler, has been
 // handled. `onProfile` gets the answer (publish it to the session there, so it always arrives);
 // `onEnd` is told whether it failed. Both run on the main queue.
-void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
-                   std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd);
+inline void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                          std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd) {
+    kestrova::keepUntilDone(std::move(request), std::move(onProfile), std::move(onEnd));
+}
 
 // `setSearchCriteria` and `setLanguages` of the environment's profile service, or a failure when
 // there is none.

@@ -7,16 +7,6 @@
 
 namespace kestrova::profile_detail {
 
-namespace {
-
-// The requests on their way, by number; touched on the main queue only.
-std::map<std::uint64_t, reactive::AnyCancellable>& keptRequests() {
-    static std::map<std::uint64_t, reactive::AnyCancellable> requests;
-    return requests;
-}
-
-}  // namespace
-
 std::string localize(const char* key, std::optional<std::int64_t> count, const std::map<std::string, std::string>& substitutions) {
     const auto& localization = AppEnvironment::current().localization;
     return localization ? localization->localize(key, count, substitutions) : std::string(key);
@@ -42,20 +32,6 @@ void publishProfile(const UserProfile& profile) {
 
 lumaform::AlertBannerViewModel technicalErrorBanner() {
     return lumaform::AlertBannerViewModel(localize("technical_error_message"), lumaform::AlertBannerType::error);
-}
-
-std::uint64_t keepRequest(reactive::AnyCancellable cancellable) {
-    static std::uint64_t nextId = 0;
-    const auto id = nextId++;
-    keptRequests().emplace(id, std::move(cancellable));
-    return id;
-}
-
-void releaseRequest(std::uint64_t id) { keptRequests().erase(id); }
-
-void releaseRequestLater(std::uint64_t id) {
-    // Released once the handler that asks for it has returned, never inside it.
-    mainScheduler().schedule([id] { releaseRequest(id); });
 }
 
 dispatch::AnyScheduler mainScheduler() { return AppEnvironment::current().scheduler; }

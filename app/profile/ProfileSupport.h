@@ -8,6 +8,7 @@
 #include <string>
 
 #include "UserProfileService/UserProfile.h"
+#include "app/core/KeptRequest.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Never.h"
@@ -26,34 +27,8 @@ reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles();
 void publishProfile(const UserProfile& profile);
 // The banner of a failed request: "technical_error_message" in the error type.
 lumaform::AlertBannerViewModel technicalErrorBanner();
-// Keeps the subscription of a request until it ends, whatever becomes of the screen that sent it;
-// the outcome is received on the environment's scheduler. `onValue` runs for the answer,
-// `onEnd` with whether it failed. Both on the main queue.
-template <class Output, class Failure>
-void keepUntilDone(reactive::AnyPublisher<Output, Failure> request, std::function<void(const Output&)> onValue,
-                   std::function<void(bool failed)> onEnd);
-// How the request helpers keep their subscriptions: by number, released after the outcome.
-std::uint64_t keepRequest(reactive::AnyCancellable cancellable);
-void releaseRequest(std::uint64_t id);
-void releaseRequestLater(std::uint64_t id);
+// Requests that run to their end: `keepUntilDone` of app/core/KeptRequest.h.
+using kestrova::keepUntilDone;
 dispatch::AnyScheduler mainScheduler();
-
-template <class Output, class Failure>
-void keepUntilDone(reactive::AnyPublisher<Output, Failure> request, std::function<void(const Output&)> onValue,
-                   std::function<void(bool failed)> onEnd) {
-    auto ended = std::make_shared<bool>(false);
-    auto id = std::make_shared<std::optional<std::uint64_t>>();
-    auto cancellable = request.receiveOn(mainScheduler())
-                           .sink(
-                               [ended, id, onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
-                                   *ended = true;
-                                   if (onEnd) onEnd(completion.isFailure());
-                                   if (*id) releaseRequestLater(**id);
-                               },
-                               [onValue = std::move(onValue)](const Output& value) {
-                                   if (onValue) onValue(value);
-                               });
-    if (!*ended) *id = keepRequest(std::move(cancellable));
-}
 
 }  // namespace kestrova::profile_detail

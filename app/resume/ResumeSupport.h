@@ -7,6 +7,7 @@
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/KeptRequest.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 
@@ -21,7 +22,9 @@ void publishProfile(const UserProfile& profile);
 
 // Keeps the subscription until the outcome, received on the environment's scheduler, has been
 // handled: `onProfile` with the answer, then `onEnd` told whether it failed.
-void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
-                   std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd);
+inline void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                          std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd) {
+    kestrova::keepUntilDone(std::move(request), std::move(onProfile), std::move(onEnd));
+}
 
 }  // namespace kestrova::resume_detail
