@@ -241,6 +241,48 @@ void registerWaitForRequestCommand() {
         "wait-for-request <path> <count> [seconds] | waits until the local server has answered that many requests to the path");
 }
 
+// Waits, pumping the main queue, until the local platform server's log holds a request to a path
+// whose body contains a text: "wait-for-request-body /kestrova.mobile.v1/MobileService/SearchJobAd
+// page_token [seconds]" (30 by default). For a request whose place among its path's requests depends
+// on timing (a search sent once or twice by the same tap), where a count cannot say it has come.
+void registerWaitForRequestBodyCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-for-request-body", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() < 2 || words.size() > 3)
+                throw views::DriverError("Usage: wait-for-request-body <path> <text> [seconds]");
+            double seconds = 30;
+            try {
+                if (words.size() == 3) seconds = std::stod(words[2]);
+            } catch (const std::exception&) {
+                throw views::DriverError("Not a number of seconds: " + words[2]);
+            }
+            const auto server = kestrova::network_environment::platformOverride();
+            if (!server) throw views::DriverError("wait-for-request-body needs a local platform server");
+            std::string base = server->absoluteString();
+            while (!base.empty() && base.back() == '/') base.pop_back();
+            std::optional<bool> found;
+            std::chrono::steady_clock::time_point asked{};
+            const bool seen = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now - asked >= std::chrono::milliseconds(50)) {
+                        asked = now;
+                        found = platformserver::loggedRequestWithBody(base, words[0], words[1]);
+                    }
+                    return found.value_or(false);
+                },
+                seconds);
+            if (!seen) {
+                const std::string within = words.size() == 3 ? words[2] : std::string("30");
+                throw views::DriverError("no request to " + words[0] + " with \"" + words[1] + "\" in its body within " +
+                                         within + " seconds");
+            }
+        },
+        "wait-for-request-body <path> <text> [seconds] | waits until the local server has logged a request to the path whose body holds the text");
+}
+
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
 // output can time it: "report feed" prints "report feed: rss 81234 kB".
 void registerReportCommand() {
@@ -310,6 +352,7 @@ int main(int argc, char** argv) {
     registerWaitForCommand();
     registerScrollMoreCommand();
     registerWaitForRequestCommand();
+    registerWaitForRequestBodyCommand();
     registerReportCommand();
     describeSaveToggles();
 

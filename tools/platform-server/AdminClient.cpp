@@ -18,4 +18,19 @@ std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, cons
     return answer["answered"].get<std::size_t>();
 }
 
+std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std::string& path, const std::string& text) {
+    httplib::Client client(baseURL);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    const auto response = client.Get("/_admin/requests");
+    if (!response || response->status != 200) return std::nullopt;
+    const auto logged = nlohmann::json::parse(response->body, nullptr, false);
+    if (!logged.is_array()) return std::nullopt;
+    for (const auto& entry : logged) {
+        if (!entry.is_object() || entry.value("path", "") != path) continue;
+        if (entry.value("body", "").find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace platformserver

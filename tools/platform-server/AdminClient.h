@@ -11,4 +11,8 @@ namespace platformserver {
 // its request log; nullopt when the server cannot be asked or its answer cannot be read.
 std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, const std::string& path);
 
+// Whether a request to `path` whose body contains `text` is in the request log of the server at
+// `baseURL`; nullopt when the server cannot be asked or its answer cannot be read.
+std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std::string& path, const std::string& text);
+
 }  // namespace platformserver

@@ -53,10 +53,13 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     // The catalogue came once: the contract filter read the stored one.
     EXPECT_EQ(platform.server().requests(kCatalogue).size(), 1u);
 
-    // After the reset: the whole catalogue, and its next page.
-    ASSERT_TRUE(sent.back().contains("page_token")) << run.output;
-    EXPECT_EQ(sent.back()["query"], "");
-    EXPECT_TRUE(sent.back()["contract_types"].empty());
+    // After the reset: the whole catalogue, and its next page. (A reset sends one or two identical
+    // searches, as the catalogue's answer lands, so the page's place in the log is not fixed; the
+    // script waits for it.)
+    const auto page = std::find_if(sent.begin(), sent.end(), [](const json& b) { return b.contains("page_token"); });
+    ASSERT_NE(page, sent.end()) << run.output;
+    EXPECT_EQ((*page)["query"], "");
+    EXPECT_TRUE((*page)["contract_types"].empty());
 
     // Back from the details on the same list, where it was left: no search ran again (the last one
     // is the next page), and the rows are there, not placeholders.
