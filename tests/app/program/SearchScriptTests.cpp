@@ -54,8 +54,8 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     EXPECT_EQ(platform.server().requests(kCatalogue).size(), 1u);
 
     // After the reset: the whole catalogue, and its next page. (A reset sends one or two identical
-    // searches, as the catalogue's answer lands, so the page's place in the log is not fixed; the
-    // script waits for it.)
+    // searches, depending on timing, so the page's place in the log is not fixed; the script waits
+    // for it.)
     const auto page = std::find_if(sent.begin(), sent.end(), [](const json& b) { return b.contains("page_token"); });
     ASSERT_NE(page, sent.end()) << run.output;
     EXPECT_EQ((*page)["query"], "");
