@@ -5,6 +5,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/CheckmarkCell.h"
+#include "app/ui/LoadErrorView.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -36,38 +37,41 @@ Node ContractTypesView::body() const {
         for (const auto& placeholder : model->contractTypesPlaceholders) content.push_back(row(placeholder, false));
     } else {
         if (const auto& banner = model->alertBannerViewModel.get()) {
-            content.push_back(accessibilityIdentifier(lumaform::AlertBannerView(*banner), AccessibilityIdentifier::contractTypes(ContractTypesId::alertBanner)));
+            content.push_back(
+                accessibilityIdentifier(lumaform::AlertBannerView(*banner),
+                                        AccessibilityIdentifier::contractTypes(ContractTypesId::alertBanner)));
         }
         if (model->hasToReloadSearchCriteria.get()) {
             std::weak_ptr<ContractTypesViewModel> weak = model;
             content.push_back(accessibilityIdentifier(
-                lumaform::MainButton(model->reloadButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                                     Binding<bool>::constant(false), lumaform::LumaformColor(12),
-                                     [weak] {
-                                         if (auto self = weak.lock()) self->reload();
-                                     })
-                    .apply(lumaform::RightImageButtonStyle(lumaform::LumaformImage(112).name()))
+                LoadErrorView::reloadButton(model->reloadButtonTitle,
+                                            [weak] {
+                                                if (auto self = weak.lock()) self->reload();
+                                            })
                     .padding(Edge::top, 20),
                 AccessibilityIdentifier::contractTypes(ContractTypesId::reloadSearchCriteriaButton)));
         }
         for (const auto& cell : model->contractTypes.get()) {
-            content.push_back(accessibilityIdentifier(row(cell, true), AccessibilityIdentifier::contractTypes(ContractTypesId::cellItem)));
+            content.push_back(accessibilityIdentifier(
+                row(cell, true), AccessibilityIdentifier::contractTypes(ContractTypesId::cellItem)));
         }
         content.push_back(Spacer());
     }
     std::weak_ptr<ContractTypesViewModel> weak = model;
     auto next = accessibilityIdentifier(
-        lumaform::MainButton(model->nextButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                             bind(model, &ContractTypesViewModel::isUpdatingSearchCriteria), lumaform::LumaformColor(12),
-                             [weak] {
-                                 if (auto self = weak.lock()) self->confirm();
-                             })
+        lumaform::MainButton(
+            model->nextButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+            bind(model, &ContractTypesViewModel::isUpdatingSearchCriteria), lumaform::LumaformColor(12),
+            [weak] {
+                if (auto self = weak.lock()) self->confirm();
+            })
             .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity(), std::nullopt))
             .apply(lumaform::BottomButtonContainerViewModifier())
             .disabled(!model->isNextButtonEnabled()),
         AccessibilityIdentifier::contractTypes(ContractTypesId::nextStepButton));
     return VStack(Alignment::center, 0,
-                  {ScrollView(Node(TitleView{VStack(Alignment::center, 0, std::move(content)), model->title, std::nullopt, std::nullopt}),
+                  {ScrollView(Node(TitleView{VStack(Alignment::center, 0, std::move(content)), model->title,
+                                             std::nullopt, std::nullopt}),
                               true, false)
                        .disabled(model->isUserIntercationDisabled.get()),
                    std::move(next)})

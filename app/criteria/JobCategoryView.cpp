@@ -6,6 +6,7 @@
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/BottomSheetViewModifier.h"
 #include "app/ui/CheckmarkCell.h"
+#include "app/ui/LoadErrorView.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -43,10 +44,12 @@ Node JobCategoryView::PickerView::body() const {
     auto group = viewModel.get();
     std::vector<Node> rows;
     for (const auto& cell : group->cellViewModels.get()) {
-        rows.push_back(accessibilityIdentifier(Node(Cell{cell}), AccessibilityIdentifier::jobCategory(JobCategoryId::sheetCellItem))
+        rows.push_back(accessibilityIdentifier(Node(Cell{cell}),
+                                               AccessibilityIdentifier::jobCategory(JobCategoryId::sheetCellItem))
                            .padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding));
     }
-    return ScrollView(VStack(Alignment::center, 0, std::move(rows)).padding(Edge::top, 12), true, false).fixedSize(false, true);
+    return ScrollView(VStack(Alignment::center, 0, std::move(rows)).padding(Edge::top, 12), true, false)
+        .fixedSize(false, true);
 }
 
 Node JobCategoryView::body() const {
@@ -54,21 +57,22 @@ Node JobCategoryView::body() const {
     using Kind = criteria::AvailableSearchCriteriaStore::State::Kind;
     const auto stateKind = model->store->state->kind();
     std::weak_ptr<JobCategoryViewModel> weak = model;
-    std::vector<Node> content{TitleView::makeTitle(TextVerbatim(model->title)).padding(Edge::bottom, lumaform::LumaformConstant::defaultPadding)};
+    std::vector<Node> content{TitleView::makeTitle(TextVerbatim(model->title))
+                                  .padding(Edge::bottom, lumaform::LumaformConstant::defaultPadding)};
     if (stateKind == Kind::loading) {
-        for (const auto& placeholder : model->cellViewModelsPlaceholder) content.push_back(groupRow(placeholder, [] {}));
+        for (const auto& placeholder : model->cellViewModelsPlaceholder)
+            content.push_back(groupRow(placeholder, [] {}));
     } else {
         if (const auto& banner = model->alertBannerViewModel.get()) {
-            content.push_back(accessibilityIdentifier(lumaform::AlertBannerView(*banner), AccessibilityIdentifier::jobCategory(JobCategoryId::alertBanner)));
+            content.push_back(accessibilityIdentifier(
+                lumaform::AlertBannerView(*banner), AccessibilityIdentifier::jobCategory(JobCategoryId::alertBanner)));
         }
         if (stateKind == Kind::error) {
             content.push_back(accessibilityIdentifier(
-                lumaform::MainButton(model->reloadButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                                     Binding<bool>::constant(false), lumaform::LumaformColor(12),
-                                     [weak] {
-                                         if (auto self = weak.lock()) self->reload();
-                                     })
-                    .apply(lumaform::RightImageButtonStyle(lumaform::LumaformImage(112).name()))
+                LoadErrorView::reloadButton(model->reloadButtonTitle,
+                                            [weak] {
+                                                if (auto self = weak.lock()) self->reload();
+                                            })
                     .padding(Edge::top, 20),
                 AccessibilityIdentifier::jobCategory(JobCategoryId::reloadSearchCriteriaButton)));
         }
@@ -77,13 +81,16 @@ Node JobCategoryView::body() const {
             content.push_back(accessibilityIdentifier(groupRow(group,
                                                                [weak, weakGroup] {
                                                                    auto self = weak.lock();
-                                                                   if (self) self->selectedCategoryViewModel.set(weakGroup.lock());
+                                                                   if (self)
+                                                                       self->selectedCategoryViewModel.set(
+                                                                           weakGroup.lock());
                                                                }),
                                                       AccessibilityIdentifier::jobCategory(JobCategoryId::cellItem)));
         }
     }
     auto next = accessibilityIdentifier(
-        lumaform::MainButton(model->nextStepButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+        lumaform::MainButton(model->nextStepButtonTitle,
+                             lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                              bind(model, &JobCategoryViewModel::isSavingCriteria), lumaform::LumaformColor(12),
                              [weak] {
                                  if (auto self = weak.lock()) self->confirm();
@@ -93,7 +100,8 @@ Node JobCategoryView::body() const {
             .disabled(!model->isNextButtonEnabled()),
         AccessibilityIdentifier::jobCategory(JobCategoryId::nextStepButton));
     return VStack(Alignment::center, 0,
-                  {ScrollView(VStack(Alignment::center, 0, std::move(content)).disabled(model->isSavingCriteria.get()), true, false),
+                  {ScrollView(VStack(Alignment::center, 0, std::move(content)).disabled(model->isSavingCriteria.get()),
+                              true, false),
                    std::move(next)})
         .apply(lumaform::applyBackgroundStyle())
         .onAppear([weak] {
@@ -107,22 +115,28 @@ Node JobCategoryViewContainer::body() const {
     std::weak_ptr<JobCategoryViewModel> weak = model;
     const auto group = model->selectedCategoryViewModel.get();
     const bool sheetShown = group != nullptr;
-    Binding<bool> isOpen([weak] { auto self = weak.lock(); return self && self->isSheetPresented(); },
-                         [weak](bool presented) {
-                             if (auto self = weak.lock()) self->setSheetPresented(presented);
-                         });
+    Binding<bool> isOpen(
+        [weak] {
+            auto self = weak.lock();
+            return self && self->isSheetPresented();
+        },
+        [weak](bool presented) {
+            if (auto self = weak.lock()) self->setSheetPresented(presented);
+        });
     std::optional<BottomSheetViewModifier::HeaderButton> headerButton;
     headerButton = BottomSheetViewModifier::HeaderButton{group ? group->buttonTitle.get() : std::string(), [weak] {
                                                              auto self = weak.lock();
                                                              if (!self) return;
-                                                             if (auto open = self->selectedCategoryViewModel.get()) open->toggleAll();
+                                                             if (auto open = self->selectedCategoryViewModel.get())
+                                                                 open->toggleAll();
                                                          }};
     // The flow's bar gives way to the sheet while it is open. (Here the stack view has no bar of
     // its own to show in its place: one bar serves the whole navigation controller.)
     return NavigationView(Node(JobCategoryView{}).navigationTitle("").navigationBarTitleDisplayMode("inline"))
         .navigationBarHidden(sheetShown)
-        .apply(bottomSheet(isOpen, group ? group->title : std::string(), group ? Node(JobCategoryView::PickerView{group}) : EmptyView(),
-                           false, std::move(headerButton)));
+        .apply(bottomSheet(isOpen, group ? group->title : std::string(),
+                           group ? Node(JobCategoryView::PickerView{group}) : EmptyView(), false,
+                           std::move(headerButton)));
 }
 
 }  // namespace kestrova

@@ -15,13 +15,17 @@ views::Node LoadErrorView::body() const {
     return views::VStack(
                views::Alignment::center, lumaform::LumaformConstant::defaultPadding,
                {lumaform::AlertBannerView(alertBannerViewModel),
-                lumaform::MainButton(title, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                                     views::Binding<bool>::constant(false), lumaform::LumaformColor(12),
-                                     [reload] {
-                                         if (reload) reload();
-                                     })
-                    .apply(lumaform::RightImageButtonStyle(lumaform::LumaformImage(112).name()))})
+                reloadButton(title, reload)})
         .padding(lumaform::LumaformConstant::defaultPadding);
+}
+
+views::Node LoadErrorView::reloadButton(const std::string& title, std::function<void()> action) {
+    return lumaform::MainButton(title, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                                views::Binding<bool>::constant(false), lumaform::LumaformColor(12),
+                                [action = std::move(action)] {
+                                    if (action) action();
+                                })
+        .apply(lumaform::RightImageButtonStyle(lumaform::LumaformImage(112).name()));
 }
 
 }  // namespace kestrova

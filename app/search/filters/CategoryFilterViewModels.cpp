@@ -89,12 +89,7 @@ void CategoryFilterViewModel<Record>::buildGroups() {
 
 template <class Record>
 bool CategoryFilterViewModel<Record>::isConfirmButtonDisabled() const {
-    auto chosen = tmpSelected.get();
-    auto stored = store->searchCriterias.get().*(member.field);
-    if (chosen.size() != stored.size()) return false;
-    std::stable_sort(chosen.begin(), chosen.end());
-    std::stable_sort(stored.begin(), stored.end());
-    return std::equal(chosen.begin(), chosen.end(), stored.begin());
+    return search_detail::sameSelection(tmpSelected.get(), store->searchCriterias.get().*(member.field));
 }
 
 template <class Record>

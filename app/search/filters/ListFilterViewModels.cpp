@@ -41,26 +41,9 @@ void ListFilterViewModel<Record>::buildCells() {
     cells.set(std::move(rows));
 }
 
-namespace {
-
-// From the second entry on, each moves towards the front while it is less than the one before.
-template <class Record>
-void insertionSort(std::vector<Record>& records) {
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        for (std::size_t j = i; j > 0 && records[j] < records[j - 1]; --j) std::swap(records[j], records[j - 1]);
-    }
-}
-
-}  // namespace
-
 template <class Record>
 bool ListFilterViewModel<Record>::isConfirmButtonDisabled() const {
-    auto chosen = tmpSelected.get();
-    auto stored = store->searchCriterias.get().*(member.field);
-    if (chosen.size() != stored.size()) return false;
-    insertionSort(chosen);
-    insertionSort(stored);
-    return std::equal(chosen.begin(), chosen.end(), stored.begin());
+    return search_detail::sameSelection(tmpSelected.get(), store->searchCriterias.get().*(member.field));
 }
 
 template <class Record>
