@@ -15,7 +15,7 @@
 #include "UserProfileService/StudyLevel.h"
 #include "UserProfileService/UserProfileModel.h"
 #include "app/auth/EmailValidator.h"
-#include "app/profile/CountryPicker.h"
+#include "app/ui/CountryPicker.h"
 #include "app/profile/ProfileHub.h"
 #include "app/ui/DatePickerView.h"
 #include "app/ui/SnackbarView.h"

@@ -9,7 +9,7 @@
 #include "app/apply/ApplicationSheet.h"
 #include "app/apply/PDFDocumentPickerViewModel.h"
 #include "app/ui/ActivityViewModel.h"
-#include "app/resume/SupportButton.h"
+#include "app/ui/SupportButton.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/ObservableObject.h"

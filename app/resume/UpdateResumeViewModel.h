@@ -8,7 +8,7 @@
 #include "UserProfileService/UserProfile.h"
 #include "app/apply/DocumentPreviewViewModel.h"
 #include "app/apply/ResumeCardViewModel.h"
-#include "app/resume/SupportButton.h"
+#include "app/ui/SupportButton.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"

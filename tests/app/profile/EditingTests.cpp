@@ -2,7 +2,7 @@
 // and failed requests.
 #include <gtest/gtest.h>
 
-#include "app/profile/CountryPicker.h"
+#include "app/ui/CountryPicker.h"
 #include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/EditExperience.h"

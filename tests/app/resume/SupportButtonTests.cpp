@@ -2,7 +2,7 @@
 // the three ways of writing (composer, mail link, alert), each tracked once per tap.
 #include <gtest/gtest.h>
 
-#include "app/resume/SupportButton.h"
+#include "app/ui/SupportButton.h"
 #include "app/ui/SupportAddress.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "tests/app/profile/ProfileTestSupport.h"

@@ -1,10 +1,10 @@
-#include "app/profile/CountryPicker.h"
+#include "app/ui/CountryPicker.h"
 
 #include <algorithm>
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
-#include "app/profile/ProfileSupport.h"
+#include "app/core/Localized.h"
 #include "app/ui/SearchBar.h"
 #include "app/ui/TitleView.h"
 #include "platform/foundation/Locale.h"
@@ -53,8 +53,8 @@ std::vector<StudyCountry> CountryPickerViewModel::filter(const std::vector<Study
 }
 
 CountryPickerViewModel::CountryPickerViewModel(const std::optional<std::string>& selectedCountry)
-    : searchBarPlaceholder(profile_detail::localize("school_picker_search_placeholder")),
-      cancelButtonTitle(profile_detail::localize("button_cancel_title")), title(profile_detail::localize("country_picker_title")),
+    : searchBarPlaceholder(localized("school_picker_search_placeholder")),
+      cancelButtonTitle(localized("button_cancel_title")), title(localized("country_picker_title")),
       selectedCountry(selectedCountrySubject_.eraseToAnyPublisher()), results(*this), searchText(*this, ""),
       countries(countryList(selectedCountry)) {
     searchText.publisher()

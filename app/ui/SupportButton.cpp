@@ -1,12 +1,12 @@
-#include "app/resume/SupportButton.h"
+#include "app/ui/SupportButton.h"
 
 #include <cstdio>
 
 #include "Analytics/Analytics.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
-#include "app/resume/ResumeSupport.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/SupportAddress.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -20,7 +20,6 @@
 namespace kestrova {
 
 using namespace views;
-using resume_detail::localize;
 
 namespace {
 
@@ -41,15 +40,17 @@ std::string percentEncoded(const std::string& text) {
     return encoded;
 }
 
-std::string localizeWith(const char* key, const std::map<std::string, std::string>& substitutions) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
+// None while nobody is signed in (a logout meanwhile).
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return std::nullopt;
+    return sessionManager->sessionSubject.value().state.profile();
 }
 
 }  // namespace
 
 SupportButtonViewModel::SupportButtonViewModel(std::string source, bool canSend, DeviceClient deviceClient)
-    : title(localize("support_mail_subject")),
+    : title(localized("support_mail_subject")),
       mailComposerViewModel(*this, std::nullopt),
       alertViewModel(*this, std::nullopt),
       canSendEmail(canSend),
@@ -59,14 +60,14 @@ SupportButtonViewModel::SupportButtonViewModel(std::string source, bool canSend,
 std::string SupportButtonViewModel::mailBody() const {
     const auto& env = AppEnvironment::current();
     auto call = [](const std::function<std::string()>& f) { return f ? f() : std::string(); };
-    std::string body = localize("support_mail_body_issue") + kCRLF + kCRLF;
-    body += localize("support_mail_body_information_title") + kCRLF;
-    body += localize("support_mail_body_device_info") + " " + call(device.industrialModel) + " " + call(device.systemName) + " " +
+    std::string body = localized("support_mail_body_issue") + kCRLF + kCRLF;
+    body += localized("support_mail_body_information_title") + kCRLF;
+    body += localized("support_mail_body_device_info") + " " + call(device.industrialModel) + " " + call(device.systemName) + " " +
             call(device.systemVersion) + kCRLF;
-    body += localize("support_mail_body_application_version") + " " + (env.bundle ? env.bundle->shortVersionString() : "Unknown") + kCRLF;
-    body += localize("support_mail_body_screen") + " " + sourceScreen;
-    if (const auto profile = resume_detail::signedInProfile()) {
-        body += kCRLF + localize("support_mail_body_account_email") + " " + profile->email + kCRLF + localize("support_mail_body_user_id") +
+    body += localized("support_mail_body_application_version") + " " + (env.bundle ? env.bundle->shortVersionString() : "Unknown") + kCRLF;
+    body += localized("support_mail_body_screen") + " " + sourceScreen;
+    if (const auto profile = signedInProfile()) {
+        body += kCRLF + localized("support_mail_body_account_email") + " " + profile->email + kCRLF + localized("support_mail_body_user_id") +
                 " " + profile->userId.uuidString();
     }
     return body;
@@ -80,7 +81,7 @@ void SupportButtonViewModel::sendSupportEmail() {
     const auto& env = AppEnvironment::current();
     if (env.analytics) env.analytics->track(TrackingEvent::tapOnHelpButton(sourceScreen));
     const auto address = supportEmailAddress();
-    const auto subject = localize("support_mail_subject");
+    const auto subject = localized("support_mail_subject");
     const auto body = mailBody();
     if (canSendEmail) {
         mailComposerViewModel.set(MailComposerViewModel{address, subject, body});
@@ -91,9 +92,9 @@ void SupportButtonViewModel::sendSupportEmail() {
         if (env.application->openURL) env.application->openURL(*link);
         return;
     }
-    alertViewModel.set(AlertViewModel{localize("settings_contact_us_title"),
-                                      localizeWith("settings_email_not_configured_error_message", {{"email", address}}),
-                                      AlertButtonViewModel::defaultButton(localize("ok_button_title")), std::nullopt});
+    alertViewModel.set(AlertViewModel{localized("settings_contact_us_title"),
+                                      localized("settings_email_not_configured_error_message", {{"email", address}}),
+                                      AlertButtonViewModel::defaultButton(localized("ok_button_title")), std::nullopt});
 }
 
 Node SupportButtonView::body() const {

@@ -1,5 +1,5 @@
 #pragma once
-// The help button of the resume screens (and of the sign-in screens once they embed it): a tap
+// The help button of the resume, sign-in and sign-up screens: a tap
 // tracks "help" and writes to the student-support address, with a subject and a body describing
 // the device, the app, the screen and, when signed in, the account. The system composer writes it
 // when the device has a mail account; otherwise a "mailto:" link is opened; without a mail handler
