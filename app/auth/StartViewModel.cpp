@@ -112,7 +112,7 @@ void requestTrackingConsent(bool shouldAsk) {
             // held weakly so that the two do not keep each other alive.
             auto held = std::make_shared<AppEnvironment>(env);
             std::weak_ptr<AttributionClient> client = held->attributionClient;
-            held->attributionClient.reset();
+            held->attributionClient = nullptr;
             attribution.requestTrackingAuthorization(
                 [held, client](AttributionClient::TrackingAuthorizationStatus answer) {
                     auto attributionClient = client.lock();
@@ -189,7 +189,7 @@ void StartViewModel::launch() {
         [sessionSubject](RetrieveSessionResponse response) { sessionSubject.send(std::move(response)); }));
 
     if (kSystemAsksTrackingAuthorization) {
-        env.scheduler.scheduleAfter(0.5, [] { requestTrackingConsent(shouldAskThirdPartyConsent()); });
+        env.scheduler->scheduleAfter(0.5, [] { requestTrackingConsent(shouldAskThirdPartyConsent()); });
     }
 }
 
@@ -231,7 +231,7 @@ AlertViewModel StartViewModel::retryAlertViewModel() {
     std::weak_ptr<StartViewModel> weak = weak_from_this();
     auto retry = AlertButtonViewModel::defaultButton(localization.localize("button_retry_title"), [weak] {
         // After the alert has closed, so a fresh alert is not cleared with it.
-        AppEnvironment::current().scheduler.schedule([weak] {
+        AppEnvironment::current().scheduler->schedule([weak] {
             if (auto self = weak.lock()) self->launch();
         });
     });

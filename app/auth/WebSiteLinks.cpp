@@ -20,7 +20,7 @@ std::string webSiteRootURL() {
 
 std::string webSitePage(const std::string& path) {
     const auto& localization = AppEnvironment::current().localization;
-    const std::string language = localization ? std::string(rawValue(localization->language())) : "en";
+    const std::string language(rawValue(localization->language()));
     return webSiteRootURL() + language + path;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "clients/BundleClient/BundleClient.h"
 #include "monitoring/Monitoring.h"
@@ -18,6 +19,11 @@ std::atomic<AppEnvironment*> overridePointer{nullptr};
 AppEnvironment::LiveBuilder liveBuilder = nullptr;  // guarded by liveMutex
 
 }  // namespace
+
+void environmentFieldMissing(const char* name) {
+    throw std::logic_error(std::string("AppEnvironment.") + name +
+                           " is not set: the test environment was made without it");
+}
 
 AppEnvironment AppEnvironment::make(
     std::function<foundation::Date()> date, std::shared_ptr<BundleClient> bundle, foundation::Locale locale,

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/EnvironmentField.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Locale.h"
@@ -40,25 +41,26 @@ struct ABTesting;
 
 struct AppEnvironment {
     // Every field starts empty: a test sets the ones its code reads (or uses the live builder).
-    std::function<foundation::Date()> date{};
-    std::shared_ptr<BundleClient> bundle{};
+    // Reading a field that was never set throws, naming it (EnvironmentField.h).
+    EnvironmentValue<std::function<foundation::Date()>, "date"> date{};
+    EnvironmentObject<BundleClient, "bundle"> bundle{};
     foundation::Locale locale{"en_US"};
-    std::shared_ptr<Localization> localization{};
-    std::shared_ptr<UIApplicationClient> application{};
-    std::shared_ptr<KeyValueStorage> userDefaults{};
-    std::shared_ptr<NotificationSystem> notification{};
-    std::shared_ptr<NavigationRouter> router{};
-    std::shared_ptr<Monitoring> monitoring{};
-    std::shared_ptr<AttributionClient> attributionClient{};
-    std::shared_ptr<StoreReviewManager> storeReviewManager{};
-    std::shared_ptr<ReachabilityMonitor> reachability{};
-    std::shared_ptr<SessionManager> sessionManager{};
-    std::shared_ptr<AnalyticsType> analytics{};
-    std::shared_ptr<KeychainClient> tokenKeychainAccessor{};
-    dispatch::AnyScheduler scheduler{};
-    std::shared_ptr<Services> services{};
-    std::shared_ptr<MessagingClient> messagingClient{};
-    std::shared_ptr<ABTesting> abTesting{};
+    EnvironmentObject<Localization, "localization"> localization{};
+    EnvironmentObject<UIApplicationClient, "application"> application{};
+    EnvironmentObject<KeyValueStorage, "userDefaults"> userDefaults{};
+    EnvironmentObject<NotificationSystem, "notification"> notification{};
+    EnvironmentObject<NavigationRouter, "router"> router{};
+    EnvironmentObject<Monitoring, "monitoring"> monitoring{};
+    EnvironmentObject<AttributionClient, "attributionClient"> attributionClient{};
+    EnvironmentObject<StoreReviewManager, "storeReviewManager"> storeReviewManager{};
+    EnvironmentObject<ReachabilityMonitor, "reachability"> reachability{};
+    EnvironmentObject<SessionManager, "sessionManager"> sessionManager{};
+    EnvironmentObject<AnalyticsType, "analytics"> analytics{};
+    EnvironmentObject<KeychainClient, "tokenKeychainAccessor"> tokenKeychainAccessor{};
+    EnvironmentValue<dispatch::AnyScheduler, "scheduler"> scheduler{};
+    EnvironmentObject<Services, "services"> services{};
+    EnvironmentObject<MessagingClient, "messagingClient"> messagingClient{};
+    EnvironmentObject<ABTesting, "abTesting"> abTesting{};
 
     // The memberwise form, with one addition: the monitoring value it keeps gets the logger
     // metadata "app_version" (the bundle's short version), so records logged through

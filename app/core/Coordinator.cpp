@@ -17,7 +17,7 @@ namespace {
 
 void logDebug(const std::string& message) {
     const auto& monitoring = AppEnvironment::current().monitoring;
-    if (!monitoring || !monitoring->logger.isEnabled(logging::Level::debug)) return;
+    if (!monitoring->logger.isEnabled(logging::Level::debug)) return;
     monitoring->logger.debug(message);
 }
 

@@ -8,7 +8,8 @@ namespace kestrova {
 std::string localized(std::string_view key, std::optional<std::int64_t> count,
                       const std::map<std::string, std::string>& substitutions) {
     const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, count, substitutions) : std::string(key);
+    // Tests that do not care about texts make their environment without a localization.
+    return localization.isSet() ? localization->localize(key, count, substitutions) : std::string(key);
 }
 
 std::string localized(std::string_view key, const std::map<std::string, std::string>& substitutions) {

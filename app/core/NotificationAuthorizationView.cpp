@@ -79,9 +79,8 @@ views::Node NotificationAuthorizationViewContainer::body() const {
     return views::NavigationView(std::move(screen))
         .recordModifier("navigationViewStyle", {{"style", "stack"}})
         .onAppear([] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::screenViewed("notification_aproval", std::nullopt, std::nullopt));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::screenViewed("notification_aproval", std::nullopt, std::nullopt));
         });
 }
 

@@ -13,7 +13,7 @@ namespace kestrova {
 namespace {
 
 void track(TrackingEvent::NotificationApprovalStatus status) {
-    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(TrackingEvent::notificationApproval(status));
+    AppEnvironment::current().analytics->track(TrackingEvent::notificationApproval(status));
 }
 
 }  // namespace
@@ -27,17 +27,13 @@ NotificationAuthorizationViewModel::NotificationAuthorizationViewModel()
 
 void NotificationAuthorizationViewModel::authorize(std::function<void()> completion) {
     const auto& env = AppEnvironment::current();
-    if (!env.notification) {
-        if (completion) completion();
-        return;
-    }
     env.notification->requestAuthorization()
         .receiveOn(env.scheduler)
         .sink([completion](NotificationSystem::AuthorizationStatus status) {
             if (status == NotificationSystem::AuthorizationStatus::authorized) {
                 track(TrackingEvent::NotificationApprovalStatus::accepted);
                 const auto& application = AppEnvironment::current().application;
-                if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+                if (application->registerForRemoteNotification) application->registerForRemoteNotification();
             } else {
                 track(TrackingEvent::NotificationApprovalStatus::refused);
             }

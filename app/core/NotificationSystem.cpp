@@ -149,7 +149,7 @@ reactive::AnyPublisher<PushStatus, reactive::Never> NotificationSystem::requestA
 
 void NotificationSystem::savePushToken(const std::string& pushToken) {
     const auto& env = AppEnvironment::current();
-    const SavePushTokenForm form(env.bundle ? env.bundle->shortVersionString() : std::string("Unknown"), pushToken);
+    const SavePushTokenForm form(env.bundle->shortVersionString(), pushToken);
     using Outcome = reactive::Result<reactive::Unit, SavePushTokenError>;
     requestCancellable =
         env.services->config.savePushToken(form)
@@ -177,12 +177,10 @@ void NotificationSystem::handleNotification(const foundation::PropertyListDictio
     }
     const auto id = optionalString(content, "notification-id").value_or(kUnknownNotificationId);
     const auto& env = AppEnvironment::current();
-    if (env.analytics) {
-        env.analytics->track(TrackingEvent::notificationOpened(
-            *type, id, optionalString(content, "utm_source"), optionalString(content, "utm_medium"),
-            optionalString(content, "utm_content"), optionalString(content, "utm_campaign")));
-    }
-    if (env.router) env.router->handle(*url);
+    env.analytics->track(TrackingEvent::notificationOpened(
+        *type, id, optionalString(content, "utm_source"), optionalString(content, "utm_medium"),
+        optionalString(content, "utm_content"), optionalString(content, "utm_campaign")));
+    env.router->handle(*url);
 }
 
 void NotificationSystem::userNotificationCenterWillPresent(
@@ -196,7 +194,7 @@ void NotificationSystem::userNotificationCenterDidReceive(notifications::UNUserN
                                                           const notifications::UNNotificationResponse& response,
                                                           std::function<void()> completion) {
     const auto& content = response.notification.request.content.userInfo;
-    if (const auto& messaging = AppEnvironment::current().messagingClient; messaging && messaging->didReceiveNotification) {
+    if (const auto& messaging = AppEnvironment::current().messagingClient; messaging->didReceiveNotification) {
         messaging->didReceiveNotification(NotificationResponse{response.actionIdentifier, messagingUserInfo(content)});
     }
     handleNotification(content);

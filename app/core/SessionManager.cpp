@@ -23,7 +23,7 @@ void SessionManager::didLogout() {
     const auto cleared = tokenKeychainAccessor.clearToken();
     if (cleared.isSuccess()) return;
     const auto& monitoring = AppEnvironment::current().monitoring;
-    if (!monitoring || !monitoring->logger.isEnabled(logging::Level::error)) return;
+    if (!monitoring->logger.isEnabled(logging::Level::error)) return;
     logging::labelled(monitoring->logger, "SessionManager").error("Clear token failed", {{"error", cleared.error().what()}});
 }
 

@@ -7,7 +7,6 @@ namespace kestrova::shell_detail {
 
 std::optional<logging::Logger> labelledLogger(const std::string& label) {
     const auto& monitoring = AppEnvironment::current().monitoring;
-    if (!monitoring) return std::nullopt;
     logging::Logger logger(label, monitoring->logger.handler());
     logger.setLogLevel(monitoring->logger.logLevel());
     logger.setMetadata(monitoring->logger.metadata());

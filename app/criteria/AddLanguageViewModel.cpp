@@ -91,7 +91,6 @@ std::shared_ptr<AddLanguageViewModel> AddLanguageViewModel::make(std::optional<S
 
 void AddLanguageViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     analytics->track(TrackingEvent::screenViewed(state.get()->languageToEdit ? "edit_existing_language" : "add_new_language",
                                                  std::nullopt, std::nullopt));
 }
@@ -131,7 +130,7 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
         [adding](const UserProfile& profile) {
             criteria_detail::publishProfile(profile);
             const auto& analytics = AppEnvironment::current().analytics;
-            if (adding && analytics) analytics->track(TrackingEvent::newLanguageSuccessfullyAdded());
+            if (adding) analytics->track(TrackingEvent::newLanguageSuccessfullyAdded());
         },
         [weak](bool failed) {
             auto self = weak.lock();

@@ -15,7 +15,7 @@ namespace {
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
-    return date ? date() : foundation::Date::now();
+    return date();
 }
 
 std::optional<foundation::Date> storedStart(const SearchCriteria& criteria) {
@@ -98,7 +98,6 @@ std::shared_ptr<BeginningDateViewModel> BeginningDateViewModel::make(SearchCrite
 
 void BeginningDateViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     analytics->track(TrackingEvent::screenViewed(selectedDate->has_value() ? "start_date_default_search_not_empty"
                                                                              : "start_date_default_search_empty",
                                                  std::nullopt, std::nullopt));
@@ -125,7 +124,7 @@ void BeginningDateViewModel::confirm() {
         [weak, trackingSource](const UserProfile& profile) {
             criteria_detail::publishProfile(profile);
             const auto& analytics = AppEnvironment::current().analytics;
-            if (analytics) analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
+            analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
             if (auto self = weak.lock()) self->didUpdateDateSubject.send(reactive::Unit{});
         },
         [weak](bool failed) {

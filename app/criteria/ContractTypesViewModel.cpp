@@ -137,8 +137,8 @@ void ContractTypesViewModel::confirm() {
         [weak, trackingSource](const UserProfile& profile) {
             criteria_detail::publishProfile(profile);
             const auto& env = AppEnvironment::current();
-            if (env.analytics) env.analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::contractType, trackingSource));
-            if (env.attributionClient && env.attributionClient->trackEvent) {
+            env.analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::contractType, trackingSource));
+            if (env.attributionClient->trackEvent) {
                 env.attributionClient->trackEvent(AttributionClient::Event::contractSearchedFilled);
             }
             if (auto self = weak.lock()) {
@@ -157,7 +157,6 @@ void ContractTypesViewModel::confirm() {
 
 void ContractTypesViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     analytics->track(TrackingEvent::screenViewed(selectedContractTypes->empty() ? "contract_type_default_search_empty"
                                                                                 : "contract_type_default_search_not_empty",
                                                  std::nullopt, std::nullopt));

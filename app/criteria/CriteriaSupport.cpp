@@ -17,7 +17,6 @@ namespace kestrova::criteria_detail {
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
@@ -28,7 +27,6 @@ SearchCriteria signedInSearchCriteria() {
 
 void publishProfile(const UserProfile& profile) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return;
     sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
 }
 
@@ -46,7 +44,7 @@ bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b) {
 
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form) {
     const auto& services = AppEnvironment::current().services;
-    if (!services || !services->userProfile.setSearchCriteria) {
+    if (!services->userProfile.setSearchCriteria) {
         return reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
     }
     return services->userProfile.setSearchCriteria(form);
@@ -54,7 +52,7 @@ reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(c
 
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setLanguages(const std::vector<SpeakLanguage>& languages) {
     const auto& services = AppEnvironment::current().services;
-    if (!services || !services->userProfile.setLanguages) {
+    if (!services->userProfile.setLanguages) {
         return reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
     }
     return services->userProfile.setLanguages(languages);

@@ -136,7 +136,6 @@ void JobCategoryViewModel::reload() {
 
 void JobCategoryViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     analytics->track(TrackingEvent::screenViewed(
         selectedCategories->empty() ? "function_default_search_empty" : "function_default_search_not_empty", std::nullopt, std::nullopt));
 }
@@ -162,7 +161,7 @@ void JobCategoryViewModel::confirm() {
             if (self) self->searchCriteria = profile.searchCriteria;
             criteria_detail::publishProfile(profile);
             const auto& analytics = AppEnvironment::current().analytics;
-            if (analytics) analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::functionType, trackingSource));
+            analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::functionType, trackingSource));
             if (self) self->didFinishSubject.send(reactive::Unit{});
         },
         [weak](bool failed) {

@@ -31,7 +31,6 @@ LanguagesListViewModel::LanguagesListViewModel(FlowType type)
       didSelectAddLanguage(didSelectAddLanguageSubject.eraseToAnyPublisher()),
       didSelectConfirm(didSelectConfirmSubject.eraseToAnyPublisher()) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return;
     auto subject = didSelectLanguageSubject_;
     sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
         .removeDuplicates()
@@ -129,20 +128,19 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScree
     std::weak_ptr<LanguagesCoordinator> weak = weakSelf<LanguagesCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
     cancellable.reset();
-    if (const auto& sessionManager = AppEnvironment::current().sessionManager) {
-        // The first later change of the profile (a save on the screen) closes the screen; only
-        // this screen, and only while it is on top.
-        cancellable = sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-                          .removeDuplicates()
-                          .dropFirst()
-                          .sink([weak, screen](const UserProfile&) {
-                              auto self = weak.lock();
-                              auto shown = screen.lock();
-                              if (!self || !shown) return;
-                              auto stack = self->navigationController->viewControllers();
-                              if (!stack.empty() && stack.back() == shown) self->navigationController->popViewController(true);
-                          });
-    }
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    // The first later change of the profile (a save on the screen) closes the screen; only
+    // this screen, and only while it is on top.
+    cancellable = sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
+                      .removeDuplicates()
+                      .dropFirst()
+                      .sink([weak, screen](const UserProfile&) {
+                          auto self = weak.lock();
+                          auto shown = screen.lock();
+                          if (!self || !shown) return;
+                          auto stack = self->navigationController->viewControllers();
+                          if (!stack.empty() && stack.back() == shown) self->navigationController->popViewController(true);
+                      });
     return controller;
 }
 

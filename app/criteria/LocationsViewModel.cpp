@@ -27,7 +27,6 @@ LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSourc
 std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompletionSource source) {
     auto model = std::make_shared<LocationsViewModel>(source);
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return model;
     std::weak_ptr<LocationsViewModel> weak = model;
     sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
         .removeDuplicates()
@@ -84,7 +83,7 @@ void LocationsViewModel::addLocation() {
                     [trackingSource](const UserProfile& profile) {
                         criteria_detail::publishProfile(profile);
                         const auto& analytics = AppEnvironment::current().analytics;
-                        if (analytics) analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::location, trackingSource));
+                        analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::location, trackingSource));
                     },
                     [close, fail](bool failed) {  // setSearchCriteriaError
                         if (failed) {
@@ -99,7 +98,6 @@ void LocationsViewModel::addLocation() {
 
 void LocationsViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     analytics->track(TrackingEvent::screenViewed(locationItems->empty() ? "location_default_search_empty" : "location_default_search_not_empty",
                                                  std::nullopt, std::nullopt));
 }

@@ -41,7 +41,7 @@ SearchCriteriaCardViewModel::SearchCriteriaCardViewModel(const SearchCriteriaLig
     criterias.push_back({localized("update_search_criteria_card_location_subtitle"),
                          joined(criteria.locations, [](const GooglePlaceLocation& place) { return criteria_detail::placeText(place); })});
     const auto& date = AppEnvironment::current().date;
-    const auto now = date ? date() : foundation::Date::now();
+    const auto now = date();
     // The month in the Paris calendar the start dates are made in.
     criterias.push_back({localized("update_search_criteria_card_start_date_subtitle"),
                          now < criteria.startDate ? criteria_detail::monthYearText(criteria.startDate)

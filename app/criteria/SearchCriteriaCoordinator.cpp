@@ -96,12 +96,11 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
     // The latest signed-in profile, each confirmation decided on the profile of its moment.
     auto latestProfile = std::make_shared<std::optional<UserProfile>>();
-    if (const auto& sessionManager = AppEnvironment::current().sessionManager) {
-        sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-            .removeDuplicates()
-            .sink([latestProfile](const UserProfile& profile) { *latestProfile = profile; })
-            .store(cancellables);
-    }
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
+        .removeDuplicates()
+        .sink([latestProfile](const UserProfile& profile) { *latestProfile = profile; })
+        .store(cancellables);
     forward(model->didUpdateDate, weak, [latestProfile](SearchCriteriaCoordinator& self) {
         if (*latestProfile) {
             self.beginningDateDidFinish(**latestProfile);

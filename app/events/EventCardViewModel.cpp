@@ -17,11 +17,10 @@ std::string timeLeft(const char* key, foundation::Date until) { return events_de
 EventCardViewModel::EventVisibility visibility(const Event& event) {
     if (!event.isPrivate) return EventCardViewModel::EventVisibility::publicEvent();
     std::optional<foundation::URL> logo;
-    if (const auto& manager = AppEnvironment::current().sessionManager) {
-        const Session session = manager->sessionSubject.value();
-        if (session.state.kind() == Session::State::Kind::updated && session.state.profile()) {
-            logo = session.state.profile()->school.logoUrl;
-        }
+    const auto& manager = AppEnvironment::current().sessionManager;
+    const Session session = manager->sessionSubject.value();
+    if (session.state.kind() == Session::State::Kind::updated && session.state.profile()) {
+        logo = session.state.profile()->school.logoUrl;
     }
     return EventCardViewModel::EventVisibility::privateEvent(std::move(logo), events_detail::text("jobad_card_is_exclusive_offer_title"));
 }

@@ -55,9 +55,8 @@ EventInteractionType EventDetailBottomButtonsViewModel::externalRegistrationInte
 void EventDetailBottomButtonsViewModel::didTap(const EventInteractionType& type) {
     // While a link is being resolved, a second tap does nothing (not even a second count).
     if (resolving_) return;
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::eventClick(eventId, type.clickType()));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::eventClick(eventId, type.clickType()));
     if (type.kind() == EventInteractionType::Kind::registerOnExternalUrl &&
         type.scheme() == EventInteractionType::ExternalUrlScheme::http) {
         resolve(type.url(), type.isPlatformEventsSite());
@@ -73,10 +72,6 @@ void EventDetailBottomButtonsViewModel::resolve(const foundation::URL& url, bool
     loadingDelay_ = reactive::Just<bool>(true).delay(loadingDelay, env.scheduler).sink([weak](bool) {
         if (auto self = weak.lock()) self->isLoading.set(true);
     });
-    if (!env.services) {
-        finishResolution(url, isPlatformEventsSite);
-        return;
-    }
     // The redirect's target when there is one; the tapped link when the request fails or the
     // server answers without a redirect, so a tap always leads somewhere and the indicator ends.
     auto target = std::make_shared<std::optional<foundation::URL>>();

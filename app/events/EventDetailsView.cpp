@@ -77,8 +77,8 @@ Node EventDetailsView::body() const {
         .apply(lumaform::applyBackgroundStyle())
         .onAppear([content] {
             const auto& env = AppEnvironment::current();
-            if (env.attributionClient && env.attributionClient->trackEvent) env.attributionClient->trackEvent(AttributionClient::Event::eventViewed);
-            if (env.analytics) env.analytics->track(TrackingEvent::screenViewed("event_details", std::nullopt, content));
+            if (env.attributionClient->trackEvent) env.attributionClient->trackEvent(AttributionClient::Event::eventViewed);
+            env.analytics->track(TrackingEvent::screenViewed("event_details", std::nullopt, content));
         });
 }
 

@@ -20,11 +20,10 @@ ContentContext eventContentContext(const Event& event) {
     context.content = ContentContext::Content::event(event.id);
     context.owner = event.organizer.type == Event::OrganizerType::company ? ContentContext::Owner::company(event.organizer.id)
                                                                           : ContentContext::Owner::school(event.organizer.id);
-    if (const auto& manager = AppEnvironment::current().sessionManager) {
-        const Session session = manager->sessionSubject.value();
-        if (session.state.kind() == Session::State::Kind::updated && session.state.profile()) {
-            context.schoolId = session.state.profile()->school.uuid;
-        }
+    const auto& manager = AppEnvironment::current().sessionManager;
+    const Session session = manager->sessionSubject.value();
+    if (session.state.kind() == Session::State::Kind::updated && session.state.profile()) {
+        context.schoolId = session.state.profile()->school.uuid;
     }
     context.isPublic = !event.isPrivate;
     return context;
@@ -87,7 +86,6 @@ void EventDetailsViewModel::loadEvent(const foundation::UUID& id) {
     alertBannerViewModel.set(std::nullopt);
     state.set(State::loading);
     const auto& env = AppEnvironment::current();
-    if (!env.services) return;
     std::weak_ptr<EventDetailsViewModel> weak = weak_from_this();
     // Replacing the subscription cancels a load still in flight.
     getEventCancellable = env.services->event.getEvent(id)

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova::events_detail {
 
 inline std::string text(const char* key, const Localization::Substitutions& substitutions = {}) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
+    return localized(key, std::nullopt, substitutions);
 }
 
 }  // namespace kestrova::events_detail

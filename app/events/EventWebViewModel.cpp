@@ -88,7 +88,7 @@ bool EventWebViewModel::analyse(const webkit::WKNavigationAction& action) {
         logger->info("Analyse action", std::move(metadata));
     }
     if (pieces.size() >= 2 && section == "profiles") {
-        if (const auto& router = AppEnvironment::current().router) router->navigate(NavigationAction::profile());
+        AppEnvironment::current().router->navigate(NavigationAction::profile());
         return false;
     }
     if (pieces.size() >= 3 && section == "events" && word == "subscribe") {

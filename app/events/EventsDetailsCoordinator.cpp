@@ -154,7 +154,7 @@ void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
     // Web pages always; e-mail addresses where the link was one; nothing else from a server.
     if (!isWebPageAddress(url) && !(isEmail && isMailAddress(url))) return refuse(url);
     const auto& application = AppEnvironment::current().application;
-    if (application && application->canOpenURL && application->canOpenURL(url)) {
+    if (application->canOpenURL && application->canOpenURL(url)) {
         if (application->openURL) application->openURL(url);
         return;
     }

@@ -130,9 +130,8 @@ Node EventsViewContainer::body() const {
         .navigationBarHidden(true)
         .navigationTitle("")
         .onAppear([] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::screenViewed("events", std::nullopt, std::nullopt));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::screenViewed("events", std::nullopt, std::nullopt));
         });
 }
 
@@ -191,9 +190,8 @@ Node EventCardView::body() const {
                      .frame(Node::FrameLimits{.maxWidth = kUnbounded, .alignment = Alignment::leading});
     const Event event = card.event;
     return Button(label, [event] {
-               if (const auto& router = AppEnvironment::current().router) {
-                   router->navigate(NavigationAction::event(EventRoutingData::object(event)));
-               }
+               const auto& router = AppEnvironment::current().router;
+               router->navigate(NavigationAction::event(EventRoutingData::object(event)));
            })
         .apply(lumaform::CardButtonStyle());
 }

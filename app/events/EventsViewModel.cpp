@@ -89,7 +89,6 @@ void EventsViewModel::retry() {
 
 void EventsViewModel::loadEvents(const std::string& query, const std::optional<std::string>& pageToken) {
     const auto& env = AppEnvironment::current();
-    if (!env.services) return;
     using Outcome = reactive::Result<ListEventsResponse, EventServiceError>;
     const bool isNextPage = pageToken.has_value();
     // Replacing the subscription cancels the request in flight: only the latest one answers.

@@ -42,7 +42,7 @@ GlEventsWebViewModel::GlEventsWebViewModel(foundation::URL url)
     : dataStore(webkit::WKWebsiteDataStore::defaultDataStore()), urlRequest(*this, std::nullopt) {
     webkit::URLRequest plain(url, webkit::URLRequest::CachePolicy::useProtocolCachePolicy, 60);
     const auto& keychain = AppEnvironment::current().tokenKeychainAccessor;
-    if (!keychain || !keychain->getToken) {
+    if (!keychain->getToken) {
         urlRequest.set(plain);
         return;
     }

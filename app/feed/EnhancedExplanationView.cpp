@@ -61,9 +61,8 @@ views::Node EnhancedExplanationView::body() const {
                                                        if (close) close();
                                                    }).accessibilityIdentifier(identifier(Id::closeButton)))
         .onAppear([] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::screenViewed("univ_partnership", std::nullopt, std::nullopt));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::screenViewed("univ_partnership", std::nullopt, std::nullopt));
         });
 }
 

@@ -21,12 +21,12 @@ constexpr std::size_t kJobAdsPerReminderCard = 4;
 
 bool storedFlag(KeyValueStorage::Key key) {
     const auto& storage = AppEnvironment::current().userDefaults;
-    return storage && storage->getBool(key);
+    return storage->getBool(key);
 }
 
 std::int64_t storedInt(KeyValueStorage::Key key) {
     const auto& storage = AppEnvironment::current().userDefaults;
-    return storage ? storage->getInt(key) : 0;
+    return storage->getInt(key);
 }
 
 }  // namespace

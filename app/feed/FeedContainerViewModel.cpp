@@ -32,13 +32,12 @@ using PushStatus = NotificationSystem::AuthorizationStatus;
 // can never be pushed before that pop and be swept away by it, however fast the server is.
 reactive::AnyPublisher<Navigation, Never> jobAdLinks() {
     const auto& env = AppEnvironment::current();
-    if (!env.router) return reactive::Empty<Navigation>();
     return env.router->action()
         .receiveOn(env.scheduler)
         .flatMap([](const NavigationAction& action) -> reactive::AnyPublisher<JobAdModel, Never> {
             const auto& services = AppEnvironment::current().services;
             const auto* id = action.kind() == NavigationAction::Kind::jobAd ? action.jobAdId() : nullptr;
-            if (!id || !services || !services->jobs.jobDetails) return reactive::Empty<JobAdModel>();
+            if (!id || !services->jobs.jobDetails) return reactive::Empty<JobAdModel>();
             return services->jobs.jobDetails(*id).catchError(
                 [](const JobServiceError&) { return reactive::Empty<JobAdModel>(); });
         })
@@ -62,27 +61,25 @@ FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager>
 
     const auto& env = AppEnvironment::current();
     // No hop: with a signed-in session already known, the first screen is set right here.
-    if (env.sessionManager) {
-        env.sessionManager->publisher
-            .compactMap([](const Session& session) { return session.state.profile(); })
-            .removeDuplicates()
-            .map(isLocked)
-            .removeDuplicates()
-            .sink([this](bool locked) {
-                if (locked) {
-                    screen.set(Screen{Screen::Wall{FeedWallViewModel()}});
-                } else {
-                    screen.set(Screen{Screen::Feed{std::make_shared<HomeViewModel>(jobAdSaveManager_, navigationSubject_)}});
-                }
-            })
-            .store(cancellables);
-    }
+    env.sessionManager->publisher
+        .compactMap([](const Session& session) { return session.state.profile(); })
+        .removeDuplicates()
+        .map(isLocked)
+        .removeDuplicates()
+        .sink([this](bool locked) {
+            if (locked) {
+                screen.set(Screen{Screen::Wall{FeedWallViewModel()}});
+            } else {
+                screen.set(Screen{Screen::Feed{std::make_shared<HomeViewModel>(jobAdSaveManager_, navigationSubject_)}});
+            }
+        })
+        .store(cancellables);
 
     // The pre-prompt from the feed, unless the flag keeps it for after the first job details.
-    const auto variant = env.abTesting && env.abTesting->getVariant
+    const auto variant = env.abTesting->getVariant
                              ? env.abTesting->getVariant(ABTesting::Key::pushNotificationPrompt).name
                              : std::string("disabled");
-    if ((variant == "disabled" || variant == "display_from_the_feed") && env.notification) {
+    if ((variant == "disabled" || variant == "display_from_the_feed")) {
         env.notification->getAuthorizationStatus()
             .delay(0.3, env.scheduler)
             .receiveOn(env.scheduler)
@@ -90,7 +87,7 @@ FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager>
                 if (status == PushStatus::notDetermined) return std::make_shared<NotificationAuthorizationViewModel>();
                 if (status == PushStatus::authorized) {
                     const auto& application = AppEnvironment::current().application;
-                    if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+                    if (application->registerForRemoteNotification) application->registerForRemoteNotification();
                 }
                 return nullptr;
             })
@@ -98,13 +95,11 @@ FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager>
             .store(cancellables);
     }
 
-    if (env.services) {
-        if (env.services->userProfile.syncInnoTests) {
-            env.services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
-        }
-        if (env.services->jobs.syncSavedJobads) {
-            env.services->jobs.syncSavedJobads().sink([](reactive::Unit) {}).store(cancellables);
-        }
+    if (env.services->userProfile.syncInnoTests) {
+        env.services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
+    }
+    if (env.services->jobs.syncSavedJobads) {
+        env.services->jobs.syncSavedJobads().sink([](reactive::Unit) {}).store(cancellables);
     }
 }
 

@@ -26,8 +26,8 @@ constexpr const char* kWallButtonIdentifier = "feed";
 
 void openSearchCriteria() {
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::feedLockedSearchCriteria());
-    if (env.router) env.router->navigate(NavigationAction::searchCriteria(SearchCriteriaCompletionSource::feedLocked));
+    env.analytics->track(TrackingEvent::feedLockedSearchCriteria());
+    env.router->navigate(NavigationAction::searchCriteria(SearchCriteriaCompletionSource::feedLocked));
 }
 
 }  // namespace
@@ -60,9 +60,8 @@ views::Node FeedWallView::body() const {
         .padding(views::Edge::horizontal, 24)
         .multilineTextAlignment(views::Alignment::center)
         .onAppear([] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::screenViewed("feed_locked", std::nullopt, std::nullopt));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::screenViewed("feed_locked", std::nullopt, std::nullopt));
         });
 }
 

@@ -12,7 +12,7 @@ namespace {
 using Type = ReminderCardViewModel::ReminderType;
 
 void track(const TrackingEvent& event) {
-    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);
+    AppEnvironment::current().analytics->track(event);
 }
 
 struct Content {

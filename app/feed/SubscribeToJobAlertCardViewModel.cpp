@@ -22,7 +22,7 @@ std::set<std::shared_ptr<reactive::AnyCancellable>>& callsInFlight() {
 }
 
 void track(const TrackingEvent& event) {
-    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);
+    AppEnvironment::current().analytics->track(event);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     track(TrackingEvent::jobAlertSubscription(true, TrackingEvent::JobAlertSubscriptionSource::feedCard));
 
     const auto& env = AppEnvironment::current();
-    if (!env.services || !env.services->userProfile.subscribeJobsNewsletter) {
+    if (!env.services->userProfile.subscribeJobsNewsletter) {
         state.set(State::notClicked);
         return;
     }

@@ -27,9 +27,8 @@ TutoSwipeView::TutoSwipeView(views::Node cardContent, double rowWidth, std::func
       didFinishAnimation(std::move(didFinish)) {}
 
 void TutoSwipeView::appeared() const {
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::swipe));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::swipe));
     // A copy of the view's fields (sharing its state): not cancelled if the row goes away.
     const auto self = *this;
     dispatch::DispatchQueue::main().asyncAfter(kStartDelay, [self] {

@@ -9,7 +9,7 @@ namespace kestrova {
 JobDetailCompanyViewModel::JobDetailCompanyViewModel(const foundation::UUID& companyId,
                                                      const ContentContext& contentContext) {
     const auto& env = AppEnvironment::current();
-    if (!env.services || !env.services->jobs.getCompany) {
+    if (!env.services->jobs.getCompany) {
         state = State::empty();
         return;
     }

@@ -63,10 +63,8 @@ void JobDetailsCompanyContentViewModel::open(const ContentSectionViewModel& sect
     const auto url = openableWebURL(section.url, "company content", "JobDetailsCompanyContentView");
     if (!url) return;
     const auto& env = AppEnvironment::current();
-    if (env.analytics) {
-        env.analytics->track(TrackingEvent::didClickOnCompanyContent(section.trackingContentType, section.trackingContext));
-    }
-    if (env.router) env.router->navigate(NavigationAction::internalWebBorwser(*url));
+    env.analytics->track(TrackingEvent::didClickOnCompanyContent(section.trackingContentType, section.trackingContext));
+    env.router->navigate(NavigationAction::internalWebBorwser(*url));
 }
 
 }  // namespace kestrova

@@ -74,8 +74,8 @@ void JobDetailsCompanyHeaderViewModel::openCompanyPage(TrackingEvent::CompanyPag
     const auto url = openableWebURL(*pageUrl, "company page", "JobDetailsCompanyHeaderViewModel");
     if (!url) return;
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::companyPageClicked(context, contentContext));
-    if (env.router) env.router->navigate(NavigationAction::internalWebBorwser(*url));
+    env.analytics->track(TrackingEvent::companyPageClicked(context, contentContext));
+    env.router->navigate(NavigationAction::internalWebBorwser(*url));
 }
 
 }  // namespace kestrova

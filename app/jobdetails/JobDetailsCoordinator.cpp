@@ -142,7 +142,7 @@ void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,
 void JobDetailsCoordinator::flowDidEnd() {
     // A flow that showed nothing counts no visit.
     const auto& storeReview = AppEnvironment::current().storeReviewManager;
-    if (shown_ && storeReview && storeReview->didPerform) storeReview->didPerform(StoreReviewManager::Action::displayJobDetail);
+    if (shown_ && storeReview->didPerform) storeReview->didPerform(StoreReviewManager::Action::displayJobDetail);
     if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
 }
 

@@ -117,10 +117,9 @@ views::Node JobDetailsHeaderCompanyView::body() const {
     const auto context = viewModel.contentContext;
     return views::NavigationLink(label, [page, context] {
         return views::Node(WebView{page}).onAppear([context] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(
-                    TrackingEvent::companyPageClicked(TrackingEvent::CompanyPageClickedContext::jobAdHeader, context));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(
+                TrackingEvent::companyPageClicked(TrackingEvent::CompanyPageClickedContext::jobAdHeader, context));
         });
     });
 }

@@ -28,7 +28,7 @@ constexpr std::size_t kPartnerNameLimit = 25;
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
-    return date ? date() : foundation::Date::now();
+    return date();
 }
 
 // The first `limit` user-perceived characters of the text, or the whole text when it has fewer
@@ -81,7 +81,8 @@ JobDetailsHeaderCompanyViewModel JobDetailsHeaderCompanyViewModel::make(const Jo
     if (!companyInfo.pageUrl) return model;
     if (isWebPageAddress(*companyInfo.pageUrl)) {
         model.pageWebViewModel = std::make_shared<WebViewModel>(WebViewModel::RequestType::web(*companyInfo.pageUrl));
-    } else if (const auto& monitoring = AppEnvironment::current().monitoring) {
+    } else {
+        const auto& monitoring = AppEnvironment::current().monitoring;
         monitoring->logger.warning("company page link is not a web page address; not offered",
                                    {{"scheme", companyInfo.pageUrl->scheme().value_or("")}});
     }

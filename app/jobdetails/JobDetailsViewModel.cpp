@@ -29,13 +29,12 @@ constexpr double kWalkthroughDelay = 0.3;
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
-    return date ? date() : foundation::Date::now();
+    return date();
 }
 
 // What the snackbar says after a save result for this screen's job ad; none for the rest.
@@ -67,9 +66,8 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeCommon(const JobAd
                                                                      std::shared_ptr<JobAdSaveManager> manager) {
     const auto profile = signedInProfile();
     if (!profile) {
-        if (const auto& monitoring = AppEnvironment::current().monitoring) {
-            monitoring->logger.error("job details opened without a signed-in profile", {{"job id", job.id.uuidString()}});
-        }
+        const auto& monitoring = AppEnvironment::current().monitoring;
+        monitoring->logger.error("job details opened without a signed-in profile", {{"job id", job.id.uuidString()}});
         return nullptr;
     }
     const ContentContext context{ContentContext::Content::jobOffer(job.id), ContentContext::Owner::company(job.companyId),
@@ -108,7 +106,8 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeApplied(const JobA
     model->makeShareContent();
     if (appliedJob.stateUpdateTime) {
         model->messageBanner = MessageBannerComponentViewModel::jobApplied(appliedJob.stateUpdateTime->date());
-    } else if (const auto& monitoring = AppEnvironment::current().monitoring) {
+    } else {
+        const auto& monitoring = AppEnvironment::current().monitoring;
         // The job is named; the student is not (no user identifiers in logs).
         monitoring->logger.warning("applied job without application date", {{"job id", appliedJob.id.uuidString()}});
     }
@@ -159,9 +158,8 @@ void JobDetailsViewModel::followApplications() {
 }
 
 void JobDetailsViewModel::trackScreenView() const {
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::screenViewed("job_detail", std::nullopt, contentContext));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::screenViewed("job_detail", std::nullopt, contentContext));
 }
 
 void JobDetailsViewModel::onAppear() {

@@ -13,7 +13,6 @@ ApplicationData ApplicationData::make(const JobAdModel& jobAd) {
 
 std::optional<foundation::UUID> signedInSchoolId() {
     const auto& manager = AppEnvironment::current().sessionManager;
-    if (!manager) return std::nullopt;
     const auto session = manager->sessionSubject.value();
     if (session.state.kind() != Session::State::Kind::updated || !session.state.profile()) return std::nullopt;
     return session.state.profile()->school.uuid;

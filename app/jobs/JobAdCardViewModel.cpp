@@ -22,7 +22,6 @@ constexpr double kSaveDelay = 0.5;
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessions = AppEnvironment::current().sessionManager;
-    if (!sessions) return std::nullopt;
     const auto session = sessions->sessionSubject.value();
     return session.state.profile();
 }
@@ -65,7 +64,7 @@ ContentContext contentContext(const JobAdModel& jobAd) {
 // Sample content of a loading card; it only stands in, redacted, while a list loads.
 JobAd sampleJobAd() {
     const auto& env = AppEnvironment::current();
-    const auto now = env.date ? env.date() : foundation::Date::now();
+    const auto now = env.date();
     return JobAd::Mock::build("Maison Verlaine", "Internship", ProtobufTimestamp(now.addingTimeInterval(-2 * 86400)),
                               "Paris, France", std::nullopt, "Marketing assistant intern", foundation::UUID::random(),
                               "Student", false, std::nullopt, 6, "Marketing", std::nullopt, std::nullopt, std::nullopt,
@@ -112,7 +111,7 @@ JobAdCardViewModel::~JobAdCardViewModel() {
     for (const bool value : pendingSaves_) {
         auto ad = jobAd;
         ad.isSaved = value;
-        AppEnvironment::current().scheduler.schedule(
+        AppEnvironment::current().scheduler->schedule(
             [manager = jobadSaveManager, action = toggleAction(value, displayContext), ad] { manager->perform(action, ad); });
     }
 }
@@ -136,7 +135,7 @@ void JobAdCardViewModel::subscribe() {
             auto self = weak.lock();
             if (!self) return;
             self->pendingSaves_.push_back(value);
-            AppEnvironment::current().scheduler.scheduleAfter(delay, [weak] {
+            AppEnvironment::current().scheduler->scheduleAfter(delay, [weak] {
                 if (auto card = weak.lock()) card->savePending();
             });
         })
@@ -170,8 +169,8 @@ void JobAdCardViewModel::didTapCard() {
     const auto keepAlive = shared_from_this();
     presentDetailsSubject.send(jobAd);
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::jobClicked(reco, context, jobContext));
-    if (env.attributionClient && env.attributionClient->trackEvent) {
+    env.analytics->track(TrackingEvent::jobClicked(reco, context, jobContext));
+    if (env.attributionClient->trackEvent) {
         env.attributionClient->trackEvent(AttributionClient::Event::jobAdClicked);
     }
 }

@@ -23,7 +23,7 @@ bool searchCriteriaIncomplete(const UserProfile& profile) {
 
 bool JobAdData::publishedLessThanTwoDaysAgo(const JobAdModel& jobAd) {
     const auto& env = AppEnvironment::current();
-    const auto now = env.date ? env.date() : foundation::Date::now();
+    const auto now = env.date();
     return isLessThanTwoDaysOld(gregorianParis(), jobAd.firstActivatedAt.date(), now);
 }
 

@@ -20,7 +20,6 @@ using FeedbackStatus = TrackingEvent::JobFeedbackStatus;
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
@@ -74,7 +73,7 @@ void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) {
     auto request = start(action, jobAd, [weak, id, ended] {
         *ended = true;
         // Released once the outcome's handler has returned, never inside it.
-        AppEnvironment::current().scheduler.schedule([weak, id] {
+        AppEnvironment::current().scheduler->schedule([weak, id] {
             if (auto self = weak.lock()) self->keptRequests_.erase(id);
         });
     });
@@ -96,7 +95,7 @@ reactive::AnyCancellable JobAdSaveManager::start(const Action& action, const Job
     const auto& env = AppEnvironment::current();
     JobService::Publisher<reactive::Unit> request;
     if (action.kind() == Action::Kind::save) {
-        if (env.attributionClient && env.attributionClient->trackEvent) {
+        if (env.attributionClient->trackEvent) {
             env.attributionClient->trackEvent(AttributionClient::Event::jobAdSaved);
         }
         request = env.services->jobs.saveJob(jobAd.id);
@@ -106,7 +105,6 @@ reactive::AnyCancellable JobAdSaveManager::start(const Action& action, const Job
 
     auto track = [action, feedback, reco, content](FeedbackStatus status) {
         const auto& analytics = AppEnvironment::current().analytics;
-        if (!analytics) return;
         switch (action.kind()) {
             case Action::Kind::save:
                 analytics->track(TrackingEvent::jobSaved(status, feedback, *action.context(), reco, content));
@@ -126,15 +124,14 @@ reactive::AnyCancellable JobAdSaveManager::start(const Action& action, const Job
                 if (onEnd) onEnd();
                 if (!completion.isFailure()) return;
                 track(FeedbackStatus::failed);
-                if (const auto& monitoring = AppEnvironment::current().monitoring) {
-                    monitoring->logger.error(failureMessage(action.kind()));
-                }
+                const auto& monitoring = AppEnvironment::current().monitoring;
+                monitoring->logger.error(failureMessage(action.kind()));
                 if (auto self = weak.lock()) self->actionResultSubject.send(ActionResult::failure(action, jobAd));
             },
             [track, action](reactive::Unit) {
                 track(FeedbackStatus::succeed);
                 if (action.kind() != Action::Kind::save) return;
-                if (const auto& reviews = AppEnvironment::current().storeReviewManager; reviews && reviews->didPerform) {
+                if (const auto& reviews = AppEnvironment::current().storeReviewManager; reviews->didPerform) {
                     reviews->didPerform(StoreReviewManager::Action::saveJob);
                 }
             });

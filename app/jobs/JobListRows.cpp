@@ -60,9 +60,8 @@ views::Node JobListUpToDateView::body() const {
                               .multilineTextAlignment(views::Alignment::center)})
         .padding(padding)
         .onAppear([scale] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::infiniteScroll(TrackingEvent::InfiniteScrollStatus::finished));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::infiniteScroll(TrackingEvent::InfiniteScrollStatus::finished));
             views::withAnimation(views::Animation::interactiveSpring(0.35, 0.3, 0.33), [scale] { scale.set(1.0); });
         });
 }

@@ -44,10 +44,9 @@ std::string relativePhrase(foundation::Date date, foundation::Date reference) {
 JobViewModel::OfferVisibility visibilityOf(bool privateOffer) {
     if (!privateOffer) return JobViewModel::OfferVisibility::publicOffer();
     std::optional<foundation::URL> logo;
-    if (const auto& sessions = AppEnvironment::current().sessionManager) {
-        const auto session = sessions->sessionSubject.value();
-        if (const auto& profile = session.state.profile()) logo = profile->school.logoUrl;
-    }
+    const auto& sessions = AppEnvironment::current().sessionManager;
+    const auto session = sessions->sessionSubject.value();
+    if (const auto& profile = session.state.profile()) logo = profile->school.logoUrl;
     return JobViewModel::OfferVisibility::privateOffer(std::move(logo), localized("jobad_card_is_exclusive_offer_title"));
 }
 
@@ -86,7 +85,7 @@ std::optional<std::string> applicationDateText(const std::optional<ProtobufTimes
 
 JobViewModel JobViewModel::make(const JobAdModel& jobAd, const JobAdData& jobAdData) {
     const auto& env = AppEnvironment::current();
-    const auto now = env.date ? env.date() : foundation::Date::now();
+    const auto now = env.date();
     return {.companyLogoUrl = jobAd.companyLogo,
             .title = jobAd.title,
             .companyName = jobAd.companyName,

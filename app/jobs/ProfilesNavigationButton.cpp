@@ -17,7 +17,6 @@ namespace {
 
 reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return reactive::Empty<UserProfile>();
     return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); }).removeDuplicates();
 }
 
@@ -42,7 +41,6 @@ ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string
 
 void ProfilesNavigationButtonViewModel::openProfile() const {
     const auto& router = AppEnvironment::current().router;
-    if (!router) return;
     // Built in place: moving the empty payload's variant here trips GCC's uninitialized-use
     // analysis at -O1.
     std::optional<NavigationAction> profile;

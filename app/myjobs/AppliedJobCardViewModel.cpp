@@ -38,9 +38,8 @@ std::shared_ptr<AppliedJobCardViewModel> AppliedJobCardViewModel::placeholder() 
 
 void AppliedJobCardViewModel::didSelect() {
     if (auto shortlist = wrapper.shortlist()) {
-        if (const auto& router = AppEnvironment::current().router) {
-            router->navigate(NavigationAction::shortlist(ShortlistRoutingData::object(*shortlist), std::nullopt));
-        }
+        const auto& router = AppEnvironment::current().router;
+        router->navigate(NavigationAction::shortlist(ShortlistRoutingData::object(*shortlist), std::nullopt));
         return;
     }
     didSelectPublisher.send(wrapper);

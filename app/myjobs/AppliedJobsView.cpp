@@ -44,9 +44,8 @@ Node AppliedJobsViewContainer::body() const {
     auto content = Node(AppliedJobsView{}).accessibilityElement(Node::ChildBehavior::contain);
     return accessibilityIdentifier(content, AccessibilityIdentifier::appliedJobs(AppliedId::container)).onAppear([weak] {
         if (auto model = weak.lock()) model->loadIfNeeded();
-        if (const auto& analytics = AppEnvironment::current().analytics) {
-            analytics->track(TrackingEvent::screenViewed("applied_jobs", std::nullopt, std::nullopt));
-        }
+        const auto& analytics = AppEnvironment::current().analytics;
+        analytics->track(TrackingEvent::screenViewed("applied_jobs", std::nullopt, std::nullopt));
     });
 }
 

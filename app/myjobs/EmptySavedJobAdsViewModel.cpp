@@ -27,7 +27,6 @@ EmptySavedJobAdsViewModel::EmptySavedJobAdsViewModel()
       message(*this, localized("saved_jobs_view_empty_description")),
       title(localized("saved_jobs_view_empty_title")) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return;
     // No scheduler hop: a profile already in the session sets the variant before this returns.
     // The subscription lives in this model and ends with it.
     sessionManager->publisher
@@ -52,15 +51,14 @@ void EmptySavedJobAdsViewModel::apply(State variant) {
 
 void EmptySavedJobAdsViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     const char* name = state == State::withSearchCriteria ? "profile_complete_empty_saved" : "profile_incomplete_empty_saved";
     analytics->track(TrackingEvent::screenViewed(name, std::nullopt, std::nullopt));
 }
 
 void EmptySavedJobAdsViewModel::openSearchCriteria() const {
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::emptySavedSearchCriteriaClick());
-    if (env.router) env.router->navigate(NavigationAction::searchCriteria(SearchCriteriaCompletionSource::emptySaved));
+    env.analytics->track(TrackingEvent::emptySavedSearchCriteriaClick());
+    env.router->navigate(NavigationAction::searchCriteria(SearchCriteriaCompletionSource::emptySaved));
 }
 
 }  // namespace kestrova

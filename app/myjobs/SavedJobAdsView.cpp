@@ -68,9 +68,8 @@ Node SavedJobAdsListView::body() const {
             return Node(JobAdCardView{*item.job()}).transition(Transition::asymmetric(Transition::identity(), Transition::opacity()));
         });
     return ScrollView(LazyVStack({list}, Alignment::center, kSavedPadding).padding(kSavedPadding)).onAppear([] {
-        if (const auto& analytics = AppEnvironment::current().analytics) {
-            analytics->track(TrackingEvent::screenViewed("not_empty_saved", std::nullopt, std::nullopt));
-        }
+        const auto& analytics = AppEnvironment::current().analytics;
+        analytics->track(TrackingEvent::screenViewed("not_empty_saved", std::nullopt, std::nullopt));
     });
 }
 

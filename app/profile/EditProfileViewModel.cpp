@@ -49,7 +49,7 @@ std::optional<UpdateProfileFormWrapper> EditProfileState::updateProfileForm() co
 
 EditProfileYearPickerViewModel::EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear) {
     const auto& environment = AppEnvironment::current();
-    const auto now = environment.date ? environment.date() : foundation::Date::now();
+    const auto now = environment.date();
     const std::int64_t currentYear = foundation::Calendar::current().component(foundation::CalendarComponent::year, now);
     for (std::int64_t year = currentYear + 10; year >= currentYear - 50; --year) years.push_back(year);
     if (selectedYear) {
@@ -107,7 +107,7 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
     auto code = profile.school().country;
     if (!code) {
         const auto& services = AppEnvironment::current().services;
-        if (services && services->config.getCountryIsoCode) code = services->config.getCountryIsoCode();
+        if (services->config.getCountryIsoCode) code = services->config.getCountryIsoCode();
     }
     if (code) schoolCountry.set(countryNamed(*code));
     setState(std::make_shared<EditProfileState>(profile, schoolCountry.get()));
@@ -118,7 +118,7 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
 
 std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
     const auto& services = AppEnvironment::current().services;
-    const auto profile = services ? services->userProfile.profile() : std::nullopt;
+    const auto profile = services->userProfile.profile();
     if (!profile) return nullptr;
     return std::make_shared<EditProfileViewModel>(*profile);
 }
@@ -234,10 +234,10 @@ void EditProfileViewModel::save() {
     const auto form = state.get()->updateProfileForm();
     if (!form) return;
     const auto& environment = AppEnvironment::current();
-    if (environment.analytics) environment.analytics->track(TrackingEvent::mainInfoProfileEdited());
+    environment.analytics->track(TrackingEvent::mainInfoProfileEdited());
     errorBannerViewModel.set(std::nullopt);
     isLoading.set(true);
-    auto request = environment.services && environment.services->userProfile.updateProfile
+    auto request = environment.services->userProfile.updateProfile
                        ? environment.services->userProfile.updateProfile(*form)
                        : reactive::Fail<UserProfileModel, UserProfileServiceError>(UserProfileServiceError::unknown());
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();

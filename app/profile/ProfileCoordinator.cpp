@@ -145,7 +145,7 @@ void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
                                                                       auto self = weak.lock();
                                                                       if (!self) return;
                                                                       const auto& services = AppEnvironment::current().services;
-                                                                      if (services && services->userProfile.syncInnoTests) {
+                                                                      if (services->userProfile.syncInnoTests) {
                                                                           services->userProfile.syncInnoTests()
                                                                               .sink([](reactive::Unit) {})
                                                                               .store(self->cancellables);

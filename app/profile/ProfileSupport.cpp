@@ -1,6 +1,7 @@
 #include "app/profile/ProfileSupport.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Empty.h"
@@ -8,25 +9,21 @@
 namespace kestrova::profile_detail {
 
 std::string localize(const char* key, std::optional<std::int64_t> count, const std::map<std::string, std::string>& substitutions) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, count, substitutions) : std::string(key);
+    return localized(key, count, substitutions);
 }
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
 reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return reactive::Empty<UserProfile>();
     return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); }).removeDuplicates();
 }
 
 void publishProfile(const UserProfile& profile) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return;
     sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
 }
 

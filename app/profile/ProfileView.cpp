@@ -59,9 +59,8 @@ Node ProfileView::body() const {
     return ScrollView(VStack(Alignment::center, 0, std::move(page)), true, false)
         .apply(lumaform::applyBackgroundStyle())
         .onAppear([] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::screenViewed("main_profile", std::nullopt, std::nullopt));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::screenViewed("main_profile", std::nullopt, std::nullopt));
         });
 }
 

@@ -111,16 +111,14 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
     profiles.map(&ProfileViewModel::missingInfoMessageOf).assign(missingInfoMessage);
 
     const auto& environment = AppEnvironment::current();
-    if (environment.services) {
-        environment.services->userProfile.innoTestsResult.receiveOn(environment.scheduler)
-            .compactMap([](const std::optional<InnoTestsResult>& result) { return result; })
-            .map([](const InnoTestsResult& result) -> std::optional<ProfileCard> {
-                if (result.orlennaState.isDisabled() && result.tavinState.isDisabled()) return std::nullopt;
-                const auto& makeSection = profileHub().innoTestsSection;
-                return makeSection ? makeSection(result) : std::nullopt;
-            })
-            .assign(innoTestsState);
-    }
+    environment.services->userProfile.innoTestsResult.receiveOn(environment.scheduler)
+        .compactMap([](const std::optional<InnoTestsResult>& result) { return result; })
+        .map([](const InnoTestsResult& result) -> std::optional<ProfileCard> {
+            if (result.orlennaState.isDisabled() && result.tavinState.isDisabled()) return std::nullopt;
+            const auto& makeSection = profileHub().innoTestsSection;
+            return makeSection ? makeSection(result) : std::nullopt;
+        })
+        .assign(innoTestsState);
 }
 
 Node ProfileResumeCardView::body() const {

@@ -23,6 +23,7 @@
 
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AppEnvironmentLive.h"
 #include "app/shell/DebugMenuSetting.h"
@@ -341,10 +342,7 @@ int main(int argc, char** argv) {
     }
     if (options.debugMenu) kestrova::DebugMenuSetting::setEnabled(true);
 
-    views::setLocalizer([](const std::string& key) {
-        const auto& localization = kestrova::AppEnvironment::current().localization;
-        return localization ? localization->localize(key) : key;
-    });
+    views::setLocalizer([](const std::string& key) { return kestrova::localized(key); });
     webkit::installInAppBrowser();
     notifications::registerDriverCommands();
     sysui::registerDriverCommands();

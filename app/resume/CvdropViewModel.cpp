@@ -30,7 +30,7 @@ std::shared_ptr<ActivityViewModel> shareModel() {
     const auto profile = resume_detail::signedInProfile();
     const auto userId = profile ? profile->userId : foundation::UUID();
     const auto& localization = AppEnvironment::current().localization;
-    const auto language = localization ? localization->language() : Language{};
+    const auto language = localization->language();
     return std::make_shared<ActivityViewModel>(ActivityViewModel::Activity::cvdropUrl(userId, language));
 }
 
@@ -59,7 +59,7 @@ void CvdropViewModel::openDocumentPicker() {
     if (isLoading.get()) return;
     bannerViewModel.set(std::nullopt);
     const auto& analytics = AppEnvironment::current().analytics;
-    if (analytics) analytics->track(TrackingEvent::cvUploadButtonClick());
+    analytics->track(TrackingEvent::cvUploadButtonClick());
     std::weak_ptr<CvdropViewModel> weak = weak_from_this();
     auto picker = std::make_shared<PDFDocumentPickerViewModel>(
         foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
@@ -96,7 +96,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
             if (!answer || self->isLoading.get()) return;
             self->isLoading.set(true);
             const auto& env = AppEnvironment::current();
-            auto request = env.services && env.services->userProfile.cvdrop
+            auto request = env.services->userProfile.cvdrop
                                ? env.services->userProfile.cvdrop(CvdropForm{answer->filename, answer->data})
                                : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
             // The upload runs to its end: its profile reaches the session even when the screen
@@ -105,8 +105,8 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                 std::move(request),
                 [weak](const UserProfile& profile) {
                     const auto& env = AppEnvironment::current();
-                    if (env.analytics) env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
-                    if (env.attributionClient && env.attributionClient->trackEvent) {
+                    env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
+                    if (env.attributionClient->trackEvent) {
                         env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
                     }
                     resume_detail::publishProfile(profile);
@@ -116,7 +116,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                     auto self = weak.lock();
                     if (failed) {
                         const auto& analytics = AppEnvironment::current().analytics;
-                        if (analytics) analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
+                        analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
                         if (self) self->showError("technical_error_message");
                     }
                     if (self) self->isLoading.set(false);
@@ -128,7 +128,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
 
 void CvdropViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (analytics) analytics->track(TrackingEvent::screenViewed("cv_upload_options", std::nullopt, std::nullopt));
+    analytics->track(TrackingEvent::screenViewed("cv_upload_options", std::nullopt, std::nullopt));
 }
 
 Node CvdropView::body() const {

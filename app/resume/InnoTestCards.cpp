@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/resume/ResumeSupport.h"
 #include "clients/Localization/Localization.h"
 #include "models/DateHelpers/DateFormatters.h"
@@ -28,11 +29,11 @@ TrackingEvent::InnoTestsName trackedName(const InnoTest& test) {
 }
 
 void track(const TrackingEvent& event) {
-    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);
+    AppEnvironment::current().analytics->track(event);
 }
 
 void openFromProfile(const InnoTest& test) {
-    if (const auto& router = AppEnvironment::current().router) router->navigate(NavigationAction::innoTests(test, true));
+    AppEnvironment::current().router->navigate(NavigationAction::innoTests(test, true));
 }
 
 std::shared_ptr<InnoTestProfileTestCardViewModel> invitation(const char* illustration, const char* name, const char* title,
@@ -78,11 +79,8 @@ void InnoTestProfileTestCardViewModel::appear() {
 InnoTestProfileResultCardViewModel::InnoTestProfileResultCardViewModel(std::string testName, const ProtobufTimestamp& createTime,
                                                                        std::string cardTitle, Result testResult, InnoTest test)
     : name(std::move(testName)),
-      completionDate(AppEnvironment::current().localization
-                         ? AppEnvironment::current().localization->localize(
-                               "inno_test_result_completion_date", std::nullopt,
-                               {{"date", dayMonthYearSlashSeparationFormatter().string(createTime.date())}})
-                         : std::string()),
+      completionDate(localized("inno_test_result_completion_date",
+                               {{"date", dayMonthYearSlashSeparationFormatter().string(createTime.date())}})),
       title(std::move(cardTitle)),
       seeResultButtonTitle(localize("inno_test_result_orlenna_test_cta_title")),
       result(std::move(testResult)),
@@ -172,9 +170,8 @@ OrlennaCardViewModel::OrlennaCardViewModel()
     : title(localize("inno_test_orlenna_test_title")), buttonTitle(localize("inno_test_start_test_cta")), illustrationName("home_orlenna_test") {}
 
 void OrlennaCardViewModel::tap() const {
-    if (const auto& router = AppEnvironment::current().router) {
-        router->navigate(NavigationAction::innoTests(InnoTest::orlenna(InnoTest::Destination::test), false));
-    }
+    const auto& router = AppEnvironment::current().router;
+    router->navigate(NavigationAction::innoTests(InnoTest::orlenna(InnoTest::Destination::test), false));
     track(TrackingEvent::innoTestClicked(TrackingEvent::InnoTestsContext::feed, TrackingEvent::InnoTestsName::orlenna,
                                          TrackingEvent::InnoTestsStatus::test));
 }

@@ -41,7 +41,7 @@ std::shared_ptr<InnoTestsCoordinator> InnoTestsCoordinator::make(InnoTest innoTe
 void InnoTestsCoordinator::start() {
     if (navigationController->presentedViewController()) navigationController->dismiss(false);
     const auto& env = AppEnvironment::current();
-    auto check = env.services && env.services->account.shouldUpdateScope ? env.services->account.shouldUpdateScope()
+    auto check = env.services->account.shouldUpdateScope ? env.services->account.shouldUpdateScope()
                                                                           : reactive::Just(false).eraseToAnyPublisher();
     std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
     check.receiveOn(env.scheduler)
@@ -53,7 +53,7 @@ void InnoTestsCoordinator::start() {
                 return;
             }
             const auto& services = AppEnvironment::current().services;
-            if (!services || !services->userProfile.getInnoTestsRequest) {
+            if (!services->userProfile.getInnoTestsRequest) {
                 self->finish();
                 return;
             }

@@ -63,7 +63,6 @@ void ResumeCoordinator::start() {
         return;
     }
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return;
     std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
     sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
         .removeDuplicates()

@@ -63,7 +63,7 @@ void UpdateResumeViewModel::removeResume() {
     if (isLoading.get()) return;
     isLoading.set(true);
     const auto& env = AppEnvironment::current();
-    auto request = env.services && env.services->userProfile.deleteResume
+    auto request = env.services->userProfile.deleteResume
                        ? env.services->userProfile.deleteResume()
                        : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
@@ -78,7 +78,7 @@ void UpdateResumeViewModel::removeResume() {
 
 void UpdateResumeViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (analytics) analytics->track(TrackingEvent::screenViewed("cv_update_not_empty", std::nullopt, std::nullopt));
+    analytics->track(TrackingEvent::screenViewed("cv_update_not_empty", std::nullopt, std::nullopt));
 }
 
 Node UpdateResumeView::body() const {

@@ -89,7 +89,7 @@ Node SearchBarFilterView::body() const {
                              Binding<bool>::constant(false), lumaform::LumaformColor(12),
                              [] {
                                  const auto& application = AppEnvironment::current().application;
-                                 if (application && application->resignFirstResponder) application->resignFirstResponder();
+                                 if (application->resignFirstResponder) application->resignFirstResponder();
                              })
             .foregroundColor(lumaform::designColor(7))
             .padding(Edge::trailing, 16),

@@ -1,6 +1,7 @@
 #include "app/search/SearchSupport.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/LocationListText.h"
 #include "clients/Localization/Localization.h"
@@ -9,8 +10,7 @@ namespace kestrova::search_detail {
 
 std::string localize(const char* key, std::optional<std::int64_t> count,
                      const std::map<std::string, std::string>& substitutions) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, count, substitutions) : std::string(key);
+    return localized(key, count, substitutions);
 }
 
 lumaform::AlertBannerViewModel technicalErrorBanner() {
@@ -19,7 +19,6 @@ lumaform::AlertBannerViewModel technicalErrorBanner() {
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 

@@ -80,7 +80,7 @@ Node SearchViewContainer::body() const {
                                    AccessibilityIdentifier::mainSearch(SearchId::container))
         .onAppear([] {
             const auto& analytics = AppEnvironment::current().analytics;
-            if (analytics) analytics->track(TrackingEvent::screenViewed("search", std::nullopt, std::nullopt));
+            analytics->track(TrackingEvent::screenViewed("search", std::nullopt, std::nullopt));
         })
         .sheet(presented, [filters] { return filters ? Node(FiltersListViewContainer{}).environmentObject(filters) : EmptyView(); });
 }

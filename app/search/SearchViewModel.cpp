@@ -51,7 +51,8 @@ SearchViewModel::SearchViewModel(std::shared_ptr<JobAdSaveManager> manager) : jo
         schoolId = profile->school.uuid;
         schoolIds.push_back(profile->school.id);
         if (profile->school.mainCareerCenter) schoolIds.push_back(profile->school.mainCareerCenter->id);
-    } else if (const auto& monitoring = AppEnvironment::current().monitoring) {
+    } else {
+        const auto& monitoring = AppEnvironment::current().monitoring;
         logging::labelled(monitoring->logger, "SearchViewModel").error("fail to retreive user schoolId");
     }
     store = std::make_shared<SearchFiltersStore>(schoolId, std::move(schoolIds));

@@ -6,6 +6,7 @@
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/ThirdPartyConsentView.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/HostingScreenController.h"
@@ -16,8 +17,7 @@ namespace kestrova {
 namespace {
 
 std::string localize(const char* key, const std::map<std::string, std::string>& substitutions = {}) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, substitutions) : std::string(key);
+    return localized(key, std::nullopt, substitutions);
 }
 
 class ClosureDelegate : public OptionsCoordinatorDelegate {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -32,8 +33,7 @@ Row rowOf(SettingsRubric::Kind kind) {
 }
 
 std::string localize(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, {}) : std::string(key);
+    return localized(key, std::nullopt, std::map<std::string, std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/SupportAddress.h"
@@ -27,8 +28,7 @@ using namespace views;
 namespace {
 
 std::string localize(const char* key) {
-    const auto& localization = AppEnvironment::current().localization;
-    return localization ? localization->localize(key, std::nullopt, {}) : std::string(key);
+    return localized(key, std::nullopt, std::map<std::string, std::string>{});
 }
 
 foundation::URL pageURL(const char* path) {
@@ -86,14 +86,14 @@ void SettingsViewModel::deleteAccount() {
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::deleteAccount());
-    auto request = env.services && env.services->account.deleteProfile
+    env.analytics->track(TrackingEvent::deleteAccount());
+    auto request = env.services->account.deleteProfile
                        ? env.services->account.deleteProfile()
                        : reactive::Fail<reactive::Unit, AccountServiceError>(AccountServiceError::unknown()).eraseToAnyPublisher();
     static std::uint64_t nextId = 0;
     const auto id = nextId++;
     auto ended = std::make_shared<bool>(false);
-    const auto scheduler = env.scheduler;
+    const dispatch::AnyScheduler scheduler = env.scheduler;
     std::weak_ptr<SettingsViewModel> weak = weak_from_this();
     auto cancellable = request.receiveOn(scheduler).sink(
         [weak, ended, id, scheduler](const reactive::Completion<AccountServiceError>& completion) {
@@ -116,7 +116,7 @@ void SettingsViewModel::logout() const { foundation::NotificationCenter::default
 
 void SettingsViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (analytics) analytics->track(TrackingEvent::screenViewed("settings", std::nullopt, std::nullopt));
+    analytics->track(TrackingEvent::screenViewed("settings", std::nullopt, std::nullopt));
 }
 
 Node SettingsView::body() const {

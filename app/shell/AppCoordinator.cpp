@@ -34,7 +34,7 @@ void keepUntilNextTurn(Coordinator& child) {
 
 void logInfo(const std::string& message) {
     const auto& monitoring = AppEnvironment::current().monitoring;
-    if (monitoring && monitoring->logger.isEnabled(logging::Level::info)) {
+    if (monitoring->logger.isEnabled(logging::Level::info)) {
         logging::labelled(monitoring->logger, "AppCoordinator").info(message);
     }
 }
@@ -59,7 +59,6 @@ AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
     // whatever the shared value holds then.
     environment.attributionClient->didAttributionChanged
         .sink([analytics = environment.analytics](const Attribution& attribution) {
-            if (!analytics) return;
             // The SDK's record has no click label or advertising id: those stay absent.
             analytics->track(TrackingEvent::acquisitionAttribution(
                 attribution.trackerToken, attribution.trackerName, attribution.network, attribution.campaign,
@@ -138,7 +137,7 @@ void AppCoordinator::didLongPress() {
 
 void AppCoordinator::restart() {
     // The new flows start afresh: a link the earlier ones already followed is not handed to them again.
-    if (const auto& router = AppEnvironment::current().router) router->clearLatestActions();
+    AppEnvironment::current().router->clearLatestActions();
     for (const auto& child : std::vector<std::shared_ptr<Coordinator>>(childCoordinators)) removeChild(*child);
     start();
 }

@@ -51,14 +51,12 @@ DebugMenuViewModel::DebugMenuViewModel(std::shared_ptr<ui::UIWindow> window) : w
     const auto& environment = AppEnvironment::current();
     std::map<ABTesting::Key, bool> answers;
     for (const auto key : ABTesting::allCases) {
-        answers[key] = environment.abTesting && environment.abTesting->isEnabled(key, false);
+        answers[key] = environment.abTesting->isEnabled(key, false);
     }
     abTests.set(std::move(answers));
 
-    if (environment.sessionManager) {
-        const auto session = environment.sessionManager->sessionSubject.value();
-        if (const auto& profile = session.state.profile()) userProfileId = profile->userId;
-    }
+    const auto session = environment.sessionManager->sessionSubject.value();
+    if (const auto& profile = session.state.profile()) userProfileId = profile->userId;
 }
 
 void DebugMenuViewModel::setCurrentNetworkEnvironment(NetworkEnvironment environment) {

@@ -133,19 +133,17 @@ void HomeViewContainerController::viewDidLoad() {
         .store(cancellables);
     embed(currentViewController);
     const auto& env = AppEnvironment::current();
-    if (env.reachability) {
-        env.reachability->status.receiveOn(env.scheduler)
-            .sink([weak](ReachabilityMonitor::Status status) {
-                auto self = std::static_pointer_cast<HomeViewContainerController>(weak.lock());
-                if (!self) return;
-                if (const auto& monitoring = AppEnvironment::current().monitoring; monitoring && monitoring->breadcrumb) {
-                    monitoring->breadcrumb("Network", Monitoring::BreadcrumbMetadata{{"status", std::string(description(status))}},
-                                           Monitoring::BreadcrumbType::state);
-                }
-                self->showNetworkStatus(status == ReachabilityMonitor::Status::reachable);
-            })
-            .store(cancellables);
-    }
+    env.reachability->status.receiveOn(env.scheduler)
+        .sink([weak](ReachabilityMonitor::Status status) {
+            auto self = std::static_pointer_cast<HomeViewContainerController>(weak.lock());
+            if (!self) return;
+            if (const auto& monitoring = AppEnvironment::current().monitoring; monitoring->breadcrumb) {
+                monitoring->breadcrumb("Network", Monitoring::BreadcrumbMetadata{{"status", std::string(description(status))}},
+                                       Monitoring::BreadcrumbType::state);
+            }
+            self->showNetworkStatus(status == ReachabilityMonitor::Status::reachable);
+        })
+        .store(cancellables);
     // The consent banner of systems before 14.5 is never set up: the model never has one.
 }
 

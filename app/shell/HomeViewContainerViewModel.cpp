@@ -36,7 +36,6 @@ HomeViewContainerViewModel::TabItem item(const char* titleKey, int image, int se
 // The school of each signed-in profile that differs from the one before.
 reactive::AnyPublisher<SchoolAutoComplete, Never> signedInSchool() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return reactive::Empty<SchoolAutoComplete>();
     return sessionManager->publisher
         .compactMap([](const Session& session) { return session.state.profile(); })
         .removeDuplicates()
@@ -45,8 +44,7 @@ reactive::AnyPublisher<SchoolAutoComplete, Never> signedInSchool() {
 
 reactive::AnyPublisher<BadgeState, Never> rememberedBadge() {
     const auto& env = AppEnvironment::current();
-    const auto stored = env.userDefaults ? env.userDefaults->getString(KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed)
-                                         : std::nullopt;
+    const auto stored = env.userDefaults->getString(KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed);
     if (stored != std::optional<std::string>("visible")) return reactive::Empty<BadgeState>();
     return reactive::Just<BadgeState>(BadgeState::visible).delay(0.5, env.scheduler);
 }
@@ -119,23 +117,22 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
     navigation = reactive::AnyPublisher<Navigation, Never>::mergeMany({school, details, shortlist, feed});
 
     const auto& env = AppEnvironment::current();
-    navigateToIndex = env.router ? env.router->action()
-                                       .compactMap([](const NavigationAction& action) -> std::optional<TabIndex> {
-                                           switch (action.kind()) {
-                                               case NavigationAction::Kind::feed:
-                                                   return TabIndex::home;
-                                               case NavigationAction::Kind::saved:
-                                                   return TabIndex::savedJobs;
-                                               case NavigationAction::Kind::search:
-                                                   return TabIndex::search;
-                                               case NavigationAction::Kind::events:
-                                                   return TabIndex::events;
-                                               default:
-                                                   return std::nullopt;
-                                           }
-                                       })
-                                       .receiveOn(env.scheduler)
-                                 : reactive::Empty<TabIndex>();
+    navigateToIndex = env.router->action()
+        .compactMap([](const NavigationAction& action) -> std::optional<TabIndex> {
+            switch (action.kind()) {
+                case NavigationAction::Kind::feed:
+                    return TabIndex::home;
+                case NavigationAction::Kind::saved:
+                    return TabIndex::savedJobs;
+                case NavigationAction::Kind::search:
+                    return TabIndex::search;
+                case NavigationAction::Kind::events:
+                    return TabIndex::events;
+                default:
+                    return std::nullopt;
+            }
+        })
+        .receiveOn(env.scheduler);
 
     // A save on a tab other than saved jobs (its outcome, whatever it is) shows the badge; only
     // saves after the first tab change count, since the subject has no value before it.
@@ -153,9 +150,8 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
     });
     reactive::EventHandlers<BadgeState, Never> store;
     store.receiveOutput = [](const BadgeState& state) {
-        if (const auto& defaults = AppEnvironment::current().userDefaults) {
-            defaults->setValue(foundation::PropertyList(rawValue(state)), KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed);
-        }
+        const auto& defaults = AppEnvironment::current().userDefaults;
+        defaults->setValue(foundation::PropertyList(rawValue(state)), KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed);
     };
     savedJobsBadgeState = saves.merge(opened, rememberedBadge()).removeDuplicates().handleEvents(std::move(store));
 }

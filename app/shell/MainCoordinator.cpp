@@ -74,7 +74,7 @@ void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>)
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
     const auto& services = AppEnvironment::current().services;
-    if (action.kind() == Kind::shortlist && services) {
+    if (action.kind() == Kind::shortlist) {
         if (const auto* id = action.shortlistData()->idCase()) {
             const auto shortlistAction = action.shortlistAction();
             const auto url = id->url;
@@ -89,7 +89,7 @@ reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& 
                 .assertNoFailure();
         }
     }
-    if (action.kind() == Kind::event && services && action.eventData()->isId()) {
+    if (action.kind() == Kind::event && action.eventData()->isId()) {
         return services->event.getEvent(action.eventData()->eventId())
             .map([](const Event& event) { return NavigationAction::event(EventRoutingData::object(event)); })
             .catchError([](const EventServiceError&) { return reactive::Empty<NavigationAction, EventServiceError>(); })
@@ -154,12 +154,10 @@ void MainCoordinator::start() {
     navigationController->setViewControllers({container}, false);
 
     const auto& env = AppEnvironment::current();
-    if (env.router) {
-        const auto actions = env.router->action()
-            .flatMap([](const NavigationAction& action) { return resolve(action); })
-            .receiveOn(env.scheduler);
-        forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
-    }
+    const auto actions = env.router->action()
+        .flatMap([](const NavigationAction& action) { return resolve(action); })
+        .receiveOn(env.scheduler);
+    forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
 }
 
 void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
@@ -197,8 +195,8 @@ void MainCoordinator::showExpiredSessionAlert() {
 
 void MainCoordinator::logout() {
     const auto& env = AppEnvironment::current();
-    if (env.sessionManager) env.sessionManager->didLogout();
-    if (env.analytics) env.analytics->resetTraits();
+    env.sessionManager->didLogout();
+    env.analytics->resetTraits();
     // The app group's cookies (shared with the share extension), then the web views' own.
     if (const auto store = sharedCookieStorage()) {
         for (const auto& cookie : store->allCookies()) store->deleteCookie(cookie);
@@ -208,11 +206,9 @@ void MainCoordinator::logout() {
         for (const auto& cookie : cookies) webCookies.deleteCookie(cookie);
     });
     // What belongs to the student who left: their profile, saved ids and the links kept for them.
-    if (env.services) {
-        if (env.services->userProfile.clearUserData) env.services->userProfile.clearUserData();
-        if (env.services->jobs.clearUserData) env.services->jobs.clearUserData();
-    }
-    if (env.router) env.router->clearLatestActions();
+    if (env.services->userProfile.clearUserData) env.services->userProfile.clearUserData();
+    if (env.services->jobs.clearUserData) env.services->jobs.clearUserData();
+    env.router->clearLatestActions();
     if (auto parent = delegate.lock()) parent->mainCoordinatorDidLogout(*this);
 }
 
@@ -235,7 +231,7 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             handToProfileFlow(action);
             return;
         case Kind::openWebBrowser:
-            if (env.application && env.application->openURL) env.application->openURL(*action.url());
+            if (env.application->openURL) env.application->openURL(*action.url());
             return;
         case Kind::event:
             if (const auto* event = action.eventData()->event()) {
@@ -284,7 +280,7 @@ void MainCoordinator::handToProfileFlow(const NavigationAction& action) {
 
 void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
     const auto& env = AppEnvironment::current();
-    if (!env.abTesting || !env.abTesting->getVariant || !env.notification) return;
+    if (!env.abTesting->getVariant) return;
     const auto variant = env.abTesting->getVariant(ABTesting::Key::pushNotificationPrompt);
     if (!variant.enabled || variant.name != "display_after_first_job_ad") return;
     if (jobDetailsSeeCounter != 0) return;
@@ -298,7 +294,7 @@ void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
             if (!self) return;
             if (status == NotificationSystem::AuthorizationStatus::authorized) {
                 const auto& application = AppEnvironment::current().application;
-                if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+                if (application->registerForRemoteNotification) application->registerForRemoteNotification();
                 return;
             }
             if (status != NotificationSystem::AuthorizationStatus::notDetermined) return;
@@ -332,7 +328,7 @@ void MainCoordinator::startInnoTestsFlow(const InnoTest& innoTest) {
 
 void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
     const auto& services = AppEnvironment::current().services;
-    if (services && services->userProfile.syncInnoTests) {
+    if (services->userProfile.syncInnoTests) {
         services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
     }
     removeChild(coordinator);

@@ -26,7 +26,7 @@ namespace {
 
 void logLifeCycle(const char* message) {
     const auto& monitoring = AppEnvironment::current().monitoring;
-    if (monitoring && monitoring->logger.isEnabled(logging::Level::info)) {
+    if (monitoring->logger.isEnabled(logging::Level::info)) {
         logging::labelled(monitoring->logger, "SceneDelegate").info(message);
     }
 }

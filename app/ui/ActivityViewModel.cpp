@@ -23,7 +23,6 @@ namespace {
 // The school of the signed-in student's profile; none while nobody is signed in.
 std::optional<foundation::UUID> sessionSchoolId() {
     const auto& manager = AppEnvironment::current().sessionManager;
-    if (!manager) return std::nullopt;
     const Session session = manager->sessionSubject.value();
     const auto& profile = session.state.profile();
     return profile ? std::optional(profile->school.uuid) : std::nullopt;
@@ -89,7 +88,6 @@ std::vector<std::string> ActivityViewModel::excludedActivityTypes() const {
 
 void ActivityViewModel::trackShare() const {
     auto analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     if (auto job = std::get_if<JobData>(&activity.value)) {
         TrackingEvent::RecoData reco;
         if (job->feedboxReco) {

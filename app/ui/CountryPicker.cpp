@@ -82,7 +82,7 @@ Node CountryPickerView::body() const {
         searchBar.accessibilityIdentifier = identifier;
         // The keyboard opens by itself once the sheet is up.
         std::weak_ptr<ui::UISearchBar> weakBar = std::static_pointer_cast<ui::UISearchBar>(searchBar.shared_from_this());
-        AppEnvironment::current().scheduler.scheduleAfter(0.5, [weakBar] {
+        AppEnvironment::current().scheduler->scheduleAfter(0.5, [weakBar] {
             if (auto shown = weakBar.lock()) shown->becomeFirstResponder();
         });
     };

@@ -23,9 +23,8 @@ FoldableHTMLRenderViewModel::FoldableHTMLRenderViewModel(const std::string& html
 void FoldableHTMLRenderViewModel::toggleFold() {
     const auto state = isFold ? TrackingEvent::JobDescriptionFoldButtonState::seeLess
                               : TrackingEvent::JobDescriptionFoldButtonState::seeMore;
-    if (auto analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::didClickOnJobDescriptionFoldButton(state, trackingContext));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::didClickOnJobDescriptionFoldButton(state, trackingContext));
     isFold = !isFold;
     buttonTitle.set(titleFor(isFold));
 }

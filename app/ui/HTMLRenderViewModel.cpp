@@ -178,10 +178,10 @@ webkit::WKNavigationActionPolicy HTMLRenderViewModel::navigationPolicy(const Nav
     const auto& url = *action.request.url;
     const std::string scheme = url.scheme().value_or("");
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::didClickLinkInDescription(scheme, trackingContext));
+    env.analytics->track(TrackingEvent::didClickLinkInDescription(scheme, trackingContext));
     // A description comes from outside: only web, mail, phone and the app's own links leave it,
     // whatever else the system could open (files, scripts, other apps' schemes).
-    if (isOpenableLinkScheme(scheme) && env.application && env.application->canOpenURL(url)) {
+    if (isOpenableLinkScheme(scheme) && env.application->canOpenURL(url)) {
         env.application->openURL(url);
     }
     return WKNavigationActionPolicy::cancel;

@@ -27,11 +27,9 @@ std::string replacingLineBreaks(const std::string& text) {
 std::string LocationListText::computeLocations(const std::vector<Location>& locations) {
     const auto& env = AppEnvironment::current();
     if (locations.empty()) {
-        if (env.monitoring) {
-            logging::Logger logger("CNPostalAddressFormatter extension", env.monitoring->logger.handler());
-            logger.setLogLevel(env.monitoring->logger.logLevel());
-            logger.error("location array is empty");
-        }
+        logging::Logger logger("CNPostalAddressFormatter extension", env.monitoring->logger.handler());
+        logger.setLogLevel(env.monitoring->logger.logLevel());
+        logger.error("location array is empty");
         return "";
     }
     if (locations.size() >= 2) return localized("job_location_multi");

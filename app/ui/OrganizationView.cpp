@@ -86,9 +86,8 @@ Node OrganizationView::body() const {
     const Node link = views::NavigationLink(card, [page, context, content] {
                           // Each time the company page comes on screen.
                           return Node(WebView{page}).onAppear([context, content] {
-                              if (const auto& analytics = AppEnvironment::current().analytics) {
-                                  analytics->track(TrackingEvent::companyPageClicked(context, content));
-                              }
+                              const auto& analytics = AppEnvironment::current().analytics;
+                              analytics->track(TrackingEvent::companyPageClicked(context, content));
                           });
                       }).buttonStyle("plain");
     return accessibilityIdentifier(

@@ -28,7 +28,7 @@ const foundation::RelativeDateTimeFormatter& relativeDateFormatter() {
 std::string remainingTimeText(foundation::Date date) {
     using foundation::CalendarComponent;
     const auto& clock = AppEnvironment::current().date;
-    const auto now = clock ? clock() : foundation::Date::now();
+    const auto now = clock();
     // Not clamped: a date in the past reads as the past.
     const auto components = foundation::Calendar::current().dateComponents(
         {CalendarComponent::day, CalendarComponent::hour, CalendarComponent::minute}, now, date);

@@ -57,9 +57,8 @@ void ActivityCoordinator::didTapOnShareButton(const std::shared_ptr<ui::UIView>&
         }
     }
     if (!root) {
-        if (auto monitoring = AppEnvironment::current().monitoring) {
-            monitoring->logger.error("Fail to present UIActivityViewController");
-        }
+        const auto& monitoring = AppEnvironment::current().monitoring;
+        monitoring->logger.error("Fail to present UIActivityViewController");
         return;
     }
     auto presenter = root->presentedViewController() ? root->presentedViewController() : root;

@@ -43,7 +43,6 @@ std::string percentEncoded(const std::string& text) {
 // None while nobody is signed in (a logout meanwhile).
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
@@ -64,7 +63,7 @@ std::string SupportButtonViewModel::mailBody() const {
     body += localized("support_mail_body_information_title") + kCRLF;
     body += localized("support_mail_body_device_info") + " " + call(device.industrialModel) + " " + call(device.systemName) + " " +
             call(device.systemVersion) + kCRLF;
-    body += localized("support_mail_body_application_version") + " " + (env.bundle ? env.bundle->shortVersionString() : "Unknown") + kCRLF;
+    body += localized("support_mail_body_application_version") + " " + (env.bundle->shortVersionString()) + kCRLF;
     body += localized("support_mail_body_screen") + " " + sourceScreen;
     if (const auto profile = signedInProfile()) {
         body += kCRLF + localized("support_mail_body_account_email") + " " + profile->email + kCRLF + localized("support_mail_body_user_id") +
@@ -79,7 +78,7 @@ std::string SupportButtonViewModel::mailtoLink(const std::string& address, const
 
 void SupportButtonViewModel::sendSupportEmail() {
     const auto& env = AppEnvironment::current();
-    if (env.analytics) env.analytics->track(TrackingEvent::tapOnHelpButton(sourceScreen));
+    env.analytics->track(TrackingEvent::tapOnHelpButton(sourceScreen));
     const auto address = supportEmailAddress();
     const auto subject = localized("support_mail_subject");
     const auto body = mailBody();
@@ -88,7 +87,7 @@ void SupportButtonViewModel::sendSupportEmail() {
         return;
     }
     const auto link = foundation::URL::fromString(mailtoLink(address, subject, body));
-    if (link && env.application && env.application->canOpenURL && env.application->canOpenURL(*link)) {
+    if (link && env.application->canOpenURL && env.application->canOpenURL(*link)) {
         if (env.application->openURL) env.application->openURL(*link);
         return;
     }

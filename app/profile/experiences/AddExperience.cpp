@@ -38,7 +38,7 @@ void AddExperienceViewModel::confirm() {
     const auto form = formViewModel->store->experience->upsertExperienceForm();
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
-    auto request = services && services->userProfile.upsertExperience
+    auto request = services->userProfile.upsertExperience
                        ? services->userProfile.upsertExperience(*form)
                        : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
     isLoading.set(true);
@@ -50,7 +50,7 @@ void AddExperienceViewModel::confirm() {
         [added](const UserProfile& profile) {
             // The outcome reaches the session and the attribution service whatever the screen does.
             profile_detail::publishProfile(profile);
-            if (const auto& attribution = AppEnvironment::current().attributionClient; attribution && attribution->trackEvent) {
+            if (const auto& attribution = AppEnvironment::current().attributionClient; attribution->trackEvent) {
                 attribution->trackEvent(AttributionClient::Event::experience);
             }
             added.send(reactive::Unit{});
@@ -93,9 +93,8 @@ Node AddExperienceViewContainer::body() const {
         .navigationBarBackButtonHidden(model->isLoading.get())
         .apply(keyboardManager())
         .onAppear([] {
-            if (const auto& analytics = AppEnvironment::current().analytics) {
-                analytics->track(TrackingEvent::screenViewed("experience_form_empty", std::nullopt, std::nullopt));
-            }
+            const auto& analytics = AppEnvironment::current().analytics;
+            analytics->track(TrackingEvent::screenViewed("experience_form_empty", std::nullopt, std::nullopt));
         });
 }
 

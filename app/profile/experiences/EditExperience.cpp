@@ -47,7 +47,7 @@ void EditExperienceViewModel::showDeleteAlert() {
 void EditExperienceViewModel::confirmDelete() {
     if (isLoading()) return;
     const auto& services = AppEnvironment::current().services;
-    send(services && services->userProfile.deleteExperience
+    send(services->userProfile.deleteExperience
              ? services->userProfile.deleteExperience(experience_.id)
              : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()),
          true);
@@ -59,7 +59,7 @@ void EditExperienceViewModel::updateExperience() {
     const auto form = formViewModel->store->experience->upsertExperienceForm();
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
-    send(services && services->userProfile.upsertExperience
+    send(services->userProfile.upsertExperience
              ? services->userProfile.upsertExperience(*form)
              : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()),
          false);
@@ -120,9 +120,8 @@ Node EditExperienceViewContainer::body() const {
         screen = screen.toolbar(ToolbarPlacement::trailing, std::move(done));
     }
     screen = screen.onAppear([] {
-        if (const auto& analytics = AppEnvironment::current().analytics) {
-            analytics->track(TrackingEvent::screenViewed("experience_form_not_empty", std::nullopt, std::nullopt));
-        }
+        const auto& analytics = AppEnvironment::current().analytics;
+        analytics->track(TrackingEvent::screenViewed("experience_form_not_empty", std::nullopt, std::nullopt));
     });
     screen = alert(screen, bind(model, &EditExperienceViewModel::deleteExperienceAlertViewModel));
     return screen.allowsHitTesting(!model->isLoading())

@@ -46,7 +46,7 @@ ExperienceContractTypeListViewModel::ExperienceContractTypeListViewModel(std::op
     loadSubject.eraseToAnyPublisher()
         .flatMap([selectedContractType, handler](reactive::Unit) {
             const auto& services = AppEnvironment::current().services;
-            auto request = services && services->userProfile.getSearchCriteria
+            auto request = services->userProfile.getSearchCriteria
                                ? services->userProfile.getSearchCriteria()
                                : reactive::Fail<AvailableSearchCriteria, UserProfileServiceError>(UserProfileServiceError::unknown());
             return request

@@ -13,7 +13,7 @@ using PickerId = AccessibilityIdentifier::ExperienceDatePickerIdentifiers;
 ExperienceDatePickerViewModel::ExperienceDatePickerViewModel(std::optional<foundation::Date> selectedDate)
     : selectedItem(selectedItemPassthroughSubject.eraseToAnyPublisher()), calendar(gregorianParis()) {
     const auto& environment = AppEnvironment::current();
-    const auto now = environment.date ? environment.date() : foundation::Date::now();
+    const auto now = environment.date();
     const int currentYear = calendar.component(foundation::CalendarComponent::year, now);
     for (int year = currentYear - 50; year <= currentYear + 10; ++year) years.push_back(year);
     months = foundation::Calendar::current().monthSymbols();

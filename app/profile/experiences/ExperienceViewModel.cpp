@@ -14,7 +14,7 @@ namespace {
 
 void resignFirstResponder() {
     const auto& application = AppEnvironment::current().application;
-    if (application && application->resignFirstResponder) application->resignFirstResponder();
+    if (application->resignFirstResponder) application->resignFirstResponder();
 }
 
 }  // namespace

@@ -57,9 +57,8 @@ Node ExperiencesListView::body() const {
 
 Node ExperiencesListViewContainer::body() const {
     return Node(ExperiencesListView{}).navigationTitle("").navigationBarHidden(false).onAppear([] {
-        if (const auto& analytics = AppEnvironment::current().analytics) {
-            analytics->track(TrackingEvent::screenViewed("experience_list", std::nullopt, std::nullopt));
-        }
+        const auto& analytics = AppEnvironment::current().analytics;
+        analytics->track(TrackingEvent::screenViewed("experience_list", std::nullopt, std::nullopt));
     });
 }
 

@@ -71,7 +71,7 @@ OrganizationsAutoCompleteViewModel::OrganizationsAutoCompleteViewModel()
         .map([subject](const std::string& text) -> reactive::AnyPublisher<std::vector<OrganizationItemViewModel>, reactive::Never> {
             if (text.empty()) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
             const auto& services = AppEnvironment::current().services;
-            if (!services || !services->organizations.autocomplete) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
+            if (!services->organizations.autocomplete) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
             return services->organizations.autocomplete(text)
                 .replaceError(Suggestions{})
                 .map([text, subject](const Suggestions& suggestions) { return rows(suggestions, text, subject); });

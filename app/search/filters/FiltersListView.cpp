@@ -129,7 +129,7 @@ Node FiltersListViewContainer::body() const {
                               .apply(lumaform::applyBackgroundStyle())
                               .onAppear([] {
                                   const auto& analytics = AppEnvironment::current().analytics;
-                                  if (analytics) analytics->track(TrackingEvent::screenViewed("filters", std::nullopt, std::nullopt));
+                                  analytics->track(TrackingEvent::screenViewed("filters", std::nullopt, std::nullopt));
                               })
                               .navigationTitle(model->title)
                               .navigationBarHidden(false)

@@ -53,25 +53,24 @@ std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr
         .store(model->cancellables);
 
     // The profile: the career-centre section and the partner schools.
-    if (const auto& sessionManager = AppEnvironment::current().sessionManager) {
-        sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-            .removeDuplicates()
-            .sink([weak](const UserProfile& profile) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->shouldDisplayCCFilters.set(profile.inCareerCenter);
-                if (!profile.inCareerCenter) return;
-                self->generalFilterHeaderViewModel.set(
-                    FilterHeaderViewModel{localize("filter_general_section_title"), {lumaform::LumaformImage(48)}});
-                self->ccFilterHeaderViewModel.set(FilterHeaderViewModel{
-                    localize("filter_specialized_section_title", std::nullopt, {{"uni_name", profile.school.name}}),
-                    {profile.school.logoUrl}});
-                std::vector<std::string> ids{profile.school.id};
-                if (profile.school.mainCareerCenter) ids.push_back(profile.school.mainCareerCenter->id);
-                self->partnerSchoolIds = std::move(ids);
-            })
-            .store(model->cancellables);
-    }
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
+        .removeDuplicates()
+        .sink([weak](const UserProfile& profile) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->shouldDisplayCCFilters.set(profile.inCareerCenter);
+            if (!profile.inCareerCenter) return;
+            self->generalFilterHeaderViewModel.set(
+                FilterHeaderViewModel{localize("filter_general_section_title"), {lumaform::LumaformImage(48)}});
+            self->ccFilterHeaderViewModel.set(FilterHeaderViewModel{
+                localize("filter_specialized_section_title", std::nullopt, {{"uni_name", profile.school.name}}),
+                {profile.school.logoUrl}});
+            std::vector<std::string> ids{profile.school.id};
+            if (profile.school.mainCareerCenter) ids.push_back(profile.school.mainCareerCenter->id);
+            self->partnerSchoolIds = std::move(ids);
+        })
+        .store(model->cancellables);
 
     // The criteria: every change gives the rows, and closes a pushed filter screen.
     model->store->searchCriterias.publisher()

@@ -75,7 +75,7 @@ std::shared_ptr<SearchLocationViewModel> SearchLocationViewModel::make() {
 void SearchLocationViewModel::select(const GooglePlaceAutoComplete& suggestion) {
     isViewDisabled.set(true);
     const auto& application = AppEnvironment::current().application;
-    if (application && application->resignFirstResponder) application->resignFirstResponder();
+    if (application->resignFirstResponder) application->resignFirstResponder();
     didSelectLocationSubject.send(suggestion);
 }
 

@@ -120,7 +120,7 @@ TEST_F(DebugMenuTest, TouchingASwitchEvenBackToItsFirstPositionFixesTheFlagsForT
     auto model = open();
     EXPECT_EQ(model->abTests.get(), (std::map<ABTesting::Key, bool>{{ABTesting::Key::none, false},
                                                                     {ABTesting::Key::pushNotificationPrompt, true}}));
-    const auto original = kestrova::AppEnvironment::current().abTesting;
+    const auto original = kestrova::AppEnvironment::current().abTesting.shared();
 
     driver.tap(driver.get("debug_menu_ab_testing"));
     EXPECT_EQ(driver.get("debug_menu_ab_push_notification_prompt").value(), "on");
@@ -129,7 +129,7 @@ TEST_F(DebugMenuTest, TouchingASwitchEvenBackToItsFirstPositionFixesTheFlagsForT
     driver.toggle(driver.get("debug_menu_ab_push_notification_prompt"));
     EXPECT_EQ(driver.get("debug_menu_ab_push_notification_prompt").value(), "on");
 
-    const auto fixed = kestrova::AppEnvironment::current().abTesting;
+    const auto fixed = kestrova::AppEnvironment::current().abTesting.shared();
     ASSERT_NE(fixed, original);
     EXPECT_TRUE(fixed->isEnabled(ABTesting::Key::pushNotificationPrompt, false));
     EXPECT_FALSE(fixed->isEnabled(ABTesting::Key::none, true));

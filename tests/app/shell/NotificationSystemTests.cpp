@@ -210,9 +210,9 @@ TEST_F(NotificationSystemTest, OnlyTheLatestTokenSaveIsHeardAndNoLogCarriesTheTo
 }
 
 TEST_F(NotificationSystemTest, TheLiveEnvironmentMakesItsObjectTheCentresDelegate) {
-    ASSERT_TRUE(env().notification);
+    ASSERT_TRUE(env().notification.isSet());
     EXPECT_EQ(notifications::UNUserNotificationCenter::current().delegate().get(),
-              static_cast<notifications::UNUserNotificationCenterDelegate*>(env().notification.get()));
+              static_cast<notifications::UNUserNotificationCenterDelegate*>(env().notification.shared().get()));
 }
 
 TEST_F(NotificationSystemTest, ATappedNotificationReachesTheMessagingClientThenTheRouter) {
