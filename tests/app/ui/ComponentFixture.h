@@ -12,7 +12,9 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "app/core/WindowKey.h"
+#include "clients/KeychainClient/KeychainClient.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/Bundle.h"
@@ -58,6 +60,10 @@ protected:
         value.localization = shippedTexts();
         value.analytics = analytics;
         value.monitoring = std::make_shared<kestrova::Monitoring>(probe.monitoring());
+        // Nobody signed in until a test publishes a session; the clock is the real one.
+        value.sessionManager =
+            std::make_shared<kestrova::SessionManager>(kestrova::KeychainClient::mock(false, std::nullopt));
+        value.date = [] { return foundation::Date::now(); };
         environment.emplace(std::move(value));
     }
     ~ComponentTest() override {
