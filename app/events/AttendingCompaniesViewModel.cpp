@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Modifiers.h"
@@ -28,19 +28,19 @@ views::Node companyRows(const std::vector<OrganizationViewModel>& rows) {
 
 AttendingCompaniesListViewModel::AttendingCompaniesListViewModel(const std::vector<Event::Company>& companies,
                                                                  const ContentContext& contentContext)
-    : title(events_detail::text("attending_companies_list_view_title", {{"number", std::to_string(companies.size())}})) {
+    : title(localized("attending_companies_list_view_title", {{"number", std::to_string(companies.size())}})) {
     for (const auto& company : companies) companiesViewModels.push_back(companyRow(company, contentContext));
 }
 
 AttendingCompaniesViewModel::AttendingCompaniesViewModel(const std::vector<Event::Company>& allCompanies,
                                                          const ContentContext& context)
-    : title(events_detail::text("event_detail_attending_company_section_title")),
+    : title(localized("event_detail_attending_company_section_title")),
       companies(allCompanies),
       contentContext(context) {
     const auto shown = std::min<std::size_t>(companies.size(), 3);
     for (std::size_t i = 0; i < shown; ++i) companiesViewModels.push_back(companyRow(companies[i], contentContext));
     if (companies.size() >= 4) {
-        seeMoreCompanies = events_detail::text("event_detail_attending_company_section_see_more_button_title",
+        seeMoreCompanies = localized("event_detail_attending_company_section_see_more_button_title",
                                                {{"number", std::to_string(companies.size())}});
     }
     seeMore = seeMoreSubject.eraseToAnyPublisher();

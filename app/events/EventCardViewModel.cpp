@@ -1,7 +1,7 @@
 #include "app/events/EventCardViewModel.h"
 
 #include "app/core/AppEnvironment.h"
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/RemainingTime.h"
 #include "clients/Localization/Localization.h"
@@ -12,7 +12,7 @@ namespace kestrova {
 
 namespace {
 
-std::string timeLeft(const char* key, foundation::Date until) { return events_detail::text(key, {{"time_left", remainingTimeText(until)}}); }
+std::string timeLeft(const char* key, foundation::Date until) { return localized(key, {{"time_left", remainingTimeText(until)}}); }
 
 EventCardViewModel::EventVisibility visibility(const Event& event) {
     if (!event.isPrivate) return EventCardViewModel::EventVisibility::publicEvent();
@@ -22,7 +22,7 @@ EventCardViewModel::EventVisibility visibility(const Event& event) {
     if (session.state.kind() == Session::State::Kind::updated && session.state.profile()) {
         logo = session.state.profile()->school.logoUrl;
     }
-    return EventCardViewModel::EventVisibility::privateEvent(std::move(logo), events_detail::text("jobad_card_is_exclusive_offer_title"));
+    return EventCardViewModel::EventVisibility::privateEvent(std::move(logo), localized("jobad_card_is_exclusive_offer_title"));
 }
 
 }  // namespace
@@ -43,16 +43,16 @@ EventCardStatusViewModel::EventCardStatusViewModel(const Event& event) {
     using Registration = Event::RegistrationStatus;
     if (event.subscriptionStatus == Event::SubscriptionStatus::confirmed) {
         icon = lumaform::LumaformImage(23);
-        title = events_detail::text("event_card_status_registered");
+        title = localized("event_card_status_registered");
     } else if (event.registrationStatus == Registration::closed) {
         icon = lumaform::LumaformImage(35);
-        title = events_detail::text("event_card_status_registration_closed");
+        title = localized("event_card_status_registration_closed");
     } else if (event.registrationStatus == Registration::opened && event.isOngoing) {
         icon = lumaform::LumaformImage(28);
         title = timeLeft("event_card_status_in_progress", event.endAt.date());
     } else if (event.registrationFull) {
         icon = lumaform::LumaformImage(125);
-        title = events_detail::text("event_card_status_full");
+        title = localized("event_card_status_full");
     } else if (event.registrationDeadline && event.registrationStatus == Registration::opened) {
         icon = lumaform::LumaformImage(28);
         title = timeLeft("event_card_status_registration_coming", event.registrationDeadline->date());

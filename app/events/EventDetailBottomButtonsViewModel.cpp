@@ -3,7 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "app/events/EventsSite.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/reactive/Just.h"
@@ -26,7 +26,7 @@ EventDetailBottomButtonsViewModel::EventDetailButtonViewModel::EventDetailButton
             icon = lumaform::LumaformImage(41);
             break;
     }
-    title = events_detail::text(key);
+    title = localized(key);
 }
 
 EventDetailBottomButtonsViewModel::EventDetailBottomButtonsViewModel(const Data& data)

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "app/ui/RemainingTime.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "models/DateHelpers/DateFormatters.h"
@@ -54,10 +54,10 @@ lumaform::AttributedText dateText(foundation::Date start, foundation::Date end) 
     std::string text;
     std::string endDay;
     if (sameDay) {
-        text = startDay + " " + events_detail::text("accessibility_range_date", {{"startDate", startTime}, {"endDate", endTime}});
+        text = startDay + " " + localized("accessibility_range_date", {{"startDate", startTime}, {"endDate", endTime}});
     } else {
         endDay = parisDay().string(end);
-        text = events_detail::text("accessibility_range_date",
+        text = localized("accessibility_range_date",
                                    {{"startDate", startDay + " - " + startTime}, {"endDate", endDay + " - " + endTime}});
     }
     lumaform::AttributedText attributed(text, {lumaform::font(Typography::body, FontWeight(2)), std::nullopt, std::nullopt});
@@ -69,18 +69,18 @@ lumaform::AttributedText dateText(foundation::Date start, foundation::Date end) 
 }  // namespace
 
 EventDetailInformationsViewModel::EventDetailInformationsViewModel(const Data& data)
-    : title(events_detail::text("event_detail_details_section_title")),
+    : title(localized("event_detail_details_section_title")),
       date{LumaformImage(20), LumaformColor(2), dateText(data.startDate, data.enDate)} {
     if (data.location) {
         std::string place = *data.location;
-        if (data.room) place += " | " + events_detail::text("event_detail_details_section_room_key") + ": " + *data.room;
+        if (data.room) place += " | " + localized("event_detail_details_section_room_key") + ": " + *data.room;
         location = Row<std::string>{LumaformImage(84), LumaformColor(2), place};
     }
     using Kind = EventState::Kind;
     using Sub = EventState::NotRegistredState::Kind;
     const auto& state = data.eventStatus;
     auto row = [](int image, int color, const char* key, const Localization::Substitutions& substitutions = {}) {
-        return Row<std::string>{LumaformImage(image), LumaformColor(color), events_detail::text(key, substitutions)};
+        return Row<std::string>{LumaformImage(image), LumaformColor(color), localized(key, substitutions)};
     };
     switch (state.kind()) {
         case Kind::notRegistred: {
@@ -105,21 +105,21 @@ EventDetailInformationsViewModel::EventDetailInformationsViewModel(const Data& d
         case Kind::registred:
             registrationStatus = row(23, 0, "event_detail_details_registered");
             if (state.registredState() == EventState::RegistredState::notUnregistrable) {
-                registrationStatusExplanation = events_detail::text("event_detail_details_not_unregistrable_explanation");
+                registrationStatusExplanation = localized("event_detail_details_not_unregistrable_explanation");
             }
             break;
         case Kind::registrationNotCompleted:
             registrationStatus = row(125, 5, "event_detail_details_registration_not_completed");
-            registrationStatusExplanation = events_detail::text("event_detail_details_registration_not_completed_explanation");
+            registrationStatusExplanation = localized("event_detail_details_registration_not_completed_explanation");
             break;
         case Kind::waitingList: registrationStatus = row(28, 5, "event_detail_details_registration_pending_list"); break;
         case Kind::pendingValidation:
             registrationStatus = row(28, 5, "event_detail_details_registration_pending_validation");
-            registrationStatusExplanation = events_detail::text("event_detail_details_pending_validation_explanation");
+            registrationStatusExplanation = localized("event_detail_details_pending_validation_explanation");
             break;
         case Kind::registrationRefused:
             registrationStatus = row(35, 17, "event_detail_details_registration_refused");
-            registrationStatusExplanation = events_detail::text("event_detail_details_registration_refused_explanation");
+            registrationStatusExplanation = localized("event_detail_details_registration_refused_explanation");
             break;
         case Kind::registrationUnauthorized:
             registrationStatus = row(35, 17, "event_detail_details_registration_unauthorized");

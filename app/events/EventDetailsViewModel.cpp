@@ -4,7 +4,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Style.h"
 #include "services/Services/Services.h"
@@ -69,7 +69,7 @@ std::shared_ptr<EventDetailsViewModel> EventDetailsViewModel::make(const Event& 
 }
 
 EventDetailsViewModel::EventDetailsViewModel(const Event& record, ContentContext context)
-    : descriptionTitle(events_detail::text("event_detail_description_section_title")),
+    : descriptionTitle(localized("event_detail_description_section_title")),
       headerViewModel(EventDetailHeaderViewModel::Data{record.coverUrl, record.title, record.kind}),
       organizerViewModel(*this, OrganizationSectionViewModel(record.organizer, context)),
       shareContent(*this, share(record)),
@@ -97,7 +97,7 @@ void EventDetailsViewModel::loadEvent(const foundation::UUID& id) {
                                       views::withAnimation([&] {
                                           self->state.set(State::error);
                                           self->alertBannerViewModel.set(
-                                              lumaform::AlertBannerViewModel(events_detail::text("technical_error_message"), 0));
+                                              lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                                       });
                                   },
                                   [weak](const Event& loaded) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ShellLog.h"
 #include "app/events/EventDetailsView.h"
 #include "app/events/EventDetailsViewModel.h"
@@ -60,11 +61,7 @@ std::shared_ptr<EventsDetailsCoordinator> EventsDetailsCoordinator::make(Event e
 void EventsDetailsCoordinator::start() {
     auto model = EventDetailsViewModel::make(event);
     std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
-    model->bottomButtonsViewModel->didSelect
-        .sink([weak](const EventInteractionType& interaction) {
-            if (auto self = weak.lock()) self->handle(interaction);
-        })
-        .store(cancellables);
+    forward(model->bottomButtonsViewModel->didSelect, weak, &EventsDetailsCoordinator::handle).store(cancellables);
     // The section on screen is followed: a reload that replaces it is followed in its turn.
     model->attendingCompaniesViewModel.publisher()
         .sink([weak](const std::optional<AttendingCompaniesViewModel>& section) {
@@ -72,9 +69,7 @@ void EventsDetailsCoordinator::start() {
             if (!self) return;
             self->seeMoreCancellable_.cancel();
             if (!section) return;
-            self->seeMoreCancellable_ = section->seeMore.sink([weak](const AttendingCompaniesListViewModel& list) {
-                if (auto flow = weak.lock()) flow->showAttendingCompanies(list);
-            });
+            self->seeMoreCancellable_ = forward(section->seeMore, weak, &EventsDetailsCoordinator::showAttendingCompanies);
         })
         .store(cancellables);
     navigationController->pushViewController(hostScreen(views::Node(EventDetailsViewContainer{}).environmentObject(model)), true);
@@ -120,10 +115,8 @@ std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPag
     std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
     // Only the first report of a page counts: a later one must never pop the screens below it.
     auto reported = std::make_shared<bool>(false);
-    model->didFinishPublisher
-        .sink([weak, weakPage, reported](reactive::Unit) {
-            if (auto self = weak.lock()) self->registrationDidFinish(weakPage, reported);
-        })
+    forward(model->didFinishPublisher, weak,
+            [weakPage, reported](EventsDetailsCoordinator& self) { self.registrationDidFinish(weakPage, reported); })
         .store(cancellables);
     navigationController->pushViewController(page, true);
     return model;

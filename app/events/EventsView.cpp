@@ -6,7 +6,7 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "app/jobs/JobListRows.h"
 #include "app/jobs/ProfilesNavigationButton.h"
 #include "app/ui/AsyncContentView.h"
@@ -88,8 +88,8 @@ Node eventRow(const EventsViewModel::ContentItem& item) {
 
 Node eventRows(const EventsViewModel::Content& content) {
     if (content.empty()) {
-        return Node(EmptyEventsView{{events_detail::text("events_list_view_empty_title"),
-                                     events_detail::text("events_list_view_empty_subtitle"), "job_applied"}});
+        return Node(EmptyEventsView{{localized("events_list_view_empty_title"),
+                                     localized("events_list_view_empty_subtitle"), "job_applied"}});
     }
     auto rows = ForEach(
         content.elements(), [](const EventsViewModel::ContentItem& item) { return item.id(); }, eventRow);

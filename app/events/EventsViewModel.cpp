@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/core/AppEnvironment.h"
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/Just.h"
@@ -55,10 +55,10 @@ const EventsViewModel::Content& EventsViewModel::placeholderContent() {
 }
 
 EventsViewModel::EventsViewModel()
-    : navigationViewModel(std::make_shared<ProfilesNavigationButtonViewModel>(events_detail::text("bottom_navigation_events_item_title"))),
+    : navigationViewModel(std::make_shared<ProfilesNavigationButtonViewModel>(localized("bottom_navigation_events_item_title"))),
       state(*this, placeholders()),
       searchText(*this, std::string()),
-      searchPlaceholder(events_detail::text("search_event_placeholder")) {
+      searchPlaceholder(localized("search_event_placeholder")) {
     const auto& env = AppEnvironment::current();
     // The subscriptions live in this model and end with it, so they may refer to it directly.
     searchText.publisher()
@@ -102,7 +102,7 @@ void EventsViewModel::loadEvents(const std::string& query, const std::optional<s
 void EventsViewModel::handle(const reactive::Result<ListEventsResponse, EventServiceError>& result, bool isNextPage,
                              const std::string& query) {
     if (result.isFailure()) {
-        state.set(LoadingState<Content>::error(lumaform::AlertBannerViewModel(events_detail::text("load_list_events_error_message"), 0)));
+        state.set(LoadingState<Content>::error(lumaform::AlertBannerViewModel(localized("load_list_events_error_message"), 0)));
         return;
     }
     const auto& page = result.value();
@@ -110,7 +110,7 @@ void EventsViewModel::handle(const reactive::Result<ListEventsResponse, EventSer
     if (!isNextPage) {
         std::size_t count = static_cast<std::size_t>(page.size());
         if (!page.pinnedEvents().empty() && query.empty()) {
-            content.append(ContentItem::sectionTitle(events_detail::text(
+            content.append(ContentItem::sectionTitle(localized(
                 "event_list_view_section_pinned_events_title", {{"number_of_events", std::to_string(page.pinnedEvents().size())}})));
             for (const auto& pinned : page.pinnedEvents()) {
                 // The page's copy of a pinned event is dropped by its id below, so it is not counted
@@ -127,7 +127,7 @@ void EventsViewModel::handle(const reactive::Result<ListEventsResponse, EventSer
         }
         if (query.empty()) {
             content.append(ContentItem::sectionTitle(
-                events_detail::text("event_list_view_section_events_title", {{"number_of_events", std::to_string(count)}})));
+                localized("event_list_view_section_events_title", {{"number_of_events", std::to_string(count)}})));
         }
     } else {
         // Only the list whose loader asked for this page takes it (one request is in flight).

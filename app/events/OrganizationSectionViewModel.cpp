@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/events/EventTexts.h"
+#include "app/core/Localized.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
@@ -10,7 +10,7 @@
 namespace kestrova {
 
 OrganizationSectionViewModel::OrganizationSectionViewModel(const Event::Organizer& organizer, const ContentContext& contentContext)
-    : title(events_detail::text("event_detail_organizer_section_title")),
+    : title(localized("event_detail_organizer_section_title")),
       organizationViewModel(OrganizationViewModel::make(organizer.name, organizer.url, organizer.logoUrl,
                                                         TrackingEvent::CompanyPageClickedContext::eventOrganiser, contentContext)) {}
 

@@ -7,6 +7,7 @@
 #include "NetworkKit/ConfigService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "platform/reactive/Fail.h"
@@ -14,7 +15,6 @@
 
 namespace kestrova {
 
-using profile_detail::localize;
 
 EditProfileState::EditProfileState(const UserProfileModel& profile, std::optional<StudyCountry> country)
     : firstName(*this, profile.firstName().value_or("")), lastName(*this, profile.lastName().value_or("")), school(*this, profile.school()),
@@ -94,14 +94,14 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
       schoolName(*this, profile.school().name),
       graduationYear(*this, profile.yearOfGraduation() ? std::to_string(*profile.yearOfGraduation()) : std::string()),
       schoolCountry(*this, std::nullopt), studyLevel(*this, profile.studyLevel() ? profile.studyLevel()->name : std::string()),
-      courseValue(*this, coursesText(profile.courses())), snackbarViewModel(*this, std::nullopt), title(localize("edit_profile_view_title")),
-      firstnamePlaceholder(localize("edit_profile_first_name_placeholder")), lastnamePlaceholder(localize("edit_profile_last_name_placeholder")),
-      schoolPickerPlaceholder(localize("edit_profile_school_placeholder")),
-      graduationYearPickerPlaceholder(localize("edit_profile_graduation_year_placeholder")), saveButtonTitle(localize("button_save_text")),
-      segmentationChoiceTitle(localize("edit_profile_goal_section_title")),
-      schoolCountryPlaceholder(localize("edit_profile_school_country_placeholder")),
-      studyLevelPlaceholder(localize("edit_profile_study_level_placeholder")), coursesPlaceholder(localize("edit_profile_courses_placeholder")),
-      pickerUnavailableMessage(localize("edit_profile_picker_unavailable")),
+      courseValue(*this, coursesText(profile.courses())), snackbarViewModel(*this, std::nullopt), title(localized("edit_profile_view_title")),
+      firstnamePlaceholder(localized("edit_profile_first_name_placeholder")), lastnamePlaceholder(localized("edit_profile_last_name_placeholder")),
+      schoolPickerPlaceholder(localized("edit_profile_school_placeholder")),
+      graduationYearPickerPlaceholder(localized("edit_profile_graduation_year_placeholder")), saveButtonTitle(localized("button_save_text")),
+      segmentationChoiceTitle(localized("edit_profile_goal_section_title")),
+      schoolCountryPlaceholder(localized("edit_profile_school_country_placeholder")),
+      studyLevelPlaceholder(localized("edit_profile_study_level_placeholder")), coursesPlaceholder(localized("edit_profile_courses_placeholder")),
+      pickerUnavailableMessage(localized("edit_profile_picker_unavailable")),
       graduationYearPickerViewModel(std::make_shared<EditProfileYearPickerViewModel>(profile.yearOfGraduation())),
       editSegmentationCardViewModel(profileHub().goalCard ? profileHub().goalCard() : nullptr) {
     auto code = profile.school().country;
@@ -245,7 +245,7 @@ void EditProfileViewModel::save() {
         request,
         [weak](const UserProfileModel& model) {
             if (auto self = weak.lock()) {
-                self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localize("edit_profile_success_message")});
+                self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
             }
             // The saved profile reaches the session whatever became of the screen.

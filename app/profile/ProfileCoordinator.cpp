@@ -4,6 +4,7 @@
 
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/ShellLog.h"
 #include "app/profile/ProfileHub.h"
 #include "app/profile/ProfileView.h"
@@ -35,11 +36,7 @@ void ProfileCoordinator::start() {
     becomeNavigationDelegate(std::static_pointer_cast<ProfileCoordinator>(shared_from_this()));
     auto model = std::make_shared<ProfileViewModel>(optinShortlistPublisher.eraseToAnyPublisher());
     std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
-    model->navigation
-        .sink([weak](const NavigationAction& action) {
-            if (auto self = weak.lock()) self->handle(action);
-        })
-        .store(cancellables);
+    forward(model->navigation, weak, &ProfileCoordinator::handle).store(cancellables);
     if (const auto shortlist = model->shortlistOptionViewModel) {
         shortlist->presentExplanation
             .sink([weak, shortlist = std::weak_ptr<ProfileHub::ShortlistCard>(shortlist)](reactive::Unit) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "UserProfileService/ProfileCompletion.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -68,8 +69,8 @@ ProfileInformationCategoryViewModel::ProfileInformationCategoryViewModel(
           isOnboardingShortlist ? valuesOf(rowCategory).shortlistId : valuesOf(rowCategory).profileId)),
       actionPS(std::move(subject)) {
     const auto values = valuesOf(rowCategory);
-    title = profile_detail::localize(values.titleKey);
-    subtitle = profile_detail::localize(values.subtitleKey);
+    title = localized(values.titleKey);
+    subtitle = localized(values.subtitleKey);
     id = title + subtitle;
     iconName = values.iconName;
     isDisabled = !actionPS.has_value();

@@ -8,10 +8,6 @@
 
 namespace kestrova::profile_detail {
 
-std::string localize(const char* key, std::optional<std::int64_t> count, const std::map<std::string, std::string>& substitutions) {
-    return localized(key, count, substitutions);
-}
-
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     return sessionManager->sessionSubject.value().state.profile();
@@ -28,7 +24,7 @@ void publishProfile(const UserProfile& profile) {
 }
 
 lumaform::AlertBannerViewModel technicalErrorBanner() {
-    return lumaform::AlertBannerViewModel(localize("technical_error_message"), lumaform::AlertBannerType::error);
+    return lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error);
 }
 
 dispatch::AnyScheduler mainScheduler() { return AppEnvironment::current().scheduler; }

@@ -1,5 +1,5 @@
 #pragma once
-// What the profile's screens share: texts, the signed-in profile, the stream of its changes, the
+// What the profile's screens share: the signed-in profile, the stream of its changes, the
 // profile handed back to the session, and the request that runs to its end.
 #include <cstdint>
 #include <functional>
@@ -15,9 +15,6 @@
 
 namespace kestrova::profile_detail {
 
-// The text of a key through the environment's localization (the key itself without one).
-std::string localize(const char* key, std::optional<std::int64_t> count = std::nullopt,
-                     const std::map<std::string, std::string>& substitutions = {});
 // The profile of the current session; none while nobody is signed in (a logout meanwhile).
 std::optional<UserProfile> signedInProfile();
 // The profiles of `updated` sessions, each differing from the one before: the current one at

@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -36,7 +37,7 @@ std::optional<std::string> ProfileViewModel::missingInfoMessageOf(const UserProf
     for (auto member : {Missing::shortlistOptin(), Missing::resume(), Missing::languages(), Missing::searchCriteria()}) {
         if (completion.isMissing(member)) ++count;
     }
-    return profile_detail::localize("profile_missing_info_title", count, {{"missing_count", std::to_string(count)}});
+    return localized("profile_missing_info_title", count, {{"missing_count", std::to_string(count)}});
 }
 
 ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher)
@@ -75,7 +76,7 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         .removeDuplicates()
         .map([categories](const std::optional<Resume>& resume) -> std::optional<ProfileResumeCardViewModel> {
             if (!resume) return std::nullopt;
-            return ProfileResumeCardViewModel{profile_detail::localize("cv_field_title"), profile_detail::localize("edit_button_title"),
+            return ProfileResumeCardViewModel{localized("cv_field_title"), localized("edit_button_title"),
                                               resume->fileName, categories};
         })
         .assign(resumeCardViewModel);

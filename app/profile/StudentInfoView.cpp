@@ -4,6 +4,7 @@
 
 #include "UserProfileService/UserProfile.h"
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "platform/foundation/PersonNameComponentsFormatter.h"
 #include "platform/lumaform/Design.h"
@@ -19,7 +20,7 @@ StudentInformations StudentInformations::of(const UserProfile& profile) {
 }
 
 StudentInfoViewModel::StudentInfoViewModel(reactive::AnyPublisher<StudentInformations, reactive::Never> informations)
-    : name(*this, ""), school(*this, ""), editButtonTitle(profile_detail::localize("edit_profile_button_title")),
+    : name(*this, ""), school(*this, ""), editButtonTitle(localized("edit_profile_button_title")),
       didTapEditProfile(didTapEditProfilePublisher.eraseToAnyPublisher()) {
     informations.map([](const StudentInformations& value) { return formattedName(value); }).assign(name);
     informations.map([](const StudentInformations& value) { return schoolLine(value); }).assign(school);
@@ -64,7 +65,7 @@ Node StudentInfoView::body() const {
 }
 
 std::string StudentInfoView::missingInfoWarningMessage(std::int64_t count) {
-    return profile_detail::localize("shortlist_missing_info_warning_message", count, {{"missing_info_count", std::to_string(count)}});
+    return localized("shortlist_missing_info_warning_message", count, {{"missing_info_count", std::to_string(count)}});
 }
 
 }  // namespace kestrova

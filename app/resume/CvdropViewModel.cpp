@@ -7,6 +7,7 @@
 #include "app/apply/TwoClicksApplyView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/resume/ResumeSupport.h"
 #include "app/ui/ORSeparatorView.h"
 #include "app/ui/ShareButton.h"
@@ -22,7 +23,6 @@
 namespace kestrova {
 
 using namespace views;
-using resume_detail::localize;
 
 namespace {
 
@@ -42,14 +42,14 @@ CvdropViewModel::CvdropViewModel()
     : bannerViewModel(*this, std::nullopt),
       sheet(*this, std::nullopt),
       isLoading(*this, false),
-      title(localize("upload_resume_mode_view_title")),
-      uploadFromPhoneTitle(localize("upload_resume_mode_view_phone_title")),
-      uploadFromPhoneDescription(localize("upload_resume_mode_view_phone_description")),
-      uploadFromPhoneButtonTitle(localize("upload_resume_mode_view_phone_button_title")),
-      uploadFromPhoneFileSize(localize("update_resume_view_max_file_size_text")),
-      uploadfromPhoneFileFormat(localize("update_resume_view_file_format_text")),
-      shareLinkTitle(localize("upload_resume_mode_view_mail_title")),
-      shareLinkDescription(localize("upload_resume_mode_view_mail_description")),
+      title(localized("upload_resume_mode_view_title")),
+      uploadFromPhoneTitle(localized("upload_resume_mode_view_phone_title")),
+      uploadFromPhoneDescription(localized("upload_resume_mode_view_phone_description")),
+      uploadFromPhoneButtonTitle(localized("upload_resume_mode_view_phone_button_title")),
+      uploadFromPhoneFileSize(localized("update_resume_view_max_file_size_text")),
+      uploadfromPhoneFileFormat(localized("update_resume_view_file_format_text")),
+      shareLinkTitle(localized("upload_resume_mode_view_mail_title")),
+      shareLinkDescription(localized("upload_resume_mode_view_mail_description")),
       shareViewModel(shareModel()),
       supportViewModel(std::make_shared<SupportButtonViewModel>("cv_upload_options", ui::MFMailComposeViewController::canSendMail(),
                                                                 DeviceClient::live())),

@@ -17,7 +17,6 @@
 namespace kestrova {
 
 using namespace views;
-using resume_detail::localize;
 
 namespace {
 
@@ -40,10 +39,10 @@ std::shared_ptr<InnoTestProfileTestCardViewModel> invitation(const char* illustr
                                                              const char* description, int color, InnoTest test) {
     auto card = std::make_shared<InnoTestProfileTestCardViewModel>();
     card->illustration = illustration;
-    card->name = localize(name);
+    card->name = localized(name);
     card->duration = minutesComponentsFormatter().string(kTestDuration).value_or("");
-    card->title = localize(title);
-    card->description = localize(description);
+    card->title = localized(title);
+    card->description = localized(description);
     card->testColor = lumaform::LumaformColor(color);
     card->innoTest = std::move(test);
     return card;
@@ -82,21 +81,21 @@ InnoTestProfileResultCardViewModel::InnoTestProfileResultCardViewModel(std::stri
       completionDate(localized("inno_test_result_completion_date",
                                {{"date", dayMonthYearSlashSeparationFormatter().string(createTime.date())}})),
       title(std::move(cardTitle)),
-      seeResultButtonTitle(localize("inno_test_result_orlenna_test_cta_title")),
+      seeResultButtonTitle(localized("inno_test_result_orlenna_test_cta_title")),
       result(std::move(testResult)),
       innoTest(std::move(test)) {}
 
 std::shared_ptr<InnoTestProfileResultCardViewModel> InnoTestProfileResultCardViewModel::orlenna(const OrlennaResult& record) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& value : record.professionalValuesResults) rows.emplace_back(value.name, std::to_string(value.value) + "%");
-    return std::make_shared<InnoTestProfileResultCardViewModel>(localize("inno_test_result_orlenna_test_name"), record.createTime,
-                                                                localize("inno_test_result_orlenna_test_title"), Result(std::move(rows)),
+    return std::make_shared<InnoTestProfileResultCardViewModel>(localized("inno_test_result_orlenna_test_name"), record.createTime,
+                                                                localized("inno_test_result_orlenna_test_title"), Result(std::move(rows)),
                                                                 InnoTest::orlenna(InnoTest::Destination::result));
 }
 
 std::shared_ptr<InnoTestProfileResultCardViewModel> InnoTestProfileResultCardViewModel::tavin(const TavinResult& record) {
     return std::make_shared<InnoTestProfileResultCardViewModel>(
-        localize("inno_test_result_tavin_test_name"), record.createTime, localize("inno_test_result_tavin_test_title"),
+        localized("inno_test_result_tavin_test_name"), record.createTime, localized("inno_test_result_tavin_test_title"),
         Result(std::make_pair(record.name, record.description)), InnoTest::tavin(InnoTest::Destination::result));
 }
 
@@ -167,7 +166,7 @@ Node InnoTestProfileResultCardView::body() const {
 }
 
 OrlennaCardViewModel::OrlennaCardViewModel()
-    : title(localize("inno_test_orlenna_test_title")), buttonTitle(localize("inno_test_start_test_cta")), illustrationName("home_orlenna_test") {}
+    : title(localized("inno_test_orlenna_test_title")), buttonTitle(localized("inno_test_start_test_cta")), illustrationName("home_orlenna_test") {}
 
 void OrlennaCardViewModel::tap() const {
     const auto& router = AppEnvironment::current().router;
@@ -207,7 +206,7 @@ Node OrlennaCardView::body() const {
 }
 
 InnoTestsSectionViewModel::InnoTestsSectionViewModel(const InnoTestsResult& result)
-    : cards(*this, {}), title(localize("inno_test_profile_section")) {
+    : cards(*this, {}), title(localized("inno_test_profile_section")) {
     std::vector<InnoTestsCards> made;
     if (const auto* record = result.orlennaState.resultValue()) {
         made.emplace_back(InnoTestProfileResultCardViewModel::orlenna(*record));

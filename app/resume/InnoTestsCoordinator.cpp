@@ -3,6 +3,7 @@
 #include "AccountService/AccountService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/ShellLog.h"
 #include "app/resume/ResumeSupport.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,7 +14,6 @@
 
 namespace kestrova {
 
-using resume_detail::localize;
 
 namespace {
 
@@ -81,14 +81,14 @@ void InnoTestsCoordinator::start() {
 }
 
 void InnoTestsCoordinator::showLogoutAlert() {
-    auto alert = ui::UIAlertController::make(localize("user_should_logout_title"), localize("user_should_logout_message"),
+    auto alert = ui::UIAlertController::make(localized("user_should_logout_title"), localized("user_should_logout_message"),
                                              ui::UIAlertController::Style::alert);
     std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
-    alert->addAction(ui::UIAlertAction::make(localize("button_cancel_title"), ui::UIAlertAction::Style::cancel, [weak](ui::UIAlertAction&) {
+    alert->addAction(ui::UIAlertAction::make(localized("button_cancel_title"), ui::UIAlertAction::Style::cancel, [weak](ui::UIAlertAction&) {
         if (auto self = weak.lock()) self->finish();
     }));
     // Logging out resets the signed-in app; the flow goes with it.
-    alert->addAction(ui::UIAlertAction::make(localize("settings_log_out_button_title"), ui::UIAlertAction::Style::destructive,
+    alert->addAction(ui::UIAlertAction::make(localized("settings_log_out_button_title"), ui::UIAlertAction::Style::destructive,
                                              [](ui::UIAlertAction&) { foundation::NotificationCenter::defaultCenter().post("logout"); }));
     navigationController->present(alert, true);
 }

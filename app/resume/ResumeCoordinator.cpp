@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/SessionManager.h"
 #include "app/resume/CvdropViewModel.h"
 #include "app/resume/UpdateResumeViewModel.h"
@@ -39,19 +40,16 @@ std::shared_ptr<ui::UIViewController> ResumeCoordinator::makeUploadScreen(bool o
     if (observeFinish) {
         std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
         std::weak_ptr<ui::UIViewController> weakScreen = screen;
-        model->didFinish
-            .sink([weak, weakScreen](reactive::Unit) {
-                auto self = weak.lock();
-                auto shown = weakScreen.lock();
-                if (!self || !shown) return;
-                // The upload screen itself leaves, never whatever happens to be on top.
-                auto stack = self->navigationController->viewControllers();
-                const auto found = std::find(stack.begin(), stack.end(), shown);
-                if (found == stack.end()) return;
-                stack.erase(found, stack.end());
-                self->navigationController->setViewControllers(stack, true);
-            })
-            .store(cancellables);
+        forward(model->didFinish, weak, [weakScreen](ResumeCoordinator& self) {
+            auto shown = weakScreen.lock();
+            if (!shown) return;
+            // The upload screen itself leaves, never whatever happens to be on top.
+            auto stack = self.navigationController->viewControllers();
+            const auto found = std::find(stack.begin(), stack.end(), shown);
+            if (found == stack.end()) return;
+            stack.erase(found, stack.end());
+            self.navigationController->setViewControllers(stack, true);
+        }).store(cancellables);
     }
     return screen;
 }
@@ -64,13 +62,11 @@ void ResumeCoordinator::start() {
     }
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
-    sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-        .removeDuplicates()
-        .map([](const UserProfile& profile) { return profile.resume; })
-        .removeDuplicates()
-        .sink([weak](const std::optional<Resume>& resume) {
-            if (auto self = weak.lock()) self->show(resume);
-        })
+    const auto resumes = sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
+                             .removeDuplicates()
+                             .map([](const UserProfile& profile) { return profile.resume; })
+                             .removeDuplicates();
+    forward(resumes, weak, [](ResumeCoordinator& self, const std::optional<Resume>& resume) { self.show(resume); })
         .store(cancellables);
 }
 
@@ -82,11 +78,9 @@ void ResumeCoordinator::show(const std::optional<Resume>& resume) {
     } else {
         auto model = UpdateResumeViewModel::make(*resume);
         std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
-        model->redirectToCvdrop
-            .sink([weak](reactive::Unit) {
-                if (auto self = weak.lock()) self->navigationController->pushViewController(self->makeUploadScreen(false), true);
-            })
-            .store(cancellables);
+        forward(model->redirectToCvdrop, weak, [](ResumeCoordinator& self) {
+            self.navigationController->pushViewController(self.makeUploadScreen(false), true);
+        }).store(cancellables);
         screen = host(views::Node(UpdateResumeViewContainer{}).environmentObject(model));
     }
     const bool animated = navigationController->viewControllers().size() == initialViewControllers.size();

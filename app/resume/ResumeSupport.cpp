@@ -11,12 +11,8 @@
 
 namespace kestrova::resume_detail {
 
-std::string localize(const char* key) {
-    return localized(key, std::nullopt, std::map<std::string, std::string>{});
-}
-
 lumaform::AlertBannerViewModel errorBanner(const char* key) {
-    return lumaform::AlertBannerViewModel(localize(key), lumaform::AlertBannerType::error);
+    return lumaform::AlertBannerViewModel(localized(key), lumaform::AlertBannerType::error);
 }
 
 std::optional<UserProfile> signedInProfile() {
@@ -28,6 +24,5 @@ void publishProfile(const UserProfile& profile) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
 }
-
 
 }  // namespace kestrova::resume_detail

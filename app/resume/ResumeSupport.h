@@ -1,5 +1,5 @@
 #pragma once
-// What the resume screens share: texts, the signed-in profile, and the requests that run to their
+// What the resume screens share: the signed-in profile, and the requests that run to their
 // end whatever becomes of the screen that sent them.
 #include <functional>
 #include <optional>
@@ -13,7 +13,6 @@
 
 namespace kestrova::resume_detail {
 
-std::string localize(const char* key);
 // The error banner of these screens with the text of `key`.
 lumaform::AlertBannerViewModel errorBanner(const char* key);
 // None while nobody is signed in (a logout meanwhile).

@@ -9,6 +9,7 @@
 #include "app/apply/ResumeCardView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/ShellLog.h"
 #include "app/resume/ResumeSupport.h"
 #include "app/ui/WebAddress.h"
@@ -22,7 +23,6 @@
 namespace kestrova {
 
 using namespace views;
-using resume_detail::localize;
 
 std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume& resume) {
     auto model = std::make_shared<UpdateResumeViewModel>(resume);
@@ -51,10 +51,10 @@ UpdateResumeViewModel::UpdateResumeViewModel(const Resume& resume)
     : bannerViewModel(*this, std::nullopt),
       resumePreviewViewModel(*this, nullptr),
       isLoading(*this, false),
-      title(localize("update_resume_view_title")),
+      title(localized("update_resume_view_title")),
       uploadedCvViewModel(std::optional<Resume>(resume)),
-      uploadFileButtonTitle(localize("update_resume_view_select_another_file_button_title")),
-      deleteButtonTitle(localize("update_resume_delete_button_title")),
+      uploadFileButtonTitle(localized("update_resume_view_select_another_file_button_title")),
+      deleteButtonTitle(localized("update_resume_delete_button_title")),
       supportViewModel(std::make_shared<SupportButtonViewModel>("cv_update_not_empty", ui::MFMailComposeViewController::canSendMail(),
                                                                 DeviceClient::live())),
       redirectToCvdrop(redirectToCvdropSubject_.eraseToAnyPublisher()) {}

@@ -4,6 +4,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "app/ui/SearchBar.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -14,13 +15,12 @@
 namespace kestrova {
 
 using namespace views;
-using search_detail::localize;
 using SearchId = AccessibilityIdentifier::SearchViewAccessibilityIdentifier;
 
 SearchBarFilterViewModel::SearchBarFilterViewModel(std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(localize("bottom_navigation_search_item_title")),
-      placeholder(localize("search_main_placeholder")),
-      cancelButtonTitle(localize("button_cancel_title")),
+    : title(localized("bottom_navigation_search_item_title")),
+      placeholder(localized("search_main_placeholder")),
+      cancelButtonTitle(localized("button_cancel_title")),
       store(std::move(givenStore)),
       presentFilters(presentFiltersSubject.eraseToAnyPublisher()) {
     selectedFilters.set(badgeText(store->searchCriterias->selectedFiltersNumber()));
@@ -107,7 +107,7 @@ Node SearchBarFilterView::body() const {
                    .padding(Edge::leading, 8);
     return VStack(Alignment::center, 0, {std::move(titleText), std::move(row)})
         .background(ColorView(lumaform::designColor(13)).ignoresSafeArea(Edge::top).apply(lumaform::dropShadow(lumaform::ShadowType::iOS)))
-        .accessibilityHint(localize("accessibility_search_filter_button"));
+        .accessibilityHint(localized("accessibility_search_filter_button"));
 }
 
 }  // namespace kestrova

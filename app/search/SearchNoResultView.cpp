@@ -1,6 +1,7 @@
 #include "app/search/SearchNoResultView.h"
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -12,8 +13,8 @@ using SearchId = AccessibilityIdentifier::SearchViewAccessibilityIdentifier;
 
 SearchNoResultViewModel::SearchNoResultViewModel()
     : imageName("search_no_result"),
-      title(search_detail::localize("search_main_empty_list_header_text")),
-      subtitle(search_detail::localize("search_main_empty_list_body_text")) {}
+      title(localized("search_main_empty_list_header_text")),
+      subtitle(localized("search_main_empty_list_body_text")) {}
 
 Node SearchNoResultView::body() const {
     constexpr double padding = lumaform::LumaformConstant::defaultPadding;

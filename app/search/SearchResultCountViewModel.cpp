@@ -1,5 +1,6 @@
 #include "app/search/SearchResultCountViewModel.h"
 
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"
@@ -13,7 +14,7 @@ SearchResultCountViewModel::SearchResultCountViewModel(std::shared_ptr<SearchFil
     : store(std::move(givenStore)) {
     const std::string digits = std::to_string(count);
     const std::string sentence =
-        search_detail::localize("search_main_job_match_count", count, {{"jobs_count", digits}});
+        localized("search_main_job_match_count", count, {{"jobs_count", digits}});
     // Only the first occurrence of the digits is coloured, wherever it stands in the sentence.
     const auto at = sentence.find(digits);
     if (at == std::string::npos) {
@@ -26,8 +27,8 @@ SearchResultCountViewModel::SearchResultCountViewModel(std::shared_ptr<SearchFil
     }
     id = sentence;
     sortButtonEnabled = !store->searchCriterias->searchText.empty();
-    const std::string relevance = search_detail::localize("search_filter_sort_by_relevance_title");
-    const std::string time = search_detail::localize("search_filter_sort_by_time_title");
+    const std::string relevance = localized("search_filter_sort_by_relevance_title");
+    const std::string time = localized("search_filter_sort_by_time_title");
     store->searchCriterias.publisher()
         .map([relevance, time](const SearchCriterias& criterias) {
             return std::vector<SortMenuItemViewModel>{

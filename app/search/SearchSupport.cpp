@@ -8,13 +8,8 @@
 
 namespace kestrova::search_detail {
 
-std::string localize(const char* key, std::optional<std::int64_t> count,
-                     const std::map<std::string, std::string>& substitutions) {
-    return localized(key, count, substitutions);
-}
-
 lumaform::AlertBannerViewModel technicalErrorBanner() {
-    return lumaform::AlertBannerViewModel(localize("technical_error_message"), 0);
+    return lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
 }
 
 std::optional<UserProfile> signedInProfile() {

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the search screens share: texts, the technical-error banner, the signed-in
+// Small helpers the search screens share: the technical-error banner, the signed-in
 // profile and the display text of a place.
 #include <cstdint>
 #include <map>
@@ -14,8 +14,6 @@
 
 namespace kestrova::search_detail {
 
-std::string localize(const char* key, std::optional<std::int64_t> count = std::nullopt,
-                     const std::map<std::string, std::string>& substitutions = {});
 // "technical_error_message" with the first banner type.
 lumaform::AlertBannerViewModel technicalErrorBanner();
 // The profile of the current session while it is `updated`; nothing otherwise.

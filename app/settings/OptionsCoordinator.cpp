@@ -6,6 +6,7 @@
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/ThirdPartyConsentView.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Forwarding.h"
 #include "app/core/Localized.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
@@ -15,10 +16,6 @@
 namespace kestrova {
 
 namespace {
-
-std::string localize(const char* key, const std::map<std::string, std::string>& substitutions = {}) {
-    return localized(key, std::nullopt, substitutions);
-}
 
 class ClosureDelegate : public OptionsCoordinatorDelegate {
 public:
@@ -45,11 +42,7 @@ void OptionsCoordinator::start() {
     auto model = SettingsViewModel::make();
     settingsViewModel_ = model;
     std::weak_ptr<OptionsCoordinator> weak = weakSelf<OptionsCoordinator>();
-    model->navigation
-        .sink([weak](const SettingsRubric& rubric) {
-            if (auto self = weak.lock()) self->handle(rubric);
-        })
-        .store(cancellables);
+    forward(model->navigation, weak, &OptionsCoordinator::handle).store(cancellables);
     navigationViewController->pushViewController(host(views::Node(SettingsViewContainer{}).environmentObject(model)), true);
 }
 
@@ -82,10 +75,10 @@ void OptionsCoordinator::contact(const std::string& email) {
         navigationViewController->present(composer, true);
         return;
     }
-    auto alert = ui::UIAlertController::make(localize("settings_contact_us_title"),
-                                             localize("settings_email_not_configured_error_message", {{"email", email}}),
+    auto alert = ui::UIAlertController::make(localized("settings_contact_us_title"),
+                                             localized("settings_email_not_configured_error_message", {{"email", email}}),
                                              ui::UIAlertController::Style::alert);
-    alert->addAction(ui::UIAlertAction::make(localize("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
     navigationViewController->present(alert, true);
 }
 
@@ -95,18 +88,15 @@ void OptionsCoordinator::showConsent() {
     // Pops the consent screen itself, never whatever happens to be on top.
     auto screen = host(views::Node(ThirdPartyConsentViewContainer{}).environmentObject(consent));
     std::weak_ptr<ui::UIViewController> weakScreen = screen;
-    consent->didSavePreferences
-        .sink([weak, weakScreen](reactive::Unit) {
-            auto self = weak.lock();
-            auto shown = weakScreen.lock();
-            if (!self || !shown) return;
-            auto stack = self->navigationViewController->viewControllers();
-            const auto found = std::find(stack.begin(), stack.end(), shown);
-            if (found == stack.end()) return;
-            stack.erase(found);
-            self->navigationViewController->setViewControllers(stack, true);
-        })
-        .store(cancellables);
+    forward(consent->didSavePreferences, weak, [weakScreen](OptionsCoordinator& self) {
+        auto shown = weakScreen.lock();
+        if (!shown) return;
+        auto stack = self.navigationViewController->viewControllers();
+        const auto found = std::find(stack.begin(), stack.end(), shown);
+        if (found == stack.end()) return;
+        stack.erase(found);
+        self.navigationViewController->setViewControllers(stack, true);
+    }).store(cancellables);
     navigationViewController->pushViewController(screen, true);
 }
 

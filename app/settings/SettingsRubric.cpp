@@ -32,14 +32,10 @@ Row rowOf(SettingsRubric::Kind kind) {
     return {"", SettingsId::logout};
 }
 
-std::string localize(const char* key) {
-    return localized(key, std::nullopt, std::map<std::string, std::string>{});
-}
-
 }  // namespace
 
 SettingsCellViewModel::SettingsCellViewModel(SettingsRubric cellRubric, reactive::PassthroughSubject<SettingsRubric> subject)
-    : id(localize(rowOf(cellRubric.kind()).titleKey)),
+    : id(localized(rowOf(cellRubric.kind()).titleKey)),
       title(id),
       accessibilityId(AccessibilityIdentifier::settings(rowOf(cellRubric.kind()).identifier)),
       rubric(std::move(cellRubric)),

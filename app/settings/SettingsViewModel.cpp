@@ -27,10 +27,6 @@ using namespace views;
 
 namespace {
 
-std::string localize(const char* key) {
-    return localized(key, std::nullopt, std::map<std::string, std::string>{});
-}
-
 foundation::URL pageURL(const char* path) {
     const auto text = webSitePage(path);
     if (auto url = foundation::URL::fromString(text)) return *url;
@@ -55,9 +51,9 @@ std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
             auto self = weak.lock();
             if (!self) return;
             self->alertViewModel.set(AlertViewModel{
-                localize("delete_account_confirmation_pop_up_title"), localize("delete_account_confirmation_pop_up_body"),
-                AlertButtonViewModel::cancel(localize("button_cancel_title")),
-                AlertButtonViewModel::destructive(localize("delete_account_confirmation_pop_up_delete_button_title"), [weak] {
+                localized("delete_account_confirmation_pop_up_title"), localized("delete_account_confirmation_pop_up_body"),
+                AlertButtonViewModel::cancel(localized("button_cancel_title")),
+                AlertButtonViewModel::destructive(localized("delete_account_confirmation_pop_up_delete_button_title"), [weak] {
                     if (auto model = weak.lock()) model->deleteAccount();
                 })});
         })
@@ -69,8 +65,8 @@ SettingsViewModel::SettingsViewModel()
     : isLoading(*this, false),
       alertViewModel(*this, std::nullopt),
       alertBannerViewModel(*this, std::nullopt),
-      title(localize("settings_view_title")),
-      logoutButtonTitle(localize("settings_log_out_button_title")),
+      title(localized("settings_view_title")),
+      logoutButtonTitle(localized("settings_log_out_button_title")),
       navigation(rubricSubject_
                      .filter([](const SettingsRubric& rubric) { return rubric.kind() != SettingsRubric::Kind::deleteAccount; })
                      .eraseToAnyPublisher()) {
@@ -101,7 +97,7 @@ void SettingsViewModel::deleteAccount() {
             if (auto self = weak.lock()) {
                 self->isLoading.set(false);
                 if (completion.isFailure()) {
-                    self->alertBannerViewModel.set(lumaform::AlertBannerViewModel(localize("technical_error_message"),
+                    self->alertBannerViewModel.set(lumaform::AlertBannerViewModel(localized("technical_error_message"),
                                                                                   lumaform::AlertBannerType::error));
                 }
             }

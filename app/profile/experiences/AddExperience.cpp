@@ -7,6 +7,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
@@ -21,11 +22,10 @@
 namespace kestrova {
 
 using namespace views;
-using profile_detail::localize;
 
 AddExperienceViewModel::AddExperienceViewModel()
-    : title(localize("experience_add_title")), subtitle(localize("experience_add_subtitle")),
-      confirmButtonTitle(localize("confirm_button_title")),
+    : title(localized("experience_add_title")), subtitle(localized("experience_add_subtitle")),
+      confirmButtonTitle(localized("confirm_button_title")),
       formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>())),
       didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false) {
     formViewModel->store->experience.publisher()

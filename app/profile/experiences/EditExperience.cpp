@@ -7,6 +7,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/AlertPresenter.h"
@@ -20,13 +21,12 @@
 namespace kestrova {
 
 using namespace views;
-using profile_detail::localize;
 using EditId = AccessibilityIdentifier::EditExperienceIdentifiers;
 
 EditExperienceViewModel::EditExperienceViewModel(Experience experience)
     : deleteExperienceAlertViewModel(*this, std::nullopt), deleteExperienceIsLoading(*this, false), updateExperienceIsLoading(*this, false),
-      isDoneButtonDisplayed(*this, true), title(localize("experience_edit_header_title")), doneButtonTitle(localize("done_button_title")),
-      deleteButtonTitle(localize("experience_edit_delete_button")),
+      isDoneButtonDisplayed(*this, true), title(localized("experience_edit_header_title")), doneButtonTitle(localized("done_button_title")),
+      deleteButtonTitle(localized("experience_edit_delete_button")),
       formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>(experience))),
       didFinishEdit(didFinishEditSubject_.eraseToAnyPublisher()), experience_(std::move(experience)) {
     formViewModel->store->experience.publisher()
@@ -36,10 +36,10 @@ EditExperienceViewModel::EditExperienceViewModel(Experience experience)
 
 void EditExperienceViewModel::showDeleteAlert() {
     std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
-    deleteExperienceAlertViewModel.set(AlertViewModel{localize("experience_edit_delete_dialog_title"),
-                                                      localize("experience_edit_delete_dialog_body"),
-                                                      AlertButtonViewModel::cancel(localize("button_cancel_title")),
-                                                      AlertButtonViewModel::destructive(localize("experience_edit_dialog_confirm_button"), [weak] {
+    deleteExperienceAlertViewModel.set(AlertViewModel{localized("experience_edit_delete_dialog_title"),
+                                                      localized("experience_edit_delete_dialog_body"),
+                                                      AlertButtonViewModel::cancel(localized("button_cancel_title")),
+                                                      AlertButtonViewModel::destructive(localized("experience_edit_dialog_confirm_button"), [weak] {
                                                           if (auto self = weak.lock()) self->confirmDelete();
                                                       })});
 }

@@ -3,6 +3,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/ui/AsyncContentView.h"
 #include "platform/foundation/UUID.h"
@@ -34,8 +35,8 @@ void ExperienceContractTypeCellViewModel::toggleSelection() {
 }
 
 ExperienceContractTypeListViewModel::ExperienceContractTypeListViewModel(std::optional<ContractType> selectedContractType)
-    : state(*this), selectedItem(selectedItemSubject_.eraseToAnyPublisher()), title(profile_detail::localize("experiences_contract_type_list_view_title")),
-      cancelButtonTitle(profile_detail::localize("button_cancel_title")) {
+    : state(*this), selectedItem(selectedItemSubject_.eraseToAnyPublisher()), title(localized("experiences_contract_type_list_view_title")),
+      cancelButtonTitle(localized("button_cancel_title")) {
     ContractTypeRows placeholders;
     for (int i = 0; i < 8; ++i) placeholders.push_back(ExperienceContractTypeCellViewModel::mock());
     state.set(LoadingState<ContractTypeRows>::loading(std::move(placeholders)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/Coordinator.h"
+#include "app/core/Forwarding.h"
 #include "app/core/WindowKey.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -46,16 +47,14 @@ void ExperienceCoordinator::start() {
 std::shared_ptr<ui::UIViewController> ExperienceCoordinator::makeListScreen() {
     auto model = std::make_shared<ExperiencesListViewModel>();
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
-    model->navigation
-        .sink([weak](const ExperiencesListViewModel::Navigation& navigation) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (const auto* experience = std::get_if<Experience>(&navigation)) {
-                self->pushEditScreen(*experience);
-            } else {
-                self->pushAddScreen();
-            }
-        })
+    forward(model->navigation, weak,
+            [](ExperienceCoordinator& self, const ExperiencesListViewModel::Navigation& navigation) {
+                if (const auto* experience = std::get_if<Experience>(&navigation)) {
+                    self.pushEditScreen(*experience);
+                } else {
+                    self.pushAddScreen();
+                }
+            })
         .store(cancellables);
     views::Node root = views::Node(ExperiencesListViewContainer{}).environmentObject(model);
     // Weakly: the window holds the stack that holds this screen.
@@ -74,10 +73,7 @@ void ExperienceCoordinator::pushAddScreen() {
                                                .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); }));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
-    model->didAddExperience
-        .sink([weak, screen](reactive::Unit) {
-            if (auto self = weak.lock()) self->didAddExperience(screen);
-        })
+    forward(model->didAddExperience, weak, [screen](ExperienceCoordinator& self) { self.didAddExperience(screen); })
         .store(cancellables);
     navigationController->pushViewController(controller, true);
 }
@@ -91,10 +87,8 @@ void ExperienceCoordinator::pushEditScreen(const Experience& experience) {
                                                .environmentObject(model));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
-    model->didFinishEdit
-        .sink([weak, screen](const UserProfile& profile) {
-            if (auto self = weak.lock()) self->didFinishEdit(profile, screen);
-        })
+    forward(model->didFinishEdit, weak,
+            [screen](ExperienceCoordinator& self, const UserProfile& profile) { self.didFinishEdit(profile, screen); })
         .store(cancellables);
     navigationController->pushViewController(controller, true);
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/ui/LocationListText.h"
 #include "app/ui/RemoteLogo.h"
@@ -32,7 +33,7 @@ ExperienceItemViewModel::ExperienceItemViewModel(const Experience& experience)
       locations(LocationListText::computeLocation(experience.location)), id(experience.id) {
     if (experience.contractTypeObject) contractType = experience.contractTypeObject->name;
     duration = experienceMonthText(experience.startTime.date()) + " - " +
-               (experience.endTime ? experienceMonthText(experience.endTime->date()) : profile_detail::localize("experiences_current_date_exp"));
+               (experience.endTime ? experienceMonthText(experience.endTime->date()) : localized("experiences_current_date_exp"));
 }
 
 Node ExperienceItemView::body() const {
@@ -56,7 +57,7 @@ Node ExperienceItemView::body() const {
 
 ExperiencesCardViewModel::ExperiencesCardViewModel(const std::vector<Experience>& list,
                                                    reactive::PassthroughSubject<ProfileInformationCategory> subject)
-    : cardTitle(profile_detail::localize("experiences_field_title")), editButtonTitle(profile_detail::localize("edit_button_title")),
+    : cardTitle(localized("experiences_field_title")), editButtonTitle(localized("edit_button_title")),
       navigation(std::move(subject)) {
     for (const auto& experience : list) experiences.emplace_back(experience);
 }

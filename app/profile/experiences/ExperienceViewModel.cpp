@@ -1,6 +1,7 @@
 #include "app/profile/experiences/ExperienceViewModel.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/ExperienceItem.h"
 #include "app/ui/LocationListText.h"
@@ -8,7 +9,6 @@
 
 namespace kestrova {
 
-using profile_detail::localize;
 
 namespace {
 
@@ -23,14 +23,14 @@ ExperienceViewModel::ExperienceViewModel(std::shared_ptr<ExperienceStore> experi
     : store(std::move(experienceStore)), formattedStartDate(*this, ""), formattedEndDate(*this, ""), formattedLocation(*this, ""),
       formattedContractType(*this, ""), formattedOrganization(*this, FormattedOrganization{}), sheet(*this, std::nullopt),
       alertBannerViewModel(*this, std::nullopt), datesAlertBannerViewModel(*this, std::nullopt), invalidExperienceDates(*this, false),
-      rolePlaceholder(localize("experience_edit_role_placeholder")),
-      contractTypePlaceholder(localize("experience_edit_contract_type_placeholder")),
-      companyPlaceholder(localize("experience_edit_company_placeholder")),
-      startDatePlaceholder(localize("experience_edit_start_date_placeholder")),
-      endDatePlaceholder(localize("experience_edit_end_date_placeholder")),
-      locationPlaceholder(localize("experience_edit_location_placeholder")),
-      currentlyWorkHerePlaceholder(localize("experience_edit_current_job_switch")),
-      locationUnavailableMessage(localize("experience_edit_location_unavailable")),
+      rolePlaceholder(localized("experience_edit_role_placeholder")),
+      contractTypePlaceholder(localized("experience_edit_contract_type_placeholder")),
+      companyPlaceholder(localized("experience_edit_company_placeholder")),
+      startDatePlaceholder(localized("experience_edit_start_date_placeholder")),
+      endDatePlaceholder(localized("experience_edit_end_date_placeholder")),
+      locationPlaceholder(localized("experience_edit_location_placeholder")),
+      currentlyWorkHerePlaceholder(localized("experience_edit_current_job_switch")),
+      locationUnavailableMessage(localized("experience_edit_location_unavailable")),
       startDatePickerViewModel(std::make_shared<ExperienceDatePickerViewModel>(store->experience->startDate())),
       endDatePickerViewModel(std::make_shared<ExperienceDatePickerViewModel>(store->experience->endDate())) {
     std::weak_ptr<ExperienceStore> weakStore = store;
@@ -65,7 +65,7 @@ ExperienceViewModel::ExperienceViewModel(std::shared_ptr<ExperienceStore> experi
         .removeDuplicates()
         .map([](bool invalid) -> std::optional<lumaform::AlertBannerViewModel> {
             if (!invalid) return std::nullopt;
-            return lumaform::AlertBannerViewModel(localize("experience_incoherent_date_error_message"), lumaform::AlertBannerType::error);
+            return lumaform::AlertBannerViewModel(localized("experience_incoherent_date_error_message"), lumaform::AlertBannerType::error);
         })
         .assign(datesAlertBannerViewModel);
     copies.map([](const NewExperience& e) { return e.invalidExperienceDates(); }).removeDuplicates().assign(invalidExperienceDates);

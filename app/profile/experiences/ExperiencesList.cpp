@@ -4,6 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -16,7 +17,7 @@ using namespace views;
 using ExperiencesListId = AccessibilityIdentifier::ExperiencesListIdentifier;
 
 ExperiencesListViewModel::ExperiencesListViewModel()
-    : experiences(*this), addExperienceButtonTitle(profile_detail::localize("add_new_experience_button_title")),
+    : experiences(*this), addExperienceButtonTitle(localized("add_new_experience_button_title")),
       navigation(navigationSubject_.eraseToAnyPublisher()) {
     auto subject = navigationSubject_;
     profile_detail::signedInProfiles()

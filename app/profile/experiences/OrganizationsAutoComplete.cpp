@@ -4,6 +4,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/ui/RemoteLogo.h"
 #include "app/ui/SearchBar.h"
@@ -59,9 +60,9 @@ std::vector<OrganizationItemViewModel> OrganizationsAutoCompleteViewModel::rows(
 }
 
 OrganizationsAutoCompleteViewModel::OrganizationsAutoCompleteViewModel()
-    : searchText(*this, ""), searchResult(*this), title(profile_detail::localize("organization_autocomplete_view_title")),
-      placeholder(profile_detail::localize("organization_autocomplete_view_placeholder")),
-      cancelButtonTitle(profile_detail::localize("button_cancel_title")) {
+    : searchText(*this, ""), searchResult(*this), title(localized("organization_autocomplete_view_title")),
+      placeholder(localized("organization_autocomplete_view_placeholder")),
+      cancelButtonTitle(localized("button_cancel_title")) {
     reactive::PassthroughSubject<Organization> subject;
     didChooseOrganization = subject.eraseToAnyPublisher();
     const auto scheduler = AppEnvironment::current().scheduler;

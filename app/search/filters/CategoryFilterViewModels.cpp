@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 
 namespace kestrova {
@@ -38,7 +39,7 @@ int CategoryGroupViewModel<Record>::selectedCount() const {
 template <class Record>
 void CategoryGroupViewModel<Record>::updateButtonTitle() {
     const bool all = selectedCount() == static_cast<int>(cellViewModels->size());
-    buttonTitle.set(search_detail::localize(all ? "deselect_all_button_title" : "select_all_button_title"));
+    buttonTitle.set(localized(all ? "deselect_all_button_title" : "select_all_button_title"));
 }
 
 template <class Record>
@@ -60,8 +61,8 @@ void CategoryGroupViewModel<Record>::toggleAllSelection() {
 template <class Record>
 CategoryFilterViewModel<Record>::CategoryFilterViewModel(CategoryFilterMember<Record> givenMember, std::vector<Record> givenCatalogue,
                                                          std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(search_detail::localize(givenMember.titleKey)),
-      confirmButtonTitle(search_detail::localize("confirm_button_title")),
+    : title(localized(givenMember.titleKey)),
+      confirmButtonTitle(localized("confirm_button_title")),
       catalogue(std::move(givenCatalogue)),
       store(std::move(givenStore)),
       member(givenMember) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "app/search/filters/FilterScreenParts.h"
 
@@ -21,8 +22,8 @@ void Cell::toggleSelection() {
 }
 
 ContractTypeFilterViewModel::ContractTypeFilterViewModel(std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(search_detail::localize("search_filter_contract_view_title")),
-      confirmButtonTitle(search_detail::localize("confirm_button_title")),
+    : title(localized("search_filter_contract_view_title")),
+      confirmButtonTitle(localized("confirm_button_title")),
       store(std::move(givenStore)) {}
 
 std::shared_ptr<ContractTypeFilterViewModel> ContractTypeFilterViewModel::make(

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
@@ -10,14 +11,13 @@
 namespace kestrova {
 
 using namespace views;
-using search_detail::localize;
 using EditId = AccessibilityIdentifier::EditLocationFilterIdentifier;
 
 EditLocationFilterItemViewModel::EditLocationFilterItemViewModel(GooglePlaceLocation location)
-    : locationItemViewModel(*this, EditLocationItemViewModel{localize("edit_location_item_title"), search_detail::placeText(location)}),
+    : locationItemViewModel(*this, EditLocationItemViewModel{localized("edit_location_item_title"), search_detail::placeText(location)}),
       didFinish(didFinishSubject.eraseToAnyPublisher()),
-      title(localize("search_filter_edit_location_view_title")),
-      deleteButtonTitle(localize("delete_location_button_title")),
+      title(localized("search_filter_edit_location_view_title")),
+      deleteButtonTitle(localized("delete_location_button_title")),
       selectedLocation(std::move(location)) {}
 
 void EditLocationFilterItemViewModel::changeLocation() {

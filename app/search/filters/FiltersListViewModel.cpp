@@ -2,6 +2,7 @@
 
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/search/SearchSupport.h"
 #include "models/DateHelpers/DateFormatters.h"
@@ -9,7 +10,6 @@
 
 namespace kestrova {
 
-using search_detail::localize;
 
 const std::vector<SelectableFilterItemViewModel>& FiltersListViewModel::placeholderItems() {
     static const std::vector<SelectableFilterItemViewModel> items(7, SelectableFilterItemViewModel::placeholder());
@@ -17,12 +17,12 @@ const std::vector<SelectableFilterItemViewModel>& FiltersListViewModel::placehol
 }
 
 FiltersListViewModel::FiltersListViewModel(std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(localize("search_filters_list_view_title")),
-      resetButtonTitle(localize("reset_button_title")),
-      seeResultsButtonTitle(localize("search_filters_list_see_results_button_title")),
-      internalApplyFilterTitle(localize("search_filters_list_easy_apply_item")),
-      exclusiveFilterTitle(localize("filter_exclusivity_facet_title")),
-      partnerFilterTitle(localize("filter_partner_facet_title")),
+    : title(localized("search_filters_list_view_title")),
+      resetButtonTitle(localized("reset_button_title")),
+      seeResultsButtonTitle(localized("search_filters_list_see_results_button_title")),
+      internalApplyFilterTitle(localized("search_filters_list_easy_apply_item")),
+      exclusiveFilterTitle(localized("filter_exclusivity_facet_title")),
+      partnerFilterTitle(localized("filter_partner_facet_title")),
       store(std::move(givenStore)) {}
 
 std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr<SearchFiltersStore> store) {
@@ -43,7 +43,7 @@ std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr
                                        auto model = weak.lock();
                                        if (model && completion.isFailure())
                                            model->state.set(State::error(lumaform::AlertBannerViewModel(
-                                               localize("search_filters_list_loading_error_message"), 0)));
+                                               localized("search_filters_list_loading_error_message"), 0)));
                                    },
                                    [weak](const JobSearchFilters& filters) {
                                        if (auto model = weak.lock()) model->receiveCatalogue(filters);
@@ -62,9 +62,9 @@ std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr
             self->shouldDisplayCCFilters.set(profile.inCareerCenter);
             if (!profile.inCareerCenter) return;
             self->generalFilterHeaderViewModel.set(
-                FilterHeaderViewModel{localize("filter_general_section_title"), {lumaform::LumaformImage(48)}});
+                FilterHeaderViewModel{localized("filter_general_section_title"), {lumaform::LumaformImage(48)}});
             self->ccFilterHeaderViewModel.set(FilterHeaderViewModel{
-                localize("filter_specialized_section_title", std::nullopt, {{"uni_name", profile.school.name}}),
+                localized("filter_specialized_section_title", std::nullopt, {{"uni_name", profile.school.name}}),
                 {profile.school.logoUrl}});
             std::vector<std::string> ids{profile.school.id};
             if (profile.school.mainCareerCenter) ids.push_back(profile.school.mainCareerCenter->id);
@@ -124,14 +124,14 @@ std::vector<SelectableFilterItemViewModel> FiltersListViewModel::makeItems(const
     std::vector<std::string> dates;
     for (const auto& date : criterias.startDates) dates.push_back(startDateText(date));
     return {
-        {localize("search_filters_list_contract_item"), names(criterias.contractTypes), FilterType::contractType},
-        {localize("search_filters_list_job_category_item"), names(criterias.positionCategories), FilterType::jobCategory},
-        {localize("search_filters_list_localisation_item"), places, FilterType::localisation},
-        {localize("search_filters_list_company_sector_item"), names(criterias.companyCategories), FilterType::companyCategory},
-        {localize("search_filters_list_business_type_item"), names(criterias.companyBusinessTypes), FilterType::businessType},
-        {localize("search_filters_list_language_item"), names(criterias.languages), FilterType::language},
-        {localize("search_filters_list_start_date_item"), dates, FilterType::startDate},
-        {localize("search_filters_list_study_level_item"), names(criterias.studyLevels), FilterType::studyLevel},
+        {localized("search_filters_list_contract_item"), names(criterias.contractTypes), FilterType::contractType},
+        {localized("search_filters_list_job_category_item"), names(criterias.positionCategories), FilterType::jobCategory},
+        {localized("search_filters_list_localisation_item"), places, FilterType::localisation},
+        {localized("search_filters_list_company_sector_item"), names(criterias.companyCategories), FilterType::companyCategory},
+        {localized("search_filters_list_business_type_item"), names(criterias.companyBusinessTypes), FilterType::businessType},
+        {localized("search_filters_list_language_item"), names(criterias.languages), FilterType::language},
+        {localized("search_filters_list_start_date_item"), dates, FilterType::startDate},
+        {localized("search_filters_list_study_level_item"), names(criterias.studyLevels), FilterType::studyLevel},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "models/DateHelpers/DateFormatters.h"
 
@@ -10,8 +11,8 @@ namespace kestrova {
 template <class Record>
 ListFilterViewModel<Record>::ListFilterViewModel(ListFilterMember<Record> givenMember, std::vector<Record> givenList,
                                                  std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(search_detail::localize(givenMember.titleKey)),
-      confirmButtonTitle(search_detail::localize("confirm_button_title")),
+    : title(localized(givenMember.titleKey)),
+      confirmButtonTitle(localized("confirm_button_title")),
       store(std::move(givenStore)),
       list(std::move(givenList)),
       member(std::move(givenMember)) {
@@ -68,7 +69,7 @@ std::string namedCount(const Record& record) {
 }  // namespace
 
 std::string startDateText(const StartDateFilter& startDate) {
-    if (!startDate.date) return search_detail::localize("search_filter_start_date_asap_item_text");
+    if (!startDate.date) return localized("search_filter_start_date_asap_item_text");
     return monthYearFormatter().string(*startDate.date);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "app/search/filters/FilterScreenParts.h"
 #include "platform/lumaform/Design.h"
@@ -12,23 +13,22 @@
 namespace kestrova {
 
 using namespace views;
-using search_detail::localize;
 using LocationId = AccessibilityIdentifier::LocationFilterAccessibilityIdentifier;
 
 LocationItemViewModel::LocationItemViewModel(const GooglePlaceLocation& place, std::size_t index,
                                              const std::map<std::string, std::int64_t>& facets)
     : id(place.locationGooglePlaceId),
-      title(localize("locations_view_item_title", std::nullopt, {{"index", std::to_string(index + 1)}})),
+      title(localized("locations_view_item_title", std::nullopt, {{"index", std::to_string(index + 1)}})),
       location(place) {
     const auto count = facets.find(place.stringValue());
     value = search_detail::countedText(search_detail::placeText(place), count == facets.end() ? 0 : count->second);
 }
 
 LocationFilterViewModel::LocationFilterViewModel(std::map<std::string, std::int64_t> facets, std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(localize("search_filter_location_view_title")),
-      confirmButtonTitle(localize("confirm_button_title")),
-      addLocationButtonTitle(localize("add_new_location_button_title")),
-      searchLocationPlaceholder(localize("search_filter_add_location_placeholder")),
+    : title(localized("search_filter_location_view_title")),
+      confirmButtonTitle(localized("confirm_button_title")),
+      addLocationButtonTitle(localized("add_new_location_button_title")),
+      searchLocationPlaceholder(localized("search_filter_add_location_placeholder")),
       store(std::move(givenStore)),
       locationsFacets(std::move(facets)) {
     const auto locations = store->searchCriterias->locations;
@@ -88,7 +88,7 @@ void LocationFilterViewModel::removeEqual(const GooglePlaceLocation& location) {
     auto rows = locationItemViewModels.get();
     std::erase_if(rows, [&](const LocationItemViewModel& row) { return row.location == location; });
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].title = localize("locations_view_item_title", std::nullopt, {{"index", std::to_string(i + 1)}});
+        rows[i].title = localized("locations_view_item_title", std::nullopt, {{"index", std::to_string(i + 1)}});
     locationItemViewModels.set(std::move(rows));
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Backport.h"
+#include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "app/ui/SearchBar.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -17,7 +18,6 @@
 namespace kestrova {
 
 using namespace views;
-using search_detail::localize;
 using Suggestions = std::vector<GooglePlaceAutoComplete>;
 
 SearchLocationItemViewModel::SearchLocationItemViewModel(GooglePlaceAutoComplete suggestion,
@@ -30,9 +30,9 @@ void SearchLocationItemViewModel::select() {
 }
 
 SearchLocationViewModel::SearchLocationViewModel()
-    : title(localize("search_location_view_title")),
-      placeholder(localize("location_search_placeholder")),
-      cancelButtonTitle(localize("button_cancel_title")) {
+    : title(localized("search_location_view_title")),
+      placeholder(localized("location_search_placeholder")),
+      cancelButtonTitle(localized("button_cancel_title")) {
     const auto& env = AppEnvironment::current();
     auto scheduler = env.scheduler;
     auto services = env.services;
