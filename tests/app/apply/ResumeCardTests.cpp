@@ -2,7 +2,7 @@
 
 #include "app/apply/ResumeCardView.h"
 #include "app/apply/ResumeCardViewModel.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 #include "tests/support/PublisherRecorder.h"
 
 using kestrova::ResumeCardViewModel;
@@ -10,7 +10,7 @@ using Selection = ResumeCardViewModel::SelectionType;
 
 namespace {
 
-class ResumeCardTest : public uicomponents::ComponentTest {
+class ResumeCardTest : public uitest::ComponentTest {
 protected:
     void showCard(const ResumeCardViewModel& card) {
         show(views::Node(kestrova::ResumeCardView{card, views::Binding<bool>([this] { return loading; }, [this](bool v) { loading = v; })}));

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/views/Primitives.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using kestrova::AlertButtonViewModel;
 using kestrova::AlertPresentationForm;
 using kestrova::AlertViewModel;
 
-class AlertPresenterTest : public uicomponents::ComponentTest {
+class AlertPresenterTest : public uitest::ComponentTest {
 protected:
     views::Binding<std::optional<AlertViewModel>> alertViewModel =
         views::Binding<std::optional<AlertViewModel>>::variable(std::nullopt);

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/views/Primitives.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
 using kestrova::SnackbarViewModel;
 using Type = SnackbarViewModel::SnackbarType;
 
-class SnackbarBindingTest : public uicomponents::ComponentTest {
+class SnackbarBindingTest : public uitest::ComponentTest {
 protected:
     views::Binding<std::optional<SnackbarViewModel>> snackbar =
         views::Binding<std::optional<SnackbarViewModel>>::variable(std::nullopt);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/views/Primitives.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct PickerScreen {
     }
 };
 
-class BottomSheetTest : public uicomponents::ComponentTest {
+class BottomSheetTest : public uitest::ComponentTest {
 protected:
     void open(PickerScreen screen = {}) {
         resets = screen.resets;
@@ -140,7 +140,7 @@ TEST_F(BottomSheetTest, SheetColourReachesTheBottomEdgeBelowTheSafeArea) {
 }
 
 TEST_F(BottomSheetTest, DoneTitleFollowsTheLanguage) {
-    env().localization = uicomponents::appTexts("fr");
+    env().localization = uitest::shippedTexts("fr");
     open();
     EXPECT_EQ(driver.get("bottom_sheet_done_button").text(), "Terminé");
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/views/Primitives.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct ChoiceScreen {
     }
 };
 
-class CheckmarkCellTest : public uicomponents::ComponentTest {
+class CheckmarkCellTest : public uitest::ComponentTest {
 protected:
     bool shows(const std::string& text) const { return driver.dump().find(text) != std::string::npos; }
 };

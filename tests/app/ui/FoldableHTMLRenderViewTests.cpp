@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/views/Primitives.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string description(int paragraphs) {
     return html;
 }
 
-class FoldableHTMLRenderViewTest : public uicomponents::ComponentTest {
+class FoldableHTMLRenderViewTest : public uitest::ComponentTest {
 protected:
     void showDescription(int paragraphs) {
         model = std::make_shared<FoldableHTMLRenderViewModel>(description(paragraphs), kestrova::ContentContext{});
@@ -80,7 +80,7 @@ TEST_F(FoldableHTMLRenderViewTest, ButtonShowsOnlyAboveTheCollapsedHeight) {
 }
 
 TEST_F(FoldableHTMLRenderViewTest, ButtonTitleFollowsTheLanguage) {
-    env().localization = uicomponents::appTexts("fr");
+    env().localization = uitest::shippedTexts("fr");
     showDescription(30);
     driver.tap(driver.get("Voir plus"));
     EXPECT_TRUE(driver.exists("Voir moins"));

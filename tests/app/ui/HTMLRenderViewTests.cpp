@@ -6,7 +6,7 @@
 
 #include "platform/views/Primitives.h"
 #include "platform/webkit/HTMLDocument.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(HTMLRenderViewModelTest, PlaceholderIsTwoParagraphsOf844Characters) {
     EXPECT_NE(kestrova::descriptionPlaceholder.find("eget tempus.\n\nNulla congue"), std::string::npos);
 }
 
-class NavigationPolicyTest : public uicomponents::ComponentTest {
+class NavigationPolicyTest : public uitest::ComponentTest {
 protected:
     HTMLRenderViewModel model{"<p>x</p>", jobContext()};
     WKNavigationActionPolicy decide(int type, std::optional<std::string> url) {
@@ -141,7 +141,7 @@ TEST_F(NavigationPolicyTest, TappedLinksAreTrackedAndOnlyWebMailPhoneAndAppLinks
     EXPECT_TRUE(opened.empty());
 }
 
-class HTMLRenderViewTest : public uicomponents::ComponentTest {
+class HTMLRenderViewTest : public uitest::ComponentTest {
 protected:
     std::shared_ptr<HTMLRenderViewModel> model = std::make_shared<HTMLRenderViewModel>(kFragment, jobContext());
     std::optional<double> height() const { return frameHeightUnder("kestrova::WebViewHTMLRenderView"); }

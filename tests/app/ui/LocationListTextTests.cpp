@@ -4,7 +4,7 @@
 
 #include "models/SharedModels/GooglePlaceLocation.h"
 #include "models/SharedModels/Location.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using kestrova::GooglePlaceLocation;
 using kestrova::Location;
 using kestrova::LocationListText;
 
-class LocationListTextTest : public uicomponents::ComponentTest {};
+class LocationListTextTest : public uitest::ComponentTest {};
 
 TEST_F(LocationListTextTest, OnePlaceReadsAsTheFormattersLinesOnOneLine) {
     EXPECT_EQ(LocationListText::computeLocations({Location{"France", "Auvergne-Rhône-Alpes", "Lyon", std::nullopt}}),
@@ -26,7 +26,7 @@ TEST_F(LocationListTextTest, SeveralPlacesReadAsOneLocalizedText) {
     const Location paris{"France", std::nullopt, "Paris", std::nullopt};
     EXPECT_EQ(LocationListText::computeLocations({paris, paris}), "Several locations");
     EXPECT_EQ(LocationListText::computeLocations(std::vector<Location>(10, paris)), "Several locations");
-    env().localization = uicomponents::appTexts("fr");
+    env().localization = uitest::shippedTexts("fr");
     EXPECT_EQ(LocationListText::computeLocations({paris, paris}), "Plusieurs lieux");
 }
 

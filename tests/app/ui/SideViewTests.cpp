@@ -5,11 +5,11 @@
 
 #include "app/ui/LoadErrorView.h"
 #include "platform/views/Primitives.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 namespace {
 
-class SideViewTest : public uicomponents::ComponentTest {};
+class SideViewTest : public uitest::ComponentTest {};
 
 TEST_F(SideViewTest, SideViewShowsItsTitleAsGivenBelowADecorativeIcon) {
     show(views::Node(kestrova::SideView{{"swipe_save", "Save for\nlater"}}));
@@ -30,7 +30,7 @@ TEST_F(SideViewTest, ReloadRunsTheActionOncePerTapAndNeverShowsProgress) {
     EXPECT_NE(modifierUnder("Button", "MainButton").find("isLoading: false"), std::string::npos);
     EXPECT_NE(driver.dump().find("rightImage, imageName: lumaform.112"), std::string::npos) << driver.dump();
 
-    env().localization = uicomponents::appTexts("fr");
+    env().localization = uitest::shippedTexts("fr");
     show(views::Node(kestrova::LoadErrorView{{"Erreur", lumaform::AlertBannerType::error}, [] {}}));
     EXPECT_TRUE(driver.exists("Recharger"));
 }

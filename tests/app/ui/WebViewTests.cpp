@@ -11,7 +11,7 @@
 #include "platform/http/CookieStore.h"
 #include "platform/views/Primitives.h"
 #include "platform/webkit/WKWebView.h"
-#include "tests/app/ui/ComponentTestSupport.h"
+#include "tests/app/ui/ComponentFixture.h"
 #include "tests/support/PlatformServerFixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ http::Cookie loopbackCookie(std::string name, std::string value) {
     return cookie;
 }
 
-class WebViewTest : public uicomponents::ComponentTest {
+class WebViewTest : public uitest::ComponentTest {
 protected:
     WebViewTest() {
         platformserver::Fault page;
