@@ -9,8 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
-#include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 using kestrova::AppliedJobsList;
 using kestrova::AppliedJobsViewModel;
@@ -26,7 +25,7 @@ AppliedJobsList page(int first, int count, std::optional<std::string> token) {
     return list;
 }
 
-class AppliedJobsTest : public testsupport::AppEnvironmentTest {
+class AppliedJobsTest : public testsupport::SignedInScreenTest {
 protected:
     std::shared_ptr<AppliedJobsViewModel> model = std::make_shared<AppliedJobsViewModel>();
 
@@ -60,7 +59,7 @@ protected:
 }  // namespace
 
 TEST_F(AppliedJobsTest, TheDemoStudentsAppliedJobsAndShortlistOpenWhereTheyBelong) {
-    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    signInAs(testsupport::kDemoEmail);
     EXPECT_EQ(model->state.get().kind(), Case::loading);
     EXPECT_EQ(model->state.get().loadingValue()->size(), 5u);
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v2/MobileService/ListAppliedPosts").empty())
@@ -96,7 +95,7 @@ TEST_F(AppliedJobsTest, TheDemoStudentsAppliedJobsAndShortlistOpenWhereTheyBelon
 }
 
 TEST_F(AppliedJobsTest, AFailedLoadShowsTheErrorAndTheRetryStartsAgainFromPlaceholders) {
-    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    signInAs(testsupport::kDemoEmail);
     platform.server().injectFault({.path = "/kestrova.mobile.v2/MobileService/ListAppliedPosts", .status = 500});
     model->loadIfNeeded();
     ASSERT_TRUE(mainQueue.runUntil([&] { return model->state.get().kind() == Case::error; }, 30));

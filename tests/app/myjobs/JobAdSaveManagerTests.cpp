@@ -10,8 +10,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "monitoring/attribution/AttributionClient.h"
-#include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 using kestrova::JobAdSaveManager;
 using kestrova::TrackingEvent;
@@ -25,10 +24,9 @@ namespace {
 const auto kSearchContext = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::search);
 const auto kUnknownAd = *foundation::UUID::fromString("0B0B0B0B-0000-4000-8000-00000000DEAD");
 
-class JobAdSaveManagerTest : public testsupport::AppEnvironmentTest {
+class JobAdSaveManagerTest : public testsupport::SignedInScreenTest {
 protected:
     JobAdSaveManagerTest() {
-        env().analytics = tracking;
         env().storeReviewManager = std::make_shared<kestrova::StoreReviewManager>();
         env().storeReviewManager->didPerform = [this](kestrova::StoreReviewManager::Action action) {
             if (action == kestrova::StoreReviewManager::Action::saveJob) ++reviewSaves;
@@ -36,7 +34,7 @@ protected:
         env().attributionClient->trackEvent = [this](kestrova::AttributionClient::Event event) {
             attribution.push_back(event);
         };
-        const auto feed = shelltest::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
         if (!feed || feed->jobAds.size() < 2) throw std::runtime_error("the demo feed did not load");
         jobAds = feed->jobAds;
         subscription = manager->actionResult.sink([this](const Result& result) { results.push_back(result); });
@@ -56,9 +54,8 @@ protected:
         mainQueue.runUntilIdle();
     }
 
-    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
     std::shared_ptr<JobAdSaveManager> manager = std::make_shared<JobAdSaveManager>();
-    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
     std::vector<kestrova::JobAdModel> jobAds;
     std::vector<Result> results;
     std::vector<kestrova::AttributionClient::Event> attribution;

@@ -3,8 +3,7 @@
 
 #include "JobService/JobService.h"
 #include "app/jobs/JobAdSaveManager.h"
-#include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 using kestrova::JobAdSaveManager;
 using Action = JobAdSaveManager::Action;
@@ -12,17 +11,15 @@ using Result = JobAdSaveManager::ActionResult;
 
 namespace {
 
-class KeptRequestTest : public testsupport::AppEnvironmentTest {
+class KeptRequestTest : public testsupport::SignedInScreenTest {
 protected:
     KeptRequestTest() {
-        env().analytics = tracking;
-        const auto feed = shelltest::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
         if (!feed || feed->jobAds.empty()) throw std::runtime_error("the demo feed did not load");
         ad = feed->jobAds[0];
     }
 
-    std::shared_ptr<shelltest::TrackingRecorder> tracking = std::make_shared<shelltest::TrackingRecorder>();
-    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
     kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
 };
 

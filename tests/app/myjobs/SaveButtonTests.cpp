@@ -9,8 +9,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
-#include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/SignedInScreenFixture.h"
 
 using kestrova::JobAdSaveManager;
 using kestrova::SaveJobButtonViewModel;
@@ -24,10 +23,10 @@ const auto kJobAdContext = ScreenContext::of(ScreenContext::Case::jobAd);
 constexpr const char* kSaveText = "accessibility_save_job_button";
 constexpr const char* kUnsaveText = "accessibility_unsave_job_button";
 
-class SaveButtonTest : public testsupport::AppEnvironmentTest {
+class SaveButtonTest : public testsupport::SignedInScreenTest {
 protected:
     SaveButtonTest() {
-        const auto feed = shelltest::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
         if (!feed || feed->jobAds.size() < 2) throw std::runtime_error("the demo feed did not load");
         jobAds = feed->jobAds;
     }
@@ -50,12 +49,10 @@ protected:
     std::string spoken() const { return toggle().node.data().value; }
     std::string text(const char* key) const { return kestrova::AppEnvironment::current().localization->localize(key); }
 
-    kestrova::UserProfile profile = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
     std::shared_ptr<JobAdSaveManager> manager = std::make_shared<JobAdSaveManager>();
     std::vector<kestrova::JobAdModel> jobAds;
     std::shared_ptr<SaveJobButtonViewModel> model;
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    views::Driver driver{window};
 };
 
 TEST_F(SaveButtonTest, AFailedSaveShowsSavedAtOnceThenRollsBack) {
