@@ -37,8 +37,10 @@ std::string EditSegmentationChoiceCardViewModel::State::subtitle() const {
 }
 
 EditSegmentationChoiceCardViewModel::EditSegmentationChoiceCardViewModel()
-    : editButtonTitle(localized("edit_button_title")),
-      redirectToSegmentationChoice(redirectToSegmentationChoiceSubject.eraseToAnyPublisher()) {}
+    : editButtonTitle(localized("edit_button_title")) {
+    // The subject is declared after the public stream.
+    redirectToSegmentationChoice = redirectToSegmentationChoiceSubject.eraseToAnyPublisher();
+}
 
 std::shared_ptr<EditSegmentationChoiceCardViewModel> EditSegmentationChoiceCardViewModel::make() {
     auto model = std::make_shared<EditSegmentationChoiceCardViewModel>();

@@ -67,9 +67,11 @@ SegmentationChoiceViewModel::SegmentationChoiceViewModel(std::optional<Universal
     : title(localized("universal_journey_view_title")),
       subtitle(localized("universal_journey_view_subtitle")),
       confirmButtonTitle(localized("confirm_button_title")),
-      didFinish(didFinishSubject_.eraseToAnyPublisher()),
       didSelectStatusSubject(currentStatus),
-      source(givenSource) {}
+      source(givenSource) {
+    // The subject is declared after the public stream.
+    didFinish = didFinishSubject_.eraseToAnyPublisher();
+}
 
 std::shared_ptr<SegmentationChoiceViewModel> SegmentationChoiceViewModel::make(std::optional<UniversalJourneyStatus> currentStatus,
                                                                                Source source) {
