@@ -51,10 +51,12 @@ Node SegmentationChoiceCardView::body() const {
                            .multilineTextAlignment(Alignment::leading)
                            .background(lumaform::designColor(13))
                            .overlay(border);
-    return accessibilityIdentifier(views::Button(label, [select, status = card.status] {
-                                       if (select) select(status);
-                                   }),
-                                   card.accessibilityIdentifier);
+    Node button = accessibilityIdentifier(views::Button(label, [select, status = card.status] {
+                                              if (select) select(status);
+                                          }),
+                                          card.accessibilityIdentifier);
+    // The border and the filled picture show the choice; assistive technologies hear it.
+    return card.isSelected() ? button.accessibilityAddTraits("isSelected") : button;
 }
 
 Node SegmentationChoiceView::body() const {
