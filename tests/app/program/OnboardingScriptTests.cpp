@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -74,6 +75,26 @@ TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTh
     EXPECT_GE(platform.server().requests("/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus").size(), 2u)
         << "read when the card shows, and again on the way back";
     EXPECT_NE(programtest::lastScreen(card).find("Explore the job market"), std::string::npos) << card.output;
+}
+
+TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenLeadsToTheGoalChoice) {
+    // The address is confirmed while the screen is open: the account is confirmed first, and the
+    // sign-in's session answer is held at "not confirmed" once, as it was when the screen opened.
+    httplib::Client admin("127.0.0.1", platform.server().port());
+    const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
+    ASSERT_TRUE(confirmed);
+    ASSERT_EQ(confirmed->status, 200);
+    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
+                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+
+    const ProgramRun run = runProgram({"--script", script("onboarding-after-confirmation.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto validation = run.output.find("pending@kestrova.test");
+    ASSERT_NE(validation, std::string::npos) << run.output;
+    const auto goal = run.output.find("What is your goal right now?", validation);
+    ASSERT_NE(goal, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("What kind of contract are you looking for?", goal), std::string::npos) << run.output;
+    EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF"}));
 }
 
 // A public offer applied to on the employer's site, the one kind the walkthrough is for.
