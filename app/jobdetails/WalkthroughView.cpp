@@ -113,8 +113,8 @@ Node WalkthroughView::body() const {
             .background(lumaform::designColor(13))
             .apply(lumaform::RoundedCorner(12, static_cast<lumaform::Corner>(static_cast<unsigned>(lumaform::Corner::topLeft) |
                                                                               static_cast<unsigned>(lumaform::Corner::topRight))));
-    // The button sits on the panel's colour down into the bottom safe area; its own insets are
-    // those of a button with no safe area below it.
+    // The button sits on the panel's colour down into the bottom safe area. Its insets are those of
+    // a bottom button with no safe area below it: the library's default padding on every edge.
     const Node button =
         identified(lumaform::MainButton(model->buttonTitle.get(), lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                                         views::Binding<bool>::constant(false), lumaform::LumaformColor(12),
