@@ -18,19 +18,17 @@ void WalkthroughViewModel::setCurrentStep(int step) {
 
 void WalkthroughViewModel::nextStep() {
     if (currentStep.get() == 1) {
-        if (const auto& storage = AppEnvironment::current().userDefaults) {
-            storage->setBool(true, KeyValueStorage::Key::jobDetailsWalkthroughDisplayed);
-        }
+        const auto& storage = AppEnvironment::current().userDefaults;
+        storage->setBool(true, KeyValueStorage::Key::jobDetailsWalkthroughDisplayed);
     }
     if (currentStep.get() != 0) return;
     setCurrentStep(1);
 }
 
 void WalkthroughViewModel::trackScreen() const {
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(
-            TrackingEvent::screenViewed(currentStep.get() == 0 ? "walkthrough_screen1" : "walkthrough_screen2", std::nullopt, std::nullopt));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(
+        TrackingEvent::screenViewed(currentStep.get() == 0 ? "walkthrough_screen1" : "walkthrough_screen2", std::nullopt, std::nullopt));
 }
 
 }  // namespace kestrova

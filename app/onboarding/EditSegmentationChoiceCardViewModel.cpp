@@ -56,7 +56,7 @@ void EditSegmentationChoiceCardViewModel::bind() {
     loadStateSubject.eraseToAnyPublisher()
         .flatMap([](reactive::Unit) {
             const auto& services = AppEnvironment::current().services;
-            auto read = services && services->userProfile.getUniversalJourneyStatus
+            auto read = services->userProfile.getUniversalJourneyStatus
                             ? services->userProfile.getUniversalJourneyStatus()
                             : reactive::Fail<Status, Failure>(Failure::unknown()).eraseToAnyPublisher();
             // Every failure, a goal not filled as well as a lost connection, shows the empty card.

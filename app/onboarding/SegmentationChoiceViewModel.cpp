@@ -123,7 +123,7 @@ void SegmentationChoiceViewModel::confirm() {
 
 void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
     const auto& env = AppEnvironment::current();
-    if (!env.services || !env.services->userProfile.setUniversalJourneyStatus) {
+    if (!env.services->userProfile.setUniversalJourneyStatus) {
         isLoading = false;
         errorBannerViewModel = lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
         return;
@@ -145,16 +145,14 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
 
 void SegmentationChoiceViewModel::trackUniversalJourneyChoice(UniversalJourneyStatus status) const {
     const auto& analytics = AppEnvironment::current().analytics;
-    if (!analytics) return;
     const auto trackedSource = source == Source::onboarding ? TrackingEvent::UniversalJourneyChoiceSource::onboarding
                                                             : TrackingEvent::UniversalJourneyChoiceSource::profile;
     analytics->track(TrackingEvent::universalJourneyChoice(trackedSource, {trackedChoice(status)}));
 }
 
 void SegmentationChoiceViewModel::trackScreenViewed() const {
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::screenViewed("universal_journey_choice", std::string(rawValue(source)), std::nullopt));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::screenViewed("universal_journey_choice", std::string(rawValue(source)), std::nullopt));
 }
 
 }  // namespace kestrova
