@@ -3,6 +3,24 @@
 //
 //     auto model = std::make_shared<LandingViewModel>();
 //     show(*navigationController, screenContainer<LandingViewContainer>(model), ScreenHosting::stackRoot());
+//
+// The model's own shape: what its view observes (`Published` state, the streams a coordinator
+// hears) and the actions its view calls are public; what it keeps for its own work (subjects it
+// sends on, flags, requests, helpers) is private. What a test must reach of the private part goes
+// through members named `...ForTesting`, gathered in one public section at the end of the class,
+// so that production code never leans on them and a reader sees at once what tests reach:
+//
+//     class SavedJobAdsViewModel : public reactive::ObservableObject {
+//     public:
+//         reactive::Published<State> state;
+//         void reloadIfNeeded();
+//
+//         // For tests only.
+//         void setShouldReloadForTesting(bool value) { shouldReload_ = value; }
+//
+//     private:
+//         bool shouldReload_ = false;
+//     };
 #include <memory>
 #include <utility>
 

@@ -58,15 +58,22 @@ public:
     reactive::Published<LoadingState<Content>> state;
     // The job ads the student taps (shortlists are opened through the router instead).
     reactive::AnyPublisher<JobWrapper, reactive::Never> presentJobWrapper;
-    reactive::PassthroughSubject<JobWrapper> presentSubject;
-    bool shouldReload = false;
 
     // Each appearance and the retry button: loads unless content is shown and nothing changed.
     void loadIfNeeded();
     // One page; none for the first.
     void load(const std::optional<std::string>& pageToken);
 
+    // For tests only.
+    void setShouldReloadForTesting(bool value) { shouldReload = value; }
+    void presentForTesting(const JobWrapper& wrapper) { presentSubject.send(wrapper); }
+
 private:
+    reactive::PassthroughSubject<JobWrapper> presentSubject;
+    // Set when an application or an accepted shortlist elsewhere may have changed the list.
+    bool shouldReload = false;
+
+
     void apply(const reactive::Result<AppliedJobsList, JobServiceError>& result, bool nextPage);
     static LoadingState<Content> placeholders();
 

@@ -53,8 +53,6 @@ public:
                              reactive::PassthroughSubject<JobAdModel> presentDetailsSubject);
 
     reactive::Published<Content> content;
-    std::shared_ptr<JobAdSaveManager> jobadSaveManager;
-    reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
 
     // Appends the page's job ads (a listed one is skipped) and, after a full page with a next
     // page, the loader row.
@@ -66,6 +64,9 @@ public:
     friend bool operator==(const SavedJobAdsListViewModel& a, const SavedJobAdsListViewModel& b);
 
 private:
+    std::shared_ptr<JobAdSaveManager> jobadSaveManager;
+    reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
+
     void removePageLoaders();
 
     reactive::AnyCancellable requestCancellable;

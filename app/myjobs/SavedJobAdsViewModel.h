@@ -67,14 +67,21 @@ public:
     reactive::Published<State> state;
     // Each tapped card's job ad, to open with the saved display context.
     reactive::AnyPublisher<JobDetailsData, reactive::Never> presentJobDetails;
-    std::shared_ptr<JobAdSaveManager> jobadSaveManager;
-    reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
-    bool shouldReload = false;
 
     // Each appearance and the error's reload button.
     void reloadIfNeeded();
 
+    // For tests only.
+    bool shouldReloadForTesting() const { return shouldReload; }
+    void setShouldReloadForTesting(bool value) { shouldReload = value; }
+    void presentDetailsForTesting(const JobAdModel& jobAd) { presentDetailsSubject.send(jobAd); }
+
 private:
+    std::shared_ptr<JobAdSaveManager> jobadSaveManager;
+    reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
+    // Set when the list may be stale: a save elsewhere, or an unsave or dismiss that failed.
+    bool shouldReload = false;
+
     void loadFirstPage();
     void apply(const reactive::Result<SavedJobAds, JobServiceError>& result);
     void didUnsave(const foundation::UUID& jobAdId);

@@ -124,7 +124,7 @@ TEST_F(AppliedJobsPagingTest, APageLoaderEndsAFullPageThatHasANextPage) {
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        model->shouldReload = true;
+        model->setShouldReloadForTesting(true);
         model->loadIfNeeded();
         answer(i, page(1, row.count, row.token));
         ASSERT_EQ(model->state.get().kind(), Case::content) << row.count;

@@ -40,10 +40,10 @@ TEST_F(MyJobsContainerTest, OpensOnSavedAndJoinsBothListsRequestsToOpenAJobAd) {
     std::vector<JobDetailsData> opened;
     auto openings = model.presentJobDetails.sink([&](const JobDetailsData& data) { opened.push_back(data); });
     const auto saved = myjobstest::numberedAd(1, true);
-    model.savedJobsViewModel->presentDetailsSubject.send(saved);
+    model.savedJobsViewModel->presentDetailsForTesting(saved);
     const auto applied = myjobstest::numberedAd(2);
-    model.appliedJobsViewModel->presentSubject.send(AppliedJobsList::JobWrapper::jobAd(applied));
-    model.appliedJobsViewModel->presentSubject.send(AppliedJobsList::JobWrapper::shortlist(someShortlist()));
+    model.appliedJobsViewModel->presentForTesting(AppliedJobsList::JobWrapper::jobAd(applied));
+    model.appliedJobsViewModel->presentForTesting(AppliedJobsList::JobWrapper::shortlist(someShortlist()));
 
     EXPECT_EQ(opened, (std::vector{JobDetailsData{saved, JobDetailsDisplayContext::saved},
                                    JobDetailsData{applied, JobDetailsDisplayContext::applied}}))
@@ -57,7 +57,7 @@ TEST_F(MyJobsContainerTest, TheTabContainerPassesTheSavedTabsRequestsToTheMainCo
     auto subscription = home.navigation.sink([&](const auto& navigation) { asked.push_back(navigation); });
 
     const auto saved = myjobstest::numberedAd(3, true);
-    home.myJobsContainerViewModel->savedJobsViewModel->presentDetailsSubject.send(saved);
+    home.myJobsContainerViewModel->savedJobsViewModel->presentDetailsForTesting(saved);
     ASSERT_EQ(asked.size(), 1u);
     const auto* detail = std::get_if<kestrova::HomeViewContainerViewModel::Navigation::JobDetail>(&asked[0].value);
     ASSERT_TRUE(detail);

@@ -85,7 +85,7 @@ TEST_F(SavedJobAdsTest, TheDemoStudentsSavedJobsLoadPageByPageAndOpenAsSaved) {
     std::vector<kestrova::JobDetailsData> opened;
     auto openings = model->presentJobDetails.sink([&](const kestrova::JobDetailsData& data) { opened.push_back(data); });
     const auto first = (*list()->content.get()[0].job())->jobAd;
-    model->presentDetailsSubject.send(first);
+    model->presentDetailsForTesting(first);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (kestrova::JobDetailsData{first, kestrova::JobDetailsDisplayContext::saved}));
 }
@@ -114,7 +114,7 @@ TEST_F(SavedJobAdsPagingTest, OnlyAFullPageWithANextPageEndsWithALoader) {
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        model->shouldReload = true;
+        model->setShouldReloadForTesting(true);
         model->reloadIfNeeded();
         answer(i, savedPage(100 * static_cast<int>(i), row.count, row.token));
         ASSERT_EQ(model->state.get().kind(), row.kind) << row.count;
@@ -210,7 +210,7 @@ TEST_F(SavedJobAdsPagingTest, AppearancesLoadByStateAndSavesMarkForReloadInEvery
     model->reloadIfNeeded();
     EXPECT_EQ(pages.calls.size(), 3u) << "the empty state asks again on each appearance";
     EXPECT_EQ(model->state.get().kind(), Kind::emptyJob) << "and stays until the answer";
-    EXPECT_FALSE(model->shouldReload);
+    EXPECT_FALSE(model->shouldReloadForTesting());
 
     answer(2, savedPage(1, 2, std::nullopt));
     model->reloadIfNeeded();
