@@ -102,10 +102,7 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
             const std::weak_ptr<HomeViewModel> weakModel = model;
             node = views::Node(TutoSwipeView(views::Node(JobAdCardView{item.as<HomeContentItem::TutoSwipe>()->viewModel}),
                                              width, [weakModel] {
-                                                 auto feed = weakModel.lock();
-                                                 if (!feed) return;
-                                                 feed->feedBuilder->swipeHintManager.cardToAnimateId.reset();
-                                                 feed->feedBuilder->rebuildFeed();
+                                                 if (auto feed = weakModel.lock()) feed->swipeHintDidPlay();
                                              }));
             break;
         }

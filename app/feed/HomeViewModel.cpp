@@ -35,6 +35,11 @@ HomeViewModel::~HomeViewModel() {
     cancellables.clear();
 }
 
+void HomeViewModel::swipeHintDidPlay() {
+    feedBuilder->swipeHintManager.cardToAnimateId.reset();
+    feedBuilder->rebuildFeed();
+}
+
 lumaform::AlertBannerViewModel HomeViewModel::errorBanner() {
     return lumaform::AlertBannerViewModel(
         localized("load_job_offers_error_message"), 0);

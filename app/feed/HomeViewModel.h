@@ -41,6 +41,29 @@ public:
     reactive::Published<ContentState> contentState;
     // Set when a save or dismiss asked from this feed was refused: the screen shows it for 4 seconds.
     reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel{*this, std::nullopt};
+
+    // The screen came on screen: later states show at once, and the latest pending one now.
+    void didAppear();
+    // The screen left: states wait in nextContentState.
+    void didDisappear();
+    // Placeholders, empty rows, builder reset, first page.
+    void reloadFeed();
+    // The tutorial row has played its swipe hint: it turns back into the same ad's ordinary row.
+    void swipeHintDidPlay();
+
+    static lumaform::AlertBannerViewModel errorBanner();
+
+    // For tests only.
+    const std::vector<HomeContentItem>& contentForTesting() const { return content; }
+    const std::shared_ptr<FeedBuilder>& feedBuilderForTesting() const { return feedBuilder; }
+    bool isVisibleForTesting() const { return isVisisble; }
+    const std::optional<ContentState>& nextContentStateForTesting() const { return nextContentState; }
+    void loadPageForTesting(const std::optional<std::string>& pageToken) { loadPage(pageToken); }
+    void requestNotificationAuthorizationForTesting() { requestNotificationAuthorization(); }
+    void openJobDetailsForTesting(const JobAdModel& jobAd) { jobDetailsSubject.send(jobAd); }
+    void navigateForTesting(const FeedContainerViewModel::Navigation& navigation) { navigationSubject.send(navigation); }
+
+private:
     // The rows in display order; they reach the screen only inside contentState.
     std::vector<HomeContentItem> content;
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
@@ -55,12 +78,6 @@ public:
     // The latest state computed while the screen was hidden.
     std::optional<ContentState> nextContentState;
 
-    // The screen came on screen: later states show at once, and the latest pending one now.
-    void didAppear();
-    // The screen left: states wait in nextContentState.
-    void didDisappear();
-    // Placeholders, empty rows, builder reset, first page.
-    void reloadFeed();
     // No token: the first page.
     void loadPage(const std::optional<std::string>& pageToken);
     // The conversion of one inserted builder row into a display row, with its card model.
@@ -71,9 +88,6 @@ public:
     // One shortlist-state row and eight placeholder job cards, new each time.
     static std::vector<HomeContentItem> makeLoadingPlaceholders();
 
-    static lumaform::AlertBannerViewModel errorBanner();
-
-private:
     void publish(ContentState state);
     // The state the screen shows once visible: a pending one, else the shown one.
     const ContentState& latestContentState() const;
@@ -89,7 +103,6 @@ private:
     // The signed-in profiles, each differing from the previous, replayed to new subscribers.
     std::optional<reactive::AnyPublisher<UserProfile, reactive::Never>> profileStream_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -163,7 +163,7 @@ TEST_F(FeedContainerTest, TheWallShowsUnderTheHeaderAndTheHomeFeedsRequestsPassT
     driver.settle();
     EXPECT_FALSE(driver.exists("feed")) << "the home feed took the wall's place";
     EXPECT_EQ(screenViews(), (std::vector<std::string>{"feed_locked", "feed"}));
-    home->navigationSubject.send(FeedContainerViewModel::Navigation::shortlistEnabled());
+    home->navigateForTesting(FeedContainerViewModel::Navigation::shortlistEnabled());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], FeedContainerViewModel::Navigation::shortlistEnabled());
 }
@@ -185,6 +185,6 @@ TEST_F(FeedContainerTest, WhatItOwnsAndItsListenersDoNotKeepItAlive) {
     const std::weak_ptr<FeedContainerViewModel> weak = container;
     container.reset();
     EXPECT_TRUE(weak.expired()) << "something the container made holds it";
-    home->navigationSubject.send(FeedContainerViewModel::Navigation::shortlistEnabled());
+    home->navigateForTesting(FeedContainerViewModel::Navigation::shortlistEnabled());
     EXPECT_EQ(asked, 1) << "a listener still hears the home feed it was given";
 }

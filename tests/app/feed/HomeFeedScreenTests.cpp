@@ -100,18 +100,18 @@ TEST_F(HomeFeedScreenTest, ComingBackSendsTheScreenViewAgainAndShowsWhatChangedM
     waitFor(Case::content, 1);
     EXPECT_EQ(screenViews(), std::vector<std::string>{"feed"});
     hide();
-    EXPECT_FALSE(model->isVisisble);
+    EXPECT_FALSE(model->isVisibleForTesting());
     // A reload while job details is open. Its answer is held on a scheduler of the test's own
     // until the screen is back, however fast the server answers.
     auto held = std::make_shared<dispatch::TestScheduler>();
     const auto mainScheduler = env().scheduler;
     env().scheduler = dispatch::AnyScheduler(held);
-    model->feedBuilder->allJobAdsDeletedSubject.send();
+    model->feedBuilderForTesting()->allJobAdsDeletedSubject.send();
     env().scheduler = mainScheduler;
     EXPECT_EQ(model->contentState->kind(), Case::content);
     showFeed();
     EXPECT_EQ(screenViews(), (std::vector<std::string>{"feed", "feed"}));
-    EXPECT_TRUE(model->isVisisble);
+    EXPECT_TRUE(model->isVisibleForTesting());
     EXPECT_EQ(model->contentState->kind(), Case::loading) << "the pending reload shows at once";
     ASSERT_TRUE(mainQueue.runUntil([&] {
         held->advance();
@@ -134,17 +134,17 @@ TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLea
     EXPECT_GT(impressions, 0u);
     EXPECT_LE(impressions, shown.size());
 
-    const auto first = model->feedBuilder->jobAds[0];
-    const auto second = model->feedBuilder->jobAds[1];
+    const auto first = model->feedBuilderForTesting()->jobAds[0];
+    const auto second = model->feedBuilderForTesting()->jobAds[1];
     driver.swipe(shown.front(), "right");
     driver.advance(3);  // the one-time explanation of a first swipe
     ASSERT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/SaveJobAd", 1, std::chrono::seconds(60)));
-    EXPECT_FALSE(model->feedBuilder->jobAds.contains(first.id));
+    EXPECT_FALSE(model->feedBuilderForTesting()->jobAds.contains(first.id));
     driver.settle();
     driver.swipe(cards().front(), "left");
     driver.advance(3);
     ASSERT_TRUE(platform.server().waitForAnswers("/kestrova.mobile.v1/MobileService/DismissJobAd", 1, std::chrono::seconds(60)));
-    EXPECT_FALSE(model->feedBuilder->jobAds.contains(second.id));
+    EXPECT_FALSE(model->feedBuilderForTesting()->jobAds.contains(second.id));
     mainQueue.runUntilIdle();
     driver.settle();
     EXPECT_EQ(platform.server().requests(kGetAdFeed).size(), 1u) << "no reload for a card gone";
@@ -159,7 +159,7 @@ TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsReloadedDuringItsEx
     showFeed();
     waitFor(Case::content, 1);
     const kestrova::JobAdCardViewModel* swiped = nullptr;
-    for (const auto& item : model->content) {
+    for (const auto& item : model->contentForTesting()) {
         if (const auto* job = item.as<kestrova::HomeContentItem::Job>()) {
             swiped = job->viewModel.get();
             break;
@@ -167,7 +167,7 @@ TEST_F(HomeFeedScreenTest, AFirstSwipeStillSavesWhenTheListIsReloadedDuringItsEx
     }
     ASSERT_TRUE(swiped);
     const auto rowsHold = [&](const kestrova::JobAdCardViewModel* card) {
-        for (const auto& item : model->content) {
+        for (const auto& item : model->contentForTesting()) {
             if (const auto* job = item.as<kestrova::HomeContentItem::Job>(); job && job->viewModel.get() == card) return true;
         }
         return false;
@@ -200,17 +200,17 @@ TEST_F(HomeFeedScreenTest, AFailedSwipeBringsTheCardBackAndSaysSo) {
     for (const auto& c : {Case{"right", "/kestrova.mobile.v1/MobileService/SaveJobAd", "job_details_snackbar_save_failure_message"},
                           Case{"left", "/kestrova.mobile.v1/MobileService/DismissJobAd", "home_dismiss_job_failure_message"}}) {
         SCOPED_TRACE(c.direction);
-        const auto first = model->feedBuilder->jobAds[0];
+        const auto first = model->feedBuilderForTesting()->jobAds[0];
         platform.server().injectFault({.path = c.path, .status = 503});
         driver.swipe(cards().front(), c.direction);
         driver.advance(0.5);
         ASSERT_TRUE(platform.server().waitForAnswers(c.path, 1, std::chrono::seconds(60)));
         ASSERT_TRUE(mainQueue.runUntil([&] {
             driver.settle();
-            return model->feedBuilder->jobAds.contains(first.id) && driver.exists("snack_bar");
+            return model->feedBuilderForTesting()->jobAds.contains(first.id) && driver.exists("snack_bar");
         }, 60)) << "the refused action brings the card back";
-        EXPECT_EQ(model->feedBuilder->jobAds.index(first.id), std::optional<std::size_t>(0)) << "where it was";
-        EXPECT_FALSE(model->feedBuilder->jobAds.find(first.id)->isSaved);
+        EXPECT_EQ(model->feedBuilderForTesting()->jobAds.index(first.id), std::optional<std::size_t>(0)) << "where it was";
+        EXPECT_FALSE(model->feedBuilderForTesting()->jobAds.find(first.id)->isSaved);
         ASSERT_TRUE(driver.exists("snack_bar")) << driver.screenText();
         EXPECT_EQ(driver.get("snack_bar").text(), env().localization->localize(c.message));
         driver.advance(4.1);
@@ -222,14 +222,14 @@ TEST_F(HomeFeedScreenTest, AfterTheSwipeTutorialItsAdBecomesAnOrdinarySwipeRow) 
     env().userDefaults->setInt(2, kestrova::KeyValueStorage::Key::appLaunchCount);  // second launch
     showFeed();
     waitFor(Case::content, 1);
-    const auto ad = model->feedBuilder->jobAds[0];
-    ASSERT_TRUE(model->feedBuilder->currentFeed.contains("tutoSwipe"));
-    const auto before = model->content.size();
+    const auto ad = model->feedBuilderForTesting()->jobAds[0];
+    ASSERT_TRUE(model->feedBuilderForTesting()->currentFeed.contains("tutoSwipe"));
+    const auto before = model->contentForTesting().size();
 
     driver.advance(10);  // the demonstration: a short wait, then one step a second
     driver.settle();
-    EXPECT_FALSE(model->feedBuilder->swipeHintManager.cardToAnimateId);
-    EXPECT_FALSE(model->feedBuilder->currentFeed.contains("tutoSwipe"));
-    EXPECT_TRUE(model->feedBuilder->currentFeed.contains("jobad_" + ad.id.uuidString()));
-    EXPECT_EQ(model->content.size(), before) << "the row is replaced in place";
+    EXPECT_FALSE(model->feedBuilderForTesting()->swipeHintManager.cardToAnimateId);
+    EXPECT_FALSE(model->feedBuilderForTesting()->currentFeed.contains("tutoSwipe"));
+    EXPECT_TRUE(model->feedBuilderForTesting()->currentFeed.contains("jobad_" + ad.id.uuidString()));
+    EXPECT_EQ(model->contentForTesting().size(), before) << "the row is replaced in place";
 }

@@ -37,7 +37,7 @@ protected:
         navigationSubscription = navigation.sink([this](const kestrova::FeedContainerViewModel::Navigation& n) { requests.push_back(n); });
     }
     // The state the screen shows once visible.
-    Case latest() const { return (model->nextContentState ? *model->nextContentState : model->contentState.get()).kind(); }
+    Case latest() const { return (model->nextContentStateForTesting() ? *model->nextContentStateForTesting() : model->contentState.get()).kind(); }
     // Until the latest state is `kind` and every request asked so far has been answered.
     void waitFor(Case kind) {
         ASSERT_TRUE(mainQueue.runUntil([&] { return latest() == kind && answered() == asked(); }, 60))
@@ -56,10 +56,10 @@ protected:
     }
     std::vector<std::string> rowIds() const {
         std::vector<std::string> ids;
-        for (const auto& item : model->feedBuilder->currentFeed) ids.push_back(item.id());
+        for (const auto& item : model->feedBuilderForTesting()->currentFeed) ids.push_back(item.id());
         return ids;
     }
-    kestrova::JobAdModel shownAd(std::size_t index) const { return model->feedBuilder->jobAds[index]; }
+    kestrova::JobAdModel shownAd(std::size_t index) const { return model->feedBuilderForTesting()->jobAds[index]; }
     void publishProfile(const kestrova::UserProfile& changed) {
         env().sessionManager->sessionSubject.send(
             kestrova::Session{kestrova::Session::State::updated(changed), kestrova::Session::Event::profileUpdated});
@@ -91,11 +91,11 @@ TEST_F(HomeViewModelTest, TheFirstPageLoadsOnceAndWaitsForTheScreen) {
 
     model->didAppear();
     ASSERT_EQ(model->contentState->kind(), Case::content);
-    EXPECT_FALSE(model->nextContentState);
-    EXPECT_EQ(model->contentState->contentValue()->size(), model->feedBuilder->currentFeed.size());
-    EXPECT_EQ(model->feedBuilder->jobAds.size(), 10u);
+    EXPECT_FALSE(model->nextContentStateForTesting());
+    EXPECT_EQ(model->contentState->contentValue()->size(), model->feedBuilderForTesting()->currentFeed.size());
+    EXPECT_EQ(model->feedBuilderForTesting()->jobAds.size(), 10u);
     EXPECT_EQ(rowIds().back(), "nextPageLoader");
-    EXPECT_FALSE(model->feedBuilder->shortlists.empty()) << "the demo student's pending offers";
+    EXPECT_FALSE(model->feedBuilderForTesting()->shortlists.empty()) << "the demo student's pending offers";
 }
 
 TEST_F(HomeViewModelTest, OnlyAChangedProfileReloadsTheFeed) {
@@ -109,7 +109,7 @@ TEST_F(HomeViewModelTest, OnlyAChangedProfileReloadsTheFeed) {
     publishProfile(changed);
     expectRequest();
     EXPECT_EQ(latest(), Case::loading) << "a full reload shows the placeholders";
-    EXPECT_TRUE(model->content.empty());
+    EXPECT_TRUE(model->contentForTesting().empty());
     waitFor(Case::content);
     EXPECT_EQ(answered(), 2u);
 }
@@ -141,13 +141,13 @@ TEST_F(HomeViewModelTest, AFailedNextPageKeepsTheRowsAndShowsTheBannerInTheList)
     rows->back().as<kestrova::HomeContentItem::LoadMoreJobs>()->viewModel.onAppear();
     expectRequest();
     EXPECT_EQ(tracking->named("infinite_scroll").size(), 1u);
-    ASSERT_TRUE(mainQueue.runUntil([&] { return model->feedBuilder->requestFailed; }, 60));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return model->feedBuilderForTesting()->requestFailed; }, 60));
     mainQueue.runUntilIdle();
     EXPECT_EQ(model->contentState->kind(), Case::content);
-    EXPECT_FALSE(model->feedBuilder->footerItem);
-    EXPECT_EQ(model->feedBuilder->currentFeed[0], FeedBuilder::Item::bannerError(true));
+    EXPECT_FALSE(model->feedBuilderForTesting()->footerItem);
+    EXPECT_EQ(model->feedBuilderForTesting()->currentFeed[0], FeedBuilder::Item::bannerError(true));
     EXPECT_NE(rowIds().back(), "nextPageLoader") << "no further page is asked from a failed one";
-    EXPECT_EQ(model->feedBuilder->jobAds.size(), 10u);
+    EXPECT_EQ(model->feedBuilderForTesting()->jobAds.size(), 10u);
 }
 
 TEST_F(HomeViewModelTest, AReloadFailingWhileTheScreenIsHiddenEndsInTheErrorState) {
@@ -184,34 +184,34 @@ TEST_F(HomeViewModelTest, PullingOverRowsAsksForTheFirstPageAgainAndKeepsThem) {
     model->isRefreshing = true;
     expectRequest();
     EXPECT_EQ(model->contentState->kind(), Case::content);
-    EXPECT_FALSE(model->content.empty());
+    EXPECT_FALSE(model->contentForTesting().empty());
     ASSERT_TRUE(mainQueue.runUntil([&] { return answered() == 2u && !model->isRefreshing.get(); }, 60));
-    EXPECT_EQ(model->feedBuilder->jobAds.size(), 10u);
+    EXPECT_EQ(model->feedBuilderForTesting()->jobAds.size(), 10u);
 }
 
 TEST_F(HomeViewModelTest, ASaveFromAnywhereTakesTheAdOutAtOnceAndItsFailurePutsItBack) {
     load();
-    const auto before = model->content.size();
+    const auto before = model->contentForTesting().size();
     const auto ad = shownAd(2);
-    const auto position = model->feedBuilder->jobAds.index(ad.id);
+    const auto position = model->feedBuilderForTesting()->jobAds.index(ad.id);
     ASSERT_TRUE(position);
     auto request = saveManager->action(kestrova::JobAdSaveManager::Action::dismiss(), ad);
-    EXPECT_EQ(model->content.size(), before - 1);
-    EXPECT_FALSE(model->feedBuilder->jobAds.contains(ad.id));
+    EXPECT_EQ(model->contentForTesting().size(), before - 1);
+    EXPECT_FALSE(model->feedBuilderForTesting()->jobAds.contains(ad.id));
     EXPECT_EQ(model->contentState->contentValue()->size(), before - 1);
 
     // A refusal later brings it back where it was.
     saveManager->actionResultSubject.send(
         kestrova::JobAdSaveManager::ActionResult::failure(kestrova::JobAdSaveManager::Action::dismiss(), ad));
-    EXPECT_EQ(model->content.size(), before);
-    EXPECT_EQ(model->feedBuilder->jobAds.index(ad.id), position);
+    EXPECT_EQ(model->contentForTesting().size(), before);
+    EXPECT_EQ(model->feedBuilderForTesting()->jobAds.index(ad.id), position);
     mainQueue.runUntilIdle();
     EXPECT_EQ(answered(), 1u);
 }
 
 TEST_F(HomeViewModelTest, TheLastAdGoneReloadsTheFeed) {
     load();
-    model->feedBuilder->allJobAdsDeletedSubject.send();
+    model->feedBuilderForTesting()->allJobAdsDeletedSubject.send();
     expectRequest();
     EXPECT_EQ(latest(), Case::loading);
     waitFor(Case::content);
@@ -222,7 +222,7 @@ TEST_F(HomeViewModelTest, AHiddenScreenGetsOnlyTheLatestStateWhenShownAgain) {
     model->didDisappear();
     int changes = 0;
     auto counting = model->objectWillChange.sink([&](reactive::Unit) { ++changes; });
-    const auto before = model->content.size();
+    const auto before = model->contentForTesting().size();
     for (std::size_t i = 0; i < 3; ++i) saveManager->actionResultSubject.send(
         kestrova::JobAdSaveManager::ActionResult::success(kestrova::JobAdSaveManager::Action::dismiss(), shownAd(0)));
     EXPECT_EQ(changes, 0);
@@ -234,24 +234,24 @@ TEST_F(HomeViewModelTest, AHiddenScreenGetsOnlyTheLatestStateWhenShownAgain) {
 
 TEST_F(HomeViewModelTest, AStalePageIsNeverAppendedAfterANewerRequest) {
     load();
-    const auto token = *model->feedBuilder->footerItem->pageToken();
+    const auto token = *model->feedBuilderForTesting()->footerItem->pageToken();
     // The next page answers last, after the refresh asked during it.
     platform.server().injectFault({.path = kGetAdFeed, .delay = std::chrono::milliseconds(400)});
-    model->loadPage(token);
+    model->loadPageForTesting(token);
     ASSERT_TRUE(platform.server().waitForArrivals(kGetAdFeed, 2, std::chrono::seconds(60)));
     model->isRefreshing = true;
     ASSERT_TRUE(platform.server().waitForAnswers(kGetAdFeed, 3, std::chrono::seconds(60)));
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isRefreshing.get(); }, 60));
     mainQueue.runUntilIdle();
-    EXPECT_EQ(model->feedBuilder->jobAds.size(), 10u) << "the next page was dropped";
-    EXPECT_EQ(*model->feedBuilder->footerItem->pageToken(), token);
+    EXPECT_EQ(model->feedBuilderForTesting()->jobAds.size(), 10u) << "the next page was dropped";
+    EXPECT_EQ(*model->feedBuilderForTesting()->footerItem->pageToken(), token);
 }
 
 TEST_F(HomeViewModelTest, TheFirstSwipeExplanationTakesTheSwipeCardAway) {
     using Key = kestrova::KeyValueStorage::Key;
     load();
     const auto hasSwipeCard = [&] {
-        for (const auto& card : model->feedBuilder->reminderCards)
+        for (const auto& card : model->feedBuilderForTesting()->reminderCards)
             if (card.kind() == FeedBuilder::Item::Kind::swipeJobsCard) return true;
         return false;
     };
@@ -264,7 +264,7 @@ TEST_F(HomeViewModelTest, TheFirstSwipeExplanationTakesTheSwipeCardAway) {
 
 TEST_F(HomeViewModelTest, ATappedAdOpensItsDetailsFromTheFeed) {
     load();
-    model->jobDetailsSubject.send(shownAd(0));
+    model->openJobDetailsForTesting(shownAd(0));
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_TRUE(requests[0].jobDetailData());
     EXPECT_EQ(*requests[0].jobDetailData(), (kestrova::JobDetailsData{shownAd(0), kestrova::JobDetailsDisplayContext::feed}));
@@ -300,7 +300,7 @@ TEST_F(HomeViewModelTest, TheNotificationCardAsksForPermissionAndRecordsTheAnswe
         auto watching = env().notification->authorizationStatus.sink([&](Status s) { statuses.push_back(s); });
         tracking->clear();
         registrations = 0;
-        model->requestNotificationAuthorization();
+        model->requestNotificationAuthorizationForTesting();
         mainQueue.runUntilIdle();
         const auto approvals = tracking->named("notification_approval");
         ASSERT_EQ(approvals.size(), 1u) << c.tracked;
