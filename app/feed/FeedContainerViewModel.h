@@ -83,7 +83,6 @@ private:
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager_;
     reactive::PassthroughSubject<Navigation> navigationSubject_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -25,7 +25,6 @@ public:
     std::string fakeButtonTitle;
     std::function<void()> didSelect;
     ReminderType type;
-    bool isDisplayed = false;
 
     TrackingEvent::FeedCardType cardType() const;
     AccessibilityIdentifier::ReminderCardAccessibilityIdentifier identifier() const;
@@ -37,6 +36,9 @@ public:
 
     // Cards of the same kind are the same card, whatever their actions.
     bool operator==(const ReminderCardViewModel& other) const { return type == other.type; }
+
+private:
+    bool isDisplayed = false;
 };
 
 }  // namespace kestrova

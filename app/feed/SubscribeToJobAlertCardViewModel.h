@@ -34,8 +34,6 @@ public:
     SubscribeToJobAlertCardViewModel() = default;
 
     reactive::Published<State> state{*this, State::notClicked};
-    std::optional<reactive::AnyCancellable> cancellable;
-    bool isDisplayed = false;
 
     // Subscribes: subscribed look, "feed_card_clicked" and "job_alert_subscription", then the
     // server call; a failure brings the offer back. A tap while subscribed does nothing.
@@ -44,6 +42,10 @@ public:
     void didAppear();
 
     SubscribeToJobAlertContentViewModel content() const;
+
+private:
+    std::optional<reactive::AnyCancellable> cancellable;
+    bool isDisplayed = false;
 };
 
 }  // namespace kestrova

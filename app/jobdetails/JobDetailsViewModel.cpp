@@ -58,7 +58,7 @@ std::optional<SnackbarViewModel> snackbar(const JobAdSaveManager::ActionResult& 
 
 JobDetailsViewModel::JobDetailsViewModel(Token, JobAdModel job, std::shared_ptr<JobAdSaveManager> jobAdSaveManager,
                                          ContentContext contentContext)
-    : job(std::move(job)), jobAdSaveManager(std::move(jobAdSaveManager)), contentContext(std::move(contentContext)) {}
+    : job(std::move(job)), contentContext(std::move(contentContext)), jobAdSaveManager(std::move(jobAdSaveManager)) {}
 
 JobDetailsViewModel::~JobDetailsViewModel() = default;
 

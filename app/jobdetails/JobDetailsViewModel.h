@@ -63,7 +63,6 @@ public:
     // It stays after an application, when the blocks are gone.
     std::optional<reactive::AnyPublisher<JobApplyType, reactive::Never>> applyClikedPublisher;
     const JobAdModel job;
-    const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
     const ContentContext contentContext;
 
     // The screen calls it each time it is shown.
@@ -84,9 +83,9 @@ private:
 
     // One walkthrough stream for the screen, replaced at each appearance, so writing the key
     // reports the screen view once however often the screen appeared before.
+    const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
     reactive::AnyCancellable walkthrough_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -24,7 +24,7 @@ JobAdModel appliedSampleJobAd() {
 AppliedJobCardViewModel::AppliedJobCardViewModel(JobViewModel texts, foundation::UUID cardId,
                                                  reactive::PassthroughSubject<JobWrapper> didSelect, JobWrapper item)
     : jobViewModel(std::move(texts)),
-      id(cardId), didSelectPublisher(std::move(didSelect)), wrapper(std::move(item)) {}
+      id(cardId), wrapper(std::move(item)), didSelectPublisher(std::move(didSelect)) {}
 
 std::shared_ptr<AppliedJobCardViewModel> AppliedJobCardViewModel::make(
     const JobWrapper& wrapper, reactive::PassthroughSubject<JobWrapper> didSelectPublisher) {

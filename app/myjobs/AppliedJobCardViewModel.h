@@ -25,12 +25,14 @@ public:
 
     JobViewModel jobViewModel;
     foundation::UUID id;
-    reactive::PassthroughSubject<JobWrapper> didSelectPublisher;
     JobWrapper wrapper;
 
     void didSelect();
 
     friend bool operator==(const AppliedJobCardViewModel& a, const AppliedJobCardViewModel& b) { return a.id == b.id; }
+
+private:
+    reactive::PassthroughSubject<JobWrapper> didSelectPublisher;
 };
 
 }  // namespace kestrova
