@@ -59,6 +59,11 @@ public:
 
     explicit ShorlistAnswerViewModel(foundation::UUID shortlistId);
 
+private:
+    // Before `didRespond`, which is made from it.
+    reactive::PassthroughSubject<Answer, reactive::Never> didRespondSubject_;
+
+public:
     reactive::Published<State> state{*this, State::unanswered()};
     reactive::Published<bool> acceptShortlistIsLoading{*this, false};
     reactive::Published<bool> rejectShortlistIsLoading{*this, false};
@@ -85,7 +90,6 @@ private:
 
     const foundation::UUID shortlistId_;
     std::optional<Answer> inFlight_;
-    reactive::PassthroughSubject<Answer, reactive::Never> didRespondSubject_;
 
 public:
     // Last: the subscription to the input ends before the members it reads.
