@@ -124,14 +124,15 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
     return object;
 }
 
-json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::string& answer) {
+// Logos and company pages on this server, like the job ads'.
+json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::string& answer, const std::string& hostName) {
     const auto& company = seed.companies()[s.company];
     json object{{"id", s.id},
                 {"title", s.title},
                 {"company_name", company.name},
                 {"company_id", company.id},
-                {"company_url", "https://www.kestrova.test/companies/" + company.slug},
-                {"company_logo", "https://static.kestrova.test/logos/" + company.slug + ".png"},
+                {"company_url", companyPageUrl(hostName, company.slug)},
+                {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessTypeName},
                 {"contract_type", s.contractName},
                 {"first_activated_at", timestamp(s.firstActivatedAt)},
@@ -308,7 +309,7 @@ void registerJobRoutes(RouteContext& ctx) {
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "pending")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
-                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending"));
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending", hostName));
         return {200, answer};
     });
 
@@ -348,7 +349,7 @@ void registerJobRoutes(RouteContext& ctx) {
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "accepted")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
-                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted"));
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted", hostName));
         return {200, answer};
     });
 
@@ -379,7 +380,8 @@ void registerJobRoutes(RouteContext& ctx) {
             if (!account || !shortlist) return rpcError(404, "shortlist not found");
             for (auto& entry : list(*account, "shortlists")) {
                 if (entry.value("id", "") != *id) continue;
-                if (answerWith.empty()) return {200, {{"shortlist", shortlistJson(*seed, *shortlist, entry.value("answer", ""))}}};
+                if (answerWith.empty())
+                    return {200, {{"shortlist", shortlistJson(*seed, *shortlist, entry.value("answer", ""), host(call.request))}}};
                 entry["answer"] = answerWith;
                 return {200, json::object()};
             }
