@@ -32,6 +32,8 @@ using shortlisttest::kAccept;
 using shortlisttest::kReject;
 
 const foundation::Date kNow = foundation::Date{800000000};
+// The status of an offer nobody has answered or saved: the record's first case.
+constexpr Status kNotAnswered = Status{};
 
 Shortlist offer(Status status, std::optional<double> deadline, std::optional<double> answeredAt = std::nullopt) {
     Shortlist s{.companyName = "Contoso",
@@ -54,7 +56,7 @@ Shortlist offer(Status status, std::optional<double> deadline, std::optional<dou
                 .candidateCount = 3,
                 .description = std::nullopt,
                 .locationObjects = {},
-                .status = Status::unspecified,
+                .status = kNotAnswered,
                 .stateUpdateTime = std::nullopt,
                 .remoteType = std::nullopt,
                 .companyId = std::nullopt};
@@ -71,9 +73,9 @@ TEST(ShortlistDetailResponse, FollowsTheStatusAndItsDates) {
         std::optional<Response> expected;
     };
     const std::vector<Case> cases{
-        {Status::unspecified, 900000000, std::nullopt, Response::undefined(foundation::Date{900000000})},
+        {kNotAnswered, 900000000, std::nullopt, Response::undefined(foundation::Date{900000000})},
         {Status::saved, 900000000, std::nullopt, Response::undefined(foundation::Date{900000000})},
-        {Status::unspecified, std::nullopt, std::nullopt, std::nullopt},
+        {kNotAnswered, std::nullopt, std::nullopt, std::nullopt},
         {Status::applied, 900000000, 700000000, Response::accepted(foundation::Date{700000000})},
         {Status::applied, 900000000, std::nullopt, std::nullopt},
         {Status::dismissed, std::nullopt, std::nullopt, Response::refused()},
@@ -86,10 +88,10 @@ TEST(ShortlistDetailResponse, FollowsTheStatusAndItsDates) {
 
 TEST(ShortlistDetailsExpiry, OnlyAnUnansweredOfferPastItsDeadlineHasExpired) {
     const double now = kNow.timeIntervalSinceReferenceDate;
-    EXPECT_TRUE(ShortlistDetailsCoordinator::isExpired(offer(Status::unspecified, now - 1), kNow));
+    EXPECT_TRUE(ShortlistDetailsCoordinator::isExpired(offer(kNotAnswered, now - 1), kNow));
     EXPECT_TRUE(ShortlistDetailsCoordinator::isExpired(offer(Status::saved, now - 1), kNow));
-    EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(Status::unspecified, now), kNow)) << "equal is not earlier";
-    EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(Status::unspecified, std::nullopt), kNow));
+    EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(kNotAnswered, now), kNow)) << "equal is not earlier";
+    EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(kNotAnswered, std::nullopt), kNow));
     EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(Status::applied, now - 86400), kNow));
     EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(Status::dismissed, now - 86400), kNow));
 }
