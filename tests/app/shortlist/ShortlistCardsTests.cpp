@@ -77,6 +77,20 @@ TEST_F(ShortlistCardsTest, TheSelectedCountTakesItsPluralForm) {
     EXPECT_EQ(one.id(), other.id());
     EXPECT_FALSE(one == ShortlistableCardViewModel::notShortlistable([] {}));
     EXPECT_EQ(ShortlistableCardViewModel::notShortlistable([] {}).cardAnimation, kestrova::KestrovaAnimation::binocular);
+
+    // As feed rows: an offer's row is known by the offer, the state card's by its text.
+    auto changed = s;
+    changed.title = "Another title";
+    EXPECT_TRUE(HomeContentItem::shortlist(ShortlistCardViewModel(s)) == HomeContentItem::shortlist(ShortlistCardViewModel(changed)));
+    EXPECT_EQ(HomeContentItem::shortlist(ShortlistCardViewModel(s)).id(), std::hash<foundation::UUID>{}(s.id));
+    const auto stateRow = [](ShortlistableCardViewModel card) {
+        return HomeContentItem::shortlistState(std::make_shared<ShortlistableCardViewModel>(std::move(card)));
+    };
+    EXPECT_TRUE(stateRow(one) == stateRow(other));
+    EXPECT_EQ(stateRow(one).id(), std::hash<std::string>{}(one.text));
+    EXPECT_FALSE(stateRow(one) == stateRow(ShortlistableCardViewModel::notShortlistable([] {})));
+    EXPECT_FALSE(stateRow(one) == HomeContentItem::shortlist(ShortlistCardViewModel(s)));
+    EXPECT_EQ(taps, 0);
 }
 
 // The demo student's feed shows one card per pending offer and the not-shortlistable card (the
