@@ -3,6 +3,7 @@
 // card leaving the feed once it is answered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,19 @@ TEST_F(ShortlistCardsTest, TheAppliedListReloadsAfterAnAcceptance) {
     EXPECT_TRUE(applied->shouldReload);
     applied->loadIfNeeded();
     ASSERT_TRUE(waitUntil([&] { return lists(pending.at(0).id); }, 30));
+}
+
+// While the first page loads, a sample state card heads the placeholders; it is nobody's state,
+// so it reports no display.
+TEST_F(ShortlistCardsTest, TheLoadingSampleCardReportsNothing) {
+    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/GetAdFeed", .delay = std::chrono::milliseconds(800)});
+    model = std::make_shared<kestrova::HomeViewModel>(std::make_shared<kestrova::JobAdSaveManager>(), navigation);
+    showScreen(lumaform::HostingScreenController::make(
+        views::Node(kestrova::HomeViewContainer{}).environmentObject(model).environmentObject(style)));
+    ASSERT_TRUE(driver.exists("shortlistable_state_view")) << "the sample card while loading";
+    EXPECT_TRUE(cardTypes("feed_card_display").empty());
+    ASSERT_TRUE(waitUntil([&] { return !rows(HomeContentItem::Kind::shortlist).empty(); }, 60));
+    EXPECT_EQ(cardTypes("feed_card_display"), std::vector<std::string>{"not_shortlistable"});
 }
 
 }  // namespace
