@@ -81,8 +81,10 @@ TEST_F(ShortlistAnswerTest, EachAnswerIsTakenShownAndAnnounced) {
     const auto after = pendingShortlists();
     EXPECT_FALSE(contains(after, offer.id));
     EXPECT_FALSE(contains(after, other.id));
-    EXPECT_TRUE(contains(appliedShortlists(), offer.id));
-    EXPECT_FALSE(contains(appliedShortlists(), other.id));
+    const auto applied = appliedShortlists();
+    EXPECT_TRUE(contains(applied, offer.id));
+    EXPECT_FALSE(contains(applied, other.id));
+    for (const auto& s : applied) EXPECT_TRUE(s.stateUpdateTime) << "the platform says when each was accepted";
 }
 
 TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
