@@ -9,6 +9,7 @@
 #include "app/resume/InnoTestsCoordinator.h"
 #include "app/resume/ResumeCoordinator.h"
 #include "app/settings/OptionsCoordinator.h"
+#include "app/shell/ShortlistWiring.h"
 #include "platform/views/Node.h"
 
 namespace kestrova {
@@ -53,6 +54,7 @@ void installProfileHubFromFeatures() {
             ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>{sheet, sheet->didChooseLocation, sheet->content});
     };
     hub.placeSearchAvailable = [] { return isPlaceSearchInstalled(); };
+    addShortlistOptinToProfileHub(hub);
     installProfileHub(std::move(hub));
 }
 

@@ -31,12 +31,12 @@ public:
 
     const std::string moreInfoButtonTitle;
     const std::string explanationText;
+    reactive::PassthroughSubject<reactive::Unit> presentShortlistExplanationSubject;
     reactive::AnyPublisher<reactive::Unit, reactive::Never> presentShortlistExplanation;
     reactive::Published<bool> isShortlistEnabled;
     reactive::Published<bool> isLoading;
     reactive::Published<std::optional<AlertViewModel>> alertViewModel;
     reactive::Published<bool> hasMissingInfo;
-    reactive::PassthroughSubject<reactive::Unit> presentShortlistExplanationSubject;
     reactive::PassthroughSubject<bool> didUpdateShortlistIsEnabledSubject;
     reactive::PassthroughSubject<ProfileNavigationAction> profileNavigationSubject;
 
