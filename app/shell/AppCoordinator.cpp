@@ -1,4 +1,3 @@
-#include "app/shell/ShortlistWiring.h"
 #include "app/shell/AppCoordinator.h"
 
 #include "Analytics/AnalyticsType.h"
@@ -12,6 +11,7 @@
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
+#include "app/shell/ShortlistWiring.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
