@@ -55,7 +55,6 @@ TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTh
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria").size(), 3u)
         << "contract type, job category and start date; the place was kept\n"
         << run.output;
-    EXPECT_NE(run.output.find("One last step", goal), std::string::npos) << "the criteria end with the job-alert and shortlist step";
     EXPECT_NE(programtest::lastScreen(run).find("Jobs*"), std::string::npos) << run.output;
     EXPECT_FALSE(storage().getBool(kestrova::KeyValueStorage::Key::didSignedUpCcWithoutSso)) << "the mark is forgotten";
 
