@@ -63,4 +63,15 @@ TEST_F(ShortlistOptinScriptTest, ASchoolThatForbidsShortlistsRefusesTheSwitch) {
     EXPECT_EQ(bodies("SetTalentStatus").size(), 1u);
 }
 
+TEST_F(ShortlistOptinScriptTest, AFirstOptinFromTheProfileShowsTheShortlistEnabledSheet) {
+    const ProgramRun run = runProgram({"--script", script("shortlist-profile.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sheet = run.output.find("Employers can now find you!");
+    ASSERT_NE(sheet, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("user profile shortlist options toggle: [x]", sheet), std::string::npos) << run.output.substr(sheet);
+    const auto optins = bodies("SetTalentStatus");
+    ASSERT_EQ(optins.size(), 1u);
+    EXPECT_EQ(optins[0]["is_shortlist_optin"], true);
+}
+
 }  // namespace
