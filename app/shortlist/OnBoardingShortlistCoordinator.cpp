@@ -133,6 +133,7 @@ void OnBoardingShortlistCoordinator::leave() {
 
 void OnBoardingShortlistCoordinator::flowDidEnd() {
     auto keep = shared_from_this();
+    // Read now, once: without a profile in the session (a logout meanwhile) nothing is complete.
     const bool isProfileComplete = shortlist_detail::isCompleteForShortlist(shortlist_detail::signedInProfile());
     if (auto parent = delegate.lock()) parent->onBoardingShortlistCoordinatorDidFinish(*this, isProfileComplete);
 }

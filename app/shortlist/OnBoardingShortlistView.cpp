@@ -41,7 +41,7 @@ Node OnBoardingShortlistView::body() const {
                               .apply(lumaform::applyCardStyle(false, lumaform::LumaformColor(14), lumaform::LumaformColor(13)))
                               .id(row.id));
     }
-    std::vector<Node> parts{VStack(Alignment::center, 0,
+    std::vector<Node> sections{VStack(Alignment::center, 0,
                                    {ScrollView(VStack(Alignment::center, std::nullopt,
                                                       {Node(TitleView{VStack(Alignment::center, lumaform::LumaformConstant::defaultPadding,
                                                                              std::move(content)),
@@ -49,7 +49,7 @@ Node OnBoardingShortlistView::body() const {
                                                        Spacer()}))})
                                 .apply(lumaform::applyBackgroundStyle())};
     if (model->shouldDisplaySaveButton.get()) {
-        parts.push_back(accessibilityIdentifier(
+        sections.push_back(accessibilityIdentifier(
             lumaform::MainButton(model->saveButtonTitle.get(), lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                                  bind(model, &OnBoardingShortlistViewModel::isLoading), lumaform::LumaformColor(12),
                                  [weak] {
@@ -59,7 +59,7 @@ Node OnBoardingShortlistView::body() const {
                 .apply(lumaform::BottomButtonContainerViewModifier()),
             AccessibilityIdentifier::onboardingShortlist(AccessibilityIdentifier::OnboardingShortlistIdentifier::saveButton)));
     }
-    return alert(VStack(Alignment::center, 0, std::move(parts)), bind(model, &OnBoardingShortlistViewModel::alertViewModel));
+    return alert(VStack(Alignment::center, 0, std::move(sections)), bind(model, &OnBoardingShortlistViewModel::alertViewModel));
 }
 
 Node OnBoardingShortlistViewContainer::body() const {

@@ -18,6 +18,9 @@ namespace kestrova {
 using namespace views;
 using CardId = AccessibilityIdentifier::ShortlistEnabledIdentifiers;
 
+// The library's tokens chosen here: the add button's title in weight 2 with progress colour 12,
+// the switch's label in weight 4 on colour 19 with a border of colour 14.
+
 Node ShortlistEnabledViewContainer::body() const {
     auto model = viewModel.get();
     std::weak_ptr<ShortlistEnabledViewModel> weak = model;
@@ -41,7 +44,9 @@ Node ShortlistEnabledView::body() const {
                auto cards = VStack(Alignment::center, 24,
                                    {Node(ShortlistEnabledCardView{model->visibilityCardViewModel, EmptyView()}),
                                     Node(ShortlistEnabledExperienceCardView{}).environmentObject(model->experienceCardViewModel.get()),
-                                    Node(ShortlistEnabledNotificationCardView{model->notificationCardViewModel}),
+                                    // A new authorisation status turns the card with the default animation.
+                                    Node(ShortlistEnabledNotificationCardView{model->notificationCardViewModel})
+                                        .animation(Animation{"default"}),
                                     Node(ShortlistEnabledCardView{model->interestedOnJobCardViewModel, EmptyView()})});
                return ScrollView(ZStack(Alignment::top,
                                         {Node(AnimationView(model->animationName, animation::LoopMode::playOnce()))
