@@ -11,6 +11,8 @@
 #include "app/shortlist/OnBoardingShortlistCoordinator.h"
 #include "app/shortlist/OnBoardingShortlistView.h"
 #include "app/shortlist/OnBoardingShortlistViewModel.h"
+#include "app/criteria/ShortlistFlows.h"
+#include "app/shell/ShortlistWiring.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/OptinTestSupport.h"
@@ -230,7 +232,10 @@ protected:
         };
         kestrova::installOnBoardingShortlistChildFlows(std::move(flows));
     }
-    ~OnBoardingShortlistFlowTest() override { kestrova::installOnBoardingShortlistChildFlows({}); }
+    ~OnBoardingShortlistFlowTest() override {
+        kestrova::installOnBoardingShortlistChildFlows({});
+        kestrova::installShortlistFlows({});
+    }
 
     void startFlow() {
         root = views::UIHostingController::make(views::TextVerbatim("Root"));
@@ -278,6 +283,45 @@ TEST_F(OnBoardingShortlistFlowTest, AChildFlowRunsOnTheSameStackAndAPopToTheRoot
     nav->popToRootViewController(true);
     ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
     EXPECT_EQ(ends, std::vector{false});
+}
+
+TEST_F(OnBoardingShortlistFlowTest, TheCriteriaFlowEndsTheOnboardingWithIt) {
+    auto profile = signInAs(kOptinEmail);
+    profile.searchCriteria.startAt.reset();
+    signIn(profile);
+    kestrova::OnBoardingShortlistChildFlows flows;
+    flows.searchCriteria = [this](auto navigation, auto, auto end) {
+        child = std::make_shared<FakeChild>(navigation, end);
+        return child;
+    };
+    kestrova::installOnBoardingShortlistChildFlows(std::move(flows));
+    startFlow();
+    driver.tap(driver.get(kCriteriaRow));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    child->finish();
+    ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector{false});
+    EXPECT_EQ(stackAtEnd, 1u);
+}
+
+TEST_F(OnBoardingShortlistFlowTest, TheAppsOwnFlowsOpenFromTheRows) {
+    // As the app installs them: the resume upload for the onboarding, pushed on the same stack.
+    kestrova::installShortlistOptinFromFeatures();
+    auto profile = signInAs(kOptinEmail);
+    profile.resume.reset();
+    signIn(profile);
+    startFlow();
+    driver.tap(driver.get(kResumeRow));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("upload_resume_mode_view_phone_button_title"); }));
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    driver.back();
+    ASSERT_TRUE(waitUntil([&] { return flow->childCoordinators.empty(); }));
+    EXPECT_TRUE(ends.empty()) << "back on the onboarding screen";
+
+    driver.tap(driver.get(kLanguageRow));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("languages_view_title"); }));
+    EXPECT_EQ(flow->childCoordinators.size(), 1u);
 }
 
 TEST_F(OnBoardingShortlistFlowTest, AFirstOptinShowsTheShortlistEnabledSheetAndItsCloseEndsTheFlow) {
