@@ -36,6 +36,7 @@ protected:
         return model;
     }
     void toggle() { driver.toggle(driver.get(kToggle)); }
+    bool hasBadge() const { return driver.dump().find("BadgeViewModifier(isVisbile: true)") != std::string::npos; }
     bool waitForAnswer(const std::shared_ptr<ShortlistOptionViewModel>& model) {
         return waitUntil([&] { return !model->isLoading.get() && answered("SetTalentStatus") == bodies("SetTalentStatus").size(); });
     }
@@ -66,6 +67,7 @@ TEST_P(ShortlistOptinRoad, SwitchingOnReachesTheServerAndEndsAsTheAnswerSays) {
     platform.server().injectFault({.path = rpcPath("SetTalentStatus"), .status = road.serverStatus, .delay = std::chrono::milliseconds(300)});
     auto model = makeCard();
     ASSERT_FALSE(model->isShortlistEnabled.get());
+    EXPECT_TRUE(hasBadge()) << "the card is marked while the opt-in is off";
 
     toggle();
     EXPECT_TRUE(model->isLoading.get()) << "the spinner replaces the switch while the change is saved";
@@ -99,6 +101,7 @@ TEST_P(ShortlistOptinRoad, SwitchingOnReachesTheServerAndEndsAsTheAnswerSays) {
         EXPECT_FALSE(lockedViewed);
     }
     EXPECT_TRUE(driver.exists(kToggle)) << "the switch is back";
+    EXPECT_EQ(hasBadge(), !road.switchOnAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
