@@ -59,6 +59,7 @@ public:
     bool isVisibleForTesting() const { return isVisisble; }
     const std::optional<ContentState>& nextContentStateForTesting() const { return nextContentState; }
     void loadPageForTesting(const std::optional<std::string>& pageToken) { loadPage(pageToken); }
+    HomeContentItem makeContentItemForTesting(const FeedBuilder::Item& item) { return makeContentItem(item); }
     void requestNotificationAuthorizationForTesting() { requestNotificationAuthorization(); }
     void openJobDetailsForTesting(const JobAdModel& jobAd) { jobDetailsSubject.send(jobAd); }
     void navigateForTesting(const FeedContainerViewModel::Navigation& navigation) { navigationSubject.send(navigation); }

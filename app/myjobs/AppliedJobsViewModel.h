@@ -65,6 +65,7 @@ public:
     void load(const std::optional<std::string>& pageToken);
 
     // For tests only.
+    bool shouldReloadForTesting() const { return shouldReload; }
     void setShouldReloadForTesting(bool value) { shouldReload = value; }
     void presentForTesting(const JobWrapper& wrapper) { presentSubject.send(wrapper); }
 

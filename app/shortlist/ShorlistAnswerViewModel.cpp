@@ -23,11 +23,9 @@ using Answer = ShorlistAnswerViewModel::Answer;
 void announce(Answer answer, const foundation::UUID& shortlistId) {
     const auto& env = AppEnvironment::current();
     const bool accepted = answer == Answer::accepted;
-    if (env.analytics) {
-        env.analytics->track(TrackingEvent::shortlistAnswer(
-            shortlistId, accepted ? TrackingEvent::ShortlistAnswerStatus::accepted : TrackingEvent::ShortlistAnswerStatus::rejected));
-    }
-    if (accepted && env.storeReviewManager && env.storeReviewManager->didPerform) {
+    env.analytics->track(TrackingEvent::shortlistAnswer(
+        shortlistId, accepted ? TrackingEvent::ShortlistAnswerStatus::accepted : TrackingEvent::ShortlistAnswerStatus::rejected));
+    if (accepted && env.storeReviewManager->didPerform) {
         env.storeReviewManager->didPerform(StoreReviewManager::Action::acceptShortlist);
     }
     foundation::NotificationCenter::defaultCenter().post(ShorlistAnswerViewModel::makeShortlistAnswerNotification(
@@ -59,7 +57,6 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
         return;
     }
     const auto& services = AppEnvironment::current().services;
-    if (!services) return;
     inFlight_ = chosen;
     const auto request = chosen == Answer::accepted ? services->jobs.acceptShortlist(shortlistId_)
                                                     : services->jobs.rejectShortlist(shortlistId_);

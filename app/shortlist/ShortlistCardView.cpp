@@ -30,15 +30,13 @@ Node ShortlistCardView::body() const {
 }
 
 void ShortlistCardView::openShortlist() const {
-    if (const auto& router = AppEnvironment::current().router) {
-        router->navigate(NavigationAction::shortlist(ShortlistRoutingData::object(viewModel.shortlist), std::nullopt));
-    }
+    const auto& router = AppEnvironment::current().router;
+    router->navigate(NavigationAction::shortlist(ShortlistRoutingData::object(viewModel.shortlist), std::nullopt));
 }
 
 void ShortlistableCardView::didTap(const ShortlistableCardViewModel& card) {
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::feedCardClicked(card.cardType));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::feedCardClicked(card.cardType));
     if (card.action) card.action();
 }
 

@@ -30,9 +30,8 @@ using lumaform::LumaformConstant;
 constexpr double unlimited = std::numeric_limits<double>::infinity();
 
 void trackScreen(const std::string& name, std::optional<ContentContext> contentContext) {
-    if (const auto& analytics = AppEnvironment::current().analytics) {
-        analytics->track(TrackingEvent::screenViewed(name, std::nullopt, contentContext));
-    }
+    const auto& analytics = AppEnvironment::current().analytics;
+    analytics->track(TrackingEvent::screenViewed(name, std::nullopt, contentContext));
 }
 
 }  // namespace

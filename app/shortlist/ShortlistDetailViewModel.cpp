@@ -11,13 +11,12 @@ namespace {
 
 std::optional<UserProfile> sessionProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
-    return date ? date() : foundation::Date::now();
+    return date();
 }
 
 bool isAnswered(const Shortlist& shortlist) {

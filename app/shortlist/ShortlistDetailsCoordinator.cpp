@@ -26,7 +26,7 @@ bool ShortlistDetailsCoordinator::isExpired(const Shortlist& record, foundation:
 
 void ShortlistDetailsCoordinator::start() {
     const auto& date = AppEnvironment::current().date;
-    const auto now = date ? date() : foundation::Date::now();
+    const auto now = date();
     if (isExpired(shortlist, now)) {
         presentExpiredShortlist();
     } else {

@@ -19,7 +19,6 @@ ShortlistEnabledNotificationCardViewModel::ShortlistEnabledNotificationCardViewM
 std::shared_ptr<ShortlistEnabledNotificationCardViewModel> ShortlistEnabledNotificationCardViewModel::make() {
     auto model = std::make_shared<ShortlistEnabledNotificationCardViewModel>();
     const auto& environment = AppEnvironment::current();
-    if (!environment.notification) return model;
     std::weak_ptr<ShortlistEnabledNotificationCardViewModel> weak = model;
     // The card follows every known status, one given in the system's settings later included.
     model->statusCancellable_ = environment.notification->authorizationStatus.receiveOn(environment.scheduler)
@@ -45,7 +44,6 @@ void ShortlistEnabledNotificationCardViewModel::setPushEnabled(bool isEnabled) {
 
 void ShortlistEnabledNotificationCardViewModel::requestPushAuthorization() {
     const auto& environment = AppEnvironment::current();
-    if (!environment.notification) return;
     std::weak_ptr<ShortlistEnabledNotificationCardViewModel> weak = weak_from_this();
     const auto scheduler = environment.scheduler;
     cancellable_ = environment.notification->getAuthorizationStatus()
@@ -71,7 +69,7 @@ reactive::AnyPublisher<PushStatus, reactive::Never> ShortlistEnabledNotification
         case PushStatus::authorized:
             break;
         case PushStatus::unauthorized:
-            if (environment.application) environment.application->openAppSettings();
+            environment.application->openAppSettings();
             isPushEnabled.set(false);
             break;
     }
@@ -83,7 +81,7 @@ void ShortlistEnabledNotificationCardViewModel::handleAuthorizationResult(PushSt
         case PushStatus::authorized: {
             shortlist_detail::track(TrackingEvent::notificationApproval(TrackingEvent::NotificationApprovalStatus::accepted));
             const auto& application = AppEnvironment::current().application;
-            if (application && application->registerForRemoteNotification) application->registerForRemoteNotification();
+            if (application->registerForRemoteNotification) application->registerForRemoteNotification();
             break;
         }
         case PushStatus::unauthorized:
@@ -107,9 +105,8 @@ void ShortlistEnabledViewModel::trackScreenView() {
     const auto& environment = AppEnvironment::current();
     auto hasExperience = shortlist_detail::signedInProfiles().removeDuplicates().map(
         [](const UserProfile& profile) { return !profile.experiences.empty(); });
-    auto isAuthorized = environment.notification
-                            ? environment.notification->getAuthorizationStatus().map([](PushStatus status) { return status == PushStatus::authorized; })
-                            : reactive::Just<bool>(false).eraseToAnyPublisher();
+    auto isAuthorized = environment.notification->getAuthorizationStatus().map(
+        [](PushStatus status) { return status == PushStatus::authorized; });
     trackingCancellable_ = hasExperience.combineLatest(isAuthorized)
                                .receiveOn(environment.scheduler)
                                .sink([](const std::tuple<bool, bool>& facts) {

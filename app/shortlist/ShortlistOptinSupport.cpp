@@ -16,19 +16,16 @@ namespace kestrova::shortlist_detail {
 
 std::optional<UserProfile> signedInProfile() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return std::nullopt;
     return sessionManager->sessionSubject.value().state.profile();
 }
 
 reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return reactive::Empty<UserProfile, reactive::Never>();
     return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); });
 }
 
 void publishProfile(const UserProfile& profile) {
     const auto& sessionManager = AppEnvironment::current().sessionManager;
-    if (!sessionManager) return;
     sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
 }
 
@@ -43,7 +40,7 @@ bool isCompleteForShortlist(const std::optional<UserProfile>& profile) { return 
 
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form) {
     const auto& services = AppEnvironment::current().services;
-    if (!services || !services->userProfile.setTalentStatus) {
+    if (!services->userProfile.setTalentStatus) {
         return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(SetTalentStatusError::unknown()));
     }
     return services->userProfile.setTalentStatus(form)
@@ -55,8 +52,7 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed) {
     const auto& services = AppEnvironment::current().services;
-    const auto& call = services ? (subscribed ? services->userProfile.subscribeJobsNewsletter : services->userProfile.unsubscribeJobsNewsletter)
-                                : std::function<UserProfileService::Operation<UserProfile>()>();
+    const auto& call = subscribed ? services->userProfile.subscribeJobsNewsletter : services->userProfile.unsubscribeJobsNewsletter;
     if (!call) return reactive::Just<ProfileResult>(ProfileResult::failure(UserProfileServiceError::unknown()));
     return call()
         .map([](const UserProfile& profile) { return ProfileResult::success(profile); })
@@ -65,23 +61,23 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
 
 bool congratulationWasShown() {
     const auto& defaults = AppEnvironment::current().userDefaults;
-    return defaults && defaults->getString && defaults->getString(KeyValueStorage::Key::shortlistableCongratulation).has_value();
+    return defaults->getString && defaults->getString(KeyValueStorage::Key::shortlistableCongratulation).has_value();
 }
 
 void storeCongratulationShown() {
     const auto& defaults = AppEnvironment::current().userDefaults;
-    if (defaults && defaults->setValue) {
+    if (defaults->setValue) {
         defaults->setValue(foundation::PropertyList(std::string("hasBeenDisplayed")), KeyValueStorage::Key::shortlistableCongratulation);
     }
 }
 
 void reportShortlistable() {
     const auto& attribution = AppEnvironment::current().attributionClient;
-    if (attribution && attribution->trackEvent) attribution->trackEvent(AttributionClient::Event::shortlistable);
+    if (attribution->trackEvent) attribution->trackEvent(AttributionClient::Event::shortlistable);
 }
 
 void track(const TrackingEvent& event) {
-    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);
+    AppEnvironment::current().analytics->track(event);
 }
 
 }  // namespace kestrova::shortlist_detail

@@ -41,7 +41,7 @@ protected:
     std::vector<HomeContentItem> rows(HomeContentItem::Kind kind) const {
         std::vector<HomeContentItem> found;
         if (!model) return found;
-        for (const auto& row : model->content)
+        for (const auto& row : model->contentForTesting())
             if (row.kind() == kind) found.push_back(row);
         return found;
     }
@@ -136,7 +136,7 @@ TEST_F(ShortlistCardsTest, TheShortlistableCardAsksForTheShortlistEnabledScreen)
     {
         auto feed = std::make_shared<kestrova::HomeViewModel>(std::make_shared<kestrova::JobAdSaveManager>(), navigation);
         weak = feed;
-        row = feed->makeContentItem(kestrova::FeedBuilder::Item::shortlistState(kestrova::FeedBuilder::ShortlistState::shortlistable));
+        row = feed->makeContentItemForTesting(kestrova::FeedBuilder::Item::shortlistState(kestrova::FeedBuilder::ShortlistState::shortlistable));
         const auto card = row.as<HomeContentItem::ShortlistState>()->viewModel;
         EXPECT_EQ(card->text, "Employers can now offer you shortlists.");
         kestrova::ShortlistableCardView::didTap(*card);
@@ -181,12 +181,12 @@ TEST_F(ShortlistCardsTest, TheAppliedListReloadsAfterAnAcceptance) {
     auto refuse = std::make_shared<kestrova::ShorlistAnswerViewModel>(pending.at(1).id);
     refuse->answer(kestrova::ShorlistAnswerViewModel::Answer::rejected);
     ASSERT_TRUE(waitUntil([&] { return !refuse->isAnswering(); }, 30));
-    EXPECT_FALSE(applied->shouldReload) << "a refusal changes nothing there";
+    EXPECT_FALSE(applied->shouldReloadForTesting()) << "a refusal changes nothing there";
 
     auto accept = std::make_shared<kestrova::ShorlistAnswerViewModel>(pending.at(0).id);
     accept->answer(kestrova::ShorlistAnswerViewModel::Answer::accepted);
     ASSERT_TRUE(waitUntil([&] { return !accept->isAnswering(); }, 30));
-    EXPECT_TRUE(applied->shouldReload);
+    EXPECT_TRUE(applied->shouldReloadForTesting());
     applied->loadIfNeeded();
     ASSERT_TRUE(waitUntil([&] { return lists(pending.at(0).id); }, 30));
 }
