@@ -6,9 +6,10 @@
 //
 // The model's own shape: what its view observes (`Published` state, the streams a coordinator
 // hears) and the actions its view calls are public; what it keeps for its own work (subjects it
-// sends on, flags, requests, helpers) is private. What a test must reach of the private part goes
-// through members named `...ForTesting`, gathered in one public section at the end of the class,
-// so that production code never leans on them and a reader sees at once what tests reach:
+// sends on, flags, requests, helpers) is private. What a test must reach of what is private goes
+// through members named `...ForTesting`, gathered after the other public members under one
+// "For tests only." line, so that a reader sees at once what tests reach; app code calls none of
+// them (the test AppLayers checks it):
 //
 //     class SavedJobAdsViewModel : public reactive::ObservableObject {
 //     public:
@@ -16,10 +17,10 @@
 //         void reloadIfNeeded();
 //
 //         // For tests only.
-//         void setShouldReloadForTesting(bool value) { shouldReload_ = value; }
+//         void setShouldReloadForTesting(bool value) { shouldReload = value; }
 //
 //     private:
-//         bool shouldReload_ = false;
+//         bool shouldReload = false;
 //     };
 #include <memory>
 #include <utility>

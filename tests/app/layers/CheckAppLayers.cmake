@@ -1,8 +1,10 @@
 # cmake -DAPP_DIR=<app folder> -DLAYERS=core|ui|... -DHOSTS=host>guest|... -P CheckAppLayers.cmake
 # Reads every include of "app/<folder>/..." in the app's sources and every App<Folder> library in
 # their CMakeLists.txt, and fails on each that runs from a lower layer to a higher one, or across
-# features without a host>guest pair. The layers come from app/CMakeLists.txt, bottom first; the
-# folders of one layer are separated by commas, the layers by bars.
+# features without a host>guest pair; and on each call of a model's test hook (a member named
+# `...ForTesting`) in an app source file: the hooks are for tests only. The layers come from
+# app/CMakeLists.txt, bottom first; the folders of one layer are separated by commas, the layers
+# by bars.
 cmake_minimum_required(VERSION 3.20)
 foreach(required APP_DIR LAYERS)
   if(NOT DEFINED ${required})
@@ -22,6 +24,7 @@ foreach(layer IN LISTS layer_list)
 endforeach()
 
 set(violations "")
+set(hooks 0)
 # check_arrow(<from folder> <to folder> <what, for the message>)
 function(check_arrow from to what)
   if(from STREQUAL to)
@@ -54,6 +57,15 @@ foreach(from IN LISTS folders)
   file(GLOB_RECURSE sources RELATIVE ${APP_DIR} ${APP_DIR}/${from}/*.h ${APP_DIR}/${from}/*.cpp)
   list(SORT sources)
   foreach(source IN LISTS sources)
+    # Headers define the hooks (and may build one on another); source files only call them.
+    if(source MATCHES "\\.cpp$")
+      file(STRINGS ${APP_DIR}/${source} hook_calls REGEX "[A-Za-z0-9_]ForTesting[ \t]*\\(")
+      foreach(line IN LISTS hook_calls)
+        string(STRIP "${line}" line)
+        set(violations "${violations}app/${source} calls a test hook: ${line}\n")
+        math(EXPR hooks "${hooks} + 1")
+      endforeach()
+    endif()
     file(STRINGS ${APP_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/[A-Za-z0-9_]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<](app/([A-Za-z0-9_]+)/[^\">]*)[\">].*$" "\\2;\\1" parsed "${line}")
@@ -90,8 +102,8 @@ foreach(from IN LISTS folders)
   endif()
 endforeach()
 
-if(count GREATER 0)
+if(count GREATER 0 OR hooks GREATER 0)
   message(NOTICE "${violations}")
-  message(FATAL_ERROR "${count} arrows against the layers of app/CMakeLists.txt")
+  message(FATAL_ERROR "${count} arrows against the layers of app/CMakeLists.txt; ${hooks} test hook calls in app code")
 endif()
 message(STATUS "The app's includes and libraries follow the layers of app/CMakeLists.txt")
