@@ -12,6 +12,7 @@
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/resume/InnoTestCards.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
@@ -80,11 +81,11 @@ HomeContentItem HomeViewModel::makeContentItem(const FeedBuilder::Item& item) {
             return HomeContentItem::tutoSwipe(JobAdCardViewModel::make(
                 *item.jobAdValue(), JobAdCardViewModel::DetailsSubject(), std::make_shared<JobAdSaveManager>(),
                 JobAdCardViewModel::DisplayContext::feed(false)));
-        // The shortlist offers, the shortlist state and the online-test card have no card model
-        // yet: they keep their place in the list and draw nothing.
+        case Kind::orlenna: return HomeContentItem::orlenna(std::make_shared<OrlennaCardViewModel>());
+        // The shortlist offers and the shortlist state have no card model yet: they keep their
+        // place in the list and draw nothing.
         case Kind::shortlistState:
-        case Kind::shortlist:
-        case Kind::orlenna: return HomeContentItem::bannerError(nullptr);
+        case Kind::shortlist: return HomeContentItem::bannerError(nullptr);
     }
     return HomeContentItem::bannerError(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/jobs/JobAdCardViewModel.h"
+#include "app/resume/InnoTestCards.h"
 #include "platform/lumaform/Components.h"
 
 namespace kestrova {
@@ -47,6 +48,7 @@ HomeContentItem HomeContentItem::tutoSwipe(std::shared_ptr<JobAdCardViewModel> v
     return {TutoSwipe{std::move(viewModel)}};
 }
 HomeContentItem HomeContentItem::swipeJobCard(SwipeJobCardViewModel viewModel) { return {SwipeJobCard{std::move(viewModel)}}; }
+HomeContentItem HomeContentItem::orlenna(std::shared_ptr<OrlennaCardViewModel> viewModel) { return {Orlenna{std::move(viewModel)}}; }
 
 std::size_t HomeContentItem::id() const {
     return std::visit(
@@ -63,6 +65,7 @@ std::size_t HomeContentItem::id() const {
             },
             [](const TutoSwipe& row) -> std::size_t { return hashOf(row.viewModel); },
             [](const SwipeJobCard& row) -> std::size_t { return hashOf(row.viewModel.title); },
+            [](const Orlenna& row) -> std::size_t { return row.viewModel ? row.viewModel->id() : 0; },
         },
         value);
 }
@@ -90,6 +93,11 @@ bool HomeContentItem::operator==(const HomeContentItem& other) const {
             },
             [&](const TutoSwipe& row) { return sameJobAd(row.viewModel, std::get<TutoSwipe>(other.value).viewModel); },
             [&](const SwipeJobCard& row) { return row.viewModel == std::get<SwipeJobCard>(other.value).viewModel; },
+            [&](const Orlenna& row) {
+                const auto& theirs = std::get<Orlenna>(other.value).viewModel;
+                if (!row.viewModel || !theirs) return row.viewModel == theirs;
+                return *row.viewModel == *theirs;
+            },
         },
         value);
 }

@@ -18,6 +18,7 @@ struct AlertBannerViewModel;
 namespace kestrova {
 
 class JobAdCardViewModel;
+class OrlennaCardViewModel;
 class ReminderCardViewModel;
 class SubscribeToJobAlertCardViewModel;
 
@@ -53,8 +54,12 @@ public:
     struct SwipeJobCard {
         SwipeJobCardViewModel viewModel;
     };
+    // The invitation to the Orlenna online test.
+    struct Orlenna {
+        std::shared_ptr<OrlennaCardViewModel> viewModel;
+    };
     using Value = std::variant<BannerError, Job, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
-                               TutoSwipe, SwipeJobCard>;
+                               TutoSwipe, SwipeJobCard, Orlenna>;
     enum class Kind {
         bannerError,
         job,
@@ -64,7 +69,8 @@ public:
         reminderCard,
         subscribeToJobAlert,
         tutoSwipe,
-        swipeJobCard
+        swipeJobCard,
+        orlenna
     };
 
     static HomeContentItem bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner);
@@ -76,6 +82,7 @@ public:
     static HomeContentItem subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel);
     static HomeContentItem tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel);
     static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
+    static HomeContentItem orlenna(std::shared_ptr<OrlennaCardViewModel> viewModel);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     template <class Case>
