@@ -41,6 +41,10 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
 
     EXPECT_NE(screenAfter(run, "wait-for upload_resume_mode_view_phone_button_title 30").find("From this phone"), std::string::npos)
         << run.output;
+    const auto help = screenAfter(run, "wait-for \"To: student-support@kestrova.com\" 10");
+    for (const char* line : {"Subject: Help", "Device: ", "Screen: cv_upload_options", "Account e-mail: fresh@kestrova.test", "User id: "}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << run.output;
+    }
     const auto uploads = platform.server().requests("/kestrova.mobile.v1/MobileService/ResumeUpload");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_NE(uploads[0].body.find("Lea Martin CV.pdf"), std::string::npos);
