@@ -119,4 +119,15 @@ TEST_F(ResumeSettingsScriptTest, AnOnlineTestTakenFromTheProfileComesBackAsItsRe
     EXPECT_NE(last.find("Which team role suits you?"), std::string::npos) << "the other test still invites";
 }
 
+TEST_F(ResumeSettingsScriptTest, TheFeedsInvitationOpensTheTestOverTheTabsAndLeavesOnceItIsTaken) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("online-test-feed.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for \"Finish the test\" 30").find("=== browser ==="), std::string::npos) << run.output;
+    EXPECT_EQ(platform.server().requests("/api/auth/orlenna/finish").size(), 1u);
+    const auto last = programtest::lastScreen(run);
+    EXPECT_EQ(last.find("Take the test"), std::string::npos) << last;
+    EXPECT_NE(last.find("Jobs*"), std::string::npos) << "back on the feed: " << last;
+}
+
 }  // namespace
