@@ -71,8 +71,8 @@ TEST_F(DocumentPreviewTest, TheWebViewDrawsTheDocumentOrSaysWhyItCannot) {
         {"a picked document that is not a file on the device",
          [&] { return Preview::PreviewType::confirmation(picked(*foundation::URL::fromString(platform.url("/resumes/x/cv.pdf")))); },
          nullptr, LoadState::failed, kLoadError, false, 0},
-        {"the stored resume, served by the platform", [&] { return Preview::PreviewType::preview(stored); }, nullptr,
-         LoadState::loaded, "CV-Camille-Roussel.pdf (application/pdf, ", true, 1},
+        {"the stored resume, served by the platform: its page's text", [&] { return Preview::PreviewType::preview(stored); }, nullptr,
+         LoadState::loaded, "Camille Roussel - Master Economie et gestion", true, 1},
         {"the stored resume, its server cutting the connection", [&] { return Preview::PreviewType::preview(stored); },
          [&] {
              platformserver::Fault cut;
