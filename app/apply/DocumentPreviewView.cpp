@@ -63,7 +63,9 @@ Node DocumentPreviewView::body() const {
 
     std::vector<Node> layers;
     if (model->webviewModel) layers.push_back(documentPage(model));
-    if (model->loadState.get() == LoadState::loading) layers.push_back(lumaform::ActivityIndicator(true, lumaform::LumaformColor(0), lumaform::ActivityIndicatorStyle::large));
+    if (model->loadState.get() == LoadState::loading) {
+        layers.push_back(lumaform::ActivityIndicator(true, lumaform::LumaformColor(0), lumaform::ActivityIndicatorStyle::large));
+    }
     if (model->loadState.get() == LoadState::failed) {
         layers.push_back(TextVerbatim(model->loadErrorMessage)
                              .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2)))
