@@ -10,6 +10,7 @@
 
 #include "app/feed/SwipeJobCardViewModel.h"
 #include "app/jobs/JobListRows.h"
+#include "app/shortlist/ShortlistCardViewModel.h"
 
 namespace lumaform {
 struct AlertBannerViewModel;
@@ -54,12 +55,20 @@ public:
     struct SwipeJobCard {
         SwipeJobCardViewModel viewModel;
     };
+    // One shortlist offer.
+    struct Shortlist {
+        ShortlistCardViewModel viewModel;
+    };
+    // The student's shortlist state; shared so that its display is reported once per card model.
+    struct ShortlistState {
+        std::shared_ptr<ShortlistableCardViewModel> viewModel;
+    };
     // The invitation to the Orlenna online test.
     struct Orlenna {
         std::shared_ptr<OrlennaCardViewModel> viewModel;
     };
     using Value = std::variant<BannerError, Job, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
-                               TutoSwipe, SwipeJobCard, Orlenna>;
+                               TutoSwipe, SwipeJobCard, Shortlist, ShortlistState, Orlenna>;
     enum class Kind {
         bannerError,
         job,
@@ -70,6 +79,8 @@ public:
         subscribeToJobAlert,
         tutoSwipe,
         swipeJobCard,
+        shortlist,
+        shortlistState,
         orlenna
     };
 
@@ -82,6 +93,8 @@ public:
     static HomeContentItem subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel);
     static HomeContentItem tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel);
     static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
+    static HomeContentItem shortlist(ShortlistCardViewModel viewModel);
+    static HomeContentItem shortlistState(std::shared_ptr<ShortlistableCardViewModel> viewModel);
     static HomeContentItem orlenna(std::shared_ptr<OrlennaCardViewModel> viewModel);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }

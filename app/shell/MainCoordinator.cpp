@@ -24,6 +24,8 @@
 #include "app/search/filters/SearchLocationViewModel.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shell/ProfileWiring.h"
+#include "app/shell/ShortlistWiring.h"
+#include "app/shortlist/ShortlistEnabledCoordinator.h"
 #include "app/ui/WebView.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
@@ -61,7 +63,15 @@ void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     main.addChild(flow);
     flow->start();
 }
-void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
+// The shortlist-enabled sheet over the tabs; the flow tells this coordinator when it ends.
+void startShortlistEnabledFlow(MainCoordinator& main) {
+    std::weak_ptr<MainCoordinator> weak = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    auto flow = makeShortlistEnabledFlow(main.navigationController, main.window.lock(), [weak](Coordinator& finished) {
+        if (auto self = weak.lock()) self->shortlistEnabledCoordinatorDidFinish(finished);
+    });
+    main.addChild(flow);
+    flow->start();
+}
 // One event's details, pushed on the tab's stack; the flow tells this coordinator when it ends.
 void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
     auto flow = EventsDetailsCoordinator::make(event, main.navigationController);
@@ -69,7 +79,13 @@ void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
     main.addChild(flow);
     flow->start();
 }
-void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
+// One shortlist offer: its details pushed on the tab's stack, or the expired notice over it.
+void startShortlistDetailsFlow(MainCoordinator& main, const Shortlist& shortlist, std::optional<ShortlistAction> action) {
+    auto flow = ShortlistDetailsCoordinator::make(main.navigationController, shortlist, action);
+    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    main.addChild(flow);
+    flow->start();
+}
 
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
@@ -147,6 +163,7 @@ void installPlaceSearch() {
 void MainCoordinator::start() {
     installPlaceSearch();
     installProfileHubFromFeatures();
+    installShortlistOptinFromFeatures();
     homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
     const auto weak = weakSelf<MainCoordinator>();
     forward(homeViewModel_->navigation, weak, &MainCoordinator::handle).store(cancellables);
@@ -169,7 +186,7 @@ void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navig
     } else if (const auto* school = std::get_if<Navigation::EnhancedByKestrova>(&navigation.value)) {
         presentSchoolPartnership(school->logoUrl, school->schoolName);
     } else {
-        startShortlistEnabledFlow();
+        startShortlistEnabledFlow(*this);
     }
 }
 
@@ -247,7 +264,7 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             return;
         case Kind::shortlist:
             if (const auto* shortlist = action.shortlistData()->shortlist()) {
-                startShortlistDetailsFlow(*shortlist, action.shortlistAction());
+                startShortlistDetailsFlow(*this, *shortlist, action.shortlistAction());
             } else if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
                 logger->error("Navigate to " + action.description() + " with an id instead of event object " +
                               action.shortlistData()->idCase()->id.uuidString());

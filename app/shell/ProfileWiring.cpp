@@ -12,6 +12,7 @@
 #include "app/resume/ResumeCoordinator.h"
 #include "app/settings/OptionsCoordinator.h"
 #include "app/core/ScreenHosting.h"
+#include "app/shell/ShortlistWiring.h"
 #include "platform/views/Node.h"
 
 namespace kestrova {
@@ -68,6 +69,7 @@ void installProfileHubFromFeatures() {
         return std::make_shared<ProfileHub::GoalChoice>(ProfileHub::GoalChoice{
             ProfileCard{model, [model] { return screenContainer<SegmentationChoiceViewContainer>(model); }}, model->didFinish});
     };
+    addShortlistOptinToProfileHub(hub);
     installProfileHub(std::move(hub));
 }
 
