@@ -51,11 +51,6 @@ using Kind = NavigationAction::Kind;
 
 constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
 
-// The child flows of the signed-in app come with their own subsystems. Until a flow is part of
-// the app, asking for it opens nothing and says so in the log, here, in one place per flow.
-void flowNotAvailable(const std::string& flow) {
-    if (auto logger = shell_detail::labelledLogger("MainCoordinator")) logger->info(flow + " flow is not available");
-}
 // One flow per request, pushed on the tab's stack; it tells this coordinator when it ends.
 void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     auto flow = JobDetailsCoordinator::make(main.navigationController, data, main.saveManager);
