@@ -160,7 +160,7 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
     };
     const std::vector<Case> cases = {
         {"a file of the size limit", [&] { pick({tooBig}); }, {std::string("banner ") + kTooBig}},
-        {"a file that is not there", [&] { pick({foundation::URL::fileURLWithPath((files.path() / "gone.pdf").string())}); },
+        {"a file that is not there", [&] { pick({foundation::URL::fileURLWithPath((files / "gone.pdf").string())}); },
          {std::string("banner ") + kTooBig}},
         {"a document that is not a local file", [&] { pick({*foundation::URL::fromString("https://files.example/cv.pdf")}); },
          {std::string("banner ") + kTechnicalError}},
