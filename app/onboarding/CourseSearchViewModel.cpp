@@ -40,8 +40,8 @@ CourseSearchViewModel::CourseSearchViewModel(const SchoolAutoComplete& school, s
       validateButtonTitle(localized("button_done_title")),
       searchBarPlaceholder(localized("search_course_placeholder")),
       allowMultipleSelection(school.allowMultipleCurriculums),
-      didSelectCourses(didSelectCoursesPublisher.eraseToAnyPublisher()),
       selectedCourses(std::move(selected)) {
+    didSelectCourses = didSelectCoursesPublisher.eraseToAnyPublisher();
     using Courses = std::vector<Course>;
     const auto scheduler = AppEnvironment::current().scheduler;
     // A throttle, not a debounce: while the student types, a query runs at most every 0.3 s.

@@ -11,7 +11,8 @@ namespace kestrova {
 using YearId = AccessibilityIdentifier::GraduationYearPickerIdentifier;
 
 GraduationYearPickerViewModel::GraduationYearPickerViewModel(std::optional<std::int64_t> selectedYear)
-    : selectedItem(selectedItemSubject_.eraseToAnyPublisher()) {
+{
+    selectedItem = selectedItemSubject_.eraseToAnyPublisher();
     const auto& environment = AppEnvironment::current();
     const auto now = environment.date ? environment.date() : foundation::Date::now();
     // The years are sent to the server, which counts in Gregorian years whatever calendar the

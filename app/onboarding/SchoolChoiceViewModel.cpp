@@ -42,9 +42,10 @@ SchoolChoiceViewModel::SchoolChoiceViewModel(WebAuthenticationSessionContainer a
       errorBanner(*this, std::nullopt),
       isLoading(*this, false),
       schoolPatnershipViewModel(*this, std::nullopt),
-      navigation(navigationPublisher_.eraseToAnyPublisher()),
       authenticationSession_(std::move(authenticationSession)),
-      connectState_(foundation::UUID()) {}
+      connectState_(foundation::UUID()) {
+    navigation = navigationPublisher_.eraseToAnyPublisher();
+}
 
 void SchoolChoiceViewModel::didTapOnSchoolPicker() {
     errorBanner.set(std::nullopt);

@@ -124,7 +124,6 @@ SignupProfilViewModel::SignupProfilViewModel(SignupType type, OperationType oper
       // the current year must not overwrite the year the profile already has.
       graduationYearPickerViewModel(std::make_shared<GraduationYearPickerViewModel>(
           legacyProfile(operation) ? legacyProfile(operation)->yearOfGraduation : std::nullopt)),
-      navigation(navigationSubject_.eraseToAnyPublisher()),
       shouldDisplayCoursesSelection(isCareerCentre(type) && schoolOf(type)->hasCourses),
       shouldDisplaySchoolTermsAndConditions(isCareerCentre(type)),
       schoolTermsAndConditions(isCareerCentre(type)
@@ -147,7 +146,9 @@ SignupProfilViewModel::SignupProfilViewModel(SignupType type, OperationType oper
       studyLevel(*this, ""),
       shouldDisableStudyLevel(*this, true),
       sheet(*this, std::nullopt),
-      schoolUuid_(schoolUuidOf(type)) {}
+      schoolUuid_(schoolUuidOf(type)) {
+    navigation = navigationSubject_.eraseToAnyPublisher();
+}
 
 std::string SignupProfilViewModel::coursesText(const std::vector<Course>& courses) {
     std::string text;

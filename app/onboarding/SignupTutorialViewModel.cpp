@@ -61,8 +61,9 @@ SignupTutorialViewModel::SignupTutorialViewModel()
     : skipButtonTitle(localized("skip_navigation_button_title")),
       letsGoButtonTitle(localized("signup_tutorial_lets_go_button")),
       pageViewModels(pages()),
-      launchSignupCredentials(launchSignupCredentialsSubject.eraseToAnyPublisher()),
-      currentPage(*this, 0) {}
+      currentPage(*this, 0) {
+    launchSignupCredentials = launchSignupCredentialsSubject.eraseToAnyPublisher();
+}
 
 void SignupTutorialViewModel::setCurrentPage(int page) {
     currentPage.set(page);

@@ -28,8 +28,8 @@ StudyLevelPickerViewModel::StudyLevelPickerViewModel(StudyCountry studyCountry, 
                                                      std::optional<StudyLevel> selected)
     : state(*this, LoadingState<Rows>::loading(placeholders())),
       title(localized("study_level_picker_title")),
-      cancelButtonTitle(localized("button_cancel_title")),
-      selectedStudyLevel(selectedStudyLevelSubject.eraseToAnyPublisher()) {
+      cancelButtonTitle(localized("button_cancel_title")) {
+    selectedStudyLevel = selectedStudyLevelSubject.eraseToAnyPublisher();
     using Outcome = reactive::Result<Rows, UserProfileServiceError>;
     const auto scheduler = AppEnvironment::current().scheduler;
     // Requests are never cancelled: overlapping answers land in the order they arrive.
