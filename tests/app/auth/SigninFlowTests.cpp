@@ -5,6 +5,7 @@
 
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/auth/AuthCoordinator.h"
+#include "app/onboarding/SignupRoad.h"
 #include "app/core/SessionManager.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
@@ -36,6 +37,7 @@ protected:
         foundation::URLOpener::shared().setAppURLHandler([router](const foundation::URL& url) { router->handle(url); });
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
+        kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
         coordinator = std::make_shared<AuthCoordinator>(nav, window, AuthCoordinator::NavigationAction::landing());
         coordinator->delegate = delegate;
         coordinator->start();
@@ -121,7 +123,7 @@ TEST_F(SigninFlowTest, TheSignInScreenHasItsTitleViewAndATapBesideTheFieldPutsTh
     EXPECT_FALSE(driver.get("signin_email_textfield_placeholder").isFocused());
 }
 
-TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountStopsAtOnboarding) {
+TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountOpensTheTutorial) {
     driver.tap(driver.get("landing_log_in_button_title"));
     driver.type(driver.get("signin_email_textfield_placeholder"), "not-an-address");
     EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
@@ -130,8 +132,9 @@ TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccou
 
     driver.back();
     driver.tap(driver.get("landing_create_account_button_title"));
-    EXPECT_TRUE(authtest::logged(probe, "Onboarding is not available"));
-    EXPECT_TRUE(driver.exists("landing_create_account_button_title")) << "the landing screen stays";
+    driver.settle();
+    EXPECT_TRUE(driver.exists("skip_navigation_button_title")) << driver.screenText();
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the tutorial over the landing screen";
 }
 
 }  // namespace
