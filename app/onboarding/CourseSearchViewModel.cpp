@@ -139,6 +139,8 @@ Node CourseSearchView::body() const {
     bar.configuration = [](ui::UISearchBar& searchBar) {
         if (auto field = searchBar.searchTextField()) {
             field->accessibilityIdentifier = AccessibilityIdentifier::courseSearch(CourseId::searchField).identifier();
+            // The bar stands for its field wherever the field is looked up by its identifier.
+            searchBar.accessibilityIdentifier = field->accessibilityIdentifier;
         }
         std::weak_ptr<ui::UISearchBar> weakBar = std::static_pointer_cast<ui::UISearchBar>(searchBar.shared_from_this());
         dispatch::DispatchQueue::main().asyncAfter(kCourseFieldFocusDelay, [weakBar] {

@@ -77,6 +77,8 @@ Node SchoolSearchView::body() const {
     bar.configuration = [](ui::UISearchBar& searchBar) {
         if (auto field = searchBar.searchTextField()) {
             field->accessibilityIdentifier = AccessibilityIdentifier::schoolSearch(SchoolSearchId::searchBar).identifier();
+            // The bar stands for its field wherever the field is looked up by its identifier.
+            searchBar.accessibilityIdentifier = field->accessibilityIdentifier;
         }
         std::weak_ptr<ui::UISearchBar> weakBar = std::static_pointer_cast<ui::UISearchBar>(searchBar.shared_from_this());
         dispatch::DispatchQueue::main().asyncAfter(kSchoolFieldFocusDelay, [weakBar] {

@@ -106,6 +106,12 @@ std::shared_ptr<SignupProfilViewModel> SignupProfilViewModel::make(SignupType si
             if (auto self = weak.lock()) self->update(year);
         })
         .store(model->cancellables);
+    // The screen draws the form's values through this model: a change of a value is a change here.
+    model->signupInformations->objectWillChange.eraseToAnyPublisher()
+        .sink([weak](reactive::Unit) {
+            if (auto self = weak.lock()) self->objectWillChange.send(reactive::Unit{});
+        })
+        .store(model->cancellables);
     model->studyCountry.publisher()
         .map([](const std::optional<StudyCountry>& country) { return !country.has_value(); })
         .assign(model->shouldDisableStudyLevel);
