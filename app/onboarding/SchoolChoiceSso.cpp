@@ -7,6 +7,7 @@
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/onboarding/SchoolChoiceViewModel.h"
+#include "NavigationRouter/NavigationRouter.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
@@ -26,6 +27,26 @@ void SchoolChoiceViewModel::startSsoActivation(const SchoolAutoComplete& school)
     });
     session.start();
     currentSession_ = std::move(session);
+}
+
+void SchoolChoiceViewModel::listenForCallbackLinks() {
+    const auto& router = AppEnvironment::current().router;
+    if (!router) return;
+    std::weak_ptr<SchoolChoiceViewModel> weak = weak_from_this();
+    // A new subscriber is handed the last link the router resolved, from an earlier sign-in and
+    // for another state: it is let go.
+    auto subscribing = std::make_shared<bool>(true);
+    router->action()
+        .sink([weak, subscribing](const NavigationAction& action) {
+            auto self = weak.lock();
+            if (!self || *subscribing || action.kind() != NavigationAction::Kind::oauth || !action.url()) return;
+            // Only the answer to an attempt of this screen.
+            if (!self->currentSession_) return;
+            self->currentSession_->cancel();
+            self->retrieveSession(*action.url());
+        })
+        .store(cancellables);
+    *subscribing = false;
 }
 
 void SchoolChoiceViewModel::didReceive(const WebAuthenticationSessionState& sessionState, const SchoolAutoComplete&) {

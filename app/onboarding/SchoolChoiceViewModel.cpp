@@ -26,7 +26,9 @@ SchoolChoiceViewModel::SchoolChoiceState::SchoolChoiceState(std::optional<School
       school(std::move(chosen)) {}
 
 std::shared_ptr<SchoolChoiceViewModel> SchoolChoiceViewModel::make(WebAuthenticationSessionContainer authenticationSession) {
-    return std::make_shared<SchoolChoiceViewModel>(std::move(authenticationSession));
+    auto model = std::make_shared<SchoolChoiceViewModel>(std::move(authenticationSession));
+    model->listenForCallbackLinks();
+    return model;
 }
 
 SchoolChoiceViewModel::SchoolChoiceViewModel(WebAuthenticationSessionContainer authenticationSession)
@@ -43,7 +45,7 @@ SchoolChoiceViewModel::SchoolChoiceViewModel(WebAuthenticationSessionContainer a
       isLoading(*this, false),
       schoolPatnershipViewModel(*this, std::nullopt),
       authenticationSession_(std::move(authenticationSession)),
-      connectState_(foundation::UUID()) {
+      connectState_(foundation::UUID::random()) {
     navigation = navigationPublisher_.eraseToAnyPublisher();
 }
 

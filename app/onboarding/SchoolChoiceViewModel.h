@@ -108,6 +108,10 @@ public:
     const foundation::UUID& connectState() const { return connectState_; }
 
 private:
+    // The sign-on page's redirect goes to the app's own scheme, which the session does not take
+    // as its callback: the system hands it to the app, and the router publishes it as a sign-in
+    // link. Without listening for it an activation could never end.
+    void listenForCallbackLinks();
     void retrieveSession(const foundation::URL& callbackURL);
     void handle(const authservices::ASWebAuthenticationSessionError& error);
     void handle(const RetrieveSessionError& error);

@@ -20,7 +20,7 @@ using Rows = StudyLevelPickerViewModel::Rows;
 
 StudyLevelPickerViewModel::Rows StudyLevelPickerViewModel::placeholders() {
     Rows rows;
-    for (int i = 0; i < 8; ++i) rows.push_back({StudyLevel{foundation::UUID(), "Fake data for loading", std::nullopt}, false});
+    for (int i = 0; i < 8; ++i) rows.push_back({StudyLevel{foundation::UUID::random(), "Fake data for loading", std::nullopt}, false});
     return rows;
 }
 

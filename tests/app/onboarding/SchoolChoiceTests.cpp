@@ -142,6 +142,8 @@ TEST_F(SchoolChoiceTest, TheSignOnPageNamesTheSchoolAndItsEndsShowWhatTheyMean) 
     EXPECT_FALSE(made.loginHint);
     EXPECT_EQ(made.info, (kestrova::WebAuthenticationConnectionInfo{"school.test", "Lyon Career Centre", chosen.logoUrl, std::nullopt, true}));
     EXPECT_EQ(made.state, model->connectState());
+    EXPECT_NE(made.state, SchoolChoiceViewModel::make(sessions.container())->connectState()) << "each screen makes its own state";
+    EXPECT_NE(made.state, foundation::UUID());
     EXPECT_EQ(*sessions.started, 1);
 
     using Code = authservices::ASWebAuthenticationSessionError::Code;
