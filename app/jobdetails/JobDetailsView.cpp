@@ -11,6 +11,7 @@
 #include "app/jobdetails/JobDetailsHeaderView.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
+#include "app/jobdetails/WalkthroughView.h"
 #include "app/jobs/SaveButton.h"
 #include "app/ui/ShareButton.h"
 #include "app/ui/SideView.h"
@@ -140,6 +141,17 @@ Node JobDetailsViewContainer::body() const {
                                  .navigationBarTitleDisplayMode("inline")
                                  .navigationBarHidden(false)
                                  .zIndex(0)};
+    // The walkthrough dims the whole screen and rises from the bottom over it.
+    if (model->isWalkthroughVisible.get() && model->walkthroughViewModel) {
+        layers.push_back(views::ColorView(lumaform::designColor(7))
+                             .opacity(0.2)
+                             .ignoresSafeArea()
+                             .transition(views::Transition::opacity())
+                             .zIndex(1));
+        layers.push_back(Node(WalkthroughView{model->walkthroughViewModel})
+                             .transition(lumaform::moveAndFade(Edge::bottom))
+                             .zIndex(2));
+    }
     std::vector<Node> items;
     if (model->saveButtonViewModel) items.push_back(Node(SaveJobButton{model->saveButtonViewModel}));
     if (model->shareContent) items.push_back(Node(ShareButton{model->shareContent}).tint(lumaform::designColor(0)));

@@ -170,6 +170,7 @@ void JobDetailsViewModel::onAppear() {
                          !env.userDefaults->getBool(KeyValueStorage::Key::jobDetailsWalkthroughDisplayed);
     if (!applies) {
         walkthrough_ = {};
+        walkthroughViewModel = nullptr;
         isWalkthroughVisible = false;
         trackScreenView();
         return;
@@ -189,6 +190,11 @@ void JobDetailsViewModel::onAppear() {
     walkthrough_ = show.merge(done).receiveOn(env.scheduler).sink([weak](bool visible) {
         auto self = weak.lock();
         if (!self) return;
+        if (!visible) {
+            self->walkthroughViewModel = nullptr;
+        } else if (!self->walkthroughViewModel) {
+            self->walkthroughViewModel = std::make_shared<WalkthroughViewModel>();
+        }
         views::withAnimation(views::Animation::defaultAnimation(), [&] { self->isWalkthroughVisible = visible; });
     });
 }

@@ -10,6 +10,7 @@
 #include "JobService/JobAdModel.h"
 #include "app/core/JobDetailsData.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
+#include "app/jobdetails/WalkthroughViewModel.h"
 #include "app/jobs/JobApplyType.h"
 #include "app/ui/SnackbarView.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -50,6 +51,8 @@ public:
     std::string jobDescritpionSectionTitle;
     reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel{*this, std::nullopt};
     reactive::Published<bool> isWalkthroughVisible{*this, false};
+    // The walkthrough panel's model while it is visible: a new one each time it shows.
+    std::shared_ptr<WalkthroughViewModel> walkthroughViewModel;
     reactive::Published<std::optional<MessageBannerComponentViewModel>> messageBanner{*this, std::nullopt};
     reactive::Published<std::shared_ptr<ApplyComponentViewModel>> topApplyComponentViewModel{*this, nullptr};
     reactive::Published<std::shared_ptr<ApplyComponentViewModel>> bottomApplyComponentViewModel{*this, nullptr};

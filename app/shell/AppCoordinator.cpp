@@ -33,13 +33,6 @@ void keepUntilNextTurn(Coordinator& child) {
     dispatch::DispatchQueue::main().async([kept = child.shared_from_this()] {});
 }
 
-void logInfo(const std::string& message) {
-    const auto& monitoring = AppEnvironment::current().monitoring;
-    if (monitoring && monitoring->logger.isEnabled(logging::Level::info)) {
-        logging::labelled(monitoring->logger, "AppCoordinator").info(message);
-    }
-}
-
 }  // namespace
 
 AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
@@ -183,10 +176,15 @@ void AppCoordinator::startEmailValidationFlow() {
 }
 
 void AppCoordinator::startOnboardingFlow() {
-    // The onboarding screens are not part of this build. The student is signed in by now (a
-    // launch with a full session, a confirmed address): the tabs take the place of the flow
-    // that sent here, whose screen must not stay behind on its own.
-    logInfo("Onboarding flow is not available");
+    auto coordinator = std::make_shared<OnBoardingCoordinator>(navigationController, window);
+    coordinator->delegate = weakSelf<AppCoordinator>();
+    addChild(coordinator);
+    coordinator->start();
+}
+
+void AppCoordinator::onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator) {
+    keepUntilNextTurn(coordinator);
+    removeChild(coordinator);
     startMainFlow();
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/auth/AuthCoordinator.h"
 #include "app/core/Coordinator.h"
+#include "app/onboarding/OnBoardingCoordinator.h"
 #include "app/shell/MainCoordinator.h"
 #include "platform/reactive/Cancellable.h"
 
@@ -20,7 +21,10 @@ class UIWindow;
 
 namespace kestrova {
 
-class AppCoordinator : public Coordinator, public AuthCoordinatorDelegate, public MainCoordinatorDelegate {
+class AppCoordinator : public Coordinator,
+                       public AuthCoordinatorDelegate,
+                       public MainCoordinatorDelegate,
+                       public OnBoardingCoordinatorDelegate {
 public:
     // Adds the debug gesture to the window and subscribes to attribution changes. Create it with
     // std::make_shared.
@@ -51,6 +55,8 @@ public:
     void authCoordinatorNeedsEmailValidation(AuthCoordinator& coordinator) override;
     void authCoordinatorNeedsOnboarding(AuthCoordinator& coordinator) override;
     void mainCoordinatorDidLogout(MainCoordinator& coordinator) override;
+    // The onboarding is over: the main flow opens on the home tab.
+    void onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator) override;
 
 private:
     // The debug menu's environment change: the children of the flow in force are released (their

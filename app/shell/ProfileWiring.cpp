@@ -4,11 +4,14 @@
 #include "app/criteria/LanguageCards.h"
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
+#include "app/onboarding/EditSegmentationChoiceCardView.h"
+#include "app/onboarding/SegmentationChoiceView.h"
 #include "app/profile/ProfileHub.h"
 #include "app/resume/InnoTestCards.h"
 #include "app/resume/InnoTestsCoordinator.h"
 #include "app/resume/ResumeCoordinator.h"
 #include "app/settings/OptionsCoordinator.h"
+#include "app/core/ScreenHosting.h"
 #include "platform/views/Node.h"
 
 namespace kestrova {
@@ -53,6 +56,18 @@ void installProfileHubFromFeatures() {
             ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>{sheet, sheet->didChooseLocation, sheet->content});
     };
     hub.placeSearchAvailable = [] { return isPlaceSearchInstalled(); };
+    // The goal card of the edit form and the goal choice it opens (onboarding's).
+    hub.goalCard = []() -> std::shared_ptr<ProfileHub::GoalCard> {
+        auto model = EditSegmentationChoiceCardViewModel::make();
+        return std::make_shared<ProfileHub::GoalCard>(ProfileHub::GoalCard{
+            ProfileCard{model, [model] { return views::Node(EditSegmentationChoiceCardView{model}); }},
+            model->redirectToSegmentationChoice});
+    };
+    hub.goalChoice = [](const std::optional<UniversalJourneyStatus>& current) -> std::shared_ptr<ProfileHub::GoalChoice> {
+        auto model = SegmentationChoiceViewModel::make(current, SegmentationChoiceViewModel::Source::profile);
+        return std::make_shared<ProfileHub::GoalChoice>(ProfileHub::GoalChoice{
+            ProfileCard{model, [model] { return screenContainer<SegmentationChoiceViewContainer>(model); }}, model->didFinish});
+    };
     installProfileHub(std::move(hub));
 }
 

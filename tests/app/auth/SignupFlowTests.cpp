@@ -101,19 +101,21 @@ TEST_F(SignupFlowTest, ASignUpThatMustConfirmItsAddressIsRememberedAndOpensTheVa
     EXPECT_EQ(app->navigationController->viewControllers().size(), 1u) << "the only screen";
     EXPECT_TRUE(driver.exists("mail_validation_view_resend_email_bt")) << driver.screenText();
 
-    // A confirmed address signs in on the next return; onboarding would come next.
+    // A confirmed address signs in on the next return; onboarding comes next.
     httplib::Client admin("127.0.0.1", platform.server().port());
     ASSERT_TRUE(admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json"));
     foundation::NotificationCenter::defaultCenter().post(ui::UIApplicationWillEnterForegroundNotification);
     ASSERT_TRUE(settleUntil([&] { return !app->firstChild<kestrova::EmailValidationCoordinator>(); }));
-    EXPECT_TRUE(authtest::logged(probe, "Onboarding flow is not available"));
     EXPECT_FALSE(env().userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso));
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, kestrova::Session::Event::login);
 
-    // The flow's screen goes with it: the signed-in student goes on (to the tabs, while this build
-    // has no onboarding), and a later return to the foreground signs nobody in again.
+    // The flow's screen goes with it: the signed-in student goes on to the goal choice, the only
+    // screen, and a later return to the foreground signs nobody in again.
     ASSERT_TRUE(settleUntil([&] { return !driver.exists("mail_validation_view_resend_email_bt"); })) << driver.screenText();
-    EXPECT_TRUE(app->firstChild<kestrova::MainCoordinator>());
+    EXPECT_TRUE(app->firstChild<kestrova::OnBoardingCoordinator>());
+    EXPECT_FALSE(app->firstChild<kestrova::MainCoordinator>());
+    EXPECT_EQ(app->navigationController->viewControllers().size(), 1u);
+    EXPECT_TRUE(driver.exists("universal_journey_know_yourself_title")) << driver.screenText();
     const auto sessions = platform.server().requests("/api/mobile/v3/token_to_session").size();
     foundation::NotificationCenter::defaultCenter().post(ui::UIApplicationWillEnterForegroundNotification);
     mainQueue.runUntilIdle();

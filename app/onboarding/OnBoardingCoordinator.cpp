@@ -1,0 +1,47 @@
+#include "app/onboarding/OnBoardingCoordinator.h"
+
+#include "NavigationRouter/NavigationAction.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
+#include "app/onboarding/SegmentationChoiceView.h"
+#include "app/onboarding/SegmentationChoiceViewModel.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace kestrova {
+
+OnBoardingCoordinator::OnBoardingCoordinator(std::shared_ptr<ui::UINavigationController> navigation,
+                                             std::shared_ptr<ui::UIWindow> appWindow)
+    : navigationController(std::move(navigation)), window(appWindow) {}
+
+void OnBoardingCoordinator::start() { showSegmentationChoice(); }
+
+void OnBoardingCoordinator::showSegmentationChoice() {
+    auto model = SegmentationChoiceViewModel::make(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
+    forward(model->didFinish, weakSelf<OnBoardingCoordinator>(), &OnBoardingCoordinator::startSearchCriteria).store(cancellables);
+    show(*navigationController, screenContainer<SegmentationChoiceViewContainer>(model), ScreenHosting::stackRoot());
+}
+
+void OnBoardingCoordinator::startSearchCriteria() {
+    // A second save of the goal (a confirm that got through meanwhile) starts no second flow.
+    if (firstChild<SearchCriteriaCoordinator>()) return;
+    auto criteria = SearchCriteriaCoordinator::make(navigationController, window.lock(),
+                                                    SearchCriteriaCoordinator::NavigationType::onboarding,
+                                                    SearchCriteriaCompletionSource::onboarding);
+    criteria->delegate = std::static_pointer_cast<OnBoardingCoordinator>(shared_from_this());
+    addChild(criteria);
+    criteria->start();
+}
+
+void OnBoardingCoordinator::searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) {
+    // The criteria flow is still running its own call: it is kept until the next turn of the main queue.
+    dispatch::DispatchQueue::main().async([kept = coordinator.shared_from_this()] {});
+    removeChild(coordinator);
+    auto parent = delegate.lock();
+    if (!parent) return;
+    parent->onBoardingCoordinatorDidFinish(*this);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,60 @@
+#pragma once
+// The onboarding after sign-up (or found due at launch): the goal choice, then the job-search
+// criteria flow in its onboarding form, then the hand-over to the root coordinator, which starts
+// the main flow. The goal screen and the criteria's first step each replace the whole stack, so
+// there is no way back to the sign-up screens or to the goal screen. For the same reason it is
+// not a pushed flow: nothing the user does on the stack ends it, and it never removes itself; it
+// reports its end and its parent drops it.
+//
+//     auto onboarding = std::make_shared<OnBoardingCoordinator>(navigationController, window);
+//     onboarding->delegate = weakSelf<AppCoordinator>();
+//     addChild(onboarding);
+//     onboarding->start();
+#include <memory>
+#include <string>
+
+#include "app/core/Coordinator.h"
+#include "app/criteria/SearchCriteriaCoordinator.h"
+#include "platform/reactive/Cancellable.h"
+
+namespace ui {
+class UINavigationController;
+class UIWindow;
+}  // namespace ui
+
+namespace kestrova {
+
+class OnBoardingCoordinator;
+
+class OnBoardingCoordinatorDelegate {
+public:
+    virtual ~OnBoardingCoordinatorDelegate() = default;
+    // The onboarding is over: the delegate removes it from its children and starts the main flow.
+    virtual void onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator) = 0;
+};
+
+class OnBoardingCoordinator : public Coordinator, public SearchCriteriaCoordinatorDelegate {
+public:
+    OnBoardingCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
+
+    std::weak_ptr<OnBoardingCoordinatorDelegate> delegate;
+    // The root coordinator's, shared with every flow of the app.
+    const std::shared_ptr<ui::UINavigationController> navigationController;
+    // Held weakly: the window owns the stack whose screens this coordinator's models live in.
+    const std::weak_ptr<ui::UIWindow> window;
+
+    // Shows the goal choice.
+    void start() override;
+    std::string typeName() const override { return "OnBoardingCoordinator"; }
+
+    // The goal choice as the only screen of the stack, nothing preselected.
+    void showSegmentationChoice();
+    // The criteria flow in its onboarding form, as the only child; its first step replaces the stack.
+    void startSearchCriteria();
+    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) override;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,160 @@
+#include "app/onboarding/SegmentationChoiceViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
+#include "app/core/Localized.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using Identifier = AccessibilityIdentifier::SegmentationChoiceIdentifiers;
+
+struct CardRow {
+    const char* titleKey;
+    const char* descriptionKey;
+    UniversalJourneyStatus status;
+    const char* selectedIcon;
+    const char* icon;
+    Identifier identifier;
+};
+
+constexpr CardRow kCards[] = {
+    {"universal_journey_know_yourself_title", "universal_journey_know_yourself_subtitle", UniversalJourneyStatus::knowYourSelf,
+     "diamond_filled", "diamond_empty", Identifier::knowYourSelfCard},
+    {"universal_journey_explore_title", "universal_journey_explore_subtitle", UniversalJourneyStatus::exploreMarket,
+     "compass_filled", "compass_empty", Identifier::exploreMarketCard},
+    {"universal_journey_job_search_title", "universal_journey_job_search_subtitle", UniversalJourneyStatus::createOpportunities,
+     "magnifier_filled", "magnifier_empty", Identifier::createOpportunities},
+};
+
+TrackingEvent::UniversalJourneyChoice trackedChoice(UniversalJourneyStatus status) {
+    switch (status) {
+        case UniversalJourneyStatus::knowYourSelf:
+            return TrackingEvent::UniversalJourneyChoice::knowYourself;
+        case UniversalJourneyStatus::exploreMarket:
+            return TrackingEvent::UniversalJourneyChoice::exploreMarket;
+        case UniversalJourneyStatus::createOpportunities:
+            break;
+    }
+    return TrackingEvent::UniversalJourneyChoice::createOpportunities;
+}
+
+}  // namespace
+
+bool SegmentationChoiceCardViewModel::operator==(const SegmentationChoiceCardViewModel& other) const {
+    return title == other.title && description == other.description && borderColor == other.borderColor && icon == other.icon &&
+           status == other.status && accessibilityIdentifier.identifier() == other.accessibilityIdentifier.identifier();
+}
+
+std::vector<SegmentationChoiceCardViewModel> SegmentationChoiceCardViewModel::cards(const std::optional<UniversalJourneyStatus>& selected) {
+    std::vector<SegmentationChoiceCardViewModel> cards;
+    for (const auto& row : kCards) {
+        const bool isSelected = selected == row.status;
+        cards.push_back(SegmentationChoiceCardViewModel{localized(row.titleKey), localized(row.descriptionKey),
+                                                        lumaform::LumaformColor(isSelected ? 0 : 14),
+                                                        isSelected ? row.selectedIcon : row.icon, row.status,
+                                                        AccessibilityIdentifier::segmentationChoice(row.identifier)});
+    }
+    return cards;
+}
+
+SegmentationChoiceViewModel::SegmentationChoiceViewModel(std::optional<UniversalJourneyStatus> currentStatus, Source givenSource)
+    : title(localized("universal_journey_view_title")),
+      subtitle(localized("universal_journey_view_subtitle")),
+      confirmButtonTitle(localized("confirm_button_title")),
+      didSelectStatusSubject(currentStatus),
+      source(givenSource) {
+    // The subject is declared after the public stream.
+    didFinish = didFinishSubject_.eraseToAnyPublisher();
+}
+
+std::shared_ptr<SegmentationChoiceViewModel> SegmentationChoiceViewModel::make(std::optional<UniversalJourneyStatus> currentStatus,
+                                                                               Source source) {
+    auto model = std::make_shared<SegmentationChoiceViewModel>(currentStatus, source);
+    model->bind();
+    return model;
+}
+
+void SegmentationChoiceViewModel::bind() {
+    std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
+    // The selection is replayed at once: the cards and the button are right before the first draw.
+    didSelectStatusSubject
+        .sink([weak](const std::optional<UniversalJourneyStatus>& selected) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (selected) self->latestChosen_ = selected;
+            self->cardsViewModels = SegmentationChoiceCardViewModel::cards(selected);
+            self->confirmButtonEnabled = selected.has_value();
+        })
+        .store(cancellables);
+    // A confirm saves the goal last chosen; before any was chosen it saves nothing.
+    didConfirmSubject
+        .sink([weak](reactive::Unit) {
+            auto self = weak.lock();
+            if (self && self->latestChosen_) self->save(*self->latestChosen_);
+        })
+        .store(cancellables);
+}
+
+void SegmentationChoiceViewModel::select(UniversalJourneyStatus status) {
+    const auto current = didSelectStatusSubject.value();
+    if (current == status) {
+        didSelectStatusSubject.send(std::nullopt);
+    } else {
+        didSelectStatusSubject.send(status);
+    }
+}
+
+void SegmentationChoiceViewModel::confirm() {
+    const auto selected = didSelectStatusSubject.value();
+    if (!selected) return;
+    // The button shows its loading state meanwhile; a tap that still gets through sends nothing more.
+    if (isLoading.get()) return;
+    isLoading = true;
+    errorBannerViewModel = std::nullopt;
+    trackUniversalJourneyChoice(*selected);
+    didConfirmSubject.send(reactive::Unit{});
+}
+
+void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
+    const auto& env = AppEnvironment::current();
+    if (!env.services || !env.services->userProfile.setUniversalJourneyStatus) {
+        isLoading = false;
+        errorBannerViewModel = lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
+        return;
+    }
+    std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
+    // The goal is stored whatever becomes of the screen meanwhile; only a screen still there hears of it.
+    keepUntilDone(
+        env.services->userProfile.setUniversalJourneyStatus(status), nullptr, [weak](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isLoading = false;
+            if (failed) {
+                self->errorBannerViewModel = lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
+                return;
+            }
+            self->didFinishSubject_.send(reactive::Unit{});
+        });
+}
+
+void SegmentationChoiceViewModel::trackUniversalJourneyChoice(UniversalJourneyStatus status) const {
+    const auto& analytics = AppEnvironment::current().analytics;
+    if (!analytics) return;
+    const auto trackedSource = source == Source::onboarding ? TrackingEvent::UniversalJourneyChoiceSource::onboarding
+                                                            : TrackingEvent::UniversalJourneyChoiceSource::profile;
+    analytics->track(TrackingEvent::universalJourneyChoice(trackedSource, {trackedChoice(status)}));
+}
+
+void SegmentationChoiceViewModel::trackScreenViewed() const {
+    if (const auto& analytics = AppEnvironment::current().analytics) {
+        analytics->track(TrackingEvent::screenViewed("universal_journey_choice", std::string(rawValue(source)), std::nullopt));
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,92 @@
+#pragma once
+// The goal choice: three cards (know yourself, explore the job market, search for a job), one of
+// which the student selects and confirms; the choice is stored on the server. The same model
+// serves the end of sign-up (nothing preselected) and the profile (the goal its card shows).
+//
+//     auto model = SegmentationChoiceViewModel::make(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
+//     forward(model->didFinish, weakSelf<OnBoardingCoordinator>(), &OnBoardingCoordinator::startSearchCriteria);
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UserProfileService/UniversalJourneyStatus.h"
+#include "app/core/AccessibilityIdentifier.h"
+#include "platform/lumaform/Components.h"
+#include "platform/lumaform/Design.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/CurrentValueSubject.h"
+#include "platform/reactive/Never.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
+
+namespace kestrova {
+
+// One goal card, built for the selection of the moment.
+struct SegmentationChoiceCardViewModel {
+    std::string title;
+    std::string description;
+    lumaform::LumaformColor borderColor{14};
+    std::string icon;
+    UniversalJourneyStatus status = UniversalJourneyStatus::knowYourSelf;
+    AccessibilityIdentifier accessibilityIdentifier;
+
+    // The status's wire value: stable and distinct for the three cards.
+    std::string id() const { return std::string(rawValue(status)); }
+    bool isSelected() const { return borderColor == lumaform::LumaformColor(0); }
+    bool operator==(const SegmentationChoiceCardViewModel& other) const;
+
+    // The three cards, always in the same order, the one of `selected` highlighted.
+    static std::vector<SegmentationChoiceCardViewModel> cards(const std::optional<UniversalJourneyStatus>& selected);
+};
+
+class SegmentationChoiceViewModel : public reactive::ObservableObject,
+                                    public std::enable_shared_from_this<SegmentationChoiceViewModel> {
+public:
+    enum class Source { onboarding, profile };
+    static std::string_view rawValue(Source source) { return source == Source::onboarding ? "onboarding" : "profile"; }
+
+    // Sends nothing; the cards and the confirm button follow `currentStatus` at once.
+    static std::shared_ptr<SegmentationChoiceViewModel> make(std::optional<UniversalJourneyStatus> currentStatus, Source source);
+    SegmentationChoiceViewModel(std::optional<UniversalJourneyStatus> currentStatus, Source source);
+
+    reactive::Published<std::vector<SegmentationChoiceCardViewModel>> cardsViewModels{*this};
+    reactive::Published<bool> confirmButtonEnabled{*this, false};
+    reactive::Published<std::optional<lumaform::AlertBannerViewModel>> errorBannerViewModel{*this, std::nullopt};
+    reactive::Published<bool> isLoading{*this, false};
+    std::string title;
+    std::string subtitle;
+    std::string confirmButtonTitle;
+    // One value per successful save, on the main queue.
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didFinish;
+    reactive::PassthroughSubject<reactive::Unit> didConfirmSubject;
+    reactive::CurrentValueSubject<std::optional<UniversalJourneyStatus>> didSelectStatusSubject;
+    const Source source;
+
+    // A card was tapped: selects it, or clears the selection when it is the selected one.
+    void select(UniversalJourneyStatus status);
+    // The confirm button: with a goal selected, shows the loading state, clears the banner,
+    // tracks the choice and saves it. Nothing while a save is on its way.
+    void confirm();
+    void trackUniversalJourneyChoice(UniversalJourneyStatus status) const;
+    // The screen view of the goal screen, with the source as context.
+    void trackScreenViewed() const;
+
+private:
+    // Binds the cards, the button and the save chain; needs the object to be shared already.
+    void bind();
+    void save(UniversalJourneyStatus status);
+
+    reactive::PassthroughSubject<reactive::Unit> didFinishSubject_;
+    // The last goal actually chosen: a confirm saves this one.
+    std::optional<UniversalJourneyStatus> latestChosen_;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
+};
+
+}  // namespace kestrova

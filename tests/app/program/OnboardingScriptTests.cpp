@@ -1,0 +1,128 @@
+// Onboarding and the walkthrough through the built program: a launch that finds onboarding due
+// leads through the goal choice and the criteria steps to the tabs, and never again; the profile's
+// goal card reads that goal and changes it; a public offer applied to elsewhere shows the job
+// details walkthrough once.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+#include "tools/platform-server/routes/JobSeed.h"
+
+namespace {
+
+using nlohmann::json;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kGoalPath = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
+
+class OnboardingScriptTest : public testsupport::PlatformServerTest {
+protected:
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
+
+    std::vector<std::string> goalsSaved() {
+        std::vector<std::string> goals;
+        for (const auto& request : platform.server().requests(kGoalPath)) goals.push_back(json::parse(request.body).value("status", ""));
+        return goals;
+    }
+    // This device's mark of a sign-up that waited for the e-mail to be confirmed, as the program
+    // reads it (the app group of the test's home).
+    static kestrova::KeyValueStorage storage() { return kestrova::KeyValueStorage::live(); }
+};
+
+TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTheTabsOnce) {
+    const ProgramRun signIn = runProgram({"--script", script("onboarding-signin.txt")});
+    ASSERT_EQ(signIn.status, 0) << signIn.output;
+    EXPECT_EQ(signIn.output.find("What is your goal right now?"), std::string::npos) << "signing in leads to the tabs";
+    storage().setBool(true, kestrova::KeyValueStorage::Key::didSignedUpCcWithoutSso);
+
+    const ProgramRun run = runProgram({"--script", script("onboarding.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto goal = run.output.find("What is your goal right now?");
+    ASSERT_NE(goal, std::string::npos) << run.output;
+    for (const char* text : {"KNOW YOURSELF", "EXPLORE", "JOB SEARCH", "Confirm"}) {
+        EXPECT_NE(run.output.find(text, goal), std::string::npos) << text << "\n" << run.output;
+    }
+    EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES"}));
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria").size(), 3u)
+        << "contract type, job category and start date; the place was kept\n"
+        << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("Jobs*"), std::string::npos) << run.output;
+    EXPECT_FALSE(storage().getBool(kestrova::KeyValueStorage::Key::didSignedUpCcWithoutSso)) << "the mark is forgotten";
+
+    // The next launch opens the tabs at once.
+    const ProgramRun again = runProgram({"--script", script("start-signed-in.txt")});
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("What is your goal right now?"), std::string::npos) << again.output;
+
+    // The profile's goal card shows the goal chosen and changes it.
+    const ProgramRun card = runProgram({"--script", script("onboarding-goal-card.txt")});
+    ASSERT_EQ(card.status, 0) << card.output;
+    EXPECT_NE(card.output.find("I am looking for an internship, an apprenticeship or a job"), std::string::npos) << card.output;
+    EXPECT_NE(card.output.find("(JOB SEARCH I am looking for an internship, an apprenticeship or a job) [selected]"), std::string::npos)
+        << "the goal choice opens with the card's goal selected\n"
+        << card.output;
+    EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES",
+                                                      "UNIVERSAL_JOURNEY_STATUS_EXPLORE_MARKET"}));
+    EXPECT_GE(platform.server().requests("/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus").size(), 2u)
+        << "read when the card shows, and again on the way back";
+    EXPECT_NE(programtest::lastScreen(card).find("Explore the job market"), std::string::npos) << card.output;
+}
+
+TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenLeadsToTheGoalChoice) {
+    // The address is confirmed while the screen is open: the account is confirmed first, and the
+    // sign-in's session answer is held at "not confirmed" once, as it was when the screen opened.
+    httplib::Client admin("127.0.0.1", platform.server().port());
+    const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
+    ASSERT_TRUE(confirmed);
+    ASSERT_EQ(confirmed->status, 200);
+    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
+                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+
+    const ProgramRun run = runProgram({"--script", script("onboarding-after-confirmation.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto validation = run.output.find("pending@kestrova.test");
+    ASSERT_NE(validation, std::string::npos) << run.output;
+    const auto goal = run.output.find("What is your goal right now?", validation);
+    ASSERT_NE(goal, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("What kind of contract are you looking for?", goal), std::string::npos) << run.output;
+    EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF"}));
+}
+
+// A public offer applied to on the employer's site, the one kind the walkthrough is for.
+const platformserver::SeedAd& publicExternalOffer(const platformserver::JobSeed& seed) {
+    for (const auto& ad : seed.ads()) {
+        if (!ad.archived && !ad.privateOffer && ad.applyType == 3) return ad;
+    }
+    throw std::runtime_error("the seed has no such offer");
+}
+
+TEST_F(OnboardingScriptTest, TheWalkthroughShowsOnceOverAPublicOfferAppliedToElsewhere) {
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    const std::string link = "kestrova://action?type=jobAd&id=" + publicExternalOffer(seed).id;
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+
+    const ProgramRun first = runProgram({"--url", link, "--script", script("walkthrough.txt")});
+    ASSERT_EQ(first.status, 0) << first.output;
+    const auto saving = first.output.find("Save the jobs you like");
+    ASSERT_NE(saving, std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Share a job", saving), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Got it", saving), std::string::npos) << first.output;
+    const auto last = programtest::lastScreen(first);
+    EXPECT_EQ(last.find("Share a job"), std::string::npos) << "finished, it is gone\n" << last;
+    EXPECT_TRUE(storage().getBool(kestrova::KeyValueStorage::Key::jobDetailsWalkthroughDisplayed));
+
+    const ProgramRun second = runProgram({"--url", link, "--script", script("walkthrough-again.txt")});
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output.find("Save the jobs you like"), std::string::npos) << second.output;
+}
+
+}  // namespace
