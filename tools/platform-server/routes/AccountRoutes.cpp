@@ -87,7 +87,6 @@ void session(PlatformState& state, const httplib::Request& req, httplib::Respons
         if (!id.is_string() || !isUuid(id.get<std::string>())) return sendJson(res, 422, {{"error", "bad course id"}});
     }
     const nlohmann::json* level = profile::studyLevelById(text(*body, "study_level_id"));
-    if (level == nullptr) return sendJson(res, 422, {{"error", "unknown study level"}});
     account->givenName = text(*body, "first_name");
     account->familyName = text(*body, "last_name");
     // The profile of the organisation the account service knows the student by, as GetProfile
@@ -96,7 +95,7 @@ void session(PlatformState& state, const httplib::Request& req, httplib::Respons
     if (school.is_null()) school = profile::selfTaughtSchool();
     account->data["profile"] = profile::newStudentProfile(account->id, account->email, account->givenName, account->familyName,
                                                           year->get<std::int64_t>(), school, *courses);
-    account->data["study_level"] = *level;
+    account->data["study_level"] = level ? *level : nlohmann::json();
     account->state = "active";
     const std::string sessionId = state.openSession(account->id);
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + sessionId + "; Path=/; HttpOnly; SameSite=Lax");
@@ -134,8 +133,8 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     // A seeded school by id or UUID, or the id that stands for self-taught students.
     const nlohmann::json school = profile::signupSchool(text(body, "school_id"));
     if (school.is_null()) return richError(422, "Validation failed", "school_id", "School not found");
+    // A level no school offers is kept as none: the profile then has no study level.
     const nlohmann::json* level = profile::studyLevelById(text(body, "study_level_id"));
-    if (level == nullptr) return richError(422, "Validation failed", "study_level_id", "Study level not found");
     Account account;
     account.id = stableUuid("account:" + email);
     account.email = email;
@@ -149,7 +148,7 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     account.organization = school.value("id", "");
     account.data["profile"] = profile::newStudentProfile(account.id, email, account.givenName, account.familyName,
                                                          year->get<std::int64_t>(), school, courseIds);
-    account.data["study_level"] = *level;
+    account.data["study_level"] = level ? *level : nlohmann::json();
     account.data["signup"] = {{"school_id", text(body, "school_id")}, {"course_ids", courseIds}};
     const std::string id = state.addAccount(std::move(account)).id;
     const auto tokens = state.issueTokens(id);
