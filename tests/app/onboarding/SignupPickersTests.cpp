@@ -8,7 +8,10 @@
 #include "app/core/AppEnvironment.h"
 #include "app/onboarding/CourseSearchViewModel.h"
 #include "app/onboarding/SignupTutorialViewModel.h"
+#include "app/onboarding/SchoolSearchViewModel.h"
 #include "app/onboarding/StudyLevelPickerViewModel.h"
+#include "app/profile/ProfileHub.h"
+#include "app/shell/ProfileWiring.h"
 #include "platform/dispatch/TestScheduler.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
@@ -158,6 +161,41 @@ TEST_F(SignupPickersTest, TheTutorialTracksEveryPageAndBothButtonsLeaveIt) {
     model.launchSignupCredentialsSubject.send(reactive::Unit{});
     model.launchSignupCredentialsSubject.send(reactive::Unit{});
     EXPECT_EQ(left, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The profile's edit form opens the same pickers, through the hub the app installs.
+TEST_F(SignupPickersTest, TheProfileEditFormOpensTheSignUpPickers) {
+    kestrova::installProfileHubFromFeatures();
+    const auto& hub = kestrova::profileHub();
+    ASSERT_TRUE(hub.schoolPicker && hub.studyLevelPicker && hub.coursesPicker);
+
+    std::vector<std::string> searched;
+    env().services->account.searchSchools = [&](const std::string& name, kestrova::SearchSchoolScope scope)
+        -> reactive::AnyPublisher<std::vector<kestrova::SchoolAutoComplete>, kestrova::AccountServiceError> {
+        searched.push_back(name + (scope == kestrova::SearchSchoolScope::onlyPublic ? " (public)" : " (all)"));
+        return reactive::Just(std::vector<kestrova::SchoolAutoComplete>{}).setFailureType<kestrova::AccountServiceError>();
+    };
+    const auto schoolSheet = hub.schoolPicker();
+    auto picker = std::static_pointer_cast<kestrova::SchoolSearchViewModel>(schoolSheet->model);
+    std::vector<std::string> chosen;
+    schoolSheet->selection.sink([&](const kestrova::SchoolAutoComplete& school) { chosen.push_back(school.name); }).store(subscriptions);
+    picker->searchText.set("nantes");
+    scheduler->advance(0.3);
+    EXPECT_EQ(searched, std::vector<std::string>{"nantes (public)"});
+    picker->selectedSchool.set(signuptest::school("Nantes", {}));
+    EXPECT_EQ(chosen, std::vector<std::string>{"Nantes"});
+
+    const auto courses = hub.coursesPicker(signuptest::school("Centre", {.intranet = true, .hasCourses = true}), {});
+    scheduler->advance();
+    std::vector<std::size_t> published;
+    courses->selection.sink([&](const std::vector<Course>& list) { published.push_back(list.size()); }).store(subscriptions);
+    std::static_pointer_cast<kestrova::CourseSearchViewModel>(courses->model)->toggleCourse(course(1));
+    EXPECT_EQ(published, std::vector<std::size_t>{1});
+    EXPECT_TRUE(hub.studyLevelPicker(kestrova::StudyCountry{"FR", "France", false}, foundation::UUID::random(), std::nullopt)->content);
 }
 
 }  // namespace
