@@ -1,6 +1,6 @@
 #pragma once
 // The sign-up screens that onboarding provides to the sign-in coordinator: the tutorial, the school
-// choice and the profile form. Onboarding stands on sign-in's pieces (the sign-up type, the web
+// choice and the profile form. Onboarding stands on what sign-in provides (the sign-up type, the web
 // authentication session, the terms), so sign-in cannot include it; the composition root installs
 // onboarding's steps here instead. Each step hosts its screen on the coordinator it is given and
 // ties the screen's outcomes to that coordinator's public road (weakly).
