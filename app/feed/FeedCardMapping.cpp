@@ -80,19 +80,31 @@ HomeContentItem HomeViewModel::makeContentItem(const FeedBuilder::Item& item) {
             return HomeContentItem::tutoSwipe(JobAdCardViewModel::make(
                 *item.jobAdValue(), JobAdCardViewModel::DetailsSubject(), std::make_shared<JobAdSaveManager>(),
                 JobAdCardViewModel::DisplayContext::feed(false)));
-        // The shortlist offers, the shortlist state and the online-test card have no card model
-        // yet: they keep their place in the list and draw nothing.
         case Kind::shortlistState:
-        case Kind::shortlist:
+            if (item.shortlistStateValue() == FeedBuilder::ShortlistState::shortlistable) {
+                // The feed is held weakly: a tap after it is gone does nothing.
+                return HomeContentItem::shortlistState(std::make_shared<ShortlistableCardViewModel>(
+                    ShortlistableCardViewModel::shortlistable([weak] {
+                        if (auto self = weak.lock()) self->navigationSubject.send(FeedContainerViewModel::Navigation::shortlistEnabled());
+                    })));
+            }
+            return HomeContentItem::shortlistState(std::make_shared<ShortlistableCardViewModel>(
+                ShortlistableCardViewModel::notShortlistable(navigateAction(NavigationRouter::Action::profile()))));
+        case Kind::shortlist: return HomeContentItem::shortlist(ShortlistCardViewModel(*item.shortlistValue()));
+        // The online-test card has no card model yet: it keeps its place in the list and draws
+        // nothing.
         case Kind::orlenna: return HomeContentItem::bannerError(nullptr);
     }
     return HomeContentItem::bannerError(nullptr);
 }
 
 std::vector<HomeContentItem> HomeViewModel::makeLoadingPlaceholders() {
-    // Eight sample job cards, each with a manager of its own; the shortlist-state card that
-    // heads them has no card model yet.
+    // The shortlist-state card, whose tap does nothing here, above eight sample job cards, each
+    // with a manager of its own. The sample card is not the student's state: it reports no display.
     std::vector<HomeContentItem> rows;
+    auto sample = std::make_shared<ShortlistableCardViewModel>(ShortlistableCardViewModel::shortlistable([] {}));
+    sample->isDisplayed = true;
+    rows.push_back(HomeContentItem::shortlistState(std::move(sample)));
     for (int i = 0; i < 8; ++i) rows.push_back(HomeContentItem::job(JobAdCardViewModel::placeholder()));
     return rows;
 }

@@ -47,6 +47,10 @@ HomeContentItem HomeContentItem::tutoSwipe(std::shared_ptr<JobAdCardViewModel> v
     return {TutoSwipe{std::move(viewModel)}};
 }
 HomeContentItem HomeContentItem::swipeJobCard(SwipeJobCardViewModel viewModel) { return {SwipeJobCard{std::move(viewModel)}}; }
+HomeContentItem HomeContentItem::shortlist(ShortlistCardViewModel viewModel) { return {Shortlist{std::move(viewModel)}}; }
+HomeContentItem HomeContentItem::shortlistState(std::shared_ptr<ShortlistableCardViewModel> viewModel) {
+    return {ShortlistState{std::move(viewModel)}};
+}
 
 std::size_t HomeContentItem::id() const {
     return std::visit(
@@ -63,6 +67,8 @@ std::size_t HomeContentItem::id() const {
             },
             [](const TutoSwipe& row) -> std::size_t { return hashOf(row.viewModel); },
             [](const SwipeJobCard& row) -> std::size_t { return hashOf(row.viewModel.title); },
+            [](const Shortlist& row) -> std::size_t { return std::hash<foundation::UUID>{}(row.viewModel.id); },
+            [](const ShortlistState& row) -> std::size_t { return row.viewModel ? row.viewModel->id() : 0; },
         },
         value);
 }
@@ -90,6 +96,12 @@ bool HomeContentItem::operator==(const HomeContentItem& other) const {
             },
             [&](const TutoSwipe& row) { return sameJobAd(row.viewModel, std::get<TutoSwipe>(other.value).viewModel); },
             [&](const SwipeJobCard& row) { return row.viewModel == std::get<SwipeJobCard>(other.value).viewModel; },
+            [&](const Shortlist& row) { return row.viewModel == std::get<Shortlist>(other.value).viewModel; },
+            [&](const ShortlistState& row) {
+                const auto& theirs = std::get<ShortlistState>(other.value).viewModel;
+                if (!row.viewModel || !theirs) return row.viewModel == theirs;
+                return *row.viewModel == *theirs;
+            },
         },
         value);
 }

@@ -10,6 +10,7 @@
 
 #include "app/feed/SwipeJobCardViewModel.h"
 #include "app/jobs/JobListRows.h"
+#include "app/shortlist/ShortlistCardViewModel.h"
 
 namespace lumaform {
 struct AlertBannerViewModel;
@@ -53,8 +54,16 @@ public:
     struct SwipeJobCard {
         SwipeJobCardViewModel viewModel;
     };
+    // One shortlist offer.
+    struct Shortlist {
+        ShortlistCardViewModel viewModel;
+    };
+    // The student's shortlist state; shared so that its display is reported once per card model.
+    struct ShortlistState {
+        std::shared_ptr<ShortlistableCardViewModel> viewModel;
+    };
     using Value = std::variant<BannerError, Job, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
-                               TutoSwipe, SwipeJobCard>;
+                               TutoSwipe, SwipeJobCard, Shortlist, ShortlistState>;
     enum class Kind {
         bannerError,
         job,
@@ -64,7 +73,9 @@ public:
         reminderCard,
         subscribeToJobAlert,
         tutoSwipe,
-        swipeJobCard
+        swipeJobCard,
+        shortlist,
+        shortlistState
     };
 
     static HomeContentItem bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner);
@@ -76,6 +87,8 @@ public:
     static HomeContentItem subscribeToJobAlert(std::shared_ptr<SubscribeToJobAlertCardViewModel> viewModel);
     static HomeContentItem tutoSwipe(std::shared_ptr<JobAdCardViewModel> viewModel);
     static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
+    static HomeContentItem shortlist(ShortlistCardViewModel viewModel);
+    static HomeContentItem shortlistState(std::shared_ptr<ShortlistableCardViewModel> viewModel);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     template <class Case>

@@ -12,6 +12,7 @@
 #include "app/feed/TutoSwipeView.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobListRows.h"
+#include "app/shortlist/ShortlistCardView.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/BindingSnackbarViewModifier.h"
 #include "app/ui/LoadErrorView.h"
@@ -80,6 +81,22 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
         case Kind::swipeJobCard:
             node = views::Node(SwipeJobCardView{item.as<HomeContentItem::SwipeJobCard>()->viewModel});
             break;
+        case Kind::shortlist:
+            node = horizontalInsets(views::Node(ShortlistCardView{item.as<HomeContentItem::Shortlist>()->viewModel}));
+            break;
+        case Kind::shortlistState: {
+            const auto card = item.as<HomeContentItem::ShortlistState>()->viewModel;
+            const std::weak_ptr<ShortlistableCardViewModel> weakCard = card;
+            node = views::Node(ShortlistableCardView{card})
+                       .padding(views::Edge::leading | views::Edge::trailing | views::Edge::top, kPadding)
+                       .onAppear([weakCard] {
+                           auto shown = weakCard.lock();
+                           if (!shown || shown->isDisplayed) return;
+                           shown->isDisplayed = true;
+                           AppEnvironment::current().analytics->track(TrackingEvent::feedCardDisplayed(shown->cardType));
+                       });
+            break;
+        }
         case Kind::job: {
             const auto card = item.as<HomeContentItem::Job>()->viewModel;
             const std::weak_ptr<JobAdCardViewModel> weakCard = card;

@@ -69,7 +69,13 @@ void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
     main.addChild(flow);
     flow->start();
 }
-void startShortlistDetailsFlow(const Shortlist&, std::optional<ShortlistAction>) { flowNotAvailable("Shortlist details"); }
+// One shortlist offer: its details pushed on the tab's stack, or the expired notice over it.
+void startShortlistDetailsFlow(MainCoordinator& main, const Shortlist& shortlist, std::optional<ShortlistAction> action) {
+    auto flow = ShortlistDetailsCoordinator::make(main.navigationController, shortlist, action);
+    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    main.addChild(flow);
+    flow->start();
+}
 
 // Actions that carry only an id are loaded first; the others pass as they are.
 reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& action) {
@@ -247,7 +253,7 @@ void MainCoordinator::navigate(const NavigationAction& action) {
             return;
         case Kind::shortlist:
             if (const auto* shortlist = action.shortlistData()->shortlist()) {
-                startShortlistDetailsFlow(*shortlist, action.shortlistAction());
+                startShortlistDetailsFlow(*this, *shortlist, action.shortlistAction());
             } else if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
                 logger->error("Navigate to " + action.description() + " with an id instead of event object " +
                               action.shortlistData()->idCase()->id.uuidString());

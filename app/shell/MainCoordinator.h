@@ -17,6 +17,7 @@
 #include "app/events/EventsDetailsCoordinator.h"
 #include "app/jobdetails/JobDetailsCoordinatorDelegate.h"
 #include "app/profile/ProfileCoordinator.h"
+#include "app/shortlist/ShortlistDetailsCoordinator.h"
 #include "app/shell/HomeViewContainerViewModel.h"
 #include "platform/reactive/Cancellable.h"
 
@@ -44,7 +45,8 @@ class MainCoordinator : public Coordinator,
                         public JobDetailsCoordinatorDelegate,
                         public SearchCriteriaCoordinatorDelegate,
                         public ProfileCoordinatorDelegate,
-                        public EventsDetailsCoordinatorDelegate {
+                        public EventsDetailsCoordinatorDelegate,
+                        public ShortlistDetailsCoordinatorDelegate {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -75,7 +77,7 @@ public:
     // What the child flows call when they end.
     void jobDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
     void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
-    void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
     // The online test from the feed card, over the tabs.

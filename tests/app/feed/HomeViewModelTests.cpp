@@ -84,7 +84,9 @@ TEST_F(HomeViewModelTest, TheFirstPageLoadsOnceAndWaitsForTheScreen) {
     expectRequest();
     EXPECT_EQ(model->contentState->kind(), Case::loading);
     ASSERT_TRUE(model->contentState->loadingValue());
-    EXPECT_EQ(model->contentState->loadingValue()->size(), 8u) << "eight job cards";
+    const auto& placeholders = *model->contentState->loadingValue();
+    ASSERT_EQ(placeholders.size(), 9u) << "the shortlist-state card and eight job cards";
+    EXPECT_EQ(placeholders.front().kind(), kestrova::HomeContentItem::Kind::shortlistState);
     waitFor(Case::content);
     EXPECT_EQ(model->contentState->kind(), Case::loading) << "hidden: the new state waits";
     EXPECT_EQ(answered(), 1u);

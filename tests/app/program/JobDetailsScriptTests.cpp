@@ -100,9 +100,10 @@ TEST_F(JobDetailsScriptTest, AnOfferFromTheFeedShowsItsDescriptionAndCompanyWhos
     const ProgramRun run = runProgram({"--script", script("job-details-feed.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The first card: its company's logo, then the offer's title.
+    // The first job card (past the shortlist offers, which are no swipe cards): its company's logo,
+    // then the offer's title.
     const auto feed = screenAfter(run.output);
-    const auto logo = run.output.find("/logos/", feed);
+    const auto logo = run.output.find("/logos/", run.output.find("{drag}", feed));
     ASSERT_NE(logo, std::string::npos) << run.output;
     const auto slugEnd = run.output.find(".png", logo);
     const std::string slug = run.output.substr(logo + 7, slugEnd - logo - 7);

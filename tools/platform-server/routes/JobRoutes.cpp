@@ -124,14 +124,17 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
     return object;
 }
 
-json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::string& answer) {
+// Logos and company pages on this server, like the job ads'.
+// `answeredAt`: when the student answered, if they did (seconds since 1970).
+json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::string& answer, const std::string& hostName,
+                   std::optional<std::int64_t> answeredAt = std::nullopt) {
     const auto& company = seed.companies()[s.company];
     json object{{"id", s.id},
                 {"title", s.title},
                 {"company_name", company.name},
                 {"company_id", company.id},
-                {"company_url", "https://www.kestrova.test/companies/" + company.slug},
-                {"company_logo", "https://static.kestrova.test/logos/" + company.slug + ".png"},
+                {"company_url", companyPageUrl(hostName, company.slug)},
+                {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessTypeName},
                 {"contract_type", s.contractName},
                 {"first_activated_at", timestamp(s.firstActivatedAt)},
@@ -145,7 +148,14 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"candidate_count", s.candidateCount},
                 {"description", s.descriptionHtml},
                 {"status", answer == "accepted" ? 1 : answer == "rejected" ? 2 : 0}};
+    if (answeredAt) object["state_update_time"] = timestamp(*answeredAt);
     return object;
+}
+
+// When the student answered an offer of their list, if the entry records it.
+std::optional<std::int64_t> answeredAt(const json& entry) {
+    if (entry.contains("at") && entry["at"].is_number_integer()) return entry["at"].get<std::int64_t>();
+    return std::nullopt;
 }
 
 // Page tokens are the offset of the page's first item; a token that is not one is refused.
@@ -229,7 +239,11 @@ void seedDemo(PlatformState& state, const JobSeed& seed) {
     for (std::size_t i = 11; i < ads.size(); i += 59) dismissed.push_back(ads[i].id);
     auto& shortlists = list(*demo, "shortlists");
     for (std::size_t i = 0; i < seed.shortlists().size(); ++i)
-        shortlists.push_back({{"id", seed.shortlists()[i].id}, {"answer", i == 0 ? "accepted" : "pending"}});
+        if (i == 0) {
+            shortlists.push_back({{"id", seed.shortlists()[i].id}, {"answer", "accepted"}, {"at", seed.now() - 86400}});
+        } else {
+            shortlists.push_back({{"id", seed.shortlists()[i].id}, {"answer", "pending"}});
+        }
 }
 
 }  // namespace
@@ -308,7 +322,7 @@ void registerJobRoutes(RouteContext& ctx) {
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "pending")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
-                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending"));
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending", hostName));
         return {200, answer};
     });
 
@@ -348,7 +362,7 @@ void registerJobRoutes(RouteContext& ctx) {
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "accepted")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
-                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted"));
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted", hostName, answeredAt(entry)));
         return {200, answer};
     });
 
@@ -379,8 +393,11 @@ void registerJobRoutes(RouteContext& ctx) {
             if (!account || !shortlist) return rpcError(404, "shortlist not found");
             for (auto& entry : list(*account, "shortlists")) {
                 if (entry.value("id", "") != *id) continue;
-                if (answerWith.empty()) return {200, {{"shortlist", shortlistJson(*seed, *shortlist, entry.value("answer", ""))}}};
+                if (answerWith.empty())
+                    return {200, {{"shortlist", shortlistJson(*seed, *shortlist, entry.value("answer", ""), host(call.request),
+                                                              answeredAt(entry))}}};
                 entry["answer"] = answerWith;
+                entry["at"] = std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count();
                 return {200, json::object()};
             }
             return rpcError(404, "shortlist not found");

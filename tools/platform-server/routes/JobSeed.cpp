@@ -366,6 +366,24 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         s.descriptionHtml = paragraphs(companies_[s.company].name, s.title, s.place.city, s.positionCategoryName);
         shortlists_.push_back(std::move(s));
     }
+    // One more offer, drawn after the others so that theirs keep their values: its deadline passed
+    // three days ago, so the app shows the expired notice for it.
+    {
+        SeedShortlist s;
+        s.id = ids.uuid();
+        s.company = ids.pick(companies_.size());
+        s.positionCategoryName = kPositions[static_cast<std::size_t>(positionLeaves[ids.pick(positionLeaves.size())].second)].name;
+        s.title = "Expired shortlist: " + s.positionCategoryName;
+        s.contractName = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].name;
+        const auto& city = kCities[ids.pick(kCities.size())];
+        s.place = SeedPlace{city.country, city.state,
+                            *city.subState ? std::optional<std::string>(city.subState) : std::nullopt, city.city};
+        s.firstActivatedAt = now_ - 86400 * 20;
+        s.applicationDeadline = now_ - 86400 * 3;
+        s.candidateCount = 8;
+        s.descriptionHtml = paragraphs(companies_[s.company].name, s.title, s.place.city, s.positionCategoryName);
+        shortlists_.push_back(std::move(s));
+    }
 }
 
 const SeedAd* JobSeed::ad(const std::string& id) const {

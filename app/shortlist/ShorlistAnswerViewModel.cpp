@@ -1,0 +1,108 @@
+#include "app/shortlist/ShorlistAnswerViewModel.h"
+
+#include <memory>
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
+#include "app/core/Localized.h"
+#include "app/core/StoreReviewManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+using Answer = ShorlistAnswerViewModel::Answer;
+
+// What a taken answer means for the rest of the app; done whether or not the screen is still
+// there, since the server has recorded it.
+void announce(Answer answer, const foundation::UUID& shortlistId) {
+    const auto& env = AppEnvironment::current();
+    const bool accepted = answer == Answer::accepted;
+    if (env.analytics) {
+        env.analytics->track(TrackingEvent::shortlistAnswer(
+            shortlistId, accepted ? TrackingEvent::ShortlistAnswerStatus::accepted : TrackingEvent::ShortlistAnswerStatus::rejected));
+    }
+    if (accepted && env.storeReviewManager && env.storeReviewManager->didPerform) {
+        env.storeReviewManager->didPerform(StoreReviewManager::Action::acceptShortlist);
+    }
+    foundation::NotificationCenter::defaultCenter().post(ShorlistAnswerViewModel::makeShortlistAnswerNotification(
+        accepted ? ShorlistAnswerViewModel::didAcceptShortlist : ShorlistAnswerViewModel::didRejectShortlist, shortlistId));
+}
+
+}  // namespace
+
+ShorlistAnswerViewModel::ShorlistAnswerViewModel(foundation::UUID shortlistId)
+    : acceptShortlistButtonTitle(localized("ad_item_shortlist_interested_button_text")),
+      rejectShortlistButtonTitle(localized("ad_item_shortlist_not_interested_button_text")),
+      didRespond(didRespondSubject_.eraseToAnyPublisher()),
+      shortlistId_(shortlistId) {
+    // The subscription holds this model weakly: the model lives as long as its detail screen.
+    cancellable = didRespondPublisher.sink([this](Answer answer) { send(answer); });
+}
+
+void ShorlistAnswerViewModel::answer(Answer chosen) {
+    if (inFlight_) return;
+    (chosen == Answer::accepted ? acceptShortlistIsLoading : rejectShortlistIsLoading).set(true);
+    didRespondPublisher.send(chosen);
+}
+
+void ShorlistAnswerViewModel::send(Answer chosen) {
+    if (inFlight_) {
+        // The answer on its way stands; only its own spinner turns.
+        acceptShortlistIsLoading.set(*inFlight_ == Answer::accepted);
+        rejectShortlistIsLoading.set(*inFlight_ == Answer::rejected);
+        return;
+    }
+    const auto& services = AppEnvironment::current().services;
+    if (!services) return;
+    inFlight_ = chosen;
+    const auto request = chosen == Answer::accepted ? services->jobs.acceptShortlist(shortlistId_)
+                                                    : services->jobs.rejectShortlist(shortlistId_);
+    std::weak_ptr<ShorlistAnswerViewModel> weak = weak_from_this();
+    const auto id = shortlistId_;
+    keepUntilDone(request, nullptr, [weak, chosen, id](bool failed) {
+        if (auto self = weak.lock()) {
+            self->handleResult(chosen, failed);
+        } else if (!failed) {
+            announce(chosen, id);
+        }
+    });
+}
+
+void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed) {
+    inFlight_.reset();
+    acceptShortlistIsLoading.set(false);
+    rejectShortlistIsLoading.set(false);
+    if (failed) {
+        state.set(State::error(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0)));
+        return;
+    }
+    if (answer == Answer::accepted) {
+        shouldDisplaySnackBar.set(true);
+        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::positiveInformation,
+                                                    localized("ad_item_shortlist_accepted_message")}));
+    } else {
+        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
+                                                    localized("ad_item_shortlist_rejected_message")}));
+        shouldDisplaySnackBar.set(true);
+    }
+    announce(answer, shortlistId_);
+    didRespondSubject_.send(answer);
+}
+
+foundation::Notification ShorlistAnswerViewModel::makeShortlistAnswerNotification(const std::string& name,
+                                                                                   const foundation::UUID& shortlistId) {
+    return foundation::Notification{name, nullptr, {{shortlistIdKey, shortlistId}}};
+}
+
+std::optional<foundation::UUID> ShorlistAnswerViewModel::shortlistId(const foundation::Notification& notification) {
+    const auto* id = notification.value<foundation::UUID>(shortlistIdKey);
+    return id ? std::optional<foundation::UUID>(*id) : std::nullopt;
+}
+
+}  // namespace kestrova

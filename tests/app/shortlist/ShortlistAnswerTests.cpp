@@ -1,0 +1,180 @@
+// Answering a shortlist offer against the local platform: what the block shows, what the server
+// receives, and what the rest of the app hears, also when the screen is gone before the answer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shortlist/ShorlistAnswerView.h"
+#include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "platform/views/Node.h"
+#include "tests/app/shortlist/ShortlistTestSupport.h"
+
+namespace {
+
+using kestrova::ShorlistAnswerViewModel;
+using Answer = ShorlistAnswerViewModel::Answer;
+using shortlisttest::kAccept;
+using shortlisttest::kReject;
+using shortlisttest::contains;
+
+class ShortlistAnswerTest : public shortlisttest::ShortlistTest {
+protected:
+    ShortlistAnswerTest() : pending(pendingShortlists()), offer(pending.at(0)), other(pending.at(1)) {
+        model = std::make_shared<ShorlistAnswerViewModel>(offer.id);
+        responded = model->didRespond.sink([this](Answer answer) { answers.push_back(answer); });
+        platform.server().clearRequestLog();
+    }
+    void settle() { ASSERT_TRUE(waitUntil([&] { return !model->isAnswering(); }, 30)); }
+
+    std::vector<kestrova::Shortlist> pending;
+    kestrova::Shortlist offer, other;
+    std::shared_ptr<ShorlistAnswerViewModel> model;
+    std::vector<Answer> answers;
+    reactive::AnyCancellable responded;
+};
+
+TEST_F(ShortlistAnswerTest, EachAnswerIsTakenShownAndAnnounced) {
+    struct Case {
+        Answer answer;
+        const char* path;
+        const char* notification;
+        kestrova::SnackbarViewModel::SnackbarType snackbar;
+        const char* text;
+        const char* status;
+    };
+    for (const auto& c : {Case{Answer::accepted, kAccept, ShorlistAnswerViewModel::didAcceptShortlist,
+                               kestrova::SnackbarViewModel::SnackbarType::positiveInformation,
+                               "Great! The employer now knows you are interested.", "accepted"},
+                          Case{Answer::rejected, kReject, ShorlistAnswerViewModel::didRejectShortlist,
+                               kestrova::SnackbarViewModel::SnackbarType::negativeInformation,
+                               "Got it. This offer will not be shown again.", "rejected"}}) {
+        SCOPED_TRACE(c.status);
+        const auto target = c.answer == Answer::accepted ? offer : other;
+        auto answering = std::make_shared<ShorlistAnswerViewModel>(target.id);
+        std::vector<Answer> heard;
+        auto sub = answering->didRespond.sink([&](Answer a) { heard.push_back(a); });
+        posted.clear();
+        tracking->clear();
+
+        answering->answer(c.answer);
+        EXPECT_EQ(c.answer == Answer::accepted ? answering->acceptShortlistIsLoading.get() : answering->rejectShortlistIsLoading.get(), true);
+        ASSERT_TRUE(waitUntil([&] { return !answering->isAnswering(); }, 30));
+
+        EXPECT_FALSE(answering->acceptShortlistIsLoading.get());
+        EXPECT_FALSE(answering->rejectShortlistIsLoading.get());
+        EXPECT_TRUE(answering->shouldDisplaySnackBar.get());
+        EXPECT_EQ(answering->state.get(), ShorlistAnswerViewModel::State::answered({c.snackbar, c.text}));
+        EXPECT_EQ(heard, std::vector<Answer>{c.answer});
+        EXPECT_EQ(requests(c.path), 1u);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].name, c.notification);
+        EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(posted[0]), target.id);
+        EXPECT_TRUE(posted[0].object == nullptr);
+        const auto events = tracking->named("shortlist_answer");
+        ASSERT_EQ(events.size(), 1u);
+    }
+    // The platform took both: the accepted offer left the feed for the applied list, the refused
+    // one left the feed.
+    const auto after = pendingShortlists();
+    EXPECT_FALSE(contains(after, offer.id));
+    EXPECT_FALSE(contains(after, other.id));
+    const auto applied = appliedShortlists();
+    EXPECT_TRUE(contains(applied, offer.id));
+    EXPECT_FALSE(contains(applied, other.id));
+    for (const auto& s : applied) EXPECT_TRUE(s.stateUpdateTime) << "the platform says when each was accepted";
+}
+
+TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
+    platform.server().injectFault({.path = kAccept, .status = 500});
+    model->answer(Answer::accepted);
+    settle();
+    EXPECT_FALSE(model->acceptShortlistIsLoading.get());
+    EXPECT_FALSE(model->rejectShortlistIsLoading.get());
+    const auto* error = model->state.get().asError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->banner.message, "Something went wrong. Please try again.");
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(tracking->named("shortlist_answer").empty());
+
+    model->answer(Answer::accepted);
+    settle();
+    EXPECT_TRUE(model->state.get().asAnswered());
+    EXPECT_EQ(answers, std::vector<Answer>{Answer::accepted});
+    EXPECT_EQ(posted.size(), 1u);
+    EXPECT_EQ(requests(kAccept), 2u);
+}
+
+// While an answer is on its way, the other button and a link's pending answer do nothing: the
+// server never receives both, and only the answer on its way spins.
+TEST_F(ShortlistAnswerTest, ASecondAnswerWhileOneIsOnItsWayIsIgnored) {
+    platform.server().injectFault({.path = kAccept, .delay = std::chrono::milliseconds(400)});
+    model->answer(Answer::accepted);
+    model->answer(Answer::rejected);
+    model->didRespondPublisher.send(Answer::rejected);
+    EXPECT_TRUE(model->acceptShortlistIsLoading.get());
+    EXPECT_FALSE(model->rejectShortlistIsLoading.get());
+    settle();
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(requests(kAccept), 1u);
+    EXPECT_EQ(requests(kReject), 0u);
+    EXPECT_EQ(answers, std::vector<Answer>{Answer::accepted});
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].name, ShorlistAnswerViewModel::didAcceptShortlist);
+}
+
+// The screen goes while the answer is on its way: the answer still reaches the server and the app
+// hears of it.
+TEST_F(ShortlistAnswerTest, AnAnswerRunsToItsEndWhenTheScreenIsGone) {
+    platform.server().injectFault({.path = kAccept, .delay = std::chrono::milliseconds(300)});
+    model->answer(Answer::accepted);
+    responded.cancel();
+    model.reset();
+    ASSERT_TRUE(waitUntil([&] { return !posted.empty(); }, 30));
+    EXPECT_EQ(requests(kAccept), 1u);
+    EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(posted[0]), offer.id);
+    EXPECT_EQ(tracking->named("shortlist_answer").size(), 1u);
+    EXPECT_TRUE(contains(appliedShortlists(), offer.id));
+}
+
+TEST(ShortlistAnswerNotification, ReadsTheIdOnlyFromAUuidUnderItsKey) {
+    const auto id = foundation::UUID::fromString("7E1A58C4-3F3B-4C55-9E59-0B6B3D1B2A11").value();
+    const auto made = ShorlistAnswerViewModel::makeShortlistAnswerNotification(ShorlistAnswerViewModel::didRejectShortlist, id);
+    EXPECT_EQ(made.name, "kestrova.notifications.did.reject.shortlist");
+    EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(made), id);
+    const foundation::Notification none{"n", nullptr, {}};
+    const foundation::Notification otherKey{"n", nullptr, {{"id", id}}};
+    const foundation::Notification text{"n", nullptr, {{"shortlist_id", id.uuidString()}}};
+    for (const auto& note : {none, otherKey, text}) EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(note), std::nullopt);
+}
+
+// The block as the student sees it: both buttons, refuse first; after the answer the snackbar for
+// five seconds, then nothing.
+TEST_F(ShortlistAnswerTest, TheBlockShowsTheButtonsThenTheSnackbarForFiveSeconds) {
+    show(views::Node(kestrova::ShorlistAnswerView{model}));
+    std::vector<std::string> buttons;
+    for (const auto& element : driver.interactiveElements()) buttons.push_back(element.text());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Not interested", "I'm interested"})) << "refuse first, then accept";
+    const auto accept = driver.get("I'm interested");
+
+    platform.server().injectFault({.path = kAccept, .status = 503});
+    driver.tap(accept);
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("Something went wrong. Please try again."); }, 30));
+    EXPECT_TRUE(driver.exists("I'm interested")) << "the buttons stay under the banner";
+
+    driver.tap(driver.get("I'm interested"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("Great! The employer now knows you are interested."); }, 30));
+    EXPECT_FALSE(driver.exists("Not interested"));
+    mainQueue.advance(4.9);
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Great! The employer now knows you are interested."));
+    mainQueue.advance(0.2);
+    driver.settle();
+    EXPECT_FALSE(driver.exists("Great! The employer now knows you are interested."));
+    EXPECT_FALSE(driver.exists("I'm interested"));
+}
+
+}  // namespace
