@@ -48,6 +48,7 @@ reactive::AnyPublisher<reactive::Result<UserProfile, Failure>, reactive::Never> 
 
 }  // namespace
 
+// The text logged under "error": the case and the sign-up failure's own text, never a body.
 std::string SignupProfilViewModel::ServiceErrorWrapper::description() const {
     return signup ? std::string("signup(") + signup->what() + ")" : std::string("getProfil");
 }
