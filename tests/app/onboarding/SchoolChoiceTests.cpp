@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "NavigationRouter/NavigationRouter.h"
 #include "app/onboarding/SchoolChoiceViewModel.h"
 #include "app/onboarding/SchoolSearchViewModel.h"
 #include "platform/dispatch/TestScheduler.h"
@@ -235,6 +236,30 @@ TEST_F(SchoolChoiceTest, AStudentSignedUpAlreadyIsSignedInEverywhereBeforeGoingO
     ASSERT_TRUE(navigations[0].profile());
     EXPECT_FALSE(navigations[0].profile()->isFullySignedUp);
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, kestrova::Session::Event::logout) << "a legacy account is not signed in yet";
+}
+
+// The page redirects to the app's own scheme, which reaches the app as a sign-in link.
+TEST_F(SchoolChoiceTest, TheSignInLinkAnswersTheAttemptUnderWay) {
+    std::vector<std::string> retrieved;
+    answerRetrieval(reactive::Just(kestrova::RetrieveSessionResponse::ok()).setFailureType<kestrova::RetrieveSessionError>(),
+                    signuptest::profile(false));
+    auto answer = env().services->account.retrieveSession;
+    env().services->account.retrieveSession = [&, answer](const foundation::URL& url, const foundation::UUID& state,
+                                                          const std::optional<kestrova::SchoolAutoComplete>& school) {
+        retrieved.push_back(url.absoluteString());
+        return answer(url, state, school);
+    };
+    const auto link = "kestrova://connect_signin?code=abc&state=" + model->connectState().uuidString();
+    env().router->handle(*foundation::URL::fromString(link));
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(retrieved.empty()) << "no attempt of this screen, nothing to answer";
+
+    model->didSelect(school("Lyon Career Centre", {.intranet = true, .hasSso = true}));
+    model->didTapOnNext();
+    env().router->handle(*foundation::URL::fromString(link));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !navigations.empty(); }, 30));
+    EXPECT_EQ(retrieved, std::vector<std::string>{link});
+    EXPECT_EQ(navigations[0].kind(), NavKind::ssoActivationMonolith);
 }
 
 // ---- The school search
