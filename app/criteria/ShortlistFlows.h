@@ -36,10 +36,10 @@ struct ShortlistFlows {
                                                std::function<void(Coordinator&)> didFinish)>
         makeShortlistEnabled;
     // A shortlist onboarding flow, not started; it calls `didFinish` with itself and whether the
-    // student opted in when it is over.
+    // profile now holds all a shortlist needs when it is over.
     std::function<std::shared_ptr<Coordinator>(std::shared_ptr<ui::UINavigationController>, std::shared_ptr<ui::UIWindow>,
                                                SearchCriteriaCompletionSource,
-                                               std::function<void(Coordinator&, bool isOptin)> didFinish)>
+                                               std::function<void(Coordinator&, bool isProfileComplete)> didFinish)>
         makeOnBoardingShortlist;
 };
 

@@ -113,11 +113,11 @@ void ProfileCoordinator::handle(const NavigationAction& action) {
         case NavigationAction::Kind::onboardingShortlist: {
             auto onboarding = hub.onboardingShortlistFlow
                                   ? hub.onboardingShortlistFlow(navigationController, window,
-                                                                [weak](Coordinator& child, bool optedIn) {
+                                                                [weak](Coordinator& child, bool isProfileComplete) {
                                                                     auto self = weak.lock();
                                                                     if (!self) return;
                                                                     self->childDidFinish(child, true);
-                                                                    if (optedIn) self->optinShortlistPublisher.send(reactive::Unit{});
+                                                                    if (isProfileComplete) self->optinShortlistPublisher.send(reactive::Unit{});
                                                                 })
                                   : nullptr;
             startChild(onboarding, "Shortlist onboarding");

@@ -82,8 +82,8 @@ struct ProfileHub {
     std::function<std::shared_ptr<Coordinator>(Navigation, FlowEnd)> resumeFlow;
     std::function<std::shared_ptr<Coordinator>(Navigation, FlowEnd)> optionsFlow;
     std::function<std::shared_ptr<Coordinator>(Navigation, InnoTest, FlowEnd)> innoTestsFlow;
-    // Its end says whether the student opted in.
-    std::function<std::shared_ptr<Coordinator>(Navigation, Window, std::function<void(Coordinator&, bool optedIn)>)>
+    // Its end says whether the profile now holds all a shortlist needs (then the card opts in).
+    std::function<std::shared_ptr<Coordinator>(Navigation, Window, std::function<void(Coordinator&, bool isProfileComplete)>)>
         onboardingShortlistFlow;
     std::function<std::shared_ptr<Coordinator>(Navigation, Window, FlowEnd)> shortlistEnabledFlow;
 

@@ -12,6 +12,7 @@
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
+#include "app/shell/ShortlistWiring.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -70,6 +71,8 @@ AppCoordinator::~AppCoordinator() = default;
 
 void AppCoordinator::start() {
     debugMenucancellable = reactive::AnyCancellable();
+    // Before any flow: the criteria steps of onboarding already end with the shortlist step.
+    installShortlistOptinFromFeatures();
 
     auto& appearance = ui::UINavigationBar::appearance();
     const auto barAppearance = lumaform::createNavigationBarAppearance();

@@ -24,6 +24,8 @@
 #include "app/search/filters/SearchLocationViewModel.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shell/ProfileWiring.h"
+#include "app/shell/ShortlistWiring.h"
+#include "app/shortlist/ShortlistEnabledCoordinator.h"
 #include "app/ui/WebView.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
@@ -49,11 +51,6 @@ using Kind = NavigationAction::Kind;
 
 constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
 
-// The child flows of the signed-in app come with their own subsystems. Until a flow is part of
-// the app, asking for it opens nothing and says so in the log, here, in one place per flow.
-void flowNotAvailable(const std::string& flow) {
-    if (auto logger = shell_detail::labelledLogger("MainCoordinator")) logger->info(flow + " flow is not available");
-}
 // One flow per request, pushed on the tab's stack; it tells this coordinator when it ends.
 void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     auto flow = JobDetailsCoordinator::make(main.navigationController, data, main.saveManager);
@@ -61,7 +58,15 @@ void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
     main.addChild(flow);
     flow->start();
 }
-void startShortlistEnabledFlow() { flowNotAvailable("Shortlist enabled"); }
+// The shortlist-enabled sheet over the tabs; the flow tells this coordinator when it ends.
+void startShortlistEnabledFlow(MainCoordinator& main) {
+    std::weak_ptr<MainCoordinator> weak = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+    auto flow = makeShortlistEnabledFlow(main.navigationController, main.window.lock(), [weak](Coordinator& finished) {
+        if (auto self = weak.lock()) self->shortlistEnabledCoordinatorDidFinish(finished);
+    });
+    main.addChild(flow);
+    flow->start();
+}
 // One event's details, pushed on the tab's stack; the flow tells this coordinator when it ends.
 void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
     auto flow = EventsDetailsCoordinator::make(event, main.navigationController);
@@ -153,6 +158,7 @@ void installPlaceSearch() {
 void MainCoordinator::start() {
     installPlaceSearch();
     installProfileHubFromFeatures();
+    installShortlistOptinFromFeatures();
     homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
     const auto weak = weakSelf<MainCoordinator>();
     forward(homeViewModel_->navigation, weak, &MainCoordinator::handle).store(cancellables);
@@ -175,7 +181,7 @@ void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navig
     } else if (const auto* school = std::get_if<Navigation::EnhancedByKestrova>(&navigation.value)) {
         presentSchoolPartnership(school->logoUrl, school->schoolName);
     } else {
-        startShortlistEnabledFlow();
+        startShortlistEnabledFlow(*this);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/resume/ResumeCoordinator.h"
 #include "app/settings/OptionsCoordinator.h"
 #include "app/core/ScreenHosting.h"
+#include "app/shell/ShortlistWiring.h"
 #include "platform/views/Node.h"
 
 namespace kestrova {
@@ -92,6 +93,7 @@ void installProfileHubFromFeatures() {
         return std::make_shared<ProfileSheet<std::vector<Course>>>(ProfileSheet<std::vector<Course>>{
             model, model->didSelectCourses, [model] { return views::Node(CourseSearchViewContainer{}).environmentObject(model); }});
     };
+    addShortlistOptinToProfileHub(hub);
     installProfileHub(std::move(hub));
 }
 

@@ -142,8 +142,12 @@ void UINavigationController::transition(std::vector<std::shared_ptr<UIViewContro
     stack_ = newStack;
 
     const bool visible = isVisible();
+    // Kept here as well: a delegate may change the stack again from its did-show callback, which
+    // runs a transition of its own inside this one and leaves `transition_` to that one.
+    std::shared_ptr<UIViewControllerTransitionCoordinator> coordinator;
     if (from != to) {
-        transition_ = std::make_shared<UIViewControllerTransitionCoordinator>(from, to, animated, interactive);
+        coordinator = std::make_shared<UIViewControllerTransitionCoordinator>(from, to, animated, interactive);
+        transition_ = coordinator;
         if (auto d = delegate.lock(); d && to) d->navigationControllerWillShow(*this, to, animated);
         if (visible) {
             if (from) from->beginAppearanceTransition(false, animated);
@@ -163,8 +167,7 @@ void UINavigationController::transition(std::vector<std::shared_ptr<UIViewContro
         if (to) to->didMoveToParent(self);
         if (isViewLoaded()) showTopView(from);
         if (auto d = delegate.lock(); d && to) d->navigationControllerDidShow(*this, to, animated);
-        auto coordinator = std::move(transition_);
-        transition_.reset();
+        if (transition_ == coordinator) transition_.reset();
         coordinator->finish();
     }
 }

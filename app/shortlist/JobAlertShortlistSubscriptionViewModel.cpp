@@ -1,0 +1,128 @@
+#include "app/shortlist/JobAlertShortlistSubscriptionViewModel.h"
+
+#include "Analytics/TrackingEvent.h"
+#include "app/core/KeptRequest.h"
+#include "app/core/Localized.h"
+
+namespace kestrova {
+
+using shortlist_detail::ProfileResult;
+using shortlist_detail::TalentStatusResult;
+
+JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel()
+    : isLoading(*this, false),
+      errorBanner(*this, std::nullopt),
+      isShortlistOptin(*this, false),
+      isJobalertSubscribed(*this, false),
+      navigation(navigationSubject.eraseToAnyPublisher()),
+      title(localized("jobalert_shortlist_subscription_title")),
+      description(localized("jobalert_shortlist_subscription_description")),
+      jobalertSubscriptionTitle(localized("job_alert_subscription_switch_title")),
+      jobalertSubscriptionDescription(localized("job_alert_subscription_switch_description")),
+      shortlistSubscriptionTitle(localized("shortlist_subscription_switch_title")),
+      shortlistSubscriptionDescription(localized("shortlist_subscription_switch_description")),
+      confirmButtonTitle(localized("confirm_button_title")) {
+    // Read once: a logout meanwhile leaves a step that reads as opted out and unsubscribed.
+    if (const auto profile = shortlist_detail::signedInProfile()) {
+        isShortlistOptin.set(profile->isShortlistOptin);
+        isJobalertSubscribed.set(profile->isSubscribedJobNewsletter);
+    }
+}
+
+std::shared_ptr<JobAlertShortlistSubscriptionViewModel> JobAlertShortlistSubscriptionViewModel::make(
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
+    auto model = std::make_shared<JobAlertShortlistSubscriptionViewModel>();
+    std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = model;
+    optinShortlistPublisher
+        .sink([weak](reactive::Unit) {
+            if (auto self = weak.lock()) self->didChangeShortlistOptin(true);
+        })
+        .store(model->cancellables);
+    return model;
+}
+
+namespace {
+
+// No profile in the session (a logout meanwhile) reads as a profile that lacks everything.
+bool isIncomplete(const std::optional<UserProfile>& profile) { return !shortlist_detail::isCompleteForShortlist(profile); }
+
+}  // namespace
+
+void JobAlertShortlistSubscriptionViewModel::didChangeShortlistOptin(bool isOn) {
+    shortlist_detail::track(TrackingEvent::shortlistOptin(
+        isOn ? TrackingEvent::ShortListOptinResponse::optin : TrackingEvent::ShortListOptinResponse::optout, "search_criteria"));
+    if (isOn && isIncomplete(shortlist_detail::signedInProfile())) {
+        // Left to the shortlist onboarding that confirm starts.
+        isShortlistOptin.set(true);
+        return;
+    }
+    isLoading.set(true);
+    errorBanner.set(std::nullopt);
+    isShortlistOptin.set(isOn);
+    std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
+    shortlist_detail::signedInProfiles()
+        .first()
+        .sink([weak, isOn](const UserProfile& profile) {
+            if (auto self = weak.lock()) self->sendTalentStatus(isOn, profile);
+        })
+        .store(cancellables);
+}
+
+void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const UserProfile& profile) {
+    std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
+    keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId}),
+                  [weak, isOn](const TalentStatusResult& result) {
+                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
+                      if (auto self = weak.lock()) self->handleTalentStatusResult(result, isOn);
+                  },
+                  nullptr);
+}
+
+void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const TalentStatusResult& result, bool requested) {
+    if (result.isFailure()) {
+        // Back to where it was before the tap: the opposite of what the request carried.
+        isShortlistOptin.set(!requested);
+        if (result.error().kind() == SetTalentStatusError::Kind::shortlistDisabled) {
+            errorBanner.set(lumaform::AlertBannerViewModel(localized("shortlist_locked_by_uni_error_description"), lumaform::AlertBannerType::warning));
+            shortlist_detail::track(TrackingEvent::screenViewed("shortlist_locked_by_uni", std::nullopt, std::nullopt));
+        } else {
+            errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
+        }
+    } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {
+        navigationSubject.send(Navigation::shortlistEnabled);
+        shortlist_detail::reportShortlistable();
+    }
+    isLoading.set(false);
+}
+
+void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool isOn) {
+    isLoading.set(true);
+    errorBanner.set(std::nullopt);
+    shortlist_detail::track(TrackingEvent::jobAlertSubscription(isOn, TrackingEvent::JobAlertSubscriptionSource::searchCriteria));
+    isJobalertSubscribed.set(isOn);
+    std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
+    keepUntilDone(shortlist_detail::setJobsNewsletter(isOn),
+                  [weak, isOn](const ProfileResult& result) {
+                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
+                      if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
+                  },
+                  nullptr);
+}
+
+void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileResult& result, bool requested) {
+    if (result.isFailure()) {
+        isJobalertSubscribed.set(!requested);
+        errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
+    }
+    isLoading.set(false);
+}
+
+void JobAlertShortlistSubscriptionViewModel::confirm() {
+    if (isIncomplete(shortlist_detail::signedInProfile()) && isShortlistOptin.get()) {
+        navigationSubject.send(Navigation::shortlistOnboarding);
+    } else {
+        navigationSubject.send(Navigation::finish);
+    }
+}
+
+}  // namespace kestrova

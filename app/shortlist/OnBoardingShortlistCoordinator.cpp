@@ -1,0 +1,166 @@
+#include "app/shortlist/OnBoardingShortlistCoordinator.h"
+
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
+#include "app/core/ShellLog.h"
+#include "app/shortlist/OnBoardingShortlistView.h"
+#include "app/shortlist/ShortlistOptinSupport.h"
+#include "platform/lumaform/HostingScreenController.h"
+
+namespace kestrova {
+
+namespace {
+
+OnBoardingShortlistChildFlows& childFlows() {
+    static OnBoardingShortlistChildFlows installed;
+    return installed;
+}
+
+}  // namespace
+
+void installOnBoardingShortlistChildFlows(OnBoardingShortlistChildFlows flows) { childFlows() = std::move(flows); }
+const OnBoardingShortlistChildFlows& installedOnBoardingShortlistChildFlows() { return childFlows(); }
+
+OnBoardingShortlistCoordinator::OnBoardingShortlistCoordinator(std::shared_ptr<ui::UINavigationController> navigation,
+                                                               std::shared_ptr<ui::UIWindow> appWindow, SearchCriteriaCompletionSource givenSource)
+    : PushedFlow(navigation),
+      navigationController(std::move(navigation)),
+      window(std::move(appWindow)),
+      source(givenSource),
+      initialViewControllers(navigationController->viewControllers()) {}
+
+std::shared_ptr<OnBoardingShortlistCoordinator> OnBoardingShortlistCoordinator::make(
+    std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
+    SearchCriteriaCompletionSource source) {
+    auto coordinator = std::make_shared<OnBoardingShortlistCoordinator>(std::move(navigationController), std::move(window), source);
+    coordinator->becomeNavigationDelegate(coordinator);
+    return coordinator;
+}
+
+void OnBoardingShortlistCoordinator::start() {
+    auto model = OnBoardingShortlistViewModel::make(source);
+    auto weak = weakSelf<OnBoardingShortlistCoordinator>();
+    forward(model->navigation, weak, &OnBoardingShortlistCoordinator::handle).store(cancellables);
+    forward(model->didSelectMissingInformation, weak, &OnBoardingShortlistCoordinator::didSelect).store(cancellables);
+    show(*navigationController, screenContainer<OnBoardingShortlistViewContainer>(model), ScreenHosting::push().inWindow(window));
+}
+
+void OnBoardingShortlistCoordinator::handle(OnBoardingShortlistViewModel::Navigation navigation) {
+    switch (navigation) {
+        case OnBoardingShortlistViewModel::Navigation::shortlistEnabled: {
+            auto flow = ShortlistEnabledCoordinator::make(navigationController, window);
+            flow->delegate = std::static_pointer_cast<OnBoardingShortlistCoordinator>(shared_from_this());
+            addChild(flow);
+            flow->start();
+            return;
+        }
+        case OnBoardingShortlistViewModel::Navigation::finish:
+            leave();
+            return;
+    }
+}
+
+void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory category) {
+    const auto& flows = installedOnBoardingShortlistChildFlows();
+    auto weak = weakSelf<OnBoardingShortlistCoordinator>();
+    switch (category) {
+        case ProfileInformationCategory::resume:
+            startChild(flows.resume ? flows.resume(navigationController,
+                                                   [weak](Coordinator& child) {
+                                                       if (auto self = weak.lock()) self->childDidFinish(child);
+                                                   })
+                                    : nullptr);
+            return;
+        case ProfileInformationCategory::language:
+            startChild(flows.languages ? flows.languages(navigationController,
+                                                         [weak](Coordinator& child) {
+                                                             if (auto self = weak.lock()) self->childDidFinish(child);
+                                                         })
+                                       : nullptr);
+            return;
+        case ProfileInformationCategory::searchCriteria:
+            // The onboarding ends with the criteria flow.
+            startChild(flows.searchCriteria ? flows.searchCriteria(navigationController, window,
+                                                                   [weak](Coordinator& child) {
+                                                                       auto self = weak.lock();
+                                                                       if (!self) return;
+                                                                       self->removeChild(child);
+                                                                       self->takeNavigationDelegateBack();
+                                                                       self->leave();
+                                                                   })
+                                            : nullptr);
+            return;
+        case ProfileInformationCategory::experiences:
+            return;
+    }
+}
+
+void OnBoardingShortlistCoordinator::startChild(const std::shared_ptr<Coordinator>& child) {
+    if (!child) {
+        if (auto logger = shell_detail::labelledLogger("OnBoardingShortlistCoordinator")) logger->info("Profile information flow is not available");
+        return;
+    }
+    addChild(child);
+    child->start();
+}
+
+void OnBoardingShortlistCoordinator::childDidFinish(Coordinator& child) {
+    auto keep = shared_from_this();
+    removeChild(child);
+    takeNavigationDelegateBack();
+    // A child that ended with the stack already back where this flow started (a pop to the
+    // root meanwhile) ends this flow as well.
+    if (navigationController->viewControllers().size() <= initialViewControllersCount()) endFlow();
+}
+
+void OnBoardingShortlistCoordinator::shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) {
+    auto keep = shared_from_this();
+    removeChild(coordinator);
+    leave();
+}
+
+void OnBoardingShortlistCoordinator::leave() {
+    if (hasEnded()) return;
+    if (navigationController->viewControllers().size() <= initialViewControllersCount()) {
+        endFlowNow();
+        return;
+    }
+    // The end is heard when the stack is back (PushedFlow), then the parent is told.
+    navigationController->setViewControllers(initialViewControllers, true);
+    // A stack changed without a transition (nothing shown meanwhile) ends it here.
+    if (!hasEnded() && navigationController->viewControllers().size() <= initialViewControllersCount()) endFlowNow();
+}
+
+void OnBoardingShortlistCoordinator::flowDidEnd() {
+    auto keep = shared_from_this();
+    // Read now, once: without a profile in the session (a logout meanwhile) nothing is complete.
+    const bool isProfileComplete = shortlist_detail::isCompleteForShortlist(shortlist_detail::signedInProfile());
+    if (auto parent = delegate.lock()) parent->onBoardingShortlistCoordinatorDidFinish(*this, isProfileComplete);
+}
+
+namespace {
+
+class OnboardingFlowDelegate : public OnBoardingShortlistCoordinatorDelegate {
+public:
+    explicit OnboardingFlowDelegate(std::function<void(Coordinator&, bool)> didFinish) : didFinish_(std::move(didFinish)) {}
+    void onBoardingShortlistCoordinatorDidFinish(OnBoardingShortlistCoordinator& coordinator, bool isProfileComplete) override {
+        if (didFinish_) didFinish_(coordinator, isProfileComplete);
+    }
+
+private:
+    std::function<void(Coordinator&, bool)> didFinish_;
+};
+
+}  // namespace
+
+std::shared_ptr<OnBoardingShortlistCoordinator> makeOnBoardingShortlistFlow(
+    std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
+    SearchCriteriaCompletionSource source, std::function<void(Coordinator&, bool isProfileComplete)> didFinish) {
+    auto flow = OnBoardingShortlistCoordinator::make(std::move(navigationController), std::move(window), source);
+    auto delegate = std::make_shared<OnboardingFlowDelegate>(std::move(didFinish));
+    flow->delegate = delegate;
+    flow->retainedDelegate = delegate;
+    return flow;
+}
+
+}  // namespace kestrova

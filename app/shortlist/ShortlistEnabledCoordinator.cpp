@@ -1,0 +1,85 @@
+#include "app/shortlist/ShortlistEnabledCoordinator.h"
+
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
+#include "app/shortlist/ShortlistEnabledView.h"
+#include "app/shortlist/ShortlistEnabledViewModel.h"
+#include "platform/lumaform/HostingScreenController.h"
+
+namespace kestrova {
+
+ShortlistEnabledCoordinator::ShortlistEnabledCoordinator(std::shared_ptr<ui::UINavigationController> navigation,
+                                                         std::shared_ptr<ui::UIWindow> appWindow)
+    : navigationController(std::move(navigation)), window(std::move(appWindow)) {}
+
+std::shared_ptr<ShortlistEnabledCoordinator> ShortlistEnabledCoordinator::make(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                                               std::shared_ptr<ui::UIWindow> window) {
+    auto coordinator = std::make_shared<ShortlistEnabledCoordinator>(std::move(navigationController), std::move(window));
+    if (auto presentation = coordinator->flowNavigationController->presentationController()) presentation->delegate = coordinator;
+    return coordinator;
+}
+
+void ShortlistEnabledCoordinator::start() {
+    auto model = std::make_shared<ShortlistEnabledViewModel>();
+    auto weak = weakSelf<ShortlistEnabledCoordinator>();
+    forward(model->experienceCardViewModel.get()->redirectToAddExperience, weak, &ShortlistEnabledCoordinator::showAddExperience)
+        .store(cancellables);
+    forward(model->didClose, weak, &ShortlistEnabledCoordinator::close).store(cancellables);
+    auto screen = host(screenContainer<ShortlistEnabledViewContainer>(model), ScreenHosting::push().inWindow(window));
+    flowNavigationController->setViewControllers({screen}, false);
+    navigationController->present(flowNavigationController, true);
+}
+
+void ShortlistEnabledCoordinator::showAddExperience() {
+    // Inside the sheet, over the screen: the owner's stack stays as it is.
+    auto flow = ExperienceCoordinator::make(flowNavigationController, window);
+    flow->delegate = std::static_pointer_cast<ShortlistEnabledCoordinator>(shared_from_this());
+    addChild(flow);
+    flow->start();
+}
+
+void ShortlistEnabledCoordinator::experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) { removeChild(coordinator); }
+
+void ShortlistEnabledCoordinator::close() {
+    auto weak = weakSelf<ShortlistEnabledCoordinator>();
+    navigationController->dismiss(true, [weak] {
+        if (auto self = weak.lock()) self->finish();
+    });
+}
+
+void ShortlistEnabledCoordinator::presentationControllerDidDismiss(ui::UIPresentationController&) { finish(); }
+
+void ShortlistEnabledCoordinator::finish() {
+    if (finished_) return;
+    finished_ = true;
+    // The owner drops this coordinator: keep it until the call returns.
+    auto keep = shared_from_this();
+    if (auto owner = delegate.lock()) owner->shortlistEnabledCoordinatorDidFinish(*this);
+}
+
+namespace {
+
+class EnabledFlowDelegate : public ShortlistEnabledCoordinatorDelegate {
+public:
+    explicit EnabledFlowDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
+    void shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) override {
+        if (didFinish_) didFinish_(coordinator);
+    }
+
+private:
+    std::function<void(Coordinator&)> didFinish_;
+};
+
+}  // namespace
+
+std::shared_ptr<ShortlistEnabledCoordinator> makeShortlistEnabledFlow(std::shared_ptr<ui::UINavigationController> navigationController,
+                                                                      std::shared_ptr<ui::UIWindow> window,
+                                                                      std::function<void(Coordinator&)> didFinish) {
+    auto flow = ShortlistEnabledCoordinator::make(std::move(navigationController), std::move(window));
+    auto delegate = std::make_shared<EnabledFlowDelegate>(std::move(didFinish));
+    flow->delegate = delegate;
+    flow->retainedDelegate = delegate;
+    return flow;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,87 @@
+#include "app/shortlist/ShortlistOptinSupport.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "UserProfileService/ProfileCompletion.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "platform/reactive/Empty.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
+
+namespace kestrova::shortlist_detail {
+
+std::optional<UserProfile> signedInProfile() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return std::nullopt;
+    return sessionManager->sessionSubject.value().state.profile();
+}
+
+reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return reactive::Empty<UserProfile, reactive::Never>();
+    return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); });
+}
+
+void publishProfile(const UserProfile& profile) {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    if (!sessionManager) return;
+    sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
+}
+
+bool isIncompleteForShortlist(const UserProfile& profile) {
+    using Missing = ProfileCompletion::MissingData;
+    const ProfileCompletion completion(profile);
+    return completion.isMissing(Missing::resume()) || completion.isMissing(Missing::languages()) ||
+           completion.isMissing(Missing::searchCriteria());
+}
+
+bool isCompleteForShortlist(const std::optional<UserProfile>& profile) { return profile && !isIncompleteForShortlist(*profile); }
+
+reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form) {
+    const auto& services = AppEnvironment::current().services;
+    if (!services || !services->userProfile.setTalentStatus) {
+        return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(SetTalentStatusError::unknown()));
+    }
+    return services->userProfile.setTalentStatus(form)
+        .map([](const UserProfile& profile) { return TalentStatusResult::success(profile); })
+        .catchError([](const SetTalentStatusError& error) {
+            return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(error));
+        });
+}
+
+reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed) {
+    const auto& services = AppEnvironment::current().services;
+    const auto& call = services ? (subscribed ? services->userProfile.subscribeJobsNewsletter : services->userProfile.unsubscribeJobsNewsletter)
+                                : std::function<UserProfileService::Operation<UserProfile>()>();
+    if (!call) return reactive::Just<ProfileResult>(ProfileResult::failure(UserProfileServiceError::unknown()));
+    return call()
+        .map([](const UserProfile& profile) { return ProfileResult::success(profile); })
+        .catchError([](const UserProfileServiceError& error) { return reactive::Just<ProfileResult>(ProfileResult::failure(error)); });
+}
+
+bool congratulationWasShown() {
+    const auto& defaults = AppEnvironment::current().userDefaults;
+    return defaults && defaults->getString && defaults->getString(KeyValueStorage::Key::shortlistableCongratulation).has_value();
+}
+
+void storeCongratulationShown() {
+    const auto& defaults = AppEnvironment::current().userDefaults;
+    if (defaults && defaults->setValue) {
+        defaults->setValue(foundation::PropertyList(std::string("hasBeenDisplayed")), KeyValueStorage::Key::shortlistableCongratulation);
+    }
+}
+
+void reportShortlistable() {
+    const auto& attribution = AppEnvironment::current().attributionClient;
+    if (attribution && attribution->trackEvent) attribution->trackEvent(AttributionClient::Event::shortlistable);
+}
+
+void track(const TrackingEvent& event) {
+    if (const auto& analytics = AppEnvironment::current().analytics) analytics->track(event);
+}
+
+}  // namespace kestrova::shortlist_detail

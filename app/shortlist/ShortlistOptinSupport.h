@@ -1,0 +1,49 @@
+#pragma once
+// What the opt-in screens share: the signed-in profile, the rule of the information a shortlist
+// needs, the talent-status request turned into one result, and the first-opt-in signals.
+#include <optional>
+
+#include "UserProfileService/ProfileSettingForms.h"
+#include "UserProfileService/UserProfile.h"
+#include "UserProfileService/UserProfileServiceError.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Result.h"
+
+namespace kestrova {
+
+class TrackingEvent;
+
+namespace shortlist_detail {
+
+using TalentStatusResult = reactive::Result<UserProfile, SetTalentStatusError>;
+using ProfileResult = reactive::Result<UserProfile, UserProfileServiceError>;
+
+// The profile of the current session; none while nobody is signed in (a logout meanwhile).
+std::optional<UserProfile> signedInProfile();
+// The profiles of the signed-in sessions: the current one at once, then each new session's.
+reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles();
+// Sends the profile the server answered with into the session (`updated` / `profileUpdated`).
+void publishProfile(const UserProfile& profile);
+
+// A resume, a spoken language or complete criteria is missing; a missing opt-in alone is not.
+bool isIncompleteForShortlist(const UserProfile& profile);
+// The profile holds all the shortlist needs; no profile holds nothing.
+bool isCompleteForShortlist(const std::optional<UserProfile>& profile);
+
+// `setTalentStatus` of the environment's profile service, its outcome as one value (the chain
+// never fails); `unknown` when there is no service.
+reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form);
+// The job-alert newsletter switched on or off, the same way.
+reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed);
+
+// The shortlist-enabled screen was shown on this device once (`shortlistableCongratulation`).
+bool congratulationWasShown();
+// Marks it shown.
+void storeCongratulationShown();
+// The first opt-in: the attribution event `shortlistable`.
+void reportShortlistable();
+
+void track(const TrackingEvent& event);
+
+}  // namespace shortlist_detail
+}  // namespace kestrova

@@ -1,0 +1,122 @@
+// The job-alert and shortlist step of the criteria flow against the local platform server: the
+// shortlist switch for an incomplete and a complete profile, a school that forbids shortlists,
+// the job-alert switch's failure, and a step whose session lost its profile.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/core/ScreenHosting.h"
+#include "app/shortlist/JobAlertShortlistSubscriptionView.h"
+#include "app/shortlist/JobAlertShortlistSubscriptionViewModel.h"
+#include "tests/app/shortlist/OptinTestSupport.h"
+#include "tools/platform-server/PlatformServer.h"
+
+namespace {
+
+using kestrova::JobAlertShortlistSubscriptionViewModel;
+using kestrova::localized;
+using StepNavigation = JobAlertShortlistSubscriptionViewModel::Navigation;
+using namespace optintest;
+
+constexpr const char* kShortlistSwitch = "shortlist_subscription_switch_title";
+constexpr const char* kJobalertSwitch = "job_alert_subscription_switch_title";
+constexpr const char* kConfirm = "confirm_button_title";
+
+class JobAlertShortlistSubscriptionTest : public OptinTest {
+protected:
+    std::shared_ptr<JobAlertShortlistSubscriptionViewModel> showStep() {
+        auto model = JobAlertShortlistSubscriptionViewModel::make(optinRequests.eraseToAnyPublisher());
+        model->navigation.sink([this](StepNavigation navigation) { navigations.push_back(navigation); }).store(bag);
+        show(kestrova::screenContainer<kestrova::JobAlertShortlistSubscriptionContainer>(model));
+        return model;
+    }
+    bool waitForCalls(const std::shared_ptr<JobAlertShortlistSubscriptionViewModel>& model) {
+        return waitUntil([&] { return !model->isLoading.get(); });
+    }
+
+    reactive::PassthroughSubject<reactive::Unit> optinRequests;
+    std::vector<StepNavigation> navigations;
+    reactive::SubscriptionBag bag;
+};
+
+TEST_F(JobAlertShortlistSubscriptionTest, AnIncompleteProfileIsSentToTheOnboardingAndOptingOutAlwaysReachesTheServer) {
+    signInAs(kOptinEmail);
+    auto model = showStep();
+    EXPECT_EQ(eventNames("screen_viewed", "screen_name"), std::vector<std::string>{"job_alert_and_shortlist"});
+
+    driver.toggle(driver.get(kShortlistSwitch));
+    EXPECT_TRUE(model->isShortlistOptin.get());
+    EXPECT_FALSE(model->isLoading.get());
+    EXPECT_TRUE(bodies("SetTalentStatus").empty()) << "the opt-in is left to the onboarding";
+    driver.tap(driver.get(kConfirm));
+    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding});
+
+    driver.toggle(driver.get(kShortlistSwitch));
+    ASSERT_TRUE(waitForCalls(model));
+    const auto sent = bodies("SetTalentStatus");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["is_shortlist_optin"], false);
+    EXPECT_EQ(eventNames("shortlist_optin_click", "click_type"), (std::vector<std::string>{"optin", "optout"}));
+    driver.tap(driver.get(kConfirm));
+    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistOnboarding, StepNavigation::finish}));
+}
+
+TEST_F(JobAlertShortlistSubscriptionTest, AFirstOptinAsksForTheShortlistEnabledScreenAtOnce) {
+    signInAs(kDemoEmail);
+    auto model = showStep();
+    driver.toggle(driver.get(kShortlistSwitch));
+    EXPECT_TRUE(model->isLoading.get());
+    EXPECT_FALSE(driver.get(kShortlistSwitch).isEnabled()) << "the step is disabled while a call runs";
+    ASSERT_TRUE(waitForCalls(model));
+    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistEnabled});
+    EXPECT_EQ(attributions->size(), 1u);
+    EXPECT_TRUE(sessionProfile().isShortlistOptin);
+    driver.tap(driver.get(kConfirm));
+    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistEnabled, StepNavigation::finish}));
+
+    // The job alerts, the same way.
+    driver.toggle(driver.get(kJobalertSwitch));
+    ASSERT_TRUE(waitForCalls(model));
+    EXPECT_EQ(answered("SubscribeJobsNewsletter"), 1u);
+    EXPECT_TRUE(sessionProfile().isSubscribedJobNewsletter);
+    EXPECT_TRUE(model->isJobalertSubscribed.get());
+}
+
+TEST_F(JobAlertShortlistSubscriptionTest, RefusalsPutTheSwitchBackAndSayWhy) {
+    signInAs(kClosedSchoolEmail);
+    platform.server().injectFault({.path = rpcPath("SubscribeJobsNewsletter"), .status = 500});
+    auto model = showStep();
+
+    driver.toggle(driver.get(kShortlistSwitch));
+    ASSERT_TRUE(waitForCalls(model));
+    EXPECT_FALSE(model->isShortlistOptin.get());
+    ASSERT_TRUE(model->errorBanner.get().has_value());
+    EXPECT_EQ(model->errorBanner.get()->type, lumaform::AlertBannerType::warning);
+    EXPECT_TRUE(driver.findText(localized("shortlist_locked_by_uni_error_description")).has_value());
+    const auto views = screenViews();
+    EXPECT_NE(std::find(views.begin(), views.end(), "shortlist_locked_by_uni"), views.end());
+    EXPECT_TRUE(navigations.empty());
+
+    driver.toggle(driver.get(kJobalertSwitch));
+    ASSERT_TRUE(waitForCalls(model));
+    EXPECT_FALSE(model->isJobalertSubscribed.get());
+    EXPECT_TRUE(driver.findText(localized("technical_error_message")).has_value());
+    EXPECT_FALSE(driver.findText(localized("shortlist_locked_by_uni_error_description")).has_value()) << "a new call clears the banner";
+    EXPECT_FALSE(sessionProfile().isSubscribedJobNewsletter);
+}
+
+TEST_F(JobAlertShortlistSubscriptionTest, WithoutAProfileTheStepReadsAsOptedOutAndIncomplete) {
+    signInAs(kDemoEmail);
+    signOut();
+    auto model = showStep();
+    EXPECT_FALSE(model->isShortlistOptin.get());
+    EXPECT_FALSE(model->isJobalertSubscribed.get());
+    optinRequests.send();
+    EXPECT_TRUE(model->isShortlistOptin.get());
+    EXPECT_TRUE(bodies("SetTalentStatus").empty());
+    driver.tap(driver.get(kConfirm));
+    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding});
+}
+
+}  // namespace
