@@ -59,6 +59,8 @@ TEST_F(AccountCreationScriptTest, ACareerCentreWithSingleSignOnCompletesTheAccou
     ASSERT_FALSE(profiles.empty());
     EXPECT_EQ(profiles.back().status, 200) << "the completed profile decodes and signs the student in";
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/SignUp").empty());
+    EXPECT_NE(programtest::lastScreen(run).find("What is your goal right now?"), std::string::npos)
+        << "onboarding follows the new account\n" << programtest::lastScreen(run);
 }
 
 }  // namespace
