@@ -1,5 +1,7 @@
 #pragma once
-// The preview sheet of a document, with its cancel and confirm actions; it closes itself.
+// The preview sheet of a document: the document drawn by the web view under a navigation bar
+// with the cancel (or close) and confirm buttons. The model is observed, so that the sheet shows
+// the web view's progress and a load that failed.
 #include <memory>
 
 #include "app/apply/DocumentPreviewViewModel.h"

@@ -1,7 +1,10 @@
 #include "app/apply/DocumentPreviewViewModel.h"
 
+#include <atomic>
+
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/WebLinkPolicy.h"
 #include "clients/Localization/Localization.h"
 
 namespace kestrova {
@@ -13,9 +16,20 @@ std::string titleKey(DocumentPreviewViewModel::DocumentType::Kind kind) {
                                                                              : "resume_preview_view_title";
 }
 
-std::string nameOf(const DocumentPreviewViewModel::PreviewType& type) {
-    if (type.document) return type.document->filename;
-    return type.url ? type.url->lastPathComponent() : std::string();
+std::shared_ptr<WebViewModel> webModel(const DocumentPreviewViewModel::PreviewType& type) {
+    using Request = WebViewModel::RequestType;
+    if (type.kind == DocumentPreviewViewModel::PreviewType::Kind::confirmation) {
+        if (!type.document || !type.document->fileURL.isFileURL()) return nullptr;
+        return std::make_shared<WebViewModel>(Request::localeFile(type.document->fileURL));
+    }
+    if (!type.url) return nullptr;
+    const auto page = openableWebURL(*type.url, "stored document", "DocumentPreviewViewModel");
+    return page ? std::make_shared<WebViewModel>(Request::web(*page)) : nullptr;
+}
+
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
 }
 
 }  // namespace
@@ -25,22 +39,32 @@ DocumentPreviewViewModel::DocumentPreviewViewModel(DocumentType type)
       title(localized(titleKey(documentType.kind))),
       cancelButtonTitle(localized("resume_preview_cancel_button_title")),
       confirmButtonTitle(localized("confirm_button_title")),
-      documentName(nameOf(documentType.previewType)) {
-    selectionResult = subject_.eraseToAnyPublisher();
-}
+      webviewModel(webModel(documentType.previewType)),
+      loadState(*this, webviewModel ? LoadState::loading : LoadState::failed),
+      loadErrorMessage(localized("document_preview_load_error_message")),
+      selectionResult(selectionResultSubject_.eraseToAnyPublisher()),
+      serial_(nextSerial()) {}
 
 void DocumentPreviewViewModel::confirm() {
     if (answered_) return;
     answered_ = true;
-    if (documentType.previewType.kind == PreviewType::Kind::confirmation) subject_.send(documentType.previewType.document);
-    subject_.send(reactive::Completion<reactive::Never>::finished());
+    if (type().kind == PreviewType::Kind::confirmation) selectionResultSubject_.send(type().document);
+    selectionResultSubject_.send(reactive::Completion<reactive::Never>::finished());
 }
 
 void DocumentPreviewViewModel::cancel() {
     if (answered_) return;
     answered_ = true;
-    subject_.send(std::optional<DocumentData>());
-    subject_.send(reactive::Completion<reactive::Never>::finished());
+    selectionResultSubject_.send(std::optional<DocumentData>());
+    selectionResultSubject_.send(reactive::Completion<reactive::Never>::finished());
+}
+
+void DocumentPreviewViewModel::didFinishLoading() {
+    if (loadState.get() == LoadState::loading) loadState.set(LoadState::loaded);
+}
+
+void DocumentPreviewViewModel::didFailLoading() {
+    if (loadState.get() == LoadState::loading) loadState.set(LoadState::failed);
 }
 
 }  // namespace kestrova

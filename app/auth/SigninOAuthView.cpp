@@ -55,11 +55,11 @@ Node SigninOAuthView::body() const {
 }
 
 Node SigninOAuthViewContainer::body() const {
-    // The help button of the navigation bar belongs to the support screens, which this build
-    // does not have: the bar shows without it. The coordinator switches the hosting controller's
-    // own keyboard avoidance off; the keyboard manager keeps the field above the keyboard.
+    // The coordinator switches the hosting controller's own keyboard avoidance off; the keyboard
+    // manager keeps the field above the keyboard.
     return Node(SigninOAuthView{})
         .navigationBarHidden(false)
+        .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{viewModel.get()->supportButtonViewModel}))
         .apply(keyboardManager())
         .onAppear([] {
             AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("sign_in", std::nullopt, std::nullopt));

@@ -11,6 +11,7 @@
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "platform/reactive/Just.h"
+#include "platform/ui/SystemControllers.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -38,6 +39,8 @@ SigninOAuthViewModel::SigninOAuthViewModel(WebAuthenticationSessionContainer con
     emailPlaceholder = localization.localize("signin_email_textfield_placeholder");
     title = localization.localize("signin_title");
     nextStepButtonTitle = localization.localize("next_step_button_title");
+    supportButtonViewModel =
+        std::make_shared<SupportButtonViewModel>("sign_in", ui::MFMailComposeViewController::canSendMail(), DeviceClient::live());
 }
 
 void SigninOAuthViewModel::subscribe() {

@@ -11,6 +11,7 @@
 #include "UserProfileService/UserProfile.h"
 #include "app/auth/EmailValidator.h"
 #include "app/auth/WebAuthenticationSession.h"
+#include "app/ui/SupportButton.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/Cancellable.h"
@@ -68,6 +69,8 @@ public:
     std::string emailPlaceholder;
     std::string title;
     std::string nextStepButtonTitle;
+    // The help button of the navigation bar (screen "sign_in").
+    std::shared_ptr<SupportButtonViewModel> supportButtonViewModel;
     reactive::PassthroughSubject<Navigation, reactive::Never> navigationSubject;
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
     EmailValidator emailValidator{{}};

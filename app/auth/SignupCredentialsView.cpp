@@ -103,10 +103,9 @@ Node SignupCredentialsView::body() const {
 }
 
 Node SignupCredentialsViewContainer::body() const {
-    // The help button of the navigation bar belongs to the support screens, which this build
-    // does not have: the bar shows without it.
     return Backport(Node(SignupCredentialsView{}))
         .navigationBarHidden(false)
+        .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{viewModel.get()->supportButtonViewModel}))
         .apply(keyboardManager())
         .onAppear([] {
             AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("sign_up_step_1", std::nullopt, std::nullopt));

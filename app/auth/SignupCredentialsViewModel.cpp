@@ -6,6 +6,7 @@
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/SinkOnce.h"
 #include "platform/system/ListFormatter.h"
+#include "platform/ui/SystemControllers.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -64,6 +65,8 @@ SignupCredentialsViewModel::SignupCredentialsViewModel(SignupType signupType)
     emailPlaceholder = localization.localize("signup_email_textfield_placeholder");
     passwordPlaceholder = localization.localize("signup_password_textfield_placeholder");
     nextStepButtonTitle = localization.localize("next_step_button_title");
+    supportButtonViewModel = std::make_shared<SupportButtonViewModel>("sign_up_step_1", ui::MFMailComposeViewController::canSendMail(),
+                                                                      DeviceClient::live());
     if (!emailValidator.validEmailDomains.empty()) emailsDomainRestriction = domainNotice(emailValidator.validEmailDomains);
 }
 

@@ -13,6 +13,7 @@
 #include "app/auth/EmailValidator.h"
 #include "app/auth/PasswordValidator.h"
 #include "app/auth/SignupType.h"
+#include "app/ui/SupportButton.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
@@ -47,6 +48,8 @@ public:
     std::string emailPlaceholder;
     std::string passwordPlaceholder;
     std::string nextStepButtonTitle;
+    // The help button of the navigation bar (screen "sign_up_step_1").
+    std::shared_ptr<SupportButtonViewModel> supportButtonViewModel;
     EmailValidator emailValidator;
     // The screen sends one value when the student goes on (Next, or the password's return key).
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> nextButtonSubject;

@@ -12,6 +12,7 @@
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/resume/InnoTestCards.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
@@ -91,9 +92,7 @@ HomeContentItem HomeViewModel::makeContentItem(const FeedBuilder::Item& item) {
             return HomeContentItem::shortlistState(std::make_shared<ShortlistableCardViewModel>(
                 ShortlistableCardViewModel::notShortlistable(navigateAction(NavigationRouter::Action::profile()))));
         case Kind::shortlist: return HomeContentItem::shortlist(ShortlistCardViewModel(*item.shortlistValue()));
-        // The online-test card has no card model yet: it keeps its place in the list and draws
-        // nothing.
-        case Kind::orlenna: return HomeContentItem::bannerError(nullptr);
+        case Kind::orlenna: return HomeContentItem::orlenna(std::make_shared<OrlennaCardViewModel>());
     }
     return HomeContentItem::bannerError(nullptr);
 }

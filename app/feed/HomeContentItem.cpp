@@ -3,6 +3,7 @@
 #include "app/feed/ReminderCardViewModel.h"
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "app/jobs/JobAdCardViewModel.h"
+#include "app/resume/InnoTestCards.h"
 #include "platform/lumaform/Components.h"
 
 namespace kestrova {
@@ -51,6 +52,7 @@ HomeContentItem HomeContentItem::shortlist(ShortlistCardViewModel viewModel) { r
 HomeContentItem HomeContentItem::shortlistState(std::shared_ptr<ShortlistableCardViewModel> viewModel) {
     return {ShortlistState{std::move(viewModel)}};
 }
+HomeContentItem HomeContentItem::orlenna(std::shared_ptr<OrlennaCardViewModel> viewModel) { return {Orlenna{std::move(viewModel)}}; }
 
 std::size_t HomeContentItem::id() const {
     return std::visit(
@@ -69,6 +71,7 @@ std::size_t HomeContentItem::id() const {
             [](const SwipeJobCard& row) -> std::size_t { return hashOf(row.viewModel.title); },
             [](const Shortlist& row) -> std::size_t { return std::hash<foundation::UUID>{}(row.viewModel.id); },
             [](const ShortlistState& row) -> std::size_t { return row.viewModel ? row.viewModel->id() : 0; },
+            [](const Orlenna& row) -> std::size_t { return row.viewModel ? row.viewModel->id() : 0; },
         },
         value);
 }
@@ -99,6 +102,11 @@ bool HomeContentItem::operator==(const HomeContentItem& other) const {
             [&](const Shortlist& row) { return row.viewModel == std::get<Shortlist>(other.value).viewModel; },
             [&](const ShortlistState& row) {
                 const auto& theirs = std::get<ShortlistState>(other.value).viewModel;
+                if (!row.viewModel || !theirs) return row.viewModel == theirs;
+                return *row.viewModel == *theirs;
+            },
+            [&](const Orlenna& row) {
+                const auto& theirs = std::get<Orlenna>(other.value).viewModel;
                 if (!row.viewModel || !theirs) return row.viewModel == theirs;
                 return *row.viewModel == *theirs;
             },

@@ -19,6 +19,7 @@ struct AlertBannerViewModel;
 namespace kestrova {
 
 class JobAdCardViewModel;
+class OrlennaCardViewModel;
 class ReminderCardViewModel;
 class SubscribeToJobAlertCardViewModel;
 
@@ -62,8 +63,12 @@ public:
     struct ShortlistState {
         std::shared_ptr<ShortlistableCardViewModel> viewModel;
     };
+    // The invitation to the Orlenna online test.
+    struct Orlenna {
+        std::shared_ptr<OrlennaCardViewModel> viewModel;
+    };
     using Value = std::variant<BannerError, Job, EmptyJob, LoadMoreJobs, UptodateList, ReminderCard, SubscribeToJobAlert,
-                               TutoSwipe, SwipeJobCard, Shortlist, ShortlistState>;
+                               TutoSwipe, SwipeJobCard, Shortlist, ShortlistState, Orlenna>;
     enum class Kind {
         bannerError,
         job,
@@ -75,7 +80,8 @@ public:
         tutoSwipe,
         swipeJobCard,
         shortlist,
-        shortlistState
+        shortlistState,
+        orlenna
     };
 
     static HomeContentItem bannerError(std::shared_ptr<const lumaform::AlertBannerViewModel> banner);
@@ -89,6 +95,7 @@ public:
     static HomeContentItem swipeJobCard(SwipeJobCardViewModel viewModel);
     static HomeContentItem shortlist(ShortlistCardViewModel viewModel);
     static HomeContentItem shortlistState(std::shared_ptr<ShortlistableCardViewModel> viewModel);
+    static HomeContentItem orlenna(std::shared_ptr<OrlennaCardViewModel> viewModel);
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
     template <class Case>

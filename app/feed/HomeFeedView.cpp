@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/feed/ReminderCardView.h"
+#include "app/resume/InnoTestCards.h"
 #include "app/feed/SubscribeToJobAlertCardView.h"
 #include "app/feed/SwipeContainer.h"
 #include "app/feed/SwipeJobCardView.h"
@@ -97,6 +98,7 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
                        });
             break;
         }
+        case Kind::orlenna: node = horizontalInsets(views::Node(OrlennaCardView{item.as<HomeContentItem::Orlenna>()->viewModel})); break;
         case Kind::job: {
             const auto card = item.as<HomeContentItem::Job>()->viewModel;
             const std::weak_ptr<JobAdCardViewModel> weakCard = card;

@@ -98,7 +98,7 @@ void SupportButtonViewModel::sendSupportEmail() {
 }
 
 Node SupportButtonView::body() const {
-    auto model = viewModel;
+    auto model = viewModel.get();
     std::weak_ptr<SupportButtonViewModel> weak = model;
     Binding<bool> composerShown([model] { return model->mailComposerViewModel.get().has_value(); },
                                 [model](bool shown) {

@@ -45,8 +45,9 @@ public:
     static std::string mailtoLink(const std::string& address, const std::string& subject, const std::string& body);
 };
 
+// Observes its model: the composer's sheet and the alert follow its published values.
 struct SupportButtonView {
-    std::shared_ptr<SupportButtonViewModel> viewModel;
+    views::ObservedObject<SupportButtonViewModel> viewModel;
     views::Node body() const;
 };
 

@@ -244,6 +244,23 @@ void addLabel(Layer& layer, std::string text) {
     layer.content.push_back(e);
 }
 
+// The mail composer among the controllers a hosted screen represents, if any.
+std::shared_ptr<ui::MFMailComposeViewController> representedMail(const std::shared_ptr<UIHostingController>& hosting) {
+    auto host = hosting->host();
+    std::shared_ptr<ui::MFMailComposeViewController> found;
+    std::function<void(const Node&)> visit = [&](const Node& node) {
+        if (found) return;
+        const auto& d = node.data();
+        if (d.kind == "Representable") {
+            found = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(host->representedController(d.identity));
+            return;
+        }
+        for (const auto& child : d.children) visit(child);
+    };
+    visit(host->tree());
+    return found;
+}
+
 void collectController(const std::shared_ptr<ui::UIViewController>& controller, Layer& layer) {
     if (!controller) return;
     if (auto nav = std::dynamic_pointer_cast<ui::UINavigationController>(controller)) {
@@ -256,6 +273,8 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
         for (auto& child : hosting->children()) {
             if (child->isVisible()) collectController(child, layer);
         }
+        // A mail composer a screen wraps in a sheet reads as the composer itself.
+        if (auto mail = representedMail(hosting)) collectController(mail, layer);
         return;
     }
     if (auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(controller)) {
@@ -1063,7 +1082,10 @@ void Driver::finishBrowser() {
 }
 
 void Driver::finishMail(ui::MFMailComposeResult result) {
-    topAs<ui::MFMailComposeViewController>(*this, "mail composer")->finish(result);
+    auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(topController());
+    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(topController()); !mail && hosting) mail = representedMail(hosting);
+    if (!mail) throw DriverError("No mail composer on screen");
+    mail->finish(result);
     settle();
 }
 

@@ -933,14 +933,17 @@ void Host::updatePresentations() {
     };
     std::vector<Wanted> wanted;
     std::set<std::string> keys;
-    walk(tree_, [&](const Node& n) {
+    auto collect = [&](const Node& n) {
         const auto& d = n.data();
         for (size_t k = 0; k < d.presentations.size(); ++k) {
             std::string key = d.identity + "#p" + std::to_string(k);
             keys.insert(key);
             wanted.push_back({key, d.presentations[k], d.identity});
         }
-    });
+    };
+    walk(tree_, collect);
+    // A bar item presents as well (a help button's mail composer or alert).
+    for (auto& entry : toolbar_) walk(entry.node, collect);
     std::vector<std::string> stale;
     for (auto& [key, entry] : presented_) {
         if (!keys.count(key)) stale.push_back(key);

@@ -153,6 +153,16 @@ public:
                 return Renderer(numbering_, hosting->host()).render(hosting->host()->tree());
             }
             std::vector<std::string> lines;
+            // A mail composer in a sheet of its own reads as the composer does when presented.
+            if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(controller)) {
+                std::string to;
+                for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
+                lines.push_back("To: " + to);
+                lines.push_back("Subject: " + mail->subject);
+                lines.push_back(mail->messageBody);
+                for (auto& a : mail->attachments) lines.push_back("Attachment: " + a.fileName + " (" + a.mimeType + ")");
+                return lines;
+            }
             if (controller) {
                 walkUIKitView(controller->view(),
                               {[&](const Element& v) { lines.push_back(elementLine(v, numbering_)); }, nullptr}, true);

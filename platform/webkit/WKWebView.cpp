@@ -11,6 +11,7 @@
 #include "platform/foundation/URLComponents.h"
 #include "platform/http/Session.h"
 #include "platform/webkit/HTMLDocument.h"
+#include "platform/webkit/PDFText.h"
 #include "platform/webkit/WKError.h"
 
 namespace webkit {
@@ -158,7 +159,8 @@ struct WKWebView::Impl {
             return HTMLDocument::parse(body, view.configuration_.dataDetectorTypes);
         }
         if (type.rfind("text/", 0) == 0) return HTMLDocument::plainText(body);
-        // Documents the view cannot render (PDF, images) are named with their type and size.
+        // Documents the view cannot lay out (PDF, images) are named with their type and size;
+        // what a PDF's pages say follows.
         std::string name = url.lastPathComponent();
         HTMLDocument doc;
         doc.title = name;
@@ -166,6 +168,10 @@ struct WKWebView::Impl {
                              (name.empty() ? std::string("Document") : name) + " (" + type + ", " +
                                  std::to_string(body.size()) + " bytes)",
                              0, {}, {}, -1, false});
+        // A PDF's pages follow, as the text they show.
+        if (type == "application/pdf") {
+            for (auto& line : pdfTextLines(body)) doc.items.push_back({DocumentItem::Role::text, std::move(line), 0, {}, {}, -1, false});
+        }
         return doc;
     }
 

@@ -180,13 +180,16 @@ public:
             }
             return HR::Unhandled;
         }
+        const auto arrivedAt = std::chrono::steady_clock::now();
+        // The request takes its fault before its arrival is told: a test that waits for the
+        // arrival and then sends the next request must not see that one take the fault instead.
+        auto fault = faults.take(req.path);
         {
             std::lock_guard lock(arrivalMutex);
             ++arrivals[req.path];
-            arrivalTimes[&req] = std::chrono::steady_clock::now();
+            arrivalTimes[&req] = arrivedAt;
         }
         arrived.notify_all();
-        auto fault = faults.take(req.path);
         if (!fault) return HR::Unhandled;
         const bool answers = fault->cutConnection || fault->status || fault->body || fault->contentType ||
                              !fault->headers.empty();

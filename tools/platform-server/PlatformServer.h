@@ -91,7 +91,8 @@ public:
     std::vector<LoggedRequest> requests(const std::string& path) const;
     void clearRequestLog();
     // Waits until `count` requests to the path have arrived (counted when their headers are
-    // read, before any delay or answer); false when the timeout passes first.
+    // read and their fault is chosen, before any delay or answer); false when the timeout passes
+    // first.
     bool waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
     // Waits until `count` requests to the path have been handled (what they change is in the
     // server's state; a cut connection does not count); false when the timeout passes first.

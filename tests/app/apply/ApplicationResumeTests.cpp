@@ -103,7 +103,14 @@ TEST_F(ApplicationResumeTest, TheStoredResumeOpensInAPreview) {
     driver.tap(driver.get("update_resume_view_card_view_button_title"));
     ASSERT_EQ(sheetKind(), ApplicationSheet::Kind::documentPreview);
     EXPECT_EQ(block->sheet.get()->preview()->documentType.previewType.url, profile.resume->url);
-    EXPECT_TRUE(driver.exists("My resume"));
+    // The web view draws it from the server that stored it.
+    const auto preview = block->sheet.get()->preview();
+    ASSERT_TRUE(mainQueue.runUntil([&] { return preview->loadState.get() != kestrova::DocumentPreviewViewModel::LoadState::loading; }, 30));
+    driver.settle();
+    EXPECT_EQ(preview->loadState.get(), kestrova::DocumentPreviewViewModel::LoadState::loaded);
+    bool drawn = false;
+    for (const auto& element : driver.elements()) drawn = drawn || element.text().rfind(profile.resume->fileName + " (application/pdf, ", 0) == 0;
+    EXPECT_TRUE(drawn) << driver.dump();
     EXPECT_TRUE(tracking->named("cv_upload_button_click").empty());
     driver.tap(driver.get("resume_preview_cancel_button_title"));
     EXPECT_FALSE(block->sheet.get());
@@ -153,7 +160,7 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
     };
     const std::vector<Case> cases = {
         {"a file of the size limit", [&] { pick({tooBig}); }, {std::string("banner ") + kTooBig}},
-        {"a file that is not there", [&] { pick({foundation::URL::fileURLWithPath((files.path() / "gone.pdf").string())}); },
+        {"a file that is not there", [&] { pick({foundation::URL::fileURLWithPath((files / "gone.pdf").string())}); },
          {std::string("banner ") + kTooBig}},
         {"a document that is not a local file", [&] { pick({*foundation::URL::fromString("https://files.example/cv.pdf")}); },
          {std::string("banner ") + kTechnicalError}},

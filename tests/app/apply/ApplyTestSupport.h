@@ -27,7 +27,6 @@
 #include "platform/views/HostingController.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/SignedInScreenFixture.h"
-#include "tests/support/TempHome.h"
 
 namespace applytest {
 
@@ -75,7 +74,7 @@ protected:
 
     // A PDF of exactly `size` bytes in the test's folder.
     foundation::URL pdfFile(const std::string& name, std::size_t size) {
-        const auto path = files.path() / name;
+        const auto path = files / name;
         std::string bytes = "%PDF-1.4\n";
         bytes.resize(size, 'x');
         std::ofstream(path, std::ios::binary) << bytes;
@@ -113,7 +112,13 @@ protected:
             .store(bag);
     }
 
-    testsupport::TempHome files;
+    // The phone's own files, in this test's home: a home of their own would move KESTROVA_HOME
+    // while the live environment's threads read it.
+    const std::filesystem::path files = [this] {
+        auto folder = platform.home() / "phone-files";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
     std::vector<kestrova::AttributionClient::Event> attribution;
     kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
 };

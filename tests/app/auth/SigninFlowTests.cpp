@@ -7,10 +7,15 @@
 #include "app/auth/AuthCoordinator.h"
 #include "app/onboarding/SignupRoad.h"
 #include "app/core/SessionManager.h"
+#include "app/ui/SupportAddress.h"
+#include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/DeviceClient/DeviceClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
@@ -44,6 +49,7 @@ protected:
         driver.settle();
     }
     ~SigninFlowTest() override {
+        ui::MFMailComposeViewController::setCanSendMail(true);  // the device's default
         foundation::URLOpener::shared().reset();
         ui::Keyboard::shared().reset();
     }
@@ -121,6 +127,51 @@ TEST_F(SigninFlowTest, TheSignInScreenHasItsTitleViewAndATapBesideTheFieldPutsTh
     driver.settle();
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_FALSE(driver.get("signin_email_textfield_placeholder").isFocused());
+}
+
+TEST_F(SigninFlowTest, TheHelpButtonWritesToSupportWithTheDeviceOrSaysWhereToWrite) {
+    const auto help = env().localization->localize("support_mail_subject");
+    // The top of what is presented over the flow.
+    auto presented = [&]() -> std::shared_ptr<ui::UIViewController> {
+        std::shared_ptr<ui::UIViewController> top = nav->presentedViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return top;
+    };
+
+    // No mail account and no mail app: the alert names the address. (Whether the device can
+    // send mail is asked when the screen is made.)
+    ui::MFMailComposeViewController::setCanSendMail(false);
+    auto application = std::make_shared<kestrova::UIApplicationClient>(*env().application);
+    application->canOpenURL = [](const foundation::URL&) { return false; };
+    env().application = application;
+    driver.tap(driver.get("landing_log_in_button_title"));
+    driver.tap(driver.get(help));
+    auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(presented());
+    ASSERT_TRUE(alert) << driver.dump();
+    EXPECT_NE(alert->message.find(kestrova::supportEmailAddress()), std::string::npos) << alert->message;
+    driver.answerAlert("OK");
+    EXPECT_FALSE(presented());
+
+    // A mail account: the composer, with the address and the device's details.
+    driver.back();
+    ui::MFMailComposeViewController::setCanSendMail(true);
+    driver.tap(driver.get("landing_log_in_button_title"));
+    driver.tap(driver.get(help));
+    const auto mail = driver.screenText();
+    EXPECT_NE(mail.find("To: " + kestrova::supportEmailAddress()), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Subject: " + help), std::string::npos) << mail;
+    const auto device = kestrova::DeviceClient::live();
+    EXPECT_NE(mail.find("Device: " + device.industrialModel() + " " + device.systemName() + " " + device.systemVersion()), std::string::npos)
+        << mail;
+    EXPECT_NE(mail.find("Screen: sign_in"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("Account e-mail"), std::string::npos) << "nobody is signed in yet";
+    driver.finishMail(ui::MFMailComposeResult::cancelled);
+    EXPECT_FALSE(presented());
+
+    const auto helps = recorders.analytics->named("help");
+    ASSERT_EQ(helps.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(helps[1].data.at("screen_source")), "sign_in");
+    EXPECT_TRUE(driver.exists("signin_email_textfield_placeholder")) << "the sign-in screen stays";
 }
 
 TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountOpensTheTutorial) {

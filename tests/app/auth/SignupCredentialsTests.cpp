@@ -18,6 +18,8 @@
 #include "services/Services/Services.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "app/ui/SupportAddress.h"
+#include "platform/ui/SystemControllers.h"
 
 namespace {
 
@@ -110,6 +112,17 @@ TEST_F(SignupCredentialsTest, ASelfTaughtStudentIsLookedUpOnLeavingTheFieldAndGo
     ASSERT_EQ(nextSteps.size(), 2u);
     EXPECT_EQ(nextSteps.back().first, (kestrova::Credentials{"new.student@example.test", kGoodPassword}));
     EXPECT_EQ(nextSteps.back().second, SignupType::selfTaught());
+}
+
+TEST_F(SignupCredentialsTest, TheHelpButtonOfTheBarWritesToSupportNamingThisStep) {
+    show(SignupType::selfTaught());
+    driver.tap(driver.get(text("support_mail_subject")));
+    const auto mail = driver.screenText();
+    EXPECT_NE(mail.find("To: " + kestrova::supportEmailAddress()), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Screen: sign_up_step_1"), std::string::npos) << mail;
+    driver.finishMail(ui::MFMailComposeResult::sent);
+    EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_EQ(recorders.analytics->named("help").size(), 1u);
 }
 
 TEST_F(SignupCredentialsTest, NextFollowsThePasswordRulesOnceTheAddressIsAccepted) {

@@ -1,10 +1,16 @@
 // The resume and the settings through the built program: a PDF uploaded from a file, previewed
-// and deleted from the profile; then a legal page, the contact row and logging out.
+// and deleted from the profile; then a legal page, the contact row and logging out, and what the
+// next launch finds of the student who left.
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/http/CookieStore.h"
+#include "platform/security/Keychain.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -35,11 +41,23 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
 
     EXPECT_NE(screenAfter(run, "wait-for upload_resume_mode_view_phone_button_title 30").find("From this phone"), std::string::npos)
         << run.output;
+    const auto help = screenAfter(run, "wait-for \"To: student-support@kestrova.com\" 10");
+    for (const char* line : {"Subject: Help", "Device: ", "Screen: cv_upload_options", "Account e-mail: fresh@kestrova.test", "User id: "}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << run.output;
+    }
     const auto uploads = platform.server().requests("/kestrova.mobile.v1/MobileService/ResumeUpload");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_NE(uploads[0].body.find("Lea Martin CV.pdf"), std::string::npos);
     EXPECT_NE(screenAfter(run, "wait-for update_resume_delete_button_title 30").find("Lea Martin CV.pdf"), std::string::npos)
         << run.output;
+    // Both previews draw the document: the picked file from the disk, the stored one from the server.
+    const auto drawn = "wait-for \"Lea Martin CV.pdf (application/pdf, 29 bytes)\" 30";
+    EXPECT_NE(screenAfter(run, drawn).find("(Confirm)"), std::string::npos) << run.output;
+    const auto stored = run.output.find("> " + std::string(drawn), run.output.find("> tap View"));
+    EXPECT_NE(stored, std::string::npos) << run.output;
+    std::size_t fetched = 0;
+    for (const auto& request : platform.server().requests()) fetched += request.path.rfind("/resumes/", 0) == 0;
+    EXPECT_EQ(fetched, 1u) << "the stored resume, once";
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/ResumeDelete").size(), 1u);
 
     const auto settings = screenAfter(run, "wait-for settings_log_out_button_title 30");
@@ -50,6 +68,31 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
     EXPECT_NE(screenAfter(run, "wait-for \"student-support@kestrova.com\" 10").find("student-support@kestrova.com"), std::string::npos) << run.output;
     EXPECT_NE(programtest::lastScreen(run).find("(Log in)"), std::string::npos) << programtest::lastScreen(run);
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v2/MobileService/DeleteProfile").empty());
+
+    // The next launch starts signed out: no token to refresh, no web session, no profile asked for.
+    const auto profiles = platform.server().requests("/kestrova.mobile.v1/MobileService/GetProfile").size();
+    const auto sessions = platform.server().requests("/api/mobile/v3/token_to_session").size();
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-signed-out.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_NE(programtest::lastScreen(relaunch).find("(Log in)"), std::string::npos) << relaunch.output;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/GetProfile").size(), profiles);
+    EXPECT_EQ(platform.server().requests("/api/mobile/v3/token_to_session").size(), sessions);
+
+    // Nothing of the student is kept: no keychain item, no cookie of the student in the app group
+    // or the web views, no profile handed over, analytics traits without the account. (The address last
+    // typed to sign in stays: the device remembers it for the e-mail confirmation.)
+    EXPECT_EQ(security::Keychain("group.com.kestrova.app").exists({}), security::KeychainStatus::itemNotFound);
+    const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
+    ASSERT_TRUE(group);
+    // The device's visitor cookie, which analytics sets on every launch, is the device's, not the student's.
+    for (const auto& cookie : http::CookieStore(*group / "Cookies.store").allCookies()) EXPECT_EQ(cookie.name, "visitor_id");
+    EXPECT_TRUE(http::CookieStore(platform.home() / "WebKit" / "Cookies.store").allCookies().empty());
+    const auto defaults = foundation::UserDefaults::suite("group.com.kestrova.app")->dictionaryRepresentation();
+    EXPECT_FALSE(defaults.contains("com.kestrova.userProfile.key"));
+    std::ifstream traitsFile(*group / "com.kestrova.analytics.traits");
+    const std::string traits((std::istreambuf_iterator<char>(traitsFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(traits.find("fresh@kestrova.test"), std::string::npos) << traits;
+    EXPECT_EQ(traits.find("userId"), std::string::npos) << traits;
 }
 
 TEST_F(ResumeSettingsScriptTest, AThrowawayAccountIsDeletedAfterItsConfirmationAndCannotSignInAgain) {
@@ -74,6 +117,17 @@ TEST_F(ResumeSettingsScriptTest, AnOnlineTestTakenFromTheProfileComesBackAsItsRe
     const auto last = programtest::lastScreen(run);
     EXPECT_NE(last.find("See my results"), std::string::npos) << last;
     EXPECT_NE(last.find("Which team role suits you?"), std::string::npos) << "the other test still invites";
+}
+
+TEST_F(ResumeSettingsScriptTest, TheFeedsInvitationOpensTheTestOverTheTabsAndLeavesOnceItIsTaken) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("online-test-feed.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for \"Finish the test\" 30").find("=== browser ==="), std::string::npos) << run.output;
+    EXPECT_EQ(platform.server().requests("/api/auth/orlenna/finish").size(), 1u);
+    const auto last = programtest::lastScreen(run);
+    EXPECT_EQ(last.find("Take the test"), std::string::npos) << last;
+    EXPECT_NE(last.find("Jobs*"), std::string::npos) << "back on the feed: " << last;
 }
 
 }  // namespace

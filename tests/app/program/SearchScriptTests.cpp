@@ -53,9 +53,9 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     // The catalogue came once: the contract filter read the stored one.
     EXPECT_EQ(platform.server().requests(kCatalogue).size(), 1u);
 
-    // After the reset: the whole catalogue, and its next page. (A reset sends one or two identical
-    // searches, depending on timing, so the page's place in the log is not fixed; the script waits
-    // for it.)
+    // After the reset: the whole catalogue, and its next page. (A reset sends one search; when the
+    // catalogue lands after the first pause, the empty criteria were also searched before the saved
+    // ones, so the page's place in the log is not fixed; the script waits for it.)
     const auto page = std::find_if(sent.begin(), sent.end(), [](const json& b) { return b.contains("page_token"); });
     ASSERT_NE(page, sent.end()) << run.output;
     EXPECT_EQ((*page)["query"], "");

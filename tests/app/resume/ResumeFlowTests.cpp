@@ -4,6 +4,7 @@
 // of the flow.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/apply/PDFDocumentPickerViewModel.h"
@@ -12,7 +13,6 @@
 #include "app/resume/UpdateResumeViewModel.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
-#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         driver.settle();
     }
     foundation::URL pdfFile(const std::string& name, std::size_t size) {
-        const auto path = files.path() / name;
+        const auto path = files / name;
         std::string bytes = "%PDF-1.4\n";
         bytes.resize(size, 'x');
         std::ofstream(path, std::ios::binary) << bytes;
@@ -58,7 +58,13 @@ protected:
 
     std::shared_ptr<ResumeCoordinator> flow;
     int ended = 0;
-    testsupport::TempHome files;
+    // The phone's own files, in this test's home: a home of their own would move KESTROVA_HOME
+    // while the live environment's threads read it.
+    const std::filesystem::path files = [this] {
+        auto folder = platform.home() / "phone-files";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
 };
 
 TEST_F(ResumeFlowTest, UploadFromThePhoneLeadsToTheUpdateScreenThenDeletionBackToUpload) {

@@ -184,6 +184,34 @@ TEST_F(SearchViewModelTest, ALaterSearchCancelsTheOneInFlight) {
     EXPECT_EQ(model->state->kind, SearchKind::emptyResult) << "the earlier answer never reaches the state";
 }
 
+TEST_F(SearchViewModelTest, ACatalogueLaterThanThePauseAndAResetEachSearchOnce) {
+    // The catalogue lands after the first pause: the empty criteria are searched, then the saved
+    // ones. A reset then searches the empty criteria once more, and once only: the log holds the
+    // same body twice without any request having been sent twice.
+    const auto catalogue = serverCatalogue();
+    auto calls = playCatalogue();
+    auto model = SearchViewModel::make(std::make_shared<JobAdSaveManager>());
+    pass(0.3);
+    ASSERT_TRUE(settled(model, 1));
+    ASSERT_EQ(calls->size(), 1u);
+    (*calls)[0].send(catalogue);
+    mainQueue.runUntilIdle();
+    ASSERT_GT(model->store->searchCriterias->selectedFiltersNumber(), 0);
+    pass(0.3);
+    ASSERT_TRUE(settled(model, 2));
+
+    model->store->resetFilters();
+    pass(0.3);
+    ASSERT_TRUE(settled(model, 3));
+    pass(0.3);
+    EXPECT_FALSE(mainQueue.runUntil([&] { return searches() > 3; }, 0.5));
+    const auto sent = bodies(searchtest::v1("SearchJobAd"));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(sent[0]["contract_types"].empty());
+    EXPECT_FALSE(sent[1]["contract_types"].empty()) << "the saved criteria";
+    EXPECT_EQ(sent[2], sent[0]);
+}
+
 TEST_F(SearchViewModelTest, CardsAskForDetailsInTheSearchContext) {
     auto model = makeModel();
     std::vector<JobDetailsData> asked;

@@ -204,3 +204,38 @@ TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommand
     ::unsetenv("KESTROVA_PICKER_TEST_DIR");
     std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// A bar item that presents by itself, as a help button in a navigation bar does.
+struct BarHelp {
+    State<bool> sheet{false};
+    State<std::optional<std::string>> failure{std::nullopt};
+    Node body() const {
+        auto s = sheet;
+        auto f = failure;
+        Node item = HStack({Button("help", [s] { s.set(true); }).accessibilityIdentifier("help"),
+                            Button("offline", [f] { f.set("network_error_message"); }).accessibilityIdentifier("offline")})
+                        .sheet(s.binding(), [] { return TextVerbatim("How can we help?"); })
+                        .alert<std::string>(f.binding(), [](const std::string& key) { return AlertContent{"error_title", key, {}}; });
+        return TextVerbatim("Content").navigationTitle("Screen").toolbar(ToolbarPlacement::trailing, item);
+    }
+};
+
+}  // namespace
+
+TEST_F(PresentationByItemTest, ABarItemPresentsItsOwnSheetAndAlert) {
+    auto hosting = UIHostingController::make(Node(BarHelp{}));
+    nav->setViewControllers({hosting}, false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    driver.settle();
+    driver.tap(driver.get("help"));
+    EXPECT_TRUE(driver.exists("How can we help?")) << driver.dump();
+    driver.dismissSheet();
+    EXPECT_FALSE(driver.exists("How can we help?"));
+    driver.tap(driver.get("offline"));
+    EXPECT_TRUE(driver.topLayer().heading == "alert") << driver.screenText();
+    driver.answerAlert("OK");
+    EXPECT_TRUE(driver.exists("Content"));
+}

@@ -102,6 +102,28 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUplo
     EXPECT_EQ(client.get(link.substr(link.find("/resumes/"))).body, "%PDF-1.4 kept");
 }
 
+TEST_F(StateFolderTest, TheSeededResumeIsServedAtTheAddressTheProfileGivesOnEveryServerOfTheFolder) {
+    std::string cookie;
+    for (int run = 0; run < 2; ++run) {
+        testsupport::LocalPlatform server(options());
+        ServerClient client(server);
+        if (cookie.empty()) cookie = session(client, signIn(client)["access_token"]).value_or("");
+        ASSERT_FALSE(cookie.empty());
+        const auto profile =
+            client.post("/kestrova.mobile.v1/MobileService/GetProfile", nlohmann::json::object(), {{"Cookie", cookie}}).json();
+        ASSERT_EQ(profile["resume"].value("file_name", ""), "CV-Camille-Roussel.pdf") << profile;
+        const std::string link = profile["resume"].value("url", "");
+        const std::string here = "http://127.0.0.1:" + std::to_string(server.server().port()) + "/resumes/";
+        ASSERT_EQ(link.rfind(here, 0), 0u) << "run " << run << ": " << link;
+        EXPECT_EQ(link.substr(link.size() - std::string("/CV-Camille-Roussel.pdf").size()), "/CV-Camille-Roussel.pdf");
+        const auto file = client.get(link.substr(link.find("/resumes/")));
+        EXPECT_EQ(file.status, 200);
+        EXPECT_EQ(file.header("Content-Type"), "application/pdf");
+        EXPECT_EQ(file.body.rfind("%PDF-1.4\n", 0), 0u);
+        EXPECT_EQ(client.get(link.substr(link.find("/resumes/")) + "x").status, 404) << "another name is not the file";
+    }
+}
+
 TEST_F(StateFolderTest, PasswordsAreStoredAsSaltedHashesOnly) {
     { testsupport::LocalPlatform server(options()); }
     std::ifstream file(database(), std::ios::binary);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "tools/platform-server/SchoolCatalogue.h"
 
@@ -298,8 +300,8 @@ json demoProfile(const std::string& accountId, const std::string& email) {
         {"full_name", "Camille Roussel"},
         {"year_of_graduation", 2026},
         {"resume",
-         {{"file_name", "CV-Camille-Roussel.pdf"},
-          {"url", "https://files.kestrova.test/resumes/cv-camille-roussel.pdf"}}},
+         {{"file_name", kDemoResumeFileName},
+          {"url", std::string("/resumes/") + kDemoResumeKey + "/" + kDemoResumeFileName}}},
         {"experiences",
          {experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a01", "PROFESSIONAL_EXPERIENCE", "Assistante marketing digital",
                      "Maison Lumière", 1719792000, 1735603200, "internship"),
@@ -381,6 +383,35 @@ json demoOrlennaResult() {
               {{"name", "Créativité"}, {"value", 61}}}},
             {"create_time", {{"seconds", 1730370000}, {"nanos", 250000000}}},
             {"result_uri", "https://tools.kestrova.test/orlenna/results/9d8c7b6a"}};
+}
+
+const char* const kDemoResumeKey = "c0ffee00-0000-4000-8000-000000000001";
+const char* const kDemoResumeFileName = "CV-Camille-Roussel.pdf";
+
+std::string demoResumeBytes() {
+    // Offsets in the cross-reference table are those of this text, byte for byte.
+    const std::string content = "BT /F1 18 Tf 72 770 Td (Camille Roussel - Master Economie et gestion) Tj ET";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < std::size(objects); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const auto offset : offsets) {
+        std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
+           "\n%%EOF\n";
+    return pdf;
 }
 
 json demoTavinResult() {

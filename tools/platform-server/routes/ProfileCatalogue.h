@@ -49,4 +49,11 @@ nlohmann::json demoStudyLevel();
 nlohmann::json demoOrlennaResult();
 nlohmann::json demoTavinResult();
 
+// The demo student's stored resume, served by this server at "/resumes/<key>/<file name>". The
+// profile keeps its link as that path; answers carry it as an address of the host they reached.
+extern const char* const kDemoResumeKey;
+extern const char* const kDemoResumeFileName;
+// A one-page PDF.
+std::string demoResumeBytes();
+
 }  // namespace platformserver::profile

@@ -104,6 +104,16 @@ void pointResumeAt(json& data, const std::string& host) {
     if (!url.is_string()) return;
     const std::string text = url.get<std::string>();
     const std::string scheme = "http://";
+    // Kept as a path (the seeded resume), or the address of earlier seeds, which named a host
+    // that never answered: either becomes an address of this host.
+    if (text.rfind("/resumes/", 0) == 0) {
+        url = scheme + host + text;
+        return;
+    }
+    if (text == "https://files.kestrova.test/resumes/cv-camille-roussel.pdf") {
+        url = scheme + host + "/resumes/" + profile::kDemoResumeKey + "/" + profile::kDemoResumeFileName;
+        return;
+    }
     const auto path = text.find("/resumes/", scheme.size());
     if (text.rfind(scheme, 0) != 0 || path == std::string::npos) return;
     const std::string authority = text.substr(scheme.size(), path - scheme.size());
@@ -309,6 +319,10 @@ void registerProfileRoutes(RouteContext& ctx) {
     ctx.http.Get(R"(/resumes/([0-9a-f-]+)/([^/]+))", [state](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(state->mutex());
         const Upload* found = state->upload(req.matches[1].str());
+        if (!found && req.matches[1].str() == profile::kDemoResumeKey && req.matches[2].str() == profile::kDemoResumeFileName) {
+            res.set_content(profile::demoResumeBytes(), "application/pdf");
+            return;
+        }
         if (!found || found->fileName != req.matches[2].str()) {
             res.status = 404;
             return;
