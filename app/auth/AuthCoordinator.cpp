@@ -29,10 +29,16 @@ void AuthCoordinator::start() {
         case NavigationAction::Kind::landing:
             showLanding();
             return;
-        case NavigationAction::Kind::ssoActivationConnect:
-        case NavigationAction::Kind::ssoActivationMonolith:
-            onboardingUnavailable("sign-up profile form");
+        case NavigationAction::Kind::ssoActivationConnect: {
+            const auto& connect = std::get<NavigationAction::SsoActivationConnect>(navigationAction.value);
+            showSignupProfile({SignupType::school(connect.school), connect.userInfo});
             return;
+        }
+        case NavigationAction::Kind::ssoActivationMonolith: {
+            const auto& monolith = std::get<NavigationAction::SsoActivationMonolith>(navigationAction.value);
+            showSignupProfile({SignupType::school(monolith.profile.school), monolith.profile});
+            return;
+        }
     }
 }
 
@@ -42,7 +48,7 @@ void AuthCoordinator::showLanding() {
         if (action == LandingViewModel::NavigationAction::logIn) {
             self.showSignin();
         } else {
-            self.onboardingUnavailable("sign-up tutorial");
+            self.showSignupTutorial();
         }
     }).store(cancellables);
     show(*navigationController, screenContainer<LandingViewContainer>(model),
@@ -61,8 +67,10 @@ void AuthCoordinator::showSignin() {
                 self.requestEmailValidation();
                 return;
             case SigninOAuthViewModel::Navigation::Kind::ssoActivationConnect:
+                self.showSignupProfile({SignupType::school(*navigation.school()), *navigation.userInfo()});
+                return;
             case SigninOAuthViewModel::Navigation::Kind::ssoActivationMonolith:
-                self.onboardingUnavailable("sign-up profile form");
+                self.showSignupProfile({SignupType::school(navigation.profile()->school), *navigation.profile()});
                 return;
         }
     }).store(cancellables);
@@ -71,9 +79,10 @@ void AuthCoordinator::showSignin() {
 
 void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
     auto model = SignupCredentialsViewModel::make(signupType);
-    // The profile form that creates the account with these credentials is onboarding's.
     forward(model->presentSignupSecondStep, weakSelf<AuthCoordinator>(),
-            [](AuthCoordinator& self, const SignupCredentialsViewModel::NextStep&) { self.onboardingUnavailable("sign-up profile form"); })
+            [](AuthCoordinator& self, const SignupCredentialsViewModel::NextStep& next) {
+                self.showSignupProfile({next.second, next.first});
+            })
         .store(cancellables);
     show(*navigationController, screenContainer<SignupCredentialsViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
@@ -95,8 +104,31 @@ void AuthCoordinator::presentInAppBrowser(const foundation::URL& url) {
     navigationController->present(browser, true);
 }
 
-void AuthCoordinator::onboardingUnavailable(const std::string& step) {
-    AppEnvironment::current().monitoring->logger.info("Onboarding is not available", {{"step", step}});
+void AuthCoordinator::showSignupTutorial() {
+    if (const auto& step = signupSteps().tutorial) return step(*this);
+    signupStepMissing("sign-up tutorial");
+}
+
+void AuthCoordinator::showSchoolChoice() {
+    if (const auto& step = signupSteps().schoolChoice) return step(*this);
+    signupStepMissing("school choice");
+}
+
+void AuthCoordinator::showSignupProfile(const SignupSteps::ProfileForm& form) {
+    if (const auto& step = signupSteps().profileForm) return step(*this, form);
+    signupStepMissing("sign-up profile form");
+}
+
+void AuthCoordinator::finishSsoSignin() { finishAuthentication(); }
+
+void AuthCoordinator::pushSignupScreen(views::Node screen) {
+    show(*navigationController, std::move(screen), ScreenHosting::push().inWindow(window));
+}
+
+void AuthCoordinator::keepSubscription(reactive::AnyCancellable subscription) { subscription.store(cancellables); }
+
+void AuthCoordinator::signupStepMissing(const std::string& step) {
+    AppEnvironment::current().monitoring->logger.error("Sign-up step is not installed", {{"step", step}});
 }
 
 void AuthCoordinator::finishAuthentication() {

@@ -11,6 +11,7 @@
 
 #include "AccountService/SignInRecords.h"
 #include "UserProfileService/UserProfile.h"
+#include "app/auth/SignupSteps.h"
 #include "app/auth/SignupType.h"
 #include "app/core/Coordinator.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
@@ -18,6 +19,9 @@
 
 namespace foundation {
 class URL;
+}
+namespace views {
+class Node;
 }
 
 namespace ui {
@@ -74,9 +78,18 @@ public:
     void start() override;
     std::string typeName() const override { return "AuthCoordinator"; }
 
-    // Where the school choice's sign-up leads: the credentials step for that sign-up type. Its
-    // next step, the profile form, belongs to onboarding.
+    // The sign-up road. The tutorial, the school choice and the profile form are onboarding's
+    // screens (SignupSteps); the credentials step between them is this folder's.
+    void showSignupTutorial();
+    void showSchoolChoice();
     void showSignupCredentials(const SignupType& signupType);
+    void showSignupProfile(const SignupSteps::ProfileForm& form);
+    // A single sign-on account that was signed up already: the main flow follows.
+    void finishSsoSignin();
+    // How a sign-up step puts its screen on this flow (pushed, animated, in this window) and keeps
+    // its subscriptions for as long as the flow lives.
+    void pushSignupScreen(views::Node screen);
+    void keepSubscription(reactive::AnyCancellable subscription);
     // The profile form's outcomes: the account is ready (onboarding follows), or its e-mail
     // address must be confirmed first (remembered for the next launch, then e-mail validation).
     void signupDidCreateAccount();
@@ -87,9 +100,9 @@ public:
 private:
     void showLanding();
     void showSignin();
-    // The steps that belong to onboarding (tutorial, school choice, profile form): not in this
-    // program yet, so the road stops here and says so.
-    void onboardingUnavailable(const std::string& step);
+    // A sign-up step no one installed (a program built without onboarding): the road stops here
+    // and says so.
+    void signupStepMissing(const std::string& step);
     void finishAuthentication();
     void requestEmailValidation();
 

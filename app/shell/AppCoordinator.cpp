@@ -8,6 +8,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
+#include "app/onboarding/SignupRoad.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
@@ -47,6 +48,9 @@ AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
         });
     recognizer->numberOfTouchesRequired = 2;
     this->window->addGestureRecognizer(recognizer);
+
+    // The sign-in flows host onboarding's sign-up screens.
+    installSignupSteps(onboardingSignupSteps());
 
     auto& environment = AppEnvironment::current();
     // Records arrive on the attribution client's queue: they go to the analytics of now, not to

@@ -4,7 +4,10 @@
 #include "app/criteria/LanguageCards.h"
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
+#include "app/onboarding/CourseSearchViewModel.h"
 #include "app/onboarding/EditSegmentationChoiceCardView.h"
+#include "app/onboarding/SchoolSearchViewModel.h"
+#include "app/onboarding/StudyLevelPickerViewModel.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/profile/ProfileHub.h"
 #include "app/resume/InnoTestCards.h"
@@ -68,6 +71,27 @@ void installProfileHubFromFeatures() {
         auto model = SegmentationChoiceViewModel::make(current, SegmentationChoiceViewModel::Source::profile);
         return std::make_shared<ProfileHub::GoalChoice>(ProfileHub::GoalChoice{
             ProfileCard{model, [model] { return screenContainer<SegmentationChoiceViewContainer>(model); }}, model->didFinish});
+    };
+    // The edit form's pickers are the sign-up's (onboarding's); the school search offers public
+    // schools only.
+    hub.schoolPicker = []() -> std::shared_ptr<ProfileSheet<SchoolAutoComplete>> {
+        auto model = std::make_shared<SchoolSearchViewModel>(SearchSchoolScope::onlyPublic);
+        auto chosen = model->selectedSchool.publisher().compactMap(
+            [](const std::optional<SchoolAutoComplete>& school) { return school; });
+        return std::make_shared<ProfileSheet<SchoolAutoComplete>>(ProfileSheet<SchoolAutoComplete>{
+            model, chosen, [model] { return views::Node(SchoolSearchViewContainer{}).environmentObject(model); }});
+    };
+    hub.studyLevelPicker = [](const StudyCountry& country, const foundation::UUID& schoolId,
+                              const std::optional<StudyLevel>& selected) -> std::shared_ptr<ProfileSheet<StudyLevel>> {
+        auto model = std::make_shared<StudyLevelPickerViewModel>(country, schoolId, selected);
+        return std::make_shared<ProfileSheet<StudyLevel>>(ProfileSheet<StudyLevel>{
+            model, model->selectedStudyLevel, [model] { return views::Node(StudyLevelPickerContainerView{}).environmentObject(model); }});
+    };
+    hub.coursesPicker = [](const SchoolAutoComplete& school,
+                           const std::vector<Course>& courses) -> std::shared_ptr<ProfileSheet<std::vector<Course>>> {
+        auto model = std::make_shared<CourseSearchViewModel>(school, courses);
+        return std::make_shared<ProfileSheet<std::vector<Course>>>(ProfileSheet<std::vector<Course>>{
+            model, model->didSelectCourses, [model] { return views::Node(CourseSearchViewContainer{}).environmentObject(model); }});
     };
     addShortlistOptinToProfileHub(hub);
     installProfileHub(std::move(hub));

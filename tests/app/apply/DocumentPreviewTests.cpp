@@ -66,7 +66,7 @@ TEST_F(DocumentPreviewTest, TheWebViewDrawsTheDocumentOrSaysWhyItCannot) {
         {"a picked PDF, read from the device", [&] { return Preview::PreviewType::confirmation(picked(file)); }, nullptr,
          LoadState::loaded, "Lea Martin CV.pdf (application/pdf, 300 bytes)", true, 0},
         {"a picked file gone meanwhile",
-         [&] { return Preview::PreviewType::confirmation(picked(foundation::URL::fileURLWithPath((files.path() / "gone.pdf").string()))); },
+         [&] { return Preview::PreviewType::confirmation(picked(foundation::URL::fileURLWithPath((files / "gone.pdf").string()))); },
          nullptr, LoadState::failed, kLoadError, true, 0},
         {"a picked document that is not a file on the device",
          [&] { return Preview::PreviewType::confirmation(picked(*foundation::URL::fromString(platform.url("/resumes/x/cv.pdf")))); },
@@ -100,7 +100,7 @@ TEST_F(DocumentPreviewTest, TheWebViewDrawsTheDocumentOrSaysWhyItCannot) {
 }
 
 TEST_F(DocumentPreviewTest, APickedDocumentIsAnsweredOnceEvenWhenItCannotBeShown) {
-    const auto gone = picked(foundation::URL::fileURLWithPath((files.path() / "gone.pdf").string()));
+    const auto gone = picked(foundation::URL::fileURLWithPath((files / "gone.pdf").string()));
     for (const bool confirming : {true, false}) {
         SCOPED_TRACE(confirming ? "confirm" : "cancel");
         present(Preview::PreviewType::confirmation(gone));

@@ -5,6 +5,7 @@
 
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/auth/AuthCoordinator.h"
+#include "app/onboarding/SignupRoad.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/SupportAddress.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -41,6 +42,7 @@ protected:
         foundation::URLOpener::shared().setAppURLHandler([router](const foundation::URL& url) { router->handle(url); });
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
+        kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
         coordinator = std::make_shared<AuthCoordinator>(nav, window, AuthCoordinator::NavigationAction::landing());
         coordinator->delegate = delegate;
         coordinator->start();
@@ -172,7 +174,7 @@ TEST_F(SigninFlowTest, TheHelpButtonWritesToSupportWithTheDeviceOrSaysWhereToWri
     EXPECT_TRUE(driver.exists("signin_email_textfield_placeholder")) << "the sign-in screen stays";
 }
 
-TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountStopsAtOnboarding) {
+TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccountOpensTheTutorial) {
     driver.tap(driver.get("landing_log_in_button_title"));
     driver.type(driver.get("signin_email_textfield_placeholder"), "not-an-address");
     EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
@@ -181,8 +183,9 @@ TEST_F(SigninFlowTest, AMalformedAddressKeepsTheButtonDisabledAndCreatingAnAccou
 
     driver.back();
     driver.tap(driver.get("landing_create_account_button_title"));
-    EXPECT_TRUE(authtest::logged(probe, "Onboarding is not available"));
-    EXPECT_TRUE(driver.exists("landing_create_account_button_title")) << "the landing screen stays";
+    driver.settle();
+    EXPECT_TRUE(driver.exists("skip_navigation_button_title")) << driver.screenText();
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the tutorial over the landing screen";
 }
 
 }  // namespace

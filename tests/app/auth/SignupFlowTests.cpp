@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "app/auth/AuthCoordinator.h"
+#include "app/onboarding/SignupRoad.h"
 #include "app/auth/EmailValidationCoordinator.h"
 #include "app/auth/TermsAndConditionsViewModel.h"
 #include "app/auth/ThirdPartyConsentBanner.h"
@@ -56,7 +57,8 @@ protected:
     views::Driver driver{window};
 };
 
-TEST_F(SignupFlowTest, TheCredentialsStepLeadsToTheProfileFormWhichThisBuildDoesNotHave) {
+TEST_F(SignupFlowTest, TheCredentialsStepLeadsToTheProfileForm) {
+    kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
     auto nav = ui::UINavigationController::make();
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
@@ -70,8 +72,10 @@ TEST_F(SignupFlowTest, TheCredentialsStepLeadsToTheProfileFormWhichThisBuildDoes
     driver.type(driver.get("signup_password_textfield_placeholder"), "Brand-New-Student-1");
     ASSERT_TRUE(settleUntil([&] { return driver.get("next_step_button_title").isEnabled(); })) << driver.screenText();
     driver.tap(driver.get("next_step_button_title"));
-    EXPECT_TRUE(authtest::logged(probe, "Onboarding is not available"));
-    EXPECT_EQ(nav->viewControllers().size(), 2u) << "nothing opens";
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "the profile form follows";
+    EXPECT_TRUE(driver.exists("signup_profil_button_title")) << driver.screenText();
+    EXPECT_FALSE(driver.exists("signup_courses_placeholder")) << "a self-taught student has no courses";
 
     coordinator->presentInAppBrowser(*foundation::URL::fromString(kestrova::webSitePage("/about/terms-for-members")));
     auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(nav->presentedViewController());

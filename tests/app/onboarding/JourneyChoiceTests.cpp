@@ -186,6 +186,9 @@ protected:
 };
 
 TEST_F(GoalCardTest, WithoutAGoalTheWholeCardOpensTheChoiceWithNothingPreselected) {
+    // The answer is held back while the pending card is looked at: showing the card runs the main
+    // queue, where a quick answer would otherwise already have landed.
+    platform.server().injectFault({.path = kGetStatus, .delay = std::chrono::milliseconds(1500)});
     auto card = showCard();
     // The first answer is pending: the empty texts, shimmering, not tappable.
     EXPECT_EQ(card->state.get().kind(), EditSegmentationChoiceCardViewModel::State::Kind::loading);

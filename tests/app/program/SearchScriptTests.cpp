@@ -1,6 +1,7 @@
 // The search tab through the built program: the saved criteria, a text, the order, a contract
 // type, nothing found, a reset, the next page and a result's details; and a place found through
 // the place search.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,12 @@ TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/LocationDetail").size(), 1u) << run.output;
     const auto sent = searches();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back()["locations"], json::array({"Germany::Bavaria::Upper Bavaria::Munich"})) << run.output;
+    // Each search goes on its own connection, so the reset's search, sent first, may reach the
+    // server after the place's one: the place's search is looked for, not expected last.
+    const auto withPlace = std::find_if(sent.begin(), sent.end(), [](const json& body) {
+        return body["locations"] == json::array({"Germany::Bavaria::Upper Bavaria::Munich"});
+    });
+    EXPECT_NE(withPlace, sent.end()) << run.output;
     const auto last = programtest::lastScreen(run);
     EXPECT_NE(last.find("Munich, Germany"), std::string::npos) << last;
 }

@@ -86,11 +86,16 @@ void session(PlatformState& state, const httplib::Request& req, httplib::Respons
     for (const auto& id : *courses) {
         if (!id.is_string() || !isUuid(id.get<std::string>())) return sendJson(res, 422, {{"error", "bad course id"}});
     }
+    const nlohmann::json* level = profile::studyLevelById(text(*body, "study_level_id"));
     account->givenName = text(*body, "first_name");
     account->familyName = text(*body, "last_name");
-    account->data["profile"] = {{"year_of_graduation", *year},
-                                {"course_ids", *courses},
-                                {"study_level_id", text(*body, "study_level_id")}};
+    // The profile of the organisation the account service knows the student by, as GetProfile
+    // serves it from now on.
+    nlohmann::json school = profile::signupSchool(account->organization.value_or(""));
+    if (school.is_null()) school = profile::selfTaughtSchool();
+    account->data["profile"] = profile::newStudentProfile(account->id, account->email, account->givenName, account->familyName,
+                                                          year->get<std::int64_t>(), school, *courses);
+    account->data["study_level"] = level ? *level : nlohmann::json();
     account->state = "active";
     const std::string sessionId = state.openSession(account->id);
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + sessionId + "; Path=/; HttpOnly; SameSite=Lax");
@@ -125,9 +130,11 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     if (text(body, "terms_of_service") != "1") {
         return richError(422, "Validation failed", "terms_of_service", "Terms of service must be accepted");
     }
-    if (!schoolById(text(body, "school_id")) && !schoolByUuid(text(body, "school_id"))) {
-        return richError(422, "Validation failed", "school_id", "School not found");
-    }
+    // A seeded school by id or UUID, or the id that stands for self-taught students.
+    const nlohmann::json school = profile::signupSchool(text(body, "school_id"));
+    if (school.is_null()) return richError(422, "Validation failed", "school_id", "School not found");
+    // A level no school offers is kept as none: the profile then has no study level.
+    const nlohmann::json* level = profile::studyLevelById(text(body, "study_level_id"));
     Account account;
     account.id = stableUuid("account:" + email);
     account.email = email;
@@ -135,16 +142,14 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     account.givenName = text(body, "first_name");
     account.familyName = text(body, "last_name");
     account.state = "unconfirmed";  // until the e-mail is confirmed
-    // The profile GetProfile serves once the address is confirmed: the seeded student's, with
-    // what the sign-up told.
-    nlohmann::json profile = profile::demoProfile(account.id, email);
-    profile["first_name"] = account.givenName;
-    profile["last_name"] = account.familyName;
-    profile["full_name"] = account.givenName + " " + account.familyName;
-    profile["year_of_graduation"] = *year;
-    account.data["profile"] = std::move(profile);
-    account.data["signup"] = {{"school_id", text(body, "school_id")},
-                              {"course_ids", body.value("course_ids", nlohmann::json::array())}};
+    // The profile GetProfile serves once the address is confirmed: a new student's, with the
+    // school, level, courses and names the sign-up told.
+    const nlohmann::json courseIds = body.value("course_ids", nlohmann::json::array());
+    account.organization = school.value("id", "");
+    account.data["profile"] = profile::newStudentProfile(account.id, email, account.givenName, account.familyName,
+                                                         year->get<std::int64_t>(), school, courseIds);
+    account.data["study_level"] = level ? *level : nlohmann::json();
+    account.data["signup"] = {{"school_id", text(body, "school_id")}, {"course_ids", courseIds}};
     const std::string id = state.addAccount(std::move(account)).id;
     const auto tokens = state.issueTokens(id);
     return {200,

@@ -98,8 +98,10 @@ void badRequest(httplib::Response& res) {
 Account* signedInAccount(PlatformState& state, const Page& page, const httplib::Params& form, std::string& error) {
     Account* account = state.accountByEmail(param(form, "email"));
     if (page.kind == PageKind::appSso) {
-        const nlohmann::json* school = ssoSchoolByDomain(param(form, "organization_domain"));
-        if (!account || (account->organization && school && *account->organization != school->at("id"))) {
+        // Any school of the page's organisation domain will do: a university and its career centre
+        // sign in on the same page.
+        const nlohmann::json* own = account && account->organization ? schoolById(*account->organization) : nullptr;
+        if (!account || (own && own->at("organization_domain") != param(form, "organization_domain"))) {
             error = "No account of this school has this e-mail.";
             return nullptr;
         }

@@ -183,18 +183,40 @@ const json* schoolByUuid(const std::string& uuid) {
     return nullptr;
 }
 
+// The levels of every other school a student can pick (and of self-taught students), in any
+// country: the usual degrees.
+const json& commonLevels() {
+    static const json levels = {level("8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f01", "Bac +1", "BAC_PLUS_1"),
+                                level("8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f02", "Bac +2", "BAC_PLUS_2"),
+                                level("8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f03", "Bac +3", "BAC_PLUS_3"),
+                                level("8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04", "Bac +4", "BAC_PLUS_4"),
+                                level("8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f05", "Bac +5", "BAC_PLUS_5")};
+    return levels;
+}
+
+bool sameUuid(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 json studyLevels(const std::string& country, const std::string& schoolUuid) {
     static const json table = buildLevels();
-    const json* school = schoolByUuid(schoolUuid);
-    if (school == nullptr) return json::array();
     std::string code;
     for (char c : country) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string key = code + "|" + school->at("record").at("uuid").get<std::string>();
-    return table.contains(key) ? table.at(key) : json::array();
+    if (const json* school = schoolByUuid(schoolUuid)) {
+        const std::string key = code + "|" + school->at("record").at("uuid").get<std::string>();
+        if (table.contains(key)) return table.at(key);
+    }
+    if (code.empty()) return json::array();
+    if (sameUuid(schoolUuid, kSelfTaughtSchoolUuid) || platformserver::schoolByUuid(schoolUuid)) return commonLevels();
+    return json::array();
 }
 
 const json* studyLevelById(const std::string& id) {
     static const json table = buildLevels();
+    for (const auto& entry : commonLevels()) {
+        if (sameUuid(entry.at("id").get<std::string>(), id)) return &entry;
+    }
     for (const auto& [key, levels] : table.items()) {
         for (const auto& entry : levels) {
             const std::string own = entry.at("id").get<std::string>();
@@ -301,6 +323,55 @@ json demoProfile(const std::string& accountId, const std::string& email) {
         {"is_subscribed_job_newsletter", false},
         {"in_career_center", true},
     };
+}
+
+json selfTaughtSchool() {
+    return {{"id", kSelfTaughtSchoolId},
+            {"name", "Self-taught"},
+            {"uuid", kSelfTaughtSchoolUuid},
+            {"intranet", false},
+            {"has_courses", false},
+            {"organization_domain", ""}};
+}
+
+json signupSchool(const std::string& idOrUuid) {
+    if (idOrUuid == kSelfTaughtSchoolId || sameUuid(idOrUuid, kSelfTaughtSchoolUuid)) return selfTaughtSchool();
+    // The profile's own record where the profile service keeps one, else the look-ups' record.
+    const json* catalogued = platformserver::schoolById(idOrUuid);
+    if (catalogued == nullptr) catalogued = platformserver::schoolByUuid(idOrUuid);
+    if (catalogued == nullptr) return json();
+    if (const json* kept = schoolByUuid(catalogued->at("uuid").get<std::string>())) return kept->at("record");
+    return *catalogued;
+}
+
+json newStudentProfile(const std::string& accountId, const std::string& email, const std::string& firstName,
+                       const std::string& lastName, std::int64_t yearOfGraduation, const json& school, const json& courseIds) {
+    json courses = json::array();
+    if (const json* catalogued = platformserver::schoolByUuid(school.value("uuid", ""))) {
+        const json offered = platformserver::coursesOf(*catalogued);
+        for (const auto& id : courseIds) {
+            for (const auto& course : offered) {
+                if (id.is_string() && sameUuid(course.at("id").get<std::string>(), id.get<std::string>())) courses.push_back(course);
+            }
+        }
+    }
+    return {{"user_id", accountId},
+            {"search_criteria", json::object()},
+            {"languages", json::array()},
+            {"first_name", firstName},
+            {"last_name", lastName},
+            {"full_name", firstName + " " + lastName},
+            {"year_of_graduation", yearOfGraduation},
+            {"experiences", json::array()},
+            {"can_access", true},
+            {"is_shortlist_optin", false},
+            {"student_profile_id", platformserver::stableUuid("student-profile:" + accountId)},
+            {"email", email},
+            {"is_fully_signed_up", true},
+            {"courses", courses},
+            {"school", school},
+            {"is_subscribed_job_newsletter", false},
+            {"in_career_center", school.value("intranet", false)}};
 }
 
 json demoStudyLevel() { return level("5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c04", "Master 1", "BAC_PLUS_4"); }

@@ -3,6 +3,7 @@
 // shortlist policy and online-test configuration, study levels per country and school, the
 // catalogue of job-search criteria, and the demo student's profile. Everything is wire JSON
 // (snake_case), built here rather than read from the client's records.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,22 @@ std::optional<nlohmann::json> positionCategory(const std::string& id);     // {i
 std::optional<nlohmann::json> companyCategory(const std::string& id);      // {id, key, name}
 std::optional<nlohmann::json> contractType(const std::string& key);        // {key, search_key, name}
 std::optional<nlohmann::json> experienceLevel(const std::string& key);     // {key, name}
+
+// The school of self-taught students: sign-up sends its id, the study levels its UUID.
+inline constexpr const char* kSelfTaughtSchoolId = "2876";
+inline constexpr const char* kSelfTaughtSchoolUuid = "85ad337b-bdb9-4823-85fd-fb118bc80263";
+// Its record, as a profile shows it.
+nlohmann::json selfTaughtSchool();
+// The school record a new account names: a seeded school by id or UUID, or the self-taught one;
+// null when none.
+nlohmann::json signupSchool(const std::string& idOrUuid);
+
+// A new student's profile: what the sign-up (or the single sign-on completion) told, and nothing
+// more: no resume, experience, language or search criteria yet. Course ids the school does not
+// offer are left out.
+nlohmann::json newStudentProfile(const std::string& accountId, const std::string& email, const std::string& firstName,
+                                 const std::string& lastName, std::int64_t yearOfGraduation, const nlohmann::json& school,
+                                 const nlohmann::json& courseIds);
 
 // The demo student's profile, study level and online-test results as first seeded.
 nlohmann::json demoProfile(const std::string& accountId, const std::string& email);

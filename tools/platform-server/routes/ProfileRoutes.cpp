@@ -197,7 +197,8 @@ void registerProfileRoutes(RouteContext& ctx) {
                return {200, json::object()};
            }));
 
-    addRpc(ctx, 2, "ListAvailableStudyLevels", session, [](RpcCall& call) -> RpcReply {
+    // Open: the sign-up form asks for the levels before the account exists.
+    addRpc(ctx, 2, "ListAvailableStudyLevels", RpcAccess::open, [](RpcCall& call) -> RpcReply {
         const json country = call.body.value("country", json());
         const json school = call.body.value("school_id", json());
         if (!country.is_string() || !isUuid(school)) return rpcError(400, "country and school_id are required");

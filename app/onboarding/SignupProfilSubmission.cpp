@@ -1,0 +1,191 @@
+// What the sign-up button of the profile form does: one of three server operations, then the
+// local sign-in and the way on (onboarding, or e-mail validation for an address not confirmed
+// yet). The operations run to their end whatever the screen does meanwhile: a signed-in outcome
+// reaches the session even when the form is gone.
+#include "ABTesting/ABTesting.h"
+#include "AccountService/AccountService.h"
+#include "Analytics/AnalyticsType.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
+#include "app/core/Localized.h"
+#include "app/core/SessionManager.h"
+#include "app/onboarding/SignupProfilViewModel.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "monitoring/Monitoring.h"
+#include "monitoring/attribution/AttributionClient.h"
+#include "monitoring/messaging/MessagingClient.h"
+#include "platform/logging/Labelled.h"
+#include "platform/reactive/Just.h"
+#include "platform/reactive/Result.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+namespace {
+
+lumaform::AlertBannerViewModel banner(const std::string& key) { return lumaform::AlertBannerViewModel(localized(key), 0); }
+
+// The signed-in outcome of every operation, for the whole app.
+void signInAfterSignup(const UserProfile& profile) {
+    const auto& env = AppEnvironment::current();
+    env.sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::login});
+    env.analytics->update(AnalyticsTraits::userId, profile.userId.uuidString());
+    env.analytics->update(AnalyticsTraits::schoolId, profile.school.uuid.uuidString());
+    env.abTesting->updateContext({ABTesting::Context::userId(profile.userId), ABTesting::Context::schoolId(profile.school.uuid)});
+    env.attributionClient->trackEvent(AttributionClient::Event::signUp);
+    env.messagingClient->changeUser(profile.userId);
+}
+
+// The outcome as a value: the kept request never fails, its handler switches over it.
+template <class Failure>
+reactive::AnyPublisher<reactive::Result<UserProfile, Failure>, reactive::Never> asResult(
+    const reactive::AnyPublisher<UserProfile, Failure>& request) {
+    using Outcome = reactive::Result<UserProfile, Failure>;
+    return request.map([](const UserProfile& profile) { return Outcome::success(profile); })
+        .catchError([](const Failure& error) { return reactive::Just(Outcome::failure(error)); });
+}
+
+}  // namespace
+
+// The text logged under "error": the case and the sign-up failure's own text, never a body.
+std::string SignupProfilViewModel::ServiceErrorWrapper::description() const {
+    return signup ? std::string("signup(") + signup->what() + ")" : std::string("getProfil");
+}
+
+void SignupProfilViewModel::signupButtonTapped() {
+    const auto form = signupInformations->formType();
+    if (!form) return;
+    bannerConfiguration.set(std::nullopt);
+    isLoading.set(true);
+    if (const auto* signUpForm = std::get_if<SignUpForm>(&*form)) {
+        // The account exists already (its profile failed to load): sending SignUp again could
+        // only answer that the address is taken.
+        if (accountCreated_) return loadProfileAfterSignup();
+        return signUp(*signUpForm);
+    }
+    if (const auto* complete = std::get_if<CompleteAccountForm>(&*form)) return confirmAccount(*complete);
+    confirmMonolithAccount(std::get<ConfirmUserForm>(*form));
+}
+
+void SignupProfilViewModel::signUp(const SignUpForm& form) {
+    const auto& env = AppEnvironment::current();
+    auto request = env.services->account.signUp(form)
+                       .mapError([](const SignUpError& error) { return ServiceErrorWrapper{error}; })
+                       .flatMap([services = env.services, userDefaults = env.userDefaults, email = form.email](reactive::Unit) {
+                           userDefaults->setValue(foundation::PropertyList(email), KeyValueStorage::Key::currentUserEmail);
+                           return services->userProfile.getProfile().mapError(
+                               [](const UserProfileServiceError&) { return ServiceErrorWrapper{std::nullopt}; });
+                       });
+    std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
+    keepUntilDone(asResult(request), [weak, email = form.email](const reactive::Result<UserProfile, ServiceErrorWrapper>& outcome) {
+        auto self = weak.lock();
+        if (outcome.isSuccess()) {
+            if (self) return self->handle(outcome.value());
+            return signInAfterSignup(outcome.value());
+        }
+        const auto& signup = outcome.error().signup;
+        if (signup && signup->kind() == SignUpError::Kind::tokenToSession &&
+            signup->tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
+            // The account exists: the e-mail validation screen names this address, not an earlier one.
+            AppEnvironment::current().userDefaults->setValue(foundation::PropertyList(email), KeyValueStorage::Key::currentUserEmail);
+        }
+        if (!self) return;
+        self->handle(outcome.error());
+        self->isLoading.set(false);
+    }, nullptr);
+}
+
+void SignupProfilViewModel::loadProfileAfterSignup() {
+    const auto& env = AppEnvironment::current();
+    std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
+    keepUntilDone(asResult(env.services->userProfile.getProfile()),
+                  [weak](const reactive::Result<UserProfile, UserProfileServiceError>& outcome) {
+                      auto self = weak.lock();
+                      if (outcome.isSuccess()) {
+                          if (self) return self->handle(outcome.value());
+                          return signInAfterSignup(outcome.value());
+                      }
+                      if (!self) return;
+                      self->handle(ServiceErrorWrapper{std::nullopt});
+                      self->isLoading.set(false);
+                  },
+                  nullptr);
+}
+
+void SignupProfilViewModel::confirmAccount(const CompleteAccountForm& form) {
+    const auto& env = AppEnvironment::current();
+    auto request = env.services->account.updateSession(form).flatMap([services = env.services](reactive::Unit) {
+        return services->userProfile.getProfile().mapError([](const UserProfileServiceError&) { return UpdateSessionError(UpdateSessionError::Kind::unknown); });
+    });
+    std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
+    keepUntilDone(asResult(request), [weak](const reactive::Result<UserProfile, UpdateSessionError>& outcome) {
+        auto self = weak.lock();
+        if (outcome.isSuccess()) {
+            if (self) return self->handle(outcome.value());
+            return signInAfterSignup(outcome.value());
+        }
+        if (self) self->handleConfirmationFailure();
+    }, nullptr);
+}
+
+void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) {
+    const auto& env = AppEnvironment::current();
+    std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
+    keepUntilDone(asResult(env.services->userProfile.confirmUser(form)),
+                  [weak](const reactive::Result<UserProfile, UserProfileServiceError>& outcome) {
+                      auto self = weak.lock();
+                      if (outcome.isSuccess()) {
+                          if (self) return self->handle(outcome.value());
+                          return signInAfterSignup(outcome.value());
+                      }
+                      if (self) self->handleConfirmationFailure();
+                  },
+                  nullptr);
+}
+
+void SignupProfilViewModel::handleConfirmationFailure() {
+    bannerConfiguration.set(banner("technical_error_message"));
+    isLoading.set(false);
+}
+
+void SignupProfilViewModel::handle(const UserProfile& userProfile) {
+    signInAfterSignup(userProfile);
+    isLoading.set(false);
+    navigationSubject_.send(SignupNavigation::tutorial);
+}
+
+void SignupProfilViewModel::handle(const ServiceErrorWrapper& error) {
+    const auto logger = logging::labelled(AppEnvironment::current().monitoring->logger, "SignupProfilViewModel");
+    if (!error.signup) {
+        accountCreated_ = true;
+        bannerConfiguration.set(banner("technical_error_message"));
+        return;
+    }
+    switch (error.signup->kind()) {
+        case SignUpError::Kind::keychain:
+            logger.error("Unable to save token after signup", {{"error", error.signup->keychainError()->what()}});
+            bannerConfiguration.set(banner("technical_error_message"));
+            return;
+        case SignUpError::Kind::tokenToSession:
+            logger.error("Fail to transform connect token to session", {{"error", error.description()}});
+            if (error.signup->tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
+                // The account exists and waits for its address to be confirmed: a sign-up all the same.
+                navigationSubject_.send(SignupNavigation::emailValidation);
+                AppEnvironment::current().attributionClient->trackEvent(AttributionClient::Event::signUp);
+                return;
+            }
+            bannerConfiguration.set(banner("technical_error_message"));
+            return;
+        case SignUpError::Kind::invalidEmail:
+            bannerConfiguration.set(banner("signup_email_already_used_message"));
+            return;
+        case SignUpError::Kind::invalidYearOfGraduation:
+        case SignUpError::Kind::invalidPassword:
+        case SignUpError::Kind::unknown:
+            bannerConfiguration.set(banner("technical_error_message"));
+            return;
+    }
+}
+
+}  // namespace kestrova

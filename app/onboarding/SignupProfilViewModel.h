@@ -1,0 +1,149 @@
+#pragma once
+// The second step of sign-up, the profile form: names, country and level of study, courses,
+// graduation year, the platform's terms and, for a career-centre school, the school's terms. The
+// same form creates a new account, completes an account opened through the school's single
+// sign-on, or completes a legacy account that never finished its sign-up. What the sign-up button
+// sends, and what follows, is in SignupProfilSubmission.cpp.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "AccountService/AccountErrors.h"
+#include "AccountService/SignInRecords.h"
+#include "AccountService/SignUpRecords.h"
+#include "UserProfileService/StudyCountry.h"
+#include "UserProfileService/StudyLevel.h"
+#include "UserProfileService/UserProfile.h"
+#include "UserProfileService/UserProfileRoutes.h"
+#include "app/auth/EmailValidator.h"
+#include "app/auth/SignupType.h"
+#include "app/auth/TermsAndConditionsViewModel.h"
+#include "app/onboarding/CourseSearchViewModel.h"
+#include "app/onboarding/GraduationYearPickerViewModel.h"
+#include "app/onboarding/StudyLevelPickerViewModel.h"
+#include "app/ui/CountryPicker.h"
+#include "app/ui/SupportButton.h"
+#include "models/SharedModels/Course.h"
+#include "platform/lumaform/Components.h"
+#include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Published.h"
+
+namespace kestrova {
+
+class SignupProfilViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<SignupProfilViewModel> {
+public:
+    // What the form completes: `create` with the credentials of the first step, `confirmConnect`
+    // with the identity the account service gave for a single sign-on account, `confirmMonolith`
+    // with the legacy account's profile.
+    using OperationType = std::variant<Credentials, UserInfoConnect, UserProfile>;
+    enum class SignupNavigation { tutorial, emailValidation };
+    using Sheet = std::variant<std::shared_ptr<CourseSearchViewModel>, std::shared_ptr<CountryPickerViewModel>,
+                               std::shared_ptr<StudyLevelPickerViewModel>>;
+
+    class SignupState : public reactive::ObservableObject {
+    public:
+        // The request body of a complete form: an account creation, a single sign-on completion or
+        // a legacy confirmation.
+        using FormType = std::variant<SignUpForm, CompleteAccountForm, ConfirmUserForm>;
+
+        SignupState(SignupType signupType, OperationType operationType);
+
+        reactive::Published<std::string> firstname;
+        reactive::Published<std::string> lastname;
+        reactive::Published<std::optional<std::int64_t>> graduationYear;
+        reactive::Published<std::vector<Course>> courses;
+        reactive::Published<bool> kestrovaTermsAndConditionsAccepted;
+        reactive::Published<bool> schoolTermsAndConditionsAccepted;
+        reactive::Published<std::optional<StudyLevel>> studyLevel;
+        const SignupType signupType;
+        const OperationType operationType;
+        const NameValidator nameValidator{};
+
+        // None while a value is missing or invalid; the sign-up button is enabled exactly when
+        // there is one.
+        std::optional<FormType> formType() const;
+        // Courses are asked for only where the form shows their field (a career-centre school
+        // with courses): a school whose field is hidden could never complete the form otherwise.
+        bool coursesAreValid() const;
+    };
+
+    // Create with make(): the pickers and the submission call back weakly.
+    static std::shared_ptr<SignupProfilViewModel> make(SignupType signupType, OperationType operationType);
+    SignupProfilViewModel(SignupType signupType, OperationType operationType);
+
+    const std::string title;
+    const std::string firstnamePlaceholder;
+    const std::string lastnamePlaceholder;
+    const std::string signupButtonTitle;
+    const std::string graduationYearPickerPlaceholder;
+    const std::string coursesPlaceholder;
+    const std::shared_ptr<TermsAndConditionsViewModel> kestrovaTermsAndConditionsViewModel;
+    const std::shared_ptr<GraduationYearPickerViewModel> graduationYearPickerViewModel;
+    reactive::AnyPublisher<SignupNavigation, reactive::Never> navigation;
+    const bool shouldDisplayCoursesSelection;
+    const bool shouldDisplaySchoolTermsAndConditions;
+    const std::string schoolTermsAndConditions;
+    const std::shared_ptr<SupportButtonViewModel> supportButtonViewModel;
+    const bool shouldHideBackButton;
+    const std::string countryPlaceholder;
+    const std::string studyLevelPlaceholder;
+    const bool shouldDisplayCountryPicker;
+    const std::shared_ptr<SignupState> signupInformations;
+    reactive::Published<bool> isLoading;
+    reactive::Published<std::string> graduationYearValue;
+    reactive::Published<std::string> courseValue;
+    reactive::Published<std::optional<lumaform::AlertBannerViewModel>> bannerConfiguration;
+    reactive::Published<std::optional<StudyCountry>> studyCountry;
+    reactive::Published<std::string> studyLevel;
+    reactive::Published<bool> shouldDisableStudyLevel;
+    reactive::Published<std::optional<Sheet>> sheet;
+
+    void openCoursePicker();
+    void openCountryPicker();
+    void openStudyLevelPicker();
+    void signupButtonTapped();
+
+    void update(std::int64_t graduationYear);
+    void update(const std::vector<Course>& courses);
+    void update(const StudyCountry& country);
+    void update(const StudyLevel& level);
+
+    // The study level picker's school: the school's UUID, or the fixed one of self-taught students.
+    const foundation::UUID& schoolUuid() const { return schoolUuid_; }
+    static std::string coursesText(const std::vector<Course>& courses);
+
+    static constexpr const char* kSelfTaughtSchoolId = "2876";
+    static constexpr const char* kSelfTaughtSchoolUuid = "85ad337b-bdb9-4823-85fd-fb118bc80263";
+
+private:
+    // The two failures of an account creation.
+    struct ServiceErrorWrapper {
+        std::optional<SignUpError> signup;  // none: the profile load after the creation failed
+        std::string description() const;
+    };
+
+    void signUp(const SignUpForm& form);
+    void loadProfileAfterSignup();
+    void confirmAccount(const CompleteAccountForm& form);
+    void confirmMonolithAccount(const ConfirmUserForm& form);
+    void handle(const UserProfile& userProfile);
+    void handle(const ServiceErrorWrapper& error);
+    void handleConfirmationFailure();
+
+    reactive::PassthroughSubject<SignupNavigation, reactive::Never> navigationSubject_;
+    const foundation::UUID schoolUuid_;
+    // Set once SignUp succeeded: the account exists and a new tap only loads its profile again.
+    bool accountCreated_ = false;
+
+public:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,70 @@
+#include "app/onboarding/SignupRoad.h"
+
+#include "app/auth/AuthCoordinator.h"
+#include "app/auth/WebAuthenticationSession.h"
+#include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
+#include "app/onboarding/SchoolChoiceView.h"
+#include "app/onboarding/SchoolChoiceViewModel.h"
+#include "app/onboarding/SignupProfilView.h"
+#include "app/onboarding/SignupProfilViewModel.h"
+#include "app/onboarding/SignupTutorialViewModel.h"
+
+namespace kestrova {
+
+namespace {
+
+std::weak_ptr<AuthCoordinator> weakCoordinator(AuthCoordinator& coordinator) {
+    return std::static_pointer_cast<AuthCoordinator>(coordinator.shared_from_this());
+}
+
+void showTutorial(AuthCoordinator& coordinator) {
+    auto model = std::make_shared<SignupTutorialViewModel>();
+    coordinator.keepSubscription(forward(model->launchSignupCredentials, weakCoordinator(coordinator), &AuthCoordinator::showSchoolChoice));
+    coordinator.pushSignupScreen(screenContainer<SignupTutorialViewContainer>(model));
+}
+
+void showSchoolChoice(AuthCoordinator& coordinator) {
+    auto model = SchoolChoiceViewModel::make(WebAuthenticationSessionContainer::live(coordinator.window));
+    coordinator.keepSubscription(forward(model->navigation, weakCoordinator(coordinator),
+                                         [](AuthCoordinator& self, const SchoolChoiceViewModel::Navigation& navigation) {
+        using Kind = SchoolChoiceViewModel::Navigation::Kind;
+        switch (navigation.kind()) {
+            case Kind::signUp:
+                self.showSignupCredentials(*navigation.signupType());
+                return;
+            case Kind::ssoActivationConnect:
+                self.showSignupProfile({SignupType::school(navigation.connect()->second), navigation.connect()->first});
+                return;
+            case Kind::ssoActivationMonolith:
+                self.showSignupProfile({SignupType::school(navigation.profile()->school), *navigation.profile()});
+                return;
+            case Kind::finishSsoSignin:
+                self.finishSsoSignin();
+                return;
+        }
+    }));
+    coordinator.pushSignupScreen(screenContainer<SchoolChoiceViewContainer>(model));
+}
+
+void showProfileForm(AuthCoordinator& coordinator, const SignupSteps::ProfileForm& form) {
+    auto model = SignupProfilViewModel::make(form.signupType, form.operation);
+    const auto weak = weakCoordinator(coordinator);
+    coordinator.keepSubscription(
+        forward(model->navigation, weak, [](AuthCoordinator& self, SignupProfilViewModel::SignupNavigation navigation) {
+            if (navigation == SignupProfilViewModel::SignupNavigation::tutorial) {
+                self.signupDidCreateAccount();
+            } else {
+                self.signupNeedsEmailValidation();
+            }
+        }));
+    coordinator.keepSubscription(forward(model->kestrovaTermsAndConditionsViewModel->urlToOpen, weak,
+                                         [](AuthCoordinator& self, const foundation::URL& url) { self.presentInAppBrowser(url); }));
+    coordinator.pushSignupScreen(screenContainer<SignupProfilViewContainer>(model));
+}
+
+}  // namespace
+
+SignupSteps onboardingSignupSteps() { return SignupSteps{showTutorial, showSchoolChoice, showProfileForm}; }
+
+}  // namespace kestrova
