@@ -14,7 +14,7 @@ GraduationYearPickerViewModel::GraduationYearPickerViewModel(std::optional<std::
 {
     selectedItem = selectedItemSubject_.eraseToAnyPublisher();
     const auto& environment = AppEnvironment::current();
-    const auto now = environment.date ? environment.date() : foundation::Date::now();
+    const auto now = environment.date();
     // The years are sent to the server, which counts in Gregorian years whatever calendar the
     // device shows.
     const std::int64_t current =

@@ -31,7 +31,6 @@ void SchoolChoiceViewModel::startSsoActivation(const SchoolAutoComplete& school)
 
 void SchoolChoiceViewModel::listenForCallbackLinks() {
     const auto& router = AppEnvironment::current().router;
-    if (!router) return;
     std::weak_ptr<SchoolChoiceViewModel> weak = weak_from_this();
     // A new subscriber is handed the last link the router resolved, from an earlier sign-in and
     // for another state: it is let go.
