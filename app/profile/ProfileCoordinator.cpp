@@ -59,8 +59,8 @@ void ProfileCoordinator::showProfile() { navigationController->setViewController
 
 void ProfileCoordinator::startChild(const std::shared_ptr<Coordinator>& child, const char* flowName) {
     if (!child) {
-        // The feature is not in the app: nothing opens, in one place per flow.
-        if (auto logger = shell_detail::labelledLogger("ProfileCoordinator")) logger->info(std::string(flowName) + " flow is not available");
+        // The shell installs every flow; a hub without one is a wiring fault: nothing opens, and the log says which.
+        if (auto logger = shell_detail::labelledLogger("ProfileCoordinator")) logger->error(std::string(flowName) + " flow is not installed");
         return;
     }
     addChild(child);

@@ -97,7 +97,7 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
 
 void OnBoardingShortlistCoordinator::startChild(const std::shared_ptr<Coordinator>& child) {
     if (!child) {
-        if (auto logger = shell_detail::labelledLogger("OnBoardingShortlistCoordinator")) logger->info("Profile information flow is not available");
+        if (auto logger = shell_detail::labelledLogger("OnBoardingShortlistCoordinator")) logger->error("Profile information flow is not installed");
         return;
     }
     addChild(child);

@@ -234,7 +234,7 @@ TEST_F(ProfileFlowTest, AnIntranetStudentSeesTheSchoolLogoAndNoSchoolOrCountryFi
     EXPECT_FALSE(driver.exists("edit_profile_country_placeholder"));
     EXPECT_FALSE(driver.exists("edit_profile_courses_placeholder")) << "a school without courses";
     EXPECT_TRUE(driver.exists("edit_profile_study_level_placeholder"));
-    EXPECT_TRUE(driver.exists("This choice is not available in this version of the app.")) << "the level picker comes with onboarding";
+    EXPECT_TRUE(driver.exists("This choice is not available in this version of the app.")) << "without the shell's wiring, the level picker is not installed";
 }
 
 TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {

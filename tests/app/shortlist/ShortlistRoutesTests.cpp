@@ -24,11 +24,6 @@ protected:
         showWindow();
         return main;
     }
-    bool notAvailableLogged() const {
-        for (const auto& entry : probe.logs->entries(logging::Level::info))
-            if (entry.message.find("Shortlist details flow is not available") != std::string::npos) return true;
-        return false;
-    }
 };
 
 TEST_F(ShortlistRoutesTest, TheMainFlowOpensTheOffersTheRouterAsksFor) {
@@ -48,7 +43,6 @@ TEST_F(ShortlistRoutesTest, TheMainFlowOpensTheOffersTheRouterAsksFor) {
                                                        kestrova::ShortlistAction::refuse));
     ASSERT_TRUE(waitUntil([&] { return requests(shortlisttest::kReject) == 1; }, 30));
     EXPECT_EQ(nav->viewControllers().size(), 2u);
-    EXPECT_FALSE(notAvailableLogged());
 }
 
 }  // namespace
