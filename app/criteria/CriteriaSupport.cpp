@@ -8,6 +8,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/ui/LocationListText.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Fail.h"
@@ -15,19 +16,9 @@
 
 namespace kestrova::criteria_detail {
 
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
-}
-
 SearchCriteria signedInSearchCriteria() {
     auto profile = signedInProfile();
     return profile ? profile->searchCriteria : SearchCriteria{};
-}
-
-void publishProfile(const UserProfile& profile) {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
 }
 
 lumaform::AlertBannerViewModel technicalErrorBanner() {

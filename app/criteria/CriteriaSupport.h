@@ -9,6 +9,7 @@
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/SignedInProfile.h"
 #include "models/SharedModels/GooglePlaceLocation.h"
 #include "platform/foundation/Date.h"
 #include "platform/lumaform/Components.h"
@@ -21,14 +22,12 @@ struct SpeakLanguage;
 
 namespace criteria_detail {
 
-// The profile of the current session; none while nobody is signed in (a logout meanwhile), which
-// the screens read as an empty profile.
-std::optional<UserProfile> signedInProfile();
+// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
+using kestrova::signedInProfile;
 // The signed-in profile's criteria, empty criteria without one.
 SearchCriteria signedInSearchCriteria();
 
-// Sends the profile the server answered with into the session, as every profile change does.
-void publishProfile(const UserProfile& profile);
+using kestrova::publishProfile;
 
 // The banner of a failed request: "technical_error_message" in the error type.
 lumaform::AlertBannerViewModel technicalErrorBanner();

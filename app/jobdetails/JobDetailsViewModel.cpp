@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/jobdetails/JobDescriptionViewModel.h"
 #include "app/jobdetails/JobDetailCompanyViewModel.h"
 #include "app/jobdetails/JobDetailsHeaderViewModel.h"
@@ -26,11 +27,6 @@ namespace kestrova {
 namespace {
 
 constexpr double kWalkthroughDelay = 0.3;
-
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
-}
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;

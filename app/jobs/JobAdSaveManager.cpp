@@ -5,6 +5,7 @@
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/StoreReviewManager.h"
 #include "app/jobs/JobAdData.h"
 #include "monitoring/Monitoring.h"
@@ -17,11 +18,6 @@ namespace {
 
 using SaveAction = JobAdSaveManager::Action;
 using FeedbackStatus = TrackingEvent::JobFeedbackStatus;
-
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
-}
 
 TrackingEvent::RecoData recoData(const JobAdModel& jobAd) {
     if (!jobAd.feedboxReco) return {};

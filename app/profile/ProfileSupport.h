@@ -9,19 +9,17 @@
 
 #include "UserProfileService/UserProfile.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/SignedInProfile.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Never.h"
 
 namespace kestrova::profile_detail {
 
-// The profile of the current session; none while nobody is signed in (a logout meanwhile).
-std::optional<UserProfile> signedInProfile();
-// The profiles of `updated` sessions, each differing from the one before: the current one at
-// once, synchronously, then every change. Nothing without a session manager.
-reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles();
-// Sends a profile the server answered with into the session, as every profile change does.
-void publishProfile(const UserProfile& profile);
+// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
+using kestrova::signedInProfile;
+using kestrova::signedInProfiles;
+using kestrova::publishProfile;
 // The banner of a failed request: "technical_error_message" in the error type.
 lumaform::AlertBannerViewModel technicalErrorBanner();
 // Requests that run to their end: `keepUntilDone` of app/core/KeptRequest.h.

@@ -8,6 +8,7 @@
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/SignedInProfile.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 
@@ -15,9 +16,9 @@ namespace kestrova::resume_detail {
 
 // The error banner of these screens with the text of `key`.
 lumaform::AlertBannerViewModel errorBanner(const char* key);
-// None while nobody is signed in (a logout meanwhile).
-std::optional<UserProfile> signedInProfile();
-void publishProfile(const UserProfile& profile);
+// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
+using kestrova::signedInProfile;
+using kestrova::publishProfile;
 
 // Keeps the subscription until the outcome, received on the environment's scheduler, has been
 // handled: `onProfile` with the answer, then `onEnd` told whether it failed.

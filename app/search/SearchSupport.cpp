@@ -3,6 +3,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/ui/LocationListText.h"
 #include "clients/Localization/Localization.h"
 
@@ -10,11 +11,6 @@ namespace kestrova::search_detail {
 
 lumaform::AlertBannerViewModel technicalErrorBanner() {
     return lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
-}
-
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
 }
 
 std::string placeText(const GooglePlaceLocation& location) { return LocationListText::computeLocation(location); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UserProfileService/UserProfile.h"
+#include "app/core/SignedInProfile.h"
 #include "models/SharedModels/GooglePlaceLocation.h"
 #include "platform/lumaform/Components.h"
 
@@ -16,8 +17,8 @@ namespace kestrova::search_detail {
 
 // "technical_error_message" with the first banner type.
 lumaform::AlertBannerViewModel technicalErrorBanner();
-// The profile of the current session while it is `updated`; nothing otherwise.
-std::optional<UserProfile> signedInProfile();
+// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
+using kestrova::signedInProfile;
 // The city, else the state, then the country, joined by ", "; the country alone without either.
 std::string placeText(const GooglePlaceLocation& location);
 // "name (count)".

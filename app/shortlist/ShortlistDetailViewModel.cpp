@@ -4,15 +4,11 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 
 namespace kestrova {
 
 namespace {
-
-std::optional<UserProfile> sessionProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
-}
 
 foundation::Date now() {
     const auto& date = AppEnvironment::current().date;
@@ -50,10 +46,10 @@ ShortlistDetailViewModel::ShortlistDetailViewModel(const Shortlist& shortlist, s
       action(requested),
       shortlist_(shortlist),
       school_([] {
-          const auto profile = sessionProfile();
+          const auto profile = signedInProfile();
           return profile ? profile->school : SchoolAutoComplete{};
       }()) {
-    const auto profile = sessionProfile();
+    const auto profile = signedInProfile();
     headerViewModel.set(header(shortlist_, response(shortlist_), school_));
     contentContext = ContentContext{ContentContext::Content::shortlist(shortlist.id),
                                     ContentContext::Owner::company(shortlist.companyId),

@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/reactive/Empty.h"
@@ -13,21 +14,6 @@
 #include "services/Services/Services.h"
 
 namespace kestrova::shortlist_detail {
-
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
-}
-
-reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); });
-}
-
-void publishProfile(const UserProfile& profile) {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    sessionManager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
-}
 
 bool isIncompleteForShortlist(const UserProfile& profile) {
     using Missing = ProfileCompletion::MissingData;

@@ -6,6 +6,7 @@
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/SignedInProfile.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Result.h"
 
@@ -18,12 +19,10 @@ namespace shortlist_detail {
 using TalentStatusResult = reactive::Result<UserProfile, SetTalentStatusError>;
 using ProfileResult = reactive::Result<UserProfile, UserProfileServiceError>;
 
-// The profile of the current session; none while nobody is signed in (a logout meanwhile).
-std::optional<UserProfile> signedInProfile();
-// The profiles of the signed-in sessions: the current one at once, then each new session's.
-reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles();
-// Sends the profile the server answered with into the session (`updated` / `profileUpdated`).
-void publishProfile(const UserProfile& profile);
+// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
+using kestrova::signedInProfile;
+using kestrova::signedInProfiles;
+using kestrova::publishProfile;
 
 // A resume, a spoken language or complete criteria is missing; a missing opt-in alone is not.
 bool isIncompleteForShortlist(const UserProfile& profile);

@@ -7,6 +7,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/SupportAddress.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -38,12 +39,6 @@ std::string percentEncoded(const std::string& text) {
         }
     }
     return encoded;
-}
-
-// None while nobody is signed in (a logout meanwhile).
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->sessionSubject.value().state.profile();
 }
 
 }  // namespace
