@@ -59,19 +59,15 @@ void AuthCoordinator::showSignin() {
     auto model = SigninOAuthViewModel::make(WebAuthenticationSessionContainer::live(window),
                                             std::make_shared<AuthenticationService>());
     forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, const SigninOAuthViewModel::Navigation& navigation) {
-        switch (navigation.kind()) {
-            case SigninOAuthViewModel::Navigation::Kind::finishAuthentification:
-                self.finishAuthentication();
-                return;
-            case SigninOAuthViewModel::Navigation::Kind::presentEmailValidationView:
-                self.requestEmailValidation();
-                return;
-            case SigninOAuthViewModel::Navigation::Kind::ssoActivationConnect:
-                self.showSignupProfile({SignupType::school(*navigation.school()), *navigation.userInfo()});
-                return;
-            case SigninOAuthViewModel::Navigation::Kind::ssoActivationMonolith:
-                self.showSignupProfile({SignupType::school(navigation.profile()->school), *navigation.profile()});
-                return;
+        using Navigation = SigninOAuthViewModel::Navigation;
+        if (const auto* connect = std::get_if<Navigation::SsoActivationConnect>(&navigation.value)) {
+            self.showSignupProfile({SignupType::school(connect->school), connect->userInfo});
+        } else if (const auto* monolith = std::get_if<Navigation::SsoActivationMonolith>(&navigation.value)) {
+            self.showSignupProfile({SignupType::school(monolith->profile.school), monolith->profile});
+        } else if (std::holds_alternative<Navigation::FinishAuthentification>(navigation.value)) {
+            self.finishAuthentication();
+        } else {
+            self.requestEmailValidation();
         }
     }).store(cancellables);
     show(*navigationController, screenContainer<SigninOAuthViewContainer>(model), ScreenHosting::push().inWindow(window));

@@ -12,8 +12,7 @@ namespace kestrova {
 reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionOutcome(const RetrieveSessionResponse& response,
                                                                                 const Services& services) {
     if (response.kind() == RetrieveSessionResponse::Kind::accountNotCreated) {
-        return reactive::Just(SessionOutcome{SessionOutcome::Kind::connectInfo, std::nullopt, response.userInfo(),
-                                             response.school(), std::nullopt})
+        return reactive::Just(SessionOutcome{SessionOutcome::ConnectInfo{*response.userInfo(), *response.school()}})
             .setFailureType<RetrieveSessionError>();
     }
     return services.userProfile.getProfile()
@@ -21,7 +20,7 @@ reactive::AnyPublisher<SessionOutcome, RetrieveSessionError> loadSessionOutcome(
             return RetrieveSessionError::unknown().connectionFailure(error.isConnectionFailure());
         })
         .map([](const UserProfile& profile) {
-            return SessionOutcome{SessionOutcome::Kind::profile, profile, std::nullopt, std::nullopt, std::nullopt};
+            return SessionOutcome{SessionOutcome::Profile{profile}};
         });
 }
 
@@ -37,10 +36,10 @@ reactive::AnyPublisher<SessionOutcome, reactive::Never> oneOutcome(
             }
             if (event.isFailure()) {
                 seen->store(true);
-                return SessionOutcome{SessionOutcome::Kind::failure, {}, {}, {}, event.error()};
+                return SessionOutcome{SessionOutcome::Failure{event.error()}};
             }
             if (seen->load()) return std::nullopt;
-            return SessionOutcome{SessionOutcome::Kind::noValue, {}, {}, {}, {}};
+            return SessionOutcome{SessionOutcome::NoValue{}};
         })
         .eraseToAnyPublisher();
 }

@@ -4,6 +4,7 @@
 // without a value is an outcome too (`noValue`), so a screen never waits for an answer that cannot
 // come.
 #include <optional>
+#include <variant>
 
 #include "AccountService/AccountErrors.h"
 #include "AccountService/SignInRecords.h"
@@ -17,12 +18,22 @@ namespace kestrova {
 struct Services;
 
 struct SessionOutcome {
+    struct Profile {
+        UserProfile profile;
+    };
+    struct ConnectInfo {
+        UserInfoConnect userInfo;
+        SchoolAutoComplete school;
+    };
+    struct Failure {
+        RetrieveSessionError error;
+    };
+    struct NoValue {};
+    // The cases in the order of `Kind`.
+    std::variant<Profile, ConnectInfo, Failure, NoValue> value;
+
     enum class Kind { profile, connectInfo, failure, noValue };
-    Kind kind;
-    std::optional<UserProfile> profile;
-    std::optional<UserInfoConnect> userInfo;
-    std::optional<SchoolAutoComplete> school;
-    std::optional<RetrieveSessionError> error;
+    Kind kind() const { return static_cast<Kind>(value.index()); }
 };
 
 // The step after a session check's answer: the organisation account still to create, or the

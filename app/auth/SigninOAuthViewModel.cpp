@@ -149,13 +149,13 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
         auto self = weak.lock();
         if (!self) return;
         self->isLoading.set(false);
-        switch (outcome.kind) {
+        switch (outcome.kind()) {
             case SessionOutcome::Kind::noValue:
                 // No school matches the student's organisation: nothing to sign in to.
                 self->errorBanner.set(banner("technical_error_message"));
                 return;
             case SessionOutcome::Kind::failure: {
-                const auto& error = *outcome.error;
+                const auto& error = std::get<SessionOutcome::Failure>(outcome.value).error;
                 if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                     error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
                     self->navigationSubject.send(Navigation::presentEmailValidationView());
@@ -168,17 +168,21 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
                 }
                 return;
             }
-            case SessionOutcome::Kind::connectInfo:
-                self->navigationSubject.send(Navigation::ssoActivationConnect(*outcome.userInfo, *outcome.school));
+            case SessionOutcome::Kind::connectInfo: {
+                const auto& connect = std::get<SessionOutcome::ConnectInfo>(outcome.value);
+                self->navigationSubject.send(Navigation::ssoActivationConnect(connect.userInfo, connect.school));
                 return;
-            case SessionOutcome::Kind::profile:
-                if (!outcome.profile->isFullySignedUp) {
-                    self->navigationSubject.send(Navigation::ssoActivationMonolith(*outcome.profile));
+            }
+            case SessionOutcome::Kind::profile: {
+                const auto& profile = std::get<SessionOutcome::Profile>(outcome.value).profile;
+                if (!profile.isFullySignedUp) {
+                    self->navigationSubject.send(Navigation::ssoActivationMonolith(profile));
                     return;
                 }
-                signInEverywhere(*outcome.profile, true);
+                signInEverywhere(profile, true);
                 self->navigationSubject.send(Navigation::finishAuthentification());
                 return;
+            }
         }
     }));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "AccountService/SignInRecords.h"
@@ -28,34 +29,32 @@ class NavigationAction;
 class SigninOAuthViewModel : public reactive::ObservableObject,
                              public std::enable_shared_from_this<SigninOAuthViewModel> {
 public:
-    class Navigation {
-    public:
-        enum class Kind { ssoActivationConnect, ssoActivationMonolith, finishAuthentification, presentEmailValidationView };
-        static Navigation ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
-            Navigation n(Kind::ssoActivationConnect);
-            n.userInfo_ = std::move(userInfo);
-            n.school_ = std::move(school);
-            return n;
-        }
-        static Navigation ssoActivationMonolith(UserProfile profile) {
-            Navigation n(Kind::ssoActivationMonolith);
-            n.profile_ = std::move(profile);
-            return n;
-        }
-        static Navigation finishAuthentification() { return Navigation(Kind::finishAuthentification); }
-        static Navigation presentEmailValidationView() { return Navigation(Kind::presentEmailValidationView); }
-        Kind kind() const { return kind_; }
-        const std::optional<UserInfoConnect>& userInfo() const { return userInfo_; }
-        const std::optional<SchoolAutoComplete>& school() const { return school_; }
-        const std::optional<UserProfile>& profile() const { return profile_; }
-        bool operator==(const Navigation&) const = default;
+    // Where the sign-in leads: one case per road, the two activation cases with what they carry.
+    struct Navigation {
+        struct SsoActivationConnect {
+            UserInfoConnect userInfo;
+            SchoolAutoComplete school;
+            bool operator==(const SsoActivationConnect&) const = default;
+        };
+        struct SsoActivationMonolith {
+            UserProfile profile;
+            bool operator==(const SsoActivationMonolith&) const = default;
+        };
+        struct FinishAuthentification {
+            bool operator==(const FinishAuthentification&) const = default;
+        };
+        struct PresentEmailValidationView {
+            bool operator==(const PresentEmailValidationView&) const = default;
+        };
+        std::variant<SsoActivationConnect, SsoActivationMonolith, FinishAuthentification, PresentEmailValidationView> value;
 
-    private:
-        explicit Navigation(Kind kind) : kind_(kind) {}
-        Kind kind_;
-        std::optional<UserInfoConnect> userInfo_;
-        std::optional<SchoolAutoComplete> school_;
-        std::optional<UserProfile> profile_;
+        static Navigation ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
+            return {SsoActivationConnect{std::move(userInfo), std::move(school)}};
+        }
+        static Navigation ssoActivationMonolith(UserProfile profile) { return {SsoActivationMonolith{std::move(profile)}}; }
+        static Navigation finishAuthentification() { return {FinishAuthentification{}}; }
+        static Navigation presentEmailValidationView() { return {PresentEmailValidationView{}}; }
+        bool operator==(const Navigation&) const = default;
     };
 
     // Create with make(): the router subscription holds the model weakly.

@@ -51,9 +51,9 @@ Decision decision(std::optional<LaunchAction> action, std::optional<UserProfile>
 }
 
 Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironment& env) {
-    switch (outcome.kind) {
+    switch (outcome.kind()) {
         case SessionOutcome::Kind::failure: {
-            const auto& error = *outcome.error;
+            const auto& error = std::get<SessionOutcome::Failure>(outcome.value).error;
             if (isNoStoredToken(error)) return decision(LaunchAction::launchSigninFlow());
             if (error.kind() == RetrieveSessionError::Kind::tokenToSession &&
                 error.tokenToSessionError() == TokenToSessionError::unconfirmedAccount &&
@@ -71,12 +71,14 @@ Decision decideNavigationAction(const SessionOutcome& outcome, const AppEnvironm
             // nothing can be activated, so the session is over.
             env.monitoring->logger.info("Session check found no school for the account");
             return decision(LaunchAction::launchSigninFlow(), std::nullopt, true);
-        case SessionOutcome::Kind::connectInfo:
-            return decision(LaunchAction::launchSsoActivationConnect(*outcome.userInfo, *outcome.school));
+        case SessionOutcome::Kind::connectInfo: {
+            const auto& connect = std::get<SessionOutcome::ConnectInfo>(outcome.value);
+            return decision(LaunchAction::launchSsoActivationConnect(connect.userInfo, connect.school));
+        }
         case SessionOutcome::Kind::profile:
             break;
     }
-    const UserProfile& profile = *outcome.profile;
+    const UserProfile& profile = std::get<SessionOutcome::Profile>(outcome.value).profile;
     if (!profile.isFullySignedUp) return decision(LaunchAction::launchSsoActivationMonolith(profile));
     if (!profile.school.intranet || profile.school.hasSso) return decision(LaunchAction::launchMainFlow(), profile);
     if (env.userDefaults->getBool(KeyValueStorage::Key::didSignedUpCcWithoutSso)) {

@@ -91,23 +91,16 @@ void SchoolChoiceViewModel::retrieveSession(const foundation::URL& callbackURL) 
 
 void SchoolChoiceViewModel::didReceive(const SessionOutcome& outcome) {
     isLoading.set(false);
-    switch (outcome.kind) {
-        case SessionOutcome::Kind::failure:
-            handle(*outcome.error);
-            return;
-        case SessionOutcome::Kind::noValue:
-            showTechnicalError();
-            return;
-        case SessionOutcome::Kind::connectInfo:
-            navigationPublisher_.send(Navigation::ssoActivationConnect(*outcome.userInfo, *outcome.school));
-            return;
-        case SessionOutcome::Kind::profile:
-            if (outcome.profile->isFullySignedUp) {
-                finishSsoSignin(*outcome.profile);
-            } else {
-                navigationPublisher_.send(Navigation::ssoActivationMonolith(*outcome.profile));
-            }
-            return;
+    if (const auto* failure = std::get_if<SessionOutcome::Failure>(&outcome.value)) {
+        handle(failure->error);
+    } else if (std::holds_alternative<SessionOutcome::NoValue>(outcome.value)) {
+        showTechnicalError();
+    } else if (const auto* connect = std::get_if<SessionOutcome::ConnectInfo>(&outcome.value)) {
+        navigationPublisher_.send(Navigation::ssoActivationConnect(connect->userInfo, connect->school));
+    } else if (const auto& profile = std::get<SessionOutcome::Profile>(outcome.value).profile; profile.isFullySignedUp) {
+        finishSsoSignin(profile);
+    } else {
+        navigationPublisher_.send(Navigation::ssoActivationMonolith(profile));
     }
 }
 

@@ -53,30 +53,42 @@ public:
         bool operator==(const SchoolChoiceState&) const = default;
     };
 
-    class Navigation {
-    public:
+    // Where the school choice leads: one case per road, each with what it carries.
+    struct Navigation {
+        struct SignUp {
+            SignupType type;
+            bool operator==(const SignUp&) const = default;
+        };
+        struct SsoActivationConnect {
+            UserInfoConnect userInfo;
+            SchoolAutoComplete school;
+            bool operator==(const SsoActivationConnect&) const = default;
+        };
+        struct SsoActivationMonolith {
+            UserProfile profile;
+            bool operator==(const SsoActivationMonolith&) const = default;
+        };
+        struct FinishSsoSignin {
+            bool operator==(const FinishSsoSignin&) const = default;
+        };
+        // The cases in the order of `Kind`.
+        std::variant<SignUp, SsoActivationConnect, SsoActivationMonolith, FinishSsoSignin> value;
+
         enum class Kind { signUp, ssoActivationConnect, ssoActivationMonolith, finishSsoSignin };
-        static Navigation signUp(SignupType type) { return Navigation(Kind::signUp, std::move(type)); }
+        Kind kind() const { return static_cast<Kind>(value.index()); }
+
+        static Navigation signUp(SignupType type) { return {SignUp{std::move(type)}}; }
         static Navigation ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
-            return Navigation(Kind::ssoActivationConnect, std::make_pair(std::move(userInfo), std::move(school)));
+            return {SsoActivationConnect{std::move(userInfo), std::move(school)}};
         }
-        static Navigation ssoActivationMonolith(UserProfile profile) {
-            return Navigation(Kind::ssoActivationMonolith, std::move(profile));
-        }
-        static Navigation finishSsoSignin() { return Navigation(Kind::finishSsoSignin, std::monostate{}); }
+        static Navigation ssoActivationMonolith(UserProfile profile) { return {SsoActivationMonolith{std::move(profile)}}; }
+        static Navigation finishSsoSignin() { return {FinishSsoSignin{}}; }
 
-        Kind kind() const { return kind_; }
-        const SignupType* signupType() const { return std::get_if<SignupType>(&payload_); }
-        const std::pair<UserInfoConnect, SchoolAutoComplete>* connect() const {
-            return std::get_if<std::pair<UserInfoConnect, SchoolAutoComplete>>(&payload_);
+        const SignupType* signupType() const {
+            const auto* signUp = std::get_if<SignUp>(&value);
+            return signUp ? &signUp->type : nullptr;
         }
-        const UserProfile* profile() const { return std::get_if<UserProfile>(&payload_); }
-
-    private:
-        using Payload = std::variant<std::monostate, SignupType, std::pair<UserInfoConnect, SchoolAutoComplete>, UserProfile>;
-        Navigation(Kind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
-        Kind kind_;
-        Payload payload_;
+        bool operator==(const Navigation&) const = default;
     };
 
     // Create with make(): the subscriptions hold the model weakly.

@@ -28,20 +28,15 @@ void showSchoolChoice(AuthCoordinator& coordinator) {
     auto model = SchoolChoiceViewModel::make(WebAuthenticationSessionContainer::live(coordinator.window));
     coordinator.keepSubscription(forward(model->navigation, weakCoordinator(coordinator),
                                          [](AuthCoordinator& self, const SchoolChoiceViewModel::Navigation& navigation) {
-        using Kind = SchoolChoiceViewModel::Navigation::Kind;
-        switch (navigation.kind()) {
-            case Kind::signUp:
-                self.showSignupCredentials(*navigation.signupType());
-                return;
-            case Kind::ssoActivationConnect:
-                self.showSignupProfile({SignupType::school(navigation.connect()->second), navigation.connect()->first});
-                return;
-            case Kind::ssoActivationMonolith:
-                self.showSignupProfile({SignupType::school(navigation.profile()->school), *navigation.profile()});
-                return;
-            case Kind::finishSsoSignin:
-                self.finishSsoSignin();
-                return;
+        using Navigation = SchoolChoiceViewModel::Navigation;
+        if (const auto* signUp = std::get_if<Navigation::SignUp>(&navigation.value)) {
+            self.showSignupCredentials(signUp->type);
+        } else if (const auto* connect = std::get_if<Navigation::SsoActivationConnect>(&navigation.value)) {
+            self.showSignupProfile({SignupType::school(connect->school), connect->userInfo});
+        } else if (const auto* monolith = std::get_if<Navigation::SsoActivationMonolith>(&navigation.value)) {
+            self.showSignupProfile({SignupType::school(monolith->profile.school), monolith->profile});
+        } else {
+            self.finishSsoSignin();
         }
     }));
     coordinator.pushSignupScreen(screenContainer<SchoolChoiceViewContainer>(model));

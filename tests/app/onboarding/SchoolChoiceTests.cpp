@@ -233,8 +233,9 @@ TEST_F(SchoolChoiceTest, AStudentSignedUpAlreadyIsSignedInEverywhereBeforeGoingO
     env().sessionManager->sessionSubject.send(kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
     signInOnThePage();
     ASSERT_EQ(navigations.size(), 1u);
-    ASSERT_TRUE(navigations[0].profile());
-    EXPECT_FALSE(navigations[0].profile()->isFullySignedUp);
+    const auto* monolith = std::get_if<SchoolChoiceViewModel::Navigation::SsoActivationMonolith>(&navigations[0].value);
+    ASSERT_TRUE(monolith);
+    EXPECT_FALSE(monolith->profile.isFullySignedUp);
     EXPECT_EQ(env().sessionManager->sessionSubject.value().event, kestrova::Session::Event::logout) << "a legacy account is not signed in yet";
 }
 
