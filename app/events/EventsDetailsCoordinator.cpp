@@ -53,7 +53,6 @@ EventsDetailsCoordinator::EventsDetailsCoordinator(Event record, std::shared_ptr
 std::shared_ptr<EventsDetailsCoordinator> EventsDetailsCoordinator::make(Event event,
                                                                          std::shared_ptr<ui::UINavigationController> navigationController) {
     auto coordinator = std::make_shared<EventsDetailsCoordinator>(std::move(event), std::move(navigationController));
-    coordinator->previousDelegate_ = coordinator->navigationController->delegate;
     coordinator->becomeNavigationDelegate(coordinator);
     return coordinator;
 }
@@ -156,22 +155,7 @@ void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
     }
 }
 
-void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
-                                                           const std::shared_ptr<ui::UIViewController>& viewController,
-                                                           bool animated) {
-    if (finished_) return;
-    const auto previous = previousDelegate_.lock();
-    PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
-    // The flow this one was pushed over hears the same transition: a pop past both ends both.
-    if (finished_ && previous) previous->navigationControllerDidShow(navigation, viewController, animated);
-}
-
 void EventsDetailsCoordinator::flowDidEnd() {
-    if (finished_) return;
-    finished_ = true;
-    if (navigationController->delegate.lock().get() == static_cast<ui::UINavigationControllerDelegate*>(this)) {
-        navigationController->delegate = previousDelegate_;
-    }
     auto keep = shared_from_this();
     if (auto parent = delegate.lock()) parent->eventsDetailsCoordinatorDidFinish(*this);
 }

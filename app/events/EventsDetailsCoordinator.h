@@ -51,18 +51,13 @@ public:
     // Outside the app, through the system; only addresses the app may hand over (see the .cpp).
     void open(const foundation::URL& url, bool isEmail);
 
-    void navigationControllerDidShow(ui::UINavigationController& navigation,
-                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
-
 protected:
     void flowDidEnd() override;
 
 private:
     void registrationDidFinish(const std::weak_ptr<ui::UIViewController>& page, const std::shared_ptr<bool>& reported);
 
-    std::weak_ptr<ui::UINavigationControllerDelegate> previousDelegate_;
     reactive::AnyCancellable seeMoreCancellable_;
-    bool finished_ = false;
 };
 
 }  // namespace kestrova

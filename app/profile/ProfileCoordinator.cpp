@@ -92,12 +92,9 @@ void ProfileCoordinator::handle(const NavigationAction& action) {
             startChild(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
             return;
         case NavigationAction::Kind::presentOptions: {
-            auto options = hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr;
-            // The settings flow notices its own end as the navigation delegate.
-            if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(options)) {
-                navigationController->delegate = navigationDelegate;
-            }
-            startChild(options, "Settings");
+            // The settings flow becomes the navigation delegate itself when it starts, and gives
+            // it back when it ends.
+            startChild(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
             return;
         }
         case NavigationAction::Kind::editProfile:

@@ -346,15 +346,7 @@ void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
     removeChild(coordinator);
 }
 
-void MainCoordinator::didFinish(ProfileCoordinator& coordinator) {
-    removeChild(coordinator);
-    for (const auto& child : childCoordinators) {
-        if (auto navigationDelegate = std::dynamic_pointer_cast<ui::UINavigationControllerDelegate>(child)) {
-            navigationController->delegate = navigationDelegate;
-            break;
-        }
-    }
-}
+void MainCoordinator::didFinish(ProfileCoordinator& coordinator) { removeChild(coordinator); }
 
 void MainCoordinator::searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) { removeChild(coordinator); }
 
