@@ -71,11 +71,11 @@ void SignupProfilViewModel::signupButtonTapped() {
 void SignupProfilViewModel::signUp(const SignUpForm& form) {
     const auto& env = AppEnvironment::current();
     auto request = env.services->account.signUp(form)
-                       .mapError([](const SignUpError& error) { return ServiceErrorWrapper{error}; })
+                       .mapError([](const SignUpError& error) { return ServiceErrorWrapper{std::make_shared<const SignUpError>(error)}; })
                        .flatMap([services = env.services, userDefaults = env.userDefaults, email = form.email](reactive::Unit) {
                            userDefaults->setValue(foundation::PropertyList(email), KeyValueStorage::Key::currentUserEmail);
                            return services->userProfile.getProfile().mapError(
-                               [](const UserProfileServiceError&) { return ServiceErrorWrapper{std::nullopt}; });
+                               [](const UserProfileServiceError&) { return ServiceErrorWrapper{nullptr}; });
                        });
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
     keepUntilDone(asResult(request), [weak, email = form.email](const reactive::Result<UserProfile, ServiceErrorWrapper>& outcome) {
@@ -107,7 +107,7 @@ void SignupProfilViewModel::loadProfileAfterSignup() {
                           return signInAfterSignup(outcome.value());
                       }
                       if (!self) return;
-                      self->handle(ServiceErrorWrapper{std::nullopt});
+                      self->handle(ServiceErrorWrapper{nullptr});
                       self->isLoading.set(false);
                   },
                   nullptr);

@@ -124,7 +124,10 @@ public:
 private:
     // The two failures of an account creation.
     struct ServiceErrorWrapper {
-        std::optional<SignUpError> signup;  // none: the profile load after the creation failed
+        // None: the profile load after the creation failed. Shared rather than optional: the
+        // error only travels and is read, and an optional inside the outcome's variant trips a
+        // false "maybe uninitialized" of the optimising compiler.
+        std::shared_ptr<const SignUpError> signup;
         std::string description() const;
     };
 
