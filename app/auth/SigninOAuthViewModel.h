@@ -11,6 +11,7 @@
 #include "AccountService/SignInRecords.h"
 #include "UserProfileService/UserProfile.h"
 #include "app/auth/EmailValidator.h"
+#include "app/auth/SsoActivation.h"
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/ui/SupportButton.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
@@ -31,15 +32,8 @@ class SigninOAuthViewModel : public reactive::ObservableObject,
 public:
     // Where the sign-in leads: one case per road, the two activation cases with what they carry.
     struct Navigation {
-        struct SsoActivationConnect {
-            UserInfoConnect userInfo;
-            SchoolAutoComplete school;
-            bool operator==(const SsoActivationConnect&) const = default;
-        };
-        struct SsoActivationMonolith {
-            UserProfile profile;
-            bool operator==(const SsoActivationMonolith&) const = default;
-        };
+        using SsoActivationConnect = kestrova::SsoActivationConnect;
+        using SsoActivationMonolith = kestrova::SsoActivationMonolith;
         struct FinishAuthentification {
             bool operator==(const FinishAuthentification&) const = default;
         };

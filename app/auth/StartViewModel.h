@@ -10,6 +10,7 @@
 #include "AccountService/SignInRecords.h"
 #include "NetworkKit/ConfigRecords.h"
 #include "UserProfileService/UserProfile.h"
+#include "app/auth/SsoActivation.h"
 #include "app/ui/AlertViewModel.h"
 #include "models/SharedModels/SchoolAutoComplete.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -25,15 +26,8 @@ class StartViewModel : public reactive::ObservableObject, public std::enable_sha
 public:
     // Where the launch leads: one case per flow, the two activation cases with what they carry.
     struct NavigationAction {
-        struct LaunchSsoActivationConnect {
-            UserInfoConnect userInfo;
-            SchoolAutoComplete school;
-            bool operator==(const LaunchSsoActivationConnect&) const = default;
-        };
-        struct LaunchSsoActivationMonolith {
-            UserProfile profile;
-            bool operator==(const LaunchSsoActivationMonolith&) const = default;
-        };
+        using LaunchSsoActivationConnect = SsoActivationConnect;
+        using LaunchSsoActivationMonolith = SsoActivationMonolith;
         struct LaunchSigninFlow {
             bool operator==(const LaunchSigninFlow&) const = default;
         };

@@ -13,6 +13,7 @@
 #include "UserProfileService/UserProfile.h"
 #include "app/auth/SessionOutcome.h"
 #include "app/auth/SignupType.h"
+#include "app/auth/SsoActivation.h"
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/onboarding/SchoolSearchViewModel.h"
 #include "app/ui/SupportButton.h"
@@ -59,15 +60,8 @@ public:
             SignupType type;
             bool operator==(const SignUp&) const = default;
         };
-        struct SsoActivationConnect {
-            UserInfoConnect userInfo;
-            SchoolAutoComplete school;
-            bool operator==(const SsoActivationConnect&) const = default;
-        };
-        struct SsoActivationMonolith {
-            UserProfile profile;
-            bool operator==(const SsoActivationMonolith&) const = default;
-        };
+        using SsoActivationConnect = kestrova::SsoActivationConnect;
+        using SsoActivationMonolith = kestrova::SsoActivationMonolith;
         struct FinishSsoSignin {
             bool operator==(const FinishSsoSignin&) const = default;
         };
