@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/WindowKey.h"
 #include "monitoring/Monitoring.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -36,6 +37,10 @@ void Coordinator::addChild(std::shared_ptr<Coordinator> coordinator) {
     const bool present = std::any_of(childCoordinators.begin(), childCoordinators.end(),
                                      [&](const auto& child) { return child.get() == coordinator.get(); });
     if (!present) childCoordinators.push_back(std::move(coordinator));
+}
+
+void Coordinator::keepUntilNextTurn(Coordinator& child) {
+    dispatch::DispatchQueue::main().async([kept = child.shared_from_this()] {});
 }
 
 void Coordinator::removeChild(const Coordinator& coordinator) {

@@ -108,6 +108,9 @@ public:
     // Drops every entry that is this very object, keeping the others' order; a stranger changes
     // nothing. Logs "Remove child coordinator <description>" at debug level either way.
     void removeChild(const Coordinator& coordinator);
+    // A child that reports the end of its flow is still running its own call when the parent
+    // removes it: this keeps it alive until the next turn of the main queue, after that call.
+    static void keepUntilNextTurn(Coordinator& child);
 
     // The first child of type T, in list order, if any.
     template <class T>

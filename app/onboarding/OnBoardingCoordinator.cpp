@@ -5,7 +5,6 @@
 #include "app/core/ScreenHosting.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -36,8 +35,7 @@ void OnBoardingCoordinator::startSearchCriteria() {
 }
 
 void OnBoardingCoordinator::searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) {
-    // The criteria flow is still running its own call: it is kept until the next turn of the main queue.
-    dispatch::DispatchQueue::main().async([kept = coordinator.shared_from_this()] {});
+    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
     auto parent = delegate.lock();
     if (!parent) return;

@@ -26,16 +26,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// A child that reports the end of its flow is still running its own call: it is kept until the
-// next turn of the main queue, after that call has returned.
-void keepUntilNextTurn(Coordinator& child) {
-    dispatch::DispatchQueue::main().async([kept = child.shared_from_this()] {});
-}
-
-}  // namespace
-
 AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
     : window(std::move(window)),
       navigationController(ui::UINavigationController::make()),
