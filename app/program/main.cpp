@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NetworkKit/NetworkConfiguration.h"
@@ -120,29 +121,39 @@ void registerGestureCommand() {
         "gesture long-press <touches> | a long press with that many fingers on the window (2 opens the debug menu)");
 }
 
+// "<target> [seconds]", the arguments of the commands that wait for the screen (30 seconds by default).
+std::pair<std::string, double> targetAndSeconds(const std::string& arguments, const char* usage) {
+    const auto words = views::CommandInterpreter::split(arguments);
+    if (words.empty() || words.size() > 2) throw views::DriverError(std::string("Usage: ") + usage);
+    double seconds = 30;
+    if (words.size() == 2) {
+        try {
+            seconds = std::stod(words[1]);
+        } catch (const std::exception&) {
+            throw views::DriverError("Not a number of seconds: " + words[1]);
+        }
+    }
+    return {words[0], seconds};
+}
+
+// Something the script waits for: on screen, and not as a loading placeholder (drawn redacted).
+bool shows(views::Driver& driver, const std::string& target) {
+    return driver.exists(target) && !driver.get(target).isRedacted();
+}
+
 // Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
 // default). Screens that wait for the network show their answer when it comes; a script waits for
 // that instead of a fixed time, and fails when it does not come.
 void registerWaitForCommand() {
     views::CommandInterpreter::addCommand(
-        "wait-for", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
-            const auto words = views::CommandInterpreter::split(arguments);
-            if (words.empty() || words.size() > 2) throw views::DriverError("Usage: wait-for <target> [seconds]");
-            double seconds = 30;
-            if (words.size() == 2) {
-                try {
-                    seconds = std::stod(words[1]);
-                } catch (const std::exception&) {
-                    throw views::DriverError("Not a number of seconds: " + words[1]);
-                }
-            }
-            const std::string target = words[0];
+        "wait-for",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto [target, seconds] = targetAndSeconds(arguments, "wait-for <target> [seconds]");
             driver.settle();
             const bool shown = dispatch::MainQueue::runUntil(
                 [&] {
                     driver.settle();
-                    // A loading placeholder (drawn redacted) is not yet the thing waited for.
-                    return driver.exists(target) && !driver.get(target).isRedacted();
+                    return shows(driver, target);
                 },
                 seconds);
             if (!shown) {
@@ -152,6 +163,31 @@ void registerWaitForCommand() {
             }
         },
         "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
+}
+
+// Waits, pumping the main queue, until nothing on screen is named so any more: "wait-gone "Take the
+// test" [seconds]" (30 by default). What a script checks has left waits for its leaving, not for a
+// sign that comes before it: the server logs its answer, and the rows around stay on screen, while
+// the screen still shows what the answer will take away. A loading placeholder counts as gone.
+void registerWaitGoneCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-gone",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto [target, seconds] = targetAndSeconds(arguments, "wait-gone <target> [seconds]");
+            driver.settle();
+            const bool gone = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    return !shows(driver, target);
+                },
+                seconds);
+            if (!gone) {
+                std::ostringstream message;
+                message << "\"" << target << "\" was still on screen after " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        },
+        "wait-gone <target> [seconds] | waits until something has left the screen (30 seconds at most by default)");
 }
 
 // Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
@@ -348,6 +384,7 @@ int main(int argc, char** argv) {
     sysui::registerDriverCommands();
     registerGestureCommand();
     registerWaitForCommand();
+    registerWaitGoneCommand();
     registerScrollMoreCommand();
     registerWaitForRequestCommand();
     registerWaitForRequestBodyCommand();
