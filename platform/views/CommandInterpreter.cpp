@@ -141,7 +141,9 @@ const std::vector<BuiltIn>& builtIns() {
         {"scroll", "scroll up|down [target]", "scrolls the screen, or the list named"},
         {"refresh", "refresh", "pulls the list on screen down to refresh it"},
         {"open", "open <url>", "opens a link, as the system would"},
-        {"wait", "wait <seconds>", "lets that much time pass (an hour at most)"},
+        {"wait", "wait <seconds>",
+         "lets that much time pass (an hour at most); in a script it moves the clock for timers, and waits for no "
+         "answer"},
         {"done", "done", "closes a browser, a share sheet or a document picker"},
         {"share", "share <activity>", "completes the share sheet with an activity (share copy)"},
         {"mail", "mail sent|saved|cancelled|failed", "ends the mail composer so"},
@@ -472,12 +474,46 @@ int CommandInterpreter::runScript(std::istream& in) {
     return 0;
 }
 
+std::vector<std::string> CommandInterpreter::scriptNeeds(std::istream& in) {
+    std::vector<std::string> needs;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        if (line[first] != '#') break;  // the opening comments are over
+        auto text = line.substr(first + 1);
+        const auto start = text.find_first_not_of(" \t");
+        if (start == std::string::npos || text.compare(start, 6, "needs:") != 0) continue;
+        text = text.substr(start + 6);
+        const auto from = text.find_first_not_of(" \t");
+        const auto to = text.find_last_not_of(" \t\r");
+        if (from != std::string::npos) needs.push_back(text.substr(from, to - from + 1));
+    }
+    return needs;
+}
+
 int CommandInterpreter::runScriptFile(const std::string& path) {
     std::ifstream file(path);
     if (!file) {
         std::cerr << "Cannot read the script " << path << "\n";
         return 2;
     }
+    // What only the script's own test prepares (a seeded file, a link, an armed fault): without
+    // it the run would wait for a screen that never comes and time out a minute later, so it
+    // does not start.
+    const auto needs = scriptNeeds(file);
+    const char* met = std::getenv(kScriptNeedsMet);
+    if (!needs.empty() && !(met && std::string(met) == "1")) {
+        std::ostringstream message;
+        message << "The script " << path << " needs what its test sets up before it runs:\n";
+        for (const auto& need : needs) message << "  - " << need << "\n";
+        message << "Run it through its test, or set that up and run it again with " << kScriptNeedsMet << "=1.\n";
+        out_ << "! " << message.str() << std::flush;
+        std::cerr << "The script " << path << " was not run: it needs what its test sets up.\n";
+        return 2;
+    }
+    file.clear();
+    file.seekg(0);
     return runScript(file);
 }
 
