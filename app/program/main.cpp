@@ -190,6 +190,32 @@ void registerWaitGoneCommand() {
         "wait-gone <target> [seconds] | waits until something has left the screen (30 seconds at most by default)");
 }
 
+// Waits, pumping the main queue, until a control can be used: "wait-enabled Next [seconds]" (30 by
+// default). A button that an answer enables (the sign-up's Next once the address is looked up) is
+// waited for itself, not for the server's log of that answer, which the app has not yet taken in.
+void registerWaitEnabledCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-enabled",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto [target, seconds] = targetAndSeconds(arguments, "wait-enabled <target> [seconds]");
+            driver.settle();
+            const bool usable = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    if (!shows(driver, target)) return false;
+                    const auto element = driver.get(target);
+                    return element.isEnabled() && !element.isHidden() && !element.covered;
+                },
+                seconds);
+            if (!usable) {
+                std::ostringstream message;
+                message << "\"" << target << "\" could not be used within " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        },
+        "wait-enabled <target> [seconds] | waits until a control can be used (30 seconds at most by default)");
+}
+
 // Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
 // [seconds]" (30 by default). At the bottom it pumps the main queue until rows come in (a next
 // page asked by the loader row) and the list moves, and fails when it does not move in time.
@@ -385,6 +411,7 @@ int main(int argc, char** argv) {
     registerGestureCommand();
     registerWaitForCommand();
     registerWaitGoneCommand();
+    registerWaitEnabledCommand();
     registerScrollMoreCommand();
     registerWaitForRequestCommand();
     registerWaitForRequestBodyCommand();
