@@ -455,10 +455,14 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
 }
 
 int CommandInterpreter::runScript(std::istream& in) {
+    return runLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); });
+}
+
+int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLine) {
     driver_.settle();
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (nextLine(line)) {
         ++number;
         try {
             // Echoed without splitting: an added command's argument may hold an odd number of quotes.
@@ -474,10 +478,12 @@ int CommandInterpreter::runScript(std::istream& in) {
     return 0;
 }
 
-std::vector<std::string> CommandInterpreter::scriptNeeds(std::istream& in) {
+namespace {
+// The "# needs:" lines of a script's opening comments (the lines before its first command), in
+// order, without the prefix.
+std::vector<std::string> scriptNeeds(const std::vector<std::string>& lines) {
     std::vector<std::string> needs;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const auto& line : lines) {
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos) continue;
         if (line[first] != '#') break;  // the opening comments are over
@@ -491,6 +497,7 @@ std::vector<std::string> CommandInterpreter::scriptNeeds(std::istream& in) {
     }
     return needs;
 }
+}  // namespace
 
 int CommandInterpreter::runScriptFile(const std::string& path) {
     std::ifstream file(path);
@@ -498,10 +505,18 @@ int CommandInterpreter::runScriptFile(const std::string& path) {
         std::cerr << "Cannot read the script " << path << "\n";
         return 2;
     }
+    // The opening comments, up to the first command, are read before anything runs; the file may
+    // be a pipe another program writes into as it goes, so they are kept, not read again.
+    std::vector<std::string> opening;
+    for (std::string line; std::getline(file, line);) {
+        opening.push_back(line);
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') break;
+    }
     // What only the script's own test prepares (a seeded file, a link, an armed fault): without
     // it the run would wait for a screen that never comes and time out a minute later, so it
     // does not start.
-    const auto needs = scriptNeeds(file);
+    const auto needs = scriptNeeds(opening);
     const char* met = std::getenv(kScriptNeedsMet);
     if (!needs.empty() && !(met && std::string(met) == "1")) {
         std::ostringstream message;
@@ -512,9 +527,14 @@ int CommandInterpreter::runScriptFile(const std::string& path) {
         std::cerr << "The script " << path << " was not run: it needs what its test sets up.\n";
         return 2;
     }
-    file.clear();
-    file.seekg(0);
-    return runScript(file);
+    std::size_t taken = 0;
+    return runLines([&](std::string& line) {
+        if (taken < opening.size()) {
+            line = opening[taken++];
+            return true;
+        }
+        return static_cast<bool>(std::getline(file, line));
+    });
 }
 
 std::function<void()> commandRunLoop(const std::vector<std::string>& arguments, int& status) {

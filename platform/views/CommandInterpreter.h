@@ -46,8 +46,6 @@ public:
     // "1" (the tests set it; so may a person who prepared the same).
     int runScriptFile(const std::string& path);
     static constexpr const char* kScriptNeedsMet = "KESTROVA_SCRIPT_NEEDS_MET";
-    // The "# needs:" lines of a script's opening comments, in order, without the prefix.
-    static std::vector<std::string> scriptNeeds(std::istream& in);
 
     // Where "open <url>" goes; by default the application opens it.
     std::function<void(const std::string&)> openURL;
@@ -69,6 +67,8 @@ public:
     static void removeCommand(const std::string& name);
 
 private:
+    int runLines(const std::function<bool(std::string&)>& nextLine);
+
     Driver& driver_;
     std::ostream& out_;
 };
