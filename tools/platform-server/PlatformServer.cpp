@@ -6,10 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <random>
 #include <csignal>
 #include <iostream>
 #include <cstdlib>
@@ -190,6 +192,11 @@ public:
             arrivalTimes[&req] = arrivedAt;
         }
         arrived.notify_all();
+        if (answerJitter.count() > 0) {
+            thread_local std::mt19937 random{std::random_device{}()};
+            std::uniform_int_distribution<long> spread(0, static_cast<long>(answerJitter.count()));
+            faults.wait(std::chrono::milliseconds(spread(random)));
+        }
         if (!fault) return HR::Unhandled;
         const bool answers = fault->cutConnection || fault->status || fault->body || fault->contentType ||
                              !fault->headers.empty();
@@ -288,6 +295,13 @@ public:
     }
 
     ServerOptions options;
+    // KESTROVA_PLATFORM_ANSWER_JITTER_MS (scripts/stress-tests --jitter): each answer, the admin paths
+    // aside, is held a random time up to this first, as a slow network or a busy machine would, so
+    // tests show where they wait on the wrong thing. Unset: none.
+    const std::chrono::milliseconds answerJitter{[] {
+        const char* text = std::getenv("KESTROVA_PLATFORM_ANSWER_JITTER_MS");
+        return text ? std::max(0L, std::atol(text)) : 0L;
+    }()};
     PlatformState state;
     FaultInjector faults;
     RequestLog log;
