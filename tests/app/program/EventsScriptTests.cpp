@@ -108,4 +108,26 @@ TEST_F(EventsScriptTest, OutsideRegistrationsOpenSignedInOnTheEventsSiteAndElsew
     EXPECT_NE(run.output.find("Unregister", online), std::string::npos) << run.output;
 }
 
+TEST_F(EventsScriptTest, ARegistrationOnTheSignedInEventsPageIsWhatTheDetailsAndTheListShowNext) {
+    platform.server().clearRequestLog();
+    const ProgramRun run = runProgram({"--script", script("events-signed-in-register.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // After the page's subscribe link, the details and the list ask for the event again.
+    const auto all = platform.server().requests();
+    std::size_t subscribe = all.size(), details = all.size(), list = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& path = all[i].path;
+        if (subscribe == all.size() && path.size() > 10 && path.compare(path.size() - 10, 10, "/subscribe") == 0) subscribe = i;
+        if (subscribe == all.size()) continue;
+        if (details == all.size() && path == kGetEvent) details = i;
+        if (list == all.size() && path == kListEvents) list = i;
+    }
+    ASSERT_LT(subscribe, all.size()) << run.output;
+    EXPECT_LT(details, all.size()) << "the details load the event again";
+    EXPECT_LT(list, all.size()) << "the list loads again";
+    const auto registered = run.output.rfind("You are registered");
+    ASSERT_NE(registered, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Registration closes in", registered), std::string::npos) << "no stale offer to register\n" << run.output;
+}
+
 }  // namespace
