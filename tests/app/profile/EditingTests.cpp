@@ -297,8 +297,8 @@ TEST_F(EditingTest, ScrollingThePickersListsAndTheEditScreenPutsTheKeyboardAway)
     };
     for (const auto& screen : screens) {
         auto hosting = views::UIHostingController::make(screen.make());
-        // A short window of rows, so that a few suggestions are more than a screen.
-        hosting->host()->lazyWindowRows = 2;
+        // A window of four rows: the three suggestions and their dividers are more than a screen.
+        hosting->host()->lazyWindowRows = 4;
         show(hosting);
         auto bars = driver.findKind("UISearchBar");
         driver.type(bars.empty() ? driver.get("experience_form_view_title") : bars[0], screen.typed);

@@ -125,9 +125,14 @@ TEST_F(EventsScriptTest, ARegistrationOnTheSignedInEventsPageIsWhatTheDetailsAnd
     ASSERT_LT(subscribe, all.size()) << run.output;
     EXPECT_LT(details, all.size()) << "the details load the event again";
     EXPECT_LT(list, all.size()) << "the list loads again";
-    const auto registered = run.output.rfind("You are registered");
-    ASSERT_NE(registered, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Registration closes in", registered), std::string::npos) << "no stale offer to register\n" << run.output;
+    EXPECT_NE(run.output.find("You are registered"), std::string::npos) << run.output;
+    // The list's card of that event says so too.
+    const auto tab = programtest::lastScreen(run);
+    const auto card = tab.find("Green energy with Institut Polytechnique de Bordeaux");
+    ASSERT_NE(card, std::string::npos) << tab;
+    const auto line = tab.substr(card, tab.find('\n', card) - card);
+    EXPECT_NE(line.find("Registered"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Registration closes"), std::string::npos) << line;
 }
 
 }  // namespace

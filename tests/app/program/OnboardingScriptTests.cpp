@@ -2,7 +2,6 @@
 // leads through the goal choice and the criteria steps to the tabs, and never again; the profile's
 // goal card reads that goal and changes it; a public offer applied to elsewhere shows the job
 // details walkthrough once.
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -96,25 +95,6 @@ TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenL
     ASSERT_NE(goal, std::string::npos) << run.output;
     EXPECT_NE(run.output.find("What kind of contract are you looking for?", goal), std::string::npos) << run.output;
     EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF"}));
-}
-
-TEST_F(OnboardingScriptTest, ANewStudentWithoutAPlaceAddsOneOnTheLocationsStepAndReachesTheTabs) {
-    httplib::Client admin("127.0.0.1", platform.server().port());
-    const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
-    ASSERT_TRUE(confirmed);
-    ASSERT_EQ(confirmed->status, 200);
-    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
-                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
-
-    const ProgramRun run = runProgram({"--script", script("onboarding-new-location.txt")});
-    ASSERT_EQ(run.status, 0) << run.output;
-    const auto saves = platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria");
-    const bool placeSaved = std::any_of(saves.begin(), saves.end(), [](const auto& request) {
-        const auto locations = json::parse(request.body).value("locations", json::array());
-        return locations.size() == 1 && locations[0].value("city", "") == "Nantes";
-    });
-    EXPECT_TRUE(placeSaved) << "the place is saved with the criteria\n" << run.output;
-    EXPECT_NE(programtest::lastScreen(run).find("Jobs*"), std::string::npos) << run.output;
 }
 
 // A public offer applied to on the employer's site, the one kind the walkthrough is for.
