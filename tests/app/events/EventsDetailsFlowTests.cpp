@@ -274,6 +274,7 @@ TEST_F(EventPagesTest, TheBearerTokenGoesToTheEventsSiteOnlyAndAMissingTokenStil
 
     // A page of the events site's host reached over plain http (not the local platform's own
     // origin) loads without the token: it would travel in clear.
+    keychain->getToken = [token] { return reactive::Just<kestrova::TokenData>(token).setFailureType<kestrova::KeychainAccessorError>(); };
     const auto port = std::to_string(platform.server().port() + 1);
     kestrova::GlEventsWebViewModel inClear(url("http://127.0.0.1:" + port + "/fr/events/forum-00000001"));
     ASSERT_TRUE(inClear.urlRequest.get());
