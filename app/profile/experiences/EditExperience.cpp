@@ -17,6 +17,7 @@
 #include "platform/reactive/Fail.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
+#include "platform/views/Modifiers.h"
 
 namespace kestrova {
 
@@ -101,7 +102,8 @@ Node EditExperienceView::body() const {
     return ScrollView(VStack(Alignment::center, std::nullopt,
                              {Node(ExperienceView{}).environmentObject(model->formViewModel), Spacer(), std::move(remove)})
                           .padding(Edge::top | Edge::horizontal, padding),
-                      true, true);
+                      true, true)
+        .apply(scrollDismissesKeyboard(ScrollDismissesKeyboardMode::immediately));
 }
 
 Node EditExperienceViewContainer::body() const {

@@ -222,6 +222,22 @@ TEST_F(ResumeFlowTest, AProfileChangeThatKeepsTheResumeKeepsTheScreen) {
     EXPECT_EQ(nav->topViewController(), screen);
 }
 
+TEST_F(ResumeFlowTest, EachStoredResumeReplacesTheUpdateScreensSubscriptionRatherThanAddingOne) {
+    auto profile = signInAs(profiletest::kFreshEmail);
+    open();
+    std::vector<std::size_t> subscriptions;
+    for (const std::string name : {"first.pdf", "second.pdf", "third.pdf"}) {
+        profile.resume = kestrova::Resume{name, *foundation::URL::fromString(platform.url("/resumes/" + name))};
+        publish(profile);
+        ASSERT_TRUE(waitUntil([&] { return driver.exists(name); }));
+        subscriptions.push_back(flow->cancellables.size());
+    }
+    EXPECT_EQ(subscriptions[1], subscriptions[0]);
+    EXPECT_EQ(subscriptions[2], subscriptions[0]);
+    driver.tap(driver.get("update_resume_view_select_file_button_title"));
+    EXPECT_EQ(nav->viewControllers().size(), 4u) << "the screen on show still opens the upload screen, once";
+}
+
 TEST_F(ResumeFlowTest, FailedDeletionShowsTheBannerAndKeepsTheResume) {
     signInAs(profiletest::kFreshEmail);
     open();
