@@ -71,9 +71,16 @@ void JobAlertShortlistSubscriptionViewModel::didChangeShortlistOptin(bool isOn) 
 void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const UserProfile& profile) {
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId}),
-                  [weak, isOn](const TalentStatusResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
-                      if (auto self = weak.lock()) self->handleTalentStatusResult(result, isOn);
+                  [weak, isOn, sender = sessionOwner()](const TalentStatusResult& result) {
+                      // An answer for a session that is over changes nothing of what the next student sees.
+                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
+                      auto self = weak.lock();
+                      if (!self) return;
+                      if (dropped) {
+                          self->isLoading.set(false);
+                      } else {
+                          self->handleTalentStatusResult(result, isOn);
+                      }
                   },
                   nullptr);
 }
@@ -102,8 +109,8 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
     isJobalertSubscribed.set(isOn);
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setJobsNewsletter(isOn),
-                  [weak, isOn](const ProfileResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
+                  [weak, isOn, sender = sessionOwner()](const ProfileResult& result) {
+                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value(), sender);
                       if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
                   },
                   nullptr);
