@@ -69,6 +69,24 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     EXPECT_NE(last.find("Search"), std::string::npos) << last;
 }
 
+// Reload after a failed search sends that search again, byte for byte: without a text, no order.
+TEST_F(SearchScriptTest, ReloadSendsTheSearchThatFailed) {
+    const ProgramRun run = runProgram({"--script", script("search-retry.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto requests = platform.server().requests(kSearch);
+    const auto failed = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.status == 500; });
+    ASSERT_NE(failed, requests.end()) << run.output;
+    ASSERT_NE(failed + 1, requests.end()) << "Reload searched again\n" << run.output;
+    const auto failedBody = json::parse(failed->body);
+    EXPECT_EQ(failedBody["query"], "");
+    EXPECT_FALSE(failedBody.contains("sort"));
+    EXPECT_EQ(json::parse((failed + 1)->body), failedBody);
+    EXPECT_EQ((failed + 1)->status, 200);
+    for (const auto& body : searches()) {
+        EXPECT_FALSE(body["query"] == "" && body.contains("sort")) << "a search without a text is never sorted by date: " << body;
+    }
+}
+
 TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
     const ProgramRun run = runProgram({"--script", script("search-place.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
