@@ -259,13 +259,13 @@ void EditProfileViewModel::save() {
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
     profile_detail::keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
-        [weak](const UserProfileModel& model) {
+        [weak, sender = sessionOwner()](const UserProfileModel& model) {
             if (auto self = weak.lock()) {
                 self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
             }
             // The saved profile reaches the session whatever became of the screen.
-            profile_detail::publishProfile(model.toUserProfile());
+            profile_detail::publishProfile(model.toUserProfile(), sender);
         },
         [weak](bool failed) {
             auto self = weak.lock();

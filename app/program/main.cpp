@@ -346,6 +346,34 @@ void registerWaitForRequestBodyCommand() {
         "wait-for-request-body <path> <text> [seconds] | waits until the local server has logged a request to the path whose body holds the text");
 }
 
+// Arms a fault on the local platform server at this point of a script: "fault
+// /kestrova.mobile.v1/MobileService/SearchJobAd 500 [count]" (1 by default) makes the next calls to
+// the path answer that status. A fault armed before the run would be taken by whichever call comes
+// first; armed here, after the script has waited for the state it needs, it hits the call the
+// script makes next. Only a local platform server (KESTROVA_PLATFORM_URL) takes it.
+void registerFaultCommand() {
+    views::CommandInterpreter::addCommand(
+        "fault", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() < 2 || words.size() > 3) throw views::DriverError("Usage: fault <path> <status> [count]");
+            int status = 0;
+            int count = 1;
+            try {
+                status = std::stoi(words[1]);
+                if (words.size() == 3) count = std::stoi(words[2]);
+            } catch (const std::exception&) {
+                throw views::DriverError("Not a status and a count: " + arguments);
+            }
+            const auto server = kestrova::network_environment::platformOverride();
+            if (!server) throw views::DriverError("fault needs a local platform server");
+            std::string base = server->absoluteString();
+            while (!base.empty() && base.back() == '/') base.pop_back();
+            driver.settle();
+            if (!platformserver::armFault(base, words[0], status, count)) throw views::DriverError("the server refused the fault");
+        },
+        "fault <path> <status> [count] | makes the local server answer the next calls to the path with that status");
+}
+
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
 // output can time it: "report feed" prints "report feed: rss 81234 kB".
 void registerReportCommand() {
@@ -415,6 +443,7 @@ int main(int argc, char** argv) {
     registerScrollMoreCommand();
     registerWaitForRequestCommand();
     registerWaitForRequestBodyCommand();
+    registerFaultCommand();
     registerReportCommand();
     describeSaveToggles();
 

@@ -96,9 +96,16 @@ void OnBoardingShortlistViewModel::save() {
 void OnBoardingShortlistViewModel::optIn(const UserProfile& profile) {
     std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{true, profile.studentProfileId}),
-                  [weak](const TalentStatusResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
-                      if (auto self = weak.lock()) self->handle(result);
+                  [weak, sender = sessionOwner()](const TalentStatusResult& result) {
+                      // An answer for a session that is over changes nothing of what the next student sees.
+                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
+                      auto self = weak.lock();
+                      if (!self) return;
+                      if (dropped) {
+                          self->isLoading.set(false);
+                      } else {
+                          self->handle(result);
+                      }
                   },
                   nullptr);
 }

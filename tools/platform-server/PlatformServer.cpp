@@ -190,6 +190,8 @@ public:
             std::lock_guard lock(arrivalMutex);
             ++arrivals[req.path];
             arrivalTimes[&req] = arrivedAt;
+            // Counted from this arrival: the hold's count becomes the total to wait for.
+            if (fault && fault->holdUntil) fault->holdUntil->count += arrivals[fault->holdUntil->path];
         }
         arrived.notify_all();
         if (answerJitter.count() > 0) {
@@ -230,7 +232,8 @@ public:
     httplib::Server::HandlerResponse applyFault(const httplib::Request& req, httplib::Response& res,
                                                 const Fault& fault) {
         using HR = httplib::Server::HandlerResponse;
-        if ((fault.delay.count() > 0 && !faults.wait(fault.delay)) || fault.cutConnection) {
+        const bool released = !fault.holdUntil || holdUntilArrived(*fault.holdUntil);
+        if (!released || (fault.delay.count() > 0 && !faults.wait(fault.delay)) || fault.cutConnection) {
             // Logged before the cut: the client may look at the log as soon as it sees the failure.
             res.set_header(kCutMarker, "1");
             log.record(entryFor(req, 0));
@@ -253,6 +256,13 @@ public:
                                      });
         }
         return HR::Handled;
+    }
+
+    // Waits until the hold's total of arrivals is reached; false when the server stops first.
+    bool holdUntilArrived(const Fault::Hold& hold) {
+        std::unique_lock lock(arrivalMutex);
+        arrived.wait(lock, [&] { return stopping || arrivals[hold.path] >= hold.count; });
+        return !stopping;
     }
 
     void record(const httplib::Request& req, const httplib::Response& res) {
@@ -317,6 +327,7 @@ public:
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
+    bool stopping = false;  // wakes the held calls
     std::map<const httplib::Request*, std::chrono::steady_clock::time_point> arrivalTimes;  // by the request in flight
     std::map<std::string, std::size_t> answers;  // handled, state changed, answer about to leave
     std::thread thread;
@@ -351,6 +362,11 @@ void PlatformServer::stop() {
     if (impl_->stopped) return;
     impl_->stopped = true;
     impl_->faults.stopWaiting();
+    {
+        std::lock_guard lock(impl_->arrivalMutex);
+        impl_->stopping = true;
+    }
+    impl_->arrived.notify_all();
     impl_->http.stop();
     if (impl_->port > 0) shutDownConnections(impl_->port);
     if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();

@@ -73,9 +73,9 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
     auto finished = didFinishEditSubject_;
     profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
-        [finished](const UserProfile& profile) {
+        [finished, sender = sessionOwner()](const UserProfile& profile) {
             // The session first, whatever became of the screen; then the coordinator.
-            profile_detail::publishProfile(profile);
+            profile_detail::publishProfile(profile, sender);
             finished.send(profile);
         },
         [weak, isDeletion](bool failed) {

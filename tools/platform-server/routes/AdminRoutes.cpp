@@ -32,6 +32,11 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
     f.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
     f.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     f.cutConnection = j.value("cut", false);
+    if (j.contains("hold_until")) {
+        const auto& hold = j["hold_until"];
+        if (!hold.is_object() || !hold.contains("path") || !hold["path"].is_string()) return std::nullopt;
+        f.holdUntil = Fault::Hold{hold["path"].get<std::string>(), hold.value("count", std::size_t{1})};
+    }
     return f;
 }
 
@@ -47,7 +52,7 @@ void registerAdminRoutes(RouteContext& ctx) {
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
-        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut}"}});
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut, hold_until: {path, count}}"}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
     });
