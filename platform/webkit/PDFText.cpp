@@ -6,6 +6,8 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,9 @@
 namespace webkit {
 
 namespace {
+
+// Where the child writes its lines.
+constexpr int kChildChannel = 3;
 
 // poppler tells stderr about every fault it meets in a file; a damaged file a person picked is
 // an outcome the preview shows, not a message for the terminal the app runs in.
@@ -101,8 +106,16 @@ std::vector<std::string> pdfTextLines(std::string_view bytes, std::chrono::milli
         return lines;
     }
     if (child == 0) {
-        ::close(channel[0]);
-        readPages(bytes, channel[1]);
+        // The child holds nothing of the app's but the bytes: its only descriptor past the standard
+        // ones is the channel; it ends with the app, and after a few seconds of processor time
+        // even if the app cannot end it.
+        const pid_t app = ::getppid();
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != app) ::_exit(1);
+        const rlimit processorTime{5, 5};
+        ::setrlimit(RLIMIT_CPU, &processorTime);
+        if (::dup2(channel[1], kChildChannel) != kChildChannel) ::_exit(1);
+        ::close_range(kChildChannel + 1, ~0u, 0);
+        readPages(bytes, kChildChannel);
         ::_exit(0);
     }
     ::close(channel[1]);
