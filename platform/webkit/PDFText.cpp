@@ -2,63 +2,38 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
-#include <memory>
+#include <string>
+
+#include "platform/webkit/PDFTextLines.h"
+
+extern char** environ;
 
 namespace webkit {
 
 namespace {
 
-// Where the child writes its lines.
-constexpr int kChildChannel = 3;
-
-// poppler tells stderr about every fault it meets in a file; a damaged file a person picked is
-// an outcome the preview shows, not a message for the terminal the app runs in.
-void ignorePopplerMessage(const std::string&, void*) {}
-
-// The length of the longest start of `text` that fits in `budget` bytes and ends on a
-// character's boundary.
-std::size_t fittingLength(const std::string& text, std::size_t budget) {
-    if (text.size() <= budget) return text.size();
-    std::size_t end = budget;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return end;
-}
-
-// Adds the non-blank lines of `text`, trimmed, control characters left out, while `budget`
-// bytes last; a line cut short is the last one.
-void appendLines(std::string_view text, std::vector<std::string>& lines, std::size_t& budget) {
-    std::string line;
-    auto flush = [&] {
-        const auto first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && budget > 0) {
-            const auto last = line.find_last_not_of(" \t");
-            std::string trimmed = line.substr(first, last - first + 1);
-            const std::size_t kept = fittingLength(trimmed, budget);
-            budget = kept < trimmed.size() ? 0 : budget - kept;
-            trimmed.resize(kept);
-            if (!trimmed.empty()) lines.push_back(std::move(trimmed));
-        }
-        line.clear();
-    };
-    for (const char c : text) {
-        if (budget == 0) return;
-        if (c == '\n' || c == '\r' || c == '\f') flush();
-        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') line += c;
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int value) : fd(value) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    flush();
-}
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
 
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -70,85 +45,78 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// In the child: reads the pages and writes their lines to `fd`, one page at a time, so what was
-// read reaches the parent even when a later page never ends.
-void readPages(std::string_view bytes, int fd) {
-    poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
-    // poppler reads the bytes in place: they outlive the document.
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!document || document->is_locked()) return;
-    std::size_t budget = kMaximumPDFTextBytes;
-    const int pages = std::min(document->pages(), kMaximumPDFPages);
-    for (int index = 0; index < pages && budget > 0; ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        if (!page) continue;
-        const poppler::byte_array text = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-        std::vector<std::string> lines;
-        appendLines(std::string_view(text.data(), text.size()), lines, budget);
-        std::string out;
-        for (const auto& line : lines) out += line + '\n';
-        if (!writeAll(fd, out)) return;
-    }
+// The file, in memory, as the reader's standard input.
+int inputFile(std::string_view bytes) {
+    Descriptor file(::memfd_create("kestrova-pdf", MFD_CLOEXEC));
+    if (file.fd < 0 || !writeAll(file.fd, bytes) || ::lseek(file.fd, 0, SEEK_SET) != 0) return -1;
+    const int fd = file.fd;
+    file.fd = -1;
+    return fd;
+}
+
+// Starts the reader with `input` as its standard input and `output` as its standard output, and
+// nothing else of the app's but its standard error.
+pid_t startReader(int input, int output, std::chrono::seconds processorTime) {
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+    ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    std::string program = KESTROVA_PDF_TEXT_PROGRAM;
+    std::string seconds = std::to_string(std::max<std::chrono::seconds::rep>(processorTime.count(), 1));
+    std::string parent = std::to_string(::getpid());
+    char* argv[] = {program.data(), seconds.data(), parent.data(), nullptr};
+    pid_t child = -1;
+    const int started = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return started == 0 ? child : -1;
 }
 
 }  // namespace
 
-std::vector<std::string> pdfTextLines(std::string_view bytes, std::chrono::milliseconds timeLimit) {
+std::vector<std::string> pdfTextLines(std::string_view bytes, std::chrono::seconds processorTime) {
     std::vector<std::string> lines;
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return lines;
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) return lines;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return lines;
-    }
-    if (child == 0) {
-        // The child holds nothing of the app's but the bytes: its only descriptor past the standard
-        // ones is the channel; it ends with the app, and after a few seconds of processor time
-        // even if the app cannot end it.
-        const pid_t app = ::getppid();
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != app) ::_exit(1);
-        const rlimit processorTime{5, 5};
-        ::setrlimit(RLIMIT_CPU, &processorTime);
-        if (::dup2(channel[1], kChildChannel) != kChildChannel) ::_exit(1);
-        ::close_range(kChildChannel + 1, ~0u, 0);
-        readPages(bytes, kChildChannel);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
+    if (bytes.empty()) return lines;
+    const Descriptor input(inputFile(bytes));
+    if (input.fd < 0) return lines;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return lines;
+    Descriptor output(ends[0]);
+    Descriptor childEnd(ends[1]);
+    const pid_t child = startReader(input.fd, childEnd.fd, processorTime);
+    childEnd.close();
+    if (child < 0) return lines;
 
-    // The child's lines, until it ends or the time is up. It writes no more than the text's
-    // bound and a line end for each line; anything past that is not read.
+    // The reader's lines, until it ends; a reader stuck without working never meets its
+    // processor limit, so the app waits for it no longer than kMaximumPDFWaitingTime. It writes
+    // no more than the text's bound and a line end for each line; anything past that is not read.
     const std::size_t mostExpected = 2 * kMaximumPDFTextBytes;
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kMaximumPDFWaitingTime;
     std::string received;
     bool ended = false;
     char buffer[16384];
     while (!ended && received.size() <= mostExpected) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd ready{channel[0], POLLIN, 0};
+        pollfd ready{output.fd, POLLIN, 0};
         const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
         if (polled < 0 && errno == EINTR) continue;
         if (polled <= 0) break;
-        const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
+        const ssize_t count = ::read(output.fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) ended = true;
         else received.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(channel[0]);
+    output.close();
     if (!ended) ::kill(child, SIGKILL);
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
 
-    // The child ends every line it writes: a line it was still writing when it stopped is left out.
+    // The reader ends every line it writes: a line it was still writing when it stopped is left out.
     const auto lastEnd = received.rfind('\n');
     received.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     std::size_t budget = kMaximumPDFTextBytes;
-    appendLines(received, lines, budget);
+    pdf_lines::append(received, lines, budget);
     return lines;
 }
 
