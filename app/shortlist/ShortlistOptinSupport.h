@@ -39,6 +39,7 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 // the student to what the school forbids. Main queue only.
 bool schoolLocksShortlists(const UserProfile& profile);
 void rememberSchoolLock(const UserProfile& profile, bool locked);
+
 // The job-alert newsletter switched on or off, the same way.
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed);
 

@@ -1108,8 +1108,8 @@ std::shared_ptr<ui::UIDocumentPickerViewController> requirePicker(const Driver& 
 
 // "com.adobe.pdf (.pdf)": a type as a person names its files.
 std::string typeWithExtension(const std::string& type) {
-    const auto extension = extension::UTTypePreferredFilenameExtension(type);
-    return extension.empty() ? type : type + " (." + extension + ")";
+    const auto suffix = extension::UTTypePreferredFilenameExtension(type);
+    return suffix.empty() ? type : type + " (." + suffix + ")";
 }
 
 std::string acceptedTypes(const ui::UIDocumentPickerViewController& picker) {
