@@ -61,6 +61,7 @@ void ApplicationResumeViewModel::startUpload() {
 
 void ApplicationResumeViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
+        if (const char* refusal = refusedDocumentMessageKey(*document)) return fail(refusal);
         confirmAndUpload(*document);
         return;
     }

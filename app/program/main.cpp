@@ -396,6 +396,18 @@ void registerReportCommand() {
         "report <label> | prints the memory in use, for timing scripts");
 }
 
+// The address of the platform server the app talks to, for a second terminal (curl, ./share):
+// ./run prints it once, before the first screen, where later screens soon push it out of sight.
+void registerServerCommand() {
+    views::CommandInterpreter::addCommand(
+        "server", [](const std::string&, views::Driver&, std::ostream& out) {
+            const char* url = std::getenv("KESTROVA_PLATFORM_URL");
+            if (!url || !*url) throw views::DriverError("No local platform server: the app talks to the environment's own hosts");
+            out << "local platform server on " << url << " (KESTROVA_PLATFORM_URL)" << std::endl;
+        },
+        "server | prints the address of the local platform server, for curl and ./share in another terminal");
+}
+
 // The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
 void describeSaveToggles() {
     views::setToggleStateText([](const views::Element& toggle, bool isOn) -> std::optional<std::string> {
@@ -445,6 +457,7 @@ int main(int argc, char** argv) {
     registerWaitForRequestBodyCommand();
     registerFaultCommand();
     registerReportCommand();
+    registerServerCommand();
     describeSaveToggles();
 
     int status = 0;

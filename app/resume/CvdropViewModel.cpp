@@ -71,6 +71,7 @@ void CvdropViewModel::openDocumentPicker() {
 
 void CvdropViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
+        if (const char* refusal = refusedDocumentMessageKey(*document)) return showError(refusal);
         confirmAndUpload(*document);
         return;
     }

@@ -45,10 +45,11 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
 void registerAdminRoutes(RouteContext& ctx) {
     RouteContext* c = &ctx;
     ctx.http.Post("/_admin/faults", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::optional<Fault> fault;
         try {
-            if (body) fault = faultFromJson(*body);
+            fault = faultFromJson(*body);
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
@@ -61,8 +62,9 @@ void registerAdminRoutes(RouteContext& ctx) {
         sendJson(res, 200, nlohmann::json::object());
     });
     ctx.http.Post("/_admin/clock/advance", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
-        if (!body || !body->contains("seconds") || !(*body)["seconds"].is_number_integer()) {
+        auto body = readAdminBody(req, res);
+        if (!body) return;
+        if (!body->contains("seconds") || !(*body)["seconds"].is_number_integer()) {
             return sendJson(res, 400, {{"error", "expected {seconds}"}});
         }
         std::lock_guard lock(c->state.mutex());
@@ -70,8 +72,8 @@ void registerAdminRoutes(RouteContext& ctx) {
         sendJson(res, 200, nlohmann::json::object());
     });
     ctx.http.Post("/_admin/settings", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
-        if (!body) return sendJson(res, 400, {{"error", "expected a JSON object"}});
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(c->state.mutex());
         if (body->contains("access_token_lifetime") && (*body)["access_token_lifetime"].is_number_integer()) {
             c->state.setAccessTokenLifetime(std::chrono::seconds((*body)["access_token_lifetime"].get<long>()));
@@ -84,16 +86,18 @@ void registerAdminRoutes(RouteContext& ctx) {
         sendJson(res, 200, nlohmann::json::object());
     });
     ctx.http.Post("/_admin/oauth/code", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(c->state.mutex());
-        Account* account = body ? c->state.accountByEmail(body->value("email", "")) : nullptr;
+        Account* account = c->state.accountByEmail(body->value("email", ""));
         if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
         sendJson(res, 200, {{"code", c->state.issueCode(account->id)}});
     });
     ctx.http.Post("/_admin/oauth/tokens", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(c->state.mutex());
-        Account* account = body ? c->state.accountByEmail(body->value("email", "")) : nullptr;
+        Account* account = c->state.accountByEmail(body->value("email", ""));
         if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
         auto t = c->state.issueTokens(account->id);
         sendJson(res, 200, {{"access_token", t.accessToken}, {"refresh_token", t.refreshToken},
