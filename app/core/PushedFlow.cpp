@@ -49,9 +49,9 @@ void PushedFlow::navigationControllerDidShow(ui::UINavigationController& navigat
 
 void PushedFlow::endFlow() {
     if (ended_) return;
-    // Outside a transition there is nothing to pass on; inside one (a child's end heard from a
-    // pop), the delegate below hears the transition as it stands.
-    // Held here: the owner may release this flow, and its members, while it hears of the end.
+    // Inside a transition (a child's end heard from a pop), the delegate below hears it as it
+    // stands and judges by its own recorded stack; outside one there is nothing to pass on. The
+    // controller is held here: the owner may release this flow, members included, at its end.
     const auto navigation = flowNavigationController;
     std::shared_ptr<ui::UIViewController> shown;
     bool animated = false;
