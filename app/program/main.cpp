@@ -254,6 +254,51 @@ void registerScrollMoreCommand() {
         "scroll-more [seconds] | scrolls down, waiting at the end of a list for more rows");
 }
 
+// Scrolls the list on screen up or down, a screen at a time, until something shows, and waits there
+// for it when the list can go no further: "scroll-to up "The job offers could not be loaded."
+// [seconds]" (30 by default). What a screen puts at the top of a long list is looked for as a person
+// would, scrolling back to it however far the list went, not with a count of scrolls that holds only
+// while the list keeps its length.
+void registerScrollToCommand() {
+    views::CommandInterpreter::addCommand(
+        "scroll-to",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() < 2 || words.size() > 3 || (words[0] != "up" && words[0] != "down"))
+                throw views::DriverError("Usage: scroll-to up|down <target> [seconds]");
+            double seconds = 30;
+            if (words.size() == 3) {
+                try {
+                    seconds = std::stod(words[2]);
+                } catch (const std::exception&) {
+                    throw views::DriverError("Not a number of seconds: " + words[2]);
+                }
+            }
+            const std::string& target = words[1];
+            driver.settle();
+            const bool shown = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    if (shows(driver, target)) return true;
+                    try {
+                        driver.scroll(words[0]);
+                    } catch (const views::DriverError&) {
+                        return false;  // at the end: wait there
+                    }
+                    return shows(driver, target);
+                },
+                seconds);
+            if (!shown) {
+                std::ostringstream message;
+                message << "\"" << target << "\" did not show within " << seconds << " seconds of scrolling "
+                        << words[0];
+                throw views::DriverError(message.str());
+            }
+        },
+        "scroll-to up|down <target> [seconds] | scrolls the list until something shows, waiting at its end (30 seconds "
+        "at most by default)");
+}
+
 // Waits, pumping the main queue, until the local platform server has answered a number of requests
 // to a path in all: "wait-for-request /kestrova.mobile.v1/MobileService/GetAdFeed 2 [seconds]"
 // (30 by default). A script that checks what reached the server waits for that, not for the screen:
@@ -453,6 +498,7 @@ int main(int argc, char** argv) {
     registerWaitGoneCommand();
     registerWaitEnabledCommand();
     registerScrollMoreCommand();
+    registerScrollToCommand();
     registerWaitForRequestCommand();
     registerWaitForRequestBodyCommand();
     registerFaultCommand();
