@@ -55,12 +55,13 @@ int inputFile(std::string_view bytes) {
 }
 
 // Starts the reader with `input` as its standard input and `output` as its standard output, and
-// nothing else of the app's but its standard error.
+// nothing else of the app's: what it or its libraries might say would land in the app's terminal.
 pid_t startReader(int input, int output, std::chrono::seconds processorTime) {
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
     ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     std::string program = KESTROVA_PDF_TEXT_PROGRAM;
     std::string seconds = std::to_string(std::max<std::chrono::seconds::rep>(processorTime.count(), 1));

@@ -120,8 +120,11 @@ TEST(PDFTextTest, TextPastItsBoundIsLeftOutAndTheLastLineIsCutBetweenCharacters)
     EXPECT_EQ(lines.back(), shown.substr(0, left - 1)) << "the letter the bound splits is left out";
 }
 
-TEST(PDFTextTest, APageThatNeverEndsIsLeftAtTheTimeLimitAndThePagesBeforeItAreKept) {
+TEST(PDFTextTest, APageThatNeverEndsIsLeftAtTheProcessorTimeLimitAndThePagesBeforeItAreKept) {
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(pdfTextLines(fixture("endless.pdf"), std::chrono::seconds(1)), Lines{"Read before the endless page"});
+    // Ended by its own limit, a second of processor time, not by the app giving up waiting.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, webkit::kMaximumPDFWaitingTime);
 }
 
 }  // namespace
