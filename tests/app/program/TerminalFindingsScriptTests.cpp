@@ -60,7 +60,7 @@ TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHol
     const ProgramRun run = runProgram({"--script", script("resume-picker.txt")});
     // The last line's pick is refused, and ends the script.
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("! line 25: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
+    EXPECT_NE(run.output.find("! line 26: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
                               "only com.adobe.pdf (.pdf)"),
               std::string::npos)
         << run.output;
