@@ -46,7 +46,8 @@ function(kestrova_tests)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 1200)
 endfunction()
 
-# kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label only.
+# kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label
+# only. The target kestrova-benchmarks builds every benchmark (and what it runs) and nothing else.
 function(kestrova_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
   if(NOT KESTROVA_BENCHMARKS)
@@ -54,6 +55,10 @@ function(kestrova_benchmark)
   endif()
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
+  if(NOT TARGET kestrova-benchmarks)
+    add_custom_target(kestrova-benchmarks)
+  endif()
+  add_dependencies(kestrova-benchmarks ${B_NAME})
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_definitions(${B_NAME} PRIVATE KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
