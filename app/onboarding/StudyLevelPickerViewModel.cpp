@@ -44,11 +44,12 @@ StudyLevelPickerViewModel::StudyLevelPickerViewModel(StudyCountry studyCountry, 
                 })
                 .catchError([](const UserProfileServiceError& error) { return reactive::Just(Outcome::failure(error)); });
         })
+        // The banner reads the environment's texts, so it is built on the main queue.
+        .receiveOn(scheduler)
         .map([](const Outcome& outcome) {
             if (outcome.isSuccess()) return LoadingState<Rows>::content(outcome.value());
             return LoadingState<Rows>::error(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
         })
-        .receiveOn(scheduler)
         .sink([this](const LoadingState<Rows>& loaded) { state.set(loaded); })
         .store(cancellables_);
 }
