@@ -11,6 +11,7 @@
 #include "monitoring/ServiceReporter.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/logging/Labelled.h"
+#include "platform/reactive/Deferred.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
@@ -22,6 +23,41 @@ namespace {
 using reactive::AnyPublisher;
 using reactive::Unit;
 using SessionPublisher = AnyPublisher<RetrieveSessionResponse, RetrieveSessionError>;
+
+// An account SignUp created whose later steps have not all gone through: its token (in memory
+// only, never logged) and whether the keychain holds it already.
+struct CreatedAccount {
+    TokenData token;
+    bool saved = false;
+};
+
+// The created accounts by e-mail address, until their sign-up has gone through. Touched from the
+// response queue while another call may read it.
+class CreatedAccounts {
+public:
+    std::optional<CreatedAccount> find(const std::string& email) {
+        std::lock_guard lock(mutex_);
+        const auto found = accounts_.find(email);
+        if (found == accounts_.end()) return std::nullopt;
+        return found->second;
+    }
+    void remember(const std::string& email, CreatedAccount account) {
+        std::lock_guard lock(mutex_);
+        accounts_[email] = std::move(account);
+    }
+    void markSaved(const std::string& email) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = accounts_.find(email); found != accounts_.end()) found->second.saved = true;
+    }
+    void forget(const std::string& email) {
+        std::lock_guard lock(mutex_);
+        accounts_.erase(email);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, CreatedAccount> accounts_;
+};
 
 // Written from the response queue while another call may read it.
 struct ScopeCache {
@@ -217,20 +253,41 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
         });
     };
 
-    service.signUp = [network, save = keychain.save](const SignUpForm& form) {
+    auto created = std::make_shared<CreatedAccounts>();
+    // The steps after the creation, from the first one that has not gone through for the address.
+    auto completeSignUp = [network, save = keychain.save, created](const std::string& email,
+                                                                    const CreatedAccount& account) -> AnyPublisher<Unit, SignUpError> {
         using Result = AnyPublisher<Unit, SignUpError>;
-        return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form))
-            .mapError([](const NetworkError& error) { return SignUpError(error); })
-            .flatMap([network, save](const AuthenticateResponse& answer) -> Result {
-                return save(tokenData(answer))
-                    .mapError([](const KeychainAccessorError& error) { return SignUpError::keychain(error); })
-                    .flatMap([network, token = answer.accessToken](const Unit&) -> Result {
-                        return network.apiRequest(Route::tokenToSession(TokenToSessionForm{token}))
-                            .mapError([](const NetworkError& error) {
-                                return SignUpError::tokenToSession(tokenToSessionError(error));
-                            });
-                    });
-            });
+        auto webSession = [network, created, email, token = account.token.accessToken](const Unit&) -> Result {
+            return network.apiRequest(Route::tokenToSession(TokenToSessionForm{token}))
+                .mapError([](const NetworkError& error) { return SignUpError::tokenToSession(tokenToSessionError(error)); })
+                .map([created, email](const Unit&) {
+                    created->forget(email);
+                    return Unit{};
+                });
+        };
+        if (account.saved) return webSession(Unit{});
+        return save(account.token)
+            .mapError([](const KeychainAccessorError& error) { return SignUpError::keychain(error); })
+            .map([created, email](const Unit&) {
+                created->markSaved(email);
+                return Unit{};
+            })
+            .flatMap(webSession);
+    };
+    service.signUp = [network, created, completeSignUp](const SignUpForm& form) {
+        return AnyPublisher<Unit, SignUpError>(reactive::Deferred([network, created, completeSignUp, form]() -> AnyPublisher<Unit, SignUpError> {
+            // Created already, a later step failed: sending SignUp again could only answer that
+            // the address is taken.
+            if (const auto account = created->find(form.email)) return completeSignUp(form.email, *account);
+            return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form))
+                .mapError([](const NetworkError& error) { return SignUpError(error); })
+                .flatMap([created, completeSignUp, email = form.email](const AuthenticateResponse& answer) {
+                    const CreatedAccount account{tokenData(answer), false};
+                    created->remember(email, account);
+                    return completeSignUp(email, account);
+                });
+        }));
     };
 
     return service;

@@ -32,6 +32,9 @@ struct AccountService {
     std::function<Publisher<std::vector<SchoolAutoComplete>, AccountServiceError>(const std::string& name,
                                                                                   SearchSchoolScope scope)>
         searchSchools;
+    // Creates the account, keeps its token in the keychain and opens the web session. After the
+    // creation went through, a failed later step is resumed by the next call with the same
+    // address: the account is not created again.
     std::function<Publisher<reactive::Unit, SignUpError>(const SignUpForm&)> signUp;
     std::function<Publisher<reactive::Unit, SendConfirmationEmailError>(const std::string& token)>
         sendConfirmationEmail;

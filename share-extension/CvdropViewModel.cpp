@@ -11,6 +11,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/extension/UTType.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/PDFContent.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/reactive/Just.h"
 #include "platform/reactive/Result.h"
@@ -39,6 +40,16 @@ std::optional<foundation::Data> readFile(const foundation::URL& url) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return std::nullopt;
     return foundation::Data(std::move(bytes));
+}
+
+// The message that refuses a shared file holding no PDF; nothing for a PDF.
+const char* refusalKey(foundation::PDFContent content) {
+    switch (content) {
+        case foundation::PDFContent::pdf: return nullptr;
+        case foundation::PDFContent::empty: return "update_resume_view_empty_file_error_message";
+        case foundation::PDFContent::notPDF: return "update_resume_view_not_pdf_error_message";
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -102,6 +113,13 @@ void CvdropViewModel::accept(const std::optional<extension::NSSecureCoding>& ite
         fail("update_resume_view_file_too_big_error_message", 0);
         return;
     }
+    // The type comes from the name: an empty file, or another one renamed ".pdf", is said so and
+    // never offered for upload, so it cannot replace the stored resume.
+    if (const char* refusal = refusalKey(foundation::pdfContentOfFile(url->path()))) {
+        isButtonDisabled.set(true);
+        fail(refusal, 0);
+        return;
+    }
     fileURL = *url;
     resumePreview.set(std::make_shared<WebViewModel>(WebViewModel::RequestType::localeFile(*url)));
     isButtonDisabled.set(false);
@@ -118,6 +136,12 @@ void CvdropViewModel::upload() {
     if (!bytes) {
         // The file went away or became unreadable since it was shown: say so and keep the request open.
         fail("technical_error_message", 0);
+        isLoading.set(false);
+        return;
+    }
+    // What is sent is what was read now, which may no longer be what was shown.
+    if (const char* refusal = refusalKey(foundation::pdfContent(*bytes))) {
+        fail(refusal, 0);
         isLoading.set(false);
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/reactive/Just.h"
@@ -60,6 +61,7 @@ void ApplicationResumeViewModel::startUpload() {
 
 void ApplicationResumeViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
+        if (const char* refusal = refusedDocumentMessageKey(*document)) return fail(refusal);
         confirmAndUpload(*document);
         return;
     }
@@ -83,21 +85,23 @@ void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) 
         })
         .compactMap([](const std::optional<DocumentData>& answer) { return answer; })
         .flatMap([scheduler](const DocumentData& confirmed) {
+            // Whose upload it is: its profile reaches the session only while that student is signed in.
+            const auto sender = sessionOwner();
             return AppEnvironment::current()
                 .services->userProfile.cvdrop(CvdropForm{confirmed.filename, confirmed.data})
-                .map([](const UserProfile& profile) { return Outcome::success(profile); })
-                .catchError([](const UserProfileServiceError& error) {
-                    return reactive::Just<Outcome>(Outcome::failure(error)).eraseToAnyPublisher();
+                .map([sender](const UserProfile& profile) { return std::pair(Outcome::success(profile), sender); })
+                .catchError([sender](const UserProfileServiceError& error) {
+                    return reactive::Just(std::pair(Outcome::failure(error), sender)).eraseToAnyPublisher();
                 })
                 .receiveOn(scheduler);
         })
-        .sink([this](const Outcome& outcome) {
+        .sink([this](const std::pair<Outcome, SessionOwner>& sent) {
             const auto& env = AppEnvironment::current();
+            const auto& outcome = sent.first;
             if (outcome.isSuccess()) {
                 env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
                 env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
-                env.sessionManager->sessionSubject.send(
-                    Session{Session::State::updated(outcome.value()), Session::Event::profileUpdated});
+                publishProfile(outcome.value(), sent.second);
             } else {
                 didFailSubject.send(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
                 env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));

@@ -64,6 +64,10 @@ void FastApplyWithCoverLetterViewModel::presentPicker() {
 
 void FastApplyWithCoverLetterViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
+        if (const char* refusal = refusedDocumentMessageKey(*document)) {
+            alertBannerViewModel.set(coverLetterBanner(refusal));
+            return;
+        }
         confirm(*document);
         return;
     }

@@ -28,13 +28,6 @@ void PushedFlow::handDelegateBack() {
     }
 }
 
-void PushedFlow::endFlowNow() {
-    if (ended_) return;
-    ended_ = true;
-    handDelegateBack();
-    flowDidEnd();
-}
-
 bool PushedFlow::isFlowOver(const ui::UINavigationController& navigationController,
                             std::size_t initialViewControllersCount) {
     const auto transition = navigationController.transitionCoordinator();
@@ -51,19 +44,36 @@ bool PushedFlow::isFlowOver(const ui::UINavigationController& navigationControll
 void PushedFlow::navigationControllerDidShow(ui::UINavigationController& navigationController,
                                              const std::shared_ptr<ui::UIViewController>& viewController, bool animated) {
     if (ended_ || !isFlowOver(navigationController, initialViewControllersCount_)) return;
+    end(&navigationController, viewController, animated);
+}
+
+void PushedFlow::endFlow() {
+    if (ended_) return;
+    // Inside a transition (a child's end heard from a pop), the delegate below hears it as it
+    // stands and judges by its own recorded stack; outside one there is nothing to pass on. The
+    // controller is held here: the owner may release this flow, members included, at its end.
+    const auto navigation = flowNavigationController;
+    std::shared_ptr<ui::UIViewController> shown;
+    bool animated = false;
+    if (navigation) {
+        if (const auto transition = navigation->transitionCoordinator()) {
+            shown = transition->viewController(ui::UIViewControllerTransitionCoordinator::Key::to);
+            animated = transition->isAnimated();
+        }
+    }
+    end(shown ? navigation.get() : nullptr, shown, animated);
+}
+
+void PushedFlow::end(ui::UINavigationController* navigationController, const std::shared_ptr<ui::UIViewController>& shown,
+                     bool animated) {
+    if (ended_) return;
     ended_ = true;
     // Kept before the owner hears of the end: it may drop this flow, and the chain with it.
     const auto previous = previousDelegate_.lock();
     handDelegateBack();
     flowDidEnd();
     // The flow this one was pushed over hears the same transition: a pop past both ends both.
-    if (previous) previous->navigationControllerDidShow(navigationController, viewController, animated);
-}
-
-void PushedFlow::endFlow() {
-    if (ended_) return;
-    ended_ = true;
-    flowDidEnd();
+    if (previous && navigationController && shown) previous->navigationControllerDidShow(*navigationController, shown, animated);
 }
 
 }  // namespace kestrova

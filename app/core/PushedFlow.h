@@ -6,8 +6,9 @@
 // recorded stack, leaves it running.
 //
 // The delegate it replaced (the flow it was pushed over, or the main coordinator's) gets the
-// navigation controller back when the flow ends, and hears every transition the flow heard, so
-// a pop past both flows ends both. A child flow that took the delegate hands it back the same way.
+// navigation controller back when the flow ends, however it ends, and hears the transition that
+// ended it, so a pop past both flows ends both. A child flow that took the delegate hands it back
+// the same way.
 //
 // Every coordinator that pushes onto the shared navigation controller derives from it (beside
 // `Coordinator`) and calls `becomeNavigationDelegate` when it is made, before it pushes:
@@ -48,19 +49,25 @@ protected:
     // work, then telling its delegate (which removes it). The navigation delegate is already
     // handed back.
     virtual void flowDidEnd() = 0;
-    // Ends the flow once, outside a transition (a child flow that ended with the stack already
-    // below this flow's screens); nothing when it has ended already.
+    // Ends the flow once, wherever the stack stands (a flow that had nothing to show, a child
+    // flow that ended with the stack already below this flow's screens, a flow that leaves the
+    // stack as it is for its parent); nothing when it has ended already. Every end goes the same
+    // way: the navigation delegate goes back to the one this flow replaced, `flowDidEnd` runs,
+    // and a transition under way (the pop that ended a child) is passed on to that delegate, so
+    // a flow under this one that the pop left ends too.
     void endFlow();
-
-    // Ends the flow now, whatever the stack (a flow that had nothing to show, or one that leaves
-    // the stack as it is for its parent): hands the delegate back and calls `flowDidEnd`, once.
-    void endFlowNow();
+    // The same end, under the name the flows that leave the stack to their parent use.
+    void endFlowNow() { endFlow(); }
     // A child flow that took the navigation delegate has ended: this flow takes it again.
     void takeNavigationDelegateBack();
 
     std::shared_ptr<ui::UINavigationController> flowNavigationController;
 
 private:
+    // The one way a flow ends; the replaced delegate then hears the transition that showed
+    // `shown`, when the end came inside one (`navigationController` set).
+    void end(ui::UINavigationController* navigationController, const std::shared_ptr<ui::UIViewController>& shown,
+             bool animated);
     void handDelegateBack();
 
     std::size_t initialViewControllersCount_;

@@ -6,6 +6,8 @@
 // Thread: sessions are sent on the main queue only (the signed-in view models, the launch's
 // main-queue step, didLogout, the hand-over's last step), so subscribers hear them there; debug
 // builds stop a send from another thread. Reading the current value is safe anywhere.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "app/core/Session.h"
@@ -29,8 +31,22 @@ public:
     using CurrentValueSubject::send;
     void send(Session session) const {
         dispatch::requireMainThread("SessionManager::sessionSubject.send");
+        if (!keepsItsStudent(value(), session)) ownerChanges_->fetch_add(1);
         CurrentValueSubject::send(std::move(session));
     }
+    // How many times the session has changed hands: every sign-in, logout and start-up answer,
+    // every session but a profile change of the student already signed in. Two equal readings on
+    // the main queue mean the session belonged to one student all along in between.
+    std::uint64_t ownerChanges() const { return ownerChanges_->load(); }
+
+private:
+    static bool keepsItsStudent(const Session& before, const Session& after) {
+        const auto& was = before.state.profile();
+        const auto& is = after.state.profile();
+        return after.event == Session::Event::profileUpdated && was && is && was->userId == is->userId;
+    }
+    // Shared by the copies, as the subject itself is.
+    std::shared_ptr<std::atomic<std::uint64_t>> ownerChanges_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 class SessionManager : public std::enable_shared_from_this<SessionManager> {

@@ -127,8 +127,8 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
     const bool adding = !state.get()->languageToEdit;
     criteria_detail::keepUntilDone(
         criteria_detail::setLanguages(languages),
-        [adding](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile);
+        [adding, sender = sessionOwner()](const UserProfile& profile) {
+            criteria_detail::publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             if (adding) analytics->track(TrackingEvent::newLanguageSuccessfullyAdded());
         },

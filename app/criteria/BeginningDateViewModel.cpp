@@ -121,8 +121,8 @@ void BeginningDateViewModel::confirm() {
     const auto trackingSource = searchCriteriaTrackingSource(source);
     criteria_detail::keepUntilDone(
         criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile);
+        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
+            criteria_detail::publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
             if (auto self = weak.lock()) self->didUpdateDateSubject.send(reactive::Unit{});

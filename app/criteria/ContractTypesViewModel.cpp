@@ -134,8 +134,8 @@ void ContractTypesViewModel::confirm() {
     const auto trackingSource = searchCriteriaTrackingSource(source);
     criteria_detail::keepUntilDone(
         criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile);
+        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
+            criteria_detail::publishProfile(profile, sender);
             const auto& env = AppEnvironment::current();
             env.analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::contractType, trackingSource));
             if (env.attributionClient->trackEvent) {

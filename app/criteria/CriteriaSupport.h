@@ -39,8 +39,8 @@ bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b);
 
 // Sends a request that runs to its end whatever becomes of the screen that sent it: the
 // subscription is kept here until the outcome, received on the environment's scheduler, has been
-// handled. `onProfile` gets the answer (publish it to the session there, so it always arrives);
-// `onEnd` is told whether it failed. Both run on the main queue.
+// handled. `onProfile` gets the answer (hand it to the session there, with the owner taken when
+// the request was sent); `onEnd` is told whether it failed. Both run on the main queue.
 inline void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                           std::function<void(const UserProfile&)> onProfile, std::function<void(bool failed)> onEnd) {
     kestrova::keepUntilDone(std::move(request), std::move(onProfile), std::move(onEnd));

@@ -80,8 +80,8 @@ void EditLocationViewModel::editLocation() {
                 if (!known) form.locations.push_back(chosen);
                 criteria_detail::keepUntilDone(
                     criteria_detail::setSearchCriteria(form),
-                    [weak, chosen](const UserProfile& profile) {
-                        criteria_detail::publishProfile(profile);
+                    [weak, chosen, sender = sessionOwner()](const UserProfile& profile) {
+                        criteria_detail::publishProfile(profile, sender);
                         if (auto self = weak.lock()) self->takeOver(chosen);
                     },
                     [fail](bool failed) {  // setSearchCrtieriaError
@@ -98,8 +98,8 @@ void EditLocationViewModel::deleteLocation() {
     std::weak_ptr<EditLocationViewModel> weak = weak_from_this();
     criteria_detail::keepUntilDone(
         criteria_detail::setSearchCriteria(formWithout(searchCriteria, selectedLocation)),
-        [weak](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile);
+        [weak, sender = sessionOwner()](const UserProfile& profile) {
+            criteria_detail::publishProfile(profile, sender);
             if (auto self = weak.lock()) self->didFinishSubject.send(reactive::Unit{});
         },
         [weak](bool failed) {

@@ -156,10 +156,10 @@ void JobCategoryViewModel::confirm() {
     const auto trackingSource = searchCriteriaTrackingSource(source);
     criteria_detail::keepUntilDone(
         criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource](const UserProfile& profile) {
+        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
             auto self = weak.lock();
             if (self) self->searchCriteria = profile.searchCriteria;
-            criteria_detail::publishProfile(profile);
+            criteria_detail::publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::functionType, trackingSource));
             if (self) self->didFinishSubject.send(reactive::Unit{});

@@ -80,8 +80,8 @@ void LocationsViewModel::addLocation() {
                 form.locations.push_back(chosen);
                 criteria_detail::keepUntilDone(
                     criteria_detail::setSearchCriteria(form),
-                    [trackingSource](const UserProfile& profile) {
-                        criteria_detail::publishProfile(profile);
+                    [trackingSource, sender = sessionOwner()](const UserProfile& profile) {
+                        criteria_detail::publishProfile(profile, sender);
                         const auto& analytics = AppEnvironment::current().analytics;
                         analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::location, trackingSource));
                     },

@@ -1,5 +1,7 @@
 #include "app/criteria/PlaceSearchSheet.h"
 
+#include "app/core/WiringFault.h"
+
 namespace kestrova {
 
 namespace {
@@ -14,8 +16,8 @@ void installPlaceSearchSheetFactory(PlaceSearchSheetFactory factory) { installed
 bool isPlaceSearchInstalled() { return static_cast<bool>(installedFactory()); }
 
 std::shared_ptr<PlaceSearchSheet> makePlaceSearchSheet() {
-    // The main coordinator installs the job search's place search when the signed-in app starts.
     if (const auto& factory = installedFactory()) return factory();
+    logWiringFault("place search");
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The place search sheet the location screens present to find a place. The screens themselves
-// belong to the job search: the composition root installs how one is made (the main coordinator,
-// when the signed-in app starts); without one, a location screen opens nothing.
+// belong to the job search: the composition root installs how one is made before the first flow
+// starts (onboarding's criteria steps need it as much as the signed-in app's); without one, a
+// location screen opens nothing and the wiring fault is logged.
 #include <functional>
 #include <memory>
 
@@ -28,7 +29,7 @@ using PlaceSearchSheetFactory = std::function<std::shared_ptr<PlaceSearchSheet>(
 void installPlaceSearchSheetFactory(PlaceSearchSheetFactory factory);
 // Whether a place search is installed (a screen can say so before it is asked for).
 bool isPlaceSearchInstalled();
-// A new sheet, or nothing while no place search is installed.
+// A new sheet, or nothing (the wiring fault logged) while no place search is installed.
 std::shared_ptr<PlaceSearchSheet> makePlaceSearchSheet();
 
 }  // namespace kestrova

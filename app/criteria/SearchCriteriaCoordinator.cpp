@@ -13,6 +13,7 @@
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
+#include "app/core/WiringFault.h"
 #include "app/ui/NavigationStepView.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/views/Node.h"
@@ -97,17 +98,18 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
     // The latest signed-in profile, each confirmation decided on the profile of its moment.
     auto latestProfile = std::make_shared<std::optional<UserProfile>>();
     const auto& sessionManager = AppEnvironment::current().sessionManager;
+    beginningDateStep_.clear();
     sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
         .removeDuplicates()
         .sink([latestProfile](const UserProfile& profile) { *latestProfile = profile; })
-        .store(cancellables);
+        .store(beginningDateStep_);
     forward(model->didUpdateDate, weak, [latestProfile](SearchCriteriaCoordinator& self) {
         if (*latestProfile) {
             self.beginningDateDidFinish(**latestProfile);
         } else {
             self.endFlow();  // signed out meanwhile: nothing more to ask
         }
-    }).store(cancellables);
+    }).store(beginningDateStep_);
     show(*navigationController, screenContainer<BeginningDateViewContainer>(model), step(4));
 }
 
@@ -124,7 +126,8 @@ void SearchCriteriaCoordinator::beginningDateDidFinish(const UserProfile& profil
 void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
     const auto& flows = installedShortlistFlows();
     if (!flows.makeSubscriptionStep) {
-        // No shortlist subscription step in this build: the student has nothing more to choose.
+        // The student is not left on the last step: the flow ends as if nothing more were asked.
+        logWiringFault("shortlist subscription step");
         handle(ShortlistFlows::Navigation::finish);
         return;
     }
@@ -138,7 +141,7 @@ void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
     switch (navigation) {
         case ShortlistFlows::Navigation::shortlistEnabled: {
-            if (!flows.makeShortlistEnabled) return;
+            if (!flows.makeShortlistEnabled) return logWiringFault("shortlist-enabled flow");
             auto child = flows.makeShortlistEnabled(navigationController, window.lock(), [weak](Coordinator& finished) {
                 auto self = weak.lock();
                 if (!self) return;
@@ -151,6 +154,7 @@ void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
         }
         case ShortlistFlows::Navigation::shortlistOnboarding: {
             if (!flows.makeOnBoardingShortlist) {
+                logWiringFault("shortlist onboarding flow");
                 endFlow();
                 return;
             }

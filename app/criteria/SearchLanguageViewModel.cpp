@@ -11,6 +11,7 @@
 #include "platform/foundation/TextCase.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
+#include "platform/views/Modifiers.h"
 
 namespace kestrova {
 
@@ -24,12 +25,12 @@ std::vector<LocalizedLanguage> localizedLanguages(const foundation::Locale& loca
     return languages;
 }
 
-std::vector<LanguageViewModel> SearchLanguageViewModel::filter(const std::vector<LanguageViewModel>& rows, const std::string& text) {
+std::vector<LanguageViewModel> SearchLanguageViewModel::filter(const std::vector<LanguageViewModel>& rows, const std::string& text,
+                                                               const foundation::Locale& locale) {
     if (text.empty()) return rows;
-    const auto needle = foundation::lowercased(text);
     std::vector<LanguageViewModel> found;
     for (const auto& row : rows) {
-        if (foundation::lowercased(row.displayLanguageName).find(needle) != std::string::npos) found.push_back(row);
+        if (foundation::localizedCaseInsensitiveContains(row.displayLanguageName, text, locale)) found.push_back(row);
     }
     return found;
 }
@@ -42,14 +43,15 @@ SearchLanguageViewModel::SearchLanguageViewModel()
       cancelButtonTitle(localized("button_cancel_title")),
       placeholder(localized("search_language_placeholder")) {
     std::vector<LanguageViewModel> rows;
-    for (const auto& language : localizedLanguages(AppEnvironment::current().locale)) {
+    const auto locale = AppEnvironment::current().locale;
+    for (const auto& language : localizedLanguages(locale)) {
         rows.push_back({language.code + "_" + language.localized, language.code, language.localized, language});
     }
     // Plain code-point order, as the names are compared byte by byte in UTF-8; stable for equal names.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const LanguageViewModel& a, const LanguageViewModel& b) { return a.displayLanguageName < b.displayLanguageName; });
     searchText.publisher()
-        .sink([this, all = std::move(rows)](const std::string& text) { searchResult.set(filter(all, text)); })
+        .sink([this, all = std::move(rows), locale](const std::string& text) { searchResult.set(filter(all, text, locale)); })
         .store(cancellables_);
 }
 
@@ -85,7 +87,8 @@ views::Node SearchLanguageView::body() const {
                            .frame(Node::FrameLimits{.minHeight = lumaform::LumaformConstant::defaultRowHeight})
                            .id(item.id));
     }
-    return VStack(Alignment::center, 0, {std::move(header), Node(bar).padding(8), Divider(), List(std::move(rows))})
+    return VStack(Alignment::center, 0, {std::move(header), Node(bar).padding(8), Divider(),
+                   List(std::move(rows)).apply(scrollDismissesKeyboard(ScrollDismissesKeyboardMode::immediately))})
         .background(lumaform::designColor(13));
 }
 

@@ -48,8 +48,10 @@ public:
     std::string cancelButtonTitle;
     std::string placeholder;
 
-    // The rows whose name, lower-cased, contains the text, lower-cased (all rows for no text).
-    static std::vector<LanguageViewModel> filter(const std::vector<LanguageViewModel>& rows, const std::string& text);
+    // The rows whose name contains the text, letter case set aside by Unicode case folding in the
+    // locale the names are in (a Greek "αγγλ" finds "Αγγλικά"), accents kept; all rows for no text.
+    static std::vector<LanguageViewModel> filter(const std::vector<LanguageViewModel>& rows, const std::string& text,
+                                                 const foundation::Locale& locale);
 
 private:
     reactive::SubscriptionBag cancellables_;

@@ -1,8 +1,9 @@
 #pragma once
 // What the criteria flow takes from the shortlist subsystem: the job-alert and shortlist
 // subscription step that follows the start date, and the two shortlist flows that step can open.
-// The composition root installs them; until it does, the flow ends where the subscription step
-// would have been shown, as if the student had finished it.
+// The composition root installs them before the first flow starts; found empty, the wiring fault
+// is logged and the flow ends where the subscription step would have been shown, as if the
+// student had finished it.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -135,7 +135,27 @@ void EventsDetailsCoordinator::registrationDidFinish(const std::weak_ptr<ui::UIV
 void EventsDetailsCoordinator::showSignedInEventsPage(const foundation::URL& url) {
     if (!isWebPageAddress(url)) return refuse(url);
     auto model = std::make_shared<GlEventsWebViewModel>(url);
-    navigationController->pushViewController(hostScreen(views::Node(GlEventsWebView{model})), true);
+    auto page = hostScreen(views::Node(GlEventsWebView{model}));
+    signedInPage_ = page;
+    signedInPageOpen_ = true;
+    navigationController->pushViewController(page, true);
+}
+
+void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
+                                                           const std::shared_ptr<ui::UIViewController>& viewController,
+                                                           bool animated) {
+    // The signed-in page says nothing of what the student did there: once it has left the stack,
+    // the details and the list load the event again, as after a registration page's report, so
+    // that no screen goes on offering what was just done.
+    if (signedInPageOpen_) {
+        const auto page = signedInPage_.lock();
+        const auto stack = navigation.viewControllers();
+        if (!page || std::find(stack.begin(), stack.end(), page) == stack.end()) {
+            signedInPageOpen_ = false;
+            foundation::NotificationCenter::defaultCenter().post(kDidInteractEventName);
+        }
+    }
+    PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
 }
 
 void EventsDetailsCoordinator::showAttendingCompanies(const AttendingCompaniesListViewModel& model) {

@@ -2,8 +2,9 @@
 // One event's details on the main navigation stack: it pushes the details screen, carries out the
 // screen's actions (the platform's registration page, the signed-in events page, the in-app
 // browser, or the system for join links and e-mail addresses), opens the full list of attending
-// companies, tells the details models when a registration page reports the end of an interaction,
-// and ends when the details screen has left the stack.
+// companies, tells the details models and the list when a registration page reports the end of an
+// interaction or the student leaves the signed-in events page (which reports nothing, and where
+// the student may have registered), and ends when the details screen has left the stack.
 //
 //     auto flow = EventsDetailsCoordinator::make(event, navigationController);
 //     flow->delegate = mainCoordinator;  // weak
@@ -51,6 +52,9 @@ public:
     // Outside the app, through the system; only addresses the app may hand over (see the .cpp).
     void open(const foundation::URL& url, bool isEmail);
 
+    void navigationControllerDidShow(ui::UINavigationController& navigationController,
+                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
+
 protected:
     void flowDidEnd() override;
 
@@ -58,6 +62,9 @@ private:
     void registrationDidFinish(const std::weak_ptr<ui::UIViewController>& page, const std::shared_ptr<bool>& reported);
 
     reactive::AnyCancellable seeMoreCancellable_;
+    // The signed-in events page, and whether it was pushed and has not been seen to leave yet.
+    std::weak_ptr<ui::UIViewController> signedInPage_;
+    bool signedInPageOpen_ = false;
 };
 
 }  // namespace kestrova

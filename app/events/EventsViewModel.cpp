@@ -91,6 +91,7 @@ void EventsViewModel::loadEvents(const std::string& query, const std::optional<s
     const auto& env = AppEnvironment::current();
     using Outcome = reactive::Result<ListEventsResponse, EventServiceError>;
     const bool isNextPage = pageToken.has_value();
+    if (!isNextPage) ++firstPageRequests_;
     // Replacing the subscription cancels the request in flight: only the latest one answers.
     searchCancellable = env.services->event.listEvents(query, pageToken)
                             .receiveOn(env.scheduler)
@@ -139,8 +140,9 @@ void EventsViewModel::handle(const reactive::Result<ListEventsResponse, EventSer
     for (const auto& event : page.events()) content.append(ContentItem::eventCard(EventCardViewModel(event)));
     if (const auto& token = page.nextPageToken(); token && !token->empty()) {
         std::weak_ptr<EventsViewModel> weak = weak_from_this();
-        content.append(ContentItem::pageLoader([weak, query, token = *token] {
-            if (auto self = weak.lock()) self->loadEvents(query, token);
+        content.append(ContentItem::pageLoader([weak, query, token = *token, list = firstPageRequests_] {
+            auto self = weak.lock();
+            if (self && self->firstPageRequests_ == list) self->loadEvents(query, token);
         }));
     }
     state.set(LoadingState<Content>::content(std::move(content)));

@@ -2,6 +2,7 @@
 // The model of the events tab: the search text, pages of matching events from the event service,
 // and the rows the list shows: pinned events under their title, a separator, the other events
 // under theirs, and a last row that asks for the next page.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +89,9 @@ private:
     reactive::CancellableSet cancellables;
     // The text of the search the list shows, reloaded after a registration changed an event.
     std::string lastQuery_;
+    // Counts the first-page requests: a list's page loader asks for its next page only while no
+    // newer first page was asked for, so a stale list never takes a page (nor cancels the reload).
+    std::uint64_t firstPageRequests_ = 0;
 };
 
 }  // namespace kestrova

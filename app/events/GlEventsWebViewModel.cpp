@@ -2,6 +2,7 @@
 
 #include "NetworkKit/HTTPHeaderValues.h"
 #include "app/core/AppEnvironment.h"
+#include "app/events/EventsSite.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/views/Primitives.h"
 #include "platform/webkit/WKWebView.h"
@@ -35,14 +36,16 @@ private:
 }  // namespace
 
 bool keepsBearerToken(const foundation::URL& hop, const foundation::URL& firstRequest) {
-    return hop.scheme() == firstRequest.scheme() && hop.host() == firstRequest.host() && hop.port() == firstRequest.port();
+    return hop.scheme() == firstRequest.scheme() && hop.host() == firstRequest.host() && hop.port() == firstRequest.port() &&
+           mayCarryBearerToken(hop);
 }
 
 GlEventsWebViewModel::GlEventsWebViewModel(foundation::URL url)
     : dataStore(webkit::WKWebsiteDataStore::defaultDataStore()), urlRequest(*this, std::nullopt) {
     webkit::URLRequest plain(url, webkit::URLRequest::CachePolicy::useProtocolCachePolicy, 60);
     const auto& keychain = AppEnvironment::current().tokenKeychainAccessor;
-    if (!keychain->getToken) {
+    // An address the token may not go to (plain http, another host) is loaded without it.
+    if (!keychain->getToken || !mayCarryBearerToken(url)) {
         urlRequest.set(plain);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A plain in-app page of the platform's events site with the student signed in: its first request
-// carries the student's access token as a bearer token, to the events site only.
+// carries the student's access token as a bearer token, to the events site only and over https
+// (or to the local platform on loopback; see mayCarryBearerToken).
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,7 @@ private:
 };
 
 // Whether a hop of the page may keep the bearer token of its first request: only on that
-// request's own origin (scheme, host and port).
+// request's own origin (scheme, host and port), and only where the token may go at all.
 bool keepsBearerToken(const foundation::URL& hop, const foundation::URL& firstRequest);
 
 // Updated whenever the model's request changes; the request is loaded once.

@@ -4,6 +4,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/jobs/ApplicationData.h"
+#include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -171,6 +172,11 @@ void FeedBuilder::update(const UserProfile& profile, NotificationSystem::Authori
 
     std::vector<Item> cards;
     bool needsRebuild = false;
+    const bool locked = shortlist_detail::schoolLocksShortlists(profile);
+    if (locked != shortlistLocked) {
+        shortlistLocked = locked;
+        needsRebuild = true;
+    }
     if (innoTestsResult) {
         if (innoTestsResult->orlennaState.isEmpty()) {
             cards.push_back(Item::plain(Kind::orlenna));
@@ -201,7 +207,7 @@ void FeedBuilder::update(const UserProfile& profile, NotificationSystem::Authori
             }
             break;
     }
-    if (completion.isMissing(Missing::shortlistOptin())) cards.push_back(Item::plain(Kind::shortlistOptinCard));
+    if (completion.isMissing(Missing::shortlistOptin()) && !shortlistLocked) cards.push_back(Item::plain(Kind::shortlistOptinCard));
 
     reminderCards = std::move(cards);
     if (needsRebuild && !jobAds.empty()) rebuildFeed();
@@ -273,7 +279,7 @@ void FeedBuilder::insertReminderCards(Rows& rows) const {
 void FeedBuilder::rebuildFeed() {
     Rows rows(rowId);
     rows.append(Item::bannerError(requestFailed));
-    if (profileCompletion && !jobAds.empty()) {
+    if (profileCompletion && !jobAds.empty() && !shortlistLocked) {
         rows.append(Item::shortlistState(profileCompletion->isCompleted() ? ShortlistState::shortlistable
                                                                           : ShortlistState::notShortlistable));
     }

@@ -113,6 +113,9 @@ public:
     std::optional<Item> footerItem;
     bool requestFailed = false;
     std::optional<ProfileCompletion> profileCompletion;
+    // The student's school locks shortlists (the platform refused an opt-in there): no row invites
+    // to them, neither the shortlist-state card nor the opt-in card.
+    bool shortlistLocked = false;
     std::vector<Item> reminderCards;
     SwipeHintManager swipeHintManager;
     reactive::AnyCancellable jobCancellable;

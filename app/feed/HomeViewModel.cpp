@@ -67,7 +67,15 @@ void HomeViewModel::subscribe() {
                              .receiveOn(env.scheduler);
     auto onlineTests = env.services->userProfile.innoTestsResult.receiveOn(env.scheduler);
 
-    authorisation.combineLatest(profiles, onlineTests)
+    // The profile again whenever the device learns that a school locks shortlists (or no longer
+    // does): the feed then stops (or starts again) inviting to them.
+    using Key = KeyValueStorage::Key;
+    auto schoolLocks = env.userDefaults->didUpdate.filter([](Key key) { return key == Key::shortlistLockedSchools; })
+                           .mapToUnit()
+                           .prepend(Unit{});
+    auto profilesAndLocks = profiles.combineLatest(schoolLocks).map(
+        [](const std::tuple<UserProfile, Unit>& latest) { return std::get<0>(latest); });
+    authorisation.combineLatest(profilesAndLocks, onlineTests)
         .sink([this](const std::tuple<FeedPushStatus, UserProfile, std::optional<InnoTestsResult>>& latest) {
             feedBuilder->update(std::get<1>(latest), std::get<0>(latest), std::get<2>(latest));
         })
@@ -78,7 +86,6 @@ void HomeViewModel::subscribe() {
     feedBuilder->allJobAdsDeleted.merge(profiles.mapToUnit()).sink([this](Unit) { reloadFeed(); }).store(cancellables);
 
     const auto& defaults = *env.userDefaults;
-    using Key = KeyValueStorage::Key;
     if (!defaults.getBool(Key::swipeLikeExplaned) && !defaults.getBool(Key::swipeDeleteExplaned)) {
         defaults.didUpdate.first([](Key key) { return key == Key::swipeLikeExplaned || key == Key::swipeDeleteExplaned; })
             .sink([this](Key) { feedBuilder->remove(FeedBuilder::Item::plain(FeedBuilder::Item::Kind::swipeJobsCard)); })

@@ -1,6 +1,8 @@
 // The school choice's single sign-on activation: the account service's page for the school in a
 // web authentication session, then the session retrieval, whose outcome completes an account made
 // through single sign-on, confirms a legacy one, or signs the student in.
+#include <algorithm>
+
 #include "ABTesting/ABTesting.h"
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
@@ -16,6 +18,17 @@
 
 namespace kestrova {
 
+namespace {
+
+// The link carries the state the attempt was started with.
+bool answersState(const foundation::URL& link, const foundation::UUID& state) {
+    const auto items = link.queryItems();
+    return std::any_of(items.begin(), items.end(),
+                       [&](const foundation::URLQueryItem& item) { return item.name == "state" && item.value == state.uuidString(); });
+}
+
+}  // namespace
+
 void SchoolChoiceViewModel::startSsoActivation(const SchoolAutoComplete& school) {
     const WebAuthenticationConnectionInfo info{school.organizationDomain, school.name, school.logoUrl, school.entityColor,
                                                school.qzConnectHasSso};
@@ -23,8 +36,13 @@ void SchoolChoiceViewModel::startSsoActivation(const SchoolAutoComplete& school)
     std::weak_ptr<SchoolChoiceViewModel> weak = weak_from_this();
     // Session states are handled where the session delivers them.
     authenticationSessionCancellable_ = session.state.sink([weak, school](const WebAuthenticationSessionState& sessionState) {
-        if (auto self = weak.lock()) self->didReceive(sessionState, school);
+        auto self = weak.lock();
+        if (!self) return;
+        // The page answered: a sign-in link arriving after this belongs to no attempt.
+        self->attemptUnderWay_ = false;
+        self->didReceive(sessionState, school);
     });
+    attemptUnderWay_ = true;
     session.start();
     currentSession_ = std::move(session);
 }
@@ -39,9 +57,11 @@ void SchoolChoiceViewModel::listenForCallbackLinks() {
         .sink([weak, subscribing](const NavigationAction& action) {
             auto self = weak.lock();
             if (!self || *subscribing || action.kind() != NavigationAction::Kind::oauth || !action.url()) return;
-            // Only the answer to an attempt of this screen.
-            if (!self->currentSession_) return;
-            self->currentSession_->cancel();
+            // Only the answer to the attempt under way, and only once: a link for an attempt that
+            // has ended (answered, cancelled, failed) or for another state starts nothing.
+            if (!self->attemptUnderWay_ || !answersState(*action.url(), self->connectState_)) return;
+            self->attemptUnderWay_ = false;
+            if (self->currentSession_) self->currentSession_->cancel();
             self->retrieveSession(*action.url());
         })
         .store(cancellables);

@@ -129,8 +129,11 @@ private:
     // One state for every attempt of this screen: the session is made with it and the callback
     // checked against it.
     const foundation::UUID connectState_;
-    // The last session started; never cancelled here, replaced by the next attempt.
+    // The last session started; replaced by the next attempt, cancelled when a sign-in link
+    // answers it.
     std::optional<WebAuthenticationSession> currentSession_;
+    // From the start of an attempt until its page answers or a sign-in link answers it.
+    bool attemptUnderWay_ = false;
     reactive::AnyCancellable authenticationSessionCancellable_;
 
 public:

@@ -8,6 +8,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/WiringFault.h"
 #include "app/profile/ProfileSupport.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "platform/reactive/Fail.h"
@@ -15,6 +16,18 @@
 
 namespace kestrova {
 
+namespace {
+
+std::shared_ptr<ProfileHub::GoalCard> makeGoalCard() {
+    const auto& make = profileHub().goalCard;
+    if (!make) {
+        logWiringFault("goal card");
+        return nullptr;
+    }
+    return make();
+}
+
+}  // namespace
 
 EditProfileState::EditProfileState(const UserProfileModel& profile, std::optional<StudyCountry> country)
     : firstName(*this, profile.firstName().value_or("")), lastName(*this, profile.lastName().value_or("")), school(*this, profile.school()),
@@ -103,7 +116,7 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
       studyLevelPlaceholder(localized("edit_profile_study_level_placeholder")), coursesPlaceholder(localized("edit_profile_courses_placeholder")),
       pickerUnavailableMessage(localized("edit_profile_picker_unavailable")),
       graduationYearPickerViewModel(std::make_shared<EditProfileYearPickerViewModel>(profile.yearOfGraduation())),
-      editSegmentationCardViewModel(profileHub().goalCard ? profileHub().goalCard() : nullptr) {
+      editSegmentationCardViewModel(makeGoalCard()) {
     auto code = profile.school().country;
     if (!code) {
         const auto& services = AppEnvironment::current().services;
@@ -174,7 +187,8 @@ void EditProfileViewModel::didPickCourses(const std::vector<Course>& courses) {
 
 void EditProfileViewModel::showSchoolPicker() {
     const auto& make = profileHub().schoolPicker;
-    auto picker = make ? make() : nullptr;
+    if (!make) return logWiringFault("school picker");
+    auto picker = make();
     if (!picker || isLoading.get()) return;
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
     picker->selection
@@ -201,7 +215,8 @@ void EditProfileViewModel::showCountryPicker() {
 void EditProfileViewModel::showStudyLevelPicker() {
     const auto& country = schoolCountry.get();
     const auto& make = profileHub().studyLevelPicker;
-    if (!country || !make || isLoading.get()) return;
+    if (!make) return logWiringFault("study level picker");
+    if (!country || isLoading.get()) return;
     auto picker = make(*country, state.get()->school->uuid, state.get()->studyLevel.get());
     if (!picker) return;
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
@@ -216,7 +231,8 @@ void EditProfileViewModel::showStudyLevelPicker() {
 void EditProfileViewModel::showCoursesPicker() {
     const auto& current = state.get();
     const auto& make = profileHub().coursesPicker;
-    if (!current->school->hasCourses || !make || isLoading.get()) return;
+    if (!make) return logWiringFault("courses picker");
+    if (!current->school->hasCourses || isLoading.get()) return;
     auto picker = make(current->school.get(), current->courses.get());
     if (!picker) return;
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
@@ -243,13 +259,13 @@ void EditProfileViewModel::save() {
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
     profile_detail::keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
-        [weak](const UserProfileModel& model) {
+        [weak, sender = sessionOwner()](const UserProfileModel& model) {
             if (auto self = weak.lock()) {
                 self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
             }
             // The saved profile reaches the session whatever became of the screen.
-            profile_detail::publishProfile(model.toUserProfile());
+            profile_detail::publishProfile(model.toUserProfile(), sender);
         },
         [weak](bool failed) {
             auto self = weak.lock();

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/ShellLog.h"
+#include "app/core/WiringFault.h"
 #include "app/profile/ProfileHub.h"
 #include "app/profile/ProfileView.h"
 #include "platform/lumaform/HostingScreenController.h"
@@ -58,11 +59,7 @@ void ProfileCoordinator::push(const std::shared_ptr<ui::UIViewController>& contr
 void ProfileCoordinator::showProfile() { navigationController->setViewControllers(navigationStack, true); }
 
 void ProfileCoordinator::startChild(const std::shared_ptr<Coordinator>& child, const char* flowName) {
-    if (!child) {
-        // The shell installs every flow; a hub without one is a wiring fault: nothing opens, and the log says which.
-        if (auto logger = shell_detail::labelledLogger("ProfileCoordinator")) logger->error(std::string(flowName) + " flow is not installed");
-        return;
-    }
+    if (!child) return logWiringFault(std::string(flowName) + " flow");
     addChild(child);
     child->start();
 }
@@ -173,7 +170,8 @@ void ProfileCoordinator::childDidFinish(Coordinator& child, bool takeNavigationD
     // area's stack again (while the page is on it; without the page the area ends below).
     const auto stack = navigationController->viewControllers();
     if (profileScreen_ && std::find(stack.begin(), stack.end(), profileScreen_) != stack.end()) navigationStack = stack;
-    if (takeNavigationDelegate) becomeNavigationDelegate(std::static_pointer_cast<ProfileCoordinator>(keep));
+    // Taken back, never made anew: the child is no delegate to return to once the area ends.
+    if (takeNavigationDelegate) takeNavigationDelegateBack();
     endIfLeft();
 }
 

@@ -85,6 +85,10 @@ private:
     void endIfLeft();
 
     std::shared_ptr<ui::UIViewController> profileScreen_;
+    // The edit form's goal card, and the journey choice it opened: replaced by the next opening,
+    // never added to.
+    reactive::AnyCancellable goalCardRedirect_;
+    reactive::AnyCancellable goalChoiceFinish_;
 };
 
 }  // namespace kestrova

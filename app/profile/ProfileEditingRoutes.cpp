@@ -4,6 +4,7 @@
 
 #include "app/core/Coordinator.h"
 #include "app/core/WindowKey.h"
+#include "app/core/WiringFault.h"
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
 #include "app/profile/ProfileHub.h"
@@ -24,34 +25,32 @@ void ProfileCoordinator::showEditProfile() {
     auto model = EditProfileViewModel::make();
     if (!model) return;
     std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
+    goalCardRedirect_ = reactive::AnyCancellable();
     if (const auto& goal = model->editSegmentationCardViewModel) {
-        goal->redirect
-            .sink([weak](const std::optional<UniversalJourneyStatus>& status) {
-                auto self = weak.lock();
-                const auto& makeChoice = profileHub().goalChoice;
-                if (!self || !makeChoice) return;
-                auto choice = makeChoice(status);
-                if (!choice || !choice->screen.content) return;
-                auto screen = hostEditingScreen(choice->screen.content());
-                std::weak_ptr<ui::UIViewController> shown = screen;
-                choice->didFinish
-                    .sink([weak, shown, keep = choice](reactive::Unit) {
-                        auto coordinator = weak.lock();
-                        auto controller = shown.lock();
-                        if (!coordinator || !controller) return;
-                        // Its own screen only, wherever it stands.
-                        auto stack = coordinator->navigationController->viewControllers();
-                        if (!stack.empty() && stack.back() == controller) {
-                            coordinator->navigationController->popViewController(true);
-                        } else if (auto found = std::find(stack.begin(), stack.end(), controller); found != stack.end()) {
-                            stack.erase(found);
-                            coordinator->navigationController->setViewControllers(std::move(stack), false);
-                        }
-                    })
-                    .store(self->cancellables);
-                self->push(screen);
-            })
-            .store(cancellables);
+        goalCardRedirect_ = goal->redirect.sink([weak](const std::optional<UniversalJourneyStatus>& status) {
+            auto self = weak.lock();
+            const auto& makeChoice = profileHub().goalChoice;
+            if (!self) return;
+            if (!makeChoice) return logWiringFault("goal choice");
+            auto choice = makeChoice(status);
+            if (!choice || !choice->screen.content) return;
+            auto screen = hostEditingScreen(choice->screen.content());
+            std::weak_ptr<ui::UIViewController> shown = screen;
+            self->goalChoiceFinish_ = choice->didFinish.sink([weak, shown, keep = choice](reactive::Unit) {
+                auto coordinator = weak.lock();
+                auto controller = shown.lock();
+                if (!coordinator || !controller) return;
+                // Its own screen only, wherever it stands.
+                auto stack = coordinator->navigationController->viewControllers();
+                if (!stack.empty() && stack.back() == controller) {
+                    coordinator->navigationController->popViewController(true);
+                } else if (auto found = std::find(stack.begin(), stack.end(), controller); found != stack.end()) {
+                    stack.erase(found);
+                    coordinator->navigationController->setViewControllers(std::move(stack), false);
+                }
+            });
+            self->push(screen);
+        });
     }
     // Weakly: the window holds the stack that holds this screen.
     const std::weak_ptr<ui::UIWindow> shownWindow = window;

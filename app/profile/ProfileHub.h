@@ -2,9 +2,10 @@
 // What other features plug into the profile: the cards and flows of the criteria and languages,
 // the resume, the settings, the online tests and the shortlist, the pickers of the edit form
 // (school, study level, courses, goal) and the place search of the experience form. The
-// composition root installs them; the profile knows only this record, so its dependencies keep
-// pointing down. A field left empty is a feature that is not in the app: its card is not shown,
-// its flow opens nothing and says so in the log, its picker field says it is unavailable.
+// composition root installs them before the first flow starts; the profile knows only this record,
+// so its dependencies keep pointing down. A field found empty is a wiring fault, logged as one
+// (WiringFault.h): its card is not shown, its flow opens nothing, its picker field says it is
+// unavailable.
 #include <functional>
 #include <memory>
 #include <optional>

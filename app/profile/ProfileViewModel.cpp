@@ -7,6 +7,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/WiringFault.h"
 #include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -50,6 +51,8 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
     studentInfoViewModel = std::make_shared<StudentInfoViewModel>(profiles.map(&StudentInformations::of));
     if (const auto& makeCard = profileHub().shortlistCard) {
         shortlistOptionViewModel = makeCard(profiles, profileNavigationSubject, optinShortlistPublisher);
+    } else {
+        logWiringFault("shortlist card");
     }
     navigation = categorySubject_.map(&ProfileViewModel::action)
                      .merge(studentInfoViewModel->didTapEditProfile, profileNavigationSubject.eraseToAnyPublisher());
@@ -86,7 +89,11 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         .removeDuplicates()
         .map([editLanguages](const std::vector<SpeakLanguage>& languages) -> std::optional<Node> {
             const auto& makeCard = profileHub().languagesCard;
-            if (languages.empty() || !makeCard) return std::nullopt;
+            if (languages.empty()) return std::nullopt;
+            if (!makeCard) {
+                logWiringFault("languages card");
+                return std::nullopt;
+            }
             return makeCard(languages, editLanguages);
         })
         .assign(languagesCardViewModel);
@@ -96,7 +103,11 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         .removeDuplicates()
         .map([editCriteria](const SearchCriteria& criteria) -> std::optional<Node> {
             const auto& makeCard = profileHub().searchCriteriaCard;
-            if (!ProfileCompletion::hasCompleteSearchCriteria(criteria) || !makeCard) return std::nullopt;
+            if (!ProfileCompletion::hasCompleteSearchCriteria(criteria)) return std::nullopt;
+            if (!makeCard) {
+                logWiringFault("search criteria card");
+                return std::nullopt;
+            }
             return makeCard(criteria, editCriteria);
         })
         .assign(searchCriteriaViewModel);
@@ -117,7 +128,11 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         .map([](const InnoTestsResult& result) -> std::optional<ProfileCard> {
             if (result.orlennaState.isDisabled() && result.tavinState.isDisabled()) return std::nullopt;
             const auto& makeSection = profileHub().innoTestsSection;
-            return makeSection ? makeSection(result) : std::nullopt;
+            if (!makeSection) {
+                logWiringFault("online tests section");
+                return std::nullopt;
+            }
+            return makeSection(result);
         })
         .assign(innoTestsState);
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NetworkKit/NetworkConfiguration.h"
@@ -120,29 +121,39 @@ void registerGestureCommand() {
         "gesture long-press <touches> | a long press with that many fingers on the window (2 opens the debug menu)");
 }
 
+// "<target> [seconds]", the arguments of the commands that wait for the screen (30 seconds by default).
+std::pair<std::string, double> targetAndSeconds(const std::string& arguments, const char* usage) {
+    const auto words = views::CommandInterpreter::split(arguments);
+    if (words.empty() || words.size() > 2) throw views::DriverError(std::string("Usage: ") + usage);
+    double seconds = 30;
+    if (words.size() == 2) {
+        try {
+            seconds = std::stod(words[1]);
+        } catch (const std::exception&) {
+            throw views::DriverError("Not a number of seconds: " + words[1]);
+        }
+    }
+    return {words[0], seconds};
+}
+
+// Something the script waits for: on screen, and not as a loading placeholder (drawn redacted).
+bool shows(views::Driver& driver, const std::string& target) {
+    return driver.exists(target) && !driver.get(target).isRedacted();
+}
+
 // Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
 // default). Screens that wait for the network show their answer when it comes; a script waits for
 // that instead of a fixed time, and fails when it does not come.
 void registerWaitForCommand() {
     views::CommandInterpreter::addCommand(
-        "wait-for", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
-            const auto words = views::CommandInterpreter::split(arguments);
-            if (words.empty() || words.size() > 2) throw views::DriverError("Usage: wait-for <target> [seconds]");
-            double seconds = 30;
-            if (words.size() == 2) {
-                try {
-                    seconds = std::stod(words[1]);
-                } catch (const std::exception&) {
-                    throw views::DriverError("Not a number of seconds: " + words[1]);
-                }
-            }
-            const std::string target = words[0];
+        "wait-for",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto [target, seconds] = targetAndSeconds(arguments, "wait-for <target> [seconds]");
             driver.settle();
             const bool shown = dispatch::MainQueue::runUntil(
                 [&] {
                     driver.settle();
-                    // A loading placeholder (drawn redacted) is not yet the thing waited for.
-                    return driver.exists(target) && !driver.get(target).isRedacted();
+                    return shows(driver, target);
                 },
                 seconds);
             if (!shown) {
@@ -152,6 +163,57 @@ void registerWaitForCommand() {
             }
         },
         "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
+}
+
+// Waits, pumping the main queue, until nothing on screen is named so any more: "wait-gone "Take the
+// test" [seconds]" (30 by default). What a script checks has left waits for its leaving, not for a
+// sign that comes before it: the server logs its answer, and the rows around stay on screen, while
+// the screen still shows what the answer will take away. A loading placeholder counts as gone.
+void registerWaitGoneCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-gone",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto [target, seconds] = targetAndSeconds(arguments, "wait-gone <target> [seconds]");
+            driver.settle();
+            const bool gone = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    return !shows(driver, target);
+                },
+                seconds);
+            if (!gone) {
+                std::ostringstream message;
+                message << "\"" << target << "\" was still on screen after " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        },
+        "wait-gone <target> [seconds] | waits until something has left the screen (30 seconds at most by default)");
+}
+
+// Waits, pumping the main queue, until a control can be used: "wait-enabled Next [seconds]" (30 by
+// default). A button that an answer enables (the sign-up's Next once the address is looked up) is
+// waited for itself, not for the server's log of that answer, which the app has not yet taken in.
+void registerWaitEnabledCommand() {
+    views::CommandInterpreter::addCommand(
+        "wait-enabled",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto [target, seconds] = targetAndSeconds(arguments, "wait-enabled <target> [seconds]");
+            driver.settle();
+            const bool usable = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    if (!shows(driver, target)) return false;
+                    const auto element = driver.get(target);
+                    return element.isEnabled() && !element.isHidden() && !element.covered;
+                },
+                seconds);
+            if (!usable) {
+                std::ostringstream message;
+                message << "\"" << target << "\" could not be used within " << seconds << " seconds";
+                throw views::DriverError(message.str());
+            }
+        },
+        "wait-enabled <target> [seconds] | waits until a control can be used (30 seconds at most by default)");
 }
 
 // Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
@@ -190,6 +252,51 @@ void registerScrollMoreCommand() {
             }
         },
         "scroll-more [seconds] | scrolls down, waiting at the end of a list for more rows");
+}
+
+// Scrolls the list on screen up or down, a screen at a time, until something shows, and waits there
+// for it when the list can go no further: "scroll-to up "The job offers could not be loaded."
+// [seconds]" (30 by default). What a screen puts at the top of a long list is looked for as a person
+// would, scrolling back to it however far the list went, not with a count of scrolls that holds only
+// while the list keeps its length.
+void registerScrollToCommand() {
+    views::CommandInterpreter::addCommand(
+        "scroll-to",
+        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() < 2 || words.size() > 3 || (words[0] != "up" && words[0] != "down"))
+                throw views::DriverError("Usage: scroll-to up|down <target> [seconds]");
+            double seconds = 30;
+            if (words.size() == 3) {
+                try {
+                    seconds = std::stod(words[2]);
+                } catch (const std::exception&) {
+                    throw views::DriverError("Not a number of seconds: " + words[2]);
+                }
+            }
+            const std::string& target = words[1];
+            driver.settle();
+            const bool shown = dispatch::MainQueue::runUntil(
+                [&] {
+                    driver.settle();
+                    if (shows(driver, target)) return true;
+                    try {
+                        driver.scroll(words[0]);
+                    } catch (const views::DriverError&) {
+                        return false;  // at the end: wait there
+                    }
+                    return shows(driver, target);
+                },
+                seconds);
+            if (!shown) {
+                std::ostringstream message;
+                message << "\"" << target << "\" did not show within " << seconds << " seconds of scrolling "
+                        << words[0];
+                throw views::DriverError(message.str());
+            }
+        },
+        "scroll-to up|down <target> [seconds] | scrolls the list until something shows, waiting at its end (30 seconds "
+        "at most by default)");
 }
 
 // Waits, pumping the main queue, until the local platform server has answered a number of requests
@@ -284,6 +391,34 @@ void registerWaitForRequestBodyCommand() {
         "wait-for-request-body <path> <text> [seconds] | waits until the local server has logged a request to the path whose body holds the text");
 }
 
+// Arms a fault on the local platform server at this point of a script: "fault
+// /kestrova.mobile.v1/MobileService/SearchJobAd 500 [count]" (1 by default) makes the next calls to
+// the path answer that status. A fault armed before the run would be taken by whichever call comes
+// first; armed here, after the script has waited for the state it needs, it hits the call the
+// script makes next. Only a local platform server (KESTROVA_PLATFORM_URL) takes it.
+void registerFaultCommand() {
+    views::CommandInterpreter::addCommand(
+        "fault", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() < 2 || words.size() > 3) throw views::DriverError("Usage: fault <path> <status> [count]");
+            int status = 0;
+            int count = 1;
+            try {
+                status = std::stoi(words[1]);
+                if (words.size() == 3) count = std::stoi(words[2]);
+            } catch (const std::exception&) {
+                throw views::DriverError("Not a status and a count: " + arguments);
+            }
+            const auto server = kestrova::network_environment::platformOverride();
+            if (!server) throw views::DriverError("fault needs a local platform server");
+            std::string base = server->absoluteString();
+            while (!base.empty() && base.back() == '/') base.pop_back();
+            driver.settle();
+            if (!platformserver::armFault(base, words[0], status, count)) throw views::DriverError("the server refused the fault");
+        },
+        "fault <path> <status> [count] | makes the local server answer the next calls to the path with that status");
+}
+
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
 // output can time it: "report feed" prints "report feed: rss 81234 kB".
 void registerReportCommand() {
@@ -304,6 +439,18 @@ void registerReportCommand() {
             out << "report " << words[0] << ": rss " << rss << " kB" << std::endl;
         },
         "report <label> | prints the memory in use, for timing scripts");
+}
+
+// The address of the platform server the app talks to, for a second terminal (curl, ./share):
+// ./run prints it once, before the first screen, where later screens soon push it out of sight.
+void registerServerCommand() {
+    views::CommandInterpreter::addCommand(
+        "server", [](const std::string&, views::Driver&, std::ostream& out) {
+            const char* url = std::getenv("KESTROVA_PLATFORM_URL");
+            if (!url || !*url) throw views::DriverError("No local platform server: the app talks to the environment's own hosts");
+            out << "local platform server on " << url << " (KESTROVA_PLATFORM_URL)" << std::endl;
+        },
+        "server | prints the address of the local platform server, for curl and ./share in another terminal");
 }
 
 // The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
@@ -348,10 +495,15 @@ int main(int argc, char** argv) {
     sysui::registerDriverCommands();
     registerGestureCommand();
     registerWaitForCommand();
+    registerWaitGoneCommand();
+    registerWaitEnabledCommand();
     registerScrollMoreCommand();
+    registerScrollToCommand();
     registerWaitForRequestCommand();
     registerWaitForRequestBodyCommand();
+    registerFaultCommand();
     registerReportCommand();
+    registerServerCommand();
     describeSaveToggles();
 
     int status = 0;

@@ -71,6 +71,7 @@ void CvdropViewModel::openDocumentPicker() {
 
 void CvdropViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
+        if (const char* refusal = refusedDocumentMessageKey(*document)) return showError(refusal);
         confirmAndUpload(*document);
         return;
     }
@@ -103,13 +104,13 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
             // is gone by then.
             resume_detail::keepUntilDone(
                 std::move(request),
-                [weak](const UserProfile& profile) {
+                [weak, sender = sessionOwner()](const UserProfile& profile) {
                     const auto& env = AppEnvironment::current();
                     env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
                     if (env.attributionClient->trackEvent) {
                         env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
                     }
-                    resume_detail::publishProfile(profile);
+                    resume_detail::publishProfile(profile, sender);
                     if (auto self = weak.lock()) self->didFinishSubject_.send(reactive::Unit{});
                 },
                 [weak](bool failed) {

@@ -73,14 +73,15 @@ void ResumeCoordinator::start() {
 void ResumeCoordinator::show(const std::optional<Resume>& resume) {
     if (hasEnded()) return;
     std::shared_ptr<ui::UIViewController> screen;
+    redirectToCvdrop_ = reactive::AnyCancellable();
     if (!resume) {
         screen = makeUploadScreen(false);
     } else {
         auto model = UpdateResumeViewModel::make(*resume);
         std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
-        forward(model->redirectToCvdrop, weak, [](ResumeCoordinator& self) {
+        redirectToCvdrop_ = forward(model->redirectToCvdrop, weak, [](ResumeCoordinator& self) {
             self.navigationController->pushViewController(self.makeUploadScreen(false), true);
-        }).store(cancellables);
+        });
         screen = host(views::Node(UpdateResumeViewContainer{}).environmentObject(model));
     }
     const bool animated = navigationController->viewControllers().size() == initialViewControllers.size();
@@ -91,6 +92,7 @@ void ResumeCoordinator::show(const std::optional<Resume>& resume) {
 
 void ResumeCoordinator::flowDidEnd() {
     auto keep = shared_from_this();
+    redirectToCvdrop_ = reactive::AnyCancellable();
     cancellables.clear();
     if (auto parent = delegate.lock()) parent->resumeCoordinatorDidFinish(*this);
 }

@@ -54,6 +54,9 @@ protected:
 private:
     void show(const std::optional<Resume>& resume);
     std::shared_ptr<ui::UIViewController> makeUploadScreen(bool observeFinish);
+
+    // The replace button of the update screen on show, replaced with that screen.
+    reactive::AnyCancellable redirectToCvdrop_;
 };
 
 std::shared_ptr<ResumeCoordinator> makeResumeFlow(ResumeCoordinator::Flow flow,

@@ -67,7 +67,7 @@ void UpdateResumeViewModel::removeResume() {
                        ? env.services->userProfile.deleteResume()
                        : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
-    resume_detail::keepUntilDone(std::move(request), [](const UserProfile& profile) { resume_detail::publishProfile(profile); },
+    resume_detail::keepUntilDone(std::move(request), [sender = sessionOwner()](const UserProfile& profile) { resume_detail::publishProfile(profile, sender); },
                                  [weak](bool failed) {
                                      auto self = weak.lock();
                                      if (!self) return;

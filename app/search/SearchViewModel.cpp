@@ -69,11 +69,7 @@ std::shared_ptr<SearchViewModel> SearchViewModel::make(std::shared_ptr<JobAdSave
     model->store->searchCriterias.publisher()
         .debounce(0.3, env.scheduler)
         .removeDuplicates()
-        .map([](SearchCriterias criterias) {
-            // Ordering by date means nothing without a text: the server sorts by relevance.
-            if (criterias.searchText.empty()) criterias.sort = SearchSort::default_;
-            return criterias;
-        })
+        .map(&SearchViewModel::searched)
         .sink([weak](const SearchCriterias& criterias) {
             auto self = weak.lock();
             if (!self) return;
@@ -96,9 +92,22 @@ void SearchViewModel::startLoading() {
     state.set(State::loading(placeholderList()));
 }
 
+SearchCriterias SearchViewModel::searched(SearchCriterias criterias) {
+    // Ordering by date means nothing without a text: the server sorts by relevance.
+    if (criterias.searchText.empty()) criterias.sort = SearchSort::default_;
+    return criterias;
+}
+
 void SearchViewModel::retry() {
     startLoading();
-    search(store->searchCriterias.get(), std::nullopt);
+    // The very search that failed: the store's criteria as they stand could differ from it (the
+    // sort corrected away without a text), and a request the pipeline never sends would come back.
+    if (failedSearch_) {
+        const auto [criteria, pageToken] = *failedSearch_;
+        search(criteria, pageToken);
+    } else {
+        search(searched(store->searchCriterias.get()), std::nullopt);
+    }
 }
 
 void SearchViewModel::search(const SearchCriterias& criteria, const std::optional<std::string>& pageToken) {
@@ -108,9 +117,11 @@ void SearchViewModel::search(const SearchCriterias& criteria, const std::optiona
     searchCancellable = env.services->jobs.searchJobAds(criteria, pageToken)
                             .receiveOn(env.scheduler)
                             .sink(
-                                [weak](const reactive::Completion<JobServiceError>& completion) {
+                                [weak, criteria, pageToken](const reactive::Completion<JobServiceError>& completion) {
                                     auto self = weak.lock();
-                                    if (self && completion.isFailure()) self->handleFailure();
+                                    if (!self || !completion.isFailure()) return;
+                                    self->failedSearch_ = std::pair(criteria, pageToken);
+                                    self->handleFailure();
                                 },
                                 [weak, criteria, nextPage](const SearchJobAds& page) {
                                     if (auto self = weak.lock()) self->handle(criteria, page, nextPage);

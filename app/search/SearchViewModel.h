@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JobService/JobAdModel.h"
@@ -81,14 +82,20 @@ public:
     void startLoading();
     // One search; no token asks for the first page. Cancels the search in flight.
     void search(const SearchCriterias& criteria, const std::optional<std::string>& pageToken);
-    // The search screen's retry: the placeholders, then the store's criteria as they are.
+    // The search screen's retry: the placeholders, then the search that failed last, exactly as
+    // it was sent.
     void retry();
+    // The criteria as a first page searches them: without a text, the sort is the default one.
+    static SearchCriterias searched(SearchCriterias criterias);
 
     explicit SearchViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager);
 
 private:
     void handle(const SearchCriterias& criteria, const SearchJobAds& page, bool nextPage);
     void handleFailure();
+
+    // The criteria and page token of the last search that failed.
+    std::optional<std::pair<SearchCriterias, std::optional<std::string>>> failedSearch_;
 };
 
 struct SearchView {

@@ -8,11 +8,10 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
-#include "app/onboarding/SignupRoad.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
 #include "app/shell/DebugMenuViewModel.h"
-#include "app/shell/ShortlistWiring.h"
+#include "app/shell/AppSeams.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -39,8 +38,8 @@ AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
     recognizer->numberOfTouchesRequired = 2;
     this->window->addGestureRecognizer(recognizer);
 
-    // The sign-in flows host onboarding's sign-up screens.
-    installSignupSteps(onboardingSignupSteps());
+    // Before any flow: the seams every flow may meet, onboarding's criteria steps included.
+    installAppSeams();
 
     auto& environment = AppEnvironment::current();
     // Records arrive on the attribution client's queue: they go to the analytics of now, not to
@@ -60,8 +59,6 @@ AppCoordinator::~AppCoordinator() = default;
 
 void AppCoordinator::start() {
     debugMenucancellable = reactive::AnyCancellable();
-    // Before any flow: the criteria steps of onboarding already end with the shortlist step.
-    installShortlistOptinFromFeatures();
 
     auto& appearance = ui::UINavigationBar::appearance();
     const auto barAppearance = lumaform::createNavigationBarAppearance();

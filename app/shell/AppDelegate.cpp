@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include <cstdio>
+#include <string>
 #include <variant>
 
 #include "app/core/AppEnvironment.h"
@@ -122,6 +123,16 @@ void AppDelegate::applicationDidReceiveRemoteNotification(ui::UIApplication&,
             if (completion) completion(fetchResult(result));
         });
     if (!taken && completion) completion(ui::UIBackgroundFetchResult::noData);
+}
+
+void AppDelegate::applicationWillTerminate(ui::UIApplication&) {
+    if (backgroundTasks->waitUntilEnded(BackgroundTasks::kTerminationWait)) return;
+    const auto& monitoring = *AppEnvironment::current().monitoring;
+    if (monitoring.logger.isEnabled(logging::Level::warning)) {
+        logging::labelled(monitoring.logger, "AppDelegate")
+            .warning("background tasks still open at termination",
+                     {{"count", std::to_string(backgroundTasks->openCount())}});
+    }
 }
 
 }  // namespace kestrova

@@ -4,8 +4,10 @@
 // application (not the scene) only inform the attribution client; and it receives the remote
 // notification events of the process: the device token, a registration failure and background
 // notifications. Windows, screens and link routing belong to the scene delegate.
+#include <memory>
 #include <string>
 
+#include "app/shell/BackgroundTasks.h"
 #include "platform/foundation/Data.h"
 #include "platform/ui/UIApplication.h"
 
@@ -29,6 +31,11 @@ public:
     void applicationDidReceiveRemoteNotification(ui::UIApplication& application,
                                                  const ui::RemoteNotificationUserInfo& userInfo,
                                                  std::function<void(ui::UIBackgroundFetchResult)> completion) override;
+    // The program ends right after: it lets the background tasks end first (a few seconds at most).
+    void applicationWillTerminate(ui::UIApplication& application) override;
+
+    // The application's background tasks, which the scenes begin when they leave the foreground.
+    const std::shared_ptr<BackgroundTasks> backgroundTasks = std::make_shared<BackgroundTasks>();
 
     // The device token as handed on: two lower-case hexadecimal digits per byte, in byte order.
     static std::string pushTokenText(const foundation::Data& deviceToken);

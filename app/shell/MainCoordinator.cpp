@@ -17,14 +17,10 @@
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
-#include "app/criteria/PlaceSearchSheet.h"
 #include "app/feed/EnhancedExplanationView.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobs/JobAdSaveManager.h"
-#include "app/search/filters/SearchLocationViewModel.h"
 #include "app/shell/HomeViewContainerController.h"
-#include "app/shell/ProfileWiring.h"
-#include "app/shell/ShortlistWiring.h"
 #include "app/shortlist/ShortlistEnabledCoordinator.h"
 #include "app/ui/WebView.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -135,30 +131,7 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
     return coordinator;
 }
 
-namespace {
-
-// The locations steps of the profile's criteria flow present the job search's place search.
-void installPlaceSearch() {
-    installPlaceSearchSheetFactory([] {
-        auto model = SearchLocationViewModel::make();
-        auto sheet = std::make_shared<PlaceSearchSheet>();
-        sheet->model = model;
-        sheet->didChooseLocation = model->didChooseLocation;
-        std::weak_ptr<SearchLocationViewModel> weak = model;
-        sheet->content = [weak] {
-            auto held = weak.lock();
-            return held ? views::Node(SearchLocationViewContainer{}).environmentObject(held) : views::EmptyView();
-        };
-        return sheet;
-    });
-}
-
-}  // namespace
-
 void MainCoordinator::start() {
-    installPlaceSearch();
-    installProfileHubFromFeatures();
-    installShortlistOptinFromFeatures();
     homeViewModel_ = std::make_shared<HomeViewContainerViewModel>(tabIndex, saveManager);
     const auto weak = weakSelf<MainCoordinator>();
     forward(homeViewModel_->navigation, weak, &MainCoordinator::handle).store(cancellables);

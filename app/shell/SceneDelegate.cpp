@@ -12,12 +12,14 @@
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
 #include "app/shell/AppCoordinator.h"
+#include "app/shell/AppDelegate.h"
 #include "clients/DeviceClient/DeviceClient.h"
 #include "monitoring/LogsUploader.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/logging/Labelled.h"
 #include "platform/reactive/AnyPublisher.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 
 namespace kestrova {
@@ -133,8 +135,11 @@ void SceneDelegate::sceneWillEnterForeground(ui::UIScene&) {
 
 void SceneDelegate::sceneDidEnterBackground(ui::UIScene&) {
     logLifeCycle("app did enter background");
-    // No time limit applies in the background on this platform.
-    AppEnvironment::current().analytics->sceneDidEnterBackground(BackgroundTaskHost::unlimited());
+    // No time limit applies in the background on this platform; the program's end waits for the
+    // tasks begun here (the analytics upload, and the writes queued before it).
+    const auto application = std::dynamic_pointer_cast<AppDelegate>(ui::UIApplication::shared().delegate());
+    AppEnvironment::current().analytics->sceneDidEnterBackground(application ? application->backgroundTasks->host()
+                                                                             : BackgroundTaskHost::unlimited());
 }
 
 void SceneDelegate::sceneDidDisconnect(ui::UIScene&) {}

@@ -51,29 +51,37 @@ bool isIncomplete(const std::optional<UserProfile>& profile) { return !shortlist
 void JobAlertShortlistSubscriptionViewModel::didChangeShortlistOptin(bool isOn) {
     shortlist_detail::track(TrackingEvent::shortlistOptin(
         isOn ? TrackingEvent::ShortListOptinResponse::optin : TrackingEvent::ShortListOptinResponse::optout, "search_criteria"));
-    if (isOn && isIncomplete(shortlist_detail::signedInProfile())) {
+    const auto profile = shortlist_detail::signedInProfile();
+    if (isOn && isIncomplete(profile)) {
         // Left to the shortlist onboarding that confirm starts.
         isShortlistOptin.set(true);
+        return;
+    }
+    if (!profile) {
+        // Nobody is signed in (a logout meanwhile): the step reads as opted out, so switching off
+        // has nothing to send, and no profile will come to send it with.
+        isShortlistOptin.set(false);
         return;
     }
     isLoading.set(true);
     errorBanner.set(std::nullopt);
     isShortlistOptin.set(isOn);
-    std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
-    shortlist_detail::signedInProfiles()
-        .first()
-        .sink([weak, isOn](const UserProfile& profile) {
-            if (auto self = weak.lock()) self->sendTalentStatus(isOn, profile);
-        })
-        .store(cancellables);
+    sendTalentStatus(isOn, *profile);
 }
 
 void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const UserProfile& profile) {
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId}),
-                  [weak, isOn](const TalentStatusResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
-                      if (auto self = weak.lock()) self->handleTalentStatusResult(result, isOn);
+                  [weak, isOn, sender = sessionOwner()](const TalentStatusResult& result) {
+                      // An answer for a session that is over changes nothing of what the next student sees.
+                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
+                      auto self = weak.lock();
+                      if (!self) return;
+                      if (dropped) {
+                          self->isLoading.set(false);
+                      } else {
+                          self->handleTalentStatusResult(result, isOn);
+                      }
                   },
                   nullptr);
 }
@@ -102,8 +110,8 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
     isJobalertSubscribed.set(isOn);
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setJobsNewsletter(isOn),
-                  [weak, isOn](const ProfileResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
+                  [weak, isOn, sender = sessionOwner()](const ProfileResult& result) {
+                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value(), sender);
                       if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
                   },
                   nullptr);

@@ -134,7 +134,11 @@ void OnBoardingShortlistCoordinator::leave() {
 void OnBoardingShortlistCoordinator::flowDidEnd() {
     auto keep = shared_from_this();
     // Read now, once: without a profile in the session (a logout meanwhile) nothing is complete.
-    const bool isProfileComplete = shortlist_detail::isCompleteForShortlist(shortlist_detail::signedInProfile());
+    // The parent opts a complete profile in; at a school that locks shortlists that could only be
+    // refused again, so such a profile does not count as ready.
+    const auto profile = shortlist_detail::signedInProfile();
+    const bool isProfileComplete =
+        shortlist_detail::isCompleteForShortlist(profile) && !shortlist_detail::schoolLocksShortlists(*profile);
     if (auto parent = delegate.lock()) parent->onBoardingShortlistCoordinatorDidFinish(*this, isProfileComplete);
 }
 

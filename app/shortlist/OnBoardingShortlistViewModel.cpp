@@ -96,21 +96,36 @@ void OnBoardingShortlistViewModel::save() {
 void OnBoardingShortlistViewModel::optIn(const UserProfile& profile) {
     std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{true, profile.studentProfileId}),
-                  [weak](const TalentStatusResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
-                      if (auto self = weak.lock()) self->handle(result);
+                  [weak, sender = sessionOwner()](const TalentStatusResult& result) {
+                      // An answer for a session that is over changes nothing of what the next student sees.
+                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
+                      auto self = weak.lock();
+                      if (!self) return;
+                      if (dropped) {
+                          self->isLoading.set(false);
+                      } else {
+                          self->handle(result);
+                      }
                   },
                   nullptr);
 }
 
 void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {
     if (result.isFailure()) {
-        // The opt-in did not happen: the student stays, told why, and may try again.
         if (result.error().kind() == SetTalentStatusError::Kind::shortlistDisabled) {
+            // The school forbids them: told why, and then the onboarding ends. A try again could
+            // only meet the same refusal, and the screen has no way back of its own.
+            std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
             alertViewModel.set(AlertViewModel{localized("shortlist_locked_by_uni_error_title"),
                                               localized("shortlist_locked_by_uni_error_description"),
-                                              AlertButtonViewModel::defaultButton(localized("ok_button_title")), std::nullopt});
+                                              AlertButtonViewModel::defaultButton(localized("ok_button_title"),
+                                                                                  [weak] {
+                                                                                      if (auto self = weak.lock())
+                                                                                          self->navigationSubject.send(Navigation::finish);
+                                                                                  }),
+                                              std::nullopt});
         } else {
+            // A passing failure: the student stays, told so, and may try again.
             errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
         }
     } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {

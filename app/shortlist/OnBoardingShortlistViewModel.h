@@ -3,8 +3,9 @@
 // needs (a resume, a spoken language, complete criteria) are missing and which are done, the
 // missing ones as rows that open their editing flow, and the button that leaves (something still
 // missing) or opts the student in (nothing missing). A first opt-in on the device asks for the
-// shortlist-enabled flow; a later one ends the onboarding. A refused opt-in keeps the student
-// here: the school's refusal as its alert, any other failure as the technical banner.
+// shortlist-enabled flow; a later one ends the onboarding. A school that forbids shortlists is
+// said in an alert whose button ends the onboarding; any other failure shows the technical banner
+// and keeps the student here to try again.
 #include <memory>
 #include <optional>
 #include <string>

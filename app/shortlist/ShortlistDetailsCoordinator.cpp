@@ -4,6 +4,8 @@
 #include "app/core/ScreenHosting.h"
 #include "app/shortlist/ShortlistDetailView.h"
 #include "app/shortlist/ShortlistDetailViewModel.h"
+#include "monitoring/Monitoring.h"
+#include "platform/logging/Labelled.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/views/Node.h"
 
@@ -46,17 +48,31 @@ void ShortlistDetailsCoordinator::presentExpiredShortlist() {
     auto flowNavigation = ui::UINavigationController::make();
     ExpiredShortlistViewModel model;
     std::weak_ptr<ShortlistDetailsCoordinator> weak = weakSelf<ShortlistDetailsCoordinator>();
+    std::weak_ptr<ui::UINavigationController> notice = flowNavigation;
     model.didClose
-        .sink([weak](reactive::Unit) {
+        .sink([weak, notice](reactive::Unit) {
             auto self = weak.lock();
-            if (!self || self->finished_) return;
-            self->navigationController->dismiss(true, [weak] {
+            auto shown = notice.lock();
+            if (!self || self->finished_ || !shown) return;
+            // The notice alone: a sheet it was shown over stays.
+            shown->dismiss(true, [weak] {
                 if (auto flow = weak.lock()) flow->finish();
             });
         })
         .store(cancellables);
     flowNavigation->setViewControllers({host(views::Node(ExpiredShortlistViewContainer{model}))}, false);
-    navigationController->present(flowNavigation, true);
+    // Over whatever is up already (a link can open an offer while a sheet is shown): a controller
+    // that presents cannot present a second one.
+    std::shared_ptr<ui::UIViewController> presenter = navigationController;
+    while (auto above = presenter->presentedViewController()) presenter = above;
+    presenter->present(flowNavigation, true);
+    if (!flowNavigation->presentingViewController()) {
+        // Not on screen, so nothing could ever close it: the flow ends here.
+        logging::labelled(AppEnvironment::current().monitoring->logger, "ShortlistDetailsCoordinator")
+            .warning("Expired shortlist notice could not be shown", {{"shortlistId", shortlist.id.uuidString()}});
+        finish();
+        return;
+    }
     flowNavigation->presentationController()->delegate = weakSelf<ShortlistDetailsCoordinator>();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // One shortlist offer on top of the main navigation stack: the detail screen, pushed, while the
 // offer can still be read (answered, or before its deadline); otherwise the expired notice,
-// presented in a navigation controller of its own. The flow ends when the detail screen has left
-// the stack (a pop below it included, PushedFlow), when the notice's close button has dismissed
-// it, or when the notice is swiped down; it tells its delegate once.
+// presented in a navigation controller of its own over whatever is presented already. The flow
+// ends when the detail screen has left the stack (a pop below it included, PushedFlow), when the
+// notice's close button has dismissed it, when the notice is swiped down, or at once when the
+// notice could not be shown; it tells its delegate once.
 //
 //     auto flow = ShortlistDetailsCoordinator::make(navigationController, shortlist, action);
 //     flow->delegate = mainCoordinator;  // weak

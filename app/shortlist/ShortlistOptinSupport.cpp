@@ -9,6 +9,7 @@
 #include "app/core/SignedInProfile.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
@@ -24,16 +25,51 @@ bool isIncompleteForShortlist(const UserProfile& profile) {
 
 bool isCompleteForShortlist(const std::optional<UserProfile>& profile) { return profile && !isIncompleteForShortlist(*profile); }
 
+namespace {
+
+// Heard on the answer's thread; remembered on the main queue, before the caller's own handling
+// (which hops there after this), and only for the student who asked.
+void noteSchoolLock(const foundation::UUID& studentProfileId, bool locked) {
+    dispatch::DispatchQueue::main().async([studentProfileId, locked] {
+        const auto profile = signedInProfile();
+        if (profile && profile->studentProfileId == studentProfileId) rememberSchoolLock(*profile, locked);
+    });
+}
+
+}  // namespace
+
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form) {
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.setTalentStatus) {
         return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(SetTalentStatusError::unknown()));
     }
+    const auto student = form.studentProfileId;
     return services->userProfile.setTalentStatus(form)
-        .map([](const UserProfile& profile) { return TalentStatusResult::success(profile); })
-        .catchError([](const SetTalentStatusError& error) {
+        .map([student](const UserProfile& profile) {
+            if (profile.isShortlistOptin) noteSchoolLock(student, false);
+            return TalentStatusResult::success(profile);
+        })
+        .catchError([student](const SetTalentStatusError& error) {
+            if (error.kind() == SetTalentStatusError::Kind::shortlistDisabled) noteSchoolLock(student, true);
             return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(error));
         });
+}
+
+bool schoolLocksShortlists(const UserProfile& profile) {
+    const auto& defaults = AppEnvironment::current().userDefaults;
+    if (profile.school.id.empty() || !defaults->dictionnary) return false;
+    const auto locked = defaults->dictionnary(KeyValueStorage::Key::shortlistLockedSchools);
+    return locked && locked->count(profile.school.id) > 0;
+}
+
+void rememberSchoolLock(const UserProfile& profile, bool locked) {
+    const auto& defaults = AppEnvironment::current().userDefaults;
+    if (profile.school.id.empty() || !defaults->dictionnary || !defaults->setValue) return;
+    auto schools = defaults->dictionnary(KeyValueStorage::Key::shortlistLockedSchools).value_or(foundation::PropertyListDictionary{});
+    if (locked == (schools.count(profile.school.id) > 0)) return;
+    if (locked) schools[profile.school.id] = foundation::PropertyList(true);
+    else schools.erase(profile.school.id);
+    defaults->setValue(foundation::PropertyList(std::move(schools)), KeyValueStorage::Key::shortlistLockedSchools);
 }
 
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed) {

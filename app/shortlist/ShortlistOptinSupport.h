@@ -30,8 +30,16 @@ bool isIncompleteForShortlist(const UserProfile& profile);
 bool isCompleteForShortlist(const std::optional<UserProfile>& profile);
 
 // `setTalentStatus` of the environment's profile service, its outcome as one value (the chain
-// never fails); `unknown` when there is no service.
+// never fails); `unknown` when there is no service. A refusal for the school's lock, and an opt-in
+// that went through, are remembered for the signed-in student's school (below).
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form);
+
+// The platform refused an opt-in because the student's school locks shortlists: remembered on this
+// device by school (a later successful opt-in there forgets it), so that no screen keeps inviting
+// the student to what the school forbids. Main queue only.
+bool schoolLocksShortlists(const UserProfile& profile);
+void rememberSchoolLock(const UserProfile& profile, bool locked);
+
 // The job-alert newsletter switched on or off, the same way.
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed);
 

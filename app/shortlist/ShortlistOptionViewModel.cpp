@@ -77,12 +77,19 @@ void ShortlistOptionViewModel::studentProfileIdDidChange(const foundation::UUID&
 
 void ShortlistOptionViewModel::send(bool isOptin, const foundation::UUID& studentProfileId) {
     std::weak_ptr<ShortlistOptionViewModel> weak = weak_from_this();
-    // Sent changes run to their end: the profile reaches the session even when the profile
-    // screen is gone by then.
+    // Sent changes run to their end: the profile reaches the session even when the profile screen
+    // is gone by then, as long as the session is still the sender's; an answer for a session that
+    // is over changes nothing of what the next student sees.
     keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{isOptin, studentProfileId}),
-                  [weak, isOptin](const TalentStatusResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value());
-                      if (auto self = weak.lock()) self->handleTalentStatusResult(result, isOptin);
+                  [weak, isOptin, sender = sessionOwner()](const TalentStatusResult& result) {
+                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
+                      auto self = weak.lock();
+                      if (!self) return;
+                      if (dropped) {
+                          self->isLoading.set(false);
+                      } else {
+                          self->handleTalentStatusResult(result, isOptin);
+                      }
                   },
                   nullptr);
 }

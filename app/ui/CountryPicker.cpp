@@ -13,6 +13,7 @@
 #include "platform/lumaform/Modifiers.h"
 #include "platform/ui/UITextField.h"
 #include "platform/views/Primitives.h"
+#include "platform/views/Modifiers.h"
 
 namespace kestrova {
 
@@ -103,7 +104,8 @@ Node CountryPickerView::body() const {
                            .frame(Node::FrameLimits{.minHeight = lumaform::LumaformConstant::defaultRowHeight})
                            .id(country.code));
     }
-    return VStack(Alignment::center, 0, {std::move(header), Node(bar).padding(8), Divider(), List(std::move(rows))});
+    return VStack(Alignment::center, 0, {std::move(header), Node(bar).padding(8), Divider(),
+                                       List(std::move(rows)).apply(scrollDismissesKeyboard(ScrollDismissesKeyboardMode::immediately))});
 }
 
 Node makeCountryPickerSheet(const std::shared_ptr<CountryPickerViewModel>& model) {

@@ -14,8 +14,8 @@ std::optional<KeyValueStorageKey> keyValueStorageKey(std::string_view text) {
     return std::nullopt;
 }
 
-std::array<KeyValueStorageKey, 14> allKeyValueStorageKeys() {
-    std::array<KeyValueStorageKey, 14> keys{};
+std::array<KeyValueStorageKey, 15> allKeyValueStorageKeys() {
+    std::array<KeyValueStorageKey, 15> keys{};
     for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kKeyValueStorageKeyCases[i].key;
     return keys;
 }

@@ -22,6 +22,8 @@ enum class KeyValueStorageKey {
     didSignedUpCcWithoutSso,
     jobDetailsWalkthroughDisplayed,
     abTestingData,
+    // The schools the platform said lock shortlists (an opt-in refused), by id: a dictionary.
+    shortlistLockedSchools,
 };
 
 struct KeyValueStorageKeyCase {
@@ -30,7 +32,7 @@ struct KeyValueStorageKeyCase {
 };
 
 // Every case, in declaration order (allCases).
-inline constexpr std::array<KeyValueStorageKeyCase, 14> kKeyValueStorageKeyCases{{
+inline constexpr std::array<KeyValueStorageKeyCase, 15> kKeyValueStorageKeyCases{{
     {KeyValueStorageKey::swipeLikeExplaned, "swipeLikeExplaned"},
     {KeyValueStorageKey::swipeDeleteExplaned, "swipeDeleteExplaned"},
     {KeyValueStorageKey::savedJobCount, "savedJobCount"},
@@ -45,11 +47,12 @@ inline constexpr std::array<KeyValueStorageKeyCase, 14> kKeyValueStorageKeyCases
     {KeyValueStorageKey::didSignedUpCcWithoutSso, "didSignedUpCcWithoutSso"},
     {KeyValueStorageKey::jobDetailsWalkthroughDisplayed, "jobDetailsWalkthroughDisplayed"},
     {KeyValueStorageKey::abTestingData, "abTestingData"},
+    {KeyValueStorageKey::shortlistLockedSchools, "shortlistLockedSchools"},
 }};
 
 std::string_view rawValue(KeyValueStorageKey key);
 // Exact, case-sensitive match of a raw value.
 std::optional<KeyValueStorageKey> keyValueStorageKey(std::string_view rawValue);
-std::array<KeyValueStorageKey, 14> allKeyValueStorageKeys();
+std::array<KeyValueStorageKey, 15> allKeyValueStorageKeys();
 
 }  // namespace kestrova

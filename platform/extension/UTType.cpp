@@ -61,4 +61,13 @@ std::string UTTypeForFilenameExtension(std::string_view extension) {
     return it == byExtension.end() ? std::string(kUTTypeData) : std::string(it->second);
 }
 
+std::string UTTypePreferredFilenameExtension(std::string_view type) {
+    static const std::map<std::string, const char*, std::less<>> preferred = {
+        {kUTTypePDF, "pdf"},       {kUTTypePNG, "png"},   {kUTTypeJPEG, "jpeg"},
+        {kUTTypePlainText, "txt"}, {kUTTypeHTML, "html"}, {kUTTypeZipArchive, "zip"},
+    };
+    const auto it = preferred.find(type);
+    return it == preferred.end() ? std::string() : std::string(it->second);
+}
+
 }  // namespace extension

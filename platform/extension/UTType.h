@@ -34,4 +34,7 @@ std::vector<std::string> UTTypeConformance(std::string_view type);
 // without a known extension is plain data.
 std::string UTTypeForFilenameExtension(std::string_view extension);
 
+// The extension files of that type are named with ("pdf"), or "" for a type without one.
+std::string UTTypePreferredFilenameExtension(std::string_view type);
+
 }  // namespace extension

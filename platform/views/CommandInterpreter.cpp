@@ -142,7 +142,9 @@ const std::vector<BuiltIn>& builtIns() {
         {"scroll", "scroll up|down [target]", "scrolls the screen, or the list named"},
         {"refresh", "refresh", "pulls the list on screen down to refresh it"},
         {"open", "open <url>", "opens a link, as the system would"},
-        {"wait", "wait <seconds>", "lets that much time pass (an hour at most)"},
+        {"wait", "wait <seconds>",
+         "lets that much time pass (an hour at most); in a script it moves the clock for timers, and waits for no "
+         "answer"},
         {"done", "done", "closes a browser, a share sheet or a document picker"},
         {"share", "share <activity>", "completes the share sheet with an activity (share copy)"},
         {"mail", "mail sent|saved|cancelled|failed", "ends the mail composer so"},
@@ -483,10 +485,14 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
 }
 
 int CommandInterpreter::runScript(std::istream& in) {
+    return runLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); });
+}
+
+int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLine) {
     driver_.settle();
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (nextLine(line)) {
         ++number;
         try {
             // Echoed without splitting: an added command's argument may hold an odd number of quotes.
@@ -502,13 +508,63 @@ int CommandInterpreter::runScript(std::istream& in) {
     return 0;
 }
 
+namespace {
+// The "# needs:" lines of a script's opening comments (the lines before its first command), in
+// order, without the prefix.
+std::vector<std::string> scriptNeeds(const std::vector<std::string>& lines) {
+    std::vector<std::string> needs;
+    for (const auto& line : lines) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        if (line[first] != '#') break;  // the opening comments are over
+        auto text = line.substr(first + 1);
+        const auto start = text.find_first_not_of(" \t");
+        if (start == std::string::npos || text.compare(start, 6, "needs:") != 0) continue;
+        text = text.substr(start + 6);
+        const auto from = text.find_first_not_of(" \t");
+        const auto to = text.find_last_not_of(" \t\r");
+        if (from != std::string::npos) needs.push_back(text.substr(from, to - from + 1));
+    }
+    return needs;
+}
+}  // namespace
+
 int CommandInterpreter::runScriptFile(const std::string& path) {
     std::ifstream file(path);
     if (!file) {
         std::cerr << "Cannot read the script " << path << "\n";
         return 2;
     }
-    return runScript(file);
+    // The opening comments, up to the first command, are read before anything runs; the file may
+    // be a pipe another program writes into as it goes, so they are kept, not read again.
+    std::vector<std::string> opening;
+    for (std::string line; std::getline(file, line);) {
+        opening.push_back(line);
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') break;
+    }
+    // What only the script's own test prepares (a seeded file, a link, an armed fault): without
+    // it the run would wait for a screen that never comes and time out a minute later, so it
+    // does not start.
+    const auto needs = scriptNeeds(opening);
+    const char* met = std::getenv(kScriptNeedsMet);
+    if (!needs.empty() && !(met && std::string(met) == "1")) {
+        std::ostringstream message;
+        message << "The script " << path << " needs what its test sets up before it runs:\n";
+        for (const auto& need : needs) message << "  - " << need << "\n";
+        message << "Run it through its test, or set that up and run it again with " << kScriptNeedsMet << "=1.\n";
+        out_ << "! " << message.str() << std::flush;
+        std::cerr << "The script " << path << " was not run: it needs what its test sets up.\n";
+        return 2;
+    }
+    std::size_t taken = 0;
+    return runLines([&](std::string& line) {
+        if (taken < opening.size()) {
+            line = opening[taken++];
+            return true;
+        }
+        return static_cast<bool>(std::getline(file, line));
+    });
 }
 
 std::function<void()> commandRunLoop(const std::vector<std::string>& arguments, int& status) {

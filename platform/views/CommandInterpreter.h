@@ -43,7 +43,12 @@ public:
     int runLive(int inputFd, bool showPrompt = true);
     // Reads commands until the end or quit; stops at the first failure with status 1.
     int runScript(std::istream& in);
+    // The same for a file. A script whose opening comments hold "# needs: <what>" lines (what only
+    // its test sets up: a seeded file, a link given with --url, an armed fault) is not run, with
+    // status 2 and a message naming each need, unless the environment variable kScriptNeedsMet is
+    // "1" (the tests set it; so may a person who prepared the same).
     int runScriptFile(const std::string& path);
+    static constexpr const char* kScriptNeedsMet = "KESTROVA_SCRIPT_NEEDS_MET";
 
     // Where "open <url>" goes; by default the application opens it.
     std::function<void(const std::string&)> openURL;
@@ -67,6 +72,7 @@ public:
 private:
     // The screen after a command: printed at once, or in a live run owed until it has settled.
     void showScreen();
+    int runLines(const std::function<bool(std::string&)>& nextLine);
 
     Driver& driver_;
     std::ostream& out_;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/extension/UTType.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
@@ -321,9 +322,7 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
     }
     if (auto picker = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(controller)) {
         layer.heading = "document picker";
-        std::string types;
-        for (auto& t : picker->contentTypes()) types += (types.empty() ? "" : ", ") + t;
-        addLabel(layer, "Types: " + types);
+        for (const auto& line : Driver::documentPickerLines(*picker)) addLabel(layer, line);
         addSystemButton(layer, controller, "Cancel");
         return;
     }
@@ -1131,12 +1130,43 @@ std::shared_ptr<ui::UIDocumentPickerViewController> requirePicker(const Driver& 
     if (!picker) throw DriverError("No document picker on screen");
     return picker;
 }
+
+// "com.adobe.pdf (.pdf)": a type as a person names its files.
+std::string typeWithExtension(const std::string& type) {
+    const auto suffix = extension::UTTypePreferredFilenameExtension(type);
+    return suffix.empty() ? type : type + " (." + suffix + ")";
+}
+
+std::string acceptedTypes(const ui::UIDocumentPickerViewController& picker) {
+    std::string types;
+    for (const auto& type : picker.contentTypes()) types += (types.empty() ? "" : ", ") + typeWithExtension(type);
+    return types;
+}
+
+// The type of a file is read from its name, as the system reads it; a picker opened without types
+// lists every file.
+bool accepts(const ui::UIDocumentPickerViewController& picker, const foundation::URL& url) {
+    if (picker.contentTypes().empty()) return true;
+    const auto type = extension::UTTypeForFilenameExtension(url.pathExtension());
+    return std::any_of(picker.contentTypes().begin(), picker.contentTypes().end(),
+                       [&](const std::string& accepted) { return extension::UTTypeConformsTo(type, accepted); });
+}
 }  // namespace
+
+std::vector<std::string> Driver::documentPickerLines(const ui::UIDocumentPickerViewController& picker) {
+    const std::string types = acceptedTypes(picker);
+    return {"Types: " + (types.empty() ? std::string("any file") : types),
+            "document <path> picks a file of these types; done closes the picker"};
+}
 
 // A picker the app shows inside one of its screens (a sheet's content) is not presented by
 // itself: it tells its delegate, and the screen that shows it closes it.
 void Driver::pickDocuments(std::vector<foundation::URL> urls) {
     auto picker = requirePicker(*this);
+    for (const auto& url : urls) {
+        if (!accepts(*picker, url))
+            throw DriverError(url.lastPathComponent() + " cannot be picked: this picker takes only " + acceptedTypes(*picker));
+    }
     if (picker->presentingViewController()) {
         picker->pick(std::move(urls));
     } else if (auto delegate = picker->delegate.lock()) {

@@ -136,8 +136,12 @@ public:
     // The document picker on screen: presented on top, or shown inside the screen on top (the
     // content of a sheet); null when there is none.
     std::shared_ptr<ui::UIDocumentPickerViewController> documentPicker() const;
+    // Only files of the types the picker was opened with can be picked, as the system picker lists
+    // no other: another one throws, naming the types it takes.
     void pickDocuments(std::vector<foundation::URL> urls);
     void cancelDocumentPicker();
+    // What a document picker's screen says: the types it takes, and how to pick a file.
+    static std::vector<std::string> documentPickerLines(const ui::UIDocumentPickerViewController& picker);
 
     // Window gestures (for example a two-finger long press).
     void performWindowGesture(ui::UIGestureRecognizer::Kind kind, int touches);

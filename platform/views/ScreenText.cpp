@@ -168,6 +168,10 @@ public:
                 for (auto& a : mail->attachments) lines.push_back("Attachment: " + a.fileName + " (" + a.mimeType + ")");
                 return lines;
             }
+            // A document picker in a sheet of its own reads as the presented one does.
+            if (auto picker = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(controller)) {
+                return Driver::documentPickerLines(*picker);
+            }
             if (controller) {
                 walkUIKitView(controller->view(),
                               {[&](const Element& v) { lines.push_back(elementLine(v, numbering_)); }, nullptr}, true);

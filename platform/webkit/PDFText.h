@@ -1,10 +1,15 @@
 #pragma once
-// What a person reads of a PDF in the text browser: the text its pages show, line by line, taken
-// from the page content streams (uncompressed or Flate-compressed) through the text operators
-// (Tj, TJ, ' and "); a new line starts at each text positioning (Td, TD, T*, Tm) and text block.
-// Fonts' own encodings are not read: strings count as Latin-1, so text written with simple fonts
-// reads right and other text may not. A file that is not a PDF, or shows no text, gives nothing.
-// Decompression stops at kMaximumInflatedBytes in all, so a crafted file cannot exhaust memory.
+// What a person reads of a PDF in the text browser: the text its pages show, line by line, in
+// reading order, as Unicode (fonts' encodings and ToUnicode maps included), read with poppler.
+// A file that is not a PDF, is damaged beyond repair, is locked by a password or shows no text
+// gives nothing. A file is read within bounds, so a crafted one cannot hold the screen: its first
+// kMaximumPDFPages pages, kMaximumPDFTextBytes bytes of text (cut at a character's boundary), and
+// what was read within `processorTime`. The reading is done by a program of its own
+// (kestrova-pdf-text), which the system ends at that limit: a page can inflate to gigabytes of
+// content without showing a character, and a fault in the reader ends it, not the app. The app
+// waits kMaximumPDFWaitingTime at most, for a reader stuck without working never meets its limit.
+// The lines read before the end are kept.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,8 +17,11 @@
 
 namespace webkit {
 
-inline constexpr std::size_t kMaximumInflatedBytes = 8u << 20;
+inline constexpr int kMaximumPDFPages = 50;
+inline constexpr std::size_t kMaximumPDFTextBytes = 64u << 10;
+inline constexpr std::chrono::seconds kMaximumPDFProcessorTime{2};
+inline constexpr std::chrono::seconds kMaximumPDFWaitingTime{15};
 
-std::vector<std::string> pdfTextLines(std::string_view bytes);
+std::vector<std::string> pdfTextLines(std::string_view bytes, std::chrono::seconds processorTime = kMaximumPDFProcessorTime);
 
 }  // namespace webkit

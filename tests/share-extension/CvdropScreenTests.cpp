@@ -25,6 +25,8 @@ constexpr const char* kUpload = "Upload as my resume";
 constexpr const char* kSignedOut = "Sign in to the kestrova app first, then share your resume again.";
 constexpr const char* kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
 constexpr const char* kTechnical = "Something went wrong. Please try again.";
+constexpr const char* kEmpty = "This file is empty: choose a PDF document.";
+constexpr const char* kNotPdf = "This file is not a PDF: choose a PDF document.";
 constexpr const char* kUploadPath = "/kestrova.mobile.v1/MobileService/ResumeUpload";
 
 class CvdropScreenTest : public CvdropTest {
@@ -172,6 +174,46 @@ TEST_F(CvdropScreenTest, AFileOfOneAndAHalfMebibytesOrMoreIsRefused) {
     ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
     EXPECT_FALSE(shows(kTooBig));
     EXPECT_TRUE(uploadEnabled());
+}
+
+TEST_F(CvdropScreenTest, AFileNamedPdfThatHoldsNoPdfIsRefusedAndNothingIsSent) {
+    signIn();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* banner;
+    };
+    const std::vector<Case> cases{
+        {"empty.pdf", "", kEmpty},
+        {"notes.pdf", "Camille Martin\nNotes for the interview\n", kNotPdf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(platform.home() / c.name, std::ios::binary) << c.bytes;
+        start(sharing({NSItemProvider::contentsOfURL(foundation::URL::fileURLWithPath((platform.home() / c.name).string()))}));
+        ASSERT_TRUE(waitFor([&] { return shows(c.banner); })) << screen();
+        EXPECT_FALSE(previewShown());
+        EXPECT_FALSE(uploadEnabled());
+        model()->upload();
+        EXPECT_FALSE(model()->isLoading.get()) << "the model refuses too";
+        EXPECT_FALSE(ended());
+    }
+    EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
+    EXPECT_FALSE(handedOver());
+}
+
+TEST_F(CvdropScreenTest, AFileThatNoLongerHoldsAPdfWhenSentIsRefused) {
+    signIn();
+    const auto file = pdf("cv.pdf", 300);
+    start(sharing({NSItemProvider::contentsOfURL(file)}));
+    ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+    std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << "overwritten by another app";
+
+    driver->tap(driver->get(kUpload));
+    ASSERT_TRUE(waitFor([&] { return shows(kNotPdf); })) << screen();
+    EXPECT_FALSE(model()->isLoading.get());
+    EXPECT_FALSE(ended());
+    EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
 }
 
 TEST_F(CvdropScreenTest, AnUploadSendsTheFileLeavesTheProfileForTheAppThenEndsTheRequest) {

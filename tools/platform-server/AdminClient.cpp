@@ -33,4 +33,13 @@ std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std:
     return false;
 }
 
+bool armFault(const std::string& baseURL, const std::string& path, int status, int count) {
+    httplib::Client client(baseURL);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    const nlohmann::json fault{{"path", path}, {"status", status}, {"count", count}, {"body", "{}"}};
+    const auto response = client.Post("/_admin/faults", fault.dump(), "application/json");
+    return response && response->status == 200;
+}
+
 }  // namespace platformserver

@@ -15,4 +15,8 @@ std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, cons
 // `baseURL`; nullopt when the server cannot be asked or its answer cannot be read.
 std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std::string& path, const std::string& text);
 
+// Arms a fault on the server at `baseURL`: the next `count` calls to `path` answer `status` with an
+// empty JSON object. False when the server cannot be asked or refuses.
+bool armFault(const std::string& baseURL, const std::string& path, int status, int count);
+
 }  // namespace platformserver

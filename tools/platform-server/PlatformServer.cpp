@@ -6,10 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <random>
 #include <csignal>
 #include <iostream>
 #include <cstdlib>
@@ -188,8 +190,15 @@ public:
             std::lock_guard lock(arrivalMutex);
             ++arrivals[req.path];
             arrivalTimes[&req] = arrivedAt;
+            // Counted from this arrival: the hold's count becomes the total to wait for.
+            if (fault && fault->holdUntil) fault->holdUntil->count += arrivals[fault->holdUntil->path];
         }
         arrived.notify_all();
+        if (answerJitter.count() > 0) {
+            thread_local std::mt19937 random{std::random_device{}()};
+            std::uniform_int_distribution<long> spread(0, static_cast<long>(answerJitter.count()));
+            faults.wait(std::chrono::milliseconds(spread(random)));
+        }
         if (!fault) return HR::Unhandled;
         const bool answers = fault->cutConnection || fault->status || fault->body || fault->contentType ||
                              !fault->headers.empty();
@@ -223,7 +232,8 @@ public:
     httplib::Server::HandlerResponse applyFault(const httplib::Request& req, httplib::Response& res,
                                                 const Fault& fault) {
         using HR = httplib::Server::HandlerResponse;
-        if ((fault.delay.count() > 0 && !faults.wait(fault.delay)) || fault.cutConnection) {
+        const bool released = !fault.holdUntil || holdUntilArrived(*fault.holdUntil);
+        if (!released || (fault.delay.count() > 0 && !faults.wait(fault.delay)) || fault.cutConnection) {
             // Logged before the cut: the client may look at the log as soon as it sees the failure.
             res.set_header(kCutMarker, "1");
             log.record(entryFor(req, 0));
@@ -246,6 +256,13 @@ public:
                                      });
         }
         return HR::Handled;
+    }
+
+    // Waits until the hold's total of arrivals is reached; false when the server stops first.
+    bool holdUntilArrived(const Fault::Hold& hold) {
+        std::unique_lock lock(arrivalMutex);
+        arrived.wait(lock, [&] { return stopping || arrivals[hold.path] >= hold.count; });
+        return !stopping;
     }
 
     void record(const httplib::Request& req, const httplib::Response& res) {
@@ -288,6 +305,13 @@ public:
     }
 
     ServerOptions options;
+    // KESTROVA_PLATFORM_ANSWER_JITTER_MS (scripts/stress-tests --jitter): each answer, the admin paths
+    // aside, is held a random time up to this first, as a slow network or a busy machine would, so
+    // tests show where they wait on the wrong thing. Unset: none.
+    const std::chrono::milliseconds answerJitter{[] {
+        const char* text = std::getenv("KESTROVA_PLATFORM_ANSWER_JITTER_MS");
+        return text ? std::max(0L, std::atol(text)) : 0L;
+    }()};
     PlatformState state;
     FaultInjector faults;
     RequestLog log;
@@ -303,6 +327,7 @@ public:
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
+    bool stopping = false;  // wakes the held calls
     std::map<const httplib::Request*, std::chrono::steady_clock::time_point> arrivalTimes;  // by the request in flight
     std::map<std::string, std::size_t> answers;  // handled, state changed, answer about to leave
     std::thread thread;
@@ -337,6 +362,11 @@ void PlatformServer::stop() {
     if (impl_->stopped) return;
     impl_->stopped = true;
     impl_->faults.stopWaiting();
+    {
+        std::lock_guard lock(impl_->arrivalMutex);
+        impl_->stopping = true;
+    }
+    impl_->arrived.notify_all();
     impl_->http.stop();
     if (impl_->port > 0) shutDownConnections(impl_->port);
     if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();

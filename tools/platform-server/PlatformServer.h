@@ -64,6 +64,13 @@ struct Fault {
     bool cutConnection = false;  // close the connection without answering
     // When set, the answer's body goes out one byte at a time, this far apart (a slow peer).
     std::chrono::milliseconds trickle{0};
+    // When set, the call waits until this many more requests to `path` have arrived after it (an
+    // answer that lands only once the client has moved on), then answers as the rest says.
+    struct Hold {
+        std::string path;
+        std::size_t count = 1;
+    };
+    std::optional<Hold> holdUntil{};
 };
 
 

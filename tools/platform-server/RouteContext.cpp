@@ -20,6 +20,16 @@ std::optional<nlohmann::json> readObjectBody(const httplib::Request& req) {
     return parsed;
 }
 
+std::optional<nlohmann::json> readAdminBody(const httplib::Request& req, httplib::Response& res) {
+    if (req.body.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
+    auto parsed = nlohmann::json::parse(req.body, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) return parsed;
+    const std::string type = req.get_header_value("Content-Type");
+    sendJson(res, 400, {{"error", "expected a JSON object as the body (it came as " +
+                                      (type.empty() ? std::string("no content type") : type) + ")"}});
+    return std::nullopt;
+}
+
 void sendJson(httplib::Response& res, int status, const nlohmann::json& body, const std::string& contentType) {
     res.status = status;
     res.set_content(body.dump(), contentType.c_str());

@@ -32,6 +32,10 @@ struct RouteContext {
 // The JSON object of a request body; form-encoded bodies are read as an object of texts.
 // Gives nothing for a body that is neither.
 std::optional<nlohmann::json> readObjectBody(const httplib::Request& req);
+// The JSON object of an admin or test control's body, whatever its Content-Type says: a person's
+// `curl -d '{...}'` sends JSON as a form. An empty body is an empty object. Otherwise answers 400
+// naming the content type it came with, and gives nothing.
+std::optional<nlohmann::json> readAdminBody(const httplib::Request& req, httplib::Response& res);
 void sendJson(httplib::Response& res, int status, const nlohmann::json& body,
               const std::string& contentType = kJsonMediaType);
 // The value of one cookie of the request's Cookie header.

@@ -47,9 +47,9 @@ void AddExperienceViewModel::confirm() {
     auto added = didAddExperienceSubject_;
     profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
-        [added](const UserProfile& profile) {
+        [added, sender = sessionOwner()](const UserProfile& profile) {
             // The outcome reaches the session and the attribution service whatever the screen does.
-            profile_detail::publishProfile(profile);
+            profile_detail::publishProfile(profile, sender);
             if (const auto& attribution = AppEnvironment::current().attributionClient; attribution->trackEvent) {
                 attribution->trackEvent(AttributionClient::Event::experience);
             }

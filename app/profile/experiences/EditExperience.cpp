@@ -17,6 +17,7 @@
 #include "platform/reactive/Fail.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
+#include "platform/views/Modifiers.h"
 
 namespace kestrova {
 
@@ -72,9 +73,9 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
     auto finished = didFinishEditSubject_;
     profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
-        [finished](const UserProfile& profile) {
+        [finished, sender = sessionOwner()](const UserProfile& profile) {
             // The session first, whatever became of the screen; then the coordinator.
-            profile_detail::publishProfile(profile);
+            profile_detail::publishProfile(profile, sender);
             finished.send(profile);
         },
         [weak, isDeletion](bool failed) {
@@ -101,7 +102,8 @@ Node EditExperienceView::body() const {
     return ScrollView(VStack(Alignment::center, std::nullopt,
                              {Node(ExperienceView{}).environmentObject(model->formViewModel), Spacer(), std::move(remove)})
                           .padding(Edge::top | Edge::horizontal, padding),
-                      true, true);
+                      true, true)
+        .apply(scrollDismissesKeyboard(ScrollDismissesKeyboardMode::immediately));
 }
 
 Node EditExperienceViewContainer::body() const {

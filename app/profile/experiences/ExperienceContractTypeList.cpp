@@ -50,7 +50,9 @@ ExperienceContractTypeListViewModel::ExperienceContractTypeListViewModel(std::op
             auto request = services->userProfile.getSearchCriteria
                                ? services->userProfile.getSearchCriteria()
                                : reactive::Fail<AvailableSearchCriteria, UserProfileServiceError>(UserProfileServiceError::unknown());
-            return request
+            // The rows and the banner are built on the main queue, where the environment is read:
+            // the answer arrives on the network's queue.
+            return request.receiveOn(AppEnvironment::current().scheduler)
                 .map([selectedContractType, handler](const AvailableSearchCriteria& criteria) {
                     ContractTypeRows rows;
                     for (const auto& contractType : criteria.contractTypes) {
@@ -63,7 +65,6 @@ ExperienceContractTypeListViewModel::ExperienceContractTypeListViewModel(std::op
                     return reactive::Just(LoadingState<ContractTypeRows>::error(profile_detail::technicalErrorBanner()));
                 });
         })
-        .receiveOn(AppEnvironment::current().scheduler)
         .sink([this](const LoadingState<ContractTypeRows>& next) { state.set(next); })
         .store(cancellables_);
 }

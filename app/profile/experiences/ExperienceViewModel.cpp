@@ -2,6 +2,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/WiringFault.h"
 #include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/ExperienceItem.h"
 #include "app/ui/LocationListText.h"
@@ -69,6 +70,8 @@ ExperienceViewModel::ExperienceViewModel(std::shared_ptr<ExperienceStore> experi
         })
         .assign(datesAlertBannerViewModel);
     copies.map([](const NewExperience& e) { return e.invalidExperienceDates(); }).removeDuplicates().assign(invalidExperienceDates);
+    // The form says the field is unavailable; the log says why.
+    if (!canSearchLocation()) logWiringFault("place search");
 }
 
 void ExperienceViewModel::showContractTypePicker() {
@@ -118,12 +121,18 @@ void ExperienceViewModel::showLocationPicker() {
             } else {
                 self->alertBannerViewModel.set(std::nullopt);
             }
+            self->showsPlaceLookupFailure_ = completion.isFailure();
             self->sheet.set(std::nullopt);
         },
         [weak](const GooglePlaceLocation& location) {
             auto self = weak.lock();
             if (!self) return;
             self->sheet.set(std::nullopt);
+            // A place is there now: the failed lookup's banner has lost its cause.
+            if (self->showsPlaceLookupFailure_) {
+                self->showsPlaceLookupFailure_ = false;
+                self->alertBannerViewModel.set(std::nullopt);
+            }
             self->store->update([location](NewExperience& e) { e.location = location; });
         });
     sheet.set(Sheet{placeSheet});

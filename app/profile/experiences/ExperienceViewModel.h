@@ -64,6 +64,9 @@ public:
     bool canSearchLocation() const;
 
 private:
+    // Whether the general banner on screen is the one of a failed place lookup, which a place
+    // chosen afterwards makes stale.
+    bool showsPlaceLookupFailure_ = false;
     reactive::CancellableSet cancellables_;
     std::optional<reactive::AnyCancellable> sheetCancelable_;
 };

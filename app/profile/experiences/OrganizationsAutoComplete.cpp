@@ -16,6 +16,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
+#include "platform/views/Modifiers.h"
 
 namespace kestrova {
 
@@ -69,16 +70,18 @@ OrganizationsAutoCompleteViewModel::OrganizationsAutoCompleteViewModel()
     searchText.publisher()
         .debounce(0.3, scheduler)
         .removeDuplicates()
-        .map([subject](const std::string& text) -> reactive::AnyPublisher<std::vector<OrganizationItemViewModel>, reactive::Never> {
+        .map([subject, scheduler](const std::string& text) -> reactive::AnyPublisher<std::vector<OrganizationItemViewModel>, reactive::Never> {
             if (text.empty()) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
             const auto& services = AppEnvironment::current().services;
             if (!services->organizations.autocomplete) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
+            // The rows are made on the main queue, not on the network's queue the answer comes on.
             return services->organizations.autocomplete(text)
                 .replaceError(Suggestions{})
-                .map([text, subject](const Suggestions& suggestions) { return rows(suggestions, text, subject); });
+                .receiveOn(scheduler)
+                .map([text, subject](const Suggestions& suggestions) { return rows(suggestions, text, subject); })
+                .eraseToAnyPublisher();
         })
         .switchToLatest()
-        .receiveOn(scheduler)
         .assign(searchResult);
 }
 
@@ -127,7 +130,9 @@ Node OrganizationsAutoCompleteView::body() const {
     }
     return VStack(Alignment::center, 0,
                   {std::move(header), Node(bar).padding(8), Divider(),
-                   ScrollView(LazyVStack(std::move(rows), Alignment::center, 0), true, true).apply(lumaform::applyBackgroundStyle())});
+                   ScrollView(LazyVStack(std::move(rows), Alignment::center, 0), true, true)
+                       .apply(scrollDismissesKeyboard(ScrollDismissesKeyboardMode::immediately))
+                       .apply(lumaform::applyBackgroundStyle())});
 }
 
 Node OrganizationsAutoCompleteViewContainer::body() const { return Node(OrganizationsAutoCompleteView{}); }

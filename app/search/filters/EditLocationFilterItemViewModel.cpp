@@ -5,6 +5,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
+#include "app/search/filters/FilterScreenParts.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 
@@ -84,7 +85,9 @@ Node EditLocationFilterItemView::body() const {
 }
 
 Node EditLocationFilterItemViewContainer::body() const {
-    return Node(EditLocationFilterItemView{}).navigationTitle(viewModel->title).navigationBarTitleDisplayMode("inline");
+    // Like every pushed filter screen, it shows its bar itself: the place search pushed over it
+    // hides it, and whichever way that is left, this screen comes back with its title and back button.
+    return search_detail::pushedFilterScreen(Node(EditLocationFilterItemView{}), viewModel->title);
 }
 
 }  // namespace kestrova

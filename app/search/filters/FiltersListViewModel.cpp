@@ -84,12 +84,15 @@ std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr
     return model;
 }
 
-// The profile's saved criteria are applied to the first catalogue only: a later one (the fresh
-// catalogue after a stored one, or a reload) would throw away what the student chose since.
+// The profile's saved criteria are applied to the first catalogue only, and only while the
+// student has changed nothing: a later catalogue (the fresh one after a stored one, or a reload),
+// or a first one that comes after a keystroke, a switch or an opened filter screen, would throw
+// away what the student chose and close the screen they are ticking in.
 void FiltersListViewModel::receiveCatalogue(const JobSearchFilters& filters) {
     if (!userCriteriaApplied_) {
         userCriteriaApplied_ = true;
-        store->applyUserSearchCriteria(filters);
+        const bool untouched = store->searchCriterias.get() == store->emptyCriterias() && !isFilterPushed();
+        if (untouched) store->applyUserSearchCriteria(filters);
     }
     state.set(State::content(makeItems(store->searchCriterias.get())));
 }

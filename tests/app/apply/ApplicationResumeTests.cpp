@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "app/apply/ApplicationResumeView.h"
@@ -164,6 +166,21 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
          {std::string("banner ") + kTooBig}},
         {"a document that is not a local file", [&] { pick({*foundation::URL::fromString("https://files.example/cv.pdf")}); },
          {std::string("banner ") + kTechnicalError}},
+        // Named as a PDF, holding none: refused before any preview or upload.
+        {"an empty file",
+         [&] {
+             std::ofstream(files / "empty.pdf", std::ios::binary) << "";
+             pick({foundation::URL::fileURLWithPath((files / "empty.pdf").string())});
+             ASSERT_TRUE(mainQueue.runUntil([&] { return !seen.empty(); }, 30));
+         },
+         {"banner This file is empty: choose a PDF document."}},
+        {"a text renamed .pdf",
+         [&] {
+             std::ofstream(files / "notes.pdf", std::ios::binary) << "Camille Martin\nNotes\n";
+             pick({foundation::URL::fileURLWithPath((files / "notes.pdf").string())});
+             ASSERT_TRUE(mainQueue.runUntil([&] { return !seen.empty(); }, 30));
+         },
+         {"banner This file is not a PDF: choose a PDF document."}},
         {"the picker closed", [&] { cancelPicker(); }, {}},
         {"the confirmation cancelled",
          [&] {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "app/apply/ApplyScreens.h"
@@ -147,8 +149,19 @@ TEST_F(CoverLetterApplyTest, WithoutAResumeALetterAloneCannotBeSent) {
     EXPECT_TRUE(driver.exists("This file is too big: choose a PDF under 1.5 MB."));
     EXPECT_FALSE(model->coverLetter.get());
 
+    // Named as a PDF, holding none: said so, and nothing to confirm or send.
+    driver.tap(driver.get("cover_letter_button"));
+    std::ofstream(files / "letter.txt.pdf", std::ios::binary) << "Dear recruiter,\n";
+    pick({foundation::URL::fileURLWithPath((files / "letter.txt.pdf").string())});
+    ASSERT_TRUE(mainQueue.runUntil([&] { return model->alertBannerViewModel.get().has_value(); }, 30));
+    driver.settle();
+    EXPECT_TRUE(driver.exists("This file is not a PDF: choose a PDF document."));
+    EXPECT_FALSE(model->sheet.get());
+    EXPECT_FALSE(model->coverLetter.get());
+
     pickCoverLetter(pdfFile("letter.pdf", 400));
     EXPECT_FALSE(driver.exists("This file is too big: choose a PDF under 1.5 MB.")) << "a new pick clears the banner";
+    EXPECT_FALSE(driver.exists("This file is not a PDF: choose a PDF document."));
     EXPECT_EQ(lastContext(), "cv_empty_cover_letter_filled");
     EXPECT_FALSE(applyButton().isEnabled());
 }

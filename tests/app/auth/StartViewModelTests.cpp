@@ -1,6 +1,8 @@
 // The launch decision against the local platform: one action per launch from the stored session,
 // the update alerts, and the offer to try again when the session could not be checked.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <thread>
@@ -303,9 +305,11 @@ TEST_F(StartViewModelTest, TheLaunchSendsItsChecksSideBySide) {
     std::vector<std::shared_ptr<StartViewModel>> models;
     for (const auto& row : rows) {
         const auto arrived = [&](const std::string& path) { return server.requests(path).size(); };
-        const size_t heldAnswers = arrived(row.held);
         std::map<std::string, size_t> before;
         for (const auto& path : row.beside) before[path] = arrived(path);
+        // The previous row's launch may still have its own call to this path on its way: only a
+        // call that came after the fault is the held one.
+        const auto heldFrom = std::chrono::steady_clock::now();
         server.injectFault({.path = row.held, .delay = std::chrono::minutes(10)});
         models.push_back(std::make_shared<StartViewModel>());
         models.back()->launch();
@@ -313,7 +317,12 @@ TEST_F(StartViewModelTest, TheLaunchSendsItsChecksSideBySide) {
             EXPECT_TRUE(server.waitForAnswers(path, before[path] + 1, std::chrono::seconds(60)))
                 << path << " waited for " << row.held;
         }
-        EXPECT_EQ(arrived(row.held), heldAnswers) << row.held << " is still held";
+        const auto answeredSince = [&] {
+            const auto answered = server.requests(row.held);
+            return std::count_if(answered.begin(), answered.end(),
+                                 [&](const auto& r) { return r.arrivedAt >= heldFrom; });
+        };
+        EXPECT_EQ(answeredSince(), 0) << row.held << " is still held";
         server.clearFaults();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
 #include "app/ui/NavigationStepView.h"
 #include "models/DateHelpers/CalendarHelpers.h"
@@ -214,6 +215,27 @@ TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFl
     EXPECT_TRUE(flow->hasEnded());
 }
 
+TEST_F(CriteriaFlowTest, EachVisitOfTheStartDateStepReplacesItsFollowingOfTheSession) {
+    signInAs(criteriatest::kCriteriaEmail);
+    // Counts the subscriptions to the session that are alive.
+    auto live = std::make_shared<int>(0);
+    reactive::EventHandlers<kestrova::Session, reactive::Never> counting;
+    counting.receiveSubscription = [live] { ++*live; };
+    counting.receiveCancel = [live] { --*live; };
+    env().sessionManager->publisher = env().sessionManager->publisher.handleEvents(counting).eraseToAnyPublisher();
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    std::vector<int> following;
+    for (int visit = 0; visit < 3; ++visit) {
+        flow->showBeginningDateStep();
+        driver.settle();
+        ASSERT_TRUE(driver.exists("beginning_date_confirm_button"));
+        following.push_back(*live);
+        driver.back();
+    }
+    EXPECT_EQ(following, (std::vector<int>{following[0], following[0], following[0]}));
+}
+
 TEST_F(CriteriaFlowTest, OnboardingReplacesTheStackAndEndsOnlyWhenItsStepsAreDone) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
@@ -340,6 +362,8 @@ TEST_F(CriteriaFlowTest, TheSubscriptionStepOpensTheShortlistFlowsAndEndsWithout
 
 TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowThroughTheProfileAreaAndItEndsOnTheTabs) {
     signInAs(criteriatest::kCriteriaEmail);
+    // As the app coordinator has them before any flow starts.
+    kestrova::installAppSeams();
     auto main = kestrova::MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
     main->start();
     window->setRootViewController(nav);

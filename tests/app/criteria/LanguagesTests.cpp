@@ -9,6 +9,7 @@
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaFlows.h"
 #include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/Keyboard.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
 
 using kestrova::SpeakLanguage;
@@ -98,6 +99,30 @@ TEST_F(LanguagesTest, TheSearchListFiltersByLowerCasedNamesKeepingAccents) {
     show(lumaform::HostingScreenController::make(views::Node(kestrova::SearchLanguageViewContainer{})
                                                      .environmentObject(std::make_shared<kestrova::SearchLanguageViewModel>())));
     EXPECT_TRUE(driver.exists("button_cancel_title"));
+    // Scrolling the list puts the keyboard away.
+    typeInLanguageSearch(driver, "a");
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    driver.scroll("down");
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
+TEST_F(LanguagesTest, TheSearchListSetsLetterCaseAsideOutsideAsciiToo) {
+    // Greek names start with a capital outside ASCII ("Αγγλικά"): typed in lower case they are found.
+    env().locale = foundation::Locale("el_GR");
+    kestrova::SearchLanguageViewModel search;
+    auto names = [&](const std::string& text) {
+        search.searchText.set(text);
+        std::vector<std::string> found;
+        for (const auto& row : search.searchResult.get()) found.push_back(row.displayLanguageName);
+        return found;
+    };
+    const auto english = names("αγγλ");
+    EXPECT_NE(std::find(english.begin(), english.end(), "Αγγλικά"), english.end());
+    EXPECT_EQ(english, names("Αγγλ"));
+    EXPECT_EQ(english, names("ΑΓΓΛ"));
+    const auto sigma = names("ς");
+    EXPECT_EQ(sigma, names("Σ")) << "the final and the medial sigma are one letter";
+    EXPECT_FALSE(sigma.empty());
 }
 
 TEST_F(LanguagesTest, AddingChangingAndDeletingSendTheWholeList) {

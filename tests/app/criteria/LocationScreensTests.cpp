@@ -188,3 +188,19 @@ TEST_F(LocationScreensTest, DeletingTheOnlyPlaceEmptiesTheLocationsStep) {
     EXPECT_TRUE(driver.exists("location_search_placeholder"));
     EXPECT_FALSE(driver.get("locations_next_step_button_title").isEnabled());
 }
+
+TEST_F(LocationScreensTest, AnEmptyPlaceSearchIsAWiringFaultInTheLogNotASilentButton) {
+    kestrova::installPlaceSearchSheetFactory(nullptr);
+    auto model = kestrova::LocationsViewModel::make(kestrova::SearchCriteriaCompletionSource::onboarding);
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::LocationsViewContainer{}).environmentObject(model)));
+    driver.tap(driver.get("add_new_location_button_title"));
+    EXPECT_FALSE(sheetShown());
+    std::vector<std::string> seams;
+    for (const auto& entry : probe.logs->entries(logging::Level::error)) {
+        if (entry.label != "Wiring") continue;
+        for (const auto& [key, value] : entry.metadata) {
+            if (key == "seam") seams.push_back(value.description());
+        }
+    }
+    EXPECT_EQ(seams, std::vector<std::string>{"place search"});
+}

@@ -13,6 +13,7 @@
 #include "platform/views/HostingController.h"
 #include "services/Services/Services.h"
 #include "tests/app/events/EventsTestSupport.h"
+#include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
 using kestrova::EventCardViewModel;
@@ -94,6 +95,7 @@ namespace {
 class EventsScreenTest : public testsupport::AppEnvironmentTest {
 protected:
     EventsScreenTest() {
+        env().analytics = tracking;
         env().services->event.listEvents = calls.closure();
         model = std::make_shared<kestrova::EventsViewModel>();
         nav->setViewControllers({views::UIHostingController::make(views::Node(kestrova::EventsViewContainer{}).environmentObject(model))},
@@ -107,6 +109,7 @@ protected:
         mainQueue.runUntilIdle();
         driver.settle();
     }
+    std::shared_ptr<testsupport::AnalyticsRecorder> tracking = std::make_shared<testsupport::AnalyticsRecorder>();
     eventstest::ListCalls calls;
     std::shared_ptr<kestrova::EventsViewModel> model;
     std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
@@ -118,6 +121,9 @@ protected:
 
 TEST_F(EventsScreenTest, ASearchThatFindsNothingShowsTheEmptyLookAndAFailureItsReloadButton) {
     EXPECT_TRUE(driver.exists("Search an event"));
+    const auto views = tracking->named("screen_viewed");
+    ASSERT_EQ(views.size(), 1u) << "the tab counts its view once";
+    EXPECT_EQ(std::get<std::string>(views[0].data.at("screen_name")), "events");
     mainQueue.advance(0.3);
     ASSERT_EQ(calls.calls.size(), 1u);
     calls.calls[0].fail();

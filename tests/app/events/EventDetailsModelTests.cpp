@@ -16,8 +16,10 @@
 #include "platform/views/HostingController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/PassthroughSubject.h"
+#include "monitoring/attribution/AttributionClient.h"
 #include "services/Services/Services.h"
 #include "tests/app/events/EventsTestSupport.h"
+#include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
 using kestrova::EventDetailBottomButtonsViewModel;
@@ -365,4 +367,23 @@ TEST_F(DetailsScreenTest, AFailedLoadShowsTheBannerWhoseReloadStartsAgain) {
     EXPECT_TRUE(driver.exists("Registration closed"));
     EXPECT_FALSE(driver.exists("Register")) << "a closed registration offers no button";
     EXPECT_FALSE(driver.exists("Share")) << "an event without a page cannot be shared";
+}
+
+TEST_F(DetailsScreenTest, TheDetailsScreenCountsEachViewWithItsEventAndTellsAttribution) {
+    auto tracking = std::make_shared<testsupport::AnalyticsRecorder>();
+    env().analytics = tracking;
+    std::vector<kestrova::AttributionClient::Event> attributed;
+    auto attribution = std::make_shared<kestrova::AttributionClient>(*env().attributionClient);
+    attribution->trackEvent = [&attributed](kestrova::AttributionClient::Event event) { attributed.push_back(event); };
+    env().attributionClient = attribution;
+    auto described = eventstest::eventJson(3);
+    described["description"] = "<p>About</p>";
+    show(EventDetailsViewModel::make(eventstest::event(described)));
+
+    const auto views = tracking->named("screen_viewed");
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(views[0].data.at("screen_name")), "event_details");
+    EXPECT_EQ(std::get<std::string>(views[0].data.at("content_type")), "event");
+    EXPECT_EQ(std::get<std::string>(views[0].data.at("content_id")), eventstest::numberedId(3));
+    EXPECT_EQ(attributed, std::vector{kestrova::AttributionClient::Event::eventViewed});
 }

@@ -11,6 +11,7 @@
 #include "platform/http/CookieStore.h"
 #include "app/events/EventWebViewModel.h"
 #include "app/events/EventsDetailsCoordinator.h"
+#include "app/events/EventsSite.h"
 #include "app/events/GlEventsWebViewModel.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeychainClient/KeychainClient.h"
@@ -106,6 +107,39 @@ TEST_F(EventsFlowTest, EachActionLeadsToItsPageBrowserOrTheSystem) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SFSafariViewController>(nav->presentedViewController()))
         << "another site opens in the in-app browser";
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(EventsFlowTest, ARegistrationLinkOpensTheRegistrationPageAndAnEventsSiteLinkTheSignedInPage) {
+    auto keychain = std::make_shared<kestrova::KeychainClient>(*env().tokenKeychainAccessor);
+    kestrova::TokenData token;
+    token.accessToken = "access-123";
+    keychain->getToken = [token] { return reactive::Just<kestrova::TokenData>(token).setFailureType<kestrova::KeychainAccessorError>(); };
+    env().tokenKeychainAccessor = keychain;
+    auto firstRequest = [&](const std::string& path) {
+        EXPECT_TRUE(mainQueue.runUntil([&] { return !platform.server().requests(path).empty(); }, 30)) << path;
+        const auto requests = platform.server().requests(path);
+        return requests.empty() ? std::optional<std::string>() : requests[0].header("Authorization");
+    };
+
+    flow->handle(EventInteractionType::registerOnQz(url(platform.url("/fr/events/forum-00000001"))));
+    settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_FALSE(firstRequest("/fr/events/forum-00000001")) << "the registration page goes by the student's cookies";
+    driver.back();
+    settle();
+
+    flow->handle(EventInteractionType::registerOnExternalUrl(url(platform.url("/fr/events/forum-00000002")), true, Scheme::http));
+    settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_EQ(firstRequest("/fr/events/forum-00000002"), "Bearer access-123") << "the signed-in page";
+    EXPECT_EQ(notifications, 0);
+    // That page reports nothing, and the student may have registered there: leaving it loads the
+    // event again in the details and the list.
+    driver.back();
+    settle();
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(parent->finished, 0);
 }
 
 TEST_F(EventsFlowTest, OnlyTheFirstReportOfARegistrationPageNotifiesAndPopsThatPage) {
@@ -237,9 +271,52 @@ TEST_F(EventPagesTest, TheBearerTokenGoesToTheEventsSiteOnlyAndAMissingTokenStil
     ASSERT_TRUE(signedOut.urlRequest.get()) << "without a token the page loads without it";
     EXPECT_FALSE(signedOut.urlRequest.get()->allHTTPHeaderFields.contains("Authorization"));
 
-    const auto first = url("http://127.0.0.1:4000/fr/events/forum");
-    EXPECT_TRUE(kestrova::keepsBearerToken(url("http://127.0.0.1:4000/fr/events/forum/subscribe"), first));
-    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://localhost:4000/fr/events/forum"), first));
-    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://127.0.0.1:4001/x"), first));
-    EXPECT_FALSE(kestrova::keepsBearerToken(url("https://127.0.0.1:4000/x"), first));
+
+    // A page of the events site's host reached over plain http (not the local platform's own
+    // origin) loads without the token: it would travel in clear.
+    keychain->getToken = [token] { return reactive::Just<kestrova::TokenData>(token).setFailureType<kestrova::KeychainAccessorError>(); };
+    const auto port = std::to_string(platform.server().port() + 1);
+    kestrova::GlEventsWebViewModel inClear(url("http://127.0.0.1:" + port + "/fr/events/forum-00000001"));
+    ASSERT_TRUE(inClear.urlRequest.get());
+    EXPECT_FALSE(inClear.urlRequest.get()->allHTTPHeaderFields.contains("Authorization"));
+}
+
+TEST_F(EventPagesTest, TheTokenGoesOnlyOverHttpsToTheEventsSiteOrToTheLocalPlatformItself) {
+    const std::string site = "events.kestrova.test";
+    const auto local = url("http://127.0.0.1:4000");
+    struct Row {
+        std::string address;
+        bool withLocalPlatform;
+        bool carries;
+    };
+    const std::vector<Row> rows = {
+        {"https://events.kestrova.test/fr/events/forum", false, true},
+        {"https://Events.Kestrova.test/fr/events/forum", false, true},
+        {"http://events.kestrova.test/fr/events/forum", false, false},
+        {"http://events.kestrova.test/fr/events/forum", true, false},
+        {"https://events.kestrova.test.example.test/fr/events/forum", false, false},
+        {"https://www.kestrova.test/fr/events/forum", false, false},
+        {"ftp://events.kestrova.test/fr/events/forum", false, false},
+        {"http://127.0.0.1:4000/fr/events/forum", true, true},
+        {"http://127.0.0.1:4000/fr/events/forum", false, false},
+        {"http://127.0.0.1:4001/fr/events/forum", true, false},
+        {"http://localhost:4000/fr/events/forum", true, false},
+        {"https://127.0.0.1:4000/fr/events/forum", true, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(kestrova::mayCarryBearerToken(url(row.address), site, row.withLocalPlatform ? std::optional(local) : std::nullopt),
+                  row.carries)
+            << row.address << (row.withLocalPlatform ? " with the local platform" : "");
+    }
+
+    // The page's own guard: a hop keeps the token on the first request's origin only, and only
+    // where the token may go at all (here the local platform is the test's server).
+    const auto first = url(platform.url("/fr/events/forum"));
+    const auto port = platform.server().port();
+    EXPECT_TRUE(kestrova::keepsBearerToken(url(platform.url("/fr/events/forum/subscribe")), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://localhost:" + std::to_string(port) + "/fr/events/forum"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://127.0.0.1:" + std::to_string(port + 1) + "/x"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(url("https://127.0.0.1:" + std::to_string(port) + "/x"), first));
+    const auto inClear = url("http://events.kestrova.test/fr/events/forum");
+    EXPECT_FALSE(kestrova::keepsBearerToken(inClear, inClear)) << "the same origin, but not one the token may go to";
 }

@@ -142,6 +142,24 @@ TEST_F(EventsListTest, ARegistrationReloadsTheFirstPageOfTheShownSearch) {
     EXPECT_EQ(content().size(), 2u);
 }
 
+TEST_F(EventsListTest, TheLoaderOfAListBeingReloadedNeitherCancelsTheReloadNorAppendsToTheStaleList) {
+    settle();
+    answer(0, page(numbered(1, 2), "p2", 5));
+    foundation::NotificationCenter::defaultCenter().post("kestrova.notifications.did.interact.event");
+    ASSERT_EQ(calls.calls.size(), 2u);
+    loaderAppears();  // the list on screen is the one before the registration
+    EXPECT_EQ(calls.calls.size(), 2u) << "no page of the stale list is asked for";
+    EXPECT_FALSE(*calls.calls[1].cancelled) << "the reload goes on";
+    auto changed = eventstest::eventJson(1);
+    changed["subscription_status"] = "confirmed";
+    answer(1, page({changed, eventstest::eventJson(2)}, "p2", 5));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"All events (5)", card(1), card(2), "pageLoader"}));
+    EXPECT_EQ(content()[1].card()->status.title, "Registered");
+    loaderAppears();
+    ASSERT_EQ(calls.calls.size(), 3u) << "the reloaded list's loader asks for its next page";
+    EXPECT_EQ(calls.calls[2].token, "p2");
+}
+
 TEST_F(EventsListTest, ALoaderOfAReleasedModelDoesNothingAndLoadersNeverCompareEqual) {
     settle();
     answer(0, page(numbered(1, 1), "p2", 5));

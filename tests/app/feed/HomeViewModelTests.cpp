@@ -11,6 +11,7 @@
 #include "app/core/SessionManager.h"
 #include "app/feed/HomeViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/reactive/Fail.h"
@@ -262,6 +263,34 @@ TEST_F(HomeViewModelTest, TheFirstSwipeExplanationTakesTheSwipeCardAway) {
     EXPECT_TRUE(hasSwipeCard()) << "another key changes nothing";
     env().userDefaults->setBool(true, Key::swipeDeleteExplaned);
     EXPECT_FALSE(hasSwipeCard());
+}
+
+TEST_F(HomeViewModelTest, NothingInvitesToShortlistsOnceTheSchoolIsKnownToLockThem) {
+    load();
+    const auto invitations = [&] {
+        std::vector<std::string> found;
+        for (const auto& id : rowIds())
+            if (id == "shortlistState" || id == "shortlistOptinCard") found.push_back(id);
+        for (const auto& card : model->feedBuilderForTesting()->reminderCards)
+            if (card.kind() == FeedBuilder::Item::Kind::shortlistOptinCard) found.push_back("reminder");
+        return found;
+    };
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !invitations().empty(); }, 30)) << "the demo student is invited at first";
+
+    // The platform refused an opt-in at the student's school: the feed hears it from the device's
+    // defaults, whatever screen learnt it.
+    kestrova::shortlist_detail::rememberSchoolLock(profile, true);
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(invitations().empty()) << testing::PrintToString(invitations());
+
+    // Another student's school is not this one's.
+    auto elsewhere = profile;
+    elsewhere.school.id = "another-school";
+    EXPECT_FALSE(kestrova::shortlist_detail::schoolLocksShortlists(elsewhere));
+
+    // An opt-in that went through there forgets the lock: the invitation is back.
+    kestrova::shortlist_detail::rememberSchoolLock(profile, false);
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !invitations().empty(); }, 30));
 }
 
 TEST_F(HomeViewModelTest, ATappedAdOpensItsDetailsFromTheFeed) {

@@ -9,6 +9,7 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/feed/FeedWallView.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
 #include "services/Services/Services.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
@@ -63,6 +64,8 @@ TEST_F(LockedWallTest, TheSchoolPartnershipSheetOpensOnEachRequestAndItsCloseBut
     kestrova::Variant later;
     later.name = "display_after_first_job_ad";
     *env().abTesting = kestrova::ABTesting::mock({}, {{kestrova::ABTesting::Key::pushNotificationPrompt, later}}, nullptr);
+    // As the app coordinator has them before any flow starts.
+    kestrova::installAppSeams();
     auto main = kestrova::MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
     main->start();
     window->setRootViewController(nav);

@@ -9,6 +9,7 @@
 #include "JobService/JobService.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
@@ -49,6 +50,8 @@ protected:
     }
 
     std::shared_ptr<MainCoordinator> startMainFlow() {
+        // As the app coordinator has them before any flow starts.
+        kestrova::installAppSeams();
         auto main = MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
         main->start();
         showWindow();

@@ -257,10 +257,28 @@ TEST_F(SchoolChoiceTest, TheSignInLinkAnswersTheAttemptUnderWay) {
 
     model->didSelect(school("Lyon Career Centre", {.intranet = true, .hasSso = true}));
     model->didTapOnNext();
+    const auto foreign = "kestrova://connect_signin?code=abc&state=" + foundation::UUID::random().uuidString();
+    env().router->handle(*foundation::URL::fromString(foreign));
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(retrieved.empty()) << "a link for another state answers nothing of this attempt";
     env().router->handle(*foundation::URL::fromString(link));
     ASSERT_TRUE(mainQueue.runUntil([&] { return !navigations.empty(); }, 30));
     EXPECT_EQ(retrieved, std::vector<std::string>{link});
     EXPECT_EQ(navigations[0].kind(), NavKind::ssoActivationMonolith);
+
+    // The attempt has its answer: the same link again, or one after a page the student closed,
+    // starts nothing.
+    env().router->handle(*foundation::URL::fromString(link));
+    mainQueue.runUntilIdle();
+    model->didTapOnNext();
+    ASSERT_EQ(sessions.made->size(), 2u) << "a second attempt";
+    sessions.states.send(kestrova::WebAuthenticationSessionState::error(
+        authservices::ASWebAuthenticationSessionError(authservices::ASWebAuthenticationSessionError::Code::canceledLogin)));
+    env().router->handle(*foundation::URL::fromString(link));
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(retrieved.size(), 1u);
+    EXPECT_EQ(navigations.size(), 1u);
+    EXPECT_FALSE(model->isLoading.get());
 }
 
 // ---- The school search

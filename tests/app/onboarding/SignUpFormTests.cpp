@@ -1,5 +1,7 @@
 // The sign-up profile form: which fields each sign-up shows, when the form is complete, the body
 // it sends, its pickers, and what the sign-up button's three operations end in.
+#include <utility>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +20,8 @@
 #include "tests/support/AppEnvironmentFixture.h"
 #include "tests/support/SignedInScreenFixture.h"
 #include "clients/KeychainClient/KeychainClient.h"
+#include "NetworkKit/Network.h"
+#include "tools/platform-server/PlatformServer.h"
 
 namespace {
 
@@ -273,6 +277,80 @@ TEST_F(SignUpFormTest, EachRefusalOfTheAccountCreationShowsItsMessage) {
         if (c.log) {
             EXPECT_TRUE(logged(c.log));
         }
+        platform.server().clearFaults();
+    }
+}
+
+// Once the account is created, a later step that fails leaves the form with the banner; the next
+// tap resumes from that step, and the account is never created twice.
+TEST_F(SignUpFormTest, ARetryResumesFromTheStepThatFailedAfterTheCreation) {
+    const std::string signUp = "/kestrova.mobile.v1/MobileService/SignUp";
+    const std::string webSession = "/api/mobile/v3/token_to_session";
+    const std::string profileLoad = "/kestrova.mobile.v1/MobileService/GetProfile";
+    // The web session waits for this call, so the test can confirm the new address first.
+    const std::string release = "/release-the-web-session";
+    struct Case {
+        const char* name;
+        bool keychainFailsOnce;
+        std::vector<platformserver::Fault> faults;
+        bool confirmedBeforeTheWebSession;
+        std::size_t webSessions;  // over both taps
+        std::size_t profileLoads;
+        Nav end;
+    };
+    const std::vector<Case> cases = {
+        // A new address waits for its confirmation: the web session that goes through says so.
+        {"keychain write", true, {}, false, 1, 0, Nav::emailValidation},
+        {"web session", false, {{.path = webSession, .status = 500, .body = "{}"}}, false, 2, 0, Nav::emailValidation},
+        {"profile load", false,
+         {{.path = webSession, .holdUntil = platformserver::Fault::Hold{release, 1}}, {.path = profileLoad, .status = 500, .body = "{}"}},
+         true, 1, 2, Nav::tutorial},
+    };
+    int accounts = 0;
+    std::size_t webSessionsSoFar = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        navigations.clear();
+        platform.server().clearRequestLog();
+        ASSERT_TRUE(env().tokenKeychainAccessor->clearToken().isSuccess());
+        auto keychain = *env().tokenKeychainAccessor;
+        if (c.keychainFailsOnce) {
+            keychain.save = [save = keychain.save, fails = std::make_shared<bool>(true)](const kestrova::TokenData& token)
+                -> reactive::AnyPublisher<reactive::Unit, kestrova::KeychainAccessorError> {
+                if (std::exchange(*fails, false)) {
+                    return reactive::Fail<reactive::Unit, kestrova::KeychainAccessorError>(
+                        kestrova::KeychainAccessorError::unhandledError("item locked"));
+                }
+                return save(token);
+            };
+        }
+        env().services->account = kestrova::AccountService::live(kestrova::Network::live(), *env().monitoring, keychain);
+        for (const auto& fault : c.faults) platform.server().injectFault(fault);
+        const std::string email = "resumed" + std::to_string(++accounts) + "@example.test";
+        auto model = form(SignupType::selfTaught(), kestrova::Credentials{email, "Resumed-Student-2024"});
+        fill(*model);
+
+        model->signupButtonTapped();
+        if (c.confirmedBeforeTheWebSession) {
+            ASSERT_TRUE(platform.server().waitForArrivals(webSession, webSessionsSoFar + 1, std::chrono::seconds(30)));
+            httplib::Client client("127.0.0.1", platform.server().port());
+            const auto confirmed = client.Post("/_admin/accounts/confirm", nlohmann::json{{"email", email}}.dump(), "application/json");
+            ASSERT_TRUE(confirmed && confirmed->status == 200);
+            client.Get(release);
+        }
+        waitForEnd(*model);
+        EXPECT_EQ(bannerText(*model), "Something went wrong. Please try again.");
+        EXPECT_TRUE(navigations.empty());
+
+        model->signupButtonTapped();
+        waitForEnd(*model);
+        EXPECT_EQ(navigations, std::vector<Nav>{c.end}) << bannerText(*model);
+        EXPECT_FALSE(model->bannerConfiguration.get());
+        EXPECT_EQ(platform.server().requests(signUp).size(), 1u) << "the account is created once";
+        EXPECT_EQ(platform.server().requests(webSession).size(), c.webSessions);
+        EXPECT_EQ(platform.server().requests(profileLoad).size(), c.profileLoads);
+        EXPECT_TRUE(env().tokenKeychainAccessor->getToken().awaitValue(30).hasValue()) << "the new account's token is kept";
+        webSessionsSoFar += platform.server().requests(webSession).size();
         platform.server().clearFaults();
     }
 }

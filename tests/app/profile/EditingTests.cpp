@@ -8,6 +8,8 @@
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/profile/experiences/ExperiencesList.h"
+#include "app/profile/experiences/OrganizationsAutoComplete.h"
+#include "platform/ui/Keyboard.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 
@@ -194,6 +196,11 @@ TEST_F(EditingTest, TheExperienceFormFlagsIncoherentDatesAndAFailedPlaceLookup) 
     ASSERT_TRUE(form->alertBannerViewModel.get());
     EXPECT_EQ(form->alertBannerViewModel.get()->message, "Something went wrong. Please try again.");
     EXPECT_FALSE(form->store->experience->location);
+    // A place chosen afterwards takes the failed lookup's banner with it: its cause is gone.
+    form->showLocationPicker();
+    lookup->send(kestrova::GooglePlaceLocation{"place-lyon", "Auvergne-Rhône-Alpes", "France", "Lyon", std::nullopt});
+    EXPECT_TRUE(form->store->experience->location);
+    EXPECT_FALSE(form->alertBannerViewModel.get());
 
     // Reopening makes a new sheet: the earlier one's answers no longer reach the form.
     form->showContractTypePicker();
@@ -263,4 +270,43 @@ TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get());
     EXPECT_EQ(list.experiences.get()[0].experienceItemViewModel.title, "Responsable") << "the list follows the session";
+}
+
+TEST_F(EditingTest, ScrollingThePickersListsAndTheEditScreenPutsTheKeyboardAway) {
+    const auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_FALSE(student.experiences.empty());
+    struct Screen {
+        std::string name;
+        std::function<views::Node()> make;
+        std::string typed;
+    };
+    const std::vector<Screen> screens = {
+        {"the country picker", [] { return kestrova::makeCountryPickerSheet(std::make_shared<kestrova::CountryPickerViewModel>("FR")); }, "a"},
+        {"the organisation suggestions",
+         [] {
+             return views::Node(kestrova::OrganizationsAutoCompleteViewContainer{})
+                 .environmentObject(std::make_shared<kestrova::OrganizationsAutoCompleteViewModel>());
+         },
+         "calypso"},
+        {"the edit-experience screen",
+         [&student] {
+             return views::Node(kestrova::EditExperienceViewContainer{})
+                 .environmentObject(std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]));
+         },
+         "Analyste"},
+    };
+    for (const auto& screen : screens) {
+        auto hosting = views::UIHostingController::make(screen.make());
+        // A window of four rows: the three suggestions and their dividers are more than a screen.
+        hosting->host()->lazyWindowRows = 4;
+        show(hosting);
+        auto bars = driver.findKind("UISearchBar");
+        driver.type(bars.empty() ? driver.get("experience_form_view_title") : bars[0], screen.typed);
+        mainQueue.advance(0.31);
+        ASSERT_TRUE(waitUntil([&] { return screen.typed != "calypso" || driver.exists("Calypso Bank"); })) << screen.name;
+        ASSERT_TRUE(ui::Keyboard::shared().isVisible()) << screen.name;
+        driver.scroll("down");
+        EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << screen.name;
+        ui::Keyboard::shared().reset();
+    }
 }

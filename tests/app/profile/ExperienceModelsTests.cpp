@@ -2,11 +2,16 @@
 // type list and the organisation suggestions against the local platform server.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/profile/experiences/ExperienceContractTypeList.h"
 #include "app/profile/experiences/ExperienceDatePickerViewModel.h"
 #include "app/profile/experiences/ExperienceItem.h"
 #include "app/profile/experiences/ExperienceStore.h"
 #include "app/profile/experiences/OrganizationsAutoComplete.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
@@ -184,6 +189,27 @@ TEST_F(ExperienceModelsTest, ContractTypesLoadWithTheCurrentOneTickedAndATapPubl
     renamed->loadSubject.send(reactive::Unit{});
     ASSERT_TRUE(waitUntil([&] { return renamed->state->contentValue() != nullptr; }));
     for (const auto& row : *renamed->state->contentValue()) EXPECT_FALSE(row->isSelected.get()) << row->id;
+}
+
+TEST_F(ExperienceModelsTest, AFailedContractTypeLoadBuildsItsBannerOnTheMainQueue) {
+    reactive::PassthroughSubject<kestrova::AvailableSearchCriteria, kestrova::UserProfileServiceError> answer;
+    env().services->userProfile.getSearchCriteria = [answer] { return answer.eraseToAnyPublisher(); };
+    auto list = std::make_shared<kestrova::ExperienceContractTypeListViewModel>(std::nullopt);
+    list->loadSubject.send(reactive::Unit{});
+    {
+        // While the failure comes in on the network's side, another environment stands (a test
+        // ending, a French one here): a banner built there would take its texts from it.
+        auto other = env();
+        other.localization = std::make_shared<kestrova::Localization>(std::vector<std::string>{"fr"}, foundation::Bundle::main());
+        kestrova::AppEnvironment::TestOverride meanwhile(std::move(other));
+        std::thread network([answer] {
+            answer.send(reactive::Completion<kestrova::UserProfileServiceError>::failure(kestrova::UserProfileServiceError::unknown()));
+        });
+        network.join();
+    }
+    ASSERT_TRUE(waitUntil([&] { return list->state->kind() == kestrova::LoadingState<kestrova::ContractTypeRows>::Case::error; }));
+    EXPECT_EQ(list->state->errorValue()->message, "Something went wrong. Please try again.")
+        << "the banner is made on the main queue, with the environment the screen lives in";
 }
 
 TEST_F(ExperienceModelsTest, OrganisationSuggestionsWaitForAPauseAndOfferTheTypedText) {

@@ -3,6 +3,7 @@
 // the journey choice from the edit form, and the router actions it does not handle.
 #include <gtest/gtest.h>
 
+#include "app/core/PushedFlow.h"
 #include "app/profile/ProfileCoordinator.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 
@@ -22,6 +23,48 @@ public:
 
 private:
     std::string name_;
+};
+
+// A flow pushed on the shared stack (job details, event details, a feature's child flow): it
+// pushes one screen and counts its end.
+class StandInFlow : public Coordinator, public kestrova::PushedFlow {
+public:
+    StandInFlow(std::shared_ptr<ui::UINavigationController> navigation, std::string name)
+        : PushedFlow(std::move(navigation)), name_(std::move(name)) {}
+    static std::shared_ptr<StandInFlow> make(std::shared_ptr<ui::UINavigationController> navigation, std::string name) {
+        auto flow = std::make_shared<StandInFlow>(std::move(navigation), std::move(name));
+        flow->becomeNavigationDelegate(flow);
+        return flow;
+    }
+    void start() override { flowNavigationController->pushViewController(views::UIHostingController::make(views::TextVerbatim(name_)), true); }
+    std::string typeName() const override { return name_; }
+    std::function<void(Coordinator&)> didEnd;
+    int ended = 0;
+
+protected:
+    void flowDidEnd() override {
+        auto keep = shared_from_this();  // its owner drops it when told
+        ++ended;
+        if (didEnd) didEnd(*this);
+    }
+
+private:
+    std::string name_;
+};
+
+// The main coordinator's side: it hears what the flows hand back.
+class MainStandIn : public ui::UINavigationControllerDelegate, public kestrova::ProfileCoordinatorDelegate {
+public:
+    void navigationControllerDidShow(ui::UINavigationController&, const std::shared_ptr<ui::UIViewController>&, bool) override {
+        ++transitionsHeard;
+    }
+    void didFinish(ProfileCoordinator&) override {
+        ++areaEnded;
+        area.reset();
+    }
+    std::shared_ptr<ProfileCoordinator> area;
+    int transitionsHeard = 0;
+    int areaEnded = 0;
 };
 
 class ProfileCoordinatorTest : public profiletest::ProfileTest {
@@ -66,6 +109,34 @@ protected:
         return area;
     }
 
+    // The criteria flow is a stand-in that pushes its screen and ends as a pushed flow does.
+    void installPushedCriteriaFlow() {
+        ProfileHub hub;
+        hub.searchCriteriaFlow = [this](ProfileHub::Navigation navigation, ProfileHub::Window, kestrova::SearchCriteriaCompletionSource,
+                                        ProfileHub::FlowEnd end) {
+            auto flow = StandInFlow::make(std::move(navigation), "Criteria");
+            flow->didEnd = std::move(end);
+            criteria = flow;
+            return flow;
+        };
+        kestrova::installProfileHub(std::move(hub));
+    }
+    // Over the root, a flow the student opened before a link brought the profile area (job
+    // details, an event), and the area itself, as the main coordinator starts them.
+    void openAreaOverAFlow() {
+        showRoot();
+        nav->delegate = main;
+        under = StandInFlow::make(nav, "Job details");
+        under->start();
+        driver.settle();
+        main->area = ProfileCoordinator::make(nav, window);
+        main->area->delegate = main;
+        main->area->start();
+    }
+
+    std::shared_ptr<MainStandIn> main = std::make_shared<MainStandIn>();
+    std::shared_ptr<StandInFlow> under;
+    std::weak_ptr<StandInFlow> criteria;
     std::map<std::string, std::shared_ptr<FakeFlow>> flows;
     std::map<std::string, ProfileHub::FlowEnd> ends;
     std::vector<kestrova::SearchCriteriaCompletionSource> sources;
@@ -96,6 +167,42 @@ TEST_F(ProfileCoordinatorTest, FeatureFlowsAreAddedStartedAndRemovedAtTheirEnd) 
     // Back from the page ends the area; the criteria flow ended before.
     driver.back();
     EXPECT_TRUE(area->hasEnded());
+}
+
+TEST_F(ProfileCoordinatorTest, APopToTheRootWhileAChildRunsEndsTheChildTheAreaAndTheFlowUnderIt) {
+    signInAs(testsupport::kDemoEmail);
+    installPushedCriteriaFlow();
+    openAreaOverAFlow();
+    main->area->navigate(NavigationAction::profile());
+    main->area->navigate(NavigationAction::searchCriteria(kestrova::SearchCriteriaCompletionSource::profile));
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 4u) << "root, job details, the profile page, the criteria";
+
+    nav->popToRootViewController(true);
+    driver.settle();
+    EXPECT_TRUE(criteria.expired());
+    EXPECT_EQ(main->areaEnded, 1);
+    EXPECT_EQ(under->ended, 1) << "the pop went past the flow under the area: it ends too";
+    EXPECT_EQ(nav->delegate.lock(), main) << "the navigation delegate is back with the main coordinator";
+    EXPECT_EQ(main->transitionsHeard, 1) << "which hears the pop that ended them";
+}
+
+TEST_F(ProfileCoordinatorTest, AChildEndingWithTheStackBackAtItsStartHandsTheDelegateToTheFlowUnderTheArea) {
+    signInAs(testsupport::kDemoEmail);
+    installPushedCriteriaFlow();
+    openAreaOverAFlow();
+    // A link opened the criteria alone, without the profile page.
+    main->area->navigate(NavigationAction::searchCriteria(kestrova::SearchCriteriaCompletionSource::deeplink));
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+
+    driver.back();
+    EXPECT_EQ(main->areaEnded, 1) << "the stack is back where the area started";
+    EXPECT_EQ(under->ended, 0) << "its screen is still on top";
+    EXPECT_EQ(nav->delegate.lock(), under);
+    driver.back();
+    EXPECT_EQ(under->ended, 1) << "it hears its own pop";
+    EXPECT_EQ(nav->delegate.lock(), main);
 }
 
 TEST_F(ProfileCoordinatorTest, AnOnlineTestFromTheProfileShowsThePageFirstAndRefreshesTheResultsAtItsEnd) {
@@ -144,6 +251,27 @@ TEST_F(ProfileCoordinatorTest, TheGoalCardOpensTheJourneyChoiceWhichClosesItself
     driver.settle();
     EXPECT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_TRUE(driver.exists("edit_profile_first_name_placeholder"));
+}
+
+TEST_F(ProfileCoordinatorTest, AnEditFormOpenedAgainFollowsItsOwnGoalCardOnly) {
+    signInAs(testsupport::kDemoEmail);
+    installFakes();
+    auto area = openArea();
+    area->navigate(NavigationAction::profile());
+    driver.settle();
+    const auto subscriptions = area->cancellables.size();
+    for (int opening = 0; opening < 3; ++opening) {
+        driver.tap(driver.get("edit_profile_button_title"));
+        ASSERT_EQ(nav->viewControllers().size(), 3u);
+        if (opening < 2) driver.back();
+    }
+    EXPECT_EQ(area->cancellables.size(), subscriptions) << "the openings replace their subscriptions";
+    goalRedirect.send(kestrova::UniversalJourneyStatus::exploreMarket);
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 4u) << "one journey choice, not one per opening of the form";
+    goalDone.send(reactive::Unit{});
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
 }
 
 TEST_F(ProfileCoordinatorTest, TheShortlistCardIsShownAndItsExplanationPushed) {

@@ -117,7 +117,12 @@ TEST_F(ProfileFlowTest, TheNameIsEditedCheckedSavedAndTheAreaEndsBackOnItsRoot) 
     driver.tap(driver.get("button_save_text"));
     EXPECT_FALSE(hasBackButton()) << "no way back while the save runs";
     EXPECT_FALSE(driver.get("edit_profile_first_name_placeholder").isEnabled()) << "no typing into a form being saved";
-    ASSERT_TRUE(waitUntil([&] { return sessionProfile().firstName == std::optional<std::string>("Jeanne-Marie"); }));
+    // The session takes the saved profile a moment before the form hears back: the wait is for the
+    // form's own answer too (its message, its way back).
+    ASSERT_TRUE(waitUntil([&] {
+        return sessionProfile().firstName == std::optional<std::string>("Jeanne-Marie") &&
+               driver.exists("Your profile has been saved.") && hasBackButton();
+    }));
     EXPECT_TRUE(hasBackButton());
     EXPECT_EQ(bodies(1, "UpdateProfile")[0]["first_name"], "Jeanne-Marie");
     EXPECT_EQ(answered(2, "UpdateUserStudyLevel"), 1u);

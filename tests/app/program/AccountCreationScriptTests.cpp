@@ -49,6 +49,22 @@ TEST_F(AccountCreationScriptTest, ANewStudentCreatesAnAccountAndConfirmsItsAddre
     EXPECT_EQ(nlohmann::json::parse(confirmed->body)["state"], "active");
 }
 
+// The web session after the creation fails once: the retry goes on from it and the account is
+// created once (a second SignUp would be refused, the address being taken by then).
+TEST_F(AccountCreationScriptTest, ARetryAfterTheCreationGoesOnFromTheStepThatFailed) {
+    const ProgramRun run = runProgram({"--script", script("signup-retry.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto signUps = platform.server().requests("/kestrova.mobile.v1/MobileService/SignUp");
+    ASSERT_EQ(signUps.size(), 1u) << run.output;
+    EXPECT_EQ(signUps[0].status, 200);
+    const auto webSessions = platform.server().requests("/api/mobile/v3/token_to_session");
+    ASSERT_EQ(webSessions.size(), 2u);
+    EXPECT_EQ(webSessions[0].status, 500);
+    EXPECT_EQ(webSessions[1].status, 423) << "the new address waits for its confirmation";
+    EXPECT_EQ(run.output.find("This e-mail address is already used by another account."), std::string::npos) << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("reprise.etudiante@ec-nantes.test"), std::string::npos) << programtest::lastScreen(run);
+}
+
 TEST_F(AccountCreationScriptTest, ACareerCentreWithSingleSignOnCompletesTheAccountOfItsStudent) {
     const ProgramRun run = runProgram({"--script", script("signup-sso.txt")});
     ASSERT_EQ(run.status, 0) << run.output;

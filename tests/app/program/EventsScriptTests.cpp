@@ -108,4 +108,31 @@ TEST_F(EventsScriptTest, OutsideRegistrationsOpenSignedInOnTheEventsSiteAndElsew
     EXPECT_NE(run.output.find("Unregister", online), std::string::npos) << run.output;
 }
 
+TEST_F(EventsScriptTest, ARegistrationOnTheSignedInEventsPageIsWhatTheDetailsAndTheListShowNext) {
+    platform.server().clearRequestLog();
+    const ProgramRun run = runProgram({"--script", script("events-signed-in-register.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // After the page's subscribe link, the details and the list ask for the event again.
+    const auto all = platform.server().requests();
+    std::size_t subscribe = all.size(), details = all.size(), list = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& path = all[i].path;
+        if (subscribe == all.size() && path.size() > 10 && path.compare(path.size() - 10, 10, "/subscribe") == 0) subscribe = i;
+        if (subscribe == all.size()) continue;
+        if (details == all.size() && path == kGetEvent) details = i;
+        if (list == all.size() && path == kListEvents) list = i;
+    }
+    ASSERT_LT(subscribe, all.size()) << run.output;
+    EXPECT_LT(details, all.size()) << "the details load the event again";
+    EXPECT_LT(list, all.size()) << "the list loads again";
+    EXPECT_NE(run.output.find("You are registered"), std::string::npos) << run.output;
+    // The list's card of that event says so too.
+    const auto tab = programtest::lastScreen(run);
+    const auto card = tab.find("Green energy with Institut Polytechnique de Bordeaux");
+    ASSERT_NE(card, std::string::npos) << tab;
+    const auto line = tab.substr(card, tab.find('\n', card) - card);
+    EXPECT_NE(line.find("Registered"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Registration closes"), std::string::npos) << line;
+}
+
 }  // namespace

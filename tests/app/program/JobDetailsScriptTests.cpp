@@ -100,20 +100,23 @@ TEST_F(JobDetailsScriptTest, AnOfferFromTheFeedShowsItsDescriptionAndCompanyWhos
     const ProgramRun run = runProgram({"--script", script("job-details-feed.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The first job card (past the shortlist offers, which are no swipe cards): its company's logo,
-    // then the offer's title.
+    // The first job card (past the shortlist offers, which are no swipe cards): its company's logo
+    // (drawn, or its placeholder while it loads), then the offer's title and the company's name.
     const auto feed = screenAfter(run.output);
-    const auto logo = run.output.find("/logos/", run.output.find("{drag}", feed));
+    const auto logo = run.output.find("[image ", run.output.find("{drag}", feed));
     ASSERT_NE(logo, std::string::npos) << run.output;
-    const auto slugEnd = run.output.find(".png", logo);
-    const std::string slug = run.output.substr(logo + 7, slugEnd - logo - 7);
-    const auto titleStart = run.output.find_first_not_of(' ', run.output.find('\n', slugEnd) + 1);
-    const std::string title = run.output.substr(titleStart, run.output.find('\n', titleStart) - titleStart);
+    const auto nextLine = [&](std::size_t& at) {
+        at = run.output.find_first_not_of(' ', run.output.find('\n', at) + 1);
+        return run.output.substr(at, run.output.find('\n', at) - at);
+    };
+    std::size_t at = logo;
+    const std::string title = nextLine(at);
+    const std::string companyName = nextLine(at);
     const platformserver::SeedAd* ad = nullptr;
     for (const auto& a : seed.ads()) {
-        if (!ad && a.title == title && seed.companies()[a.company].slug == slug) ad = &a;
+        if (!ad && a.title == title && seed.companies()[a.company].name == companyName) ad = &a;
     }
-    ASSERT_NE(ad, nullptr) << title << " of " << slug;
+    ASSERT_NE(ad, nullptr) << title << " of " << companyName;
     const auto& company = seed.companies()[ad->company];
 
     // The offer's header and description, then its company.

@@ -62,4 +62,16 @@ TEST_F(ProfileScriptTest, TheDemoStudentEditsTheNameAndTheExperiences) {
     EXPECT_NE(run.output.find("My jobs", last), std::string::npos) << run.output.substr(last);
 }
 
+TEST_F(ProfileScriptTest, AStudentAddsASpokenLanguageWithItsLevelFromTheProfile) {
+    const ProgramRun run = runProgram({"--script", script("profile-language.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sent = bodies("/kestrova.mobile.v1/MobileService/SetLanguages");
+    ASSERT_EQ(sent.size(), 1u) << run.output;
+    ASSERT_EQ(sent[0]["languages"].size(), 1u) << sent[0].dump();
+    EXPECT_EQ(sent[0]["languages"][0]["code"], "it") << sent[0].dump();
+    const auto page = programtest::lastScreen(run);
+    EXPECT_NE(page.find("Italian"), std::string::npos) << "the new card on the profile\n" << page;
+    EXPECT_NE(page.find("Professional working proficiency"), std::string::npos) << page;
+}
+
 }  // namespace

@@ -13,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string_view>
+
 extern char** environ;
 
 namespace programtest {
 
-ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline, bool needsMet) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -30,8 +32,19 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::se
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // What a script's "# needs:" lines ask for is what these tests set up before the run
+    // (views::CommandInterpreter::kScriptNeedsMet).
+    std::vector<std::string> environment;
+    if (needsMet) environment.emplace_back("KESTROVA_SCRIPT_NEEDS_MET=1");
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).rfind("KESTROVA_SCRIPT_NEEDS_MET=", 0) != 0)
+            environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& v : environment) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, KESTROVA_PROGRAM_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, KESTROVA_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     ProgramRun run;

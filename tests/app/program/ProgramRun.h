@@ -17,9 +17,11 @@ struct ProgramRun {
 };
 
 // Starts the program with the arguments and reads its standard output to the end. The deadline is
-// far above any plausible run; a program still running then is killed and reported.
+// far above any plausible run; a program still running then is killed and reported. The program
+// learns that what a script's "# needs:" lines ask for is in place, as these tests set it up;
+// `needsMet` false starts it as a person would, without that.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
-                      std::chrono::seconds deadline = std::chrono::seconds(240));
+                      std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true);
 
 // The path of a script of this folder's scripts/.
 std::string script(const char* name);

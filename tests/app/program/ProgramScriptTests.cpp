@@ -1,5 +1,7 @@
 // Runs the built program with a script, as CI and a person would, against a local platform server
 // started here on a free port with a fresh KESTROVA_HOME, and reads what it printed.
+#include <chrono>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,44 @@ TEST_F(ProgramScriptTest, AFailingCommandStopsTheScriptWithAnErrorStatus) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("! line 2: tap nothing_with_this_name"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("never reached"), std::string::npos) << run.output;
+}
+
+// Run as a person would, without what its test prepares, a script that needs it says so at once
+// instead of waiting for a screen that will not come.
+TEST_F(ProgramScriptTest, AScriptThatNeedsWhatItsTestSetsUpStopsAtOnceNamingIt) {
+    const ProgramRun run = runProgram({"--script", script("apply.txt")}, std::chrono::seconds(240), false);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("needs what its test sets up"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  - a PDF at \"$KESTROVA_HOME/Camille Roussel CV.pdf\"\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  - the demo student without a resume"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("KESTROVA_SCRIPT_NEEDS_MET=1"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("> "), std::string::npos) << "no command ran\n" << run.output;
+    EXPECT_TRUE(platform.server().requests("/oauth2/v1/token").empty());
+
+    // A script that needs nothing runs as it is.
+    EXPECT_EQ(runProgram({"--script", script("start.txt")}, std::chrono::seconds(240), false).status, 0);
+}
+
+// The script the README teaches, as it stands there, runs on a fresh installation.
+TEST_F(ProgramScriptTest, TheReadmesExampleScriptRuns) {
+    std::ifstream readme(std::string(KESTROVA_TEST_DATA_DIR) + "/../../../README.md");
+    ASSERT_TRUE(readme);
+    std::string line, example;
+    bool inClocks = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("- Two clocks.", 0) == 0) inClocks = true;
+        if (!inClocks) continue;
+        if (line.rfind("      ", 0) == 0)
+            example += line.substr(6) + "\n";
+        else if (!example.empty() && !line.empty())
+            break;
+    }
+    ASSERT_NE(example.find("wait-for"), std::string::npos) << example;
+    const auto file = platform.home() / "example.txt";
+    std::ofstream(file) << example;
+    const ProgramRun run = runProgram({"--script", file.string()}, std::chrono::seconds(240), false);
+    EXPECT_EQ(run.status, 0) << example << run.output;
 }
 
 TEST_F(ProgramScriptTest, AnUnknownArgumentIsRefused) {

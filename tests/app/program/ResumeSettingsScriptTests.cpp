@@ -64,7 +64,9 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
     for (const char* row : {"Terms of use", "Privacy policy", "Privacy settings", "Contact us", "Delete my account", "Log out"}) {
         EXPECT_NE(settings.find(row), std::string::npos) << row << "\n" << settings;
     }
-    EXPECT_NE(screenAfter(run, "wait 1").find("/about/terms-for-members"), std::string::npos) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for \"/about/terms-for-members\" 10").find("/about/terms-for-members"),
+              std::string::npos)
+        << run.output;
     EXPECT_NE(screenAfter(run, "wait-for \"student-support@kestrova.com\" 10").find("student-support@kestrova.com"), std::string::npos) << run.output;
     EXPECT_NE(programtest::lastScreen(run).find("(Log in)"), std::string::npos) << programtest::lastScreen(run);
     EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v2/MobileService/DeleteProfile").empty());

@@ -81,6 +81,42 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     EXPECT_NE(last.find("Search"), std::string::npos) << last;
 }
 
+// Reload after a failed search sends that search again, byte for byte: without a text, no order.
+TEST_F(SearchScriptTest, ReloadSendsTheSearchThatFailed) {
+    const ProgramRun run = runProgram({"--script", script("search-retry.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto requests = platform.server().requests(kSearch);
+    const auto failed = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.status == 500; });
+    ASSERT_NE(failed, requests.end()) << run.output;
+    ASSERT_NE(failed + 1, requests.end()) << "Reload searched again\n" << run.output;
+    const auto failedBody = json::parse(failed->body);
+    EXPECT_EQ(failedBody["query"], "");
+    EXPECT_FALSE(failedBody.contains("sort"));
+    EXPECT_EQ(json::parse((failed + 1)->body), failedBody);
+    EXPECT_EQ((failed + 1)->status, 200);
+    for (const auto& body : searches()) {
+        EXPECT_FALSE(body["query"] == "" && body.contains("sort")) << "a search without a text is never sorted by date: " << body;
+    }
+}
+
+// The edit screen of a saved place comes back with its bar however the place search is left.
+TEST_F(SearchScriptTest, TheEditPlaceScreenKeepsItsBarAfterThePlaceSearch) {
+    const ProgramRun run = runProgram({"--script", script("search-edit-place.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;  // every "back" found its button
+    std::vector<std::string> screens;
+    for (std::size_t at = run.output.find("> screen"); at != std::string::npos; at = run.output.find("> screen", at + 1)) {
+        screens.push_back(run.output.substr(at, run.output.find("> ", at + 2) - at));
+    }
+    ASSERT_EQ(screens.size(), 5u) << run.output;
+    for (const auto index : {0, 2, 3}) {
+        EXPECT_NE(screens[index].find("Change the location"), std::string::npos) << "the edit screen's title\n" << screens[index];
+    }
+    EXPECT_EQ(screens[1].find("Change the location"), std::string::npos) << "the place search has no bar\n" << screens[1];
+    EXPECT_NE(screens[3].find("Something went wrong. Please try again."), std::string::npos) << screens[3];
+    EXPECT_NE(screens[4].find("Munich, Germany"), std::string::npos) << screens[4];
+    EXPECT_EQ(screens[4].find("Lyon, France"), std::string::npos) << "the edited place is replaced\n" << screens[4];
+}
+
 TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
     const ProgramRun run = runProgram({"--script", script("search-place.txt")});
     ASSERT_EQ(run.status, 0) << run.output;

@@ -54,6 +54,23 @@ TEST_F(ShortlistOptinScriptTest, AStudentWithoutALanguageOptsInThroughTheOnboard
     EXPECT_NE(out.find("user profile shortlist options toggle: [ ]", back), std::string::npos) << out.substr(back);
 }
 
+// An opt-in answered after its student logged out and another signed in: the answer does not put
+// the first student's profile into the second one's session.
+TEST_F(ShortlistOptinScriptTest, ALateOptinAnswerLeavesTheNextStudentsProfileAlone) {
+    // Held until the main flow of the next sign-in asks for its saved offers: the answer lands in
+    // the second student's session.
+    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SetTalentStatus",
+                                   .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds", 1}});
+    const ProgramRun run = runProgram({"--script", script("shortlist-late-answer.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto optins = bodies("SetTalentStatus");
+    ASSERT_EQ(optins.size(), 1u);
+    EXPECT_EQ(optins[0]["is_shortlist_optin"], true);
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("Emma Petit"), std::string::npos) << last;
+    EXPECT_EQ(last.find("Camille Roussel"), std::string::npos) << "the first student's profile\n" << last;
+}
+
 TEST_F(ShortlistOptinScriptTest, ASchoolThatForbidsShortlistsRefusesTheSwitch) {
     const ProgramRun run = runProgram({"--script", script("shortlist-locked.txt")});
     ASSERT_EQ(run.status, 0) << run.output;

@@ -1,6 +1,7 @@
 // A new account end to end: the platform creates it as the sign-up profile form does, the program
 // signs in and lands on the e-mail validation screen, the address is confirmed through the
 // platform's admin path as the e-mail's link would, and the program opens signed in.
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -78,6 +79,31 @@ TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
     EXPECT_NE(programtest::lastScreen(signedIn).find("] Jobs*  ["),
               std::string::npos)
         << signedIn.output;
+}
+
+// A new account has no place in its job-search criteria: onboarding's locations step opens the place
+// search, and the student adds one and reaches the tabs.
+TEST_F(SignUpScriptTest, ANewAccountAddsAPlaceOnOnboardingsLocationsStepAndReachesTheTabs) {
+    createUnconfirmedAccount();
+    if (HasFatalFailure()) return;
+    // The address is confirmed while the validation screen is open: the sign-in's session answer
+    // is held at "not confirmed" once, as it was when the screen opened.
+    const auto confirmed = post("/_admin/accounts/confirm", {{"email", kNewStudent}});
+    ASSERT_TRUE(confirmed);
+    ASSERT_EQ(confirmed->status, 200);
+    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
+                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+
+    const ProgramRun run = runProgram({"--script", script("onboarding-new-location.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("What is your goal right now?"), std::string::npos) << run.output;
+    const auto saves = platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria");
+    const bool placeSaved = std::any_of(saves.begin(), saves.end(), [](const auto& request) {
+        const auto locations = nlohmann::json::parse(request.body).value("locations", nlohmann::json::array());
+        return locations.size() == 1 && locations[0].value("city", "") == "Nantes";
+    });
+    EXPECT_TRUE(placeSaved) << "the place is saved with the criteria\n" << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("] Jobs*  ["), std::string::npos) << run.output;
 }
 
 // The wrong-address button: the session is dropped, so the landing screen shows now and at the

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,8 @@ std::map<std::string, Checkpoint> launch(testsupport::LocalPlatform& platform, c
 
 void BM_ProgramStartToFeed(benchmark::State& state) {
     testsupport::LocalPlatform platform;
+    // The scripts' needs ("# needs:" lines: a signed-in student) are what this benchmark sets up.
+    ::setenv("KESTROVA_SCRIPT_NEEDS_MET", "1", 1);
     try {
         launch(platform, "signin.txt");  // leaves the student's token in this home
     } catch (const std::exception& e) {

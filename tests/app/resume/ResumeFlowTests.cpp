@@ -20,6 +20,8 @@ using kestrova::ResumeCoordinator;
 
 const char* const kTechnicalError = "Something went wrong. Please try again.";
 const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
+const char* const kEmpty = "This file is empty: choose a PDF document.";
+const char* const kNotPdf = "This file is not a PDF: choose a PDF document.";
 
 class ResumeFlowTest : public profiletest::ProfileTest {
 protected:
@@ -209,6 +211,34 @@ TEST_F(ResumeFlowTest, UploadPushedFromTheUpdateScreenReplacesBothScreens) {
     EXPECT_EQ(ended, 0);
 }
 
+TEST_F(ResumeFlowTest, AFileNamedPdfThatHoldsNoPdfIsRefusedAndTheStoredResumeKept) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    uploadThroughTheScreen("kept.pdf");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_view_select_file_button_title"); }));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* banner;
+    };
+    const std::vector<Case> cases{
+        {"empty.pdf", "", kEmpty},
+        {"notes.pdf", "Camille Martin\nNotes for the interview\n", kNotPdf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.tap(driver.get("update_resume_view_select_file_button_title"));
+        std::ofstream(files / c.name, std::ios::binary) << c.bytes;
+        pick(foundation::URL::fileURLWithPath((files / c.name).string()));
+        EXPECT_TRUE(driver.exists(c.banner)) << driver.dump();
+        EXPECT_FALSE(driver.exists("resume_preview_confirm_button_title")) << "nothing to confirm";
+        driver.back();
+    }
+    EXPECT_EQ(calls("ResumeUpload"), 1u);
+    ASSERT_TRUE(sessionProfile().resume.has_value());
+    EXPECT_EQ(sessionProfile().resume->fileName, "kept.pdf");
+}
+
 TEST_F(ResumeFlowTest, AProfileChangeThatKeepsTheResumeKeepsTheScreen) {
     signInAs(profiletest::kFreshEmail);
     open();
@@ -220,6 +250,22 @@ TEST_F(ResumeFlowTest, AProfileChangeThatKeepsTheResumeKeepsTheScreen) {
     publish(profile);
     driver.settle();
     EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(ResumeFlowTest, EachStoredResumeReplacesTheUpdateScreensSubscriptionRatherThanAddingOne) {
+    auto profile = signInAs(profiletest::kFreshEmail);
+    open();
+    std::vector<std::size_t> subscriptions;
+    for (const std::string name : {"first.pdf", "second.pdf", "third.pdf"}) {
+        profile.resume = kestrova::Resume{name, *foundation::URL::fromString(platform.url("/resumes/" + name))};
+        publish(profile);
+        ASSERT_TRUE(waitUntil([&] { return driver.exists(name); }));
+        subscriptions.push_back(flow->cancellables.size());
+    }
+    EXPECT_EQ(subscriptions[1], subscriptions[0]);
+    EXPECT_EQ(subscriptions[2], subscriptions[0]);
+    driver.tap(driver.get("update_resume_view_select_file_button_title"));
+    EXPECT_EQ(nav->viewControllers().size(), 4u) << "the screen on show still opens the upload screen, once";
 }
 
 TEST_F(ResumeFlowTest, FailedDeletionShowsTheBannerAndKeepsTheResume) {

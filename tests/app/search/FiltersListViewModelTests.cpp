@@ -87,6 +87,44 @@ TEST_F(FiltersListViewModelTest, RowsFollowTheCriteriaAndTheFirstCatalogueBrings
     EXPECT_EQ(row(FilterType::localisation).detail, "Bavaria, Germany | Germany");
 }
 
+// The first catalogue can come after the student has begun: the saved criteria then leave what
+// the student set (and the screen they are ticking in) as it is.
+TEST_F(FiltersListViewModelTest, ALateFirstCatalogueAppliesTheSavedCriteriaOnlyOverUntouchedOnes) {
+    struct Case {
+        const char* name;
+        std::function<void(FiltersListViewModel&, SearchFiltersStore&)> before;
+        bool applied;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](FiltersListViewModel&, SearchFiltersStore&) {}, true},
+        {"typed", [](FiltersListViewModel&, SearchFiltersStore& s) { s.update([](SearchCriterias& c) { c.searchText = "data"; }); }, false},
+        {"a switch", [](FiltersListViewModel& m, SearchFiltersStore&) { m.setInternalApplyFilterSelected(true); }, false},
+        {"a filter screen open", [this](FiltersListViewModel& m, SearchFiltersStore&) {
+             m.pushFilter(FilterType::language);
+             answer(calls->size() - 1, catalogue);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = std::make_shared<SearchFiltersStore>(demo.school.uuid, std::vector<std::string>{demo.school.id});
+        model = FiltersListViewModel::make(store);
+        model->fetchFilterSubject.send(reactive::Unit{});
+        const auto first = calls->size() - 1;
+        c.before(*model, *store);
+        const auto set = store->searchCriterias.get();
+        const bool open = model->isFilterPushed();
+        answer(first, catalogue);
+        ASSERT_EQ(model->state->kind, ListKind::content);
+        if (c.applied) {
+            EXPECT_EQ(row(FilterType::contractType).detail, "Internship");
+        } else {
+            EXPECT_EQ(store->searchCriterias.get(), set) << "what the student set stays";
+            EXPECT_FALSE(row(FilterType::contractType).detail);
+            EXPECT_EQ(model->isFilterPushed(), open) << "the screen being ticked stays";
+        }
+    }
+}
+
 TEST_F(FiltersListViewModelTest, TogglesAndTheCareerCentreSection) {
     ASSERT_TRUE(demo.inCareerCenter);
     EXPECT_TRUE(model->shouldDisplayCCFilters.get());

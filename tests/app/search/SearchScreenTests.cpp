@@ -134,3 +134,122 @@ TEST_F(SearchScreenTest, APlaceFoundThroughThePlaceSearch) {
     EXPECT_EQ(sent["locations"][1], "Germany::Bavaria::Upper Bavaria::Munich");
     EXPECT_NE(model->state->kind, SearchViewModel::State::Kind::error);
 }
+
+namespace {
+
+class SearchFilterScreensTest : public SearchScreenTest {
+protected:
+    SearchFilterScreensTest() {
+        EXPECT_TRUE(waitUntil([&] { return model->store->searchCriterias->selectedFiltersNumber() > 0; }));
+        driver.tap(driver.get("search_main_advanced_search_button_title"));
+        EXPECT_TRUE(driver.exists("reset_button_title"));
+    }
+    std::vector<std::string> screenViews() const {
+        std::vector<std::string> names;
+        for (const auto& event : tracking->named("screen_viewed")) names.push_back(std::get<std::string>(event.data.at("screen_name")));
+        return names;
+    }
+    void tapText(const std::string& text) {
+        const auto found = driver.findText(text);
+        ASSERT_TRUE(found) << text << "\n" << driver.screenText();
+        driver.tap(*found);
+    }
+    // The edit screen of the saved place, opened from the location filter.
+    void editSavedPlace() {
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("add_new_location_button_title"); }));
+        tapText("Lyon, France");
+        ASSERT_TRUE(driver.exists("delete_location_button_title"));
+    }
+    bool showsEditScreenWithItsBar() const {
+        const auto text = driver.screenText();
+        return driver.exists("delete_location_button_title") && text.find("Change the location") != std::string::npos &&
+               text.find("< Back") != std::string::npos;
+    }
+    void searchMunich() {
+        driver.tap(driver.get("location_item"));
+        ASSERT_TRUE(driver.exists("search_field"));
+        driver.type(driver.get("search_field"), "Munich");
+        pass(0.3);
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("search_location_item"); }));
+    }
+};
+
+}  // namespace
+
+// The place search over the edit screen hides the bar; cancelled, failed or answered, the screen
+// under it has its title and back button again.
+TEST_F(SearchFilterScreensTest, TheEditPlaceScreenHasItsBarWhicheverWayThePlaceSearchIsLeft) {
+    tapText("Location");
+    editSavedPlace();
+    EXPECT_TRUE(showsEditScreenWithItsBar());
+
+    driver.tap(driver.get("location_item"));
+    ASSERT_TRUE(driver.exists("search_field"));
+    EXPECT_EQ(driver.screenText().find("< Back"), std::string::npos) << "the place search has no bar";
+    driver.tap(driver.get("button_cancel_title"));
+    ASSERT_TRUE(showsEditScreenWithItsBar()) << "cancelled\n" << driver.screenText();
+    driver.back();
+    editSavedPlace();
+
+    searchMunich();
+    platform.server().injectFault({.path = "/kestrova.mobile.v2/MobileService/LocationDetail", .status = 500});
+    driver.tap(driver.get("search_location_item"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("locations_error_alert_banner"); }));
+    ASSERT_TRUE(showsEditScreenWithItsBar()) << "the look-up failed\n" << driver.screenText();
+    driver.back();
+    editSavedPlace();
+
+    // Another place replaces the saved one, and the search asks for it.
+    searchMunich();
+    driver.tap(driver.get("search_location_item"));
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Munich, Germany").has_value(); }));
+    EXPECT_FALSE(driver.findText("Lyon, France"));
+    const auto before = searches();
+    driver.tap(driver.get("confirm_button_title"));
+    driver.tap(driver.get("search_filters_list_see_results_button_title"));
+    ASSERT_TRUE(searched(before));
+    EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["locations"],
+              nlohmann::json::array({"Germany::Bavaria::Upper Bavaria::Munich"}));
+}
+
+// A list filter and a category filter as a person uses them, and the screen views of the tab and
+// of the filters list (again each time the list shows after a filter screen).
+TEST_F(SearchFilterScreensTest, AListAndACategoryFilterTickConfirmAndSearch) {
+    EXPECT_EQ(screenViews(), (std::vector<std::string>{"search", "filters"}));
+
+    tapText("Language of the offer");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("cell_item"); }));
+    EXPECT_FALSE(driver.get("confirm_button_title").isEnabled()) << "nothing changed yet";
+    tapText("French (0)");
+    tapText("German (0)");
+    EXPECT_TRUE(driver.get("confirm_button_title").isEnabled());
+    driver.tap(driver.get("confirm_button_title"));
+    EXPECT_FALSE(driver.exists("cell_item")) << "the confirmed screen closes";
+    std::vector<std::string> languages;
+    for (const auto& language : model->store->searchCriterias->languages) languages.push_back(language.name);
+    EXPECT_EQ(languages.size(), 3u);
+    EXPECT_NE(std::find(languages.begin(), languages.end(), "German"), languages.end());
+    EXPECT_EQ(std::find(languages.begin(), languages.end(), "French"), languages.end());
+    EXPECT_EQ(screenViews(), (std::vector<std::string>{"search", "filters", "filters"}));
+
+    // A group of the job categories: Select all in its sheet, Done, then Confirm.
+    tapText("Job category");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("cell_item"); }));
+    tapText("Engineering (0)");
+    tapText("Select all");
+    tapText("Done");
+    EXPECT_FALSE(driver.findText("Select all")) << "Done closes the sheet";
+    EXPECT_TRUE(driver.get("confirm_button_title").isEnabled());
+    driver.tap(driver.get("confirm_button_title"));
+    EXPECT_FALSE(driver.exists("cell_item"));
+    const auto categories = model->store->searchCriterias->positionCategories.size();
+    EXPECT_EQ(categories, 4u) << "the saved category and the three of the group";
+
+    const auto before = searches();
+    driver.tap(driver.get("search_filters_list_see_results_button_title"));
+    ASSERT_TRUE(searched(before));
+    const auto sent = bodies(searchtest::v1("SearchJobAd")).back();
+    EXPECT_EQ(sent["position_categories"].size(), categories);
+    EXPECT_EQ(sent["locales"].size(), 3u);
+    EXPECT_EQ(screenViews().front(), "search");
+}

@@ -169,6 +169,22 @@ TEST_F(SearchViewModelTest, FailuresNoResultsAndRetry) {
     EXPECT_EQ(model->state->kind, SearchKind::content);
     EXPECT_FALSE(model->alertBanner->has_value());
     EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["query"], "data");
+
+    // A failed search without a text, the date order kept in the store: the retry sends exactly
+    // the search that failed, in the relevance order.
+    const auto m = searches();
+    platform.server().injectFault({.path = searchtest::v1("SearchJobAd"), .status = 500});
+    model->store->update([](SearchCriterias& c) {
+        c.searchText = "";
+        c.sort = SearchSort::mostRecent;
+    });
+    pass(0.3);
+    ASSERT_TRUE(waitUntil([&] { return model->state->kind == SearchKind::error; }));
+    const auto failed = bodies(searchtest::v1("SearchJobAd")).back();
+    EXPECT_FALSE(failed.contains("sort"));
+    model->retry();
+    ASSERT_TRUE(settled(model, m + 2));
+    EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back(), failed);
 }
 
 TEST_F(SearchViewModelTest, ALaterSearchCancelsTheOneInFlight) {

@@ -5,7 +5,12 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
+#include "app/auth/SignupSteps.h"
+#include "app/criteria/PlaceSearchSheet.h"
+#include "app/criteria/ShortlistFlows.h"
+#include "app/profile/ProfileHub.h"
 #include "app/shell/AppCoordinator.h"
+#include "app/shortlist/OnBoardingShortlistCoordinator.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/lumaform/Design.h"
@@ -64,6 +69,23 @@ protected:
     views::Driver driver{window};
     std::shared_ptr<AppCoordinator> coordinator;
 };
+
+TEST_F(AppCoordinatorTest, EverySeamIsFilledBeforeTheFirstFlowStarts) {
+    // Empty, as after another test: the tabs are not what fills them.
+    kestrova::installPlaceSearchSheetFactory(nullptr);
+    kestrova::installProfileHub({});
+    kestrova::installShortlistFlows({});
+    kestrova::installOnBoardingShortlistChildFlows({});
+    kestrova::installSignupSteps({});
+    coordinator = std::make_shared<AppCoordinator>(window);
+    // Onboarding's criteria steps run before the tabs: the place search and the shortlist step are there.
+    EXPECT_TRUE(kestrova::isPlaceSearchInstalled());
+    EXPECT_TRUE(kestrova::installedShortlistFlows().makeSubscriptionStep);
+    EXPECT_TRUE(kestrova::installedOnBoardingShortlistChildFlows().languages);
+    EXPECT_TRUE(kestrova::signupSteps().profileForm);
+    EXPECT_TRUE(kestrova::profileHub().searchCriteriaFlow);
+    EXPECT_TRUE(kestrova::profileHub().placeSearch);
+}
 
 TEST_F(AppCoordinatorTest, TheStartScreenShowsInTheKeyWindowAndRunsTheLaunchDecisionOnce) {
     // The version check's answer is held back: the launch decision's answer would replace the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/HomeViewContainerViewModel.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -30,6 +31,8 @@ TEST_F(MainFlowRequestsTest, TheFeedsFirstPageDoesNotHoldBackTheTabsRefreshes) {
                                           "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds"};
     server.injectFault({.path = feed, .delay = std::chrono::minutes(10)});
 
+    // As the app coordinator has them before any flow starts.
+    kestrova::installAppSeams();
     auto main = kestrova::MainCoordinator::make(ui::UINavigationController::make(), ui::UIWindow::make(),
                                                 kestrova::HomeViewContainerViewModel::TabIndex::home);
     main->start();

@@ -13,6 +13,7 @@
 #include "app/resume/InnoTestsCoordinator.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shell/HomeViewContainerViewModel.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -67,6 +68,8 @@ protected:
 
     // The main flow on screen, as the app coordinator starts it.
     std::shared_ptr<MainCoordinator> startMainFlow(TabIndex first = TabIndex::home) {
+        // As the app coordinator has them before any flow starts.
+        kestrova::installAppSeams();
         auto main = MainCoordinator::make(nav, window, first);
         main->delegate = parent;
         main->start();

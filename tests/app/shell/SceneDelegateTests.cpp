@@ -1,6 +1,12 @@
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ABTesting/ABTesting.h"
+#include "Analytics/Analytics.h"
+#include "Analytics/AnalyticsStore.h"
 #include "Analytics/AnalyticsType.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
@@ -8,7 +14,9 @@
 #include "app/core/SessionManager.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/SceneDelegate.h"
+#include "monitoring/Executor.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/reactive/Just.h"
 #include "tests/support/AppEnvironmentFixture.h"
@@ -35,6 +43,52 @@ public:
 
 private:
     std::shared_ptr<Steps> steps_;
+};
+
+// The analytics client's serial queue, able to keep what it is given, as a queue still busy with
+// earlier work would, until it is let go.
+class HeldQueue final : public kestrova::Executor {
+public:
+    void execute(std::function<void()> work) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (held_) {
+                kept_.push_back(std::move(work));
+                return;
+            }
+        }
+        queue_.async(std::move(work));
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        for (auto& work : kept_) queue_.async(std::move(work));
+        kept_.clear();
+    }
+    // Returns once what the queue was given has run.
+    void drain() const {
+        queue_.sync([] {});
+    }
+
+private:
+    dispatch::DispatchQueue queue_{"test.analytics"};
+    std::mutex mutex_;
+    bool held_ = false;
+    std::vector<std::function<void()>> kept_;
+};
+
+// Answers every upload at once: the server wants it again later.
+class RetryLater final : public kestrova::TrackingRequesterType {
+public:
+    std::shared_ptr<kestrova::URLSessionDataTaskType> send(const std::vector<kestrova::AnalyticsEventPayload>&,
+                                                           Completion completion) override {
+        completion(kestrova::TrackingSendResult::retry);
+        return nullptr;
+    }
 };
 
 class SceneDelegateTest : public testsupport::AppEnvironmentTest {
@@ -159,6 +213,38 @@ TEST_F(SceneDelegateTest, OpenedLinksGoToTheRouterOneAtATimeAndOtherActivitiesCa
     mainQueue.runUntilIdle();
     EXPECT_EQ(routed, std::vector<kestrova::NavigationAction::Kind>{kestrova::NavigationAction::Kind::search});
     EXPECT_TRUE(attribution->state().openedURLs.empty());
+}
+
+// The program ends right after a logout: the traits the logout cleared are in the file before it
+// goes, or the next launch would track the student who left.
+TEST_F(SceneDelegateTest, TheProgramEndsOnceAnalyticsHasDoneWhatItWasGivenBefore) {
+    auto queue = std::make_shared<HeldQueue>();
+    kestrova::Analytics::Dependencies dependencies;
+    dependencies.requester = std::make_shared<RetryLater>();
+    dependencies.executor = queue;
+    dependencies.directory = platform.home() / "analytics";
+    dependencies.device.identifierForVendor = [] { return foundation::UUID::random(); };
+    auto analytics = std::make_shared<kestrova::Analytics>(std::move(dependencies));
+    env().analytics = analytics;
+    auto& application = launch({}, {});
+    const auto userIdOnDisk = [&] {
+        return kestrova::AnalyticsStore(platform.home() / "analytics")
+            .load()
+            .traits.count(kestrova::AnalyticsTraits::userId);
+    };
+    analytics->update(kestrova::AnalyticsTraits::userId, "11111111-2222-3333-4444-555555555555");
+    queue->drain();
+    ASSERT_EQ(userIdOnDisk(), 1u);
+
+    queue->hold();
+    analytics->resetTraits();  // the logout's reset, still waiting on the busy queue
+    // The queue lets go once the main queue runs again, which only a wait at the end lets it do.
+    dispatch::DispatchQueue::main().async([queue] { queue->letGo(); });
+    // The end of UIApplicationMain.
+    application.resignActive();
+    application.enterBackground();
+    application.terminate();
+    EXPECT_EQ(userIdOnDisk(), 0u);
 }
 
 }  // namespace

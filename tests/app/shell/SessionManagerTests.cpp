@@ -1,3 +1,4 @@
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
@@ -168,4 +170,73 @@ TEST_F(SessionManagerTest, ASessionSentOffTheMainThreadStopsADebugBuild) {
     manager->didLogout();
     EXPECT_EQ(manager->sessionSubject.value().event, Session::Event::logout) << "the main thread may";
 #endif
+}
+
+namespace {
+
+// The session manager in the environment, as the screens reach it.
+class ProfileHandBackTest : public SessionManagerTest {
+protected:
+    ProfileHandBackTest() { environment.value().sessionManager = manager; }
+    void signIn(const kestrova::UserProfile& profile) { manager->sessionSubject.send({Session::State::updated(profile), Session::Event::login}); }
+
+    std::shared_ptr<SessionManager> manager = makeManager();
+};
+
+}  // namespace
+
+// A profile a request answered reaches the session only while the session still belongs to the
+// student who sent the request: a logout or another sign-in meanwhile drops it, and says so.
+TEST_F(ProfileHandBackTest, AnAnswerReachesTheSessionOnlyWhileItBelongsToTheStudentWhoSentIt) {
+    auto json = profiletest::profileJson();
+    const auto student = profileFrom(json);
+    json["first_name"] = "Renamed";
+    const auto answered = profileFrom(json);
+    json["user_id"] = "9A9A9A9A-4D5E-4F60-8A9B-0C1D2E3F4A5B";
+    const auto otherStudent = profileFrom(json);
+    auto changed = student;
+    changed.lastName = "Changed elsewhere";
+
+    struct Case {
+        const char* name;
+        bool signedInWhenSent;
+        std::function<void()> meanwhile;
+        bool reaches;
+    };
+    const std::vector<Case> cases = {
+        {"nothing meanwhile", true, [] {}, true},
+        {"another change of the same student's profile", true,
+         [&] { manager->sessionSubject.send({Session::State::updated(changed), Session::Event::profileUpdated}); }, true},
+        {"a logout", true, [&] { manager->didLogout(); }, false},
+        {"a logout, then another student signs in", true, [&] {
+             manager->didLogout();
+             signIn(otherStudent);
+         }, false},
+        {"a logout, then the same student signs in again", true, [&] {
+             manager->didLogout();
+             signIn(student);
+         }, false},
+        {"nobody was signed in", false, [&] { signIn(student); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->didLogout();
+        probe.logs->clear();
+        if (c.signedInWhenSent) signIn(student);
+        const auto sender = kestrova::sessionOwner();
+        c.meanwhile();
+        const auto before = manager->sessionSubject.value();
+
+        EXPECT_EQ(kestrova::publishProfile(answered, sender), c.reaches);
+        const auto after = manager->sessionSubject.value();
+        const auto dropped = probe.logs->messages();
+        if (c.reaches) {
+            EXPECT_EQ(after, (Session{Session::State::updated(answered), Session::Event::profileUpdated}));
+            EXPECT_TRUE(dropped.empty());
+        } else {
+            EXPECT_EQ(after, before) << "the session is left as it is";
+            ASSERT_EQ(dropped, std::vector<std::string>{"Answered profile dropped: the session changed since its request was sent"});
+            EXPECT_EQ(probe.logs->entries()[0].metadata.at("userId").description(), student.userId.uuidString());
+        }
+    }
 }

@@ -117,6 +117,15 @@ TEST_F(JobAlertShortlistSubscriptionTest, WithoutAProfileTheStepReadsAsOptedOutA
     EXPECT_TRUE(bodies("SetTalentStatus").empty());
     driver.tap(driver.get(kConfirm));
     EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding});
+
+    // Switching it off again: nothing to wait for, the step stays usable and leaves.
+    driver.toggle(driver.get(kShortlistSwitch));
+    EXPECT_FALSE(model->isShortlistOptin.get());
+    EXPECT_FALSE(model->isLoading.get());
+    EXPECT_TRUE(driver.get(kShortlistSwitch).isEnabled());
+    EXPECT_TRUE(bodies("SetTalentStatus").empty());
+    driver.tap(driver.get(kConfirm));
+    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistOnboarding, StepNavigation::finish}));
 }
 
 }  // namespace

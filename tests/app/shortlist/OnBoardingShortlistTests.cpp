@@ -176,7 +176,9 @@ TEST_P(OnBoardingShortlistSave, TheOptinEndsAsTheServerAnswers) {
     if (road.alertTitleKey) {
         ASSERT_TRUE(model->alertViewModel.get().has_value());
         EXPECT_EQ(model->alertViewModel.get()->title, localized(*road.alertTitleKey));
+        // The school's refusal is final: its alert's button ends the onboarding.
         driver.answerAlert(localized("ok_button_title"));
+        EXPECT_EQ(navigations, std::vector{OnboardingNavigation::finish});
     } else {
         EXPECT_FALSE(model->alertViewModel.get().has_value());
     }
@@ -185,8 +187,8 @@ TEST_P(OnBoardingShortlistSave, TheOptinEndsAsTheServerAnswers) {
     } else {
         EXPECT_FALSE(model->errorBanner.get().has_value());
     }
-    // Still on the screen after a refusal, the button works again.
-    if (!road.optedIn) {
+    // Still on the screen after a passing failure, the button works again.
+    if (road.bannerKey) {
         platform.server().clearFaults();
         driver.tap(driver.get(kSaveButton));
         ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
@@ -336,6 +338,24 @@ TEST_F(OnBoardingShortlistFlowTest, AFirstOptinShowsTheShortlistEnabledSheetAndI
     EXPECT_EQ(ends, std::vector{true});
     EXPECT_EQ(stackAtEnd, 1u);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+TEST_F(OnBoardingShortlistFlowTest, ASchoolThatForbidsShortlistsEndsTheFlowAfterItsAlert) {
+    const auto student = signInAs(kClosedSchoolEmail);
+    startFlow();
+    driver.tap(driver.get(kSaveButton));
+    ASSERT_TRUE(waitUntil([&] {
+        return driver.screenText().find(localized("shortlist_locked_by_uni_error_description")) != std::string::npos;
+    })) << driver.screenText();
+    EXPECT_TRUE(ends.empty());
+    driver.answerAlert(localized("ok_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
+    // Complete, but not to be opted in by the parent: the school would refuse again.
+    EXPECT_EQ(ends, std::vector{false});
+    EXPECT_EQ(stackAtEnd, 1u) << "back where the flow started";
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_TRUE(kestrova::shortlist_detail::schoolLocksShortlists(student)) << "the device remembers the school's lock";
+    EXPECT_EQ(bodies("SetTalentStatus").size(), 1u);
 }
 
 TEST_F(OnBoardingShortlistFlowTest, WithoutAProfileTheFlowEndsIncomplete) {

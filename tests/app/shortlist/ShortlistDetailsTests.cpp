@@ -266,3 +266,29 @@ TEST_F(ShortlistDetailsTest, AnExpiredOfferShowsTheNoticeUntilItIsClosed) {
 }
 
 }  // namespace
+
+// A link can open an expired offer while a sheet is up: the notice shows over the sheet, and its
+// close button takes the notice away alone.
+TEST_F(ShortlistDetailsTest, OverASheetAlreadyUpTheNoticeShowsAndLeavesTheSheet) {
+    nav->setViewControllers({lumaform::HostingScreenController::make(views::Text("tabs"))}, false);
+    showWindow();
+    auto sheet = lumaform::HostingScreenController::make(views::Text("A sheet already up"));
+    nav->present(sheet, false);
+    driver.settle();
+    auto flow = ShortlistDetailsCoordinator::make(nav, pendingOffer(2, now() - 1), std::nullopt);
+    flow->delegate = parent;
+    flow->start();
+    driver.settle();
+    mainQueue.runUntilIdle();
+    driver.settle();
+
+    const auto notice = sheet->presentedViewController();
+    ASSERT_TRUE(notice) << "the notice is shown over the sheet";
+    EXPECT_TRUE(driver.exists("This offer has expired"));
+    EXPECT_EQ(parent->finished, 0);
+    driver.tap(driver.get("Close"));
+    ASSERT_TRUE(waitUntil([&] { return parent->finished > 0; }, 10));
+    EXPECT_EQ(parent->finished, 1);
+    EXPECT_EQ(nav->presentedViewController(), sheet) << "the sheet it was shown over stays";
+    EXPECT_FALSE(sheet->presentedViewController());
+}

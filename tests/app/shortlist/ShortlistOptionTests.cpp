@@ -179,6 +179,42 @@ TEST_F(ShortlistOptionTest, AnotherStudentDoesNotReceiveThePreviousStudentsValue
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
 }
 
+// An opt-in still on its way when the student logs out (and maybe another signs in): its answer
+// puts nobody's profile back into the session, asks for no screen, and the drop is logged.
+TEST_F(ShortlistOptionTest, AnAnswerAfterALogoutOrAnotherSignInLeavesTheSessionAlone) {
+    for (const bool anotherSignsIn : {false, true}) {
+        SCOPED_TRACE(anotherSignsIn ? "another student signs in" : "a logout");
+        const auto student = signInAs(kDemoEmail);
+        const auto calls = holdTalentStatusCalls();
+        navigations.clear();
+        probe.logs->clear();
+        auto model = makeCard();
+        toggle();
+        ASSERT_EQ(calls->size(), 1u);
+
+        signOut();
+        std::optional<kestrova::UserProfile> next;
+        if (anotherSignsIn) next = signInAs(kOptinEmail);
+        succeed((*calls)[0], student);
+        ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+
+        const auto session = env().sessionManager->sessionSubject.value();
+        if (next) {
+            ASSERT_TRUE(session.state.profile());
+            EXPECT_EQ(session.state.profile()->userId, next->userId) << "the new student's own profile";
+            EXPECT_EQ(session.state.profile()->firstName, next->firstName);
+        } else {
+            EXPECT_EQ(session.state.kind(), kestrova::Session::State::Kind::loggedOut) << "no profile without its token";
+        }
+        EXPECT_TRUE(navigations.empty());
+        EXPECT_TRUE(attributions->empty());
+        const auto messages = probe.logs->messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(), "Answered profile dropped: the session changed since its request was sent"),
+                  messages.end());
+        signOut();
+    }
+}
+
 TEST_F(ShortlistOptionTest, TheMoreInformationLinkOpensTheDescription) {
     signInAs(kDemoEmail);
     auto model = makeCard();

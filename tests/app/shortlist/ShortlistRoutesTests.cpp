@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "NavigationRouter/NavigationRouter.h"
+#include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
 #include "app/shortlist/ShortlistDetailsCoordinator.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
@@ -19,6 +20,8 @@ using kestrova::ShortlistRoutingData;
 class ShortlistRoutesTest : public shortlisttest::ShortlistTest {
 protected:
     std::shared_ptr<kestrova::MainCoordinator> startMainFlow() {
+        // As the app coordinator has them before any flow starts.
+        kestrova::installAppSeams();
         auto main = kestrova::MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
         main->start();
         showWindow();

@@ -167,7 +167,7 @@ TEST(KeyValueStorageKey, RawValuesMatchExactly) {
     EXPECT_EQ(kestrova::keyValueStorageKey(""), std::nullopt);
     const auto all = kestrova::allKeyValueStorageKeys();
     EXPECT_EQ(all.front(), Key::swipeLikeExplaned);
-    EXPECT_EQ(all.back(), Key::abTestingData);
+    EXPECT_EQ(all.back(), Key::shortlistLockedSchools);
     for (auto key : all) EXPECT_EQ(kestrova::keyValueStorageKey(kestrova::rawValue(key)), key);
 }
 

@@ -121,7 +121,8 @@ TEST_F(PresentationByItemTest, WindowGesturesAndDocumentPickerAreDrivenLikeAUser
     auto picker = std::make_shared<ui::UIDocumentPickerViewController>(std::vector<std::string>{"com.adobe.pdf"}, true);
     picker->delegate = delegate;
     nav->present(picker, true);
-    EXPECT_THAT(driver.screenText(), HasSubstr("=== document picker ===\nTypes: com.adobe.pdf\n[1] (Cancel)"));
+    EXPECT_THAT(driver.screenText(), HasSubstr("=== document picker ===\nTypes: com.adobe.pdf (.pdf)\n"
+                                               "document <path> picks a file of these types; done closes the picker\n[1] (Cancel)"));
     driver.pickDocuments({foundation::URL::fileURLWithPath("/tmp/cv.pdf")});
     EXPECT_THAT(delegate->files, ElementsAre("/tmp/cv.pdf"));
     EXPECT_TRUE(driver.exists("home"));
@@ -183,14 +184,29 @@ TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommand
                         ("views-picker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "my cv.pdf") << "%PDF-1.4";
+    std::ofstream(folder / "notes.txt") << "notes";
+    std::ofstream(folder / "cv") << "%PDF-1.4";
     ::setenv("KESTROVA_PICKER_TEST_DIR", folder.c_str(), 1);
 
     driver.tap(driver.get("upload"));
     ASSERT_TRUE(driver.documentPicker());
     EXPECT_FALSE(std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(driver.topController())) << "inside the sheet";
+    EXPECT_THAT(driver.screenText(), HasSubstr("Types: com.adobe.pdf (.pdf)\ndocument <path> picks a file of these types"))
+        << "the sheet says what it takes and how to pick";
     EXPECT_THROW(interpreter.execute("document \"$KESTROVA_PICKER_TEST_DIR/missing.pdf\""), DriverError);
     EXPECT_THROW(interpreter.execute("document \"$KESTROVA_PICKER_UNSET_DIR/my cv.pdf\""), DriverError);
     EXPECT_TRUE(recorder->seen.empty()) << "a file that is not there cannot be picked";
+    // The picker was opened for PDFs: a file of another type, or of none, is not among its files.
+    for (const char* other : {"notes.txt", "cv"}) {
+        try {
+            interpreter.execute(std::string("document \"$KESTROVA_PICKER_TEST_DIR/") + other + "\"");
+            ADD_FAILURE() << other << " was picked";
+        } catch (const DriverError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("takes only com.adobe.pdf (.pdf)")) << other;
+        }
+    }
+    EXPECT_TRUE(recorder->seen.empty());
+    EXPECT_TRUE(driver.documentPicker()) << "the picker stays open for another file";
     interpreter.execute("document \"${KESTROVA_PICKER_TEST_DIR}/my cv.pdf\"");
     EXPECT_THAT(recorder->seen, ElementsAre("picked " + (folder / "my cv.pdf").string()));
     EXPECT_FALSE(driver.documentPicker());

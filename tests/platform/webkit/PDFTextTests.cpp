@@ -1,10 +1,13 @@
-// The text the web view reads out of a PDF: plain and compressed page content, the text
-// operators and their strings, and files it must survive without text to show.
+// The text the web view reads out of a PDF: simple and composite fonts, pages, packed and
+// encrypted files, files it must survive without text to show, and the bounds that keep a
+// crafted file from holding the screen. The files under pdf/ are made by pdf/make-fixtures.py.
 #include "platform/webkit/PDFText.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,63 +16,115 @@ namespace {
 using webkit::pdfTextLines;
 using Lines = std::vector<std::string>;
 
-std::string deflated(const std::string& text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
+const Lines kCompositeLines{"Hélène Dupré-Łukasiewicz", "Ingénieure d'études à Besançon, Ærø"};
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(KESTROVA_TEST_DATA_DIR) + "/pdf/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A PDF holding the streams, each with its dictionary.
-std::string pdf(const std::vector<std::pair<std::string, std::string>>& streams) {
-    std::string file = "%PDF-1.4\n";
-    int number = 1;
-    for (const auto& [dictionary, data] : streams) {
-        file += std::to_string(number++) + " 0 obj\n<< /Length " + std::to_string(data.size()) + dictionary + " >>\nstream\n" + data +
-                "\nendstream\nendobj\n";
+// A page's content showing these literal strings (PDF string syntax) one under the other.
+std::string textContent(const std::vector<std::string>& strings, int size = 12) {
+    std::string content = "BT /F1 " + std::to_string(size) + " Tf " + std::to_string(size + 2) + " TL 36 810 Td";
+    for (const auto& s : strings) content += " (" + s + ") Tj T*";
+    return content + " ET";
+}
+
+// A PDF with one page per content, drawn with the standard Helvetica in its Windows encoding,
+// its cross-reference table at the offsets of this text.
+std::string simplePdf(const std::vector<std::string>& contents) {
+    const int pages = static_cast<int>(contents.size());
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        const int page = 4 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(page + 1) +
+                          " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+        const auto& content = contents[static_cast<std::size_t>(i)];
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
-    return file + "%%EOF\n";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const auto offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) +
+           "\n%%EOF\n";
 }
 
-TEST(PDFTextTest, PagesReadAsTheLinesTheirTextOperatorsShow) {
+TEST(PDFTextTest, PagesReadAsTheUnicodeLinesTheyShow) {
+    const std::string composite = fixture("composite.pdf");
     struct Case {
         const char* name;
         std::string file;
         Lines lines;
     };
     const std::vector<Case> cases{
-        {"plain content, one line per positioning",
-         pdf({{"", "BT /F1 12 Tf 72 700 Td (Camille Roussel) Tj 0 -14 Td (Master \\(2026\\)) Tj ET"}}),
-         {"Camille Roussel", "Master (2026)"}},
-        {"compressed content with a kerned array and a word gap",
-         pdf({{" /Filter /FlateDecode", deflated("BT [(Hel) 20 (lo) -300 (world)] TJ ET")}}),
-         {"Hello world"}},
-        {"next-line operators, escapes and Latin-1",
-         pdf({{"", "BT (Caf\\351 cr\\350me) Tj T* (Lyon) Tj (Paris) ' <4F4B> Tj ET"}}),
-         {"Café crème", "Lyon", "ParisOK"}},
-        {"two pages in order", pdf({{"", "BT (One) Tj ET"}, {"", "BT (Two) Tj ET"}}), {"One", "Two"}},
-        {"an image and a font program show nothing",
-         pdf({{" /Subtype /Image /Filter /DCTDecode", "BT (not text) Tj ET"}, {" /Length1 40", "BT (glyphs) Tj ET"}}),
-         {}},
-        {"not a PDF", "BT (Hello) Tj ET", {}},
-        {"compressed data that is damaged", pdf({{" /Filter /FlateDecode", "\x78\x9c garbage"}}), {}},
-        {"a stream without its end", "%PDF-1.4\n1 0 obj\n<< >>\nstream\nBT (cut) Tj", {}},
+        {"plain Latin text in a standard font, its encoding's accents included",
+         simplePdf({textContent({"Camille Roussel", "Master \\(2026\\) \\311conomie et gestion"})}),
+         {"Camille Roussel", "Master (2026) Économie et gestion"}},
+        {"accented text in an embedded composite font", composite, kCompositeLines},
+        {"two pages, in order", simplePdf({textContent({"First page"}), textContent({"Second page"})}), {"First page", "Second page"}},
+        {"objects packed in a compressed object stream", fixture("object-streams.pdf"), kCompositeLines},
+        {"encrypted for anyone to open", fixture("encrypted.pdf"), kCompositeLines},
+        {"locked by a password", fixture("locked.pdf"), {}},
+        {"damaged: cut short", composite.substr(0, composite.size() / 2), {}},
+        {"a page that shows no text", simplePdf({"36 36 m 500 800 l S"}), {}},
+        {"not a PDF", "<html><body><p>Camille Roussel</p></body></html>", {}},
+        {"an empty file", "", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pdfTextLines(c.file), c.lines) << c.name;
     }
 }
 
-TEST(PDFTextTest, ACompressedStreamThatWouldInflateWithoutEndIsCutAtTheLimit) {
-    std::string huge;
-    huge.reserve(24u << 20);
-    huge = "BT ";
-    while (huge.size() < (24u << 20)) huge += "(a) Tj T* ";
-    const auto lines = pdfTextLines(pdf({{" /Filter /FlateDecode", deflated(huge)}}));
-    // Each line took ten bytes of content: what was read stops at the limit, far short of the whole.
-    EXPECT_GT(lines.size(), 0u);
-    EXPECT_LE(lines.size(), webkit::kMaximumInflatedBytes / 10 + 1);
+TEST(PDFTextTest, OnlyTheFirstPagesAreRead) {
+    std::vector<std::string> pages;
+    Lines first;
+    for (int page = 1; page <= webkit::kMaximumPDFPages + 5; ++page) {
+        pages.push_back(textContent({"Page " + std::to_string(page)}));
+        if (page <= webkit::kMaximumPDFPages) first.push_back("Page " + std::to_string(page));
+    }
+    EXPECT_EQ(pdfTextLines(simplePdf(pages)), first);
+}
+
+TEST(PDFTextTest, TextPastItsBoundIsLeftOutAndTheLastLineIsCutBetweenCharacters) {
+    // Lines of one byte and a hundred two-byte letters, more of them than the bound holds; the
+    // bound falls inside a letter of the line it cuts.
+    const std::string written = "x" + [] {
+        std::string s;
+        for (int i = 0; i < 100; ++i) s += "\\351";
+        return s;
+    }();
+    std::string shown = "x";
+    for (int i = 0; i < 100; ++i) shown += "é";
+    ASSERT_EQ(webkit::kMaximumPDFTextBytes % shown.size() % 2, 0u) << "the bound no longer falls inside a letter";
+    std::vector<std::string> pages(3, textContent(std::vector<std::string>(120, written), 4));
+
+    const Lines lines = pdfTextLines(simplePdf(pages));
+
+    const std::size_t whole = webkit::kMaximumPDFTextBytes / shown.size();
+    ASSERT_EQ(lines.size(), whole + 1);
+    for (std::size_t i = 0; i < whole; ++i) ASSERT_EQ(lines[i], shown) << i;
+    const std::size_t left = webkit::kMaximumPDFTextBytes % shown.size();
+    EXPECT_EQ(lines.back(), shown.substr(0, left - 1)) << "the letter the bound splits is left out";
+}
+
+TEST(PDFTextTest, APageThatNeverEndsIsLeftAtTheProcessorTimeLimitAndThePagesBeforeItAreKept) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pdfTextLines(fixture("endless.pdf"), std::chrono::seconds(1)), Lines{"Read before the endless page"});
+    // Ended by its own limit, a second of processor time, not by the app giving up waiting.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, webkit::kMaximumPDFWaitingTime);
 }
 
 }  // namespace

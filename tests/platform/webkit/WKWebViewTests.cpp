@@ -253,6 +253,32 @@ TEST_F(WebViewTest, LocalFileLoadsWithoutNetworkAndReadsOnlyWhatWasGranted) {
     EXPECT_TRUE(platform.server().requests().empty()) << "nothing went over the network";
 }
 
+TEST_F(WebViewTest, APDFShowsItsNameTypeAndSizeThenTheTextOfItsPages) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> pageText;
+    };
+    const std::vector<Case> cases{
+        {"composite.pdf", {"Hélène Dupré-Łukasiewicz", "Ingénieure d'études à Besançon, Ærø"}},
+        {"locked.pdf", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto file = platform.home() / (std::string("CV-") + c.fixture);
+        std::filesystem::copy_file(std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "pdf" / c.fixture, file);
+        const auto fileURL = foundation::URL::fileURLWithPath(file.string());
+        auto view = makeView();
+        view->loadFileURL(fileURL, fileURL);
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !view->isLoading(); }, kDeadline));
+        std::vector<std::string> shown;
+        for (const auto& item : view->accessibleItems()) shown.push_back(item.text);
+        std::vector<std::string> expected{file.filename().string() + " (application/pdf, " +
+                                          std::to_string(std::filesystem::file_size(file)) + " bytes)"};
+        expected.insert(expected.end(), c.pageText.begin(), c.pageText.end());
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(WebViewTest, InAppBrowserShowsItsPageAndDoneStillClosesIt) {
     installInAppBrowser();
     struct Finish : ui::SFSafariViewControllerDelegate {

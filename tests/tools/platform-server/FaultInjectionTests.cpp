@@ -1,4 +1,6 @@
 #include <chrono>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,40 @@ TEST_F(FaultInjectionTest, DelayOnlyAnswersNormallyAfterwards) {
     Answer a = client.post(kConfig, kConfigBody);
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(a.json()["version_status"], "VERSION_STATUS_UP_TO_DATE");
+}
+
+// A held call answers only once the other path has been called after it (counted from its own
+// arrival), then as the rest of the fault says; stopping the server lets it go unanswered.
+TEST_F(FaultInjectionTest, AHeldCallAnswersAfterTheReleasingCallArrives) {
+    const std::string release = "/release";
+    client.get(release);  // an earlier call does not count
+    ASSERT_EQ(client.post("/_admin/faults", nlohmann::json{{"path", kConfig}, {"status", 503}, {"hold_until", {{"path", release}}}}).status,
+              200);
+    std::optional<Answer> held;
+    std::thread caller([&] {
+        ServerClient own{platform};
+        held = own.post(kConfig, kConfigBody);
+    });
+    ASSERT_TRUE(platform.server().waitForArrivals(kConfig, 1, std::chrono::seconds(30)));
+    EXPECT_EQ(platform.server().requests(kConfig).size(), 0u) << "not answered while held";
+    client.get(release);
+    caller.join();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->status, 503);
+
+    EXPECT_EQ(client.post("/_admin/faults", nlohmann::json{{"path", kConfig}, {"hold_until", {{"count", 1}}}}).status, 400)
+        << "a hold names its path";
+    platform.server().injectFault({.path = kConfig, .holdUntil = Fault::Hold{release, 1}});
+    std::optional<Answer> abandoned;
+    std::thread stopped([&] {
+        ServerClient own{platform};
+        abandoned = own.post(kConfig, kConfigBody);
+    });
+    ASSERT_TRUE(platform.server().waitForArrivals(kConfig, 2, std::chrono::seconds(30)));
+    platform.server().stop();
+    stopped.join();
+    ASSERT_TRUE(abandoned);
+    EXPECT_EQ(abandoned->status, 0) << "no answer once the server stops";
 }
 
 TEST_F(FaultInjectionTest, CutConnectionLeavesTheAnswerUnfinished) {

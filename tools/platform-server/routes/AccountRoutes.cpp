@@ -261,9 +261,10 @@ void registerAccountRoutes(RouteContext& ctx) {
     addRpc(ctx, 1, "GetCourses", RpcAccess::open, [](RpcCall& call) { return getCourses(call); });
     addRpc(ctx, 2, "DeleteProfile", RpcAccess::session, [state](RpcCall& call) { return deleteProfile(*state, call); });
     ctx.http.Post("/_admin/accounts/confirm", [state](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(state->mutex());
-        Account* account = body ? state->accountByEmail(text(*body, "email")) : nullptr;
+        Account* account = state->accountByEmail(text(*body, "email"));
         if (!account) return sendJson(res, 404, {{"error", "unknown account"}});
         if (account->state == "unconfirmed") account->state = "active";
         sendJson(res, 200, {{"state", account->state}});

@@ -32,6 +32,11 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
     f.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
     f.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     f.cutConnection = j.value("cut", false);
+    if (j.contains("hold_until")) {
+        const auto& hold = j["hold_until"];
+        if (!hold.is_object() || !hold.contains("path") || !hold["path"].is_string()) return std::nullopt;
+        f.holdUntil = Fault::Hold{hold["path"].get<std::string>(), hold.value("count", std::size_t{1})};
+    }
     return f;
 }
 
@@ -40,14 +45,15 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
 void registerAdminRoutes(RouteContext& ctx) {
     RouteContext* c = &ctx;
     ctx.http.Post("/_admin/faults", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::optional<Fault> fault;
         try {
-            if (body) fault = faultFromJson(*body);
+            fault = faultFromJson(*body);
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
-        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut}"}});
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut, hold_until: {path, count}}"}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
     });
@@ -56,8 +62,9 @@ void registerAdminRoutes(RouteContext& ctx) {
         sendJson(res, 200, nlohmann::json::object());
     });
     ctx.http.Post("/_admin/clock/advance", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
-        if (!body || !body->contains("seconds") || !(*body)["seconds"].is_number_integer()) {
+        auto body = readAdminBody(req, res);
+        if (!body) return;
+        if (!body->contains("seconds") || !(*body)["seconds"].is_number_integer()) {
             return sendJson(res, 400, {{"error", "expected {seconds}"}});
         }
         std::lock_guard lock(c->state.mutex());
@@ -65,8 +72,8 @@ void registerAdminRoutes(RouteContext& ctx) {
         sendJson(res, 200, nlohmann::json::object());
     });
     ctx.http.Post("/_admin/settings", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
-        if (!body) return sendJson(res, 400, {{"error", "expected a JSON object"}});
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(c->state.mutex());
         if (body->contains("access_token_lifetime") && (*body)["access_token_lifetime"].is_number_integer()) {
             c->state.setAccessTokenLifetime(std::chrono::seconds((*body)["access_token_lifetime"].get<long>()));
@@ -79,16 +86,18 @@ void registerAdminRoutes(RouteContext& ctx) {
         sendJson(res, 200, nlohmann::json::object());
     });
     ctx.http.Post("/_admin/oauth/code", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(c->state.mutex());
-        Account* account = body ? c->state.accountByEmail(body->value("email", "")) : nullptr;
+        Account* account = c->state.accountByEmail(body->value("email", ""));
         if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
         sendJson(res, 200, {{"code", c->state.issueCode(account->id)}});
     });
     ctx.http.Post("/_admin/oauth/tokens", [c](const httplib::Request& req, httplib::Response& res) {
-        auto body = readObjectBody(req);
+        auto body = readAdminBody(req, res);
+        if (!body) return;
         std::lock_guard lock(c->state.mutex());
-        Account* account = body ? c->state.accountByEmail(body->value("email", "")) : nullptr;
+        Account* account = c->state.accountByEmail(body->value("email", ""));
         if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
         auto t = c->state.issueTokens(account->id);
         sendJson(res, 200, {{"access_token", t.accessToken}, {"refresh_token", t.refreshToken},

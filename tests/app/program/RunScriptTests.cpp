@@ -1,0 +1,137 @@
+// ./run on a home where another ./run is running says so and stops before it builds, starts a
+// server or touches the state and the address file the running one (and its ./share) need.
+// The build step is a stand-in `cmake` that only records that it was reached, so the script is
+// tested without building anything.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempHome.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptRun {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+class RunScriptTest : public ::testing::Test {
+protected:
+    testsupport::TempHome home;
+    fs::path bin = home.path() / "bin";
+    fs::path built = home.path() / "cmake-was-run";
+
+    void SetUp() override {
+        fs::create_directories(bin);
+        std::ofstream stub(bin / "cmake");
+        stub << "#!/bin/sh\ntouch '" << built.string() << "'\nexit 3\n";
+        stub.close();
+        fs::permissions(bin / "cmake", fs::perms::owner_all);
+    }
+
+    // ./run of this checkout with the home and the stand-in build step.
+    ScriptRun run() {
+        const std::string script = std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("PATH=", 0) == 0 || entry.rfind("KESTROVA_", 0) == 0) continue;
+            env.push_back(entry);
+        }
+        const char* path = std::getenv("PATH");
+        env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+        env.push_back("KESTROVA_HOME=" + home.path().string());
+        env.push_back("KESTROVA_RUN_DIR=" + (home.path() / "build").string());
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        int out[2];
+        if (::pipe(out) != 0) return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        std::string bash = "/bin/bash", copy = script;
+        char* argv[] = {bash.data(), copy.data(), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, bash.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ScriptRun result;
+        char buffer[512];
+        ssize_t n = 0;
+        while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        return result;
+    }
+
+    // The home's entries, by name.
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(home.path())) names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+// The lock ./run holds for its whole life, taken here as a running ./run (and its server) holds it.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file) : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)) {}
+    ~HeldLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool take() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int fd_;
+};
+
+TEST_F(RunScriptTest, ASecondRunOnTheSameHomeSaysOneIsRunningAndTouchesNothing) {
+    HeldLock running(home.path() / "run.lock");
+    ASSERT_TRUE(running.take());
+    {
+        std::ofstream address(home.path() / "platform-url");
+        address << "http://127.0.0.1:41234\n";
+    }
+    const auto before = entries();
+
+    const ScriptRun second = run();
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("already running on " + home.path().string()), std::string::npos) << second.output;
+    EXPECT_FALSE(fs::exists(built)) << "it went on to build\n" << second.output;
+    EXPECT_EQ(entries(), before) << "no state folder, no build folder, nothing new";
+    std::ifstream address(home.path() / "platform-url");
+    const std::string kept((std::istreambuf_iterator<char>(address)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "http://127.0.0.1:41234\n") << "the running one's address stays for its ./share";
+}
+
+TEST_F(RunScriptTest, ARunAloneOnItsHomeGoesOnAndLetsTheLockGoWhenItEnds) {
+    const ScriptRun alone = run();
+    EXPECT_TRUE(fs::exists(built)) << "it stopped before building\n" << alone.output;
+    EXPECT_EQ(alone.output.find("already running"), std::string::npos) << alone.output;
+    EXPECT_NE(alone.status, 0) << "the stand-in build step fails";
+    HeldLock next(home.path() / "run.lock");
+    EXPECT_TRUE(next.take()) << "the ended ./run still holds its home";
+}
+
+}  // namespace

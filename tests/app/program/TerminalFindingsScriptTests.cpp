@@ -1,0 +1,96 @@
+// Roads a person found broken at the terminal, through the built program: the server's address is
+// at hand for a second terminal; the phone's picker takes only what it was opened for and a file
+// named .pdf must hold a PDF; and a school that forbids shortlists neither traps the student in the
+// shortlist onboarding nor stays invited to them.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kResumeUpload = "/kestrova.mobile.v1/MobileService/ResumeUpload";
+constexpr const char* kNotShortlistable = "Complete your profile so employers can offer you shortlists.";
+
+class TerminalFindingsScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // The section of the output from the first screen printed after `command`, up to the next command.
+    static std::string screenAfter(const ProgramRun& run, const std::string& command, std::size_t from = 0) {
+        const auto at = run.output.find("> " + command, from);
+        if (at == std::string::npos) return "";
+        const auto screen = run.output.find("> screen", at);
+        if (screen == std::string::npos) return "";
+        const auto next = run.output.find("\n> ", screen + 1);
+        return run.output.substr(screen, next == std::string::npos ? std::string::npos : next - screen);
+    }
+    // The student's resume goes, through the platform's own calls.
+    void removeResume(const std::string& email) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(email);
+        const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                         "application/json");
+        ASSERT_TRUE(session && session->status == 200);
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto deleted = client.Post("/kestrova.mobile.v1/MobileService/ResumeDelete",
+                                         httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, "{}", "application/json");
+        ASSERT_TRUE(deleted && deleted->status == 200);
+    }
+};
+
+TEST_F(TerminalFindingsScriptTest, TheServerCommandPrintsTheAddressASecondTerminalNeeds) {
+    const ProgramRun run = runProgram({"--script", script("server-address.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("local platform server on " + platform.baseURL() + " (KESTROVA_PLATFORM_URL)"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
+    std::ofstream(platform.home() / "notes.pdf", std::ios::binary) << "Camille Martin\nNotes for the interview\n";
+    std::ofstream(platform.home() / "notes.txt", std::ios::binary) << "Camille Martin\nNotes for the interview\n";
+
+    const ProgramRun run = runProgram({"--script", script("resume-picker.txt")});
+    // The last line's pick is refused, and ends the script.
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("! line 25: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
+                              "only com.adobe.pdf (.pdf)"),
+              std::string::npos)
+        << run.output;
+
+    const auto picker = screenAfter(run, "tap upload_resume_mode_view_phone_button_title");
+    EXPECT_NE(picker.find("Types: com.adobe.pdf (.pdf)\ndocument <path> picks a file of these types"), std::string::npos) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for \"This file is not a PDF: choose a PDF document.\" 30").find("From this phone"), std::string::npos)
+        << "still on the upload screen\n" << run.output;
+    EXPECT_TRUE(platform.server().requests(kResumeUpload).empty());
+}
+
+TEST_F(TerminalFindingsScriptTest, ASchoolThatForbidsShortlistsLetsTheStudentLeaveTheOnboardingAndTheFeedStopsInviting) {
+    removeResume("closedschool@kestrova.test");
+    if (HasFatalFailure()) return;
+    std::ofstream(platform.home() / "Louis Garnier CV.pdf", std::ios::binary) << "%PDF-1.4\n% a one-page resume\n";
+
+    const ProgramRun run = runProgram({"--script", script("shortlist-closed-school.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    EXPECT_NE(screenAfter(run, "wait-for shortlistable_state_view 30").find(kNotShortlistable), std::string::npos)
+        << "invited at first\n" << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for OK 30").find("Your school does not allow shortlist offers for its students."), std::string::npos)
+        << run.output;
+    EXPECT_NE(screenAfter(run, "alert OK").find("user profile shortlist options toggle: [ ]"), std::string::npos)
+        << "back on the profile, switched off\n" << run.output;
+    const auto optins = platform.server().requests("/kestrova.mobile.v1/MobileService/SetTalentStatus");
+    EXPECT_EQ(optins.size(), 1u) << "nobody asks the school again";
+    const auto feed = programtest::lastScreen(run);
+    EXPECT_NE(feed.find("Jobs*"), std::string::npos) << feed;
+    EXPECT_EQ(feed.find(kNotShortlistable), std::string::npos) << feed;
+}
+
+}  // namespace
