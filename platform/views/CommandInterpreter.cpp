@@ -419,7 +419,12 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     if (showPrompt) out_ << "> ";
     out_ << std::flush;
 
-    deferScreen_ = true;
+    // Until the run ends: a script or an interactive run after it prints after every command.
+    struct Deferred {
+        bool& flag;
+        explicit Deferred(bool& f) : flag(f) { flag = true; }
+        ~Deferred() { flag = false; }
+    } deferred{deferScreen_};
     LiveInput input{inputFd, {}, false};
     std::string seen = shown;
     auto seenSince = Clock::now();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/views/Binding.h"
+#include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 #include "tests/support/ScreenFixture.h"
 
@@ -96,7 +97,7 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
                  .accessibilityLabel("Filters (7)");
          },
          {"[1] (Filters (7))\n"},
-         {"(7)", "filter button"}},
+         {"[1] (7)", "filter button"}},
         {"an image with nothing to say is not printed; a labelled one says its label",
          [] { return VStack({Image("lumaform.48"), Image("logo_1").accessibilityLabel("Company logo"), TextVerbatim("End")}); },
          {"[image Company logo]\nEnd\n"},
