@@ -84,7 +84,7 @@ TEST_F(TerminalFindingsScriptTest, ASchoolThatForbidsShortlistsLetsTheStudentLea
         << "invited at first\n" << run.output;
     EXPECT_NE(screenAfter(run, "wait-for OK 30").find("Your school does not allow shortlist offers for its students."), std::string::npos)
         << run.output;
-    EXPECT_NE(screenAfter(run, "alert OK").find("user profile shortlist options toggle: [ ]"), std::string::npos)
+    EXPECT_NE(screenAfter(run, "alert OK").find("Shortlist offers: [ ]"), std::string::npos)
         << "back on the profile, switched off\n" << run.output;
     const auto optins = platform.server().requests("/kestrova.mobile.v1/MobileService/SetTalentStatus");
     EXPECT_EQ(optins.size(), 1u) << "nobody asks the school again";
