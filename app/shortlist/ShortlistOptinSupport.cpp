@@ -40,9 +40,7 @@ void noteSchoolLock(const foundation::UUID& studentProfileId, bool locked) {
 
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form) {
     const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.setTalentStatus) {
-        return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(SetTalentStatusError::unknown()));
-    }
+    if (!services->userProfile.setTalentStatus) environmentFieldMissing("services.userProfile.setTalentStatus");
     const auto student = form.studentProfileId;
     return services->userProfile.setTalentStatus(form)
         .map([student](const UserProfile& profile) {
@@ -75,7 +73,7 @@ void rememberSchoolLock(const UserProfile& profile, bool locked) {
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed) {
     const auto& services = AppEnvironment::current().services;
     const auto& call = subscribed ? services->userProfile.subscribeJobsNewsletter : services->userProfile.unsubscribeJobsNewsletter;
-    if (!call) return reactive::Just<ProfileResult>(ProfileResult::failure(UserProfileServiceError::unknown()));
+    if (!call) environmentFieldMissing(subscribed ? "services.userProfile.subscribeJobsNewsletter" : "services.userProfile.unsubscribeJobsNewsletter");
     return call()
         .map([](const UserProfile& profile) { return ProfileResult::success(profile); })
         .catchError([](const UserProfileServiceError& error) { return reactive::Just<ProfileResult>(ProfileResult::failure(error)); });

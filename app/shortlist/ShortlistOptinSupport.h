@@ -30,7 +30,7 @@ bool isIncompleteForShortlist(const UserProfile& profile);
 bool isCompleteForShortlist(const std::optional<UserProfile>& profile);
 
 // `setTalentStatus` of the environment's profile service, its outcome as one value (the chain
-// never fails); `unknown` when there is no service. A refusal for the school's lock, and an opt-in
+// never fails); an unset closure throws, naming itself. A refusal for the school's lock, and an opt-in
 // that went through, are remembered for the signed-in student's school (below).
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form);
 
