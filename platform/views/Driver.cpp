@@ -134,7 +134,7 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         } else {
             const size_t before = out.size();
             if (controller) {
-                walkUIKitView(controller->view(), {[&](const Element& e) { out.push_back(e); }, nullptr}, true);
+                walkUIKitView(controller->view(), {[&](const Element& e) { out.push_back(e); }, nullptr, true}, true);
             }
             if (out.size() == before) out.push_back(element());
         }
@@ -224,7 +224,8 @@ void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer,
                    [&](const std::shared_ptr<ui::UIViewController>& c) {
                        seen.push_back(c.get());
                        collectController(c, layer);
-                   }},
+                   },
+                   true},
                   true);
 }
 

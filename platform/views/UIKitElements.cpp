@@ -80,7 +80,8 @@ void visit(const std::shared_ptr<ui::UIView>& v, const UIKitVisitor& visitor, bo
     if (!items.empty()) {
         for (size_t i = 0; i < items.size(); ++i) {
             // An empty text to read, or a decoration, is nothing on screen; indices stay those of the view's list.
-            if (!items[i].interactive && (items[i].text.empty() || items[i].kind == "decoration")) continue;
+            if (!items[i].interactive && (items[i].text.empty() || (items[i].kind == "decoration" && !visitor.decorations)))
+                continue;
             visitor.element(uikitElement(v, i));
         }
         return;
