@@ -5,6 +5,7 @@
 #include "UserProfileService/ProfileCompletion.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -51,6 +52,16 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
             if (error.kind() == SetTalentStatusError::Kind::shortlistDisabled) noteSchoolLock(student, true);
             return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(error));
         });
+}
+
+void sendTalentStatus(const SetTalentStatusForm& form,
+                      std::function<void(const TalentStatusResult& result, bool dropped)> answered) {
+    keepUntilDone(setTalentStatus(form),
+                  [answered = std::move(answered), sender = sessionOwner()](const TalentStatusResult& result) {
+                      const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
+                      answered(result, dropped);
+                  },
+                  nullptr);
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
