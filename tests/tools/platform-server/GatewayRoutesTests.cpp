@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
 #include "tests/tools/platform-server/ServerClient.h"
 
 namespace platformserver::test {
@@ -41,6 +46,25 @@ TEST_F(GatewayRoutesTest, RefusesMalformedCalls) {
     EXPECT_EQ(client.post(kConfigPath, "{not json", "application/json").status, 400);
     Answer unknown = client.post("/kestrova.mobile.v1/MobileService/NoSuchMethod", nlohmann::json::object());
     EXPECT_EQ(unknown.status, 404);
+}
+
+TEST_F(GatewayRoutesTest, SeededEventsAreDatedFromTodaySoTheyStayToCome) {
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count();
+    Answer list = client.post("/kestrova.mobile.v2/MobileService/ListEvents",
+                              nlohmann::json{{"os", 2}, {"app_version", "4.2.0"}, {"page_size", 100}});
+    ASSERT_EQ(list.status, 200) << list.body;
+    std::vector<std::int64_t> starts;
+    for (const char* key : {"pinned_events", "events"}) {
+        for (const auto& event : list.json()[key]) starts.push_back(event["start_at"]["seconds"].get<std::int64_t>());
+    }
+    ASSERT_EQ(starts.size(), 44u);
+    const std::int64_t day = 86400;
+    const auto first = *std::min_element(starts.begin(), starts.end());
+    // The earliest event is a fortnight ahead, at 09:00 UTC, whatever today's date.
+    EXPECT_GT(first, now + 14 * day);
+    EXPECT_LT(first, now + 16 * day);
+    EXPECT_EQ(first % day, 9 * 3600);
 }
 
 TEST_F(GatewayRoutesTest, SavePushTokenRecordsTheToken) {

@@ -2,6 +2,7 @@
 // subscription status and type, pinned events, open, closed and future registration windows,
 // company and school organisers, and events with and without partners.
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -86,17 +87,24 @@ json company(const Host& host) {
             {"url", std::string("https://www.") + host.domain}};
 }
 
-// 2027-01-11 09:00 UTC; events run a day apart around it.
-constexpr std::int64_t kBase = 1799658000;
 constexpr std::int64_t kDay = 86400;
 constexpr int kEventCount = 44;
 
-json makeEvent(int i) {
+// Events run a day apart around a base 27 days ahead of the day the catalogue is made, at 09:00 UTC,
+// so what the screens show of them (days left, registration open or closed, past or coming) is the
+// same on any date the server runs: fixed dates would turn every event into a past one in time.
+std::int64_t seedBase() {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    return (now / kDay + 27) * kDay + 9 * 3600;
+}
+
+json makeEvent(int i, std::int64_t base) {
     const Host& host = kCompanies[i % std::size(kCompanies)];
     const Venue& venue = kVenues[i % std::size(kVenues)];
     const std::string kind = kKinds[i % std::size(kKinds)];
     const std::string id = stableUuid("event:" + std::to_string(i));
-    const std::int64_t start = kBase + (i - 12) * kDay;
+    const std::int64_t start = base + (i - 12) * kDay;
     // Event 12 runs online while the list is shown, so a registered student can join it.
     const std::string locationType = i == 12 ? "online" : kLocationTypes[i % 3];
     const std::string subscriptionType = kSubscriptionTypes[(i / 3) % 3];
@@ -199,7 +207,8 @@ json makeEvent(int i) {
 const json& catalogue() {
     static const json events = [] {
         json all = json::array();
-        for (int i = 0; i < kEventCount; ++i) all.push_back(makeEvent(i));
+        const std::int64_t base = seedBase();
+        for (int i = 0; i < kEventCount; ++i) all.push_back(makeEvent(i, base));
         return all;
     }();
     return events;
