@@ -11,11 +11,26 @@ function(kestrova_module)
   endif()
 endfunction()
 
+# kestrova_test_optimization(<target>)
+# The optimisation of test code itself (test programs, their fixtures): KESTROVA_TEST_OPTIMIZATION
+# (-Og) in Debug builds, KESTROVA_OPTIMIZED_TEST_OPTIMIZATION (-Og) in the optimised ones. Test bodies
+# run once, so the extra passes of -O1 or -O2 over their large expanded assertions cost build time
+# (a third of the optimised half's test compiles) and save no test time. The code under test (the
+# module libraries, the local platform server) keeps the configured level: its inlining and timing
+# are what the optimised half is there to exercise.
+function(kestrova_test_optimization target)
+  if(KESTROVA_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${KESTROVA_TEST_OPTIMIZATION}>)
+  endif()
+  if(KESTROVA_OPTIMIZED_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${KESTROVA_OPTIMIZED_TEST_OPTIMIZATION}>)
+  endif()
+endfunction()
+
 # kestrova_tests(NAME <binary> SOURCES ... DEPS ... [LABELS ...] [NO_UNITY])
-# One GoogleTest binary per module, its cases discovered by CTest. In Debug builds the test
-# sources themselves compile with KESTROVA_TEST_OPTIMIZATION (-Og): test bodies run once, so
-# -O1's extra passes over their large expanded assertions cost build time and save no test time.
-# The code under test (the module libraries) keeps the configured level.
+# One GoogleTest binary per module, its cases discovered by CTest. The test sources compile at the
+# test code's own level (kestrova_test_optimization); the code under test keeps the configured one.
 function(kestrova_tests)
   cmake_parse_arguments(T "NO_UNITY" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -29,9 +44,7 @@ function(kestrova_tests)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${T_NAME} PRIVATE KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  if(KESTROVA_TEST_OPTIMIZATION)
-    target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Debug>:${KESTROVA_TEST_OPTIMIZATION}>)
-  endif()
+  kestrova_test_optimization(${T_NAME})
   # An optimised configuration that asks for full debug information (RelWithDebInfo's own "-O2 -g",
   # as ./run builds) gives the tests' own bodies line tables only: full debug information over the
   # expanded assertions costs more to generate than the code itself and no failure report needs it.
