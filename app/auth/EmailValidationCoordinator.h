@@ -31,6 +31,7 @@ public:
     void start() override;
     std::string typeName() const override { return "EmailValidationCoordinator"; }
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -68,6 +68,7 @@ public:
 
     BeginningDateViewModel(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

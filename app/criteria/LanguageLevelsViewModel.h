@@ -47,6 +47,9 @@ private:
 public:
     reactive::Published<std::vector<std::shared_ptr<LanguageLevelCellViewModel>>> levelsCellsViewModels;
     reactive::AnyPublisher<SpeakLanguage::Level, reactive::Never> didSelectLevel;
+
+private:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };
 

@@ -56,6 +56,7 @@ public:
 
     explicit LocationsViewModel(SearchCriteriaCompletionSource source);
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -84,8 +84,6 @@ private:
     // The start-date step's subscriptions (the signed-in profile, the step's end), replaced at each
     // visit of the step rather than added to.
     reactive::SubscriptionBag beginningDateStep_;
-
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

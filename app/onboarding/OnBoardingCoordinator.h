@@ -53,6 +53,7 @@ public:
     void startSearchCriteria();
     void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) override;
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

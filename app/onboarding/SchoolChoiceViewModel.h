@@ -136,7 +136,6 @@ private:
     bool attemptUnderWay_ = false;
     reactive::AnyCancellable authenticationSessionCancellable_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -144,7 +144,6 @@ private:
     // Set once SignUp succeeded: the account exists and a new tap only loads its profile again.
     bool accountCreated_ = false;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

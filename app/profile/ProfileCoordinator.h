@@ -47,7 +47,6 @@ public:
     const std::shared_ptr<ui::UIWindow> window;
     // Fired when the shortlist onboarding ends with an opt-in; the shortlist card listens.
     reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
-    reactive::CancellableSet cancellables;
     const bool isNavigationBarHidden;
     // The stack the coordinator shows: the one it found, then the profile page once built.
     std::vector<std::shared_ptr<ui::UIViewController>> navigationStack;
@@ -66,6 +65,9 @@ public:
     std::shared_ptr<ui::UIViewController> profileScreen() const { return profileScreen_; }
 
     ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
+
+    // For tests only.
+    std::size_t subscriptionCountForTesting() const { return cancellables.size(); }
 
 protected:
     void flowDidEnd() override;
@@ -89,6 +91,9 @@ private:
     // never added to.
     reactive::AnyCancellable goalCardRedirect_;
     reactive::AnyCancellable goalChoiceFinish_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -37,7 +37,6 @@ public:
     std::shared_ptr<void> retainedDelegate;
     const InnoTest innoTest;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::CancellableSet cancellables;
 
     void start() override;
     std::string typeName() const override { return "InnoTestsCoordinator"; }
@@ -49,6 +48,9 @@ private:
     void finish();
 
     bool finished_ = false;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 std::shared_ptr<InnoTestsCoordinator> makeInnoTestsFlow(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController,

@@ -74,7 +74,6 @@ public:
     reactive::AnyPublisher<JobDetailsData, reactive::Never> presentJobDetails;
     std::shared_ptr<SearchBarFilterViewModel> searchBarFilter;
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
-    reactive::CancellableSet cancellables;
     reactive::AnyCancellable searchCancellable;
     // The one filters model of the tab, shown at every tap of the filter button.
     std::shared_ptr<FiltersListViewModel> filtersModel;
@@ -96,6 +95,9 @@ private:
 
     // The criteria and page token of the last search that failed.
     std::optional<std::pair<SearchCriterias, std::optional<std::string>>> failedSearch_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 struct SearchView {

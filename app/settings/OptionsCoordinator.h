@@ -36,7 +36,6 @@ public:
     // A delegate made for this flow alone (see makeOptionsFlow), kept as long as the flow.
     std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationViewController;
-    reactive::CancellableSet cancellables;
 
     void start() override;
     std::string typeName() const override { return "OptionsCoordinator"; }
@@ -56,6 +55,9 @@ private:
     void showConsent();
 
     std::weak_ptr<SettingsViewModel> settingsViewModel_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 // The flow with a closure told of its end, for a starter that is no delegate (the profile's hub).

@@ -56,7 +56,6 @@ private:
     void handleTalentStatusResult(const shortlist_detail::TalentStatusResult& result, bool requested);
     void handleJobalertResult(const shortlist_detail::ProfileResult& result, bool requested);
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

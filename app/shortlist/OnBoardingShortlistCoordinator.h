@@ -86,7 +86,6 @@ private:
     // The onboarding is over: back to the stack it found, then the parent is told.
     void leave();
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -64,7 +64,6 @@ private:
     void optIn(const UserProfile& profile);
     void handle(const shortlist_detail::TalentStatusResult& result);
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -62,7 +62,6 @@ private:
 
     bool finished_ = false;
 
-public:
     // Last, so that the subscriptions end before the members their closures read.
     reactive::SubscriptionBag cancellables;
 };

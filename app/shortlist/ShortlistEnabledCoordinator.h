@@ -61,7 +61,6 @@ private:
     void finish();
     bool finished_ = false;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -46,7 +46,6 @@ public:
     const std::string searchLocationPlaceholder;
     std::shared_ptr<SearchFiltersStore> store;
     const std::map<std::string, std::int64_t> locationsFacets;
-    reactive::CancellableSet cancellabels;
 
     void addNewLocation();
     // Appends the place unless an equal one (letter case and place id aside) is listed.
@@ -64,6 +63,9 @@ public:
 
 private:
     void removeEqual(const GooglePlaceLocation& location);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellabels;
 };
 
 struct LocationFilterView {
