@@ -1,6 +1,7 @@
 #include "app/auth/AuthCoordinator.h"
 
 #include "NetworkKit/AuthenticationService.h"
+#include "app/auth/LandingView.h"
 #include "app/auth/LandingViewModel.h"
 #include "app/auth/SigninOAuthView.h"
 #include "app/auth/SigninOAuthViewModel.h"

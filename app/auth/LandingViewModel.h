@@ -30,14 +30,4 @@ public:
     reactive::AnyPublisher<NavigationAction, reactive::Never> navigation;
 };
 
-struct LandingView {
-    views::EnvironmentObject<LandingViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct LandingViewContainer {
-    views::EnvironmentObject<LandingViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/criteria/LanguageLevelsView.h"
+#include "app/criteria/SearchLanguageView.h"
 #include "app/ui/BottomSheetViewModifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"

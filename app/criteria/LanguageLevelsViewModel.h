@@ -53,14 +53,4 @@ private:
     reactive::SubscriptionBag cancellables;
 };
 
-struct LanguageLevelCellView {
-    views::ObservedObject<LanguageLevelCellViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct LanguageLevelsView {
-    views::ObservedObject<LanguageLevelsViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

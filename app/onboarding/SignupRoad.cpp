@@ -8,6 +8,7 @@
 #include "app/onboarding/SchoolChoiceViewModel.h"
 #include "app/onboarding/SignupProfilView.h"
 #include "app/onboarding/SignupProfilViewModel.h"
+#include "app/onboarding/SignupTutorialView.h"
 #include "app/onboarding/SignupTutorialViewModel.h"
 
 namespace kestrova {

@@ -59,14 +59,4 @@ private:
     reactive::CancellableSet previews_;
 };
 
-struct CvdropView {
-    views::EnvironmentObject<CvdropViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct CvdropViewContainer {
-    views::EnvironmentObject<CvdropViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

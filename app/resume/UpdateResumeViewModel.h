@@ -48,14 +48,4 @@ private:
     reactive::CancellableSet cancellables_;
 };
 
-struct UpdateResumeView {
-    views::EnvironmentObject<UpdateResumeViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct UpdateResumeViewContainer {
-    views::EnvironmentObject<UpdateResumeViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

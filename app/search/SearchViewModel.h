@@ -100,15 +100,4 @@ private:
     reactive::SubscriptionBag cancellables;
 };
 
-struct SearchView {
-    views::EnvironmentObject<SearchViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SearchViewContainer {
-    views::EnvironmentObject<SearchViewModel> viewModel;
-    views::Environment<views::ColorScheme> colorScheme{&views::EnvironmentValues::colorScheme};
-    views::Node body() const;
-};
-
 }  // namespace kestrova

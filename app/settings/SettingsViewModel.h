@@ -49,14 +49,4 @@ private:
     reactive::CancellableSet cancellables_;
 };
 
-struct SettingsView {
-    views::EnvironmentObject<SettingsViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SettingsViewContainer {
-    views::EnvironmentObject<SettingsViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include "app/criteria/CriteriaFlows.h"
 #include "app/criteria/LanguageCards.h"
 #include "app/criteria/PlaceSearchSheet.h"
+#include "app/criteria/SearchCriteriaCardView.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 #include "app/onboarding/CourseSearchViewModel.h"
 #include "app/onboarding/EditSegmentationChoiceCardView.h"

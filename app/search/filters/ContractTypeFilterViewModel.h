@@ -44,14 +44,4 @@ public:
     explicit ContractTypeFilterViewModel(std::shared_ptr<SearchFiltersStore> store);
 };
 
-struct ContractTypeFilterView {
-    views::EnvironmentObject<ContractTypeFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct ContractTypeFilterViewContainer {
-    views::EnvironmentObject<ContractTypeFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

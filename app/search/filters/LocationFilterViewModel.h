@@ -68,14 +68,4 @@ private:
     reactive::SubscriptionBag cancellabels;
 };
 
-struct LocationFilterView {
-    views::EnvironmentObject<LocationFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct LocationFilterViewContainer {
-    views::EnvironmentObject<LocationFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -52,20 +52,4 @@ public:
     SearchLocationViewModel();
 };
 
-struct SearchLocationItemView {
-    views::ObservedObject<SearchLocationItemViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SearchLocationView {
-    views::EnvironmentObject<SearchLocationViewModel> viewModel;
-    views::Environment<views::PresentationMode> presentationMode{&views::EnvironmentValues::presentationMode};
-    views::Node body() const;
-};
-
-struct SearchLocationViewContainer {
-    views::EnvironmentObject<SearchLocationViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova
