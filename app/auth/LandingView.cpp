@@ -47,12 +47,12 @@ Node bottom(const std::shared_ptr<LandingViewModel>& model, double bottomInset) 
     return VStack(Alignment::center, 8,
                   {lumaform::MainButton(model->createAccountButtonTitle, typography, Binding<bool>::constant(false),
                                         lumaform::LumaformColor(12),
-                                        [model] { model->navigationPublisher.send(LandingViewModel::NavigationAction::createAccount); })
+                                        [model] { model->navigationPublisher.send(LandingViewModel::NavigationAction::createAccount()); })
                        .apply(lumaform::PrimaryButtonStyle(wide))
                        .accessibilityIdentifier("landing_create_account_button_title"),
                    lumaform::MainButton(model->loginButtonTitle, typography, Binding<bool>::constant(false),
                                         lumaform::LumaformColor(12),
-                                        [model] { model->navigationPublisher.send(LandingViewModel::NavigationAction::logIn); })
+                                        [model] { model->navigationPublisher.send(LandingViewModel::NavigationAction::logIn()); })
                        .apply(lumaform::SecondaryButtonStyle(wide))
                        .padding(Edge::bottom, bottomInset + 12)
                        .accessibilityIdentifier("landing_log_in_button_title")})

@@ -68,7 +68,7 @@ public:
     void showBeginningDateStep();
     void beginningDateDidFinish(const UserProfile& profile);
     void showJobAlertShortlistSubscriptionStep();
-    void handle(ShortlistFlows::Navigation navigation);
+    void handle(const ShortlistFlows::Navigation& navigation);
     void endFlow();
 
     void navigationControllerDidShow(ui::UINavigationController& navigationController,

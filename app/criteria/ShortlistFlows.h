@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "NavigationRouter/NavigationAction.h"
 #include "app/core/Coordinator.h"
@@ -20,7 +21,23 @@ namespace kestrova {
 
 struct ShortlistFlows {
     // Where the subscription step sends the student.
-    enum class Navigation { shortlistEnabled, shortlistOnboarding, finish };
+    struct Navigation {
+        struct ShortlistEnabled {
+            bool operator==(const ShortlistEnabled&) const = default;
+        };
+        struct ShortlistOnboarding {
+            bool operator==(const ShortlistOnboarding&) const = default;
+        };
+        struct Finish {
+            bool operator==(const Finish&) const = default;
+        };
+        std::variant<ShortlistEnabled, ShortlistOnboarding, Finish> value;
+
+        static Navigation shortlistEnabled() { return {ShortlistEnabled{}}; }
+        static Navigation shortlistOnboarding() { return {ShortlistOnboarding{}}; }
+        static Navigation finish() { return {Finish{}}; }
+        bool operator==(const Navigation&) const = default;
+    };
 
     struct SubscriptionStep {
         // The step's screen container with its model (the model lives with it); the criteria

@@ -74,50 +74,37 @@ void ProfileCoordinator::handle(const NavigationAction& action) {
             if (auto self = weak.lock()) self->childDidFinish(child, takeNavigationDelegate);
         };
     };
-    switch (action.kind()) {
-        case NavigationAction::Kind::searchCriteria:
-            startChild(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window,
-                                                                       action.source().value_or(SearchCriteriaCompletionSource::profile),
-                                                                       ended(true))
-                                              : nullptr,
-                       "Search criteria");
-            return;
-        case NavigationAction::Kind::updateResume:
-            startChild(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
-            return;
-        case NavigationAction::Kind::updateLanguage:
-            startChild(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
-            return;
-        case NavigationAction::Kind::presentOptions: {
-            // The settings flow becomes the navigation delegate itself when it starts, and gives
-            // it back when it ends.
-            startChild(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
-            return;
-        }
-        case NavigationAction::Kind::editProfile:
-            showEditProfile();
-            return;
-        case NavigationAction::Kind::updateExperiences:
-        case NavigationAction::Kind::addExperience:
-            startExperiencesFlow();
-            return;
-        case NavigationAction::Kind::onboardingShortlist: {
-            auto onboarding = hub.onboardingShortlistFlow
-                                  ? hub.onboardingShortlistFlow(navigationController, window,
-                                                                [weak](Coordinator& child, bool isProfileComplete) {
-                                                                    auto self = weak.lock();
-                                                                    if (!self) return;
-                                                                    self->childDidFinish(child, true);
-                                                                    if (isProfileComplete) self->optinShortlistPublisher.send(reactive::Unit{});
-                                                                })
-                                  : nullptr;
-            startChild(onboarding, "Shortlist onboarding");
-            return;
-        }
-        case NavigationAction::Kind::shortlistEnabled:
-            startChild(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
-                       "Shortlist enabled");
-            return;
+    const auto& value = action.value;
+    if (const auto* criteria = std::get_if<NavigationAction::SearchCriteria>(&value)) {
+        startChild(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window, criteria->source, ended(true)) : nullptr,
+                   "Search criteria");
+    } else if (std::holds_alternative<NavigationAction::UpdateResume>(value)) {
+        startChild(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
+    } else if (std::holds_alternative<NavigationAction::UpdateLanguage>(value)) {
+        startChild(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
+    } else if (std::holds_alternative<NavigationAction::PresentOptions>(value)) {
+        // The settings flow becomes the navigation delegate itself when it starts, and gives
+        // it back when it ends.
+        startChild(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
+    } else if (std::holds_alternative<NavigationAction::EditProfile>(value)) {
+        showEditProfile();
+    } else if (std::holds_alternative<NavigationAction::UpdateExperiences>(value) ||
+               std::holds_alternative<NavigationAction::AddExperience>(value)) {
+        startExperiencesFlow();
+    } else if (std::holds_alternative<NavigationAction::OnboardingShortlist>(value)) {
+        auto onboarding = hub.onboardingShortlistFlow
+                              ? hub.onboardingShortlistFlow(navigationController, window,
+                                                            [weak](Coordinator& child, bool isProfileComplete) {
+                                                                auto self = weak.lock();
+                                                                if (!self) return;
+                                                                self->childDidFinish(child, true);
+                                                                if (isProfileComplete) self->optinShortlistPublisher.send(reactive::Unit{});
+                                                            })
+                              : nullptr;
+        startChild(onboarding, "Shortlist onboarding");
+    } else if (std::holds_alternative<NavigationAction::ShortlistEnabled>(value)) {
+        startChild(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
+                   "Shortlist enabled");
     }
 }
 

@@ -19,13 +19,10 @@ void installShortlistOptinFromFeatures() {
     flows.makeSubscriptionStep = [](reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
         using Step = JobAlertShortlistSubscriptionViewModel::Navigation;
         auto model = JobAlertShortlistSubscriptionViewModel::make(std::move(optinShortlistPublisher));
-        auto navigation = model->navigation.map([](Step step) {
-            switch (step) {
-                case Step::shortlistEnabled: return ShortlistFlows::Navigation::shortlistEnabled;
-                case Step::shortlistOnboarding: return ShortlistFlows::Navigation::shortlistOnboarding;
-                case Step::finish: break;
-            }
-            return ShortlistFlows::Navigation::finish;
+        auto navigation = model->navigation.map([](const Step& step) {
+            if (std::holds_alternative<Step::ShortlistEnabled>(step.value)) return ShortlistFlows::Navigation::shortlistEnabled();
+            if (std::holds_alternative<Step::ShortlistOnboarding>(step.value)) return ShortlistFlows::Navigation::shortlistOnboarding();
+            return ShortlistFlows::Navigation::finish();
         });
         return ShortlistFlows::SubscriptionStep{screenContainer<JobAlertShortlistSubscriptionContainer>(model), navigation};
     };

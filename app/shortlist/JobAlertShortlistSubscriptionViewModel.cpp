@@ -94,7 +94,7 @@ void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const Tale
             errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
         }
     } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {
-        navigationSubject.send(Navigation::shortlistEnabled);
+        navigationSubject.send(Navigation::shortlistEnabled());
         shortlist_detail::reportShortlistable();
     }
     isLoading.set(false);
@@ -124,9 +124,9 @@ void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileR
 
 void JobAlertShortlistSubscriptionViewModel::confirm() {
     if (isIncomplete(shortlist_detail::signedInProfile()) && isShortlistOptin.get()) {
-        navigationSubject.send(Navigation::shortlistOnboarding);
+        navigationSubject.send(Navigation::shortlistOnboarding());
     } else {
-        navigationSubject.send(Navigation::finish);
+        navigationSubject.send(Navigation::finish());
     }
 }
 

@@ -45,19 +45,15 @@ void OnBoardingShortlistCoordinator::start() {
     show(*navigationController, screenContainer<OnBoardingShortlistViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
-void OnBoardingShortlistCoordinator::handle(OnBoardingShortlistViewModel::Navigation navigation) {
-    switch (navigation) {
-        case OnBoardingShortlistViewModel::Navigation::shortlistEnabled: {
-            auto flow = ShortlistEnabledCoordinator::make(navigationController, window);
-            flow->delegate = std::static_pointer_cast<OnBoardingShortlistCoordinator>(shared_from_this());
-            addChild(flow);
-            flow->start();
-            return;
-        }
-        case OnBoardingShortlistViewModel::Navigation::finish:
-            leave();
-            return;
+void OnBoardingShortlistCoordinator::handle(const OnBoardingShortlistViewModel::Navigation& navigation) {
+    if (std::holds_alternative<OnBoardingShortlistViewModel::Navigation::Finish>(navigation.value)) {
+        leave();
+        return;
     }
+    auto flow = ShortlistEnabledCoordinator::make(navigationController, window);
+    flow->delegate = std::static_pointer_cast<OnBoardingShortlistCoordinator>(shared_from_this());
+    addChild(flow);
+    flow->start();
 }
 
 void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory category) {

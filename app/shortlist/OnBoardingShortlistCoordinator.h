@@ -78,7 +78,7 @@ protected:
     void flowDidEnd() override;
 
 private:
-    void handle(OnBoardingShortlistViewModel::Navigation navigation);
+    void handle(const OnBoardingShortlistViewModel::Navigation& navigation);
     void didSelect(ProfileInformationCategory category);
     void startChild(const std::shared_ptr<Coordinator>& child);
     // A resume or languages child ended: the screen stays, its lists follow the session.
