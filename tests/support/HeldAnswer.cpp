@@ -23,6 +23,8 @@ HeldAnswer::HeldAnswer(platformserver::PlatformServer& server, platformserver::F
 
 HeldAnswer::~HeldAnswer() { server_.countArrival(releaseName_); }
 
+bool HeldAnswer::isHeld() const { return server_.waitForHeld(releaseName_, released_ + 1, std::chrono::milliseconds(0)); }
+
 ::testing::AssertionResult HeldAnswer::waitUntilHeld(std::chrono::milliseconds timeout) {
     if (server_.waitForHeld(releaseName_, released_ + 1, timeout)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no call to " << path_ << " arrived to be held within "

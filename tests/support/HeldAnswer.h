@@ -23,6 +23,9 @@ public:
     HeldAnswer(const HeldAnswer&) = delete;
     HeldAnswer& operator=(const HeldAnswer&) = delete;
 
+    // Whether the next call has arrived and is held, without waiting: for a test that runs the
+    // main queue until then, where sending the call needs it.
+    bool isHeld() const;
     // Waits until the next call has arrived and is held; fails when the timeout passes first.
     ::testing::AssertionResult waitUntilHeld(std::chrono::milliseconds timeout = kDeadline);
     // Waits until the next call is held, then lets go of every call held so far. Fails, after
