@@ -10,9 +10,11 @@
 #include "app/profile/experiences/ExperienceCoordinator.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::NavigationAction;
 using kestrova::ProfileCoordinator;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -216,14 +218,12 @@ TEST_F(ProfileFlowTest, ASavedEditRemovesItsOwnScreenNotWhatWasPushedMeanwhile) 
     driver.tap(driver.get("experience_list_view_experience_card"));
     ASSERT_EQ(nav->viewControllers().size(), 4u);
     const auto list = nav->viewControllers()[2];
-    platformserver::Fault late;
-    late.path = profiletest::rpcPath(2, "UpsertExperience");
-    late.delay = std::chrono::milliseconds(300);
-    platform.server().injectFault(late);
+    HeldAnswer saved(platform.server(), {.path = profiletest::rpcPath(2, "UpsertExperience")});
     driver.tap(driver.get("done_button_title"));
     // A link opens a page over the edit screen before the answer arrives.
     auto page = lumaform::HostingScreenController::make(views::TextVerbatim("Opened from a link"));
     nav->pushViewController(page, false);
+    ASSERT_TRUE(saved.release());
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4 && nav->viewControllers()[3] == page && nav->viewControllers()[2] == list; }));
     EXPECT_EQ(nav->viewControllers().back(), page) << "the page stays";
     EXPECT_EQ(nav->viewControllers()[2], list) << "the edit screen went from under it";

@@ -10,10 +10,12 @@
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIAlertController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
 using kestrova::OptionsCoordinator;
+using testsupport::HeldAnswer;
 
 class SettingsTest : public profiletest::ProfileTest {
 protected:
@@ -152,14 +154,14 @@ TEST_F(SettingsTest, FailedDeletionShowsTheBannerUntilTheNextAttemptAndStaysSign
     EXPECT_EQ(logouts, 0);
 
     // The second attempt takes the banner away before it is sent.
-    fault.delay = std::chrono::milliseconds(200);
-    platform.server().injectFault(fault);
+    HeldAnswer secondAttempt(platform.server(), fault);
     driver.tap(driver.get("settings_delete_account_title"));
     driver.answerAlert("Delete");
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again."));
     EXPECT_TRUE(flow->settingsViewModel()->isLoading.get());
     // A confirmation while it runs sends nothing more.
     flow->settingsViewModel()->deleteAccount();
+    ASSERT_TRUE(secondAttempt.release());
     ASSERT_TRUE(waitUntil([&] { return !flow->settingsViewModel()->isLoading.get(); }));
     EXPECT_EQ(deletions(), 2u);
     EXPECT_EQ(logouts, 0);
