@@ -43,7 +43,9 @@ TEST_F(WebLinkPolicyTest, WebPagesOpenEverywhereMailAddressesOnlyWhereAskedForAn
         const auto webOrMail = kestrova::openableWebOrMailURL(*url, "page", "WebLinkPolicyTest");
         EXPECT_EQ(web.has_value(), c.asWebPage) << c.address;
         EXPECT_EQ(webOrMail.has_value(), c.asWebPageOrMail) << c.address;
-        if (web) EXPECT_EQ(web->absoluteString(), url->absoluteString());
+        if (web) {
+            EXPECT_EQ(web->absoluteString(), url->absoluteString());
+        }
         refusals += (c.asWebPage ? 0u : 1u) + (c.asWebPageOrMail ? 0u : 1u);
     }
     const auto logged = warnings();
