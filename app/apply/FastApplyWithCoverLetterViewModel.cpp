@@ -6,16 +6,11 @@
 #include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
-
-namespace {
-lumaform::AlertBannerViewModel coverLetterBanner(const char* key) {
-    return lumaform::AlertBannerViewModel(localized(key), 0);
-}
-}  // namespace
 
 FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData)
     : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
@@ -65,7 +60,7 @@ void FastApplyWithCoverLetterViewModel::presentPicker() {
 void FastApplyWithCoverLetterViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
         if (const char* refusal = refusedDocumentMessageKey(*document)) {
-            alertBannerViewModel.set(coverLetterBanner(refusal));
+            alertBannerViewModel.set(errorBannerFor(refusal));
             return;
         }
         confirm(*document);
@@ -73,9 +68,9 @@ void FastApplyWithCoverLetterViewModel::handlePicked(const PDFDocumentPickerView
     }
     switch (std::get<PDFDocumentPickerViewModel::PickerError>(result)) {
         case PDFDocumentPickerViewModel::PickerError::fileToBig:
-            alertBannerViewModel.set(coverLetterBanner("update_resume_view_file_too_big_error_message"));
+            alertBannerViewModel.set(errorBannerFor("update_resume_view_file_too_big_error_message"));
             return;
-        case PDFDocumentPickerViewModel::PickerError::unknown: alertBannerViewModel.set(coverLetterBanner("technical_error_message")); return;
+        case PDFDocumentPickerViewModel::PickerError::unknown: alertBannerViewModel.set(technicalErrorBanner()); return;
         case PDFDocumentPickerViewModel::PickerError::cancel: return;
     }
 }

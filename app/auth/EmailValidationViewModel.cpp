@@ -7,6 +7,7 @@
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/KeychainClient/KeychainClient.h"
@@ -141,8 +142,7 @@ void EmailValidationViewModel::resendEmail() {
                 switch (event.error().kind) {
                     case FlowFailure::Kind::invalidToken:
                     case FlowFailure::Kind::other:
-                        self->bannerViewModel.set(
-                            lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+                        self->bannerViewModel.set(technicalErrorBanner());
                         break;
                     case FlowFailure::Kind::noToken:
                         current.monitoring->logger.error("Try to resend email but no access token available");

@@ -3,6 +3,7 @@
 #include "AccountService/AccountService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/SinkOnce.h"
 #include "platform/system/ListFormatter.h"
@@ -170,8 +171,7 @@ void SignupCredentialsViewModel::didAnswer(const std::string& address, bool isVa
 void SignupCredentialsViewModel::didFailLookup() {
     if (lookupFailed_) return;
     lookupFailed_ = true;
-    bannerConfiguration.set(
-        lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+    bannerConfiguration.set(technicalErrorBanner());
     updateCandidate();
 }
 

@@ -57,9 +57,6 @@ public:
     // The message under the e-mail field for its text; none when there is nothing to say.
     std::optional<std::string> emailErrorMessage(const std::string& text) const;
 
-    // The school identifier sent with the look-up of a self-taught student.
-    static constexpr const char* kSelfTaughtSchoolId = "2876";
-
 private:
     // The server's answer about one address; it never stands for another.
     struct Verdict {

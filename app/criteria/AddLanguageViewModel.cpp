@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
 
@@ -113,7 +116,7 @@ void AddLanguageViewModel::submit() {
     auto toSave = state.get()->languagesToSave();
     if (!toSave) return;
     if (toSave->alreadyAdded) {
-        alertBannerViewModel.set(lumaform::AlertBannerViewModel(localized("language_already_added_error_message"), lumaform::AlertBannerType::error));
+        alertBannerViewModel.set(errorBannerFor("language_already_added_error_message"));
         return;
     }
     save(toSave->languages);
@@ -125,17 +128,17 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
     isLoading.set(true);
     std::weak_ptr<AddLanguageViewModel> weak = weak_from_this();
     const bool adding = !state.get()->languageToEdit;
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setLanguages(languages),
         [adding, sender = sessionOwner()](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             if (adding) analytics->track(TrackingEvent::newLanguageSuccessfullyAdded());
         },
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->alertBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

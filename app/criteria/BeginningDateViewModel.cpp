@@ -2,9 +2,12 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 
 namespace kestrova {
@@ -114,15 +117,15 @@ void BeginningDateViewModel::confirm() {
     isLoading.set(true);
     alertBannerViewModel.set(std::nullopt);
     // On top of the session's criteria, so that nothing saved since this step opened is undone.
-    auto profile = criteria_detail::signedInProfile();
+    auto profile = signedInProfile();
     SetSearchCriteriaForm form(profile ? profile->searchCriteria : searchCriteria);
     form.startAt = chosen;
     std::weak_ptr<BeginningDateViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setSearchCriteria(form),
         [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
             if (auto self = weak.lock()) self->didUpdateDateSubject.send(reactive::Unit{});
@@ -130,7 +133,7 @@ void BeginningDateViewModel::confirm() {
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->alertBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

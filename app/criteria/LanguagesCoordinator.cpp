@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
@@ -93,7 +94,7 @@ std::shared_ptr<LanguagesCoordinator> LanguagesCoordinator::make(std::shared_ptr
 }
 
 void LanguagesCoordinator::start() {
-    const auto profile = criteria_detail::signedInProfile();
+    const auto profile = signedInProfile();
     auto list = makeListScreen();
     if (profile && !profile->languages.empty()) {
         navigationController->pushViewController(list, true);
@@ -121,7 +122,7 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
 }
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit) {
-    const auto profile = criteria_detail::signedInProfile();
+    const auto profile = signedInProfile();
     auto model = AddLanguageViewModel::make(languageToEdit, profile ? profile->languages : std::vector<SpeakLanguage>{});
     auto controller = host(screenContainer<AddLanguageViewContainer>(model));
     addLanguageScreen_ = controller;

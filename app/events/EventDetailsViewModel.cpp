@@ -5,6 +5,7 @@
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Style.h"
 #include "services/Services/Services.h"
@@ -96,8 +97,7 @@ void EventDetailsViewModel::loadEvent(const foundation::UUID& id) {
                                       if (!self || !completion.isFailure()) return;
                                       views::withAnimation([&] {
                                           self->state.set(State::error);
-                                          self->alertBannerViewModel.set(
-                                              lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+                                          self->alertBannerViewModel.set(technicalErrorBanner());
                                       });
                                   },
                                   [weak](const Event& loaded) {

@@ -9,7 +9,7 @@
 #include "app/events/EventDetailsViewModel.h"
 #include "app/events/EventWebViewModel.h"
 #include "app/events/GlEventsWebViewModel.h"
-#include "app/ui/WebAddress.h"
+#include "app/ui/WebLinkPolicy.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/lumaform/Design.h"
@@ -29,21 +29,6 @@ std::shared_ptr<lumaform::HostingScreenController> hostScreen(views::Node root) 
 }
 
 std::string schemeOf(const foundation::URL& url) { return url.scheme().value_or("none"); }
-
-void refuse(const foundation::URL& url) {
-    // The scheme only: meeting links and registration links carry passcodes.
-    if (auto logger = shell_detail::labelledLogger(kEventsFlowLog)) {
-        logger->warning("refused address of scheme " + schemeOf(url));
-    }
-}
-
-bool isMailAddress(const foundation::URL& url) {
-    auto scheme = url.scheme();
-    if (!scheme) return false;
-    std::string lower = *scheme;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "mailto";
-}
 
 }  // namespace
 
@@ -88,7 +73,7 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
             if (interaction.scheme() == Scheme::http && interaction.isPlatformEventsSite()) {
                 showSignedInEventsPage(interaction.url());
             } else if (interaction.scheme() == Scheme::http) {
-                if (!isWebPageAddress(interaction.url())) return refuse(interaction.url());
+                if (!openableWebURL(interaction.url(), "registration page", kEventsFlowLog)) return;
                 auto browser = std::make_shared<ui::SFSafariViewController>(interaction.url());
                 browser->preferredBarTintColor = lumaform::uiColor(19);
                 browser->preferredControlTintColor = lumaform::uiColor(0);
@@ -104,10 +89,7 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
 }
 
 std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) {
-    if (!isWebPageAddress(url)) {
-        refuse(url);
-        return nullptr;
-    }
+    if (!openableWebURL(url, "registration page", kEventsFlowLog)) return nullptr;
     auto model = std::make_shared<EventWebViewModel>(url);
     auto page = hostScreen(views::Node(EventsWebView{model}));
     std::weak_ptr<ui::UIViewController> weakPage = page;
@@ -133,7 +115,7 @@ void EventsDetailsCoordinator::registrationDidFinish(const std::weak_ptr<ui::UIV
 }
 
 void EventsDetailsCoordinator::showSignedInEventsPage(const foundation::URL& url) {
-    if (!isWebPageAddress(url)) return refuse(url);
+    if (!openableWebURL(url, "events page", kEventsFlowLog)) return;
     auto model = std::make_shared<GlEventsWebViewModel>(url);
     auto page = hostScreen(views::Node(GlEventsWebView{model}));
     signedInPage_ = page;
@@ -164,7 +146,9 @@ void EventsDetailsCoordinator::showAttendingCompanies(const AttendingCompaniesLi
 
 void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
     // Web pages always; e-mail addresses where the link was one; nothing else from a server.
-    if (!isWebPageAddress(url) && !(isEmail && isMailAddress(url))) return refuse(url);
+    const auto link = isEmail ? openableWebOrMailURL(url, "event link", kEventsFlowLog)
+                              : openableWebURL(url, "event link", kEventsFlowLog);
+    if (!link) return;
     const auto& application = AppEnvironment::current().application;
     if (application->canOpenURL && application->canOpenURL(url)) {
         if (application->openURL) application->openURL(url);

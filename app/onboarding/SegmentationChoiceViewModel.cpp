@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -132,7 +133,7 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
             if (!self) return;
             self->isLoading = false;
             if (failed) {
-                self->errorBannerViewModel = lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
+                self->errorBannerViewModel = technicalErrorBanner();
                 return;
             }
             self->didFinishSubject_.send(reactive::Unit{});

@@ -51,7 +51,7 @@ std::optional<StudyCountry> defaultStudyCountry(const SignupType& type) {
 
 foundation::UUID schoolUuidOf(const SignupType& type) {
     if (const auto* school = schoolOf(type)) return school->uuid;
-    return *foundation::UUID::fromString(SignupProfilViewModel::kSelfTaughtSchoolUuid);
+    return selfTaughtSchoolUuid();
 }
 
 }  // namespace

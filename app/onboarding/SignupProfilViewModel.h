@@ -118,9 +118,6 @@ public:
     const foundation::UUID& schoolUuid() const { return schoolUuid_; }
     static std::string coursesText(const std::vector<Course>& courses);
 
-    static constexpr const char* kSelfTaughtSchoolId = "2876";
-    static constexpr const char* kSelfTaughtSchoolUuid = "85ad337b-bdb9-4823-85fd-fb118bc80263";
-
 private:
     // The two failures of an account creation.
     struct ServiceErrorWrapper {

@@ -7,9 +7,11 @@
 #include "NetworkKit/ConfigService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
-#include "app/profile/ProfileSupport.h"
+#include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "platform/reactive/Fail.h"
 #include "services/Services/Services.h"
@@ -258,7 +260,7 @@ void EditProfileViewModel::save() {
                        ? environment.services->userProfile.updateProfile(*form)
                        : reactive::Fail<UserProfileModel, UserProfileServiceError>(UserProfileServiceError::unknown());
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
-    profile_detail::keepUntilDone<UserProfileModel, UserProfileServiceError>(
+    keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
         [weak, sender = sessionOwner()](const UserProfileModel& model) {
             if (auto self = weak.lock()) {
@@ -266,12 +268,12 @@ void EditProfileViewModel::save() {
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
             }
             // The saved profile reaches the session whatever became of the screen.
-            profile_detail::publishProfile(model.toUserProfile(), sender);
+            publishProfile(model.toUserProfile(), sender);
         },
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->errorBannerViewModel.set(profile_detail::technicalErrorBanner());
+            if (failed) self->errorBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

@@ -5,7 +5,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/ShellLog.h"
-#include "app/resume/ResumeSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/Just.h"

@@ -8,6 +8,7 @@
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
 #include "app/search/SearchViewModel.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"
@@ -86,10 +87,8 @@ const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerContr
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::networkAlertController() {
     if (!networkAlertController_) {
-        const std::string message =
-            localized("no_network_error_message");
         networkAlertController_ = Coordinator::host(
-            lumaform::AlertBannerView(lumaform::AlertBannerViewModel(message, 0)).background(lumaform::designColor(19)),
+            lumaform::AlertBannerView(errorBannerFor("no_network_error_message")).background(lumaform::designColor(19)),
             ScreenHosting().configured([](lumaform::HostingScreenController& controller) {
                 controller.view()->backgroundColor = ui::UIColor::clear();
             }));

@@ -2,6 +2,7 @@
 
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
 #include "app/shortlist/OnBoardingShortlistView.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
@@ -136,7 +137,7 @@ void OnBoardingShortlistCoordinator::flowDidEnd() {
     // Read now, once: without a profile in the session (a logout meanwhile) nothing is complete.
     // The parent opts a complete profile in; at a school that locks shortlists that could only be
     // refused again, so such a profile does not count as ready.
-    const auto profile = shortlist_detail::signedInProfile();
+    const auto profile = signedInProfile();
     const bool isProfileComplete =
         shortlist_detail::isCompleteForShortlist(profile) && !shortlist_detail::schoolLocksShortlists(*profile);
     if (auto parent = delegate.lock()) parent->onBoardingShortlistCoordinatorDidFinish(*this, isProfileComplete);

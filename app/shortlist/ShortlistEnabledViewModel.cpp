@@ -3,6 +3,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "platform/reactive/Empty.h"
@@ -103,7 +104,7 @@ ShortlistEnabledViewModel::ShortlistEnabledViewModel()
 
 void ShortlistEnabledViewModel::trackScreenView() {
     const auto& environment = AppEnvironment::current();
-    auto hasExperience = shortlist_detail::signedInProfiles().removeDuplicates().map(
+    auto hasExperience = signedInProfiles().removeDuplicates().map(
         [](const UserProfile& profile) { return !profile.experiences.empty(); });
     auto isAuthorized = environment.notification->getAuthorizationStatus().map(
         [](PushStatus status) { return status == PushStatus::authorized; });

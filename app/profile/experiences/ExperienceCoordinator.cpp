@@ -4,8 +4,8 @@
 
 #include "app/core/Coordinator.h"
 #include "app/core/Forwarding.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WindowKey.h"
-#include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperiencesList.h"
@@ -35,7 +35,7 @@ std::shared_ptr<ExperienceCoordinator> ExperienceCoordinator::make(std::shared_p
 void ExperienceCoordinator::start() {
     becomeNavigationDelegate(std::static_pointer_cast<ExperienceCoordinator>(shared_from_this()));
     // The current profile, read once: later changes never push from here.
-    const auto profile = profile_detail::signedInProfile();
+    const auto profile = signedInProfile();
     if (!profile) return;
     if (!profile->experiences.empty()) {
         navigationController->pushViewController(makeListScreen(), true);

@@ -5,7 +5,6 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
 #include "app/ui/RemoteLogo.h"
 #include "app/ui/SearchBar.h"
 #include "app/ui/TitleView.h"

@@ -167,6 +167,25 @@ TEST_F(SettingsTest, FailedDeletionShowsTheBannerUntilTheNextAttemptAndStaysSign
     EXPECT_EQ(logouts, 0);
 }
 
+TEST_F(SettingsTest, AConfirmedDeletionRunsToItsEndAndLogsOutAfterTheScreenHasGone) {
+    signInAs(testsupport::kDemoEmail);
+    openSettings();
+    platformserver::Fault slow;
+    slow.path = profiletest::rpcPath(2, "DeleteProfile");
+    slow.delay = std::chrono::milliseconds(300);  // answered normally, once the screen has gone
+    platform.server().injectFault(slow);
+    driver.tap(driver.get("settings_delete_account_title"));
+    driver.answerAlert("Delete");
+    std::weak_ptr<kestrova::SettingsViewModel> model = flow->settingsViewModel();
+    driver.back();
+    flow.reset();
+    driver.settle();
+    ASSERT_TRUE(model.expired()) << "nothing of the screen is left to carry the request";
+    ASSERT_TRUE(waitUntil([&] { return logouts > 0; }));
+    EXPECT_EQ(logouts, 1);
+    EXPECT_EQ(deletions(), 1u);
+}
+
 TEST_F(SettingsTest, ConsentScreenPopsItselfWhenSavedAndTheFlowEndsBelowItsDepth) {
     signInAs(testsupport::kDemoEmail);
     openSettings();
