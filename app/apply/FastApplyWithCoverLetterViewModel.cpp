@@ -1,31 +1,15 @@
 #include "app/apply/FastApplyWithCoverLetterViewModel.h"
 
-#include "Analytics/AnalyticsType.h"
-#include "Analytics/TrackingEvent.h"
-#include "JobService/JobService.h"
-#include "app/apply/ApplicationSending.h"
-#include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/ui/ErrorBanner.h"
-#include "clients/Localization/Localization.h"
-#include "services/Services/Services.h"
 
 namespace kestrova {
 
 FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData)
-    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
-      jobAdId(applicationData.jobAdId),
-      contentContext(applicationContentContext(applicationData)) {
-    title = localized("simplified_job_application_view_title");
-    applyButtonTitle = localized("job_application_apply_button_title");
-    coverLetterSubtitle = localized("simplified_job_application_cover_letter_subtitle");
-    fileHint = localized("job_application_file_hint");
-    didFinish = didFinishSubject_.eraseToAnyPublisher();
-
-    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
-
-    followFastApplyInputs(coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); }),
-                          screenContext, applyButtonEnabled, cancellables_);
+    : FastApplyViewModel(applicationData),
+      coverLetterSubtitle(localized("simplified_job_application_cover_letter_subtitle")),
+      fileHint(localized("job_application_file_hint")) {
+    followOwnInput(coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); }));
 
     coverLetter.publisher()
         .sink([this](const std::optional<DocumentData>& letter) {
@@ -34,7 +18,7 @@ FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const Appli
                 card.didSelect.sink([this](const CoverLetterCardViewModel::SelectionType& selection) { handle(selection); });
             coverLetterCardViewModel.set(card);
         })
-        .store(cancellables_);
+        .store(coverLetterCancellables_);
 }
 
 void FastApplyWithCoverLetterViewModel::handle(const CoverLetterCardViewModel::SelectionType& selection) {
@@ -83,24 +67,14 @@ void FastApplyWithCoverLetterViewModel::confirm(const DocumentData& document) {
             sheet.set(std::nullopt);
             coverLetter.set(answer);
         })
-        .store(cancellables_);
+        .store(coverLetterCancellables_);
     sheet.set(ApplicationSheet::documentPreview(preview));
 }
 
 void FastApplyWithCoverLetterViewModel::apply() {
     const auto letter = coverLetter.get();
     if (!letter || isLoading.get()) return;
-    sendApplication(
-        jobAdId,
-        [this, &letter] {
-            return AppEnvironment::current().services->jobs.fastApply(jobAdId, FastApplyFormat::coverLetter(letter->filename, letter->data));
-        },
-        isLoading, alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
-}
-
-void FastApplyWithCoverLetterViewModel::trackScreenViewed() {
-    AppEnvironment::current().analytics->track(
-        TrackingEvent::screenViewed("internal_application", rawValue(screenContext), contentContext));
+    send(FastApplyFormat::coverLetter(letter->filename, letter->data));
 }
 
 }  // namespace kestrova

@@ -28,8 +28,7 @@ std::optional<foundation::Date> storedStart(const SearchCriteria& criteria) {
 
 }  // namespace
 
-BeginningDatePickerViewModel::BeginningDatePickerViewModel(std::optional<foundation::Date> selectedDate)
-    : selectedItem(selectedItemSubject.eraseToAnyPublisher()) {
+BeginningDatePickerViewModel::BeginningDatePickerViewModel(std::optional<foundation::Date> selectedDate) : OneWheelPickerViewModel(0) {
     for (const auto& [index, date] : startDateRange(gregorianParis(), now())) {
         // Month names in the Paris zone the dates are made in, so each row names its own month.
         items.emplace_back(date, index == 0 ? localized("beginning_search_criteria_picker_first_item_text")
@@ -51,16 +50,6 @@ AccessibilityIdentifier BeginningDatePickerViewModel::accessibilityIdentifier() 
 
 AccessibilityIdentifier BeginningDatePickerViewModel::okButtonAccessibilityIdentifier() const {
     return AccessibilityIdentifier::beginningDatePicker(Picker::doneButton);
-}
-
-std::string BeginningDatePickerViewModel::title(int row, int) const {
-    return row >= 0 && row < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(row)].second : std::string();
-}
-
-void BeginningDatePickerViewModel::didSelect(int row, int) {
-    if (row < 0 || row >= static_cast<int>(items.size())) return;
-    selectedRow_ = row;
-    selectedItemSubject.send(items[static_cast<std::size_t>(row)]);
 }
 
 BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)

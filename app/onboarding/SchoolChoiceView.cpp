@@ -7,6 +7,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Backport.h"
+#include "app/onboarding/SchoolSearchView.h"
 #include "app/ui/RemoteLogo.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"

@@ -7,6 +7,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Backport.h"
+#include "app/onboarding/CourseSearchView.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"

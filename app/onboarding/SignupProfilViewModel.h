@@ -22,7 +22,7 @@
 #include "app/auth/SignupType.h"
 #include "app/auth/TermsAndConditionsViewModel.h"
 #include "app/onboarding/CourseSearchViewModel.h"
-#include "app/onboarding/GraduationYearPickerViewModel.h"
+#include "app/ui/GraduationYearPickerViewModel.h"
 #include "app/onboarding/StudyLevelPickerViewModel.h"
 #include "app/ui/CountryPicker.h"
 #include "app/ui/SupportButton.h"

@@ -62,36 +62,6 @@ std::optional<UpdateProfileFormWrapper> EditProfileState::updateProfileForm() co
                                     *studyLevel.get());
 }
 
-EditProfileYearPickerViewModel::EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear) {
-    const auto& environment = AppEnvironment::current();
-    const auto now = environment.date();
-    const std::int64_t currentYear = foundation::Calendar::current().component(foundation::CalendarComponent::year, now);
-    for (std::int64_t year = currentYear + 10; year >= currentYear - 50; --year) years.push_back(year);
-    if (selectedYear) {
-        const auto found = std::find(years.begin(), years.end(), *selectedYear);
-        if (found != years.end()) selectedRow_ = static_cast<int>(found - years.begin());
-    }
-}
-
-AccessibilityIdentifier EditProfileYearPickerViewModel::accessibilityIdentifier() const {
-    return AccessibilityIdentifier::graduationYearPicker(AccessibilityIdentifier::GraduationYearPickerIdentifier::yearPicker);
-}
-
-AccessibilityIdentifier EditProfileYearPickerViewModel::okButtonAccessibilityIdentifier() const {
-    return AccessibilityIdentifier::graduationYearPicker(AccessibilityIdentifier::GraduationYearPickerIdentifier::doneButton);
-}
-
-std::string EditProfileYearPickerViewModel::title(int row, int component) const {
-    if (component != 0 || row < 0 || row >= static_cast<int>(years.size())) return "";
-    return std::to_string(years[static_cast<std::size_t>(row)]);
-}
-
-void EditProfileYearPickerViewModel::didSelect(int row, int component) {
-    if (component != 0 || row < 0 || row >= static_cast<int>(years.size())) return;
-    selectedRow_ = row;
-    selectedItem.send(years[static_cast<std::size_t>(row)]);
-}
-
 std::string EditProfileViewModel::coursesText(const std::vector<Course>& courses) {
     std::string text;
     for (const auto& course : courses) text += (text.empty() ? "" : " | ") + course.title;
@@ -117,7 +87,7 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
       schoolCountryPlaceholder(localized("edit_profile_school_country_placeholder")),
       studyLevelPlaceholder(localized("edit_profile_study_level_placeholder")), coursesPlaceholder(localized("edit_profile_courses_placeholder")),
       pickerUnavailableMessage(localized("edit_profile_picker_unavailable")),
-      graduationYearPickerViewModel(std::make_shared<EditProfileYearPickerViewModel>(profile.yearOfGraduation())),
+      graduationYearPickerViewModel(std::make_shared<GraduationYearPickerViewModel>(profile.yearOfGraduation())),
       editSegmentationCardViewModel(makeGoalCard()) {
     auto code = profile.school().country;
     if (!code) {

@@ -17,7 +17,7 @@
 #include "app/auth/EmailValidator.h"
 #include "app/ui/CountryPicker.h"
 #include "app/profile/ProfileHub.h"
-#include "app/ui/DatePickerView.h"
+#include "app/ui/GraduationYearPickerViewModel.h"
 #include "app/ui/SnackbarView.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/Cancellable.h"
@@ -45,28 +45,6 @@ public:
     std::optional<UpdateProfileFormWrapper> updateProfileForm() const;
     // The school has no courses, or one is chosen at least.
     bool hasRequiredCourses() const;
-};
-
-// The graduation-year wheel: the current year + 10 down to the current year − 50; starts on the
-// given year, else the current one; every selection (the one reported as it shows included)
-// publishes its year.
-class EditProfileYearPickerViewModel : public DatePickerViewModelType {
-public:
-    explicit EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear);
-
-    AccessibilityIdentifier accessibilityIdentifier() const override;
-    AccessibilityIdentifier okButtonAccessibilityIdentifier() const override;
-    int numberOfComponents() const override { return 1; }
-    int numberOfRows(int component) const override { return component == 0 ? static_cast<int>(years.size()) : 0; }
-    int selectedRow(int component) const override { return component == 0 ? selectedRow_ : 0; }
-    std::string title(int row, int component) const override;
-    void didSelect(int row, int component) override;
-
-    std::vector<std::int64_t> years;
-    reactive::PassthroughSubject<std::int64_t> selectedItem;
-
-private:
-    int selectedRow_ = 10;
 };
 
 class EditProfileViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<EditProfileViewModel> {
@@ -101,7 +79,7 @@ public:
     std::string coursesPlaceholder;
     // Said on a picker field whose picker is not in the app.
     std::string pickerUnavailableMessage;
-    const std::shared_ptr<EditProfileYearPickerViewModel> graduationYearPickerViewModel;
+    const std::shared_ptr<GraduationYearPickerViewModel> graduationYearPickerViewModel;
     // The goal card; none while the onboarding is not in the app.
     const std::shared_ptr<ProfileHub::GoalCard> editSegmentationCardViewModel;
 

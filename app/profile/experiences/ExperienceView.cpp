@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/profile/experiences/OrganizationsAutoCompleteView.h"
 #include "app/ui/DatePickerView.h"
 #include "app/ui/PickerWithImageButtonStyle.h"
 #include "platform/lumaform/Design.h"
