@@ -32,10 +32,16 @@ function(kestrova_tests)
   if(KESTROVA_TEST_OPTIMIZATION)
     target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:Debug>:${KESTROVA_TEST_OPTIMIZATION}>)
   endif()
-  # In the optimised build the tests exercise the code as it ships (the libraries keep -O2 -g), but
-  # their own bodies carry line tables only: full debug information over the expanded assertions
-  # costs more to generate than the code itself and no failure report needs it.
-  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-g1>)
+  # An optimised configuration that asks for full debug information (RelWithDebInfo's own "-O2 -g",
+  # as ./run builds) gives the tests' own bodies line tables only: full debug information over the
+  # expanded assertions costs more to generate than the code itself and no failure report needs it.
+  # A configuration with less (./test's optimised half has none) is kept as it is.
+  foreach(config IN ITEMS RelWithDebInfo Release MinSizeRel)
+    string(TOUPPER ${config} upper)
+    if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}}" MATCHES "(^| )-g([23]|gdb|dwarf[-0-9]*)?( |$)")
+      target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:${config}>:-g1>)
+    endif()
+  endforeach()
   if(NOT T_NO_UNITY)
     kestrova_unity(${T_NAME})
   endif()
@@ -46,7 +52,8 @@ function(kestrova_tests)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 1200)
 endfunction()
 
-# kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label only.
+# kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label
+# only. The target kestrova-benchmarks builds every benchmark (and what it runs) and nothing else.
 function(kestrova_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
   if(NOT KESTROVA_BENCHMARKS)
@@ -54,6 +61,10 @@ function(kestrova_benchmark)
   endif()
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
+  if(NOT TARGET kestrova-benchmarks)
+    add_custom_target(kestrova-benchmarks)
+  endif()
+  add_dependencies(kestrova-benchmarks ${B_NAME})
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_definitions(${B_NAME} PRIVATE KESTROVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

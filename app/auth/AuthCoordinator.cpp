@@ -10,8 +10,8 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
+#include "app/core/WiringFault.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
-#include "monitoring/Monitoring.h"
 #include "platform/lumaform/Design.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UINavigationController.h"
@@ -124,7 +124,7 @@ void AuthCoordinator::pushSignupScreen(views::Node screen) {
 void AuthCoordinator::keepSubscription(reactive::AnyCancellable subscription) { subscription.store(cancellables); }
 
 void AuthCoordinator::signupStepMissing(const std::string& step) {
-    AppEnvironment::current().monitoring->logger.error("Sign-up step is not installed", {{"step", step}});
+    logWiringFault(step);
 }
 
 void AuthCoordinator::finishAuthentication() { endWith(&AuthCoordinatorDelegate::authCoordinatorDidSignIn); }

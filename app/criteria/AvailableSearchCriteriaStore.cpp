@@ -10,10 +10,7 @@ void loadAvailableSearchCriteria(const std::shared_ptr<criteria::AvailableSearch
                                  reactive::SubscriptionBag& cancellables) {
     const auto& env = AppEnvironment::current();
     std::weak_ptr<criteria::AvailableSearchCriteriaStore> weak = store;
-    if (!env.services->userProfile.getSearchCriteria) {
-        store->state.set(criteria::AvailableSearchCriteriaStore::State::error(UserProfileServiceError::unknown()));
-        return;
-    }
+    if (!env.services->userProfile.getSearchCriteria) environmentFieldMissing("services.userProfile.getSearchCriteria");
     env.services->userProfile.getSearchCriteria()
         .receiveOn(env.scheduler)
         .sink(

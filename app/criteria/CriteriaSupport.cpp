@@ -35,17 +35,13 @@ bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b) {
 
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form) {
     const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.setSearchCriteria) {
-        return reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
-    }
+    if (!services->userProfile.setSearchCriteria) environmentFieldMissing("services.userProfile.setSearchCriteria");
     return services->userProfile.setSearchCriteria(form);
 }
 
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setLanguages(const std::vector<SpeakLanguage>& languages) {
     const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.setLanguages) {
-        return reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
-    }
+    if (!services->userProfile.setLanguages) environmentFieldMissing("services.userProfile.setLanguages");
     return services->userProfile.setLanguages(languages);
 }
 

@@ -46,8 +46,8 @@ inline void keepUntilDone(reactive::AnyPublisher<UserProfile, UserProfileService
     kestrova::keepUntilDone(std::move(request), std::move(onProfile), std::move(onEnd));
 }
 
-// `setSearchCriteria` and `setLanguages` of the environment's profile service, or a failure when
-// there is none.
+// `setSearchCriteria` and `setLanguages` of the environment's profile service; an unset closure throws,
+// naming itself.
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form);
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setLanguages(const std::vector<SpeakLanguage>& languages);
 

@@ -53,11 +53,12 @@ views::Node LanguageLevelCellView::body() const {
         label.push_back(lumaform::image(lumaform::LumaformImage(23), ui::CGSize{24, 24}).foregroundColor(lumaform::designColor(0)));
     }
     std::weak_ptr<LanguageLevelCellViewModel> weak = row;
-    return Button(HStack(Alignment::center, 0, std::move(label))
-                      .padding(EdgeInsets{12, lumaform::LumaformConstant::defaultPadding, 12, 12}),
-                  [weak] {
-                      if (auto self = weak.lock()) self->didSelectLevelSubject.send(self->level);
-                  });
+    Node button = Button(HStack(Alignment::center, 0, std::move(label))
+                             .padding(EdgeInsets{12, lumaform::LumaformConstant::defaultPadding, 12, 12}),
+                         [weak] {
+                             if (auto self = weak.lock()) self->didSelectLevelSubject.send(self->level);
+                         });
+    return row->isSelected.get() ? button.accessibilityAddTraits("isSelected") : button;
 }
 
 views::Node LanguageLevelsView::body() const {

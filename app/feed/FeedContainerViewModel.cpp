@@ -37,7 +37,8 @@ reactive::AnyPublisher<Navigation, Never> jobAdLinks() {
         .flatMap([](const NavigationAction& action) -> reactive::AnyPublisher<JobAdModel, Never> {
             const auto& services = AppEnvironment::current().services;
             const auto* id = action.kind() == NavigationAction::Kind::jobAd ? action.jobAdId() : nullptr;
-            if (!id || !services->jobs.jobDetails) return reactive::Empty<JobAdModel>();
+            if (!id) return reactive::Empty<JobAdModel>();
+            if (!services->jobs.jobDetails) environmentFieldMissing("services.jobs.jobDetails");
             return services->jobs.jobDetails(*id).catchError(
                 [](const JobServiceError&) { return reactive::Empty<JobAdModel>(); });
         })
@@ -95,12 +96,10 @@ FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager>
             .store(cancellables);
     }
 
-    if (env.services->userProfile.syncInnoTests) {
-        env.services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
-    }
-    if (env.services->jobs.syncSavedJobads) {
-        env.services->jobs.syncSavedJobads().sink([](reactive::Unit) {}).store(cancellables);
-    }
+    if (!env.services->userProfile.syncInnoTests) environmentFieldMissing("services.userProfile.syncInnoTests");
+    if (!env.services->jobs.syncSavedJobads) environmentFieldMissing("services.jobs.syncSavedJobads");
+    env.services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
+    env.services->jobs.syncSavedJobads().sink([](reactive::Unit) {}).store(cancellables);
 }
 
 // The subscriptions end first: they refer to the members below them.

@@ -51,10 +51,7 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     track(TrackingEvent::jobAlertSubscription(true, TrackingEvent::JobAlertSubscriptionSource::feedCard));
 
     const auto& env = AppEnvironment::current();
-    if (!env.services->userProfile.subscribeJobsNewsletter) {
-        state.set(State::notClicked);
-        return;
-    }
+    if (!env.services->userProfile.subscribeJobsNewsletter) environmentFieldMissing("services.userProfile.subscribeJobsNewsletter");
     std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
     // The request outlives the card: a feed rebuilt while it runs must not drop a subscription
     // the student was already shown as done. The call stays among the calls in flight until its

@@ -9,10 +9,7 @@ namespace kestrova {
 JobDetailCompanyViewModel::JobDetailCompanyViewModel(const foundation::UUID& companyId,
                                                      const ContentContext& contentContext) {
     const auto& env = AppEnvironment::current();
-    if (!env.services->jobs.getCompany) {
-        state = State::empty();
-        return;
-    }
+    if (!env.services->jobs.getCompany) environmentFieldMissing("services.jobs.getCompany");
     // The inner models read the environment's texts: they are built on the main queue, not on the
     // network's, where the environment may already be another one (or gone).
     env.services->jobs.getCompany(companyId)

@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/JobCardView.h"
@@ -199,6 +200,7 @@ views::Node JobAdCardView::body() const {
                            if (auto card = weak.lock()) card->didTapCard();
                        });
     auto toggle = views::Toggle(views::Node(), isSaved)
+                      .accessibilityLabel(localized("accessibility_save_job_button"))
                       .apply(lumaform::SaveJobCardToggleStyle())
                       .disabled(model->isToggleDisabled.get())
                       .padding(8)

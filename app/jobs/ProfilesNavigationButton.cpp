@@ -4,6 +4,7 @@
 #include "UserProfileService/ProfileCompletion.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/RemoteLogo.h"
 #include "platform/reactive/Empty.h"
@@ -57,13 +58,15 @@ views::Node ProfilesNavigationButtonView::body() const {
         // Through the one logo rule: only a web address with a host is loaded.
         auto image = remoteLogo(*logo, model->schoolPlaceholderName).transition(Transition::opacity()).animation(Animation::easeInOut(0.3));
         const auto subject = model->presentEnhancedSchoolSubject;
-        auto button = Button(image.frame(32, 32).apply(clipShape(RoundedRectangle(4))), [subject] { subject.send(); });
+        auto button = Button(image.frame(32, 32).apply(clipShape(RoundedRectangle(4))), [subject] { subject.send(); })
+                          .accessibilityLabel(localized("accessibility_school_partnership_button"));
         buttons.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::profilesNavigationButton(Id::schoolEnhancedButton)));
     }
     const std::weak_ptr<ProfilesNavigationButtonViewModel> weak = model;
     auto avatar = Button(Image(model->profileImageName.get()).resizable().frame(32, 32), [weak] {
         if (auto self = weak.lock()) self->openProfile();
     });
+    avatar = avatar.accessibilityLabel(localized("accessibility_profile_button"));
     buttons.push_back(accessibilityIdentifier(avatar, AccessibilityIdentifier::profilesNavigationButton(Id::profileButton)));
     return HStack(Alignment::center, 16, std::move(buttons));
 }

@@ -72,6 +72,7 @@ views::Node SaveJobButton::body() const {
     auto model = viewModel.get();
     views::Binding<bool> isSaved([model] { return model->isSaved(); }, [model](bool value) { model->setIsSaved(value); });
     return views::Toggle(views::Node(), isSaved)
+        .accessibilityLabel(localized("accessibility_save_job_button"))
         .apply(lumaform::SaveJobNavigationToggleStyle())
         .disabled(model->isUserInteractionDisabled.get())
         .accessibilityIdentifier(

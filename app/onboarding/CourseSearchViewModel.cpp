@@ -96,7 +96,7 @@ void CourseSearchViewModel::validate() {
 }
 
 Node CourseSearchCellView::body() const {
-    return HStack(Alignment::center, std::nullopt,
+    Node cell = HStack(Alignment::center, std::nullopt,
                   {TextVerbatim(viewModel.title)
                        .font(lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)))
                        .foregroundColor(lumaform::designColor(7)),
@@ -107,6 +107,7 @@ Node CourseSearchCellView::body() const {
         .padding(Edge::vertical, 12)
         .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity()})
         .recordModifier("contentShape", {{"shape", "rectangle"}});
+    return viewModel.isSelected ? cell.accessibilityAddTraits("isSelected") : cell;
 }
 
 Node CourseSearchView::body() const {

@@ -123,11 +123,7 @@ void SegmentationChoiceViewModel::confirm() {
 
 void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
     const auto& env = AppEnvironment::current();
-    if (!env.services->userProfile.setUniversalJourneyStatus) {
-        isLoading = false;
-        errorBannerViewModel = lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
-        return;
-    }
+    if (!env.services->userProfile.setUniversalJourneyStatus) environmentFieldMissing("services.userProfile.setUniversalJourneyStatus");
     std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
     // The goal is stored whatever becomes of the screen meanwhile; only a screen still there hears of it.
     keepUntilDone(

@@ -88,6 +88,8 @@ Node SignupProfilView::body() const {
     const auto height = termsAndConditionsHeight;
     fields.push_back(profilIdentified(Toggle(Node(TermsAndConditionsView{model->kestrovaTermsAndConditionsViewModel, height.binding()}),
                                        bind(model->signupInformations, &SignupProfilViewModel::SignupState::kestrovaTermsAndConditionsAccepted))
+                                    // Its label is a text view with links, which gives the switch no words of its own.
+                                    .accessibilityLabel(model->kestrovaTermsAndConditionsViewModel->text)
                                     .frame(std::nullopt, height.get()),
                                 ProfilId::termsAndConditionToggle));
     if (model->shouldDisplaySchoolTermsAndConditions) {

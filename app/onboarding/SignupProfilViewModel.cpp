@@ -39,7 +39,10 @@ std::optional<StudyCountry> defaultStudyCountry(const SignupType& type) {
     const auto& env = AppEnvironment::current();
     std::optional<std::string> code;
     if (const auto* school = schoolOf(type); school && school->country) code = school->country;
-    if (!code && env.services->config.getCountryIsoCode) code = env.services->config.getCountryIsoCode();
+    if (!code) {
+        if (!env.services->config.getCountryIsoCode) environmentFieldMissing("services.config.getCountryIsoCode");
+        code = env.services->config.getCountryIsoCode();
+    }
     if (!code) return std::nullopt;
     const auto name = env.locale.localizedStringForRegionCode(*code);
     if (!name) return std::nullopt;

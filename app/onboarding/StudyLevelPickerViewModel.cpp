@@ -44,11 +44,12 @@ StudyLevelPickerViewModel::StudyLevelPickerViewModel(StudyCountry studyCountry, 
                 })
                 .catchError([](const UserProfileServiceError& error) { return reactive::Just(Outcome::failure(error)); });
         })
+        // The banner reads the environment's texts, so it is built on the main queue.
+        .receiveOn(scheduler)
         .map([](const Outcome& outcome) {
             if (outcome.isSuccess()) return LoadingState<Rows>::content(outcome.value());
             return LoadingState<Rows>::error(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
         })
-        .receiveOn(scheduler)
         .sink([this](const LoadingState<Rows>& loaded) { state.set(loaded); })
         .store(cancellables_);
 }
@@ -72,11 +73,11 @@ Node StudyLevelPickerView::body() const {
                                     Spacer()};
             if (row.isSelected) label.push_back(lumaform::image(lumaform::LumaformImage(23), lumaform::size24).foregroundColor(lumaform::designColor(0)));
             const auto level = row.level;
-            items.push_back(accessibilityIdentifier(Button(HStack(Alignment::center, std::nullopt, std::move(label)),
-                                                           [weak, level] {
-                                                               if (auto self = weak.lock()) self->selectedStudyLevelSubject.send(level);
-                                                           }),
-                                                    AccessibilityIdentifier::studyLevelPicker(LevelId::cellItem))
+            Node button = Button(HStack(Alignment::center, std::nullopt, std::move(label)), [weak, level] {
+                if (auto self = weak.lock()) self->selectedStudyLevelSubject.send(level);
+            });
+            if (row.isSelected) button = button.accessibilityAddTraits("isSelected");
+            items.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::studyLevelPicker(LevelId::cellItem))
                                 .padding(EdgeInsets{0, padding, 0, padding})
                                 .frame(Node::FrameLimits{.minHeight = lumaform::LumaformConstant::defaultRowHeight})
                                 .id(row.level.id.uuidString()));

@@ -120,7 +120,8 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
     auto code = profile.school().country;
     if (!code) {
         const auto& services = AppEnvironment::current().services;
-        if (services->config.getCountryIsoCode) code = services->config.getCountryIsoCode();
+        if (!services->config.getCountryIsoCode) environmentFieldMissing("services.config.getCountryIsoCode");
+        code = services->config.getCountryIsoCode();
     }
     if (code) schoolCountry.set(countryNamed(*code));
     setState(std::make_shared<EditProfileState>(profile, schoolCountry.get()));

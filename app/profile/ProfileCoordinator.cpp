@@ -137,11 +137,12 @@ void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
                                                                       auto self = weak.lock();
                                                                       if (!self) return;
                                                                       const auto& services = AppEnvironment::current().services;
-                                                                      if (services->userProfile.syncInnoTests) {
-                                                                          services->userProfile.syncInnoTests()
-                                                                              .sink([](reactive::Unit) {})
-                                                                              .store(self->cancellables);
+                                                                      if (!services->userProfile.syncInnoTests) {
+                                                                          environmentFieldMissing("services.userProfile.syncInnoTests");
                                                                       }
+                                                                      services->userProfile.syncInnoTests()
+                                                                          .sink([](reactive::Unit) {})
+                                                                          .store(self->cancellables);
                                                                       self->childDidFinish(child, false);
                                                                   })
                                               : nullptr;

@@ -5,6 +5,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/profile/ProfileViewHelpers.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -68,7 +69,8 @@ Node ProfileViewContainer::body() const {
     const auto model = viewModel.get();
     const auto subject = model->profileNavigationSubject;
     auto settings = Button(lumaform::image(lumaform::LumaformImage(99), lumaform::size28).foregroundColor(lumaform::designColor(0)),
-                           [subject] { subject.send(ProfileNavigationAction::presentOptions()); });
+                           [subject] { subject.send(ProfileNavigationAction::presentOptions()); })
+                        .accessibilityLabel(localized("settings_view_title"));
     return hideNavigationBar(Node(ProfileView{}), false).toolbar(ToolbarPlacement::trailing, std::move(settings));
 }
 

@@ -25,8 +25,8 @@ std::shared_ptr<InnoTestsCoordinator> InnoTestsCoordinator::make(InnoTest innoTe
 void InnoTestsCoordinator::start() {
     if (navigationController->presentedViewController()) navigationController->dismiss(false);
     const auto& env = AppEnvironment::current();
-    auto check = env.services->account.shouldUpdateScope ? env.services->account.shouldUpdateScope()
-                                                                          : reactive::Just(false).eraseToAnyPublisher();
+    if (!env.services->account.shouldUpdateScope) environmentFieldMissing("services.account.shouldUpdateScope");
+    auto check = env.services->account.shouldUpdateScope();
     std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
     check.receiveOn(env.scheduler)
         .sink([weak](bool mustRenew) {
@@ -37,10 +37,7 @@ void InnoTestsCoordinator::start() {
                 return;
             }
             const auto& services = AppEnvironment::current().services;
-            if (!services->userProfile.getInnoTestsRequest) {
-                self->reportFlowEnd();
-                return;
-            }
+            if (!services->userProfile.getInnoTestsRequest) environmentFieldMissing("services.userProfile.getInnoTestsRequest");
             // The request is built from the stored token, without a call to the server. A failure
             // or a request without an address still ends the flow: nothing stays behind per tap.
             services->userProfile.getInnoTestsRequest(self->innoTest)

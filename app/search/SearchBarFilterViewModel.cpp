@@ -77,10 +77,13 @@ Node SearchBarFilterView::body() const {
                               Alignment::topTrailing);
     }
     std::weak_ptr<SearchBarFilterViewModel> weak = model;
+    const auto buttonLabel = badge ? localized("accessibility_search_filters_button_count", {{"count", *badge}})
+                                   : localized("accessibility_search_filters_button");
     auto filterButton = accessibilityIdentifier(Button(label.accessibilityElement(Node::ChildBehavior::contain),
                                                        [weak] {
                                                            if (auto self = weak.lock()) self->presentFiltersSubject.send(reactive::Unit{});
                                                        })
+                                                    .accessibilityLabel(buttonLabel)
                                                     .offset(0, badge ? -4.5 : 0)
                                                     .padding(Edge::trailing, badge ? 7.5 : 16),
                                                 AccessibilityIdentifier::mainSearch(SearchId::filterButton));

@@ -46,9 +46,11 @@ Node SortMenuItemButtonStyle::makeBody(const ButtonStyleConfiguration& configura
     std::vector<Node> parts{configuration.label.multilineTextAlignment(Alignment::leading),
                             Spacer(lumaform::LumaformConstant::defaultPadding)};
     if (isSelected) parts.push_back(lumaform::image(lumaform::LumaformImage(23), lumaform::size20));
-    return HStack(Alignment::center, std::nullopt, std::move(parts))
-        .foregroundColor(lumaform::designColor(7))
-        .padding(lumaform::setPadding(12, 10));
+    Node body = HStack(Alignment::center, std::nullopt, std::move(parts))
+                    .foregroundColor(lumaform::designColor(7))
+                    .padding(lumaform::setPadding(12, 10));
+    // The check mark says which order is in use, to a screen reader too.
+    return isSelected ? body.accessibilityAddTraits("isSelected") : body;
 }
 
 Node SearchResultCountView::body() const {
@@ -72,6 +74,7 @@ Node SearchResultCountView::body() const {
                        .multilineTextAlignment(Alignment::leading),
                    Spacer(lumaform::LumaformConstant::defaultPadding),
                    Menu(std::move(label), std::move(entries))
+                       .accessibilityLabel(localized("accessibility_search_sort_button"))
                        .recordModifier("unredacted")
                        .disabled(!model->sortButtonEnabled)});
 }

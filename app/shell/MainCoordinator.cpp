@@ -193,8 +193,10 @@ void MainCoordinator::logout() {
         for (const auto& cookie : cookies) webCookies.deleteCookie(cookie);
     });
     // What belongs to the student who left: their profile, saved ids and the links kept for them.
-    if (env.services->userProfile.clearUserData) env.services->userProfile.clearUserData();
-    if (env.services->jobs.clearUserData) env.services->jobs.clearUserData();
+    if (!env.services->userProfile.clearUserData) environmentFieldMissing("services.userProfile.clearUserData");
+    if (!env.services->jobs.clearUserData) environmentFieldMissing("services.jobs.clearUserData");
+    env.services->userProfile.clearUserData();
+    env.services->jobs.clearUserData();
     env.router->clearLatestActions();
     reportFlowEnd(Repeat::eachTime);
 }
@@ -313,9 +315,8 @@ void MainCoordinator::startInnoTestsFlow(const InnoTest& innoTest) {
 
 void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
     const auto& services = AppEnvironment::current().services;
-    if (services->userProfile.syncInnoTests) {
-        services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
-    }
+    if (!services->userProfile.syncInnoTests) environmentFieldMissing("services.userProfile.syncInnoTests");
+    services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
     removeChild(coordinator);
 }
 

@@ -71,19 +71,16 @@ void JobAlertShortlistSubscriptionViewModel::didChangeShortlistOptin(bool isOn) 
 
 void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const UserProfile& profile) {
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
-    keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId}),
-                  [weak, isOn, sender = sessionOwner()](const TalentStatusResult& result) {
-                      // An answer for a session that is over changes nothing of what the next student sees.
-                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
-                      auto self = weak.lock();
-                      if (!self) return;
-                      if (dropped) {
-                          self->isLoading.set(false);
-                      } else {
-                          self->handleTalentStatusResult(result, isOn);
-                      }
-                  },
-                  nullptr);
+    shortlist_detail::sendTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId},
+                                       [weak, isOn](const TalentStatusResult& result, bool dropped) {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           if (dropped) {
+                                               self->isLoading.set(false);
+                                           } else {
+                                               self->handleTalentStatusResult(result, isOn);
+                                           }
+                                       });
 }
 
 void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const TalentStatusResult& result, bool requested) {

@@ -2,7 +2,7 @@
 
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
-#include "app/core/ShellLog.h"
+#include "app/core/WiringFault.h"
 #include "app/shortlist/OnBoardingShortlistView.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "platform/lumaform/HostingScreenController.h"
@@ -100,7 +100,7 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
 
 void OnBoardingShortlistCoordinator::startInstalled(const std::shared_ptr<Coordinator>& child) {
     if (!child) {
-        if (auto logger = shell_detail::labelledLogger("OnBoardingShortlistCoordinator")) logger->error("Profile information flow is not installed");
+        logWiringFault("profile information flow");
         return;
     }
     addChild(child);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/profile/StudentInfoView.h"
 
@@ -95,19 +94,16 @@ void OnBoardingShortlistViewModel::save() {
 
 void OnBoardingShortlistViewModel::optIn(const UserProfile& profile) {
     std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
-    keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{true, profile.studentProfileId}),
-                  [weak, sender = sessionOwner()](const TalentStatusResult& result) {
-                      // An answer for a session that is over changes nothing of what the next student sees.
-                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
-                      auto self = weak.lock();
-                      if (!self) return;
-                      if (dropped) {
-                          self->isLoading.set(false);
-                      } else {
-                          self->handle(result);
-                      }
-                  },
-                  nullptr);
+    shortlist_detail::sendTalentStatus(SetTalentStatusForm{true, profile.studentProfileId},
+                                       [weak](const TalentStatusResult& result, bool dropped) {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           if (dropped) {
+                                               self->isLoading.set(false);
+                                           } else {
+                                               self->handle(result);
+                                           }
+                                       });
 }
 
 void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {

@@ -5,6 +5,7 @@
 #include "UserProfileService/ProfileCompletion.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -40,9 +41,7 @@ void noteSchoolLock(const foundation::UUID& studentProfileId, bool locked) {
 
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form) {
     const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.setTalentStatus) {
-        return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(SetTalentStatusError::unknown()));
-    }
+    if (!services->userProfile.setTalentStatus) environmentFieldMissing("services.userProfile.setTalentStatus");
     const auto student = form.studentProfileId;
     return services->userProfile.setTalentStatus(form)
         .map([student](const UserProfile& profile) {
@@ -53,6 +52,16 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
             if (error.kind() == SetTalentStatusError::Kind::shortlistDisabled) noteSchoolLock(student, true);
             return reactive::Just<TalentStatusResult>(TalentStatusResult::failure(error));
         });
+}
+
+void sendTalentStatus(const SetTalentStatusForm& form,
+                      std::function<void(const TalentStatusResult& result, bool dropped)> answered) {
+    keepUntilDone(setTalentStatus(form),
+                  [answered = std::move(answered), sender = sessionOwner()](const TalentStatusResult& result) {
+                      const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
+                      answered(result, dropped);
+                  },
+                  nullptr);
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -75,7 +84,7 @@ void rememberSchoolLock(const UserProfile& profile, bool locked) {
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed) {
     const auto& services = AppEnvironment::current().services;
     const auto& call = subscribed ? services->userProfile.subscribeJobsNewsletter : services->userProfile.unsubscribeJobsNewsletter;
-    if (!call) return reactive::Just<ProfileResult>(ProfileResult::failure(UserProfileServiceError::unknown()));
+    if (!call) environmentFieldMissing(subscribed ? "services.userProfile.subscribeJobsNewsletter" : "services.userProfile.unsubscribeJobsNewsletter");
     return call()
         .map([](const UserProfile& profile) { return ProfileResult::success(profile); })
         .catchError([](const UserProfileServiceError& error) { return reactive::Just<ProfileResult>(ProfileResult::failure(error)); });

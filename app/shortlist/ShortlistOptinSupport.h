@@ -1,6 +1,7 @@
 #pragma once
 // What the opt-in screens share: the signed-in profile, the rule of the information a shortlist
 // needs, the talent-status request turned into one result, and the first-opt-in signals.
+#include <functional>
 #include <optional>
 
 #include "UserProfileService/ProfileSettingForms.h"
@@ -30,9 +31,16 @@ bool isIncompleteForShortlist(const UserProfile& profile);
 bool isCompleteForShortlist(const std::optional<UserProfile>& profile);
 
 // `setTalentStatus` of the environment's profile service, its outcome as one value (the chain
-// never fails); `unknown` when there is no service. A refusal for the school's lock, and an opt-in
+// never fails); an unset closure throws, naming itself. A refusal for the school's lock, and an opt-in
 // that went through, are remembered for the signed-in student's school (below).
 reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(const SetTalentStatusForm& form);
+
+// Sends the opt-in choice and keeps the request to its end, whatever becomes of the screen that sent
+// it: the answered profile reaches the session only while the session is still the sender's.
+// `answered` runs on the main queue with the outcome, and whether its profile was dropped for that
+// (an answer for a session that is over changes nothing of what the next student sees).
+void sendTalentStatus(const SetTalentStatusForm& form,
+                      std::function<void(const TalentStatusResult& result, bool dropped)> answered);
 
 // The platform refused an opt-in because the student's school locks shortlists: remembered on this
 // device by school (a later successful opt-in there forgets it), so that no screen keeps inviting

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "app/ui/AlertPresenter.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -44,7 +45,9 @@ Node ShortlistOptionView::body() const {
                            [weak](bool value) {
                                if (auto self = weak.lock()) self->setShortlistEnabled(value);
                            });
-        control = accessibilityIdentifier(Toggle(Node(), isOn).frame(Node::FrameLimits{.minWidth = 52}),
+        control = accessibilityIdentifier(Toggle(Node(), isOn)
+                                              .accessibilityLabel(localized("accessibility_shortlist_toggle"))
+                                              .frame(Node::FrameLimits{.minWidth = 52}),
                                           AccessibilityIdentifier::shortistOption(OptionId::enableShortlistToggle));
     }
     auto row = HStack(Alignment::center, lumaform::LumaformConstant::defaultPadding,

@@ -2,7 +2,6 @@
 
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/ProfileCompletion.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 
 namespace kestrova {
@@ -80,18 +79,16 @@ void ShortlistOptionViewModel::send(bool isOptin, const foundation::UUID& studen
     // Sent changes run to their end: the profile reaches the session even when the profile screen
     // is gone by then, as long as the session is still the sender's; an answer for a session that
     // is over changes nothing of what the next student sees.
-    keepUntilDone(shortlist_detail::setTalentStatus(SetTalentStatusForm{isOptin, studentProfileId}),
-                  [weak, isOptin, sender = sessionOwner()](const TalentStatusResult& result) {
-                      const bool dropped = result.isSuccess() && !shortlist_detail::publishProfile(result.value(), sender);
-                      auto self = weak.lock();
-                      if (!self) return;
-                      if (dropped) {
-                          self->isLoading.set(false);
-                      } else {
-                          self->handleTalentStatusResult(result, isOptin);
-                      }
-                  },
-                  nullptr);
+    shortlist_detail::sendTalentStatus(SetTalentStatusForm{isOptin, studentProfileId},
+                                       [weak, isOptin](const TalentStatusResult& result, bool dropped) {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           if (dropped) {
+                                               self->isLoading.set(false);
+                                           } else {
+                                               self->handleTalentStatusResult(result, isOptin);
+                                           }
+                                       });
 }
 
 void ShortlistOptionViewModel::handleTalentStatusResult(const TalentStatusResult& result, bool requested) {

@@ -29,17 +29,22 @@ Node checkmarkRow(const Node& label, bool isSelected, double minHeight, double p
 }
 
 Node compositingGroup(const Node& node) { return node.recordModifier("compositingGroup"); }
+
+// The check mark is drawn; the row says it is selected to a screen reader (and the screen text).
+Node selectedTrait(const Node& row, bool isSelected) { return isSelected ? row.accessibilityAddTraits("isSelected") : row; }
 }  // namespace
 
 Node CheckmarkCell::makeBody(const views::ButtonStyleConfiguration& configuration) const {
-    return CellBorderStyle{isSelected}.body(
-        compositingGroup(checkmarkRow(configuration.label, isSelected, 56, lumaform::LumaformConstant::defaultPadding))
-            .apply(views::contentShape(views::Rectangle())));
+    return selectedTrait(CellBorderStyle{isSelected}.body(compositingGroup(checkmarkRow(configuration.label, isSelected, 56,
+                                                                                        lumaform::LumaformConstant::defaultPadding))
+                                                              .apply(views::contentShape(views::Rectangle()))),
+                         isSelected);
 }
 
 Node CheckmarkCellWithoutBorder::makeBody(const views::ButtonStyleConfiguration& configuration) const {
-    return compositingGroup(checkmarkRow(configuration.label, isSelected, minHeight, padding))
-        .apply(views::contentShape(views::Rectangle()));
+    return selectedTrait(compositingGroup(checkmarkRow(configuration.label, isSelected, minHeight, padding))
+                             .apply(views::contentShape(views::Rectangle())),
+                         isSelected);
 }
 
 Node GhostCounterCell::makeBody(const views::ButtonStyleConfiguration& configuration) const {

@@ -95,11 +95,11 @@ Node CountryPickerView::body() const {
         if (country.isSelected) {
             label.push_back(lumaform::image(lumaform::LumaformImage(23), lumaform::size24).foregroundColor(lumaform::designColor(0)));
         }
-        rows.push_back(accessibilityIdentifier(Button(HStack(Alignment::center, std::nullopt, std::move(label)),
-                                                      [weak, country] {
-                                                          if (auto self = weak.lock()) self->select(country);
-                                                      }),
-                                               AccessibilityIdentifier::searchCountry(CountryId::cellItem))
+        Node button = Button(HStack(Alignment::center, std::nullopt, std::move(label)), [weak, country] {
+            if (auto self = weak.lock()) self->select(country);
+        });
+        if (country.isSelected) button = button.accessibilityAddTraits("isSelected");
+        rows.push_back(accessibilityIdentifier(button, AccessibilityIdentifier::searchCountry(CountryId::cellItem))
                            .padding(EdgeInsets{0, padding, 0, padding})
                            .frame(Node::FrameLimits{.minHeight = lumaform::LumaformConstant::defaultRowHeight})
                            .id(country.code));

@@ -199,15 +199,18 @@ std::vector<std::uint32_t> AnimationPlayerView::renderCurrentFrame(std::size_t w
 
 std::vector<ui::AccessibleItem> AnimationPlayerView::accessibleItems() const {
     ui::AccessibleItem item;
-    item.kind = "image";
+    // An animation without an accessibility label is an illustration: which frame it shows is for
+    // a developer or a test, not something a person reads on the screen.
+    item.kind = accessibilityLabel.empty() ? "decoration" : "image";
     item.identifier = accessibilityIdentifier;
     if (!animation_) {
         item.text = "animation (none)";
         return {item};
     }
     const auto shown = static_cast<std::size_t>(std::floor(currentFrame() + 1e-9)) + 1;
-    item.text = "animation " + animation_->name() + " frame " + std::to_string(shown) + " of " +
-                std::to_string(animation_->totalFrames());
+    item.text = !accessibilityLabel.empty() ? accessibilityLabel
+                                            : "animation " + animation_->name() + " frame " + std::to_string(shown) +
+                                                  " of " + std::to_string(animation_->totalFrames());
     item.value = isAnimationPlaying() ? "playing" : "stopped";
     return {item};
 }

@@ -229,6 +229,12 @@ public:
         return items_.size();
     }
 
+    std::optional<TimeInterval> nextItemDueIn() const {
+        std::lock_guard lock(mutex_);
+        if (items_.empty()) return std::nullopt;
+        return std::max(0.0, items_.front().deadline - nowLocked());
+    }
+
     void reset() {
         std::vector<Item> dropped;
         {
@@ -302,6 +308,7 @@ bool MainQueue::runUntil(const std::function<bool()>& predicate, double realTime
 void MainQueue::run() { core().run(); }
 void MainQueue::stop() { core().stop(); }
 std::size_t MainQueue::pendingCount() { return core().pendingCount(); }
+std::optional<TimeInterval> MainQueue::nextItemDueIn() { return core().nextItemDueIn(); }
 void MainQueue::reset() { core().reset(); }
 
 }  // namespace dispatch

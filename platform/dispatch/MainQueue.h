@@ -7,6 +7,7 @@
 // clocks keeps the remaining delay of pending work.
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "platform/dispatch/Scheduler.h"
 
@@ -45,6 +46,9 @@ public:
 
     // Number of items waiting (due or delayed).
     static std::size_t pendingCount();
+    // Seconds until the earliest waiting item is due on the queue's clock (0 when one is due
+    // already); nothing when none waits.
+    static std::optional<TimeInterval> nextItemDueIn();
     // Test isolation: drops every pending item and sets the virtual clock back to zero.
     static void reset();
 };

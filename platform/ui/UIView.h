@@ -43,7 +43,9 @@ struct UIViewAnimation {
 // One thing a view that draws its own content (a web page, a picker, a text view with links)
 // offers to the driver and the text rendering, in reading order.
 struct AccessibleItem {
-    std::string kind;        // "text", "heading", "link", "button", "field", "image", "frame", ...
+    // "text", "heading", "link", "button", "field", "image", "frame", ...; "decoration" is drawn
+    // with nothing to say, left out of the screen text.
+    std::string kind;
     std::string text;        // what a person reads on it
     std::string identifier;  // accessibility identifier, when it has one
     std::string value;       // a field's text, a chosen option, a progress fraction

@@ -131,7 +131,8 @@ const std::vector<BuiltIn>& builtIns() {
         {"clear", "clear <field>", "empties a field"},
         {"submit", "submit <field>", "presses return in a field"},
         {"toggle", "toggle <target>", "turns a switch on or off"},
-        {"pick", "pick <target> <option>", "chooses an option of a picker"},
+        {"pick", "pick <target> <option>",
+         "chooses an option of a picker; of several wheels, one wheel's or one of each in order (pick 4 \"March 2025\")"},
         {"swipe", "swipe <target> left|right|up|down", "swipes a card or a row (swipe back: as swipe-back)"},
         {"swipe-back", "swipe-back", "swipes from the screen's edge to go back"},
         {"drag", "drag <target> <dx> <dy>", "drags an element by that many points"},
@@ -228,7 +229,7 @@ bool CommandInterpreter::execute(const std::string& line) {
                 arguments.pop_back();
             added(arguments, driver_, out_);
             driver_.settle();
-            out_ << driver_.screenText();
+            showScreen();
             return true;
         }
     }
@@ -341,8 +342,13 @@ bool CommandInterpreter::execute(const std::string& line) {
     } else {
         throw DriverError("Unknown command \"" + command + "\"");
     }
-    out_ << driver_.screenText();
+    showScreen();
     return true;
+}
+
+void CommandInterpreter::showScreen() {
+    if (deferScreen_) screenOwed_ = true;
+    else out_ << driver_.screenText();
 }
 
 int CommandInterpreter::runInteractive(std::istream& in, bool showPrompt) {
@@ -397,10 +403,13 @@ struct LiveInput {
 
 int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     using Clock = std::chrono::steady_clock;
-    // How often the screen is looked at, how long a change must hold before it is printed, and
-    // how long a screen that keeps changing goes without being printed.
-    constexpr auto kLook = std::chrono::milliseconds(100);
+    // How often the screen is looked at; how long a change must hold before it is printed; how
+    // near main-queue work must be due to count as the change still going on (an animation's
+    // next step, a search waiting for the typing to settle: each well under a second); and how
+    // long a screen that keeps changing goes without being printed.
+    constexpr auto kLook = std::chrono::milliseconds(50);
     constexpr auto kSettled = std::chrono::milliseconds(250);
+    constexpr double kSoonSeconds = 1.0;
     constexpr auto kLongest = std::chrono::seconds(2);
 
     dispatch::MainQueue::useRealClock();
@@ -410,21 +419,37 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     if (showPrompt) out_ << "> ";
     out_ << std::flush;
 
+    // Until the run ends: a script or an interactive run after it prints after every command.
+    struct Deferred {
+        bool& flag;
+        explicit Deferred(bool& f) : flag(f) { flag = true; }
+        ~Deferred() { flag = false; }
+    } deferred{deferScreen_};
     LiveInput input{inputFd, {}, false};
     std::string seen = shown;
     auto seenSince = Clock::now();
-    auto shownAt = Clock::now();
+    // Since when a screen is due (a command's answer, or a change not printed yet), while one is.
+    bool due = false;
+    auto dueSince = Clock::now();
+    bool owed = false;  // a command's answer, printed even when the screen did not change
     auto lookedAt = Clock::now();
     while (true) {
         while (auto line = input.nextLine()) {
+            screenOwed_ = false;
             try {
                 if (!execute(*line)) return 0;
-                shown = seen = driver_.screenText();
-                shownAt = seenSince = Clock::now();
             } catch (const std::exception& e) {
                 out_ << "! " << e.what() << "\n";
             }
-            if (showPrompt) out_ << "> ";
+            if (screenOwed_) {
+                // The prompt comes with the screen, once the command's changes have settled.
+                owed = due = true;
+                dueSince = Clock::now();
+                seen = driver_.screenText();
+                seenSince = Clock::now();
+            } else {
+                if (showPrompt) out_ << "> ";
+            }
             out_ << std::flush;
         }
         if (input.ended) return 0;
@@ -443,14 +468,24 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
             seen = text;
             seenSince = now;
         }
-        if (seen != shown && (now - seenSince >= kSettled || now - shownAt >= kLongest)) {
-            shown = seen;
-            shownAt = now;
-            // A fresh line: the person may be in the middle of typing a command.
-            out_ << "\n" << shown;
-            if (showPrompt) out_ << "> ";
-            out_ << std::flush;
+        if (!owed && seen == shown) {
+            due = false;
+            continue;
         }
+        if (!due) {
+            due = true;
+            dueSince = now;
+        }
+        const auto next = dispatch::MainQueue::nextItemDueIn();
+        const bool settled = now - seenSince >= kSettled && !(next && *next < kSoonSeconds);
+        if (!settled && now - dueSince < kLongest) continue;
+        // A change that came by itself starts on a fresh line: the person may be typing a command.
+        if (!owed) out_ << "\n";
+        shown = seen;
+        owed = due = false;
+        out_ << shown;
+        if (showPrompt) out_ << "> ";
+        out_ << std::flush;
     }
 }
 

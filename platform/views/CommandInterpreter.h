@@ -14,8 +14,8 @@
 // The screen is printed after each command. In script mode the first command that fails (for
 // example one naming nothing on screen) stops the run with a message and a non-zero status.
 // A live run (runLive, a person at a terminal) keeps the main queue running in real time while it
-// waits for input and prints the screen again when it changes; scripts keep the virtual clock,
-// which only "wait" moves.
+// waits for input and prints the screen once each change has settled; scripts keep the virtual
+// clock, which only "wait" moves.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -34,9 +34,12 @@ public:
     // Reads commands until the end or quit; failures are printed and the session goes on.
     int runInteractive(std::istream& in, bool showPrompt = true);
     // A person's run: the main queue runs on the real clock while the program waits for a line from
-    // the file descriptor, and a screen that changes by itself (an answer from the network, a
-    // timer) is printed again once it has stayed the same for a moment (and at least every
-    // couple of seconds while it keeps changing). Failures are printed and the session goes on.
+    // the file descriptor. A screen is printed once per settled change: a command's screen, and
+    // one that changes by itself (an answer from the network, a timer), once it has stayed the
+    // same for a moment with no main-queue work due within a second (the rest of an animation, a
+    // search waiting for the typing to settle), and at least every couple of seconds while it
+    // keeps changing. A command typed before the previous one's screen settled replaces that
+    // screen with its own. Failures are printed and the session goes on.
     int runLive(int inputFd, bool showPrompt = true);
     // Reads commands until the end or quit; stops at the first failure with status 1.
     int runScript(std::istream& in);
@@ -67,10 +70,14 @@ public:
     static void removeCommand(const std::string& name);
 
 private:
+    // The screen after a command: printed at once, or in a live run owed until it has settled.
+    void showScreen();
     int runLines(const std::function<bool(std::string&)>& nextLine);
 
     Driver& driver_;
     std::ostream& out_;
+    bool deferScreen_ = false;
+    bool screenOwed_ = false;
 };
 
 // The run loop of a program driven by commands: `--script <file>` runs the file, otherwise the

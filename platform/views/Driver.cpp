@@ -134,7 +134,7 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         } else {
             const size_t before = out.size();
             if (controller) {
-                walkUIKitView(controller->view(), {[&](const Element& e) { out.push_back(e); }, nullptr}, true);
+                walkUIKitView(controller->view(), {[&](const Element& e) { out.push_back(e); }, nullptr, true}, true);
             }
             if (out.size() == before) out.push_back(element());
         }
@@ -224,7 +224,8 @@ void collectViews(const std::shared_ptr<ui::UIView>& view, Layer& layer,
                    [&](const std::shared_ptr<ui::UIViewController>& c) {
                        seen.push_back(c.get());
                        collectController(c, layer);
-                   }},
+                   },
+                   true},
                   true);
 }
 
@@ -429,6 +430,8 @@ std::string Element::name() const {
         case Source::node: {
             const auto& d = node.data();
             if (d.kind == "Image" || d.kind == "AsyncImage") return d.label.empty() ? inWords(d.text) : d.label;
+            // A control's own accessibility label is what a screen reader says for it, whatever it shows.
+            if (!d.label.empty() && (isOneOf(d.kind, kControls) || hasGesture(d))) return d.label;
             if (auto t = nodeText(node); !t.empty()) return t;
             if (!d.label.empty()) return d.label;
             if (auto label = firstImageLabel(node); !label.empty()) return label;
@@ -486,11 +489,28 @@ bool Element::isEnabled() const {
 
 bool Element::isHidden() const { return source == Source::node && node.data().hidden; }
 
+namespace {
+bool hasSelectedTrait(const NodeData& d) {
+    return std::find(d.traits.begin(), d.traits.end(), "isSelected") != d.traits.end();
+}
+// A control is one element with what it shows: a trait set on its look (a check mark row's
+// style) is the control's. A control nested inside keeps its own.
+bool selectedWithin(const Node& node) {
+    for (auto& c : node.children()) {
+        const auto& d = c.data();
+        if (d.hidden || isOneOf(d.kind, kControls) || hasGesture(d)) continue;
+        if (hasSelectedTrait(d) || selectedWithin(c)) return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool Element::isSelected() const {
     if (source == Source::tabItem) return tabBar->selectedItem == tabItem;
     if (source == Source::node) {
-        auto& traits = node.data().traits;
-        return std::find(traits.begin(), traits.end(), "isSelected") != traits.end();
+        const auto& d = node.data();
+        if (hasSelectedTrait(d)) return true;
+        return (isOneOf(d.kind, kControls) || hasGesture(d)) && selectedWithin(node);
     }
     return false;
 }
@@ -616,6 +636,10 @@ std::optional<Element> Driver::findText(const std::string& text) const {
     }
     for (auto& e : all) {
         if (e.isInteractive() && e.name() == text) return e;
+    }
+    // The identifier in words, as a control without words of its own used to read.
+    for (auto& e : all) {
+        if (e.isInteractive() && !text.empty() && inWords(e.identifier()) == text) return e;
     }
     for (auto& e : all) {
         if (!text.empty() && e.text().find(text) != std::string::npos) return e;
@@ -851,7 +875,9 @@ void Driver::pick(const Element& e, const std::string& option) {
             return;
         }
     }
-    throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
+    std::string options;
+    for (auto& [tag, label] : desc.options) options += (options.empty() ? "" : ", ") + localized(label);
+    throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\" (options: " + options + ")");
 }
 
 void Driver::drag(const Element& e, double dx, double dy) {

@@ -90,6 +90,13 @@ constexpr const char* kLoadingPrefix = "(loading";
 
 std::string elementLine(const Element& e, const Numbering& numbering);
 
+// A button whose content is a spinner reads as loading, not by its identifier.
+std::string buttonName(const Element& e) {
+    const auto& d = e.node.data();
+    const bool spinning = !d.children.empty() && d.children[0].kind() == "ProgressView" && e.text().empty();
+    return spinning ? std::string("loading...") : e.name();
+}
+
 class Renderer {
 public:
     Renderer(const Numbering& numbering, std::shared_ptr<Host> host) : numbering_(numbering), host_(std::move(host)) {}
@@ -126,6 +133,9 @@ public:
             return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : flags(e, true))};
         }
         if (d.kind == "Image" || d.kind == "AsyncImage") {
+            // An icon or illustration with no accessibility label has nothing to say; a picture
+            // loaded from an address still says which.
+            if (p.empty() && d.label.empty() && d.kind == "Image") return {};
             std::string label = d.label.empty() ? d.text : d.label;
             return {p + "[image " + label + "]" + (p.empty() ? "" : f)};
         }
@@ -134,12 +144,7 @@ public:
             return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)" : "(loading...)"};
         }
         if (d.kind == "ActivityIndicator") return {"(loading...)"};
-        if (d.kind == "Button") {
-            // A button whose content is a spinner reads as loading, not by its identifier.
-            const bool spinning = !d.children.empty() && d.children[0].kind() == "ProgressView" && e.text().empty();
-            auto label = spinning ? std::string("loading...") : e.name();
-            return {p + "(" + label + ")" + f};
-        }
+        if (d.kind == "Button") return {p + "(" + buttonName(e) + ")" + f};
         if (d.kind == "NavigationLink") return {p + "(" + e.name() + " >)" + f};
         if (d.kind == "Toggle") return {p + e.name() + ": " + toggleState(e, d.toggle->get()) + f};
         if (d.field) {
@@ -176,7 +181,9 @@ public:
         }
         std::vector<std::string> lines;
         if (d.kind == "Menu") {
-            lines.push_back(p + "(" + (d.children.empty() ? "" : nodeTextOf(d.children[0])) + " v)" + f);
+            // Its label: the menu's own accessibility label, else what its button shows.
+            const std::string label = !d.label.empty() ? d.label : d.children.empty() ? "" : nodeTextOf(d.children[0]);
+            lines.push_back(p + "(" + label + " v)" + f);
             for (size_t i = 1; i < d.children.size(); ++i) {
                 for (auto& l : render(d.children[i])) lines.push_back("  " + l);
             }
@@ -252,6 +259,7 @@ std::string elementLine(const Element& e, const Numbering& numbering) {
             // A control in the bar (a save toggle) reads as it does in the content.
             if (e.node.kind() == "Toggle" && e.node.data().toggle)
                 return p + e.name() + ": " + toggleState(e, e.node.data().toggle->get()) + flags(e);
+            if (e.node.kind() == "Button") return p + "(" + buttonName(e) + ")" + flags(e);
             return p + "(" + e.name() + ")" + flags(e);
         default: return p + "(" + e.name() + ")" + flags(e);
     }

@@ -1,5 +1,10 @@
 #include "platform/views/UIKitElements.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIPickerView.h"
@@ -74,8 +79,9 @@ void visit(const std::shared_ptr<ui::UIView>& v, const UIKitVisitor& visitor, bo
     auto items = v->accessibleItems();
     if (!items.empty()) {
         for (size_t i = 0; i < items.size(); ++i) {
-            // An empty text to read is nothing on screen; indices stay those of the view's list.
-            if (!items[i].interactive && items[i].text.empty()) continue;
+            // An empty text to read, or a decoration, is nothing on screen; indices stay those of the view's list.
+            if (!items[i].interactive && (items[i].text.empty() || (items[i].kind == "decoration" && !visitor.decorations)))
+                continue;
             visitor.element(uikitElement(v, i));
         }
         return;
@@ -320,6 +326,74 @@ void uikitSubmit(const Element& e) {
     throw DriverError("\"" + e.text() + "\" is not a text field");
 }
 
+namespace {
+
+// A wheel's options for an error: all of them, or the ends of a long list.
+std::string wheelOptions(ui::UIPickerView& wheel, int component) {
+    const int rows = wheel.numberOfRows(component);
+    constexpr int kShown = 6;
+    std::string out;
+    for (int r = 0; r < rows; ++r) {
+        if (rows > 3 * kShown && r == kShown) {
+            out += ", …";
+            r = rows - kShown;
+        }
+        out += (out.empty() ? "" : ", ") + wheel.title(r, component);
+    }
+    return out.empty() ? "no options" : out;
+}
+
+// The rows that give the wanted text: one wheel's title, or one title of each wheel in order,
+// separated by spaces ("March 2025" on a month and a year wheel).
+std::optional<std::vector<std::pair<int, int>>> wheelRows(ui::UIPickerView& wheel, const std::string& wanted) {
+    const int wheels = wheel.numberOfComponents();
+    for (int c = 0; c < wheels; ++c) {
+        for (int r = 0; r < wheel.numberOfRows(c); ++r) {
+            if (wheel.title(r, c) == wanted) return std::vector<std::pair<int, int>>{{r, c}};
+        }
+    }
+    if (wheels < 2) return std::nullopt;
+    std::function<bool(int, std::size_t, std::vector<std::pair<int, int>>&)> match =
+        [&](int c, std::size_t at, std::vector<std::pair<int, int>>& rows) {
+            if (c == wheels) return at == wanted.size();
+            for (int r = 0; r < wheel.numberOfRows(c); ++r) {
+                const auto title = wheel.title(r, c);
+                if (title.empty() || wanted.compare(at, title.size(), title) != 0) continue;
+                std::size_t next = at + title.size();
+                if (c + 1 < wheels) {
+                    if (next >= wanted.size() || wanted[next] != ' ') continue;
+                    ++next;
+                }
+                rows.emplace_back(r, c);
+                if (match(c + 1, next, rows)) return true;
+                rows.pop_back();
+            }
+            return false;
+        };
+    std::vector<std::pair<int, int>> rows;
+    if (match(0, 0, rows)) return rows;
+    return std::nullopt;
+}
+
+void pickOnWheels(ui::UIPickerView& wheel, const std::string& name, const std::string& option) {
+    const auto rows = wheelRows(wheel, option);
+    if (!rows) {
+        const int wheels = wheel.numberOfComponents();
+        std::string message = "Picker \"" + name + "\" has no option \"" + option + "\"";
+        if (wheels == 1) throw DriverError(message + " (options: " + wheelOptions(wheel, 0) + ")");
+        message += ": it has " + std::to_string(wheels) + " wheels; pick one option of a wheel, or one of each in order (\"";
+        for (int c = 0; c < wheels; ++c) message += (c ? " " : "") + wheel.title(std::max(0, wheel.selectedRow(c)), c);
+        message += "\")";
+        for (int c = 0; c < wheels; ++c) message += "; wheel " + std::to_string(c + 1) + ": " + wheelOptions(wheel, c);
+        throw DriverError(message);
+    }
+    for (const auto& [row, component] : *rows) {
+        if (!wheel.userSelect(row, component)) throw DriverError("\"" + name + "\" takes no touches");
+    }
+}
+
+}  // namespace
+
 void uikitPick(const Element& e, const std::string& option) {
     auto keep = e.view;
     // A field whose keyboard is a picker: it opens as a tap opens it, then the option is chosen there.
@@ -328,8 +402,7 @@ void uikitPick(const Element& e, const std::string& option) {
         if (!wheel) throw DriverError("\"" + e.text() + "\" is not a picker");
         if (!field->isFirstResponder()) uikitTap(e);
         if (!field->isFirstResponder()) throw DriverError("\"" + e.text() + "\" does not open");
-        if (!wheel->userSelectTitle(option))
-            throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
+        pickOnWheels(*wheel, e.text(), option);
         return;
     }
     // The dots: a page by its number, one step at a time as a person taps.
@@ -348,8 +421,7 @@ void uikitPick(const Element& e, const std::string& option) {
     }
     auto picker = as<ui::UIPickerView>(e);
     if (!picker || e.item) throw DriverError("\"" + e.text() + "\" is not a picker");
-    if (!picker->userSelectTitle(option))
-        throw DriverError("Picker \"" + e.text() + "\" has no option \"" + option + "\"");
+    pickOnWheels(*picker, e.text(), option);
 }
 
 }  // namespace views

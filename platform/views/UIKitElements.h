@@ -18,6 +18,9 @@ struct UIKitVisitor {
     // The root view of a controller, met below where the walk started: the caller collects
     // or renders that controller in its place.
     std::function<void(const std::shared_ptr<ui::UIViewController>&)> controller;
+    // Whether drawn items with nothing to say (an illustration's animation) are met too: the
+    // driver finds them by identifier, the screen's text leaves them out.
+    bool decorations = false;
 };
 
 // Walks the subviews of `view`, and `view` itself when `includeRoot` (a representable's view, a

@@ -98,15 +98,17 @@ Node ExperienceView::body() const {
                                    FormId::contractTypeField));
 
     const auto organization = model->formattedOrganization.get();
-    content.push_back(accessibilityIdentifier(
+    Node organizationButton =
         lumaform::MainButton(organization.name, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                              Binding<bool>::constant(false), lumaform::LumaformColor(12),
                              [weak] {
                                  if (auto self = weak.lock()) self->showOrganizationPicker();
                              })
             .apply(PickerWithImageButtonStyle{model->companyPlaceholder, organization.name, organization.url, model->organizationPlaceholderImage}
-                       .style()),
-        AccessibilityIdentifier::experienceForm(FormId::organizationField)));
+                       .style());
+    // Empty, the field shows no words of its own: it is read by its placeholder.
+    if (organization.name.empty()) organizationButton = organizationButton.accessibilityLabel(model->companyPlaceholder);
+    content.push_back(accessibilityIdentifier(organizationButton, AccessibilityIdentifier::experienceForm(FormId::organizationField)));
 
     content.push_back(HStack(Alignment::center, padding, {monthField(model, true), monthField(model, false)}));
     if (const auto& banner = model->datesAlertBannerViewModel.get()) content.push_back(lumaform::AlertBannerView(*banner));

@@ -73,7 +73,7 @@ OrganizationsAutoCompleteViewModel::OrganizationsAutoCompleteViewModel()
         .map([subject, scheduler](const std::string& text) -> reactive::AnyPublisher<std::vector<OrganizationItemViewModel>, reactive::Never> {
             if (text.empty()) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
             const auto& services = AppEnvironment::current().services;
-            if (!services->organizations.autocomplete) return reactive::Just(rows({}, text, subject)).eraseToAnyPublisher();
+            if (!services->organizations.autocomplete) environmentFieldMissing("services.organizations.autocomplete");
             // The rows are made on the main queue, not on the network's queue the answer comes on.
             return services->organizations.autocomplete(text)
                 .replaceError(Suggestions{})

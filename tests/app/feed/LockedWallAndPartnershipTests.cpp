@@ -11,6 +11,7 @@
 #include "app/feed/FeedWallView.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/MainCoordinator.h"
+#include "platform/reactive/Empty.h"
 #include "services/Services/Services.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 
@@ -59,8 +60,8 @@ TEST_F(LockedWallTest, EveryAppearanceOfTheWallIsAScreenView) {
 TEST_F(LockedWallTest, TheSchoolPartnershipSheetOpensOnEachRequestAndItsCloseButtonDismissesIt) {
     // No student is signed in: the jobs tab's refreshes would be rejected and raise the
     // expired-session alert, and its push offer would come up after 0.3 seconds.
-    env().services->userProfile.syncInnoTests = nullptr;
-    env().services->jobs.syncSavedJobads = nullptr;
+    env().services->userProfile.syncInnoTests = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
+    env().services->jobs.syncSavedJobads = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
     kestrova::Variant later;
     later.name = "display_after_first_job_ad";
     *env().abTesting = kestrova::ABTesting::mock({}, {{kestrova::ABTesting::Key::pushNotificationPrompt, later}}, nullptr);

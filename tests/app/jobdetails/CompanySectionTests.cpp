@@ -251,8 +251,9 @@ TEST_F(CompanyBlockTest, TheBlockShowsTheShimmeringSampleThenTheLoadedCompanyWit
     driver.settle();
     ASSERT_EQ(model->state->kind(), Kind::content);
     const auto text = driver.screenText();
-    for (const char* expected : {"About the company", "Acme", "Rockets and more", "Aerospace", "Open positions", "Events",
-                                 "News", "See the company page"}) {
+    // The rows read as their accessibility labels, which carry the counts.
+    for (const char* expected : {"About the company", "Acme", "Rockets and more", "Aerospace", "5 open positions",
+                                 "3 upcoming events", "Company news", "See the company page"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
     }
 

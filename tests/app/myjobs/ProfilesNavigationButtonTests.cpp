@@ -71,6 +71,10 @@ TEST_F(ProfilesNavigationButtonTest, ACareerCentreSchoolShowsItsLogoWhichAsksFor
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0].identifier(), "home_container_enhanced_button") << "the logo comes before the avatar";
     EXPECT_EQ(elements[1].identifier(), "home_container_profile_button");
+    // Both show only a picture: they read in words, not by their identifiers.
+    EXPECT_EQ(elements[0].name(), "Your school on Kestrova");
+    EXPECT_EQ(elements[1].name(), "My profile");
+    EXPECT_EQ(driver.screenText(), "[1] (Your school on Kestrova)  [2] (My profile)\n");
     driver.tap(driver.get("home_container_enhanced_button"));
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(routed.empty());

@@ -49,7 +49,7 @@ TEST_F(SignupScreenTest, TheSchoolLogoIsLoadedOnlyFromAWebAddress) {
     };
     show(views::Node(kestrova::SchoolPatnershipView{banner("file:///etc/hosts")}));
     EXPECT_EQ(driver.dump().find("AsyncImage"), std::string::npos) << driver.dump();
-    EXPECT_NE(driver.screenText().find("school_placeholder"), std::string::npos) << driver.screenText();
+    EXPECT_NE(driver.dump().find("school_placeholder"), std::string::npos) << driver.dump();  // drawn, with nothing to say on screen
 
     show(views::Node(kestrova::SchoolPatnershipView{banner(platform.url("/logos/schools/centre.png"))}));
     EXPECT_NE(driver.dump().find("AsyncImage"), std::string::npos) << driver.dump();

@@ -67,6 +67,8 @@ protected:
         driver.tap(driver.get("experience_form_view_contract_type"));
         ASSERT_TRUE(waitUntil([&] { return driver.exists("Stage"); }));
         driver.tap(driver.get("Stage"));
+        // Still empty, the organisation's field shows no words: it reads as its placeholder.
+        EXPECT_EQ(driver.get("experience_form_view_organization").name(), "Company");
         driver.tap(driver.get("experience_form_view_organization"));
         auto bar = driver.findKind("UISearchBar");
         ASSERT_FALSE(bar.empty());

@@ -39,6 +39,12 @@ TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReach
                               "Edit location", "When can you start?"}) {
         EXPECT_NE(run.output.find(title), std::string::npos) << title << "\n" << run.output;
     }
+    // A tap on a check mark row shows on the screen that follows.
+    const auto contracts = programtest::printedAfter(run, "screen");
+    EXPECT_NE(contracts.find("(Stage)\n"), std::string::npos) << contracts;
+    EXPECT_NE(programtest::printedAfter(run, "tap Stage").find("(Stage) [selected]\n"), std::string::npos) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "tap \"Marketing digital\"").find("(Marketing digital) [selected]\n"), std::string::npos)
+        << run.output;
 
     std::vector<json> saves;
     for (const auto& request : platform.server().requests("/kestrova.mobile.v1/MobileService/SetSearchCriteria")) {

@@ -72,7 +72,9 @@ TEST_F(EventsScriptTest, TheStudentFindsRegistersUnregistersAndOpensAnEventFromA
     ASSERT_NE(registered, std::string::npos) << run.output;
     const auto listAfter = run.output.find("Registered)", registered);
     EXPECT_NE(listAfter, std::string::npos) << "the list shows the new state: " << run.output;
-    EXPECT_NE(run.output.find("Registration closes in 24 days", listAfter), std::string::npos)
+    // The seeded events have fixed dates, so the days left are not fixed: the card names its company,
+    // then the registration window.
+    EXPECT_NE(run.output.find("Brightwell Energy Registration closes in ", listAfter), std::string::npos)
         << "after unregistering, the list offers registration again";
 
     // A link opens its event (the student is still signed in), and the see-more button the full list.

@@ -69,10 +69,11 @@ TEST_F(JobDetailsScriptTest, AnOfferFromALinkShowsItsCompanyWhosePageOpensThenIt
     const ProgramRun run = runProgram({"--url", "kestrova://action?type=jobAd&id=" + ad.id, "--script", script("job-details.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The offer's header and the company block with its three rows.
+    // The offer's header and the company block with its three rows, each read by its label.
     const auto details = screenAfter(run.output);
     ASSERT_NE(details, std::string::npos) << run.output;
-    for (const std::string& expected : {ad.title, std::string("Open positions"), std::string("Events"), std::string("News")}) {
+    for (const std::string& expected : {ad.title, std::string(" open positions, opens the company's job offers)"),
+                                        std::string(" upcoming event"), std::string("(Company news, opens the company's articles)")}) {
         EXPECT_NE(run.output.find(expected, details), std::string::npos) << expected << "\n" << run.output;
     }
     expectCompanyPageShareAndBack(run, details, ad, company);
@@ -100,10 +101,10 @@ TEST_F(JobDetailsScriptTest, AnOfferFromTheFeedShowsItsDescriptionAndCompanyWhos
     const ProgramRun run = runProgram({"--script", script("job-details-feed.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The first job card (past the shortlist offers, which are no swipe cards): its company's logo
-    // (drawn, or its placeholder while it loads), then the offer's title and the company's name.
+    // The first job card (past the shortlist offers, which are no swipe cards): the offer's title
+    // and the company's name (the logo has nothing to say, and is not printed).
     const auto feed = screenAfter(run.output);
-    const auto logo = run.output.find("[image ", run.output.find("{drag}", feed));
+    const auto logo = run.output.find("{tap}", run.output.find("{drag}", feed));
     ASSERT_NE(logo, std::string::npos) << run.output;
     const auto nextLine = [&](std::size_t& at) {
         at = run.output.find_first_not_of(' ', run.output.find('\n', at) + 1);

@@ -43,6 +43,11 @@ TEST_F(ProfileScriptTest, TheDemoStudentEditsTheNameAndTheExperiences) {
     ASSERT_EQ(updates.size(), 1u) << "the wrong name was never sent";
     EXPECT_EQ(updates[0]["first_name"], "Camille-Rose");
     EXPECT_NE(run.output.find("Camille-Rose Roussel"), std::string::npos);
+    // Controls that show only an icon read in words: the tab's avatar, the gear, the shortlist switch.
+    for (const char* control : {"(My profile)", "(Settings)", "Shortlist offers: [ ]"})
+        EXPECT_NE(run.output.find(control), std::string::npos) << control << "\n" << run.output;
+    for (const char* leftover : {"lumaform.", "home container", "shortlist options toggle", "[image "})
+        EXPECT_EQ(run.output.find(leftover), std::string::npos) << leftover;
 
     const auto upserts = bodies("/kestrova.mobile.v2/MobileService/UpsertExperience");
     ASSERT_EQ(upserts.size(), 1u);

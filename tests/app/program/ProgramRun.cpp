@@ -83,6 +83,17 @@ std::string lastScreen(const ProgramRun& run) {
     return screen == std::string::npos ? std::string() : run.output.substr(screen);
 }
 
+std::string printedAfter(const ProgramRun& run, const std::string& command, std::size_t from) {
+    const std::string echo = "> " + command + "\n";
+    auto at = run.output.find(echo, from);
+    // Only an echo at the start of a line: the same words inside a screen are not the command.
+    while (at != std::string::npos && at != 0 && run.output[at - 1] != '\n') at = run.output.find(echo, at + 1);
+    if (at == std::string::npos) return "";
+    const auto start = at + echo.size();
+    const auto next = run.output.find("\n> ", start - 1);
+    return run.output.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start);
+}
+
 void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) {
     const nlohmann::json toggles = {
         {{"name", "push_notification_prompt"},

@@ -29,6 +29,10 @@ std::string script(const char* name);
 // The text after the last printed screen, or "" when the run printed none.
 std::string lastScreen(const ProgramRun& run);
 
+// What a script's command printed: the text after its echoed line "> command" (the first one at
+// or after `from`) up to the next command, or "" when the run has no such command.
+std::string printedAfter(const ProgramRun& run, const std::string& command, std::size_t from = 0);
+
 // The push pre-prompt's test splits students by user id, and a run that reads the flags before the
 // student is known is split by its session: this sets the platform's flags so every student gets
 // the feed's own pre-prompt, and every run takes the same road (the scripts answer it with "Skip").

@@ -51,6 +51,20 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     EXPECT_TRUE(has([](const json& b) { return b["query"] == "zzzz"; }));
     EXPECT_NE(run.output.find("No job offer matches your search"), std::string::npos);
 
+    // The sort in use and the chosen contract type show; the icon buttons read in words.
+    const auto sorted = programtest::printedAfter(run, "tap \"Most recent\"");
+    EXPECT_NE(sorted.find("(Sort v)\n"), std::string::npos) << sorted;
+    EXPECT_NE(sorted.find("(Most relevant)\n"), std::string::npos) << sorted;
+    EXPECT_NE(sorted.find("(Most recent) [selected]\n"), std::string::npos) << sorted;
+    const auto contracts = programtest::printedAfter(run, "tap \"Graduate programme\"");
+    const auto row = contracts.find("(Graduate programme (");  // with its number of offers
+    ASSERT_NE(row, std::string::npos) << contracts;
+    const auto line = contracts.substr(row, contracts.find('\n', row) - row);
+    EXPECT_EQ(line.substr(line.size() - 12), ") [selected]") << contracts;
+    EXPECT_NE(run.output.find("(Filters ("), std::string::npos) << "the filter button with its count";
+    for (const char* leftover : {"lumaform.", "sort_enabled", "sort_disabled", "search main advanced search button title"})
+        EXPECT_EQ(run.output.find(leftover), std::string::npos) << leftover;
+
     // The catalogue came once: the contract filter read the stored one.
     EXPECT_EQ(platform.server().requests(kCatalogue).size(), 1u);
 

@@ -49,9 +49,9 @@ TEST_F(ShortlistOptinScriptTest, AStudentWithoutALanguageOptsInThroughTheOnboard
     EXPECT_EQ(optins[0]["is_shortlist_optin"], true);
     EXPECT_EQ(optins[1]["is_shortlist_optin"], false);
     // Back on the profile after the sheet, switched on, then off.
-    const auto back = out.find("user profile shortlist options toggle: [x]", at);
+    const auto back = out.find("Shortlist offers: [x]", at);
     ASSERT_NE(back, std::string::npos) << out.substr(at);
-    EXPECT_NE(out.find("user profile shortlist options toggle: [ ]", back), std::string::npos) << out.substr(back);
+    EXPECT_NE(out.find("Shortlist offers: [ ]", back), std::string::npos) << out.substr(back);
 }
 
 // An opt-in answered after its student logged out and another signed in: the answer does not put
@@ -76,7 +76,7 @@ TEST_F(ShortlistOptinScriptTest, ASchoolThatForbidsShortlistsRefusesTheSwitch) {
     ASSERT_EQ(run.status, 0) << run.output;
     const auto alert = run.output.find("Your school does not allow shortlist offers for its students.");
     ASSERT_NE(alert, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("user profile shortlist options toggle: [ ]", alert), std::string::npos) << run.output.substr(alert);
+    EXPECT_NE(run.output.find("Shortlist offers: [ ]", alert), std::string::npos) << run.output.substr(alert);
     EXPECT_EQ(bodies("SetTalentStatus").size(), 1u);
 }
 
@@ -85,7 +85,7 @@ TEST_F(ShortlistOptinScriptTest, AFirstOptinFromTheProfileShowsTheShortlistEnabl
     ASSERT_EQ(run.status, 0) << run.output;
     const auto sheet = run.output.find("Employers can now find you!");
     ASSERT_NE(sheet, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("user profile shortlist options toggle: [x]", sheet), std::string::npos) << run.output.substr(sheet);
+    EXPECT_NE(run.output.find("Shortlist offers: [x]", sheet), std::string::npos) << run.output.substr(sheet);
     const auto optins = bodies("SetTalentStatus");
     ASSERT_EQ(optins.size(), 1u);
     EXPECT_EQ(optins[0]["is_shortlist_optin"], true);

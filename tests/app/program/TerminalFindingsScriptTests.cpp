@@ -60,7 +60,7 @@ TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHol
     const ProgramRun run = runProgram({"--script", script("resume-picker.txt")});
     // The last line's pick is refused, and ends the script.
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("! line 25: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
+    EXPECT_NE(run.output.find("! line 26: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
                               "only com.adobe.pdf (.pdf)"),
               std::string::npos)
         << run.output;
@@ -84,7 +84,7 @@ TEST_F(TerminalFindingsScriptTest, ASchoolThatForbidsShortlistsLetsTheStudentLea
         << "invited at first\n" << run.output;
     EXPECT_NE(screenAfter(run, "wait-for OK 30").find("Your school does not allow shortlist offers for its students."), std::string::npos)
         << run.output;
-    EXPECT_NE(screenAfter(run, "alert OK").find("user profile shortlist options toggle: [ ]"), std::string::npos)
+    EXPECT_NE(screenAfter(run, "alert OK").find("Shortlist offers: [ ]"), std::string::npos)
         << "back on the profile, switched off\n" << run.output;
     const auto optins = platform.server().requests("/kestrova.mobile.v1/MobileService/SetTalentStatus");
     EXPECT_EQ(optins.size(), 1u) << "nobody asks the school again";

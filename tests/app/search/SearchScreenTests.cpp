@@ -60,7 +60,7 @@ TEST_F(SearchScreenTest, TypeSortFilterAndReset) {
     driver.tap(driver.get("search_filters_list_see_results_button_title"));
     EXPECT_FALSE(driver.exists("reset_button_title"));
     EXPECT_FALSE(model->searchBarFilter->selectedFilters.get());
-    EXPECT_EQ(badge(), "lumaform.48") << "the icon alone";
+    EXPECT_EQ(badge(), "Filters") << "no count: the button reads its label, not its icon";
     ASSERT_TRUE(searched(before));
 
     before = searches();

@@ -23,6 +23,7 @@
 #include "platform/http/CookieStore.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
+#include "platform/reactive/Empty.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIImage.h"
@@ -61,8 +62,8 @@ protected:
         env().reachability->status = reachability.eraseToAnyPublisher();
         // The jobs tab refreshes these at creation; without a signed-in student they would be
         // rejected and show the expired-session alert over every test of the main flow.
-        env().services->userProfile.syncInnoTests = nullptr;
-        env().services->jobs.syncSavedJobads = nullptr;
+        env().services->userProfile.syncInnoTests = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
+        env().services->jobs.syncSavedJobads = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
     }
     ~MainFlowTest() override { notifications::UNUserNotificationCenter::current().resetAuthorization(); }
 

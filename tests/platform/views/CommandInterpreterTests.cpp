@@ -17,6 +17,7 @@
 #include "tests/platform/views/SampleScreens.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace views;
 using namespace samples;
 
@@ -229,6 +230,46 @@ TEST_F(CommandInterpreterTest, ALiveRunKeepsTheClockRunningAndPrintsTheScreenWhe
     EXPECT_LT(std::chrono::steady_clock::now(), deadline);
     EXPECT_THAT(out.str(), HasSubstr("waiting for the answer\n> "));
     EXPECT_THAT(out.str(), HasSubstr("\nthe answer is in\n> ")) << "printed again, then the prompt";
+}
+
+// A change in steps a moment apart, as a card flies off and then leaves its list.
+struct StepsScreen {
+    ObservedObject<AnswerModel> model;
+    Node body() const {
+        auto shown = model.get();
+        return VStack({TextVerbatim(shown->status.get()), Button(Verbatim{"Go"}, [shown] {
+                           shown->status.set("started");
+                           dispatch::DispatchQueue::main().asyncAfter(0.4, [shown] {
+                               shown->status.set("halfway");
+                               dispatch::DispatchQueue::main().asyncAfter(0.4, [shown] { shown->status.set("arrived"); });
+                           });
+                       })});
+    }
+};
+
+TEST_F(CommandInterpreterTest, ALiveRunPrintsACommandsScreenOnceItsChangeHasSettled) {
+    auto model = std::make_shared<AnswerModel>();
+    show(Node(StepsScreen{model}));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "tap Go\n", 7), 7);
+    // The person quits a while after the last step: far enough that nothing is due meanwhile.
+    auto quit = model->status.publisher()
+                    .filter([](const std::string& status) { return status == "arrived"; })
+                    .sink([&](const std::string&) {
+                        dispatch::DispatchQueue::main().asyncAfter(2.5, [&] {
+                            [[maybe_unused]] auto written = ::write(fds[1], "quit\n", 5);
+                        });
+                    });
+    EXPECT_EQ(interpreter.runLive(fds[0], true), 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("waiting for the answer\n[1] (Go)\n> arrived\n[1] (Go)\n> "))
+        << "the command's screen is the settled one, then the prompt";
+    EXPECT_THAT(text, Not(HasSubstr("started"))) << text;
+    EXPECT_THAT(text, Not(HasSubstr("halfway"))) << text;
+    EXPECT_EQ(text.find("arrived"), text.rfind("arrived")) << "printed once\n" << text;
 }
 
 TEST_F(CommandInterpreterTest, ALiveRunRunsTheCommandsItReadsAndEndsAtTheEndOfItsInput) {

@@ -149,7 +149,7 @@ TEST_F(DeclarativeTest, ImageButtonReadsAsItsAccessibilityLabel) {
     int closes = 0;
     show(HStack({Button(Image("lumaform.13").accessibilityLabel("close"), [&] { ++closes; }),
                  Image("lumaform.26").accessibilityLabel("company logo"), Image("lumaform.3")}));
-    EXPECT_EQ(driver.screenText(), "[1] (close)  [image company logo]  [image lumaform.3]\n");
+    EXPECT_EQ(driver.screenText(), "[1] (close)  [image company logo]\n") << "the unlabelled image has nothing to say";
     driver.tap(driver.get("close"));
     EXPECT_EQ(closes, 1);
 }

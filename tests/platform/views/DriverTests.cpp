@@ -215,7 +215,12 @@ TEST_F(DriverTest, PickerAndMenuAreUsedByLabel) {
     EXPECT_EQ(driver.get("level").value(), "Bachelor");
     driver.pick(driver.get("level"), "Master");
     EXPECT_EQ(driver.get("level").value(), "Master");
-    EXPECT_THROW(driver.pick(driver.get("level"), "PhD"), DriverError);
+    try {
+        driver.pick(driver.get("level"), "PhD");
+        ADD_FAILURE() << "an unknown option was picked";
+    } catch (const DriverError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("(options: Bachelor, Master)")) << "the refusal says what can be picked";
+    }
     driver.tap(driver.get("newest"));
     EXPECT_EQ(driver.get("picked").text(), "picked:newest");
 }

@@ -1,10 +1,12 @@
 // How the screen reads as text for a person at a terminal: a loading list is one line, text is
-// never marked disabled, dividers and loading lines read once, a control that shows only an
-// image reads by its label or identifier, and a toggle says its state.
+// never marked disabled, dividers and loading lines read once, a control reads by its own label,
+// else its words, else its identifier, an image with nothing to say is left out, a selected
+// control says so, and a toggle says its state.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/views/Binding.h"
+#include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 #include "tests/support/ScreenFixture.h"
 
@@ -88,6 +90,43 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          [] { return Button(Image("avatar_uncomplete"), [] {}); },
          {"[1] (avatar uncomplete)\n"},
          {"avatar_uncomplete"}},
+        {"a control's own label is what it reads, over the words it shows",
+         [] {
+             return Button(ZStack({Image("lumaform.48"), TextVerbatim("7")}), [] {})
+                 .accessibilityIdentifier("filter_button")
+                 .accessibilityLabel("Filters (7)");
+         },
+         {"[1] (Filters (7))\n"},
+         {"[1] (7)", "filter button"}},
+        {"an image with nothing to say is not printed; a labelled one says its label",
+         [] { return VStack({Image("lumaform.48"), Image("logo_1").accessibilityLabel("Company logo"), TextVerbatim("End")}); },
+         {"[image Company logo]\nEnd\n"},
+         {"lumaform.48", "logo_1"}},
+        {"a selected control says so, the trait set on it or on its look",
+         [] {
+             auto checked = [](const ButtonStyleConfiguration& c) {
+                 return HStack({c.label, Image("lumaform.24")}).accessibilityAddTraits("isSelected");
+             };
+             return VStack({Button(Verbatim{"Internship"}, [] {}).apply(buttonStyle("checked", checked)),
+                            Button(Verbatim{"Freelance"}, [] {}),
+                            Button(Verbatim{"Graduate"}, [] {}).accessibilityAddTraits("isSelected")});
+         },
+         {"[1] (Internship) [selected]\n[2] (Freelance)\n[3] (Graduate) [selected]\n"},
+         {"lumaform.24"}},
+        {"a selected control inside a tappable card does not make the card selected",
+         [] {
+             return VStack({Button(Verbatim{"Inner"}, [] {}).accessibilityAddTraits("isSelected")}).onTapGesture([] {});
+         },
+         {"[1] {tap}\n  [2] (Inner) [selected]\n"},
+         {"{tap} [selected]"}},
+        {"a menu reads as its label and marks the entry in use",
+         [] {
+             return Menu(Image("sort_enabled"), {Button(Verbatim{"Most relevant"}, [] {}),
+                                                 Button(Verbatim{"Most recent"}, [] {}).accessibilityAddTraits("isSelected")})
+                 .accessibilityLabel("Sort");
+         },
+         {"[1] (Sort v)\n  [2] (Most relevant)\n  [3] (Most recent) [selected]\n"},
+         {"sort_enabled", "sort enabled"}},
         {"an image-only toggle reads its identifier and its state",
          [] {
              return Toggle(Node(), flag(std::make_shared<bool>(false))).accessibilityIdentifier("save_toggle");
@@ -105,10 +144,21 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
 
 TEST_F(ScreenTextRulesTest, PlaceholdersAreNotNumberedAndControlsAreFoundByTheirNameInWords) {
     show(VStack({Button(Image("avatar_uncomplete"), [] {}).accessibilityIdentifier("home_profile_button"),
+                 Button(Image("lumaform.99"), [] {}).accessibilityIdentifier("settings_button").accessibilityLabel("Settings"),
                  loadingList(4).redacted(true)}));
-    EXPECT_EQ(driver.interactiveElements().size(), 1u) << "a placeholder cannot be used: it gets no number";
+    EXPECT_EQ(driver.interactiveElements().size(), 2u) << "a placeholder cannot be used: it gets no number";
     EXPECT_EQ(driver.get("home profile button").identifier(), "home_profile_button");
     EXPECT_EQ(driver.get("1").identifier(), "home_profile_button");
+    EXPECT_EQ(driver.get("Settings").identifier(), "settings_button");
+    EXPECT_EQ(driver.get("settings button").identifier(), "settings_button") << "the identifier in words, though it reads its label";
+}
+
+TEST_F(ScreenTextRulesTest, ASpinnerInTheBarReadsAsLoadingNotAsTheButtonsIdentifier) {
+    show(TextVerbatim("Edit experience")
+             .toolbar(ToolbarPlacement::trailing,
+                      Button(ProgressView(), [] {}).accessibilityIdentifier("done_button_title")));
+    EXPECT_THAT(driver.screenText(), HasSubstr("(loading...)"));
+    EXPECT_THAT(driver.screenText(), Not(HasSubstr("done button title")));
 }
 
 TEST_F(ScreenTextRulesTest, AProgramWordsItsTogglesStates) {

@@ -162,6 +162,48 @@ TEST_F(UIKitDriverTest, PickerShownAsAFieldsInputViewIsPickedAndClosedWithItsToo
     EXPECT_FALSE(driver.exists("year_picker"));
 }
 
+// A month wheel and a year wheel, as a start date is picked.
+struct MonthYearPicker : ui::UIPickerView, ui::UIPickerViewDataSource, ui::UIPickerViewDelegate {
+    std::vector<std::string> picked;
+    int numberOfComponents(ui::UIPickerView&) override { return 2; }
+    int numberOfRows(ui::UIPickerView&, int c) override { return c == 0 ? 12 : 30; }
+    std::optional<std::string> titleForRow(ui::UIPickerView&, int row, int c) override {
+        static const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+        return c == 0 ? std::string(months[row]) : std::to_string(2000 + row);
+    }
+    void didSelectRow(ui::UIPickerView& p, int row, int c) override { picked.push_back(p.title(row, c)); }
+};
+
+TEST_F(UIKitDriverTest, APickerOfTwoWheelsTakesOneOptionOfEachAndItsErrorListsEveryWheel) {
+    auto controller = std::make_shared<ui::UIViewController>();
+    auto picker = std::make_shared<MonthYearPicker>();
+    picker->dataSource = picker;
+    picker->delegate = picker;
+    picker->accessibilityIdentifier = "start_picker";
+    controller->view()->addSubview(picker);
+    showController(controller);
+
+    driver.pick(driver.get("start_picker"), "March 2025");
+    EXPECT_THAT(picker->picked, ::testing::ElementsAre("March", "2025")) << "one pick, both wheels, in order";
+    driver.pick(driver.get("start_picker"), "2027");
+    EXPECT_EQ(driver.get("start_picker").value(), "March 2027") << "one wheel alone still turns";
+    try {
+        driver.pick(driver.get("start_picker"), "Spring 2025");
+        ADD_FAILURE() << "an unknown option was picked";
+    } catch (const DriverError& e) {
+        const std::string message = e.what();
+        EXPECT_THAT(message, HasSubstr("it has 2 wheels"));
+        EXPECT_THAT(message, HasSubstr("(\"March 2027\")")) << "an example of a pick of both, from what is chosen";
+        EXPECT_THAT(message, HasSubstr("wheel 1: January, February, March, April, May, June, July, August, September, "
+                                       "October, November, December;"));
+        EXPECT_THAT(message, HasSubstr("wheel 2: 2000, 2001, 2002, 2003, 2004, 2005, …, 2024, 2025, 2026, 2027, 2028, 2029"))
+            << "a long wheel by its ends";
+    }
+    EXPECT_EQ(picker->picked.size(), 3u) << "a refused pick turns no wheel";
+    EXPECT_THROW(driver.pick(driver.get("start_picker"), "March 2025 extra"), DriverError);
+}
+
 struct TermsDelegate : ui::UITextViewDelegate {
     std::vector<std::string> urls;
     bool textViewShouldInteractWithURL(ui::UITextView&, const foundation::URL& url, ui::NSRange,
