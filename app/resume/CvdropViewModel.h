@@ -28,7 +28,12 @@ private:
 public:
     // Reads the signed-in profile (an empty one after a logout meanwhile).
     static std::shared_ptr<CvdropViewModel> make();
-    CvdropViewModel();
+
+private:
+    struct Token {};
+
+public:
+    explicit CvdropViewModel(Token);
 
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> bannerViewModel;
     // The picker, then the preview of the picked file.

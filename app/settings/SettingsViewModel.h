@@ -43,7 +43,11 @@ public:
     void logout() const;
     void trackScreenViewed() const;
 
-    SettingsViewModel();
+private:
+    struct Token {};
+
+public:
+    explicit SettingsViewModel(Token);
 
 private:
     reactive::CancellableSet cancellables_;
