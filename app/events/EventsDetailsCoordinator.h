@@ -39,7 +39,7 @@ public:
     std::weak_ptr<EventsDetailsCoordinatorDelegate> delegate;
     const Event event;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "EventsDetailsCoordinator"; }

@@ -128,7 +128,7 @@ private:
     void setState(std::shared_ptr<EditProfileState> newState);
     std::optional<StudyCountry> countryNamed(const std::string& code) const;
 
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
     std::optional<reactive::AnyCancellable> stateChanges_;
 };
 

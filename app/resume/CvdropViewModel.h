@@ -61,7 +61,7 @@ private:
     void confirmAndUpload(const DocumentData& document);
     void showError(const char* key);
 
-    reactive::CancellableSet previews_;
+    reactive::SubscriptionBag previews_;
 };
 
 struct CvdropView {

@@ -37,7 +37,7 @@ public:
     std::shared_ptr<void> retainedDelegate;
     const InnoTest innoTest;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "InnoTestsCoordinator"; }

@@ -50,7 +50,7 @@ public:
     void trackScreenViewed() const;
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct UpdateResumeView {

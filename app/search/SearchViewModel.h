@@ -74,7 +74,7 @@ public:
     reactive::AnyPublisher<JobDetailsData, reactive::Never> presentJobDetails;
     std::shared_ptr<SearchBarFilterViewModel> searchBarFilter;
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     reactive::AnyCancellable searchCancellable;
     // The one filters model of the tab, shown at every tap of the filter button.
     std::shared_ptr<FiltersListViewModel> filtersModel;

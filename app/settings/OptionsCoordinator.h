@@ -36,7 +36,7 @@ public:
     // A delegate made for this flow alone (see makeOptionsFlow), kept as long as the flow.
     std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationViewController;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "OptionsCoordinator"; }

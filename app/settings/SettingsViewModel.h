@@ -50,7 +50,7 @@ public:
     explicit SettingsViewModel(Token);
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct SettingsView {

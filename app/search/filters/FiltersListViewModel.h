@@ -67,7 +67,7 @@ public:
     const std::string partnerFilterTitle;
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> fetchFilterSubject;
     std::shared_ptr<SearchFiltersStore> store;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     std::vector<std::string> partnerSchoolIds;
 
     bool isInternalApplyFilterSelected() const { return store->searchCriterias->appliableOnThePlatform; }
