@@ -60,7 +60,7 @@ void BeginningDatePickerViewModel::didSelect(int row, int) {
     selectedItemSubject.send(items[static_cast<std::size_t>(row)]);
 }
 
-BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
+BeginningDateViewModel::BeginningDateViewModel(Token, SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
     : title(localized("beginning_search_criteria_title")),
       placehodler(localized("beginning_search_criteria_textfield_placeholder")),
       buttonTitle(localized("confirm_button_title")),
@@ -83,7 +83,7 @@ BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCr
 }
 
 std::shared_ptr<BeginningDateViewModel> BeginningDateViewModel::make(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<BeginningDateViewModel>(std::move(searchCriteria), source);
+    auto model = std::make_shared<BeginningDateViewModel>(Token{}, std::move(searchCriteria), source);
     std::weak_ptr<BeginningDateViewModel> weak = model;
     model->datePickerViewModel->selectedItem
         .sink([weak](const BeginningDatePickerViewModel::Item& item) {

@@ -33,7 +33,7 @@ public:
 
     const Event event;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "EventsDetailsCoordinator"; }

@@ -20,7 +20,8 @@ struct EnhancedExplanationViewModel {
     bool operator==(const EnhancedExplanationViewModel&) const = default;
 };
 
-// The school id the sign-up form sends for a self-taught student.
+// The fixed school UUID of self-taught students, built once from its text. The sign-up form
+// sends the self-taught school's numeric id, not this UUID.
 const foundation::UUID& selfTaughtSchoolUuid();
 
 }  // namespace kestrova

@@ -41,7 +41,7 @@ public:
     const std::shared_ptr<ui::UIWindow> window;
     // Fired when the shortlist onboarding ends with an opt-in; the shortlist card listens.
     reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     const bool isNavigationBarHidden;
     // The stack the coordinator shows: the one it found, then the profile page once built.
     std::vector<std::shared_ptr<ui::UIViewController>> navigationStack;
@@ -54,9 +54,6 @@ public:
 
     void navigationControllerDidShow(ui::UINavigationController& navigationController,
                                      const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
-
-    // The page's screen while the coordinator lives.
-    std::shared_ptr<ui::UIViewController> profileScreen() const { return profileScreen_; }
 
     ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
 

@@ -13,6 +13,4 @@ lumaform::AlertBannerViewModel technicalErrorBanner() {
     return lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error);
 }
 
-dispatch::AnyScheduler mainScheduler() { return AppEnvironment::current().scheduler; }
-
 }  // namespace kestrova::profile_detail

@@ -24,6 +24,5 @@ using kestrova::publishProfile;
 lumaform::AlertBannerViewModel technicalErrorBanner();
 // Requests that run to their end: `keepUntilDone` of app/core/KeptRequest.h.
 using kestrova::keepUntilDone;
-dispatch::AnyScheduler mainScheduler();
 
 }  // namespace kestrova::profile_detail

@@ -29,7 +29,7 @@ public:
 
     const InnoTest innoTest;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "InnoTestsCoordinator"; }

@@ -35,7 +35,7 @@ public:
     const Flow flow;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "ResumeCoordinator"; }

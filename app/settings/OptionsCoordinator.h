@@ -28,7 +28,7 @@ public:
     explicit OptionsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController);
 
     const std::shared_ptr<ui::UINavigationController> navigationViewController;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "OptionsCoordinator"; }

@@ -43,7 +43,7 @@ std::map<std::uint64_t, reactive::AnyCancellable>& runningDeletions() {
 }  // namespace
 
 std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
-    auto model = std::make_shared<SettingsViewModel>();
+    auto model = std::make_shared<SettingsViewModel>(Token{});
     std::weak_ptr<SettingsViewModel> weak = model;
     model->rubricSubject_
         .filter([](const SettingsRubric& rubric) { return rubric.kind() == SettingsRubric::Kind::deleteAccount; })
@@ -61,7 +61,7 @@ std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
     return model;
 }
 
-SettingsViewModel::SettingsViewModel()
+SettingsViewModel::SettingsViewModel(Token)
     : isLoading(*this, false),
       alertViewModel(*this, std::nullopt),
       alertBannerViewModel(*this, std::nullopt),

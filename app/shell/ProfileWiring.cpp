@@ -51,8 +51,8 @@ void installProfileHubFromFeatures() {
     hub.optionsFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeOptionsFlow(std::move(navigation), std::move(end));
     };
-    // The place search comes with the job search; until it is installed the form says the field
-    // is unavailable.
+    // The place search comes with the job search, installed with the app's other seams before the
+    // first flow starts; the form says the field is unavailable only where none is installed.
     hub.placeSearch = []() -> std::shared_ptr<ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>> {
         auto sheet = makePlaceSearchSheet();
         if (!sheet) return nullptr;

@@ -33,7 +33,7 @@ public:
 
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     const std::shared_ptr<ui::UIWindow> window;
 
     // The list when the profile has experiences, else the add screen; nothing while nobody is
