@@ -71,8 +71,8 @@ public:
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
     // The online test from the feed card, over the tabs.
     void startInnoTestsFlow(const InnoTest& innoTest);
-    // The profile area was left: it is removed, and the first remaining child that pushes takes
-    // the navigation delegate back.
+    // The profile area was left: it is removed. It handed the navigation delegate back to the one
+    // it replaced when it ended (PushedFlow).
     void didFinish(ProfileCoordinator& coordinator);
     void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator);
 

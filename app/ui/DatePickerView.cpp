@@ -6,12 +6,12 @@
 
 namespace kestrova {
 
-DatePickerView::DatePickerView(Token, std::shared_ptr<DatePickerViewModelType> model) : viewModel(std::move(model)) {
+DatePickerView::DatePickerView(std::shared_ptr<DatePickerViewModelType> model) : viewModel(std::move(model)) {
     frame = {};
 }
 
 std::shared_ptr<DatePickerView> DatePickerView::make(std::shared_ptr<DatePickerViewModelType> viewModel) {
-    auto picker = std::make_shared<DatePickerView>(Token{}, std::move(viewModel));
+    auto picker = std::make_shared<DatePickerView>(std::move(viewModel));
     picker->delegate = std::static_pointer_cast<ui::UIPickerViewDelegate>(picker);
     picker->dataSource = std::static_pointer_cast<ui::UIPickerViewDataSource>(picker);
     picker->backgroundColor = lumaform::uiColor(13);

@@ -23,11 +23,9 @@ public:
 };
 
 class DatePickerView : public ui::UIPickerView, public ui::UIPickerViewDataSource, public ui::UIPickerViewDelegate {
-    struct Token {};
-
 public:
-    // Made by `make`: the picker is its own data source and delegate.
-    DatePickerView(Token, std::shared_ptr<DatePickerViewModelType> viewModel);
+    // Use `make`: the picker is its own data source and delegate.
+    explicit DatePickerView(std::shared_ptr<DatePickerViewModelType> viewModel);
     static std::shared_ptr<DatePickerView> make(std::shared_ptr<DatePickerViewModelType> viewModel);
     std::string className() const override { return "DatePickerView"; }
 

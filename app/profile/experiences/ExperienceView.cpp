@@ -150,8 +150,8 @@ Node ExperienceView::body() const {
                    if (const auto* contract = std::get_if<std::shared_ptr<ExperienceContractTypeListViewModel>>(&sheet)) {
                        return screenContainer<ExperienceContractTypeListViewContainer>(*contract);
                    }
-                   return Node(OrganizationsAutoCompleteViewContainer{})
-                       .environmentObject(std::get<std::shared_ptr<OrganizationsAutoCompleteViewModel>>(sheet));
+                   return screenContainer<OrganizationsAutoCompleteViewContainer>(
+                       std::get<std::shared_ptr<OrganizationsAutoCompleteViewModel>>(sheet));
                }));
 }
 

@@ -105,14 +105,14 @@ template class CategoryGroupViewModel<CompanyCategoryFilter>;
 template class CategoryFilterViewModel<PositionCategoryFilter>;
 template class CategoryFilterViewModel<CompanyCategoryFilter>;
 
-JobCategoryFilterViewModel::JobCategoryFilterViewModel(Token, std::vector<PositionCategoryFilter> categories,
+JobCategoryFilterViewModel::JobCategoryFilterViewModel(std::vector<PositionCategoryFilter> categories,
                                                        std::shared_ptr<SearchFiltersStore> givenStore)
     : CategoryFilterViewModel({&SearchCriterias::positionCategories, "search_filter_job_category_view_title"}, std::move(categories),
                               std::move(givenStore)) {}
 
 std::shared_ptr<JobCategoryFilterViewModel> JobCategoryFilterViewModel::make(std::vector<PositionCategoryFilter> positionCategories,
                                                                              std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<JobCategoryFilterViewModel>(Token{}, std::move(positionCategories), std::move(store));
+    auto model = std::make_shared<JobCategoryFilterViewModel>(std::move(positionCategories), std::move(store));
     model->buildGroups();
     return model;
 }
@@ -120,14 +120,14 @@ std::shared_ptr<JobCategoryFilterViewModel> JobCategoryFilterViewModel::make(std
 // Opening this filter leaves the store as it is: sorting the stored sectors in place would be a
 // change of the criteria, which closes the screen being opened and starts a search behind it.
 // The unchanged-selection check sorts copies of both sides instead.
-CompanyCategoryFilterViewModel::CompanyCategoryFilterViewModel(Token, std::vector<CompanyCategoryFilter> categories,
+CompanyCategoryFilterViewModel::CompanyCategoryFilterViewModel(std::vector<CompanyCategoryFilter> categories,
                                                                std::shared_ptr<SearchFiltersStore> givenStore)
     : CategoryFilterViewModel({&SearchCriterias::companyCategories, "search_filter_company_sector_view_title"}, std::move(categories),
                               std::move(givenStore)) {}
 
 std::shared_ptr<CompanyCategoryFilterViewModel> CompanyCategoryFilterViewModel::make(
     std::vector<CompanyCategoryFilter> companyCategories, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<CompanyCategoryFilterViewModel>(Token{}, std::move(companyCategories), std::move(store));
+    auto model = std::make_shared<CompanyCategoryFilterViewModel>(std::move(companyCategories), std::move(store));
     model->buildGroups();
     return model;
 }

@@ -96,12 +96,7 @@ public:
     using JobCategoryCellViewModel = Group;
     static std::shared_ptr<JobCategoryFilterViewModel> make(std::vector<PositionCategoryFilter> positionCategories,
                                                             std::shared_ptr<SearchFiltersStore> store);
-
-private:
-    struct Token {};
-
-public:
-    JobCategoryFilterViewModel(Token, std::vector<PositionCategoryFilter> positionCategories, std::shared_ptr<SearchFiltersStore> store);
+    JobCategoryFilterViewModel(std::vector<PositionCategoryFilter> positionCategories, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Group>>>& jobCategoriesCells = groups;
     reactive::Published<std::shared_ptr<Group>>& selectedSubCategoriesViewModel = openGroup;
     reactive::Published<std::vector<PositionCategoryFilter>>& tmpSelectedJobCategories = tmpSelected;
@@ -113,12 +108,7 @@ public:
     using CompanyCategoryCellViewModel = Group;
     static std::shared_ptr<CompanyCategoryFilterViewModel> make(std::vector<CompanyCategoryFilter> companyCategories,
                                                                 std::shared_ptr<SearchFiltersStore> store);
-
-private:
-    struct Token {};
-
-public:
-    CompanyCategoryFilterViewModel(Token, std::vector<CompanyCategoryFilter> companyCategories, std::shared_ptr<SearchFiltersStore> store);
+    CompanyCategoryFilterViewModel(std::vector<CompanyCategoryFilter> companyCategories, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Group>>>& cells = groups;
     reactive::Published<std::shared_ptr<Group>>& selectedCell = openGroup;
     reactive::Published<std::vector<CompanyCategoryFilter>>& selectedContractCategories = tmpSelected;

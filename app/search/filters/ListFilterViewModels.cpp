@@ -73,38 +73,38 @@ std::string startDateText(const StartDateFilter& startDate) {
     return monthYearFormatter().string(*startDate.date);
 }
 
-StudyLevelFilterViewModel::StudyLevelFilterViewModel(Token, std::vector<AvailableStudyLevelFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+StudyLevelFilterViewModel::StudyLevelFilterViewModel(std::vector<AvailableStudyLevelFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::studyLevels, "search_filter_study_level_view_title", namedCount<AvailableStudyLevelFilter>}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<StudyLevelFilterViewModel> StudyLevelFilterViewModel::make(std::vector<AvailableStudyLevelFilter> studyLevels, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<StudyLevelFilterViewModel>(Token{}, std::move(studyLevels), std::move(store));
+    auto model = std::make_shared<StudyLevelFilterViewModel>(std::move(studyLevels), std::move(store));
     model->buildCells();
     return model;
 }
 
-LanguageFilterViewModel::LanguageFilterViewModel(Token, std::vector<AvailableLanguageFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+LanguageFilterViewModel::LanguageFilterViewModel(std::vector<AvailableLanguageFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::languages, "search_filter_language_view_title", namedCount<AvailableLanguageFilter>}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<LanguageFilterViewModel> LanguageFilterViewModel::make(std::vector<AvailableLanguageFilter> languages, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<LanguageFilterViewModel>(Token{}, std::move(languages), std::move(store));
+    auto model = std::make_shared<LanguageFilterViewModel>(std::move(languages), std::move(store));
     model->buildCells();
     return model;
 }
 
-StartDateFilterViewModel::StartDateFilterViewModel(Token, std::vector<StartDateFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+StartDateFilterViewModel::StartDateFilterViewModel(std::vector<StartDateFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::startDates, "search_filter_start_date_view_title", [](const StartDateFilter& entry) { return search_detail::countedText(startDateText(entry), entry.matchedCount); }}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<StartDateFilterViewModel> StartDateFilterViewModel::make(std::vector<StartDateFilter> startDates, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<StartDateFilterViewModel>(Token{}, std::move(startDates), std::move(store));
+    auto model = std::make_shared<StartDateFilterViewModel>(std::move(startDates), std::move(store));
     model->buildCells();
     return model;
 }
 
-BusinessTypeFilterViewModel::BusinessTypeFilterViewModel(Token, std::vector<CompanyBusinessTypeFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+BusinessTypeFilterViewModel::BusinessTypeFilterViewModel(std::vector<CompanyBusinessTypeFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::companyBusinessTypes, "search_filter_business_type_view_title", namedCount<CompanyBusinessTypeFilter>}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<BusinessTypeFilterViewModel> BusinessTypeFilterViewModel::make(std::vector<CompanyBusinessTypeFilter> businessTypes, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<BusinessTypeFilterViewModel>(Token{}, std::move(businessTypes), std::move(store));
+    auto model = std::make_shared<BusinessTypeFilterViewModel>(std::move(businessTypes), std::move(store));
     model->buildCells();
     return model;
 }

@@ -65,12 +65,7 @@ class StudyLevelFilterViewModel : public ListFilterViewModel<AvailableStudyLevel
 public:
     using StudyLevelCellViewModel = Cell;
     static std::shared_ptr<StudyLevelFilterViewModel> make(std::vector<AvailableStudyLevelFilter> studyLevels, std::shared_ptr<SearchFiltersStore> store);
-
-private:
-    struct Token {};
-
-public:
-    StudyLevelFilterViewModel(Token, std::vector<AvailableStudyLevelFilter> list, std::shared_ptr<SearchFiltersStore> store);
+    StudyLevelFilterViewModel(std::vector<AvailableStudyLevelFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& studyLevelCellViewModels = cells;
     reactive::Published<std::vector<AvailableStudyLevelFilter>>& tmpSelectedStudyLevels = tmpSelected;
     const std::vector<AvailableStudyLevelFilter>& studyLevels = list;
@@ -80,12 +75,7 @@ class LanguageFilterViewModel : public ListFilterViewModel<AvailableLanguageFilt
 public:
     using LanguageCellViewModel = Cell;
     static std::shared_ptr<LanguageFilterViewModel> make(std::vector<AvailableLanguageFilter> languages, std::shared_ptr<SearchFiltersStore> store);
-
-private:
-    struct Token {};
-
-public:
-    LanguageFilterViewModel(Token, std::vector<AvailableLanguageFilter> list, std::shared_ptr<SearchFiltersStore> store);
+    LanguageFilterViewModel(std::vector<AvailableLanguageFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& languageCellViewModels = cells;
     reactive::Published<std::vector<AvailableLanguageFilter>>& tmpSelectedLanguages = tmpSelected;
     const std::vector<AvailableLanguageFilter>& languages = list;
@@ -95,12 +85,7 @@ class StartDateFilterViewModel : public ListFilterViewModel<StartDateFilter> {
 public:
     using StartDateCellViewModel = Cell;
     static std::shared_ptr<StartDateFilterViewModel> make(std::vector<StartDateFilter> startDates, std::shared_ptr<SearchFiltersStore> store);
-
-private:
-    struct Token {};
-
-public:
-    StartDateFilterViewModel(Token, std::vector<StartDateFilter> list, std::shared_ptr<SearchFiltersStore> store);
+    StartDateFilterViewModel(std::vector<StartDateFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& startDateCellViewModels = cells;
     reactive::Published<std::vector<StartDateFilter>>& tmpSelectedStarteDates = tmpSelected;
     const std::vector<StartDateFilter>& startDates = list;
@@ -110,12 +95,7 @@ class BusinessTypeFilterViewModel : public ListFilterViewModel<CompanyBusinessTy
 public:
     using BusinessTypeCellViewModel = Cell;
     static std::shared_ptr<BusinessTypeFilterViewModel> make(std::vector<CompanyBusinessTypeFilter> businessTypes, std::shared_ptr<SearchFiltersStore> store);
-
-private:
-    struct Token {};
-
-public:
-    BusinessTypeFilterViewModel(Token, std::vector<CompanyBusinessTypeFilter> list, std::shared_ptr<SearchFiltersStore> store);
+    BusinessTypeFilterViewModel(std::vector<CompanyBusinessTypeFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& businessTypeCellViewModels = cells;
     reactive::Published<std::vector<CompanyBusinessTypeFilter>>& tmpSelectedBusinessTypes = tmpSelected;
     const std::vector<CompanyBusinessTypeFilter>& businessTypes = list;
