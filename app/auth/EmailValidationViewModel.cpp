@@ -58,7 +58,7 @@ foundation::URL EmailValidationViewModel::launchURL(EmailClient client) {
 
 std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
     std::shared_ptr<AuthenticationServiceType> authenticationService) {
-    auto model = std::make_shared<EmailValidationViewModel>(std::move(authenticationService));
+    auto model = std::make_shared<EmailValidationViewModel>(Token{}, std::move(authenticationService));
     std::weak_ptr<EmailValidationViewModel> weak = model;
     // No re-login now: the first one comes with the first return to the foreground.
     model->cancellables.insert(
@@ -70,7 +70,7 @@ std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
     return model;
 }
 
-EmailValidationViewModel::EmailValidationViewModel(std::shared_ptr<AuthenticationServiceType> service)
+EmailValidationViewModel::EmailValidationViewModel(Token, std::shared_ptr<AuthenticationServiceType> service)
     : authenticationService(std::move(service)) {
     // The subjects are declared after the publishers that show them.
     didSigninSucceed = didSigninSucceedSubject.eraseToAnyPublisher();

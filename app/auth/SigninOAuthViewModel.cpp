@@ -19,12 +19,12 @@ namespace kestrova {
 
 std::shared_ptr<SigninOAuthViewModel> SigninOAuthViewModel::make(WebAuthenticationSessionContainer authenticationSession,
                                                                  std::shared_ptr<AuthenticationServiceType> authService) {
-    auto model = std::make_shared<SigninOAuthViewModel>(std::move(authenticationSession), std::move(authService));
+    auto model = std::make_shared<SigninOAuthViewModel>(Token{}, std::move(authenticationSession), std::move(authService));
     model->subscribe();
     return model;
 }
 
-SigninOAuthViewModel::SigninOAuthViewModel(WebAuthenticationSessionContainer container,
+SigninOAuthViewModel::SigninOAuthViewModel(Token, WebAuthenticationSessionContainer container,
                                            std::shared_ptr<AuthenticationServiceType> service)
     : navigation(navigationSubject.eraseToAnyPublisher()), authenticationSession(std::move(container)),
       authService(std::move(service)) {

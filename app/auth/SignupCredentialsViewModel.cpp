@@ -50,12 +50,12 @@ lumaform::AttributedText domainNotice(const std::vector<std::string>& domains) {
 }  // namespace
 
 std::shared_ptr<SignupCredentialsViewModel> SignupCredentialsViewModel::make(SignupType signupType) {
-    auto model = std::make_shared<SignupCredentialsViewModel>(std::move(signupType));
+    auto model = std::make_shared<SignupCredentialsViewModel>(Token{}, std::move(signupType));
     model->subscribe();
     return model;
 }
 
-SignupCredentialsViewModel::SignupCredentialsViewModel(SignupType signupType)
+SignupCredentialsViewModel::SignupCredentialsViewModel(Token, SignupType signupType)
     : passwordVisualValidationViewModel(std::make_shared<PasswordVisualValidationViewModel>()),
       emailValidator(acceptedDomains(signupType)),
       signupType_(std::move(signupType)) {

@@ -32,7 +32,12 @@ public:
 
     // Create with make(): the pipelines hold the model weakly.
     static std::shared_ptr<SignupCredentialsViewModel> make(SignupType signupType);
-    explicit SignupCredentialsViewModel(SignupType signupType);
+
+private:
+    struct Token {};
+
+public:
+    SignupCredentialsViewModel(Token, SignupType signupType);
 
     reactive::Published<std::string> email{*this, ""};
     reactive::Published<std::string> password{*this, ""};

@@ -60,7 +60,7 @@ std::optional<AddLanguageViewModel::State::LanguagesToSave> AddLanguageViewModel
     return result;
 }
 
-AddLanguageViewModel::AddLanguageViewModel(std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages)
+AddLanguageViewModel::AddLanguageViewModel(Token, std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages)
     : searchLanguageViewModel(*this, nullptr),
       bottomSheetIsVisbile(*this, false),
       languageLevelsViewModel(*this, std::make_shared<LanguageLevelsViewModel>(std::nullopt)),
@@ -78,7 +78,7 @@ AddLanguageViewModel::AddLanguageViewModel(std::optional<SpeakLanguage> language
 
 std::shared_ptr<AddLanguageViewModel> AddLanguageViewModel::make(std::optional<SpeakLanguage> languageToEdit,
                                                                  std::vector<SpeakLanguage> speakLanguages) {
-    auto model = std::make_shared<AddLanguageViewModel>(std::move(languageToEdit), speakLanguages);
+    auto model = std::make_shared<AddLanguageViewModel>(Token{}, std::move(languageToEdit), speakLanguages);
     std::weak_ptr<AddLanguageViewModel> weak = model;
     model->languageLevelsViewModel.get()
         ->didSelectLevel

@@ -52,7 +52,7 @@ AccessibilityIdentifier BeginningDatePickerViewModel::okButtonAccessibilityIdent
     return AccessibilityIdentifier::beginningDatePicker(Picker::doneButton);
 }
 
-BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
+BeginningDateViewModel::BeginningDateViewModel(Token, SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
     : title(localized("beginning_search_criteria_title")),
       placehodler(localized("beginning_search_criteria_textfield_placeholder")),
       buttonTitle(localized("confirm_button_title")),
@@ -75,7 +75,7 @@ BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCr
 }
 
 std::shared_ptr<BeginningDateViewModel> BeginningDateViewModel::make(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<BeginningDateViewModel>(std::move(searchCriteria), source);
+    auto model = std::make_shared<BeginningDateViewModel>(Token{}, std::move(searchCriteria), source);
     std::weak_ptr<BeginningDateViewModel> weak = model;
     model->datePickerViewModel->selectedItem
         .sink([weak](const BeginningDatePickerViewModel::Item& item) {

@@ -59,7 +59,11 @@ public:
     void trackScreenViewed() const;
     void confirm();
 
-    BeginningDateViewModel(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
+private:
+    struct Token {};
+
+public:
+    BeginningDateViewModel(Token, SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -31,7 +31,7 @@ std::vector<std::string> keysOf(const std::vector<SearchCriteria::ContractType>&
 
 }  // namespace
 
-ContractTypesViewModel::ContractTypesViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore,
+ContractTypesViewModel::ContractTypesViewModel(Token, std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore,
                                                SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
     : title(localized("contract_type_search_view_title")),
       nextButtonTitle(localized("next_step_button_title")),
@@ -57,7 +57,7 @@ ContractTypesViewModel::ContractTypesViewModel(std::shared_ptr<criteria::Availab
 std::shared_ptr<ContractTypesViewModel> ContractTypesViewModel::make(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store,
                                                                      SearchCriteria searchCriteria,
                                                                      SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<ContractTypesViewModel>(std::move(store), std::move(searchCriteria), source);
+    auto model = std::make_shared<ContractTypesViewModel>(Token{}, std::move(store), std::move(searchCriteria), source);
     if (model->store->state->kind() == criteria::AvailableSearchCriteriaStore::State::Kind::loading) model->loadAvailableSearchCriteria();
     std::weak_ptr<ContractTypesViewModel> weak = model;
     model->store->state.publisher()

@@ -29,7 +29,7 @@ SetSearchCriteriaForm formWithout(const SearchCriteria& fallback, const GooglePl
 
 }  // namespace
 
-EditLocationViewModel::EditLocationViewModel(GooglePlaceLocation selected, SearchCriteria criteria)
+EditLocationViewModel::EditLocationViewModel(Token, GooglePlaceLocation selected, SearchCriteria criteria)
     : isLoading(*this, false),
       searchLocationViewModel(*this, nullptr),
       errorBannerViewModel(*this, std::nullopt),
@@ -41,7 +41,7 @@ EditLocationViewModel::EditLocationViewModel(GooglePlaceLocation selected, Searc
       searchCriteria(std::move(criteria)) {}
 
 std::shared_ptr<EditLocationViewModel> EditLocationViewModel::make(GooglePlaceLocation selectedLocation, SearchCriteria searchCriteria) {
-    return std::make_shared<EditLocationViewModel>(std::move(selectedLocation), std::move(searchCriteria));
+    return std::make_shared<EditLocationViewModel>(Token{}, std::move(selectedLocation), std::move(searchCriteria));
 }
 
 void EditLocationViewModel::takeOver(const GooglePlaceLocation& place) {

@@ -64,7 +64,7 @@ void JobCategoryViewModel::CategoryCellViewModel::toggleAll() {
     buttonTitle.set(localized(allSelected ? "select_all_button_title" : "deselect_all_button_title"));
 }
 
-JobCategoryViewModel::JobCategoryViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore, SearchCriteria savedCriteria,
+JobCategoryViewModel::JobCategoryViewModel(Token, std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore, SearchCriteria savedCriteria,
                                            SearchCriteriaCompletionSource givenSource)
     : cellViewModels(*this),
       selectedCategoryViewModel(*this, nullptr),
@@ -86,7 +86,7 @@ JobCategoryViewModel::JobCategoryViewModel(std::shared_ptr<criteria::AvailableSe
 
 std::shared_ptr<JobCategoryViewModel> JobCategoryViewModel::make(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store,
                                                                  SearchCriteria searchCriteria, SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<JobCategoryViewModel>(std::move(store), std::move(searchCriteria), source);
+    auto model = std::make_shared<JobCategoryViewModel>(Token{}, std::move(store), std::move(searchCriteria), source);
     if (model->store->state->kind() == criteria::AvailableSearchCriteriaStore::State::Kind::loading) model->loadAvailableSearchCriteria();
     std::weak_ptr<JobCategoryViewModel> weak = model;
     model->store->state.publisher()

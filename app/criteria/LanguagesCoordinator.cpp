@@ -97,7 +97,7 @@ void LanguagesCoordinator::start() {
     const auto profile = signedInProfile();
     auto list = makeListScreen();
     if (profile && !profile->languages.empty()) {
-        navigationController->pushViewController(list, true);
+        place(*navigationController, list, ScreenHosting::push());
         return;
     }
     auto stack = initialViewControllers;
@@ -110,10 +110,10 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
     auto model = std::make_shared<LanguagesListViewModel>(flow);
     const auto weak = weakSelf<LanguagesCoordinator>();
     forward(model->didSelectAddLanguage, weak, [](LanguagesCoordinator& self) {
-        self.navigationController->pushViewController(self.makeAddLanguageScreen(std::nullopt), true);
+        place(*self.navigationController, self.makeAddLanguageScreen(std::nullopt), ScreenHosting::push());
     }).store(cancellables);
     forward(model->didSelectLanguage, weak, [](LanguagesCoordinator& self, const SpeakLanguage& language) {
-        self.navigationController->pushViewController(self.makeAddLanguageScreen(language), true);
+        place(*self.navigationController, self.makeAddLanguageScreen(language), ScreenHosting::push());
     }).store(cancellables);
     forward(model->didSelectConfirm, weak, [](LanguagesCoordinator& self) {
         self.navigationController->setViewControllers(self.initialViewControllers, true);
@@ -159,8 +159,7 @@ void LanguagesCoordinator::navigationControllerDidShow(ui::UINavigationControlle
 
 void LanguagesCoordinator::flowDidEnd() {
     cancellable.reset();
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->languagesCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

@@ -16,7 +16,7 @@
 namespace kestrova {
 
 
-LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSource)
+LocationsViewModel::LocationsViewModel(Token, SearchCriteriaCompletionSource givenSource)
     : locationItems(*this),
       searchLocationViewModel(*this, nullptr),
       errorAlertBanner(*this, std::nullopt),
@@ -29,7 +29,7 @@ LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSourc
       source(givenSource) {}
 
 std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<LocationsViewModel>(source);
+    auto model = std::make_shared<LocationsViewModel>(Token{}, source);
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     std::weak_ptr<LocationsViewModel> weak = model;
     sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })

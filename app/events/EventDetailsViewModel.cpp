@@ -56,7 +56,7 @@ std::shared_ptr<ActivityViewModel> share(const Event& event) {
 }  // namespace
 
 std::shared_ptr<EventDetailsViewModel> EventDetailsViewModel::make(const Event& event) {
-    auto model = std::make_shared<EventDetailsViewModel>(event, eventContentContext(event));
+    auto model = std::make_shared<EventDetailsViewModel>(Token{}, event, eventContentContext(event));
     std::weak_ptr<EventDetailsViewModel> weak = model;
     const auto id = event.id;
     if (!event.description) model->loadEvent(id);
@@ -69,7 +69,7 @@ std::shared_ptr<EventDetailsViewModel> EventDetailsViewModel::make(const Event& 
     return model;
 }
 
-EventDetailsViewModel::EventDetailsViewModel(const Event& record, ContentContext context)
+EventDetailsViewModel::EventDetailsViewModel(Token, const Event& record, ContentContext context)
     : descriptionTitle(localized("event_detail_description_section_title")),
       headerViewModel(EventDetailHeaderViewModel::Data{record.coverUrl, record.title, record.kind}),
       organizerViewModel(*this, OrganizationSectionViewModel(record.organizer, context)),

@@ -4,6 +4,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/events/EventDetailsView.h"
 #include "app/events/EventDetailsViewModel.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr const char* kEventsFlowLog = "EventsDetailsCoordinator";
 constexpr const char* kDidInteractEventName = "kestrova.notifications.did.interact.event";
-
-std::shared_ptr<lumaform::HostingScreenController> hostScreen(views::Node root) {
-    return Coordinator::host(std::move(root));
-}
 
 std::string schemeOf(const foundation::URL& url) { return url.scheme().value_or("none"); }
 
@@ -56,7 +53,7 @@ void EventsDetailsCoordinator::start() {
             self->seeMoreCancellable_ = forward(section->seeMore, weak, &EventsDetailsCoordinator::showAttendingCompanies);
         })
         .store(cancellables);
-    navigationController->pushViewController(hostScreen(views::Node(EventDetailsViewContainer{}).environmentObject(model)), true);
+    show(*navigationController, screenContainer<EventDetailsViewContainer>(model), ScreenHosting::push());
 }
 
 void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
@@ -91,7 +88,7 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
 std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) {
     if (!openableWebURL(url, "registration page", kEventsFlowLog)) return nullptr;
     auto model = std::make_shared<EventWebViewModel>(url);
-    auto page = hostScreen(views::Node(EventsWebView{model}));
+    auto page = host(views::Node(EventsWebView{model}));
     std::weak_ptr<ui::UIViewController> weakPage = page;
     std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
     // Only the first report of a page counts: a later one must never pop the screens below it.
@@ -99,7 +96,7 @@ std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPag
     forward(model->didFinishPublisher, weak,
             [weakPage, reported](EventsDetailsCoordinator& self) { self.registrationDidFinish(weakPage, reported); })
         .store(cancellables);
-    navigationController->pushViewController(page, true);
+    place(*navigationController, page, ScreenHosting::push());
     return model;
 }
 
@@ -117,10 +114,10 @@ void EventsDetailsCoordinator::registrationDidFinish(const std::weak_ptr<ui::UIV
 void EventsDetailsCoordinator::showSignedInEventsPage(const foundation::URL& url) {
     if (!openableWebURL(url, "events page", kEventsFlowLog)) return;
     auto model = std::make_shared<GlEventsWebViewModel>(url);
-    auto page = hostScreen(views::Node(GlEventsWebView{model}));
+    auto page = host(views::Node(GlEventsWebView{model}));
     signedInPage_ = page;
     signedInPageOpen_ = true;
-    navigationController->pushViewController(page, true);
+    place(*navigationController, page, ScreenHosting::push());
 }
 
 void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
@@ -141,7 +138,7 @@ void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationContr
 }
 
 void EventsDetailsCoordinator::showAttendingCompanies(const AttendingCompaniesListViewModel& model) {
-    navigationController->pushViewController(hostScreen(views::Node(AttendingCompaniesListViewContainer{model})), true);
+    show(*navigationController, views::Node(AttendingCompaniesListViewContainer{model}), ScreenHosting::push());
 }
 
 void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
@@ -159,9 +156,6 @@ void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
     }
 }
 
-void EventsDetailsCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->eventsDetailsCoordinatorDidFinish(*this);
-}
+void EventsDetailsCoordinator::flowDidEnd() { reportFlowEnd(); }
 
 }  // namespace kestrova

@@ -86,7 +86,7 @@ public:
 
 private:
     reactive::AnyCancellable searchCancellable;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     // The text of the search the list shows, reloaded after a registration changed an event.
     std::string lastQuery_;
     // Counts the first-page requests: a list's page loader asks for its next page only while no

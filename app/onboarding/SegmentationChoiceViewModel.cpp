@@ -64,7 +64,7 @@ std::vector<SegmentationChoiceCardViewModel> SegmentationChoiceCardViewModel::ca
     return cards;
 }
 
-SegmentationChoiceViewModel::SegmentationChoiceViewModel(std::optional<UniversalJourneyStatus> currentStatus, Source givenSource)
+SegmentationChoiceViewModel::SegmentationChoiceViewModel(Token, std::optional<UniversalJourneyStatus> currentStatus, Source givenSource)
     : title(localized("universal_journey_view_title")),
       subtitle(localized("universal_journey_view_subtitle")),
       confirmButtonTitle(localized("confirm_button_title")),
@@ -76,7 +76,7 @@ SegmentationChoiceViewModel::SegmentationChoiceViewModel(std::optional<Universal
 
 std::shared_ptr<SegmentationChoiceViewModel> SegmentationChoiceViewModel::make(std::optional<UniversalJourneyStatus> currentStatus,
                                                                                Source source) {
-    auto model = std::make_shared<SegmentationChoiceViewModel>(currentStatus, source);
+    auto model = std::make_shared<SegmentationChoiceViewModel>(Token{}, currentStatus, source);
     model->bind();
     return model;
 }

@@ -75,7 +75,12 @@ public:
 
     // Create with make(): the pickers and the submission call back weakly.
     static std::shared_ptr<SignupProfilViewModel> make(SignupType signupType, OperationType operationType);
-    SignupProfilViewModel(SignupType signupType, OperationType operationType);
+
+private:
+    struct Token {};
+
+public:
+    SignupProfilViewModel(Token, SignupType signupType, OperationType operationType);
 
     const std::string title;
     const std::string firstnamePlaceholder;

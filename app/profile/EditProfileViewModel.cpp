@@ -74,7 +74,7 @@ std::optional<StudyCountry> EditProfileViewModel::countryNamed(const std::string
     return StudyCountry{code, *name, false};
 }
 
-EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
+EditProfileViewModel::EditProfileViewModel(Token, const UserProfileModel& profile)
     : errorBannerViewModel(*this, std::nullopt), state(*this), isLoading(*this, false), sheet(*this, std::nullopt),
       schoolName(*this, profile.school().name),
       graduationYear(*this, profile.yearOfGraduation() ? std::to_string(*profile.yearOfGraduation()) : std::string()),
@@ -106,7 +106,7 @@ std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
     const auto& services = AppEnvironment::current().services;
     const auto profile = services->userProfile.profile();
     if (!profile) return nullptr;
-    return std::make_shared<EditProfileViewModel>(*profile);
+    return std::make_shared<EditProfileViewModel>(Token{}, *profile);
 }
 
 void EditProfileViewModel::setState(std::shared_ptr<EditProfileState> newState) {

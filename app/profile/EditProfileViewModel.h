@@ -52,8 +52,12 @@ public:
     using Sheet = std::variant<std::shared_ptr<ProfileSheet<SchoolAutoComplete>>, std::shared_ptr<CountryPickerViewModel>,
                                std::shared_ptr<ProfileSheet<StudyLevel>>, std::shared_ptr<ProfileSheet<std::vector<Course>>>>;
 
+private:
+    struct Token {};
+
+public:
     // From the profile service's current profile; use `make` (the pickers call back weakly).
-    explicit EditProfileViewModel(const UserProfileModel& profile);
+    EditProfileViewModel(Token, const UserProfileModel& profile);
     // None while the service holds no profile (a logout meanwhile): the screen is not opened then.
     static std::shared_ptr<EditProfileViewModel> make();
 
@@ -102,7 +106,7 @@ private:
     void setState(std::shared_ptr<EditProfileState> newState);
     std::optional<StudyCountry> countryNamed(const std::string& code) const;
 
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
     std::optional<reactive::AnyCancellable> stateChanges_;
 };
 

@@ -38,9 +38,9 @@ std::shared_ptr<ActivityViewModel> shareModel() {
 
 }  // namespace
 
-std::shared_ptr<CvdropViewModel> CvdropViewModel::make() { return std::make_shared<CvdropViewModel>(); }
+std::shared_ptr<CvdropViewModel> CvdropViewModel::make() { return std::make_shared<CvdropViewModel>(Token{}); }
 
-CvdropViewModel::CvdropViewModel()
+CvdropViewModel::CvdropViewModel(Token)
     : bannerViewModel(*this, std::nullopt),
       sheet(*this, std::nullopt),
       isLoading(*this, false),

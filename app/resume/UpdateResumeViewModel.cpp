@@ -27,7 +27,7 @@ namespace kestrova {
 using namespace views;
 
 std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume& resume) {
-    auto model = std::make_shared<UpdateResumeViewModel>(resume);
+    auto model = std::make_shared<UpdateResumeViewModel>(Token{}, resume);
     std::weak_ptr<UpdateResumeViewModel> weak = model;
     model->uploadedCvViewModel.didSelect
         .sink([weak](const ResumeCardViewModel::SelectionType& selection) {
@@ -49,7 +49,7 @@ std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume&
     return model;
 }
 
-UpdateResumeViewModel::UpdateResumeViewModel(const Resume& resume)
+UpdateResumeViewModel::UpdateResumeViewModel(Token, const Resume& resume)
     : bannerViewModel(*this, std::nullopt),
       resumePreviewViewModel(*this, nullptr),
       isLoading(*this, false),

@@ -2,6 +2,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/search/SearchViewModel.h"
 #include "app/search/filters/FiltersListView.h"
 #include "app/ui/AsyncContentView.h"
@@ -82,7 +83,7 @@ Node SearchViewContainer::body() const {
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::screenViewed("search", std::nullopt, std::nullopt));
         })
-        .sheet(presented, [filters] { return filters ? Node(FiltersListViewContainer{}).environmentObject(filters) : EmptyView(); });
+        .sheet(presented, [filters] { return filters ? screenContainer<FiltersListViewContainer>(filters) : EmptyView(); });
 }
 
 }  // namespace kestrova

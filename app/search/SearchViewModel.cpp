@@ -46,7 +46,7 @@ const std::vector<SearchViewModel::ContentItem>& SearchViewModel::placeholderLis
     return *list;
 }
 
-SearchViewModel::SearchViewModel(std::shared_ptr<JobAdSaveManager> manager) : jobadSaveManager(std::move(manager)) {
+SearchViewModel::SearchViewModel(Token, std::shared_ptr<JobAdSaveManager> manager) : jobadSaveManager(std::move(manager)) {
     foundation::UUID schoolId;  // the nil UUID
     std::vector<std::string> schoolIds;
     if (const auto profile = signedInProfile()) {
@@ -65,7 +65,7 @@ SearchViewModel::SearchViewModel(std::shared_ptr<JobAdSaveManager> manager) : jo
 }
 
 std::shared_ptr<SearchViewModel> SearchViewModel::make(std::shared_ptr<JobAdSaveManager> jobadSaveManager) {
-    auto model = std::make_shared<SearchViewModel>(std::move(jobadSaveManager));
+    auto model = std::make_shared<SearchViewModel>(Token{}, std::move(jobadSaveManager));
     std::weak_ptr<SearchViewModel> weak = model;
     const auto& env = AppEnvironment::current();
     model->store->searchCriterias.publisher()

@@ -74,7 +74,7 @@ public:
     reactive::AnyPublisher<JobDetailsData, reactive::Never> presentJobDetails;
     std::shared_ptr<SearchBarFilterViewModel> searchBarFilter;
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     reactive::AnyCancellable searchCancellable;
     // The one filters model of the tab, shown at every tap of the filter button.
     std::shared_ptr<FiltersListViewModel> filtersModel;
@@ -88,7 +88,11 @@ public:
     // The criteria as a first page searches them: without a text, the sort is the default one.
     static SearchCriterias searched(SearchCriterias criterias);
 
-    explicit SearchViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager);
+private:
+    struct Token {};
+
+public:
+    SearchViewModel(Token, std::shared_ptr<JobAdSaveManager> jobadSaveManager);
 
 private:
     void handle(const SearchCriterias& criteria, const SearchJobAds& page, bool nextPage);

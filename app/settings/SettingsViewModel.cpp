@@ -36,7 +36,7 @@ foundation::URL pageURL(const char* path) {
 }  // namespace
 
 std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
-    auto model = std::make_shared<SettingsViewModel>();
+    auto model = std::make_shared<SettingsViewModel>(Token{});
     std::weak_ptr<SettingsViewModel> weak = model;
     model->rubricSubject_
         .filter([](const SettingsRubric& rubric) { return rubric.kind() == SettingsRubric::Kind::deleteAccount; })
@@ -54,7 +54,7 @@ std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
     return model;
 }
 
-SettingsViewModel::SettingsViewModel()
+SettingsViewModel::SettingsViewModel(Token)
     : isLoading(*this, false),
       alertViewModel(*this, std::nullopt),
       alertBannerViewModel(*this, std::nullopt),

@@ -11,7 +11,7 @@ namespace kestrova {
 using shortlist_detail::ProfileResult;
 using shortlist_detail::TalentStatusResult;
 
-JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel()
+JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel(Token)
     : isLoading(*this, false),
       errorBanner(*this, std::nullopt),
       isShortlistOptin(*this, false),
@@ -33,7 +33,7 @@ JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel()
 
 std::shared_ptr<JobAlertShortlistSubscriptionViewModel> JobAlertShortlistSubscriptionViewModel::make(
     reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
-    auto model = std::make_shared<JobAlertShortlistSubscriptionViewModel>();
+    auto model = std::make_shared<JobAlertShortlistSubscriptionViewModel>(Token{});
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = model;
     optinShortlistPublisher
         .sink([weak](reactive::Unit) {

@@ -49,10 +49,13 @@ void OnBoardingShortlistCoordinator::start() {
 void OnBoardingShortlistCoordinator::handle(OnBoardingShortlistViewModel::Navigation navigation) {
     switch (navigation) {
         case OnBoardingShortlistViewModel::Navigation::shortlistEnabled: {
-            auto flow = ShortlistEnabledCoordinator::make(navigationController, window);
-            flow->delegate = std::static_pointer_cast<OnBoardingShortlistCoordinator>(shared_from_this());
-            addChild(flow);
-            flow->start();
+            startChild(ShortlistEnabledCoordinator::make(navigationController, window),
+                       [weak = weakSelf<OnBoardingShortlistCoordinator>()](ShortlistEnabledCoordinator& ended) {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           self->removeChild(ended);
+                           self->leave();
+                       });
             return;
         }
         case OnBoardingShortlistViewModel::Navigation::finish:
@@ -66,14 +69,14 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
     auto weak = weakSelf<OnBoardingShortlistCoordinator>();
     switch (category) {
         case ProfileInformationCategory::resume:
-            startChild(flows.resume ? flows.resume(navigationController,
+            startInstalled(flows.resume ? flows.resume(navigationController,
                                                    [weak](Coordinator& child) {
                                                        if (auto self = weak.lock()) self->childDidFinish(child);
                                                    })
                                     : nullptr);
             return;
         case ProfileInformationCategory::language:
-            startChild(flows.languages ? flows.languages(navigationController,
+            startInstalled(flows.languages ? flows.languages(navigationController,
                                                          [weak](Coordinator& child) {
                                                              if (auto self = weak.lock()) self->childDidFinish(child);
                                                          })
@@ -81,7 +84,7 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
             return;
         case ProfileInformationCategory::searchCriteria:
             // The onboarding ends with the criteria flow.
-            startChild(flows.searchCriteria ? flows.searchCriteria(navigationController, window,
+            startInstalled(flows.searchCriteria ? flows.searchCriteria(navigationController, window,
                                                                    [weak](Coordinator& child) {
                                                                        auto self = weak.lock();
                                                                        if (!self) return;
@@ -96,7 +99,7 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
     }
 }
 
-void OnBoardingShortlistCoordinator::startChild(const std::shared_ptr<Coordinator>& child) {
+void OnBoardingShortlistCoordinator::startInstalled(const std::shared_ptr<Coordinator>& child) {
     if (!child) {
         logWiringFault("profile information flow");
         return;
@@ -106,7 +109,6 @@ void OnBoardingShortlistCoordinator::startChild(const std::shared_ptr<Coordinato
 }
 
 void OnBoardingShortlistCoordinator::childDidFinish(Coordinator& child) {
-    auto keep = shared_from_this();
     removeChild(child);
     takeNavigationDelegateBack();
     // A child that ended with the stack already back where this flow started (a pop to the
@@ -114,57 +116,36 @@ void OnBoardingShortlistCoordinator::childDidFinish(Coordinator& child) {
     if (navigationController->viewControllers().size() <= initialViewControllersCount()) endFlow();
 }
 
-void OnBoardingShortlistCoordinator::shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) {
-    auto keep = shared_from_this();
-    removeChild(coordinator);
-    leave();
-}
-
 void OnBoardingShortlistCoordinator::leave() {
     if (hasEnded()) return;
     if (navigationController->viewControllers().size() <= initialViewControllersCount()) {
-        endFlowNow();
+        endFlow();
         return;
     }
     // The end is heard when the stack is back (PushedFlow), then the parent is told.
     navigationController->setViewControllers(initialViewControllers, true);
     // A stack changed without a transition (nothing shown meanwhile) ends it here.
-    if (!hasEnded() && navigationController->viewControllers().size() <= initialViewControllersCount()) endFlowNow();
+    if (!hasEnded() && navigationController->viewControllers().size() <= initialViewControllersCount()) endFlow();
 }
 
 void OnBoardingShortlistCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
     // Read now, once: without a profile in the session (a logout meanwhile) nothing is complete.
     // The parent opts a complete profile in; at a school that locks shortlists that could only be
     // refused again, so such a profile does not count as ready.
     const auto profile = signedInProfile();
-    const bool isProfileComplete =
-        shortlist_detail::isCompleteForShortlist(profile) && !shortlist_detail::schoolLocksShortlists(*profile);
-    if (auto parent = delegate.lock()) parent->onBoardingShortlistCoordinatorDidFinish(*this, isProfileComplete);
+    isProfileComplete_ = shortlist_detail::isCompleteForShortlist(profile) && !shortlist_detail::schoolLocksShortlists(*profile);
+    reportFlowEnd();
 }
-
-namespace {
-
-class OnboardingFlowDelegate : public OnBoardingShortlistCoordinatorDelegate {
-public:
-    explicit OnboardingFlowDelegate(std::function<void(Coordinator&, bool)> didFinish) : didFinish_(std::move(didFinish)) {}
-    void onBoardingShortlistCoordinatorDidFinish(OnBoardingShortlistCoordinator& coordinator, bool isProfileComplete) override {
-        if (didFinish_) didFinish_(coordinator, isProfileComplete);
-    }
-
-private:
-    std::function<void(Coordinator&, bool)> didFinish_;
-};
-
-}  // namespace
 
 std::shared_ptr<OnBoardingShortlistCoordinator> makeOnBoardingShortlistFlow(
     std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
     SearchCriteriaCompletionSource source, std::function<void(Coordinator&, bool isProfileComplete)> didFinish) {
     auto flow = OnBoardingShortlistCoordinator::make(std::move(navigationController), std::move(window), source);
-    auto delegate = std::make_shared<OnboardingFlowDelegate>(std::move(didFinish));
-    flow->delegate = delegate;
-    flow->retainedDelegate = delegate;
+    if (didFinish) {
+        Coordinator::whenFlowEnds(*flow, [didFinish = std::move(didFinish)](OnBoardingShortlistCoordinator& ended) {
+            didFinish(ended, ended.isProfileComplete());
+        });
+    }
     return flow;
 }
 

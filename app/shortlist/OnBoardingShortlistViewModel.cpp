@@ -20,7 +20,7 @@ std::vector<ProfileInformationCategory> OnBoardingShortlistViewModel::missingReq
     return missing;
 }
 
-OnBoardingShortlistViewModel::OnBoardingShortlistViewModel(SearchCriteriaCompletionSource givenSource)
+OnBoardingShortlistViewModel::OnBoardingShortlistViewModel(Token, SearchCriteriaCompletionSource givenSource)
     : missingRequiredInformations(*this, {}),
       completedRequiredInformations(*this, {}),
       missingInformationsSubtitle(*this, std::nullopt),
@@ -35,7 +35,7 @@ OnBoardingShortlistViewModel::OnBoardingShortlistViewModel(SearchCriteriaComplet
       source(givenSource) {}
 
 std::shared_ptr<OnBoardingShortlistViewModel> OnBoardingShortlistViewModel::make(SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<OnBoardingShortlistViewModel>(source);
+    auto model = std::make_shared<OnBoardingShortlistViewModel>(Token{}, source);
     model->subscribe();
     return model;
 }

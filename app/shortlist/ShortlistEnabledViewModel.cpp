@@ -14,11 +14,11 @@ namespace kestrova {
 using PushStatus = NotificationSystem::AuthorizationStatus;
 
 
-ShortlistEnabledNotificationCardViewModel::ShortlistEnabledNotificationCardViewModel()
+ShortlistEnabledNotificationCardViewModel::ShortlistEnabledNotificationCardViewModel(Token)
     : state(*this, std::nullopt), isPushEnabled(*this, false) {}
 
 std::shared_ptr<ShortlistEnabledNotificationCardViewModel> ShortlistEnabledNotificationCardViewModel::make() {
-    auto model = std::make_shared<ShortlistEnabledNotificationCardViewModel>();
+    auto model = std::make_shared<ShortlistEnabledNotificationCardViewModel>(Token{});
     const auto& environment = AppEnvironment::current();
     std::weak_ptr<ShortlistEnabledNotificationCardViewModel> weak = model;
     // The card follows every known status, one given in the system's settings later included.

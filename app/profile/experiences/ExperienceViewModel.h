@@ -67,7 +67,7 @@ private:
     // Whether the general banner on screen is the one of a failed place lookup, which a place
     // chosen afterwards makes stale.
     bool showsPlaceLookupFailure_ = false;
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
     std::optional<reactive::AnyCancellable> sheetCancelable_;
 };
 

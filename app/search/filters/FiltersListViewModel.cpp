@@ -18,7 +18,7 @@ const std::vector<SelectableFilterItemViewModel>& FiltersListViewModel::placehol
     return items;
 }
 
-FiltersListViewModel::FiltersListViewModel(std::shared_ptr<SearchFiltersStore> givenStore)
+FiltersListViewModel::FiltersListViewModel(Token, std::shared_ptr<SearchFiltersStore> givenStore)
     : title(localized("search_filters_list_view_title")),
       resetButtonTitle(localized("reset_button_title")),
       seeResultsButtonTitle(localized("search_filters_list_see_results_button_title")),
@@ -28,7 +28,7 @@ FiltersListViewModel::FiltersListViewModel(std::shared_ptr<SearchFiltersStore> g
       store(std::move(givenStore)) {}
 
 std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<FiltersListViewModel>(std::move(store));
+    auto model = std::make_shared<FiltersListViewModel>(Token{}, std::move(store));
     std::weak_ptr<FiltersListViewModel> weak = model;
 
     // Catalogue requests: each value starts its own request, and every answer sets the rows.

@@ -67,7 +67,7 @@ public:
     const std::string partnerFilterTitle;
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> fetchFilterSubject;
     std::shared_ptr<SearchFiltersStore> store;
-    reactive::CancellableSet cancellables;
+    reactive::SubscriptionBag cancellables;
     std::vector<std::string> partnerSchoolIds;
 
     bool isInternalApplyFilterSelected() const { return store->searchCriterias->appliableOnThePlatform; }
@@ -89,7 +89,11 @@ public:
     }
     Filter makeFilter(FilterType type, const JobSearchFilters& filters) const;
 
-    explicit FiltersListViewModel(std::shared_ptr<SearchFiltersStore> store);
+private:
+    struct Token {};
+
+public:
+    FiltersListViewModel(Token, std::shared_ptr<SearchFiltersStore> store);
 
 private:
     void receiveCatalogue(const JobSearchFilters& filters);

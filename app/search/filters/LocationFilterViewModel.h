@@ -46,7 +46,7 @@ public:
     const std::string searchLocationPlaceholder;
     std::shared_ptr<SearchFiltersStore> store;
     const std::map<std::string, std::int64_t> locationsFacets;
-    reactive::CancellableSet cancellabels;
+    reactive::SubscriptionBag cancellabels;
 
     void addNewLocation();
     // Appends the place unless an equal one (letter case and place id aside) is listed.

@@ -80,7 +80,7 @@ protected:
     kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
     std::shared_ptr<FastApplyWithTextViewModel> model;
     std::vector<std::string> steps;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace

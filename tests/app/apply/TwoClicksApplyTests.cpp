@@ -37,7 +37,7 @@ protected:
     kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
     std::shared_ptr<TwoClicksApplyViewModel> model;
     std::vector<std::string> steps;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace

@@ -18,14 +18,14 @@ using testsupport::HeldAnswer;
 
 namespace {
 
-class AreaDelegate : public kestrova::ProfileCoordinatorDelegate, public kestrova::ExperiencesCoordinatorDelegate {
+class AreaDelegate {
 public:
-    void didFinish(ProfileCoordinator& coordinator) override {
+    void didFinish(ProfileCoordinator& coordinator) {
         ++finished;
         owned.reset();
         (void)coordinator;
     }
-    void experiencesCoordinatorDidFinish(kestrova::ExperienceCoordinator&) override {
+    void experiencesCoordinatorDidFinish(kestrova::ExperienceCoordinator&) {
         ++experiencesFinished;
         ownedFlow.reset();
     }
@@ -41,7 +41,9 @@ protected:
     std::weak_ptr<ProfileCoordinator> openProfile() {
         showRoot();
         auto coordinator = ProfileCoordinator::make(nav, window);
-        coordinator->delegate = delegate;
+        kestrova::Coordinator::whenFlowEnds(*coordinator, [weak = std::weak_ptr<AreaDelegate>(delegate)](ProfileCoordinator& ended) {
+            if (auto d = weak.lock()) d->didFinish(ended);
+        });
         delegate->owned = coordinator;
         coordinator->start();
         EXPECT_EQ(nav->viewControllers().size(), 1u) << "starting shows nothing";

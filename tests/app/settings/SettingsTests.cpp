@@ -44,7 +44,7 @@ protected:
     std::shared_ptr<OptionsCoordinator> flow;
     int ended = 0;
     int logouts = 0;
-    reactive::CancellableSet observers;
+    reactive::SubscriptionBag observers;
 };
 
 TEST_F(SettingsTest, ListsTheFiveRowsInOrderAboveTheLogoutButtonAndTracksTheScreen) {
