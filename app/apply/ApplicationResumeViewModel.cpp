@@ -7,6 +7,7 @@
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/reactive/Just.h"
@@ -67,7 +68,7 @@ void ApplicationResumeViewModel::handlePicked(const PDFDocumentPickerViewModel::
     }
     switch (std::get<PDFDocumentPickerViewModel::PickerError>(result)) {
         case PDFDocumentPickerViewModel::PickerError::fileToBig: fail("update_resume_view_file_too_big_error_message"); return;
-        case PDFDocumentPickerViewModel::PickerError::unknown: fail("technical_error_message"); return;
+        case PDFDocumentPickerViewModel::PickerError::unknown: didFailSubject.send(technicalErrorBanner()); return;
         case PDFDocumentPickerViewModel::PickerError::cancel: return;
     }
 }
@@ -103,7 +104,7 @@ void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) 
                 env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
                 publishProfile(outcome.value(), sent.second);
             } else {
-                didFailSubject.send(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+                didFailSubject.send(technicalErrorBanner());
                 env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
             }
             isLoading.set(false);
@@ -113,7 +114,7 @@ void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) 
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {
-    didFailSubject.send(lumaform::AlertBannerViewModel(localized(key), 0));
+    didFailSubject.send(errorBannerFor(key));
 }
 
 void ApplicationResumeViewModel::forwardTo(reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,

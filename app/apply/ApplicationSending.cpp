@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/jobs/ApplicationData.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 
@@ -36,7 +37,7 @@ void sendApplication(const foundation::UUID& jobAdId, const std::function<reacti
             [jobAdId, &isLoading, &banner, accepted = std::move(accepted)](const reactive::Completion<JobServiceError>& completion) {
                 isLoading.set(false);
                 if (completion.isFailure()) {
-                    banner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+                    banner.set(technicalErrorBanner());
                     return;
                 }
                 postDidApplyJob(jobAdId);

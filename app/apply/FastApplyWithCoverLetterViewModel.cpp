@@ -1,36 +1,15 @@
 #include "app/apply/FastApplyWithCoverLetterViewModel.h"
 
-#include "Analytics/AnalyticsType.h"
-#include "Analytics/TrackingEvent.h"
-#include "JobService/JobService.h"
-#include "app/apply/ApplicationSending.h"
-#include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "clients/Localization/Localization.h"
-#include "services/Services/Services.h"
+#include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
 
-namespace {
-lumaform::AlertBannerViewModel coverLetterBanner(const char* key) {
-    return lumaform::AlertBannerViewModel(localized(key), 0);
-}
-}  // namespace
-
 FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData)
-    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
-      jobAdId(applicationData.jobAdId),
-      contentContext(applicationContentContext(applicationData)) {
-    title = localized("simplified_job_application_view_title");
-    applyButtonTitle = localized("job_application_apply_button_title");
-    coverLetterSubtitle = localized("simplified_job_application_cover_letter_subtitle");
-    fileHint = localized("job_application_file_hint");
-    didFinish = didFinishSubject_.eraseToAnyPublisher();
-
-    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
-
-    followFastApplyInputs(coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); }),
-                          screenContext, applyButtonEnabled, cancellables_);
+    : FastApplyViewModel(applicationData),
+      coverLetterSubtitle(localized("simplified_job_application_cover_letter_subtitle")),
+      fileHint(localized("job_application_file_hint")) {
+    followOwnInput(coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); }));
 
     coverLetter.publisher()
         .sink([this](const std::optional<DocumentData>& letter) {
@@ -39,7 +18,7 @@ FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const Appli
                 card.didSelect.sink([this](const CoverLetterCardViewModel::SelectionType& selection) { handle(selection); });
             coverLetterCardViewModel.set(card);
         })
-        .store(cancellables_);
+        .store(coverLetterCancellables_);
 }
 
 void FastApplyWithCoverLetterViewModel::handle(const CoverLetterCardViewModel::SelectionType& selection) {
@@ -65,7 +44,7 @@ void FastApplyWithCoverLetterViewModel::presentPicker() {
 void FastApplyWithCoverLetterViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& result) {
     if (const auto* document = std::get_if<DocumentData>(&result)) {
         if (const char* refusal = refusedDocumentMessageKey(*document)) {
-            alertBannerViewModel.set(coverLetterBanner(refusal));
+            alertBannerViewModel.set(errorBannerFor(refusal));
             return;
         }
         confirm(*document);
@@ -73,9 +52,9 @@ void FastApplyWithCoverLetterViewModel::handlePicked(const PDFDocumentPickerView
     }
     switch (std::get<PDFDocumentPickerViewModel::PickerError>(result)) {
         case PDFDocumentPickerViewModel::PickerError::fileToBig:
-            alertBannerViewModel.set(coverLetterBanner("update_resume_view_file_too_big_error_message"));
+            alertBannerViewModel.set(errorBannerFor("update_resume_view_file_too_big_error_message"));
             return;
-        case PDFDocumentPickerViewModel::PickerError::unknown: alertBannerViewModel.set(coverLetterBanner("technical_error_message")); return;
+        case PDFDocumentPickerViewModel::PickerError::unknown: alertBannerViewModel.set(technicalErrorBanner()); return;
         case PDFDocumentPickerViewModel::PickerError::cancel: return;
     }
 }
@@ -88,24 +67,14 @@ void FastApplyWithCoverLetterViewModel::confirm(const DocumentData& document) {
             sheet.set(std::nullopt);
             coverLetter.set(answer);
         })
-        .store(cancellables_);
+        .store(coverLetterCancellables_);
     sheet.set(ApplicationSheet::documentPreview(preview));
 }
 
 void FastApplyWithCoverLetterViewModel::apply() {
     const auto letter = coverLetter.get();
     if (!letter || isLoading.get()) return;
-    sendApplication(
-        jobAdId,
-        [this, &letter] {
-            return AppEnvironment::current().services->jobs.fastApply(jobAdId, FastApplyFormat::coverLetter(letter->filename, letter->data));
-        },
-        isLoading, alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
-}
-
-void FastApplyWithCoverLetterViewModel::trackScreenViewed() {
-    AppEnvironment::current().analytics->track(
-        TrackingEvent::screenViewed("internal_application", rawValue(screenContext), contentContext));
+    send(FastApplyFormat::coverLetter(letter->filename, letter->data));
 }
 
 }  // namespace kestrova

@@ -2,12 +2,9 @@
 
 #include <limits>
 
-#include "app/apply/ApplicationResumeView.h"
-#include "app/apply/TwoClicksApplyView.h"
+#include "app/apply/FastApplyView.h"
 #include "app/core/AccessibilityIdentifier.h"
-#include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "clients/Localization/Localization.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -45,40 +42,15 @@ Node messageCard(const std::shared_ptr<FastApplyWithTextViewModel>& model) {
 
 Node FastApplyWithTextView::body() const {
     auto model = viewModel.get();
-    std::vector<Node> form;
-    if (const auto& banner = model->alertBannerViewModel.get()) form.push_back(lumaform::AlertBannerView(*banner));
-    form.push_back(Node(ApplicationResumeView{}).environmentObject(model->resumeViewModel.get()));
-    form.push_back(Divider().padding(Edge::vertical, 6));
-    form.push_back(TextVerbatim(model->messageSubtitle)
-                       .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
-                       .fixedSize(false, true)
-                       .multilineTextAlignment(Alignment::leading)
-                       .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = Alignment::leading}));
+    auto form = FastApplyScreen::formHead(*model, model->messageSubtitle);
     form.push_back(messageCard(model));
-    Node button = accessibilityIdentifier(
-        lumaform::MainButton(model->applyButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                             bind(model, &FastApplyWithTextViewModel::isLoading), lumaform::LumaformColor(12),
-                             [model] { model->apply(); })
-            .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity()))
-            .disabled(!model->applyButtonEnabled.get())
-            .apply(lumaform::BottomButtonContainerViewModifier()),
-        AccessibilityIdentifier::jobApplication(AccessibilityIdentifier::JobApplicationIdentifier::applyButton));
     return VStack(Alignment::center, 0,
                   {ScrollView(VStack(Alignment::center, 12, std::move(form)).padding(lumaform::LumaformConstant::defaultPadding)),
-                   std::move(button)})
+                   FastApplyScreen::applyButton(model, [model] { model->apply(); })})
         .apply(lumaform::applyBackgroundStyle())
         .onAppear([model] { model->trackScreenViewed(); });
 }
 
-Node FastApplyWithTextViewContainer::body() const {
-    auto model = viewModel.get();
-    return Node(FastApplyWithTextView{})
-        .navigationTitle(model->title)
-        .navigationBarTitleDisplayMode("inline")
-        .sheet(applicationSheetPresented(model, &FastApplyWithTextViewModel::sheet), [model] {
-            const auto& sheet = model->sheet.get();
-            return sheet ? applicationSheetContent(*sheet) : EmptyView();
-        });
-}
+Node FastApplyWithTextViewContainer::body() const { return FastApplyScreen::container(Node(FastApplyWithTextView{}), viewModel.get()); }
 
 }  // namespace kestrova

@@ -1,30 +1,13 @@
 #include "app/apply/FastApplyWithTextViewModel.h"
 
-#include "Analytics/AnalyticsType.h"
-#include "Analytics/TrackingEvent.h"
-#include "JobService/JobService.h"
 #include "app/apply/ApplicationMessageInputViewModel.h"
-#include "app/apply/ApplicationSending.h"
-#include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "clients/Localization/Localization.h"
-#include "services/Services/Services.h"
 
 namespace kestrova {
 
 FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& applicationData)
-    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
-      jobAdId(applicationData.jobAdId),
-      contentContext(applicationContentContext(applicationData)) {
-    title = localized("simplified_job_application_view_title");
-    applyButtonTitle = localized("job_application_apply_button_title");
-    messageSubtitle = localized("simplified_job_application_recruiter_message_subtitle");
-    didFinish = didFinishSubject_.eraseToAnyPublisher();
-
-    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
-
-    followFastApplyInputs(content.publisher().map([](const ContentType& value) { return value.isMessage(); }), screenContext,
-                          applyButtonEnabled, cancellables_);
+    : FastApplyViewModel(applicationData), messageSubtitle(localized("simplified_job_application_recruiter_message_subtitle")) {
+    followOwnInput(content.publisher().map([](const ContentType& value) { return value.isMessage(); }));
 }
 
 void FastApplyWithTextViewModel::presentMessageInput() {
@@ -40,14 +23,7 @@ void FastApplyWithTextViewModel::apply() {
     const auto message = content.get().text;
     // A second tap while the application is on its way would send it twice.
     if (!message || isLoading.get()) return;
-    sendApplication(
-        jobAdId, [this, &message] { return AppEnvironment::current().services->jobs.fastApply(jobAdId, FastApplyFormat::text(*message)); },
-        isLoading, alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
-}
-
-void FastApplyWithTextViewModel::trackScreenViewed() {
-    AppEnvironment::current().analytics->track(
-        TrackingEvent::screenViewed("internal_application", rawValue(screenContext), contentContext));
+    send(FastApplyFormat::text(*message));
 }
 
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 #include "app/apply/DocumentPicker.h"
 #include "app/apply/DocumentPreviewView.h"
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/ScreenHosting.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -24,7 +25,7 @@ Node applicationSheetContent(const ApplicationSheet& sheet) {
         case ApplicationSheet::Kind::documentPreview:
             return Node(DocumentPreviewView{sheet.preview()}).id(std::to_string(sheet.id()));
         case ApplicationSheet::Kind::messageInput:
-            return Node(ApplicationMessageInputViewContainer{}).environmentObject(sheet.messageInput()).id(std::to_string(sheet.id()));
+            return screenContainer<ApplicationMessageInputViewContainer>(sheet.messageInput()).id(std::to_string(sheet.id()));
     }
     return EmptyView();
 }

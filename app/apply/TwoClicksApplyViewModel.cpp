@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/reactive/SinkOnce.h"
@@ -47,8 +48,7 @@ void TwoClicksApplyViewModel::apply() {
             [this](const reactive::Completion<JobServiceError>& completion) {
                 isLoading.set(false);
                 if (completion.isFailure()) {
-                    alertBannerViewModel.set(lumaform::AlertBannerViewModel(
-                        localized("technical_error_message"), 0));
+                    alertBannerViewModel.set(technicalErrorBanner());
                 } else {
                     alertBannerViewModel.set(std::nullopt);
                 }

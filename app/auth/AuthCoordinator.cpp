@@ -77,13 +77,13 @@ void AuthCoordinator::showSignupCredentials(const SignupType& signupType) {
 }
 
 void AuthCoordinator::signupDidCreateAccount() {
-    if (auto strong = delegate.lock()) strong->authCoordinatorNeedsOnboarding(*this);
+    endWith(&AuthCoordinatorDelegate::authCoordinatorNeedsOnboarding);
 }
 
 void AuthCoordinator::signupNeedsEmailValidation() {
     // Read by the launch decision at the next start, whether or not anyone hears of it now.
     AppEnvironment::current().userDefaults->setBool(true, KeyValueStorage::Key::didSignedUpCcWithoutSso);
-    if (auto strong = delegate.lock()) strong->authCoordinatorNeedsEmailValidation(*this);
+    endWith(&AuthCoordinatorDelegate::authCoordinatorNeedsEmailValidation);
 }
 
 void AuthCoordinator::presentInAppBrowser(const foundation::URL& url) {
@@ -120,12 +120,16 @@ void AuthCoordinator::signupStepMissing(const std::string& step) {
     logWiringFault(step);
 }
 
-void AuthCoordinator::finishAuthentication() {
-    if (auto strong = delegate.lock()) strong->authCoordinatorDidSignIn(*this);
-}
+void AuthCoordinator::finishAuthentication() { endWith(&AuthCoordinatorDelegate::authCoordinatorDidSignIn); }
 
-void AuthCoordinator::requestEmailValidation() {
-    if (auto strong = delegate.lock()) strong->authCoordinatorNeedsEmailValidation(*this);
+void AuthCoordinator::requestEmailValidation() { endWith(&AuthCoordinatorDelegate::authCoordinatorNeedsEmailValidation); }
+
+void AuthCoordinator::endWith(void (AuthCoordinatorDelegate::*outcome)(AuthCoordinator&)) {
+    if (hasReportedFlowEnd() || delegate.expired()) return;
+    whenFlowEnds(*this, [parent = delegate, outcome](AuthCoordinator& self) {
+        if (auto strong = parent.lock()) (strong.get()->*outcome)(self);
+    });
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

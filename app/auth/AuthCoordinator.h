@@ -101,6 +101,9 @@ private:
     void signupStepMissing(const std::string& step);
     void finishAuthentication();
     void requestEmailValidation();
+    // The flow's end, one outcome once (Coordinator::reportFlowEnd): the delegate hears `outcome`;
+    // with the delegate gone, nothing more happens.
+    void endWith(void (AuthCoordinatorDelegate::*outcome)(AuthCoordinator&));
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -15,14 +15,18 @@ EmailValidationCoordinator::EmailValidationCoordinator(std::shared_ptr<ui::UINav
 void EmailValidationCoordinator::start() {
     auto model = EmailValidationViewModel::make(std::make_shared<AuthenticationService>());
     const auto weak = weakSelf<EmailValidationCoordinator>();
-    forward(model->didSigninSucceed, weak, [](EmailValidationCoordinator& self) {
-        if (self.didFinishEmailValidation) self.didFinishEmailValidation(self);
-    }).store(cancellables);
-    forward(model->redirectToSignup, weak, [](EmailValidationCoordinator& self) {
-        if (self.redirectToSignup) self.redirectToSignup(self);
-    }).store(cancellables);
+    forward(model->didSigninSucceed, weak, [](EmailValidationCoordinator& self) { self.endWith(self.didFinishEmailValidation); })
+        .store(cancellables);
+    forward(model->redirectToSignup, weak, [](EmailValidationCoordinator& self) { self.endWith(self.redirectToSignup); })
+        .store(cancellables);
     show(*navigationController, screenContainer<EmailValidationViewContainer>(model),
          ScreenHosting::stackRoot());
+}
+
+void EmailValidationCoordinator::endWith(const Callback& outcome) {
+    if (hasReportedFlowEnd()) return;
+    whenFlowEnds(*this, outcome);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

@@ -1,7 +1,7 @@
 #pragma once
 // The e-mail validation flow: one screen, the only one of the app's navigation controller, until
-// the re-login succeeds or the student declares the address wrong; each outcome is handed to
-// the creator's callback.
+// the re-login succeeds or the student declares the address wrong; each outcome ends the flow
+// (Coordinator::reportFlowEnd) with the creator's callback of that outcome as its end.
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +32,8 @@ public:
     std::string typeName() const override { return "EmailValidationCoordinator"; }
 
 private:
+    void endWith(const Callback& outcome);
+
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

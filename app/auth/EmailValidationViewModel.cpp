@@ -7,6 +7,7 @@
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/KeychainClient/KeychainClient.h"
@@ -57,7 +58,7 @@ foundation::URL EmailValidationViewModel::launchURL(EmailClient client) {
 
 std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
     std::shared_ptr<AuthenticationServiceType> authenticationService) {
-    auto model = std::make_shared<EmailValidationViewModel>(std::move(authenticationService));
+    auto model = std::make_shared<EmailValidationViewModel>(Token{}, std::move(authenticationService));
     std::weak_ptr<EmailValidationViewModel> weak = model;
     // No re-login now: the first one comes with the first return to the foreground.
     model->cancellables.insert(
@@ -69,7 +70,7 @@ std::shared_ptr<EmailValidationViewModel> EmailValidationViewModel::make(
     return model;
 }
 
-EmailValidationViewModel::EmailValidationViewModel(std::shared_ptr<AuthenticationServiceType> service)
+EmailValidationViewModel::EmailValidationViewModel(Token, std::shared_ptr<AuthenticationServiceType> service)
     : authenticationService(std::move(service)) {
     // The subjects are declared after the publishers that show them.
     didSigninSucceed = didSigninSucceedSubject.eraseToAnyPublisher();
@@ -141,8 +142,7 @@ void EmailValidationViewModel::resendEmail() {
                 switch (event.error().kind) {
                     case FlowFailure::Kind::invalidToken:
                     case FlowFailure::Kind::other:
-                        self->bannerViewModel.set(
-                            lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+                        self->bannerViewModel.set(technicalErrorBanner());
                         break;
                     case FlowFailure::Kind::noToken:
                         current.monitoring->logger.error("Try to resend email but no access token available");

@@ -32,7 +32,12 @@ public:
 
     // Create with make(): the foreground observer and the requests hold the model weakly.
     static std::shared_ptr<EmailValidationViewModel> make(std::shared_ptr<AuthenticationServiceType> authenticationService);
-    explicit EmailValidationViewModel(std::shared_ptr<AuthenticationServiceType> authenticationService);
+
+private:
+    struct Token {};
+
+public:
+    EmailValidationViewModel(Token, std::shared_ptr<AuthenticationServiceType> authenticationService);
 
     std::string imageName = "email_validation";
     std::string title;

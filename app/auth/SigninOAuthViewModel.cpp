@@ -7,6 +7,7 @@
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
@@ -16,22 +17,14 @@
 
 namespace kestrova {
 
-namespace {
-
-lumaform::AlertBannerViewModel banner(const std::string& key) {
-    return lumaform::AlertBannerViewModel(localized(key), 0);
-}
-
-}  // namespace
-
 std::shared_ptr<SigninOAuthViewModel> SigninOAuthViewModel::make(WebAuthenticationSessionContainer authenticationSession,
                                                                  std::shared_ptr<AuthenticationServiceType> authService) {
-    auto model = std::make_shared<SigninOAuthViewModel>(std::move(authenticationSession), std::move(authService));
+    auto model = std::make_shared<SigninOAuthViewModel>(Token{}, std::move(authenticationSession), std::move(authService));
     model->subscribe();
     return model;
 }
 
-SigninOAuthViewModel::SigninOAuthViewModel(WebAuthenticationSessionContainer container,
+SigninOAuthViewModel::SigninOAuthViewModel(Token, WebAuthenticationSessionContainer container,
                                            std::shared_ptr<AuthenticationServiceType> service)
     : navigation(navigationSubject.eraseToAnyPublisher()), authenticationSession(std::move(container)),
       authService(std::move(service)) {
@@ -78,16 +71,16 @@ void SigninOAuthViewModel::getConnectionInfo() {
                                    } else if (event.isFailure()) {
                                        self->isLoading.set(false);
                                        const auto error = event.error();
-                                       self->errorBanner.set(banner(error == GetConnectionInfoError::unknown
-                                                                        ? "technical_error_message"
-                                                                        : "sign_in_invalid_email_error"));
+                                       self->errorBanner.set(error == GetConnectionInfoError::unknown
+                                                                 ? technicalErrorBanner()
+                                                                 : errorBannerFor("sign_in_invalid_email_error"));
                                    }
                                }));
 }
 
 void SigninOAuthViewModel::didReceive(const std::vector<GetConnectionInfo>& informations) {
     if (informations.empty()) {
-        errorBanner.set(banner("technical_error_message"));
+        errorBanner.set(technicalErrorBanner());
         // The address stays out of the log: it identifies the student.
         AppEnvironment::current().monitoring->logger.error("No Connection Info for user");
         isLoading.set(false);
@@ -115,7 +108,7 @@ void SigninOAuthViewModel::handle(const WebAuthenticationSessionState& sessionSt
             const auto code = sessionState.sessionError()->kind();
             if (code == authservices::ASWebAuthenticationSessionError::Code::presentationContextNotProvided ||
                 code == authservices::ASWebAuthenticationSessionError::Code::presentationContextInvalid) {
-                errorBanner.set(banner("technical_error_message"));
+                errorBanner.set(technicalErrorBanner());
                 AppEnvironment::current().monitoring->logger.error("ASWebAuthenticationSessionError",
                                                                    {{"error", sessionState.sessionError()->what()}});
             }
@@ -123,7 +116,7 @@ void SigninOAuthViewModel::handle(const WebAuthenticationSessionState& sessionSt
         }
         case WebAuthenticationSessionState::Kind::unknown:
             // Nothing else will come from this session: the student may try again at once.
-            errorBanner.set(banner("technical_error_message"));
+            errorBanner.set(technicalErrorBanner());
             isLoading.set(false);
             return;
     }
@@ -152,7 +145,7 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
         switch (outcome.kind()) {
             case SessionOutcome::Kind::noValue:
                 // No school matches the student's organisation: nothing to sign in to.
-                self->errorBanner.set(banner("technical_error_message"));
+                self->errorBanner.set(technicalErrorBanner());
                 return;
             case SessionOutcome::Kind::failure: {
                 const auto& error = std::get<SessionOutcome::Failure>(outcome.value).error;
@@ -161,7 +154,7 @@ void SigninOAuthViewModel::retrieveSession(const foundation::URL& url) {
                     self->navigationSubject.send(Navigation::presentEmailValidationView());
                     return;
                 }
-                self->errorBanner.set(banner("technical_error_message"));
+                self->errorBanner.set(technicalErrorBanner());
                 if (error.kind() == RetrieveSessionError::Kind::keychain) {
                     AppEnvironment::current().monitoring->logger.error("fail to store authentication token",
                                                                        {{"error", error.keychainError().description()}});

@@ -76,7 +76,11 @@ public:
     // The next action (button and the keyboard's done key).
     void getConnectionInfo();
 
-    SigninOAuthViewModel(WebAuthenticationSessionContainer authenticationSession,
+private:
+    struct Token {};
+
+public:
+    SigninOAuthViewModel(Token, WebAuthenticationSessionContainer authenticationSession,
                          std::shared_ptr<AuthenticationServiceType> authService);
 
 private:

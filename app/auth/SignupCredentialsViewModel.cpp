@@ -3,6 +3,7 @@
 #include "AccountService/AccountService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/SinkOnce.h"
 #include "platform/system/ListFormatter.h"
@@ -49,12 +50,12 @@ lumaform::AttributedText domainNotice(const std::vector<std::string>& domains) {
 }  // namespace
 
 std::shared_ptr<SignupCredentialsViewModel> SignupCredentialsViewModel::make(SignupType signupType) {
-    auto model = std::make_shared<SignupCredentialsViewModel>(std::move(signupType));
+    auto model = std::make_shared<SignupCredentialsViewModel>(Token{}, std::move(signupType));
     model->subscribe();
     return model;
 }
 
-SignupCredentialsViewModel::SignupCredentialsViewModel(SignupType signupType)
+SignupCredentialsViewModel::SignupCredentialsViewModel(Token, SignupType signupType)
     : passwordVisualValidationViewModel(std::make_shared<PasswordVisualValidationViewModel>()),
       emailValidator(acceptedDomains(signupType)),
       signupType_(std::move(signupType)) {
@@ -170,8 +171,7 @@ void SignupCredentialsViewModel::didAnswer(const std::string& address, bool isVa
 void SignupCredentialsViewModel::didFailLookup() {
     if (lookupFailed_) return;
     lookupFailed_ = true;
-    bannerConfiguration.set(
-        lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+    bannerConfiguration.set(technicalErrorBanner());
     updateCandidate();
 }
 

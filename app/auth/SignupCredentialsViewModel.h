@@ -32,7 +32,12 @@ public:
 
     // Create with make(): the pipelines hold the model weakly.
     static std::shared_ptr<SignupCredentialsViewModel> make(SignupType signupType);
-    explicit SignupCredentialsViewModel(SignupType signupType);
+
+private:
+    struct Token {};
+
+public:
+    SignupCredentialsViewModel(Token, SignupType signupType);
 
     reactive::Published<std::string> email{*this, ""};
     reactive::Published<std::string> password{*this, ""};
@@ -56,9 +61,6 @@ public:
 
     // The message under the e-mail field for its text; none when there is nothing to say.
     std::optional<std::string> emailErrorMessage(const std::string& text) const;
-
-    // The school identifier sent with the look-up of a self-taught student.
-    static constexpr const char* kSelfTaughtSchoolId = "2876";
 
 private:
     // The server's answer about one address; it never stands for another.

@@ -4,8 +4,15 @@
 #include <optional>
 
 #include "models/SharedModels/SchoolAutoComplete.h"
+#include "platform/foundation/UUID.h"
 
 namespace kestrova {
+
+// The school a self-taught student stands for: its id where an account is created or an address
+// looked up, its UUID where the study levels are asked for.
+inline constexpr const char* kSelfTaughtSchoolId = "2876";
+// Built once, on first use, from its text.
+const foundation::UUID& selfTaughtSchoolUuid();
 
 class SignupType {
 public:

@@ -39,8 +39,14 @@ void Coordinator::addChild(std::shared_ptr<Coordinator> coordinator) {
     if (!present) childCoordinators.push_back(std::move(coordinator));
 }
 
-void Coordinator::keepUntilNextTurn(Coordinator& child) {
-    dispatch::DispatchQueue::main().async([kept = child.shared_from_this()] {});
+void Coordinator::reportFlowEnd(Repeat repeat) {
+    dispatch::requireMainThread("Coordinator::reportFlowEnd");
+    if (flowEndReported_ && repeat == Repeat::once) return;
+    flowEndReported_ = true;
+    dispatch::DispatchQueue::main().async([kept = shared_from_this()] {});
+    // A copy: the closure may replace or drop what this coordinator holds while it runs.
+    const auto onEnd = flowEnd_;
+    if (onEnd) onEnd(*this);
 }
 
 void Coordinator::removeChild(const Coordinator& coordinator) {
@@ -63,6 +69,13 @@ std::shared_ptr<lumaform::HostingScreenController> Coordinator::show(ui::UINavig
                                                                      views::Node screen, const ScreenHosting& hosting) {
     dispatch::requireMainThread("Coordinator::show");
     auto controller = host(std::move(screen), hosting);
+    place(navigation, controller, hosting);
+    return controller;
+}
+
+void Coordinator::place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& controller,
+                        const ScreenHosting& hosting) {
+    dispatch::requireMainThread("Coordinator::place");
     switch (hosting.placement) {
         case ScreenHosting::Placement::push:
             navigation.pushViewController(controller, hosting.animated);
@@ -77,7 +90,6 @@ std::shared_ptr<lumaform::HostingScreenController> Coordinator::show(ui::UINavig
             navigation.setViewControllers({controller}, hosting.animated);
             break;
     }
-    return controller;
 }
 
 }  // namespace kestrova

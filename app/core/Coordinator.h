@@ -1,9 +1,10 @@
 #pragma once
 // Coordinators own navigation: they build screens, host them in a navigation controller, react to
 // what the screens publish and start child coordinators for sub-flows. The tree is rooted in the
-// app coordinator. Children are held strongly in `childCoordinators`; a child reaches its parent
-// through a weak delegate. Create a coordinator with std::make_shared (callbacks into it hold it
-// through weak_from_this()).
+// app coordinator. Children are held strongly in `childCoordinators`. A child tells its parent
+// that its flow ended one way only: the closure its starter gave it (`startChild`, `whenFlowEnds`),
+// called once from `reportFlowEnd`. Create a coordinator with std::make_shared (callbacks into it
+// hold it through weak_from_this()).
 //
 // Thread: the main queue. A coordinator, its child list and the screens it hosts are touched there
 // only; work that ends on another queue (a service's answer on the network's queue) moves to the
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dispatch/MainThreadCheck.h"
@@ -24,6 +26,7 @@ class HostingScreenController;
 }
 namespace ui {
 class UINavigationController;
+class UIViewController;
 class UIWindow;
 }  // namespace ui
 
@@ -88,6 +91,11 @@ private:
     }
 };
 
+// What a parent does when a child's flow ends, given the child: usually removing it, then moving
+// on. A flow that reports more than its end (an outcome) offers it as a member the closure reads.
+template <class Child>
+using FlowEnd = std::function<void(Child&)>;
+
 class Coordinator : public std::enable_shared_from_this<Coordinator> {
 public:
     virtual ~Coordinator() = default;
@@ -108,9 +116,26 @@ public:
     // Drops every entry that is this very object, keeping the others' order; a stranger changes
     // nothing. Logs "Remove child coordinator <description>" at debug level either way.
     void removeChild(const Coordinator& coordinator);
-    // A child that reports the end of its flow is still running its own call when the parent
-    // removes it: this keeps it alive until the next turn of the main queue, after that call.
-    static void keepUntilNextTurn(Coordinator& child);
+
+    // Gives `child` what this coordinator does when the child's flow ends, adds it and starts it.
+    template <class Child>
+    void startChild(const std::shared_ptr<Child>& child, std::type_identity_t<FlowEnd<Child>> onEnd) {
+        whenFlowEnds(*child, std::move(onEnd));
+        addChild(child);
+        child->start();
+    }
+    // Gives `child` the closure its flow's end calls, without starting it: for a flow made by one
+    // hand and started by another (the seams the composition root fills), or with no parent
+    // coordinator. A second call replaces the first.
+    template <class Child>
+    static void whenFlowEnds(Child& child, std::type_identity_t<FlowEnd<Child>> onEnd) {
+        static_assert(std::is_base_of_v<Coordinator, Child>);
+        if (!onEnd) {
+            child.flowEnd_ = nullptr;
+            return;
+        }
+        child.flowEnd_ = [onEnd = std::move(onEnd)](Coordinator& ended) { onEnd(static_cast<Child&>(ended)); };
+    }
 
     // The first child of type T, in list order, if any.
     template <class T>
@@ -128,15 +153,31 @@ public:
     static std::shared_ptr<lumaform::HostingScreenController> host(views::Node screen, const ScreenHosting& hosting = {});
 
 protected:
+    // The end of this flow, told to its parent through the closure its starter gave; once, unless
+    // the flow can end again while its parent keeps it (`Repeat::eachTime`: the main flow, which
+    // reports every logout). The parent usually removes this coordinator while the call runs, so
+    // it is kept alive until the next turn of the main queue, after the caller's own code returned.
+    enum class Repeat { once, eachTime };
+    void reportFlowEnd(Repeat repeat = Repeat::once);
+    bool hasReportedFlowEnd() const { return flowEndReported_; }
+
     // Hosts the screen and places it on (or over) `navigation` as `hosting` says.
     std::shared_ptr<lumaform::HostingScreenController> show(ui::UINavigationController& navigation, views::Node screen,
                                                              const ScreenHosting& hosting = {});
+    // The placement half of `show`, for a screen hosted already (built by a helper that also
+    // subscribes to it).
+    static void place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen,
+                      const ScreenHosting& hosting);
 
     // This coordinator, weakly, as its own type T: what callbacks into it capture.
     template <class T>
     std::weak_ptr<T> weakSelf() {
         return std::static_pointer_cast<T>(shared_from_this());
     }
+
+private:
+    std::function<void(Coordinator&)> flowEnd_;
+    bool flowEndReported_ = false;
 };
 
 }  // namespace kestrova

@@ -1,7 +1,8 @@
 #pragma once
-// The one way a screen reads a localized text: from the current environment's localization. An
-// environment made without one gives the key itself, so a test that does not care about texts
-// still sees which text a screen shows.
+// A localized text from the current environment's localization, read at the moment of the call.
+// An environment made without one gives the key itself, so a test that does not care about texts
+// still sees which text a screen shows. Some screens call `localize` on the environment's
+// localization directly: the same text, but they need an environment made with a localization.
 //
 //     title = localized("bottom_navigation_saved_item_title");
 //     subtitle = localized("enhanced_school_explanation_featuring_title", {{"school_name", name}});

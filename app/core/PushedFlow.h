@@ -14,7 +14,7 @@
 // `Coordinator`) and calls `becomeNavigationDelegate` when it is made, before it pushes:
 //
 //     class JobDetailsCoordinator : public Coordinator, public PushedFlow { ...
-//         void flowDidEnd() override { ...closing work...; if (auto d = delegate.lock()) d->...; }
+//         void flowDidEnd() override { ...closing work...; reportFlowEnd(); }
 //     };
 //     coordinator->becomeNavigationDelegate(coordinator);
 #include <cstddef>
@@ -56,8 +56,6 @@ protected:
     // and a transition under way (the pop that ended a child) is passed on to that delegate, so
     // a flow under this one that the pop left ends too.
     void endFlow();
-    // The same end, under the name the flows that leave the stack to their parent use.
-    void endFlowNow() { endFlow(); }
     // A child flow that took the navigation delegate has ended: this flow takes it again.
     void takeNavigationDelegateBack();
 

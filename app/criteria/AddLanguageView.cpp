@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/ScreenHosting.h"
 #include "app/criteria/LanguageLevelsView.h"
 #include "app/criteria/SearchLanguageView.h"
 #include "app/ui/BottomSheetViewModifier.h"
@@ -104,7 +105,7 @@ Node AddLanguageViewContainer::body() const {
                                             auto self = weak.lock();
                                             if (!presented && self) self->searchLanguageViewModel.set(nullptr);
                                         }),
-                          [search] { return search ? Node(SearchLanguageViewContainer{}).environmentObject(search) : EmptyView(); });
+                          [search] { return search ? screenContainer<SearchLanguageViewContainer>(search) : EmptyView(); });
     return screen.apply(bottomSheet(bind(model, &AddLanguageViewModel::bottomSheetIsVisbile), model->languageLevelViewTitle,
                                     Node(LanguageLevelsView{model->languageLevelsViewModel.get()}), true));
 }

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
 
@@ -57,7 +60,7 @@ std::optional<AddLanguageViewModel::State::LanguagesToSave> AddLanguageViewModel
     return result;
 }
 
-AddLanguageViewModel::AddLanguageViewModel(std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages)
+AddLanguageViewModel::AddLanguageViewModel(Token, std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages)
     : searchLanguageViewModel(*this, nullptr),
       bottomSheetIsVisbile(*this, false),
       languageLevelsViewModel(*this, std::make_shared<LanguageLevelsViewModel>(std::nullopt)),
@@ -75,7 +78,7 @@ AddLanguageViewModel::AddLanguageViewModel(std::optional<SpeakLanguage> language
 
 std::shared_ptr<AddLanguageViewModel> AddLanguageViewModel::make(std::optional<SpeakLanguage> languageToEdit,
                                                                  std::vector<SpeakLanguage> speakLanguages) {
-    auto model = std::make_shared<AddLanguageViewModel>(std::move(languageToEdit), speakLanguages);
+    auto model = std::make_shared<AddLanguageViewModel>(Token{}, std::move(languageToEdit), speakLanguages);
     std::weak_ptr<AddLanguageViewModel> weak = model;
     model->languageLevelsViewModel.get()
         ->didSelectLevel
@@ -113,7 +116,7 @@ void AddLanguageViewModel::submit() {
     auto toSave = state.get()->languagesToSave();
     if (!toSave) return;
     if (toSave->alreadyAdded) {
-        alertBannerViewModel.set(lumaform::AlertBannerViewModel(localized("language_already_added_error_message"), lumaform::AlertBannerType::error));
+        alertBannerViewModel.set(errorBannerFor("language_already_added_error_message"));
         return;
     }
     save(toSave->languages);
@@ -125,17 +128,17 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
     isLoading.set(true);
     std::weak_ptr<AddLanguageViewModel> weak = weak_from_this();
     const bool adding = !state.get()->languageToEdit;
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setLanguages(languages),
         [adding, sender = sessionOwner()](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             if (adding) analytics->track(TrackingEvent::newLanguageSuccessfullyAdded());
         },
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->alertBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

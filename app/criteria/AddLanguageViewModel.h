@@ -66,7 +66,11 @@ public:
     // Sends the whole list; also the delete button's action, with the other languages.
     void save(const std::vector<SpeakLanguage>& languages);
 
-    AddLanguageViewModel(std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages);
+private:
+    struct Token {};
+
+public:
+    AddLanguageViewModel(Token, std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages);
 
 private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).

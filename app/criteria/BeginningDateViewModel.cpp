@@ -2,9 +2,12 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 
 namespace kestrova {
@@ -25,8 +28,7 @@ std::optional<foundation::Date> storedStart(const SearchCriteria& criteria) {
 
 }  // namespace
 
-BeginningDatePickerViewModel::BeginningDatePickerViewModel(std::optional<foundation::Date> selectedDate)
-    : selectedItem(selectedItemSubject.eraseToAnyPublisher()) {
+BeginningDatePickerViewModel::BeginningDatePickerViewModel(std::optional<foundation::Date> selectedDate) : OneWheelPickerViewModel(0) {
     for (const auto& [index, date] : startDateRange(gregorianParis(), now())) {
         // Month names in the Paris zone the dates are made in, so each row names its own month.
         items.emplace_back(date, index == 0 ? localized("beginning_search_criteria_picker_first_item_text")
@@ -50,17 +52,7 @@ AccessibilityIdentifier BeginningDatePickerViewModel::okButtonAccessibilityIdent
     return AccessibilityIdentifier::beginningDatePicker(Picker::doneButton);
 }
 
-std::string BeginningDatePickerViewModel::title(int row, int) const {
-    return row >= 0 && row < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(row)].second : std::string();
-}
-
-void BeginningDatePickerViewModel::didSelect(int row, int) {
-    if (row < 0 || row >= static_cast<int>(items.size())) return;
-    selectedRow_ = row;
-    selectedItemSubject.send(items[static_cast<std::size_t>(row)]);
-}
-
-BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
+BeginningDateViewModel::BeginningDateViewModel(Token, SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
     : title(localized("beginning_search_criteria_title")),
       placehodler(localized("beginning_search_criteria_textfield_placeholder")),
       buttonTitle(localized("confirm_button_title")),
@@ -83,7 +75,7 @@ BeginningDateViewModel::BeginningDateViewModel(SearchCriteria criteria, SearchCr
 }
 
 std::shared_ptr<BeginningDateViewModel> BeginningDateViewModel::make(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<BeginningDateViewModel>(std::move(searchCriteria), source);
+    auto model = std::make_shared<BeginningDateViewModel>(Token{}, std::move(searchCriteria), source);
     std::weak_ptr<BeginningDateViewModel> weak = model;
     model->datePickerViewModel->selectedItem
         .sink([weak](const BeginningDatePickerViewModel::Item& item) {
@@ -114,15 +106,15 @@ void BeginningDateViewModel::confirm() {
     isLoading.set(true);
     alertBannerViewModel.set(std::nullopt);
     // On top of the session's criteria, so that nothing saved since this step opened is undone.
-    auto profile = criteria_detail::signedInProfile();
+    auto profile = signedInProfile();
     SetSearchCriteriaForm form(profile ? profile->searchCriteria : searchCriteria);
     form.startAt = chosen;
     std::weak_ptr<BeginningDateViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setSearchCriteria(form),
         [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
             if (auto self = weak.lock()) self->didUpdateDateSubject.send(reactive::Unit{});
@@ -130,7 +122,7 @@ void BeginningDateViewModel::confirm() {
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->alertBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

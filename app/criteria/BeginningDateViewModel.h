@@ -10,7 +10,7 @@
 
 #include "NavigationRouter/NavigationAction.h"
 #include "UserProfileService/SearchCriteria.h"
-#include "app/ui/DatePickerView.h"
+#include "app/ui/OneWheelPickerViewModel.h"
 #include "platform/foundation/Date.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -23,24 +23,17 @@
 namespace kestrova {
 
 // The wheel's 15 months, computed once at creation from the environment's date.
-class BeginningDatePickerViewModel : public DatePickerViewModelType {
+class BeginningDatePickerViewModel : public OneWheelPickerViewModel<std::pair<foundation::Date, std::string>> {
 public:
     using Item = std::pair<foundation::Date, std::string>;
 
     explicit BeginningDatePickerViewModel(std::optional<foundation::Date> selectedDate);
 
-    reactive::PassthroughSubject<Item> selectedItemSubject;
-    reactive::AnyPublisher<Item, reactive::Never> selectedItem;
-    int selectedRow_ = 0;
-    std::vector<Item> items;
-
     AccessibilityIdentifier accessibilityIdentifier() const override;
     AccessibilityIdentifier okButtonAccessibilityIdentifier() const override;
-    int numberOfComponents() const override { return 1; }
-    int numberOfRows(int) const override { return static_cast<int>(items.size()); }
-    int selectedRow(int) const override { return selectedRow_; }
-    std::string title(int row, int) const override;
-    void didSelect(int row, int component) override;
+
+private:
+    std::string rowTitle(const Item& item) const override { return item.second; }
 };
 
 class BeginningDateViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<BeginningDateViewModel> {
@@ -66,7 +59,11 @@ public:
     void trackScreenViewed() const;
     void confirm();
 
-    BeginningDateViewModel(SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
+private:
+    struct Token {};
+
+public:
+    BeginningDateViewModel(Token, SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
 
 private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).

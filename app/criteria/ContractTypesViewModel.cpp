@@ -5,9 +5,12 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/ErrorBanner.h"
 #include "monitoring/attribution/AttributionClient.h"
 
 namespace kestrova {
@@ -28,7 +31,7 @@ std::vector<std::string> keysOf(const std::vector<SearchCriteria::ContractType>&
 
 }  // namespace
 
-ContractTypesViewModel::ContractTypesViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore,
+ContractTypesViewModel::ContractTypesViewModel(Token, std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore,
                                                SearchCriteria criteria, SearchCriteriaCompletionSource givenSource)
     : title(localized("contract_type_search_view_title")),
       nextButtonTitle(localized("next_step_button_title")),
@@ -54,7 +57,7 @@ ContractTypesViewModel::ContractTypesViewModel(std::shared_ptr<criteria::Availab
 std::shared_ptr<ContractTypesViewModel> ContractTypesViewModel::make(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store,
                                                                      SearchCriteria searchCriteria,
                                                                      SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<ContractTypesViewModel>(std::move(store), std::move(searchCriteria), source);
+    auto model = std::make_shared<ContractTypesViewModel>(Token{}, std::move(store), std::move(searchCriteria), source);
     if (model->store->state->kind() == criteria::AvailableSearchCriteriaStore::State::Kind::loading) model->loadAvailableSearchCriteria();
     std::weak_ptr<ContractTypesViewModel> weak = model;
     model->store->state.publisher()
@@ -70,7 +73,7 @@ void ContractTypesViewModel::apply(const criteria::AvailableSearchCriteriaStore:
     alertBannerViewModel.set(std::nullopt);
     isLoadingAvailableSearchCriteria.set(state.kind() == Kind::loading);
     if (const auto* offered = state.availableSearchCriteria()) contractTypes.set(makeCellViewModels(offered->contractTypes));
-    alertBannerViewModel.set(state.kind() == Kind::error ? std::optional(criteria_detail::technicalErrorBanner()) : std::nullopt);
+    alertBannerViewModel.set(state.kind() == Kind::error ? std::optional(technicalErrorBanner()) : std::nullopt);
     hasToReloadSearchCriteria.set(state.kind() == Kind::error);
     updateInteraction();
 }
@@ -119,7 +122,7 @@ void ContractTypesViewModel::confirm() {
     alertBannerViewModel.set(std::nullopt);
     // The session's criteria, not the ones this step was shown with: a later step of the flow may
     // have saved meanwhile, and saving on top of the old ones would undo it.
-    if (auto profile = criteria_detail::signedInProfile()) searchCriteria = profile->searchCriteria;
+    if (auto profile = signedInProfile()) searchCriteria = profile->searchCriteria;
     const auto saved = keysOf(searchCriteria.contractTypes);
     const auto& chosen = selectedContractTypes.get();
     if (std::set(saved.begin(), saved.end()) == std::set(chosen.begin(), chosen.end())) {
@@ -132,10 +135,10 @@ void ContractTypesViewModel::confirm() {
     form.contractTypes = chosen;
     std::weak_ptr<ContractTypesViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setSearchCriteria(form),
         [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             const auto& env = AppEnvironment::current();
             env.analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::contractType, trackingSource));
             if (env.attributionClient->trackEvent) {
@@ -151,7 +154,7 @@ void ContractTypesViewModel::confirm() {
             if (!self) return;
             self->isUpdatingSearchCriteria.set(false);
             self->updateInteraction();
-            self->alertBannerViewModel.set(failed ? std::optional(criteria_detail::technicalErrorBanner()) : std::nullopt);
+            self->alertBannerViewModel.set(failed ? std::optional(technicalErrorBanner()) : std::nullopt);
         });
 }
 

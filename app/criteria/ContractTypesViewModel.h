@@ -71,7 +71,11 @@ public:
     void trackScreenViewed() const;
     void updateSelection(bool isSelected, const ContractType& contractType);
 
-    ContractTypesViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store, SearchCriteria searchCriteria,
+private:
+    struct Token {};
+
+public:
+    ContractTypesViewModel(Token, std::shared_ptr<criteria::AvailableSearchCriteriaStore> store, SearchCriteria searchCriteria,
                            SearchCriteriaCompletionSource source);
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
-// The two flows of this folder for a starter that takes a closure rather than being a delegate
-// (the profile's table of child flows): each is made with its delegate, not started yet. The
-// starter adds it to its children and starts it; `didFinish` is called with the flow when it is
-// over, and the starter removes it then.
+// The two flows of this folder for a starter that makes them through a seam (the profile's table
+// of child flows): each is made with its end given, not started yet. The starter adds it to its
+// children and starts it; `didFinish` is called with the flow when it is over, and the starter
+// removes it then.
 #include <functional>
 #include <memory>
 
@@ -15,9 +15,9 @@ std::shared_ptr<SearchCriteriaCoordinator> makeSearchCriteriaFlow(std::shared_pt
                                                                   std::shared_ptr<ui::UIWindow> window,
                                                                   SearchCriteriaCoordinator::NavigationType navigationType,
                                                                   SearchCriteriaCompletionSource source,
-                                                                  std::function<void(Coordinator&)> didFinish);
+                                                                  SearchCriteriaCoordinatorDelegate didFinish);
 
 std::shared_ptr<LanguagesCoordinator> makeLanguagesFlow(std::shared_ptr<ui::UINavigationController> navigationController,
-                                                        LanguagesCoordinator::FlowType flow, std::function<void(Coordinator&)> didFinish);
+                                                        LanguagesCoordinator::FlowType flow, LanguagesCoordinatorDelegate didFinish);
 
 }  // namespace kestrova

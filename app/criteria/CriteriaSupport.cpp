@@ -6,10 +6,7 @@
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
-#include "app/core/Localized.h"
-#include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
-#include "app/ui/LocationListText.h"
 #include "clients/Localization/Localization.h"
 #include "platform/reactive/Fail.h"
 #include "services/Services/Services.h"
@@ -21,17 +18,10 @@ SearchCriteria signedInSearchCriteria() {
     return profile ? profile->searchCriteria : SearchCriteria{};
 }
 
-lumaform::AlertBannerViewModel technicalErrorBanner() {
-    return lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error);
-}
-
-std::string placeText(const GooglePlaceLocation& location) { return LocationListText::computeLocation(location); }
-
 bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b) {
     return a.locationGooglePlaceId == b.locationGooglePlaceId && a.state == b.state && a.country == b.country &&
            a.city == b.city && a.subState == b.subState;
 }
-
 
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form) {
     const auto& services = AppEnvironment::current().services;

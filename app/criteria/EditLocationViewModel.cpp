@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
+#include "app/ui/ErrorBanner.h"
+#include "app/ui/LocationListText.h"
 
 namespace kestrova {
 
@@ -12,12 +16,12 @@ namespace kestrova {
 namespace {
 
 criteria::EditLocationItemViewModel rowOf(const GooglePlaceLocation& place) {
-    return {localized("edit_location_item_title"), criteria_detail::placeText(place)};
+    return {localized("edit_location_item_title"), LocationListText::computeLocation(place)};
 }
 
 // The criteria a change saves on: the session's own (the screen's copy when nobody is signed in).
 SetSearchCriteriaForm formWithout(const SearchCriteria& fallback, const GooglePlaceLocation& removed) {
-    auto profile = criteria_detail::signedInProfile();
+    auto profile = signedInProfile();
     SetSearchCriteriaForm form(profile ? profile->searchCriteria : fallback);
     std::erase_if(form.locations, [&](const GooglePlaceLocation& place) { return criteria_detail::samePlace(place, removed); });
     return form;
@@ -25,7 +29,7 @@ SetSearchCriteriaForm formWithout(const SearchCriteria& fallback, const GooglePl
 
 }  // namespace
 
-EditLocationViewModel::EditLocationViewModel(GooglePlaceLocation selected, SearchCriteria criteria)
+EditLocationViewModel::EditLocationViewModel(Token, GooglePlaceLocation selected, SearchCriteria criteria)
     : isLoading(*this, false),
       searchLocationViewModel(*this, nullptr),
       errorBannerViewModel(*this, std::nullopt),
@@ -37,7 +41,7 @@ EditLocationViewModel::EditLocationViewModel(GooglePlaceLocation selected, Searc
       searchCriteria(std::move(criteria)) {}
 
 std::shared_ptr<EditLocationViewModel> EditLocationViewModel::make(GooglePlaceLocation selectedLocation, SearchCriteria searchCriteria) {
-    return std::make_shared<EditLocationViewModel>(std::move(selectedLocation), std::move(searchCriteria));
+    return std::make_shared<EditLocationViewModel>(Token{}, std::move(selectedLocation), std::move(searchCriteria));
 }
 
 void EditLocationViewModel::takeOver(const GooglePlaceLocation& place) {
@@ -56,7 +60,7 @@ void EditLocationViewModel::editLocation() {
     auto fail = [weak, weakSheet] {
         auto self = weak.lock();
         if (!self) return;
-        self->errorBannerViewModel.set(criteria_detail::technicalErrorBanner());
+        self->errorBannerViewModel.set(technicalErrorBanner());
         if (self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
     };
     sheet->didChooseLocation
@@ -78,10 +82,10 @@ void EditLocationViewModel::editLocation() {
                 // already saved stays where it is (the screen then shows it as the change made).
                 auto form = formWithout(self->searchCriteria, self->selectedLocation);
                 if (!known) form.locations.push_back(chosen);
-                criteria_detail::keepUntilDone(
+                keepUntilDone(
                     criteria_detail::setSearchCriteria(form),
                     [weak, chosen, sender = sessionOwner()](const UserProfile& profile) {
-                        criteria_detail::publishProfile(profile, sender);
+                        publishProfile(profile, sender);
                         if (auto self = weak.lock()) self->takeOver(chosen);
                     },
                     [fail](bool failed) {  // setSearchCrtieriaError
@@ -96,16 +100,16 @@ void EditLocationViewModel::deleteLocation() {
     errorBannerViewModel.set(std::nullopt);
     isLoading.set(true);
     std::weak_ptr<EditLocationViewModel> weak = weak_from_this();
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setSearchCriteria(formWithout(searchCriteria, selectedLocation)),
         [weak, sender = sessionOwner()](const UserProfile& profile) {
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             if (auto self = weak.lock()) self->didFinishSubject.send(reactive::Unit{});
         },
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->errorBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            if (failed) self->errorBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

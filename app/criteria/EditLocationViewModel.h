@@ -57,7 +57,11 @@ public:
     // The container's reaction to the sheet going away: the screen closes once a place was taken over.
     void searchDidDismiss();
 
-    EditLocationViewModel(GooglePlaceLocation selectedLocation, SearchCriteria searchCriteria);
+private:
+    struct Token {};
+
+public:
+    EditLocationViewModel(Token, GooglePlaceLocation selectedLocation, SearchCriteria searchCriteria);
 
 private:
     void takeOver(const GooglePlaceLocation& place);

@@ -4,9 +4,12 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
 
@@ -61,7 +64,7 @@ void JobCategoryViewModel::CategoryCellViewModel::toggleAll() {
     buttonTitle.set(localized(allSelected ? "select_all_button_title" : "deselect_all_button_title"));
 }
 
-JobCategoryViewModel::JobCategoryViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore, SearchCriteria savedCriteria,
+JobCategoryViewModel::JobCategoryViewModel(Token, std::shared_ptr<criteria::AvailableSearchCriteriaStore> givenStore, SearchCriteria savedCriteria,
                                            SearchCriteriaCompletionSource givenSource)
     : cellViewModels(*this),
       selectedCategoryViewModel(*this, nullptr),
@@ -83,7 +86,7 @@ JobCategoryViewModel::JobCategoryViewModel(std::shared_ptr<criteria::AvailableSe
 
 std::shared_ptr<JobCategoryViewModel> JobCategoryViewModel::make(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store,
                                                                  SearchCriteria searchCriteria, SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<JobCategoryViewModel>(std::move(store), std::move(searchCriteria), source);
+    auto model = std::make_shared<JobCategoryViewModel>(Token{}, std::move(store), std::move(searchCriteria), source);
     if (model->store->state->kind() == criteria::AvailableSearchCriteriaStore::State::Kind::loading) model->loadAvailableSearchCriteria();
     std::weak_ptr<JobCategoryViewModel> weak = model;
     model->store->state.publisher()
@@ -96,7 +99,7 @@ std::shared_ptr<JobCategoryViewModel> JobCategoryViewModel::make(std::shared_ptr
 
 void JobCategoryViewModel::apply(const criteria::AvailableSearchCriteriaStore::State& state) {
     using Kind = criteria::AvailableSearchCriteriaStore::State::Kind;
-    alertBannerViewModel.set(state.kind() == Kind::error ? std::optional(criteria_detail::technicalErrorBanner()) : std::nullopt);
+    alertBannerViewModel.set(state.kind() == Kind::error ? std::optional(technicalErrorBanner()) : std::nullopt);
     const auto* catalogue = state.availableSearchCriteria();
     if (!catalogue) return;
     // The rows take the current choice, not the one the step opened with: the ticks shown are
@@ -143,7 +146,7 @@ void JobCategoryViewModel::trackScreenViewed() const {
 void JobCategoryViewModel::confirm() {
     if (isSavingCriteria.get()) return;  // one save at a time
     // The session's criteria, not the ones this step was shown with: a later step may have saved.
-    if (auto profile = criteria_detail::signedInProfile()) searchCriteria = profile->searchCriteria;
+    if (auto profile = signedInProfile()) searchCriteria = profile->searchCriteria;
     if (idsOf(searchCriteria.positionCategories) == selectedCategories.get()) {
         didFinishSubject.send(reactive::Unit{});
         return;
@@ -154,12 +157,12 @@ void JobCategoryViewModel::confirm() {
     form.positionCategories = selectedCategories.get();
     std::weak_ptr<JobCategoryViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    criteria_detail::keepUntilDone(
+    keepUntilDone(
         criteria_detail::setSearchCriteria(form),
         [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
             auto self = weak.lock();
             if (self) self->searchCriteria = profile.searchCriteria;
-            criteria_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::functionType, trackingSource));
             if (self) self->didFinishSubject.send(reactive::Unit{});
@@ -167,7 +170,7 @@ void JobCategoryViewModel::confirm() {
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->alertBannerViewModel.set(criteria_detail::technicalErrorBanner());
+            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isSavingCriteria.set(false);
         });
 }

@@ -87,7 +87,11 @@ public:
     // The reload button: back to `loading` for every step of the flow, then a new request.
     void reload();
 
-    JobCategoryViewModel(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store, SearchCriteria searchCriteria,
+private:
+    struct Token {};
+
+public:
+    JobCategoryViewModel(Token, std::shared_ptr<criteria::AvailableSearchCriteriaStore> store, SearchCriteria searchCriteria,
                          SearchCriteriaCompletionSource source);
 
 private:

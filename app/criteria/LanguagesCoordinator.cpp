@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
@@ -93,10 +94,10 @@ std::shared_ptr<LanguagesCoordinator> LanguagesCoordinator::make(std::shared_ptr
 }
 
 void LanguagesCoordinator::start() {
-    const auto profile = criteria_detail::signedInProfile();
+    const auto profile = signedInProfile();
     auto list = makeListScreen();
     if (profile && !profile->languages.empty()) {
-        navigationController->pushViewController(list, true);
+        place(*navigationController, list, ScreenHosting::push());
         return;
     }
     auto stack = initialViewControllers;
@@ -109,10 +110,10 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
     auto model = std::make_shared<LanguagesListViewModel>(flow);
     const auto weak = weakSelf<LanguagesCoordinator>();
     forward(model->didSelectAddLanguage, weak, [](LanguagesCoordinator& self) {
-        self.navigationController->pushViewController(self.makeAddLanguageScreen(std::nullopt), true);
+        place(*self.navigationController, self.makeAddLanguageScreen(std::nullopt), ScreenHosting::push());
     }).store(cancellables);
     forward(model->didSelectLanguage, weak, [](LanguagesCoordinator& self, const SpeakLanguage& language) {
-        self.navigationController->pushViewController(self.makeAddLanguageScreen(language), true);
+        place(*self.navigationController, self.makeAddLanguageScreen(language), ScreenHosting::push());
     }).store(cancellables);
     forward(model->didSelectConfirm, weak, [](LanguagesCoordinator& self) {
         self.navigationController->setViewControllers(self.initialViewControllers, true);
@@ -121,7 +122,7 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
 }
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit) {
-    const auto profile = criteria_detail::signedInProfile();
+    const auto profile = signedInProfile();
     auto model = AddLanguageViewModel::make(languageToEdit, profile ? profile->languages : std::vector<SpeakLanguage>{});
     auto controller = host(screenContainer<AddLanguageViewContainer>(model));
     addLanguageScreen_ = controller;
@@ -158,8 +159,7 @@ void LanguagesCoordinator::navigationControllerDidShow(ui::UINavigationControlle
 
 void LanguagesCoordinator::flowDidEnd() {
     cancellable.reset();
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->languagesCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

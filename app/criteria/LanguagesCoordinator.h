@@ -4,9 +4,7 @@
 // the stack is back on the screens it found.
 //
 //     auto flow = LanguagesCoordinator::make(navigationController, LanguagesCoordinator::FlowType::edition);
-//     flow->delegate = parent;  // a LanguagesCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](LanguagesCoordinator& ended) { ...remove it... });
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,12 +28,9 @@ namespace kestrova {
 
 class LanguagesCoordinator;
 
-class LanguagesCoordinatorDelegate {
-public:
-    virtual ~LanguagesCoordinatorDelegate() = default;
-    // The flow is over: the delegate removes it and takes the navigation delegate back.
-    virtual void languagesCoordinatorDidFinish(LanguagesCoordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd): it removes the flow and
+// takes the navigation delegate back.
+using LanguagesCoordinatorDelegate = FlowEnd<LanguagesCoordinator>;
 
 class LanguagesListViewModel : public reactive::ObservableObject {
 public:
@@ -82,9 +77,6 @@ public:
     // Records the stack and becomes the navigation controller's delegate.
     static std::shared_ptr<LanguagesCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController, FlowType flow);
 
-    std::weak_ptr<LanguagesCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see CriteriaFlows.h), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     // The profile-change subscription of the add-or-edit screen on the stack, if any.
     std::optional<reactive::AnyCancellable> cancellable;

@@ -4,15 +4,19 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "UserProfileService/ProfileSettingForms.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/ui/ErrorBanner.h"
+#include "app/ui/LocationListText.h"
 
 namespace kestrova {
 
 
-LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSource)
+LocationsViewModel::LocationsViewModel(Token, SearchCriteriaCompletionSource givenSource)
     : locationItems(*this),
       searchLocationViewModel(*this, nullptr),
       errorAlertBanner(*this, std::nullopt),
@@ -25,7 +29,7 @@ LocationsViewModel::LocationsViewModel(SearchCriteriaCompletionSource givenSourc
       source(givenSource) {}
 
 std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<LocationsViewModel>(source);
+    auto model = std::make_shared<LocationsViewModel>(Token{}, source);
     const auto& sessionManager = AppEnvironment::current().sessionManager;
     std::weak_ptr<LocationsViewModel> weak = model;
     sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
@@ -38,7 +42,7 @@ std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompl
             for (std::size_t i = 0; i < locations.size(); ++i) {
                 rows.push_back({locations[i].locationGooglePlaceId,
                                 localized("locations_view_item_title", {{"index", std::to_string(i + 1)}}),
-                                criteria_detail::placeText(locations[i]), locations[i]});
+                                LocationListText::computeLocation(locations[i]), locations[i]});
             }
             self->locationItems.set(std::move(rows));
         })
@@ -61,7 +65,7 @@ void LocationsViewModel::addLocation() {
         if (self && self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
     };
     auto fail = [weak, close] {
-        if (auto self = weak.lock()) self->errorAlertBanner.set(criteria_detail::technicalErrorBanner());
+        if (auto self = weak.lock()) self->errorAlertBanner.set(technicalErrorBanner());
         close();
     };
     sheet->didChooseLocation
@@ -78,10 +82,10 @@ void LocationsViewModel::addLocation() {
                 }
                 SetSearchCriteriaForm form(snapshot);
                 form.locations.push_back(chosen);
-                criteria_detail::keepUntilDone(
+                keepUntilDone(
                     criteria_detail::setSearchCriteria(form),
                     [trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-                        criteria_detail::publishProfile(profile, sender);
+                        publishProfile(profile, sender);
                         const auto& analytics = AppEnvironment::current().analytics;
                         analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::location, trackingSource));
                     },

@@ -54,7 +54,11 @@ public:
     // The sheet's own dismissal.
     void closeSearch() { searchLocationViewModel.set(nullptr); }
 
-    explicit LocationsViewModel(SearchCriteriaCompletionSource source);
+private:
+    struct Token {};
+
+public:
+    LocationsViewModel(Token, SearchCriteriaCompletionSource source);
 
 private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).

@@ -4,6 +4,7 @@
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/ui/LocationListText.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Primitives.h"
@@ -38,7 +39,9 @@ SearchCriteriaCardViewModel::SearchCriteriaCardViewModel(const SearchCriteriaLig
     criterias.push_back({localized("update_search_criteria_card_category_subtitle"),
                          joined(criteria.positions, [](const auto& position) { return position.name; })});
     criterias.push_back({localized("update_search_criteria_card_location_subtitle"),
-                         joined(criteria.locations, [](const GooglePlaceLocation& place) { return criteria_detail::placeText(place); })});
+                         joined(criteria.locations, [](const GooglePlaceLocation& place) {
+                             return LocationListText::computeLocation(place);
+                         })});
     const auto& date = AppEnvironment::current().date;
     const auto now = date();
     // The month in the Paris calendar the start dates are made in.

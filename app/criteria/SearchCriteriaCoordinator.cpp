@@ -89,7 +89,7 @@ void SearchCriteriaCoordinator::showEditLocation(const GooglePlaceLocation& loca
             if (!stack.empty() && stack.back() == shown) self->navigationController->popViewController(true);
         })
         .store(cancellables);
-    navigationController->pushViewController(controller, true);
+    place(*navigationController, controller, ScreenHosting::push());
 }
 
 void SearchCriteriaCoordinator::showBeginningDateStep() {
@@ -107,7 +107,7 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
         if (*latestProfile) {
             self.beginningDateDidFinish(**latestProfile);
         } else {
-            self.endFlow();  // signed out meanwhile: nothing more to ask
+            self.leave();  // signed out meanwhile: nothing more to ask
         }
     }).store(beginningDateStep_);
     show(*navigationController, screenContainer<BeginningDateViewContainer>(model), step(4));
@@ -115,9 +115,9 @@ void SearchCriteriaCoordinator::showBeginningDateStep() {
 
 void SearchCriteriaCoordinator::beginningDateDidFinish(const UserProfile& profile) {
     if (profile.isSubscribedJobNewsletter && profile.isShortlistOptin) {
-        endFlow();
+        leave();
     } else if (navigationType == NavigationType::optinShortlist) {
-        endFlow();
+        leave();
     } else {
         showJobAlertShortlistSubscriptionStep();
     }
@@ -154,7 +154,7 @@ void SearchCriteriaCoordinator::handle(const ShortlistFlows::Navigation& navigat
     if (std::holds_alternative<ShortlistFlows::Navigation::ShortlistOnboarding>(navigation.value)) {
         if (!flows.makeOnBoardingShortlist) {
             logWiringFault("shortlist onboarding flow");
-            endFlow();
+            leave();
             return;
         }
         auto child = flows.makeOnBoardingShortlist(navigationController, window.lock(), source, [weak](Coordinator& finished, bool) {
@@ -162,20 +162,20 @@ void SearchCriteriaCoordinator::handle(const ShortlistFlows::Navigation& navigat
             if (!self) return;
             self->removeChild(finished);
             self->takeNavigationDelegateBack();
-            self->endFlow();
+            self->leave();
         });
         addChild(child);
         child->start();
         return;
     }
-    endFlow();
+    leave();
 }
 
-void SearchCriteriaCoordinator::endFlow() {
+void SearchCriteriaCoordinator::leave() {
     if (hasEnded()) return;
     if (navigationType == NavigationType::onboarding) {
         // The stack stays as it is, for the parent to replace.
-        endFlowNow();
+        endFlow();
         return;
     }
     // The parent hears of the end when the stack is back to where the flow started.
@@ -191,9 +191,7 @@ void SearchCriteriaCoordinator::navigationControllerDidShow(ui::UINavigationCont
 }
 
 void SearchCriteriaCoordinator::flowDidEnd() {
-    // The delegate removes this coordinator: keep it alive until the call returns.
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->searchCriteriaCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

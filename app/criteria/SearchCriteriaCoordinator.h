@@ -6,9 +6,7 @@
 //
 //     auto flow = SearchCriteriaCoordinator::make(navigationController, window,
 //                                                 SearchCriteriaCoordinator::NavigationType::update, source);
-//     flow->delegate = parent;  // a SearchCriteriaCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](SearchCriteriaCoordinator& ended) { ...remove it... });
 #include <memory>
 #include <vector>
 
@@ -29,12 +27,9 @@ class SearchCriteriaCoordinator;
 struct GooglePlaceLocation;
 struct UserProfile;
 
-class SearchCriteriaCoordinatorDelegate {
-public:
-    virtual ~SearchCriteriaCoordinatorDelegate() = default;
-    // The flow is over: the delegate removes it from its children.
-    virtual void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd): it removes the flow
+// from its children.
+using SearchCriteriaCoordinatorDelegate = FlowEnd<SearchCriteriaCoordinator>;
 
 class SearchCriteriaCoordinator : public Coordinator, public PushedFlow {
 public:
@@ -47,9 +42,6 @@ public:
                                                            SearchCriteriaCompletionSource source);
 
     const NavigationType navigationType;
-    std::weak_ptr<SearchCriteriaCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see CriteriaFlows.h), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<criteria::AvailableSearchCriteriaStore> store = std::make_shared<criteria::AvailableSearchCriteriaStore>();
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
@@ -69,7 +61,9 @@ public:
     void beginningDateDidFinish(const UserProfile& profile);
     void showJobAlertShortlistSubscriptionStep();
     void handle(const ShortlistFlows::Navigation& navigation);
-    void endFlow();
+    // The steps are over: back to the stack the flow found (onboarding leaves it as it stands, for
+    // the parent to replace), and the parent is told once it is there.
+    void leave();
 
     void navigationControllerDidShow(ui::UINavigationController& navigationController,
                                      const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;

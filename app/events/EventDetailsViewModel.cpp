@@ -5,6 +5,7 @@
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Style.h"
 #include "services/Services/Services.h"
@@ -55,7 +56,7 @@ std::shared_ptr<ActivityViewModel> share(const Event& event) {
 }  // namespace
 
 std::shared_ptr<EventDetailsViewModel> EventDetailsViewModel::make(const Event& event) {
-    auto model = std::make_shared<EventDetailsViewModel>(event, eventContentContext(event));
+    auto model = std::make_shared<EventDetailsViewModel>(Token{}, event, eventContentContext(event));
     std::weak_ptr<EventDetailsViewModel> weak = model;
     const auto id = event.id;
     if (!event.description) model->loadEvent(id);
@@ -68,7 +69,7 @@ std::shared_ptr<EventDetailsViewModel> EventDetailsViewModel::make(const Event& 
     return model;
 }
 
-EventDetailsViewModel::EventDetailsViewModel(const Event& record, ContentContext context)
+EventDetailsViewModel::EventDetailsViewModel(Token, const Event& record, ContentContext context)
     : descriptionTitle(localized("event_detail_description_section_title")),
       headerViewModel(EventDetailHeaderViewModel::Data{record.coverUrl, record.title, record.kind}),
       organizerViewModel(*this, OrganizationSectionViewModel(record.organizer, context)),
@@ -96,8 +97,7 @@ void EventDetailsViewModel::loadEvent(const foundation::UUID& id) {
                                       if (!self || !completion.isFailure()) return;
                                       views::withAnimation([&] {
                                           self->state.set(State::error);
-                                          self->alertBannerViewModel.set(
-                                              lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+                                          self->alertBannerViewModel.set(technicalErrorBanner());
                                       });
                                   },
                                   [weak](const Event& loaded) {

@@ -40,7 +40,12 @@ public:
 
     // Create it with make: its subscriptions hold it weakly.
     static std::shared_ptr<EventDetailsViewModel> make(const Event& event);
-    EventDetailsViewModel(const Event& event, ContentContext contentContext);
+
+private:
+    struct Token {};
+
+public:
+    EventDetailsViewModel(Token, const Event& event, ContentContext contentContext);
 
     const std::string descriptionTitle;
     const EventDetailHeaderViewModel headerViewModel;

@@ -1,18 +1,16 @@
 #include "app/events/EventInteractionType.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "app/ui/WebAddress.h"
+#include "platform/foundation/TextCase.h"
 
 namespace kestrova {
 
 EventInteractionType::ExternalUrlScheme EventInteractionType::schemeOf(const foundation::URL& url) {
-    auto scheme = url.scheme();
-    if (!scheme) return ExternalUrlScheme::unknown;
-    std::string lower = *scheme;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "http" || lower == "https") return ExternalUrlScheme::http;
-    if (lower == "mailto") return ExternalUrlScheme::email;
+    if (isMailAddress(url)) return ExternalUrlScheme::email;
+    const auto scheme = foundation::lowercased(url.scheme().value_or(""));
+    if (scheme == "http" || scheme == "https") return ExternalUrlScheme::http;
     return ExternalUrlScheme::unknown;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/events/AttendingCompaniesView.h"
 #include "app/events/EventDetailsView.h"
@@ -12,7 +13,7 @@
 #include "app/events/EventWebViewModel.h"
 #include "app/events/GlEventsWebView.h"
 #include "app/events/GlEventsWebViewModel.h"
-#include "app/ui/WebAddress.h"
+#include "app/ui/WebLinkPolicy.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/lumaform/Design.h"
@@ -27,26 +28,7 @@ namespace {
 constexpr const char* kEventsFlowLog = "EventsDetailsCoordinator";
 constexpr const char* kDidInteractEventName = "kestrova.notifications.did.interact.event";
 
-std::shared_ptr<lumaform::HostingScreenController> hostScreen(views::Node root) {
-    return Coordinator::host(std::move(root));
-}
-
 std::string schemeOf(const foundation::URL& url) { return url.scheme().value_or("none"); }
-
-void refuse(const foundation::URL& url) {
-    // The scheme only: meeting links and registration links carry passcodes.
-    if (auto logger = shell_detail::labelledLogger(kEventsFlowLog)) {
-        logger->warning("refused address of scheme " + schemeOf(url));
-    }
-}
-
-bool isMailAddress(const foundation::URL& url) {
-    auto scheme = url.scheme();
-    if (!scheme) return false;
-    std::string lower = *scheme;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "mailto";
-}
 
 }  // namespace
 
@@ -74,7 +56,7 @@ void EventsDetailsCoordinator::start() {
             self->seeMoreCancellable_ = forward(section->seeMore, weak, &EventsDetailsCoordinator::showAttendingCompanies);
         })
         .store(cancellables);
-    navigationController->pushViewController(hostScreen(views::Node(EventDetailsViewContainer{}).environmentObject(model)), true);
+    show(*navigationController, screenContainer<EventDetailsViewContainer>(model), ScreenHosting::push());
 }
 
 void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
@@ -91,7 +73,7 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
             if (interaction.scheme() == Scheme::http && interaction.isPlatformEventsSite()) {
                 showSignedInEventsPage(interaction.url());
             } else if (interaction.scheme() == Scheme::http) {
-                if (!isWebPageAddress(interaction.url())) return refuse(interaction.url());
+                if (!openableWebURL(interaction.url(), "registration page", kEventsFlowLog)) return;
                 auto browser = std::make_shared<ui::SFSafariViewController>(interaction.url());
                 browser->preferredBarTintColor = lumaform::uiColor(19);
                 browser->preferredControlTintColor = lumaform::uiColor(0);
@@ -107,12 +89,9 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
 }
 
 std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPage(const foundation::URL& url) {
-    if (!isWebPageAddress(url)) {
-        refuse(url);
-        return nullptr;
-    }
+    if (!openableWebURL(url, "registration page", kEventsFlowLog)) return nullptr;
     auto model = std::make_shared<EventWebViewModel>(url);
-    auto page = hostScreen(views::Node(EventsWebView{model}));
+    auto page = host(views::Node(EventsWebView{model}));
     std::weak_ptr<ui::UIViewController> weakPage = page;
     std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
     // Only the first report of a page counts: a later one must never pop the screens below it.
@@ -120,7 +99,7 @@ std::shared_ptr<EventWebViewModel> EventsDetailsCoordinator::showRegistrationPag
     forward(model->didFinishPublisher, weak,
             [weakPage, reported](EventsDetailsCoordinator& self) { self.registrationDidFinish(weakPage, reported); })
         .store(cancellables);
-    navigationController->pushViewController(page, true);
+    place(*navigationController, page, ScreenHosting::push());
     return model;
 }
 
@@ -136,12 +115,12 @@ void EventsDetailsCoordinator::registrationDidFinish(const std::weak_ptr<ui::UIV
 }
 
 void EventsDetailsCoordinator::showSignedInEventsPage(const foundation::URL& url) {
-    if (!isWebPageAddress(url)) return refuse(url);
+    if (!openableWebURL(url, "events page", kEventsFlowLog)) return;
     auto model = std::make_shared<GlEventsWebViewModel>(url);
-    auto page = hostScreen(views::Node(GlEventsWebView{model}));
+    auto page = host(views::Node(GlEventsWebView{model}));
     signedInPage_ = page;
     signedInPageOpen_ = true;
-    navigationController->pushViewController(page, true);
+    place(*navigationController, page, ScreenHosting::push());
 }
 
 void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
@@ -162,12 +141,14 @@ void EventsDetailsCoordinator::navigationControllerDidShow(ui::UINavigationContr
 }
 
 void EventsDetailsCoordinator::showAttendingCompanies(const AttendingCompaniesListViewModel& model) {
-    navigationController->pushViewController(hostScreen(views::Node(AttendingCompaniesListViewContainer{model})), true);
+    show(*navigationController, views::Node(AttendingCompaniesListViewContainer{model}), ScreenHosting::push());
 }
 
 void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
     // Web pages always; e-mail addresses where the link was one; nothing else from a server.
-    if (!isWebPageAddress(url) && !(isEmail && isMailAddress(url))) return refuse(url);
+    const auto link = isEmail ? openableWebOrMailURL(url, "event link", kEventsFlowLog)
+                              : openableWebURL(url, "event link", kEventsFlowLog);
+    if (!link) return;
     const auto& application = AppEnvironment::current().application;
     if (application->canOpenURL && application->canOpenURL(url)) {
         if (application->openURL) application->openURL(url);
@@ -178,9 +159,6 @@ void EventsDetailsCoordinator::open(const foundation::URL& url, bool isEmail) {
     }
 }
 
-void EventsDetailsCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->eventsDetailsCoordinatorDidFinish(*this);
-}
+void EventsDetailsCoordinator::flowDidEnd() { reportFlowEnd(); }
 
 }  // namespace kestrova

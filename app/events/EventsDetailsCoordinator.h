@@ -7,9 +7,7 @@
 // the student may have registered), and ends when the details screen has left the stack.
 //
 //     auto flow = EventsDetailsCoordinator::make(event, navigationController);
-//     flow->delegate = mainCoordinator;  // weak
-//     addChild(flow);
-//     flow->start();
+//     startChild(flow, [weak](EventsDetailsCoordinator& ended) { ...remove it... });
 #include <memory>
 
 #include "app/core/Coordinator.h"
@@ -25,18 +23,14 @@ namespace kestrova {
 class EventsDetailsCoordinator;
 class EventWebViewModel;
 
-class EventsDetailsCoordinatorDelegate {
-public:
-    virtual ~EventsDetailsCoordinatorDelegate() = default;
-    virtual void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd).
+using EventsDetailsCoordinatorDelegate = FlowEnd<EventsDetailsCoordinator>;
 
 class EventsDetailsCoordinator : public Coordinator, public PushedFlow {
 public:
     static std::shared_ptr<EventsDetailsCoordinator> make(Event event, std::shared_ptr<ui::UINavigationController> navigationController);
     EventsDetailsCoordinator(Event event, std::shared_ptr<ui::UINavigationController> navigationController);
 
-    std::weak_ptr<EventsDetailsCoordinatorDelegate> delegate;
     const Event event;
     const std::shared_ptr<ui::UINavigationController> navigationController;
 

@@ -4,6 +4,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/reactive/Just.h"
@@ -103,7 +104,7 @@ void EventsViewModel::loadEvents(const std::string& query, const std::optional<s
 void EventsViewModel::handle(const reactive::Result<ListEventsResponse, EventServiceError>& result, bool isNextPage,
                              const std::string& query) {
     if (result.isFailure()) {
-        state.set(LoadingState<Content>::error(lumaform::AlertBannerViewModel(localized("load_list_events_error_message"), 0)));
+        state.set(LoadingState<Content>::error(errorBannerFor("load_list_events_error_message")));
         return;
     }
     const auto& page = result.value();

@@ -18,9 +18,4 @@ EnhancedExplanationViewModel::EnhancedExplanationViewModel(foundation::URL logoU
       title(localized("enhanced_school_explanation_title")),
       message(localized("enhanced_school_explanation_message")) {}
 
-const foundation::UUID& selfTaughtSchoolUuid() {
-    static const foundation::UUID uuid = *foundation::UUID::fromString("85ad337b-bdb9-4823-85fd-fb118bc80263");
-    return uuid;
-}
-
 }  // namespace kestrova

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/foundation/URL.h"
-#include "platform/foundation/UUID.h"
 
 namespace kestrova {
 
@@ -19,8 +18,5 @@ struct EnhancedExplanationViewModel {
     EnhancedExplanationViewModel(foundation::URL schoolLogoURL, const std::string& schoolName);
     bool operator==(const EnhancedExplanationViewModel&) const = default;
 };
-
-// The school id the sign-up form sends for a self-taught student.
-const foundation::UUID& selfTaughtSchoolUuid();
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationAuthorizationViewModel.h"
+#include "app/core/ScreenHosting.h"
 #include "app/feed/FeedWallView.h"
 #include "app/feed/HomeFeedView.h"
 #include "app/feed/HomeViewModel.h"
@@ -27,7 +28,7 @@ views::Node FeedContainerView::body() const {
                 styleState->style.set(BigTitleNavigationViewStyle::transluent);
             });
         } else if (auto home = screen->feed()) {
-            content = views::Node(HomeViewContainer{}).environmentObject(home).environmentObject(styleState);
+            content = screenContainer<HomeViewContainer>(home).environmentObject(styleState);
         }
     }
     // Dismissing the sheet by any means empties it.
@@ -37,7 +38,7 @@ views::Node FeedContainerView::body() const {
                                      });
     return views::VStack(views::Alignment::center, 0, {std::move(header), std::move(content)})
         .sheet(isPresented, [model] {
-            return views::Node(NotificationAuthorizationViewContainer{}).environmentObject(model->notificationSheet.get());
+            return screenContainer<NotificationAuthorizationViewContainer>(model->notificationSheet.get());
         });
 }
 

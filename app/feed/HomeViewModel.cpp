@@ -9,6 +9,7 @@
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
@@ -41,8 +42,7 @@ void HomeViewModel::swipeHintDidPlay() {
 }
 
 lumaform::AlertBannerViewModel HomeViewModel::errorBanner() {
-    return lumaform::AlertBannerViewModel(
-        localized("load_job_offers_error_message"), 0);
+    return errorBannerFor("load_job_offers_error_message");
 }
 
 // The subscriptions below live in `cancellables`, which this object cancels when it goes, and

@@ -64,7 +64,8 @@ public:
     void load();
     // The description block's reload action: loading at once, then load().
     void reload();
-    // The same as load(), under the name the description block may use.
+    // The same as load(), under the model's own name for it. The model loads once made, and the
+    // block's retry button calls reload().
     void loadDescription() { load(); }
 
     bool isRequesting() const { return requesting_; }

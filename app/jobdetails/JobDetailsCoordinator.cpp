@@ -60,7 +60,7 @@ void JobDetailsCoordinator::start() {
         // Only the signed-in app opens job details; without a student there is nothing to show.
         // The flow ends at once, as nothing was shown: no visit is counted.
         if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->error("Job details opened without a signed-in student");
-        endFlowNow();
+        endFlow();
         return;
     }
     if (viewModel->applyClikedPublisher) {
@@ -112,7 +112,7 @@ void JobDetailsCoordinator::openApplyScreen(std::shared_ptr<Model> model, MakeSc
             if (auto self = weak.lock()) self->showCongratulation(isSimplifiedApplication, applyScreen);
         })
         .store(cancellables);
-    navigationController->pushViewController(screen, true);
+    place(*navigationController, screen, ScreenHosting::push());
 }
 
 void JobDetailsCoordinator::showCongratulation(bool isSimplifiedApplication,
@@ -143,7 +143,7 @@ void JobDetailsCoordinator::flowDidEnd() {
     // A flow that showed nothing counts no visit.
     const auto& storeReview = AppEnvironment::current().storeReviewManager;
     if (shown_ && storeReview->didPerform) storeReview->didPerform(StoreReviewManager::Action::displayJobDetail);
-    if (auto parent = delegate.lock()) parent->jobDetailsCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

@@ -5,9 +5,7 @@
 // the job details screen has left the stack.
 //
 //     auto flow = JobDetailsCoordinator::make(navigationController, data, saveManager);
-//     flow->delegate = mainCoordinator;  // weak
-//     addChild(flow);
-//     flow->start();
+//     startChild(flow, [weak](JobDetailsCoordinator& ended) { ...remove it... });
 #include <memory>
 #include <vector>
 
@@ -31,7 +29,6 @@ public:
                                                        JobDetailsData jobDetailsData,
                                                        std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
 
-    std::weak_ptr<JobDetailsCoordinatorDelegate> delegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
     const JobDetailsData jobDetailsData;

@@ -1,14 +1,12 @@
 #pragma once
-// Told when a job details flow ends (the user left its screen); the main coordinator implements it.
+// What the starter of a job details flow does when it ends (the user left its screen): the main
+// coordinator removes it (Coordinator::reportFlowEnd).
+#include "app/core/Coordinator.h"
+
 namespace kestrova {
 
-class Coordinator;
+class JobDetailsCoordinator;
 
-class JobDetailsCoordinatorDelegate {
-public:
-    virtual ~JobDetailsCoordinatorDelegate() = default;
-    // `coordinator` is the finished JobDetailsCoordinator.
-    virtual void jobDetailsCoordinatorDidFinish(Coordinator& coordinator) = 0;
-};
+using JobDetailsCoordinatorDelegate = FlowEnd<JobDetailsCoordinator>;
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/JobCardView.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -20,12 +21,6 @@ using ScreenContext = TrackingEvent::JobScreenContext;
 
 // The toggle waits this long before asking the manager, except in the search results.
 constexpr double kSaveDelay = 0.5;
-
-std::optional<UserProfile> signedInProfile() {
-    const auto& sessions = AppEnvironment::current().sessionManager;
-    const auto session = sessions->sessionSubject.value();
-    return session.state.profile();
-}
 
 ScreenContext screenContext(const JobAdCardViewModel::DisplayContext& displayContext) {
     switch (displayContext.kind()) {

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/ui/RemoteLogo.h"
 #include "platform/reactive/Empty.h"
 #include "platform/views/AsyncImage.h"
@@ -13,15 +14,6 @@
 #include "platform/views/Primitives.h"
 
 namespace kestrova {
-
-namespace {
-
-reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    return sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); }).removeDuplicates();
-}
-
-}  // namespace
 
 ProfilesNavigationButtonViewModel::ProfilesNavigationButtonViewModel(std::string headerTitle)
     : carrerCenterLogoURL(*this, std::nullopt), profileImageName(*this, "avatar_complete"), title(std::move(headerTitle)) {

@@ -21,14 +21,14 @@ JobAdModel appliedSampleJobAd() {
 
 }  // namespace
 
-AppliedJobCardViewModel::AppliedJobCardViewModel(JobViewModel texts, foundation::UUID cardId,
+AppliedJobCardViewModel::AppliedJobCardViewModel(Token, JobViewModel texts, foundation::UUID cardId,
                                                  reactive::PassthroughSubject<JobWrapper> didSelect, JobWrapper item)
     : jobViewModel(std::move(texts)),
       id(cardId), wrapper(std::move(item)), didSelectPublisher(std::move(didSelect)) {}
 
 std::shared_ptr<AppliedJobCardViewModel> AppliedJobCardViewModel::make(
     const JobWrapper& wrapper, reactive::PassthroughSubject<JobWrapper> didSelectPublisher) {
-    return std::make_shared<AppliedJobCardViewModel>(JobViewModel::make(wrapper), wrapper.id(),
+    return std::make_shared<AppliedJobCardViewModel>(Token{}, JobViewModel::make(wrapper), wrapper.id(),
                                                      std::move(didSelectPublisher), wrapper);
 }
 

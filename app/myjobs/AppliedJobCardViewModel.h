@@ -15,7 +15,11 @@ class AppliedJobCardViewModel : public reactive::ObservableObject {
 public:
     using JobWrapper = AppliedJobsList::JobWrapper;
 
-    AppliedJobCardViewModel(JobViewModel jobViewModel, foundation::UUID id,
+private:
+    struct Token {};
+
+public:
+    AppliedJobCardViewModel(Token, JobViewModel jobViewModel, foundation::UUID id,
                             reactive::PassthroughSubject<JobWrapper> didSelectPublisher, JobWrapper wrapper);
     // A card around an applied item, sending its taps on `didSelectPublisher`.
     static std::shared_ptr<AppliedJobCardViewModel> make(const JobWrapper& wrapper,

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/jobs/ApplicationData.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "services/Services/Services.h"
@@ -79,7 +80,7 @@ void AppliedJobsViewModel::apply(const reactive::Result<AppliedJobsList, JobServ
     if (!nextPage) nextPageCancellable.cancel();
     if (result.isFailure()) {
         // Any page: the rows shown are dropped for the error and its retry.
-        state.set(LoadingState<Content>::error(lumaform::AlertBannerViewModel(localized("load_job_offers_error_message"), 0)));
+        state.set(LoadingState<Content>::error(errorBannerFor("load_job_offers_error_message")));
         return;
     }
     Content content;

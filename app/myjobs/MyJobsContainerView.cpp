@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/ScreenHosting.h"
 #include "app/jobs/ProfilesNavigationButton.h"
 #include "app/myjobs/AppliedJobsView.h"
 #include "app/myjobs/SavedJobAdsView.h"
@@ -50,8 +51,8 @@ Node myJobsHeader(const std::shared_ptr<MyJobsContainerViewModel>& model, ColorS
 Node MyJobsContainerView::body() const {
     const auto model = viewModel.get();
     Node list = model->currentSegment.get() == Segment::applied
-                    ? Node(AppliedJobsViewContainer{}).environmentObject(model->appliedJobsViewModel)
-                    : Node(SavedJobAdsViewContainer{}).environmentObject(model->savedJobsViewModel);
+                    ? screenContainer<AppliedJobsViewContainer>(model->appliedJobsViewModel)
+                    : screenContainer<SavedJobAdsViewContainer>(model->savedJobsViewModel);
     return VStack(Alignment::center, std::nullopt, {myJobsHeader(model, colorScheme.get()), list}).navigationBarHidden(true);
 }
 

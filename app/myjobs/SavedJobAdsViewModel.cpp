@@ -8,6 +8,7 @@
 #include "app/core/Localized.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "platform/views/Style.h"
 #include "services/Services/Services.h"
@@ -132,8 +133,7 @@ void SavedJobAdsViewModel::loadFirstPage() {
 
 void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceError>& result) {
     if (result.isFailure()) {
-        const std::string message = localized("load_job_offers_error_message");
-        state.set(State::error(lumaform::AlertBannerViewModel(message, 0)));
+        state.set(State::error(errorBannerFor("load_job_offers_error_message")));
         return;
     }
     const auto& page = result.value();

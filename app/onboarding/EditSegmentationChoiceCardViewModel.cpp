@@ -36,14 +36,14 @@ std::string EditSegmentationChoiceCardViewModel::State::subtitle() const {
     return localized("edit_profile_empty_goal_subtitle");
 }
 
-EditSegmentationChoiceCardViewModel::EditSegmentationChoiceCardViewModel()
+EditSegmentationChoiceCardViewModel::EditSegmentationChoiceCardViewModel(Token)
     : editButtonTitle(localized("edit_button_title")) {
     // The subject is declared after the public stream.
     redirectToSegmentationChoice = redirectToSegmentationChoiceSubject.eraseToAnyPublisher();
 }
 
 std::shared_ptr<EditSegmentationChoiceCardViewModel> EditSegmentationChoiceCardViewModel::make() {
-    auto model = std::make_shared<EditSegmentationChoiceCardViewModel>();
+    auto model = std::make_shared<EditSegmentationChoiceCardViewModel>(Token{});
     model->bind();
     return model;
 }

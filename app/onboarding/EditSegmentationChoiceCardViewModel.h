@@ -42,7 +42,12 @@ public:
 
     // Sends nothing until the first load request. Create it with make(): the answers hold it weakly.
     static std::shared_ptr<EditSegmentationChoiceCardViewModel> make();
-    EditSegmentationChoiceCardViewModel();
+
+private:
+    struct Token {};
+
+public:
+    explicit EditSegmentationChoiceCardViewModel(Token);
 
     reactive::Published<State> state{*this, State::loading()};
     std::string editButtonTitle;

@@ -29,17 +29,14 @@ void OnBoardingCoordinator::startSearchCriteria() {
     auto criteria = SearchCriteriaCoordinator::make(navigationController, window.lock(),
                                                     SearchCriteriaCoordinator::NavigationType::onboarding,
                                                     SearchCriteriaCompletionSource::onboarding);
-    criteria->delegate = std::static_pointer_cast<OnBoardingCoordinator>(shared_from_this());
-    addChild(criteria);
-    criteria->start();
+    startChild(criteria, [weak = weakSelf<OnBoardingCoordinator>()](SearchCriteriaCoordinator& ended) {
+        if (auto self = weak.lock()) self->searchCriteriaCoordinatorDidFinish(ended);
+    });
 }
 
 void OnBoardingCoordinator::searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) {
-    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
-    auto parent = delegate.lock();
-    if (!parent) return;
-    parent->onBoardingCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

@@ -7,9 +7,7 @@
 // reports its end and its parent drops it.
 //
 //     auto onboarding = std::make_shared<OnBoardingCoordinator>(navigationController, window);
-//     onboarding->delegate = weakSelf<AppCoordinator>();
-//     addChild(onboarding);
-//     onboarding->start();
+//     startChild(onboarding, [weak](OnBoardingCoordinator& ended) { ...remove it, start the main flow... });
 #include <memory>
 #include <string>
 
@@ -26,18 +24,14 @@ namespace kestrova {
 
 class OnBoardingCoordinator;
 
-class OnBoardingCoordinatorDelegate {
-public:
-    virtual ~OnBoardingCoordinatorDelegate() = default;
-    // The onboarding is over: the delegate removes it from its children and starts the main flow.
-    virtual void onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator) = 0;
-};
+// What the parent does when the onboarding is over (Coordinator::reportFlowEnd): it removes it
+// from its children and starts the main flow.
+using OnBoardingCoordinatorDelegate = FlowEnd<OnBoardingCoordinator>;
 
-class OnBoardingCoordinator : public Coordinator, public SearchCriteriaCoordinatorDelegate {
+class OnBoardingCoordinator : public Coordinator {
 public:
     OnBoardingCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
 
-    std::weak_ptr<OnBoardingCoordinatorDelegate> delegate;
     // The root coordinator's, shared with every flow of the app.
     const std::shared_ptr<ui::UINavigationController> navigationController;
     // Held weakly: the window owns the stack whose screens this coordinator's models live in.
@@ -51,7 +45,8 @@ public:
     void showSegmentationChoice();
     // The criteria flow in its onboarding form, as the only child; its first step replaces the stack.
     void startSearchCriteria();
-    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) override;
+    // The criteria flow is over: it is removed, and the onboarding with it.
+    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator);
 
 private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).

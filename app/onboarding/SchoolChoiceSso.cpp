@@ -10,6 +10,7 @@
 #include "app/core/SessionManager.h"
 #include "app/onboarding/SchoolChoiceViewModel.h"
 #include "NavigationRouter/NavigationRouter.h"
+#include "app/ui/ErrorBanner.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
@@ -143,7 +144,7 @@ void SchoolChoiceViewModel::finishSsoSignin(const UserProfile& profile) {
 }
 
 void SchoolChoiceViewModel::showTechnicalError() {
-    errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+    errorBanner.set(technicalErrorBanner());
 }
 
 }  // namespace kestrova

@@ -7,6 +7,8 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Backport.h"
+#include "app/core/ScreenHosting.h"
+#include "app/onboarding/SchoolSearchView.h"
 #include "app/ui/RemoteLogo.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"
@@ -108,7 +110,7 @@ Node SchoolChoiceViewContainer::body() const {
                 if (auto self = weak.lock()) self->schoolSearchViewModel.set(value ? *value : nullptr);
             }),
         std::function<Node(const std::shared_ptr<SchoolSearchViewModel>&)>(
-            [](const std::shared_ptr<SchoolSearchViewModel>& picker) { return Node(SchoolSearchViewContainer{}).environmentObject(picker); }));
+            [](const std::shared_ptr<SchoolSearchViewModel>& picker) { return screenContainer<SchoolSearchViewContainer>(picker); }));
 }
 
 }  // namespace kestrova

@@ -26,12 +26,12 @@ SchoolChoiceViewModel::SchoolChoiceState::SchoolChoiceState(std::optional<School
       school(std::move(chosen)) {}
 
 std::shared_ptr<SchoolChoiceViewModel> SchoolChoiceViewModel::make(WebAuthenticationSessionContainer authenticationSession) {
-    auto model = std::make_shared<SchoolChoiceViewModel>(std::move(authenticationSession));
+    auto model = std::make_shared<SchoolChoiceViewModel>(Token{}, std::move(authenticationSession));
     model->listenForCallbackLinks();
     return model;
 }
 
-SchoolChoiceViewModel::SchoolChoiceViewModel(WebAuthenticationSessionContainer authenticationSession)
+SchoolChoiceViewModel::SchoolChoiceViewModel(Token, WebAuthenticationSessionContainer authenticationSession)
     : title(localized("school_choice_title")),
       description(localized("school_choice_description")),
       schoolPickerPlaceholder(localized("school_choice_picker_placeholder")),

@@ -83,7 +83,12 @@ public:
 
     // Create with make(): the subscriptions hold the model weakly.
     static std::shared_ptr<SchoolChoiceViewModel> make(WebAuthenticationSessionContainer authenticationSession);
-    explicit SchoolChoiceViewModel(WebAuthenticationSessionContainer authenticationSession);
+
+private:
+    struct Token {};
+
+public:
+    SchoolChoiceViewModel(Token, WebAuthenticationSessionContainer authenticationSession);
 
     const std::string title;
     const std::string description;

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -63,7 +64,7 @@ std::vector<SegmentationChoiceCardViewModel> SegmentationChoiceCardViewModel::ca
     return cards;
 }
 
-SegmentationChoiceViewModel::SegmentationChoiceViewModel(std::optional<UniversalJourneyStatus> currentStatus, Source givenSource)
+SegmentationChoiceViewModel::SegmentationChoiceViewModel(Token, std::optional<UniversalJourneyStatus> currentStatus, Source givenSource)
     : title(localized("universal_journey_view_title")),
       subtitle(localized("universal_journey_view_subtitle")),
       confirmButtonTitle(localized("confirm_button_title")),
@@ -75,7 +76,7 @@ SegmentationChoiceViewModel::SegmentationChoiceViewModel(std::optional<Universal
 
 std::shared_ptr<SegmentationChoiceViewModel> SegmentationChoiceViewModel::make(std::optional<UniversalJourneyStatus> currentStatus,
                                                                                Source source) {
-    auto model = std::make_shared<SegmentationChoiceViewModel>(currentStatus, source);
+    auto model = std::make_shared<SegmentationChoiceViewModel>(Token{}, currentStatus, source);
     model->bind();
     return model;
 }
@@ -132,7 +133,7 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
             if (!self) return;
             self->isLoading = false;
             if (failed) {
-                self->errorBannerViewModel = lumaform::AlertBannerViewModel(localized("technical_error_message"), 0);
+                self->errorBannerViewModel = technicalErrorBanner();
                 return;
             }
             self->didFinishSubject_.send(reactive::Unit{});

@@ -51,7 +51,12 @@ public:
 
     // Sends nothing; the cards and the confirm button follow `currentStatus` at once.
     static std::shared_ptr<SegmentationChoiceViewModel> make(std::optional<UniversalJourneyStatus> currentStatus, Source source);
-    SegmentationChoiceViewModel(std::optional<UniversalJourneyStatus> currentStatus, Source source);
+
+private:
+    struct Token {};
+
+public:
+    SegmentationChoiceViewModel(Token, std::optional<UniversalJourneyStatus> currentStatus, Source source);
 
     reactive::Published<std::vector<SegmentationChoiceCardViewModel>> cardsViewModels{*this};
     reactive::Published<bool> confirmButtonEnabled{*this, false};

@@ -11,6 +11,7 @@
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/onboarding/SignupProfilViewModel.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -23,8 +24,6 @@
 namespace kestrova {
 
 namespace {
-
-lumaform::AlertBannerViewModel banner(const std::string& key) { return lumaform::AlertBannerViewModel(localized(key), 0); }
 
 // The signed-in outcome of every operation, for the whole app.
 void signInAfterSignup(const UserProfile& profile) {
@@ -145,7 +144,7 @@ void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) 
 }
 
 void SignupProfilViewModel::handleConfirmationFailure() {
-    bannerConfiguration.set(banner("technical_error_message"));
+    bannerConfiguration.set(technicalErrorBanner());
     isLoading.set(false);
 }
 
@@ -159,13 +158,13 @@ void SignupProfilViewModel::handle(const ServiceErrorWrapper& error) {
     const auto logger = logging::labelled(AppEnvironment::current().monitoring->logger, "SignupProfilViewModel");
     if (!error.signup) {
         accountCreated_ = true;
-        bannerConfiguration.set(banner("technical_error_message"));
+        bannerConfiguration.set(technicalErrorBanner());
         return;
     }
     switch (error.signup->kind()) {
         case SignUpError::Kind::keychain:
             logger.error("Unable to save token after signup", {{"error", error.signup->keychainError()->what()}});
-            bannerConfiguration.set(banner("technical_error_message"));
+            bannerConfiguration.set(technicalErrorBanner());
             return;
         case SignUpError::Kind::tokenToSession:
             logger.error("Fail to transform connect token to session", {{"error", error.description()}});
@@ -175,15 +174,15 @@ void SignupProfilViewModel::handle(const ServiceErrorWrapper& error) {
                 AppEnvironment::current().attributionClient->trackEvent(AttributionClient::Event::signUp);
                 return;
             }
-            bannerConfiguration.set(banner("technical_error_message"));
+            bannerConfiguration.set(technicalErrorBanner());
             return;
         case SignUpError::Kind::invalidEmail:
-            bannerConfiguration.set(banner("signup_email_already_used_message"));
+            bannerConfiguration.set(errorBannerFor("signup_email_already_used_message"));
             return;
         case SignUpError::Kind::invalidYearOfGraduation:
         case SignUpError::Kind::invalidPassword:
         case SignUpError::Kind::unknown:
-            bannerConfiguration.set(banner("technical_error_message"));
+            bannerConfiguration.set(technicalErrorBanner());
             return;
     }
 }

@@ -8,6 +8,8 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Backport.h"
+#include "app/core/ScreenHosting.h"
+#include "app/onboarding/CourseSearchView.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"
@@ -141,12 +143,12 @@ Node SignupProfilViewContainer::body() const {
                             }),
                         std::function<Node(const Sheet&)>([](const Sheet& sheet) -> Node {
                             if (const auto* course = std::get_if<std::shared_ptr<CourseSearchViewModel>>(&sheet)) {
-                                return Node(CourseSearchViewContainer{}).environmentObject(*course);
+                                return screenContainer<CourseSearchViewContainer>(*course);
                             }
                             if (const auto* country = std::get_if<std::shared_ptr<CountryPickerViewModel>>(&sheet)) {
                                 return makeCountryPickerSheet(*country);
                             }
-                            return Node(StudyLevelPickerContainerView{}).environmentObject(std::get<std::shared_ptr<StudyLevelPickerViewModel>>(sheet));
+                            return screenContainer<StudyLevelPickerContainerView>(std::get<std::shared_ptr<StudyLevelPickerViewModel>>(sheet));
                         }));
 }
 

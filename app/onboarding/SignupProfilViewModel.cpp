@@ -51,7 +51,7 @@ std::optional<StudyCountry> defaultStudyCountry(const SignupType& type) {
 
 foundation::UUID schoolUuidOf(const SignupType& type) {
     if (const auto* school = schoolOf(type)) return school->uuid;
-    return *foundation::UUID::fromString(SignupProfilViewModel::kSelfTaughtSchoolUuid);
+    return selfTaughtSchoolUuid();
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ std::optional<SignupProfilViewModel::SignupState::FormType> SignupProfilViewMode
 // ---- The model
 
 std::shared_ptr<SignupProfilViewModel> SignupProfilViewModel::make(SignupType signupType, OperationType operationType) {
-    auto model = std::make_shared<SignupProfilViewModel>(std::move(signupType), std::move(operationType));
+    auto model = std::make_shared<SignupProfilViewModel>(Token{}, std::move(signupType), std::move(operationType));
     std::weak_ptr<SignupProfilViewModel> weak = model;
     model->graduationYearPickerViewModel->selectedItem
         .sink([weak](std::int64_t year) {
@@ -121,7 +121,7 @@ std::shared_ptr<SignupProfilViewModel> SignupProfilViewModel::make(SignupType si
     return model;
 }
 
-SignupProfilViewModel::SignupProfilViewModel(SignupType type, OperationType operation)
+SignupProfilViewModel::SignupProfilViewModel(Token, SignupType type, OperationType operation)
     : title(localized("signup_profil_view_title")),
       firstnamePlaceholder(localized("signup_firstname_placeholder")),
       lastnamePlaceholder(localized("signup_lastname_placeholder")),

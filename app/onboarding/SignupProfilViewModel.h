@@ -22,7 +22,7 @@
 #include "app/auth/SignupType.h"
 #include "app/auth/TermsAndConditionsViewModel.h"
 #include "app/onboarding/CourseSearchViewModel.h"
-#include "app/onboarding/GraduationYearPickerViewModel.h"
+#include "app/ui/GraduationYearPickerViewModel.h"
 #include "app/onboarding/StudyLevelPickerViewModel.h"
 #include "app/ui/CountryPicker.h"
 #include "app/ui/SupportButton.h"
@@ -88,7 +88,12 @@ public:
 
     // Create with make(): the pickers and the submission call back weakly.
     static std::shared_ptr<SignupProfilViewModel> make(SignupType signupType, OperationType operationType);
-    SignupProfilViewModel(SignupType signupType, OperationType operationType);
+
+private:
+    struct Token {};
+
+public:
+    SignupProfilViewModel(Token, SignupType signupType, OperationType operationType);
 
     const std::string title;
     const std::string firstnamePlaceholder;
@@ -130,9 +135,6 @@ public:
     // The study level picker's school: the school's UUID, or the fixed one of self-taught students.
     const foundation::UUID& schoolUuid() const { return schoolUuid_; }
     static std::string coursesText(const std::vector<Course>& courses);
-
-    static constexpr const char* kSelfTaughtSchoolId = "2876";
-    static constexpr const char* kSelfTaughtSchoolUuid = "85ad337b-bdb9-4823-85fd-fb118bc80263";
 
 private:
     // The two failures of an account creation.

@@ -5,6 +5,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/ui/AsyncContentView.h"
+#include "app/ui/ErrorBanner.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/Just.h"
@@ -48,7 +49,7 @@ StudyLevelPickerViewModel::StudyLevelPickerViewModel(StudyCountry studyCountry, 
         .receiveOn(scheduler)
         .map([](const Outcome& outcome) {
             if (outcome.isSuccess()) return LoadingState<Rows>::content(outcome.value());
-            return LoadingState<Rows>::error(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0));
+            return LoadingState<Rows>::error(technicalErrorBanner());
         })
         .sink([this](const LoadingState<Rows>& loaded) { state.set(loaded); })
         .store(cancellables_);

@@ -7,9 +7,11 @@
 #include "NetworkKit/ConfigService.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
-#include "app/profile/ProfileSupport.h"
+#include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "platform/reactive/Fail.h"
 #include "services/Services/Services.h"
@@ -60,36 +62,6 @@ std::optional<UpdateProfileFormWrapper> EditProfileState::updateProfileForm() co
                                     *studyLevel.get());
 }
 
-EditProfileYearPickerViewModel::EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear) {
-    const auto& environment = AppEnvironment::current();
-    const auto now = environment.date();
-    const std::int64_t currentYear = foundation::Calendar::current().component(foundation::CalendarComponent::year, now);
-    for (std::int64_t year = currentYear + 10; year >= currentYear - 50; --year) years.push_back(year);
-    if (selectedYear) {
-        const auto found = std::find(years.begin(), years.end(), *selectedYear);
-        if (found != years.end()) selectedRow_ = static_cast<int>(found - years.begin());
-    }
-}
-
-AccessibilityIdentifier EditProfileYearPickerViewModel::accessibilityIdentifier() const {
-    return AccessibilityIdentifier::graduationYearPicker(AccessibilityIdentifier::GraduationYearPickerIdentifier::yearPicker);
-}
-
-AccessibilityIdentifier EditProfileYearPickerViewModel::okButtonAccessibilityIdentifier() const {
-    return AccessibilityIdentifier::graduationYearPicker(AccessibilityIdentifier::GraduationYearPickerIdentifier::doneButton);
-}
-
-std::string EditProfileYearPickerViewModel::title(int row, int component) const {
-    if (component != 0 || row < 0 || row >= static_cast<int>(years.size())) return "";
-    return std::to_string(years[static_cast<std::size_t>(row)]);
-}
-
-void EditProfileYearPickerViewModel::didSelect(int row, int component) {
-    if (component != 0 || row < 0 || row >= static_cast<int>(years.size())) return;
-    selectedRow_ = row;
-    selectedItem.send(years[static_cast<std::size_t>(row)]);
-}
-
 std::string EditProfileViewModel::coursesText(const std::vector<Course>& courses) {
     std::string text;
     for (const auto& course : courses) text += (text.empty() ? "" : " | ") + course.title;
@@ -102,7 +74,7 @@ std::optional<StudyCountry> EditProfileViewModel::countryNamed(const std::string
     return StudyCountry{code, *name, false};
 }
 
-EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
+EditProfileViewModel::EditProfileViewModel(Token, const UserProfileModel& profile)
     : errorBannerViewModel(*this, std::nullopt), state(*this), isLoading(*this, false), sheet(*this, std::nullopt),
       schoolName(*this, profile.school().name),
       graduationYear(*this, profile.yearOfGraduation() ? std::to_string(*profile.yearOfGraduation()) : std::string()),
@@ -115,7 +87,7 @@ EditProfileViewModel::EditProfileViewModel(const UserProfileModel& profile)
       schoolCountryPlaceholder(localized("edit_profile_school_country_placeholder")),
       studyLevelPlaceholder(localized("edit_profile_study_level_placeholder")), coursesPlaceholder(localized("edit_profile_courses_placeholder")),
       pickerUnavailableMessage(localized("edit_profile_picker_unavailable")),
-      graduationYearPickerViewModel(std::make_shared<EditProfileYearPickerViewModel>(profile.yearOfGraduation())),
+      graduationYearPickerViewModel(std::make_shared<GraduationYearPickerViewModel>(profile.yearOfGraduation())),
       editSegmentationCardViewModel(makeGoalCard()) {
     auto code = profile.school().country;
     if (!code) {
@@ -134,7 +106,7 @@ std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
     const auto& services = AppEnvironment::current().services;
     const auto profile = services->userProfile.profile();
     if (!profile) return nullptr;
-    return std::make_shared<EditProfileViewModel>(*profile);
+    return std::make_shared<EditProfileViewModel>(Token{}, *profile);
 }
 
 void EditProfileViewModel::setState(std::shared_ptr<EditProfileState> newState) {
@@ -258,7 +230,7 @@ void EditProfileViewModel::save() {
                        ? environment.services->userProfile.updateProfile(*form)
                        : reactive::Fail<UserProfileModel, UserProfileServiceError>(UserProfileServiceError::unknown());
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
-    profile_detail::keepUntilDone<UserProfileModel, UserProfileServiceError>(
+    keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
         [weak, sender = sessionOwner()](const UserProfileModel& model) {
             if (auto self = weak.lock()) {
@@ -266,12 +238,12 @@ void EditProfileViewModel::save() {
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
             }
             // The saved profile reaches the session whatever became of the screen.
-            profile_detail::publishProfile(model.toUserProfile(), sender);
+            publishProfile(model.toUserProfile(), sender);
         },
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->errorBannerViewModel.set(profile_detail::technicalErrorBanner());
+            if (failed) self->errorBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

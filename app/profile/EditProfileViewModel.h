@@ -17,7 +17,7 @@
 #include "app/auth/EmailValidator.h"
 #include "app/ui/CountryPicker.h"
 #include "app/profile/ProfileHub.h"
-#include "app/ui/DatePickerView.h"
+#include "app/ui/GraduationYearPickerViewModel.h"
 #include "app/ui/SnackbarView.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/Cancellable.h"
@@ -47,35 +47,17 @@ public:
     bool hasRequiredCourses() const;
 };
 
-// The graduation-year wheel: the current year + 10 down to the current year − 50; starts on the
-// given year, else the current one; every selection (the one reported as it shows included)
-// publishes its year.
-class EditProfileYearPickerViewModel : public DatePickerViewModelType {
-public:
-    explicit EditProfileYearPickerViewModel(std::optional<std::int64_t> selectedYear);
-
-    AccessibilityIdentifier accessibilityIdentifier() const override;
-    AccessibilityIdentifier okButtonAccessibilityIdentifier() const override;
-    int numberOfComponents() const override { return 1; }
-    int numberOfRows(int component) const override { return component == 0 ? static_cast<int>(years.size()) : 0; }
-    int selectedRow(int component) const override { return component == 0 ? selectedRow_ : 0; }
-    std::string title(int row, int component) const override;
-    void didSelect(int row, int component) override;
-
-    std::vector<std::int64_t> years;
-    reactive::PassthroughSubject<std::int64_t> selectedItem;
-
-private:
-    int selectedRow_ = 10;
-};
-
 class EditProfileViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<EditProfileViewModel> {
 public:
     using Sheet = std::variant<std::shared_ptr<ProfileSheet<SchoolAutoComplete>>, std::shared_ptr<CountryPickerViewModel>,
                                std::shared_ptr<ProfileSheet<StudyLevel>>, std::shared_ptr<ProfileSheet<std::vector<Course>>>>;
 
+private:
+    struct Token {};
+
+public:
     // From the profile service's current profile; use `make` (the pickers call back weakly).
-    explicit EditProfileViewModel(const UserProfileModel& profile);
+    EditProfileViewModel(Token, const UserProfileModel& profile);
     // None while the service holds no profile (a logout meanwhile): the screen is not opened then.
     static std::shared_ptr<EditProfileViewModel> make();
 
@@ -101,7 +83,7 @@ public:
     std::string coursesPlaceholder;
     // Said on a picker field whose picker is not in the app.
     std::string pickerUnavailableMessage;
-    const std::shared_ptr<EditProfileYearPickerViewModel> graduationYearPickerViewModel;
+    const std::shared_ptr<GraduationYearPickerViewModel> graduationYearPickerViewModel;
     // The goal card; none while the onboarding is not in the app.
     const std::shared_ptr<ProfileHub::GoalCard> editSegmentationCardViewModel;
 

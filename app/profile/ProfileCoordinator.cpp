@@ -5,6 +5,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/core/WiringFault.h"
 #include "app/profile/ProfileHub.h"
@@ -47,7 +48,7 @@ void ProfileCoordinator::start() {
             })
             .store(cancellables);
     }
-    profileScreen_ = host(views::Node(ProfileViewContainer{}).environmentObject(model));
+    profileScreen_ = host(screenContainer<ProfileViewContainer>(model));
     navigationStack.push_back(profileScreen_);
 }
 
@@ -58,7 +59,7 @@ void ProfileCoordinator::push(const std::shared_ptr<ui::UIViewController>& contr
 
 void ProfileCoordinator::showProfile() { navigationController->setViewControllers(navigationStack, true); }
 
-void ProfileCoordinator::startChild(const std::shared_ptr<Coordinator>& child, const char* flowName) {
+void ProfileCoordinator::startInstalled(const std::shared_ptr<Coordinator>& child, const char* flowName) {
     if (!child) return logWiringFault(std::string(flowName) + " flow");
     addChild(child);
     child->start();
@@ -67,8 +68,8 @@ void ProfileCoordinator::startChild(const std::shared_ptr<Coordinator>& child, c
 void ProfileCoordinator::handle(const NavigationAction& action) {
     const auto& hub = profileHub();
     std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
-    // Each child is ended through its feature's delegate; the profile takes the navigation
-    // delegate back unless the row of the child says otherwise.
+    // Each child is given its end when it is made; the profile takes the navigation delegate back
+    // unless the row of the child says otherwise.
     auto ended = [weak](bool takeNavigationDelegate) {
         return [weak, takeNavigationDelegate](Coordinator& child) {
             if (auto self = weak.lock()) self->childDidFinish(child, takeNavigationDelegate);
@@ -76,16 +77,16 @@ void ProfileCoordinator::handle(const NavigationAction& action) {
     };
     const auto& value = action.value;
     if (const auto* criteria = std::get_if<NavigationAction::SearchCriteria>(&value)) {
-        startChild(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window, criteria->source, ended(true)) : nullptr,
-                   "Search criteria");
+        startInstalled(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window, criteria->source, ended(true)) : nullptr,
+                       "Search criteria");
     } else if (std::holds_alternative<NavigationAction::UpdateResume>(value)) {
-        startChild(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
+        startInstalled(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
     } else if (std::holds_alternative<NavigationAction::UpdateLanguage>(value)) {
-        startChild(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
+        startInstalled(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
     } else if (std::holds_alternative<NavigationAction::PresentOptions>(value)) {
         // The settings flow becomes the navigation delegate itself when it starts, and gives
         // it back when it ends.
-        startChild(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
+        startInstalled(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
     } else if (std::holds_alternative<NavigationAction::EditProfile>(value)) {
         showEditProfile();
     } else if (std::holds_alternative<NavigationAction::UpdateExperiences>(value) ||
@@ -101,10 +102,10 @@ void ProfileCoordinator::handle(const NavigationAction& action) {
                                                                 if (isProfileComplete) self->optinShortlistPublisher.send(reactive::Unit{});
                                                             })
                               : nullptr;
-        startChild(onboarding, "Shortlist onboarding");
+        startInstalled(onboarding, "Shortlist onboarding");
     } else if (std::holds_alternative<NavigationAction::ShortlistEnabled>(value)) {
-        startChild(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
-                   "Shortlist enabled");
+        startInstalled(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
+                       "Shortlist enabled");
     }
 }
 
@@ -132,7 +133,7 @@ void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
                                                                       self->childDidFinish(child, false);
                                                                   })
                                               : nullptr;
-                startChild(flow, "Online tests");
+                startInstalled(flow, "Online tests");
                 return;
             }
             break;
@@ -152,7 +153,6 @@ void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
 }
 
 void ProfileCoordinator::childDidFinish(Coordinator& child, bool takeNavigationDelegate) {
-    auto keep = shared_from_this();
     removeChild(child);
     // The child moved the stack while it was the navigation delegate: what is shown now is the
     // area's stack again (while the page is on it; without the page the area ends below).
@@ -162,8 +162,6 @@ void ProfileCoordinator::childDidFinish(Coordinator& child, bool takeNavigationD
     if (takeNavigationDelegate) takeNavigationDelegateBack();
     endIfLeft();
 }
-
-void ProfileCoordinator::experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) { childDidFinish(coordinator, true); }
 
 void ProfileCoordinator::endIfLeft() {
     if (hasEnded()) return;
@@ -183,9 +181,8 @@ void ProfileCoordinator::navigationControllerDidShow(ui::UINavigationController&
 }
 
 void ProfileCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
     navigationController->setNavigationBarHidden(isNavigationBarHidden, false);
-    if (auto parent = delegate.lock()) parent->didFinish(*this);
+    reportFlowEnd();
 }
 
 }  // namespace kestrova

@@ -5,9 +5,7 @@
 // to it by the main coordinator, and tells its parent when the student has left the area.
 //
 //     auto profile = ProfileCoordinator::make(navigationController, window);
-//     profile->delegate = main;  // a ProfileCoordinatorDelegate, held weakly
-//     main->addChild(profile);
-//     profile->start();
+//     main->startChild(profile, [weak](ProfileCoordinator& ended) { ...remove it... });
 //     profile->navigate(NavigationAction::profile());
 #include <memory>
 #include <string>
@@ -28,21 +26,17 @@ namespace kestrova {
 
 class ProfileCoordinator;
 
-class ProfileCoordinatorDelegate {
-public:
-    virtual ~ProfileCoordinatorDelegate() = default;
-    // The student left the profile area: the parent removes the coordinator.
-    virtual void didFinish(ProfileCoordinator& coordinator) = 0;
-};
+// What the parent does when the student has left the profile area (Coordinator::reportFlowEnd):
+// it removes the coordinator.
+using ProfileCoordinatorDelegate = FlowEnd<ProfileCoordinator>;
 
-class ProfileCoordinator : public Coordinator, public PushedFlow, public ExperiencesCoordinatorDelegate {
+class ProfileCoordinator : public Coordinator, public PushedFlow {
 public:
     using NavigationAction = ProfileNavigationAction;
 
     static std::shared_ptr<ProfileCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                     std::shared_ptr<ui::UIWindow> window);
 
-    std::weak_ptr<ProfileCoordinatorDelegate> delegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::shared_ptr<ui::UIWindow> window;
     // Fired when the shortlist onboarding ends with an opt-in; the shortlist card listens.
@@ -59,10 +53,6 @@ public:
 
     void navigationControllerDidShow(ui::UINavigationController& navigationController,
                                      const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
-    void experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) override;
-
-    // The page's screen while the coordinator lives.
-    std::shared_ptr<ui::UIViewController> profileScreen() const { return profileScreen_; }
 
     ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
 
@@ -76,8 +66,9 @@ private:
     void handle(const NavigationAction& action);
     void push(const std::shared_ptr<ui::UIViewController>& controller);
     void showProfile();
-    // A child flow made by another feature: added, started, and removed when it ends.
-    void startChild(const std::shared_ptr<Coordinator>& child, const char* flowName);
+    // A child flow made by another feature through the hub, its end given: added and started (a
+    // missing one is a wiring fault).
+    void startInstalled(const std::shared_ptr<Coordinator>& child, const char* flowName);
     void childDidFinish(Coordinator& child, bool takeNavigationDelegate);
     // The edit form and the experiences flow.
     void showEditProfile();

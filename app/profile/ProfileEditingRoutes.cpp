@@ -2,8 +2,7 @@
 // choice its goal card opens, and the experiences flow.
 #include <algorithm>
 
-#include "app/core/Coordinator.h"
-#include "app/core/WindowKey.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/WiringFault.h"
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
@@ -11,14 +10,6 @@
 #include "platform/lumaform/HostingScreenController.h"
 
 namespace kestrova {
-
-namespace {
-
-std::shared_ptr<lumaform::HostingScreenController> hostEditingScreen(views::Node root) {
-    return Coordinator::host(std::move(root));
-}
-
-}  // namespace
 
 void ProfileCoordinator::showEditProfile() {
     // Without a current profile in the service (a logout meanwhile) the form is not opened.
@@ -34,7 +25,7 @@ void ProfileCoordinator::showEditProfile() {
             if (!makeChoice) return logWiringFault("goal choice");
             auto choice = makeChoice(status);
             if (!choice || !choice->screen.content) return;
-            auto screen = hostEditingScreen(choice->screen.content());
+            auto screen = host(choice->screen.content());
             std::weak_ptr<ui::UIViewController> shown = screen;
             self->goalChoiceFinish_ = choice->didFinish.sink([weak, shown, keep = choice](reactive::Unit) {
                 auto coordinator = weak.lock();
@@ -52,18 +43,14 @@ void ProfileCoordinator::showEditProfile() {
             self->push(screen);
         });
     }
-    // Weakly: the window holds the stack that holds this screen.
-    const std::weak_ptr<ui::UIWindow> shownWindow = window;
-    push(hostEditingScreen(views::Node(EditProfileViewContainer{})
-                               .environmentObject(model)
-                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); })));
+    push(host(screenContainer<EditProfileViewContainer>(model), ScreenHosting::push().inWindow(window)));
 }
 
 void ProfileCoordinator::startExperiencesFlow() {
-    auto flow = ExperienceCoordinator::make(navigationController, window);
-    flow->delegate = std::static_pointer_cast<ProfileCoordinator>(shared_from_this());
-    addChild(flow);
-    flow->start();
+    startChild(ExperienceCoordinator::make(navigationController, window),
+               [weak = weakSelf<ProfileCoordinator>()](ExperienceCoordinator& ended) {
+                   if (auto self = weak.lock()) self->childDidFinish(ended, true);
+               });
 }
 
 }  // namespace kestrova

@@ -4,7 +4,6 @@
 
 #include "UserProfileService/ProfileCompletion.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Modifiers.h"

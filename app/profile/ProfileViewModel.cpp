@@ -7,8 +7,8 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
-#include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -47,7 +47,7 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
       experiencesCardViewModel(*this, std::nullopt), missingInfoMessage(*this, std::nullopt), innoTestsState(*this, std::nullopt) {
     // Each pipeline subscribes to the session on its own: every subscription gets the current
     // profile at once, synchronously, then each different one.
-    const auto profiles = profile_detail::signedInProfiles();
+    const auto profiles = signedInProfiles();
     studentInfoViewModel = std::make_shared<StudentInfoViewModel>(profiles.map(&StudentInformations::of));
     if (const auto& makeCard = profileHub().shortlistCard) {
         shortlistOptionViewModel = makeCard(profiles, profileNavigationSubject, optinShortlistPublisher);

@@ -62,7 +62,7 @@ public:
     static ProfileNavigationAction action(ProfileInformationCategory category);
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

@@ -5,7 +5,6 @@
 #include "UserProfileService/UserProfile.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
 #include "platform/foundation/PersonNameComponentsFormatter.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"

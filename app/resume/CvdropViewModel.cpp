@@ -7,8 +7,10 @@
 #include "app/apply/TwoClicksApplyView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/resume/ResumeSupport.h"
+#include "app/core/SignedInProfile.h"
+#include "app/ui/ErrorBanner.h"
 #include "app/ui/ORSeparatorView.h"
 #include "app/ui/ShareButton.h"
 #include "clients/Localization/Localization.h"
@@ -25,7 +27,7 @@ namespace kestrova {
 namespace {
 
 std::shared_ptr<ActivityViewModel> shareModel() {
-    const auto profile = resume_detail::signedInProfile();
+    const auto profile = signedInProfile();
     const auto userId = profile ? profile->userId : foundation::UUID();
     const auto& localization = AppEnvironment::current().localization;
     const auto language = localization->language();
@@ -34,9 +36,9 @@ std::shared_ptr<ActivityViewModel> shareModel() {
 
 }  // namespace
 
-std::shared_ptr<CvdropViewModel> CvdropViewModel::make() { return std::make_shared<CvdropViewModel>(); }
+std::shared_ptr<CvdropViewModel> CvdropViewModel::make() { return std::make_shared<CvdropViewModel>(Token{}); }
 
-CvdropViewModel::CvdropViewModel()
+CvdropViewModel::CvdropViewModel(Token)
     : bannerViewModel(*this, std::nullopt),
       sheet(*this, std::nullopt),
       isLoading(*this, false),
@@ -75,12 +77,12 @@ void CvdropViewModel::handlePicked(const PDFDocumentPickerViewModel::Result& res
     }
     switch (std::get<PDFDocumentPickerViewModel::PickerError>(result)) {
         case PDFDocumentPickerViewModel::PickerError::fileToBig: showError("update_resume_view_file_too_big_error_message"); return;
-        case PDFDocumentPickerViewModel::PickerError::unknown: showError("technical_error_message"); return;
+        case PDFDocumentPickerViewModel::PickerError::unknown: bannerViewModel.set(technicalErrorBanner()); return;
         case PDFDocumentPickerViewModel::PickerError::cancel: return;
     }
 }
 
-void CvdropViewModel::showError(const char* key) { bannerViewModel.set(resume_detail::errorBanner(key)); }
+void CvdropViewModel::showError(const char* key) { bannerViewModel.set(errorBannerFor(key)); }
 
 void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
     using Preview = DocumentPreviewViewModel;
@@ -100,7 +102,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                                : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
             // The upload runs to its end: its profile reaches the session even when the screen
             // is gone by then.
-            resume_detail::keepUntilDone(
+            keepUntilDone(
                 std::move(request),
                 [weak, sender = sessionOwner()](const UserProfile& profile) {
                     const auto& env = AppEnvironment::current();
@@ -108,7 +110,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                     if (env.attributionClient->trackEvent) {
                         env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
                     }
-                    resume_detail::publishProfile(profile, sender);
+                    publishProfile(profile, sender);
                     if (auto self = weak.lock()) self->didFinishSubject_.send(reactive::Unit{});
                 },
                 [weak](bool failed) {
@@ -116,7 +118,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                     if (failed) {
                         const auto& analytics = AppEnvironment::current().analytics;
                         analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
-                        if (self) self->showError("technical_error_message");
+                        if (self) self->bannerViewModel.set(technicalErrorBanner());
                     }
                     if (self) self->isLoading.set(false);
                 });

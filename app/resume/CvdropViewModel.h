@@ -28,7 +28,12 @@ private:
 public:
     // Reads the signed-in profile (an empty one after a logout meanwhile).
     static std::shared_ptr<CvdropViewModel> make();
-    CvdropViewModel();
+
+private:
+    struct Token {};
+
+public:
+    explicit CvdropViewModel(Token);
 
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> bannerViewModel;
     // The picker, then the preview of the picked file.
@@ -56,7 +61,7 @@ private:
     void confirmAndUpload(const DocumentData& document);
     void showError(const char* key);
 
-    reactive::CancellableSet previews_;
+    reactive::SubscriptionBag previews_;
 };
 
 }  // namespace kestrova

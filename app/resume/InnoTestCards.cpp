@@ -7,7 +7,6 @@
 #include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/resume/ResumeSupport.h"
 #include "clients/Localization/Localization.h"
 #include "models/DateHelpers/DateFormatters.h"
 #include "platform/lumaform/Components.h"

@@ -5,7 +5,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/ShellLog.h"
-#include "app/resume/ResumeSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/Just.h"
@@ -13,22 +12,6 @@
 #include "services/Services/Services.h"
 
 namespace kestrova {
-
-
-namespace {
-
-class ClosureDelegate : public InnoTestsCoordinatorDelegate {
-public:
-    explicit ClosureDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
-    void innoTestsCoordinatorDidFinish(InnoTestsCoordinator& coordinator) override {
-        if (didFinish_) didFinish_(coordinator);
-    }
-
-private:
-    std::function<void(Coordinator&)> didFinish_;
-};
-
-}  // namespace
 
 InnoTestsCoordinator::InnoTestsCoordinator(InnoTest test, std::shared_ptr<ui::UINavigationController> navigation)
     : innoTest(std::move(test)), navigationController(std::move(navigation)) {}
@@ -61,13 +44,13 @@ void InnoTestsCoordinator::start() {
                     [weak](const reactive::Completion<UserProfileServiceError>& completion) {
                         if (!completion.isFailure()) return;
                         if (auto logger = shell_detail::labelledLogger("InnoTestsCoordinator")) logger->error("the test page could not be built");
-                        if (auto self = weak.lock()) self->finish();
+                        if (auto self = weak.lock()) self->reportFlowEnd();
                     },
                     [weak](const http::Request& request) {
                         auto self = weak.lock();
                         if (!self) return;
                         if (request.url.absoluteString().empty()) {
-                            self->finish();
+                            self->reportFlowEnd();
                             return;
                         }
                         self->present(request.url);
@@ -82,7 +65,7 @@ void InnoTestsCoordinator::showLogoutAlert() {
                                              ui::UIAlertController::Style::alert);
     std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
     alert->addAction(ui::UIAlertAction::make(localized("button_cancel_title"), ui::UIAlertAction::Style::cancel, [weak](ui::UIAlertAction&) {
-        if (auto self = weak.lock()) self->finish();
+        if (auto self = weak.lock()) self->reportFlowEnd();
     }));
     // Logging out resets the signed-in app; the flow goes with it.
     alert->addAction(ui::UIAlertAction::make(localized("settings_log_out_button_title"), ui::UIAlertAction::Style::destructive,
@@ -98,21 +81,12 @@ void InnoTestsCoordinator::present(const foundation::URL& url) {
     navigationController->present(browser, true);
 }
 
-void InnoTestsCoordinator::safariViewControllerDidFinish(ui::SFSafariViewController&) { finish(); }
-
-void InnoTestsCoordinator::finish() {
-    if (finished_) return;
-    finished_ = true;
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->innoTestsCoordinatorDidFinish(*this);
-}
+void InnoTestsCoordinator::safariViewControllerDidFinish(ui::SFSafariViewController&) { reportFlowEnd(); }
 
 std::shared_ptr<InnoTestsCoordinator> makeInnoTestsFlow(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController,
-                                                        std::function<void(Coordinator&)> didFinish) {
+                                                        InnoTestsCoordinatorDelegate didFinish) {
     auto coordinator = InnoTestsCoordinator::make(std::move(innoTest), std::move(navigationController));
-    auto delegate = std::make_shared<ClosureDelegate>(std::move(didFinish));
-    coordinator->delegate = delegate;
-    coordinator->retainedDelegate = delegate;
+    Coordinator::whenFlowEnds(*coordinator, std::move(didFinish));
     return coordinator;
 }
 

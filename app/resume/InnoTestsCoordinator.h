@@ -2,12 +2,10 @@
 // Opens one page of an online test (the test or its latest results) in the in-app browser, signed
 // in for the student. It first asks whether the student's sign-in must be renewed; if so it offers
 // to log out instead. When the browser closes, the student declines to log out, or the page cannot
-// be opened, it tells its delegate, which refreshes the results and removes it.
+// be opened, it tells its starter, which refreshes the results and removes it.
 //
 //     auto flow = InnoTestsCoordinator::make(test, navigationController);
-//     flow->delegate = parent;  // an InnoTestsCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](InnoTestsCoordinator& ended) { ...refresh, remove it... });
 #include <functional>
 #include <memory>
 
@@ -21,20 +19,14 @@ namespace kestrova {
 
 class InnoTestsCoordinator;
 
-class InnoTestsCoordinatorDelegate {
-public:
-    virtual ~InnoTestsCoordinatorDelegate() = default;
-    virtual void innoTestsCoordinatorDidFinish(InnoTestsCoordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd).
+using InnoTestsCoordinatorDelegate = FlowEnd<InnoTestsCoordinator>;
 
 class InnoTestsCoordinator : public Coordinator, public ui::SFSafariViewControllerDelegate {
 public:
     static std::shared_ptr<InnoTestsCoordinator> make(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController);
     InnoTestsCoordinator(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController);
 
-    std::weak_ptr<InnoTestsCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see makeInnoTestsFlow), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const InnoTest innoTest;
     const std::shared_ptr<ui::UINavigationController> navigationController;
 
@@ -45,15 +37,12 @@ public:
 private:
     void showLogoutAlert();
     void present(const foundation::URL& url);
-    void finish();
-
-    bool finished_ = false;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };
 
 std::shared_ptr<InnoTestsCoordinator> makeInnoTestsFlow(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController,
-                                                        std::function<void(Coordinator&)> didFinish);
+                                                        InnoTestsCoordinatorDelegate didFinish);
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/resume/CvdropView.h"
 #include "app/resume/CvdropViewModel.h"
@@ -12,21 +13,6 @@
 #include "platform/lumaform/HostingScreenController.h"
 
 namespace kestrova {
-
-namespace {
-
-class ClosureDelegate : public ResumeCoordinatorDelegate {
-public:
-    explicit ClosureDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
-    void resumeCoordinatorDidFinish(ResumeCoordinator& coordinator) override {
-        if (didFinish_) didFinish_(coordinator);
-    }
-
-private:
-    std::function<void(Coordinator&)> didFinish_;
-};
-
-}  // namespace
 
 ResumeCoordinator::ResumeCoordinator(Flow chosenFlow, std::shared_ptr<ui::UINavigationController> navigation)
     : PushedFlow(navigation), flow(chosenFlow), navigationController(std::move(navigation)),
@@ -38,7 +24,7 @@ std::shared_ptr<ResumeCoordinator> ResumeCoordinator::make(Flow flow, std::share
 
 std::shared_ptr<ui::UIViewController> ResumeCoordinator::makeUploadScreen(bool observeFinish) {
     auto model = CvdropViewModel::make();
-    auto screen = host(views::Node(CvdropViewContainer{}).environmentObject(model));
+    auto screen = host(screenContainer<CvdropViewContainer>(model));
     if (observeFinish) {
         std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
         std::weak_ptr<ui::UIViewController> weakScreen = screen;
@@ -59,7 +45,7 @@ std::shared_ptr<ui::UIViewController> ResumeCoordinator::makeUploadScreen(bool o
 void ResumeCoordinator::start() {
     becomeNavigationDelegate(std::static_pointer_cast<ResumeCoordinator>(shared_from_this()));
     if (flow == Flow::onboardingShortlist) {
-        navigationController->pushViewController(makeUploadScreen(true), true);
+        place(*navigationController, makeUploadScreen(true), ScreenHosting::push());
         return;
     }
     const auto& sessionManager = AppEnvironment::current().sessionManager;
@@ -68,11 +54,11 @@ void ResumeCoordinator::start() {
                              .removeDuplicates()
                              .map([](const UserProfile& profile) { return profile.resume; })
                              .removeDuplicates();
-    forward(resumes, weak, [](ResumeCoordinator& self, const std::optional<Resume>& resume) { self.show(resume); })
+    forward(resumes, weak, [](ResumeCoordinator& self, const std::optional<Resume>& resume) { self.showResume(resume); })
         .store(cancellables);
 }
 
-void ResumeCoordinator::show(const std::optional<Resume>& resume) {
+void ResumeCoordinator::showResume(const std::optional<Resume>& resume) {
     if (hasEnded()) return;
     std::shared_ptr<ui::UIViewController> screen;
     redirectToCvdrop_ = reactive::AnyCancellable();
@@ -82,9 +68,9 @@ void ResumeCoordinator::show(const std::optional<Resume>& resume) {
         auto model = UpdateResumeViewModel::make(*resume);
         std::weak_ptr<ResumeCoordinator> weak = weakSelf<ResumeCoordinator>();
         redirectToCvdrop_ = forward(model->redirectToCvdrop, weak, [](ResumeCoordinator& self) {
-            self.navigationController->pushViewController(self.makeUploadScreen(false), true);
+            place(*self.navigationController, self.makeUploadScreen(false), ScreenHosting::push());
         });
-        screen = host(views::Node(UpdateResumeViewContainer{}).environmentObject(model));
+        screen = host(screenContainer<UpdateResumeViewContainer>(model));
     }
     const bool animated = navigationController->viewControllers().size() == initialViewControllers.size();
     auto stack = initialViewControllers;
@@ -93,19 +79,16 @@ void ResumeCoordinator::show(const std::optional<Resume>& resume) {
 }
 
 void ResumeCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
     redirectToCvdrop_ = reactive::AnyCancellable();
     cancellables.clear();
-    if (auto parent = delegate.lock()) parent->resumeCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 std::shared_ptr<ResumeCoordinator> makeResumeFlow(ResumeCoordinator::Flow flow,
                                                   std::shared_ptr<ui::UINavigationController> navigationController,
-                                                  std::function<void(Coordinator&)> didFinish) {
+                                                  ResumeCoordinatorDelegate didFinish) {
     auto coordinator = ResumeCoordinator::make(flow, std::move(navigationController));
-    auto delegate = std::make_shared<ClosureDelegate>(std::move(didFinish));
-    coordinator->delegate = delegate;
-    coordinator->retainedDelegate = delegate;
+    Coordinator::whenFlowEnds(*coordinator, std::move(didFinish));
     return coordinator;
 }
 

@@ -6,9 +6,7 @@
 // the depth it found.
 //
 //     auto flow = ResumeCoordinator::make(ResumeCoordinator::Flow::profile, navigationController);
-//     flow->delegate = parent;  // a ResumeCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](ResumeCoordinator& ended) { ...remove it... });
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,11 +22,8 @@ namespace kestrova {
 
 class ResumeCoordinator;
 
-class ResumeCoordinatorDelegate {
-public:
-    virtual ~ResumeCoordinatorDelegate() = default;
-    virtual void resumeCoordinatorDidFinish(ResumeCoordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd).
+using ResumeCoordinatorDelegate = FlowEnd<ResumeCoordinator>;
 
 class ResumeCoordinator : public Coordinator, public PushedFlow {
 public:
@@ -37,9 +32,6 @@ public:
     static std::shared_ptr<ResumeCoordinator> make(Flow flow, std::shared_ptr<ui::UINavigationController> navigationController);
     ResumeCoordinator(Flow flow, std::shared_ptr<ui::UINavigationController> navigationController);
 
-    std::weak_ptr<ResumeCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see makeResumeFlow), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const Flow flow;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
@@ -54,7 +46,7 @@ protected:
     void flowDidEnd() override;
 
 private:
-    void show(const std::optional<Resume>& resume);
+    void showResume(const std::optional<Resume>& resume);
     std::shared_ptr<ui::UIViewController> makeUploadScreen(bool observeFinish);
 
     // The replace button of the update screen on show, replaced with that screen.
@@ -66,6 +58,6 @@ private:
 
 std::shared_ptr<ResumeCoordinator> makeResumeFlow(ResumeCoordinator::Flow flow,
                                                   std::shared_ptr<ui::UINavigationController> navigationController,
-                                                  std::function<void(Coordinator&)> didFinish);
+                                                  ResumeCoordinatorDelegate didFinish);
 
 }  // namespace kestrova

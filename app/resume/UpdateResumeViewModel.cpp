@@ -9,9 +9,11 @@
 #include "app/apply/ResumeCardView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/ShellLog.h"
-#include "app/resume/ResumeSupport.h"
+#include "app/core/SignedInProfile.h"
+#include "app/ui/ErrorBanner.h"
 #include "app/ui/WebAddress.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -23,7 +25,7 @@
 namespace kestrova {
 
 std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume& resume) {
-    auto model = std::make_shared<UpdateResumeViewModel>(resume);
+    auto model = std::make_shared<UpdateResumeViewModel>(Token{}, resume);
     std::weak_ptr<UpdateResumeViewModel> weak = model;
     model->uploadedCvViewModel.didSelect
         .sink([weak](const ResumeCardViewModel::SelectionType& selection) {
@@ -45,7 +47,7 @@ std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume&
     return model;
 }
 
-UpdateResumeViewModel::UpdateResumeViewModel(const Resume& resume)
+UpdateResumeViewModel::UpdateResumeViewModel(Token, const Resume& resume)
     : bannerViewModel(*this, std::nullopt),
       resumePreviewViewModel(*this, nullptr),
       isLoading(*this, false),
@@ -65,13 +67,14 @@ void UpdateResumeViewModel::removeResume() {
                        ? env.services->userProfile.deleteResume()
                        : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
-    resume_detail::keepUntilDone(std::move(request), [sender = sessionOwner()](const UserProfile& profile) { resume_detail::publishProfile(profile, sender); },
-                                 [weak](bool failed) {
-                                     auto self = weak.lock();
-                                     if (!self) return;
-                                     if (failed) self->bannerViewModel.set(resume_detail::errorBanner("technical_error_message"));
-                                     self->isLoading.set(false);
-                                 });
+    keepUntilDone(
+        std::move(request), [sender = sessionOwner()](const UserProfile& profile) { publishProfile(profile, sender); },
+        [weak](bool failed) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (failed) self->bannerViewModel.set(technicalErrorBanner());
+            self->isLoading.set(false);
+        });
 }
 
 void UpdateResumeViewModel::trackScreenViewed() const {

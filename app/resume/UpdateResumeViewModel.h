@@ -27,7 +27,12 @@ private:
 
 public:
     static std::shared_ptr<UpdateResumeViewModel> make(const Resume& resume);
-    explicit UpdateResumeViewModel(const Resume& resume);
+
+private:
+    struct Token {};
+
+public:
+    UpdateResumeViewModel(Token, const Resume& resume);
 
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> bannerViewModel;
     reactive::Published<std::shared_ptr<DocumentPreviewViewModel>> resumePreviewViewModel;
@@ -45,7 +50,7 @@ public:
     void trackScreenViewed() const;
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

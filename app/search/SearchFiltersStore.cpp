@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/SignedInProfile.h"
 #include "app/search/SearchSupport.h"
 
 namespace kestrova {
@@ -33,7 +34,7 @@ std::vector<Entry> keptSubCategories(const std::vector<Entry>& catalogue, Saved 
 }  // namespace
 
 void SearchFiltersStore::applyUserSearchCriteria(const JobSearchFilters& filters) {
-    const auto profile = search_detail::signedInProfile();
+    const auto profile = signedInProfile();
     if (!profile) return;
     const auto& saved = profile->searchCriteria;
     const auto current = searchCriterias.get();

@@ -1,26 +1,13 @@
 #pragma once
-// Small helpers the search screens share: the technical-error banner, the signed-in
-// profile and the display text of a place.
+// Small helpers the search screens share: a name with its count, and the comparison of a
+// filter's choice with the store.
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "UserProfileService/UserProfile.h"
-#include "app/core/SignedInProfile.h"
-#include "models/SharedModels/GooglePlaceLocation.h"
-#include "platform/lumaform/Components.h"
-
 namespace kestrova::search_detail {
 
-// "technical_error_message" with the first banner type.
-lumaform::AlertBannerViewModel technicalErrorBanner();
-// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
-using kestrova::signedInProfile;
-// The city, else the state, then the country, joined by ", "; the country alone without either.
-std::string placeText(const GooglePlaceLocation& location);
 // "name (count)".
 std::string countedText(const std::string& name, std::int64_t count);
 

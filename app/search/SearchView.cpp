@@ -4,6 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/jobs/JobAdCardView.h"
 #include "app/search/SearchBarFilterView.h"
 #include "app/search/SearchResultCountView.h"
@@ -87,7 +88,7 @@ Node SearchViewContainer::body() const {
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::screenViewed("search", std::nullopt, std::nullopt));
         })
-        .sheet(presented, [filters] { return filters ? Node(FiltersListViewContainer{}).environmentObject(filters) : EmptyView(); });
+        .sheet(presented, [filters] { return filters ? screenContainer<FiltersListViewContainer>(filters) : EmptyView(); });
 }
 
 }  // namespace kestrova

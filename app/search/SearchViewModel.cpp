@@ -5,7 +5,9 @@
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/search/SearchSupport.h"
+#include "app/ui/ErrorBanner.h"
 #include "monitoring/Monitoring.h"
 #include "platform/logging/Labelled.h"
 #include "services/Services/Services.h"
@@ -44,10 +46,10 @@ const std::vector<SearchViewModel::ContentItem>& SearchViewModel::placeholderLis
     return *list;
 }
 
-SearchViewModel::SearchViewModel(std::shared_ptr<JobAdSaveManager> manager) : jobadSaveManager(std::move(manager)) {
+SearchViewModel::SearchViewModel(Token, std::shared_ptr<JobAdSaveManager> manager) : jobadSaveManager(std::move(manager)) {
     foundation::UUID schoolId;  // the nil UUID
     std::vector<std::string> schoolIds;
-    if (const auto profile = search_detail::signedInProfile()) {
+    if (const auto profile = signedInProfile()) {
         schoolId = profile->school.uuid;
         schoolIds.push_back(profile->school.id);
         if (profile->school.mainCareerCenter) schoolIds.push_back(profile->school.mainCareerCenter->id);
@@ -63,7 +65,7 @@ SearchViewModel::SearchViewModel(std::shared_ptr<JobAdSaveManager> manager) : jo
 }
 
 std::shared_ptr<SearchViewModel> SearchViewModel::make(std::shared_ptr<JobAdSaveManager> jobadSaveManager) {
-    auto model = std::make_shared<SearchViewModel>(std::move(jobadSaveManager));
+    auto model = std::make_shared<SearchViewModel>(Token{}, std::move(jobadSaveManager));
     std::weak_ptr<SearchViewModel> weak = model;
     const auto& env = AppEnvironment::current();
     model->store->searchCriterias.publisher()
@@ -129,7 +131,7 @@ void SearchViewModel::search(const SearchCriterias& criteria, const std::optiona
 }
 
 void SearchViewModel::handleFailure() {
-    auto banner = search_detail::technicalErrorBanner();
+    auto banner = technicalErrorBanner();
     if (state->kind == State::Kind::content) {
         alertBanner.set(std::move(banner));
     } else {

@@ -87,7 +87,11 @@ public:
     // The criteria as a first page searches them: without a text, the sort is the default one.
     static SearchCriterias searched(SearchCriterias criterias);
 
-    explicit SearchViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager);
+private:
+    struct Token {};
+
+public:
+    SearchViewModel(Token, std::shared_ptr<JobAdSaveManager> jobadSaveManager);
 
 private:
     void handle(const SearchCriterias& criteria, const SearchJobAds& page, bool nextPage);

@@ -8,6 +8,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenHosting.h"
 #include "app/settings/SettingsView.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
@@ -15,21 +16,6 @@
 #include "platform/ui/UIAlertController.h"
 
 namespace kestrova {
-
-namespace {
-
-class ClosureDelegate : public OptionsCoordinatorDelegate {
-public:
-    explicit ClosureDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
-    void optionsCoordinatorDidFinish(OptionsCoordinator& coordinator) override {
-        if (didFinish_) didFinish_(coordinator);
-    }
-
-private:
-    std::function<void(Coordinator&)> didFinish_;
-};
-
-}  // namespace
 
 OptionsCoordinator::OptionsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController)
     : PushedFlow(navigationController), navigationViewController(std::move(navigationController)) {}
@@ -44,7 +30,7 @@ void OptionsCoordinator::start() {
     settingsViewModel_ = model;
     std::weak_ptr<OptionsCoordinator> weak = weakSelf<OptionsCoordinator>();
     forward(model->navigation, weak, &OptionsCoordinator::handle).store(cancellables);
-    navigationViewController->pushViewController(host(views::Node(SettingsViewContainer{}).environmentObject(model)), true);
+    show(*navigationViewController, screenContainer<SettingsViewContainer>(model), ScreenHosting::push());
 }
 
 void OptionsCoordinator::handle(const SettingsRubric& rubric) {
@@ -87,7 +73,7 @@ void OptionsCoordinator::showConsent() {
     auto consent = std::make_shared<ThirdPartyConsentViewModel>();
     std::weak_ptr<OptionsCoordinator> weak = weakSelf<OptionsCoordinator>();
     // Pops the consent screen itself, never whatever happens to be on top.
-    auto screen = host(views::Node(ThirdPartyConsentViewContainer{}).environmentObject(consent));
+    auto screen = show(*navigationViewController, screenContainer<ThirdPartyConsentViewContainer>(consent), ScreenHosting::push());
     std::weak_ptr<ui::UIViewController> weakScreen = screen;
     forward(consent->didSavePreferences, weak, [weakScreen](OptionsCoordinator& self) {
         auto shown = weakScreen.lock();
@@ -98,7 +84,6 @@ void OptionsCoordinator::showConsent() {
         stack.erase(found);
         self.navigationViewController->setViewControllers(stack, true);
     }).store(cancellables);
-    navigationViewController->pushViewController(screen, true);
 }
 
 void OptionsCoordinator::mailComposeControllerDidFinish(ui::MFMailComposeViewController& controller, ui::MFMailComposeResult,
@@ -107,16 +92,13 @@ void OptionsCoordinator::mailComposeControllerDidFinish(ui::MFMailComposeViewCon
 }
 
 void OptionsCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->optionsCoordinatorDidFinish(*this);
+    reportFlowEnd();
 }
 
 std::shared_ptr<OptionsCoordinator> makeOptionsFlow(std::shared_ptr<ui::UINavigationController> navigationController,
-                                                    std::function<void(Coordinator&)> didFinish) {
+                                                    OptionsCoordinatorDelegate didFinish) {
     auto flow = OptionsCoordinator::make(std::move(navigationController));
-    auto delegate = std::make_shared<ClosureDelegate>(std::move(didFinish));
-    flow->delegate = delegate;
-    flow->retainedDelegate = delegate;
+    Coordinator::whenFlowEnds(*flow, std::move(didFinish));
     return flow;
 }
 

@@ -4,9 +4,7 @@
 // ends once the settings screen is popped, the stack back at (or below) the depth it found.
 //
 //     auto flow = OptionsCoordinator::make(navigationController);
-//     flow->delegate = parent;  // an OptionsCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](OptionsCoordinator& ended) { ...remove it... });
 #include <functional>
 #include <memory>
 
@@ -21,20 +19,14 @@ namespace kestrova {
 
 class OptionsCoordinator;
 
-class OptionsCoordinatorDelegate {
-public:
-    virtual ~OptionsCoordinatorDelegate() = default;
-    virtual void optionsCoordinatorDidFinish(OptionsCoordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd).
+using OptionsCoordinatorDelegate = FlowEnd<OptionsCoordinator>;
 
 class OptionsCoordinator : public Coordinator, public PushedFlow, public ui::MFMailComposeViewControllerDelegate {
 public:
     static std::shared_ptr<OptionsCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController);
     explicit OptionsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController);
 
-    std::weak_ptr<OptionsCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see makeOptionsFlow), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationViewController;
 
     void start() override;
@@ -60,8 +52,9 @@ private:
     reactive::SubscriptionBag cancellables;
 };
 
-// The flow with a closure told of its end, for a starter that is no delegate (the profile's hub).
+// The flow with its end given, not started yet, for a starter that makes it through a seam (the
+// profile's hub).
 std::shared_ptr<OptionsCoordinator> makeOptionsFlow(std::shared_ptr<ui::UINavigationController> navigationController,
-                                                    std::function<void(Coordinator&)> didFinish);
+                                                    OptionsCoordinatorDelegate didFinish);
 
 }  // namespace kestrova

@@ -1,17 +1,17 @@
 #include "app/settings/SettingsViewModel.h"
 
-#include <cstdint>
 #include <limits>
-#include <map>
 
 #include "AccountService/AccountService.h"
 #include "Analytics/Analytics.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/AsyncContentView.h"
+#include "app/ui/ErrorBanner.h"
 #include "app/ui/SupportAddress.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -31,17 +31,10 @@ foundation::URL pageURL(const char* path) {
     return *foundation::URL::fromString("https://www.kestrova.com/");
 }
 
-// The deletions on their way: kept until their outcome has been handled, as a deletion the
-// server may already have done must still log the student out.
-std::map<std::uint64_t, reactive::AnyCancellable>& runningDeletions() {
-    static std::map<std::uint64_t, reactive::AnyCancellable> deletions;
-    return deletions;
-}
-
 }  // namespace
 
 std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
-    auto model = std::make_shared<SettingsViewModel>();
+    auto model = std::make_shared<SettingsViewModel>(Token{});
     std::weak_ptr<SettingsViewModel> weak = model;
     model->rubricSubject_
         .filter([](const SettingsRubric& rubric) { return rubric.kind() == SettingsRubric::Kind::deleteAccount; })
@@ -59,7 +52,7 @@ std::shared_ptr<SettingsViewModel> SettingsViewModel::make() {
     return model;
 }
 
-SettingsViewModel::SettingsViewModel()
+SettingsViewModel::SettingsViewModel(Token)
     : isLoading(*this, false),
       alertViewModel(*this, std::nullopt),
       alertBannerViewModel(*this, std::nullopt),
@@ -84,26 +77,15 @@ void SettingsViewModel::deleteAccount() {
     auto request = env.services->account.deleteProfile
                        ? env.services->account.deleteProfile()
                        : reactive::Fail<reactive::Unit, AccountServiceError>(AccountServiceError::unknown()).eraseToAnyPublisher();
-    static std::uint64_t nextId = 0;
-    const auto id = nextId++;
-    auto ended = std::make_shared<bool>(false);
-    const dispatch::AnyScheduler scheduler = env.scheduler;
     std::weak_ptr<SettingsViewModel> weak = weak_from_this();
-    auto cancellable = request.receiveOn(scheduler).sink(
-        [weak, ended, id, scheduler](const reactive::Completion<AccountServiceError>& completion) {
-            *ended = true;
-            if (auto self = weak.lock()) {
-                self->isLoading.set(false);
-                if (completion.isFailure()) {
-                    self->alertBannerViewModel.set(lumaform::AlertBannerViewModel(localized("technical_error_message"),
-                                                                                  lumaform::AlertBannerType::error));
-                }
-            }
-            if (!completion.isFailure()) foundation::NotificationCenter::defaultCenter().post("logout");
-            scheduler.schedule([id] { runningDeletions().erase(id); });
-        },
-        [](const reactive::Unit&) {});
-    if (!*ended) runningDeletions().emplace(id, std::move(cancellable));
+    // Kept to its end: a deletion the server may already have done must still log the student out.
+    keepUntilDone(std::move(request), nullptr, [weak](bool failed) {
+        if (auto self = weak.lock()) {
+            self->isLoading.set(false);
+            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
+        }
+        if (!failed) foundation::NotificationCenter::defaultCenter().post("logout");
+    });
 }
 
 void SettingsViewModel::logout() const { foundation::NotificationCenter::defaultCenter().post("logout"); }

@@ -43,10 +43,14 @@ public:
     void logout() const;
     void trackScreenViewed() const;
 
-    SettingsViewModel();
+private:
+    struct Token {};
+
+public:
+    explicit SettingsViewModel(Token);
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

@@ -137,10 +137,10 @@ void AppCoordinator::startAuthFlow(const AuthCoordinator::NavigationAction& navi
 }
 
 void AppCoordinator::startMainFlow() {
-    auto coordinator = MainCoordinator::make(navigationController, window, HomeViewContainerViewModel::TabIndex::home);
-    coordinator->delegate = weakSelf<AppCoordinator>();
-    addChild(coordinator);
-    coordinator->start();
+    startChild(MainCoordinator::make(navigationController, window, HomeViewContainerViewModel::TabIndex::home),
+               [weak = weakSelf<AppCoordinator>()](MainCoordinator& ended) {
+                   if (auto self = weak.lock()) self->mainCoordinatorDidLogout(ended);
+               });
 }
 
 void AppCoordinator::startEmailValidationFlow() {
@@ -149,14 +149,12 @@ void AppCoordinator::startEmailValidationFlow() {
     coordinator->didFinishEmailValidation = [weak](EmailValidationCoordinator& child) {
         auto self = weak.lock();
         if (!self) return;
-        keepUntilNextTurn(child);
         self->removeChild(child);
         self->startOnboardingFlow();
     };
     coordinator->redirectToSignup = [weak](EmailValidationCoordinator& child) {
         auto self = weak.lock();
         if (!self) return;
-        keepUntilNextTurn(child);
         self->removeChild(child);
         self->startAuthFlow(AuthCoordinator::NavigationAction::landing());
     };
@@ -165,38 +163,33 @@ void AppCoordinator::startEmailValidationFlow() {
 }
 
 void AppCoordinator::startOnboardingFlow() {
-    auto coordinator = std::make_shared<OnBoardingCoordinator>(navigationController, window);
-    coordinator->delegate = weakSelf<AppCoordinator>();
-    addChild(coordinator);
-    coordinator->start();
+    startChild(std::make_shared<OnBoardingCoordinator>(navigationController, window),
+               [weak = weakSelf<AppCoordinator>()](OnBoardingCoordinator& ended) {
+                   if (auto self = weak.lock()) self->onBoardingCoordinatorDidFinish(ended);
+               });
 }
 
 void AppCoordinator::onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator) {
-    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
     startMainFlow();
 }
 
 void AppCoordinator::authCoordinatorDidSignIn(AuthCoordinator& coordinator) {
-    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
     startMainFlow();
 }
 
 void AppCoordinator::authCoordinatorNeedsEmailValidation(AuthCoordinator& coordinator) {
-    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
     startEmailValidationFlow();
 }
 
 void AppCoordinator::authCoordinatorNeedsOnboarding(AuthCoordinator& coordinator) {
-    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
     startOnboardingFlow();
 }
 
 void AppCoordinator::mainCoordinatorDidLogout(MainCoordinator& coordinator) {
-    keepUntilNextTurn(coordinator);
     removeChild(coordinator);
     startAuthFlow(AuthCoordinator::NavigationAction::landing());
 }

@@ -21,10 +21,7 @@ class UIWindow;
 
 namespace kestrova {
 
-class AppCoordinator : public Coordinator,
-                       public AuthCoordinatorDelegate,
-                       public MainCoordinatorDelegate,
-                       public OnBoardingCoordinatorDelegate {
+class AppCoordinator : public Coordinator, public AuthCoordinatorDelegate {
 public:
     // Adds the debug gesture to the window and subscribes to attribution changes. Create it with
     // std::make_shared.
@@ -54,9 +51,9 @@ public:
     void authCoordinatorDidSignIn(AuthCoordinator& coordinator) override;
     void authCoordinatorNeedsEmailValidation(AuthCoordinator& coordinator) override;
     void authCoordinatorNeedsOnboarding(AuthCoordinator& coordinator) override;
-    void mainCoordinatorDidLogout(MainCoordinator& coordinator) override;
+    void mainCoordinatorDidLogout(MainCoordinator& coordinator);
     // The onboarding is over: the main flow opens on the home tab.
-    void onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator) override;
+    void onBoardingCoordinatorDidFinish(OnBoardingCoordinator& coordinator);
 
 private:
     // The debug menu's environment change: the children of the flow in force are released (their

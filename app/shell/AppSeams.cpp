@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/auth/SignupSteps.h"
+#include "app/core/ScreenHosting.h"
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/onboarding/SignupRoad.h"
 #include "app/search/filters/SearchLocationView.h"
@@ -26,7 +27,7 @@ void installPlaceSearch() {
         std::weak_ptr<SearchLocationViewModel> weak = model;
         sheet->content = [weak] {
             auto held = weak.lock();
-            return held ? views::Node(SearchLocationViewContainer{}).environmentObject(held) : views::EmptyView();
+            return held ? screenContainer<SearchLocationViewContainer>(held) : views::EmptyView();
         };
         return sheet;
     });

@@ -9,6 +9,7 @@
 #include "app/myjobs/MyJobsContainerView.h"
 #include "app/search/SearchView.h"
 #include "app/search/SearchViewModel.h"
+#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"
@@ -27,20 +28,6 @@ namespace {
 
 using TabIndex = HomeViewContainerViewModel::TabIndex;
 using BadgeState = HomeViewContainerViewModel::BadgeState;
-
-// Each tab screen comes from its own feature folder, made with the tab's model.
-std::shared_ptr<lumaform::HostingScreenController> makeFeedScreen(const std::shared_ptr<FeedContainerViewModel>& model) {
-    return Coordinator::host(screenContainer<FeedContainerView>(model));
-}
-std::shared_ptr<lumaform::HostingScreenController> makeSavedJobsScreen(const std::shared_ptr<MyJobsContainerViewModel>& model) {
-    return Coordinator::host(screenContainer<MyJobsContainerView>(model));
-}
-std::shared_ptr<lumaform::HostingScreenController> makeSearchScreen(const std::shared_ptr<SearchViewModel>& model) {
-    return Coordinator::host(screenContainer<SearchViewContainer>(model));
-}
-std::shared_ptr<lumaform::HostingScreenController> makeEventsScreen(const std::shared_ptr<EventsViewModel>& model) {
-    return Coordinator::host(screenContainer<EventsViewContainer>(model));
-}
 
 std::shared_ptr<ui::UIImage> badgeImage(int strokeColor) {
     ui::UIGraphicsImageRenderer renderer({12, 12});
@@ -61,36 +48,36 @@ HomeViewContainerController::HomeViewContainerController(std::shared_ptr<HomeVie
       tabBar(std::make_shared<ui::UITabBar>()),
       viewModel(std::move(model)),
       window(appWindow) {
-    feedViewController = makeFeedScreen(viewModel->feedContainerViewModel);
+    feedViewController = Coordinator::host(screenContainer<FeedContainerView>(viewModel->feedContainerViewModel));
     currentViewController = feedViewController;
     if (viewModel->currentIndex != TabIndex::home) currentViewController = screen(viewModel->currentIndex);
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::savedJobsController() {
-    if (!savedJobsController_) savedJobsController_ = makeSavedJobsScreen(viewModel->myJobsContainerViewModel);
+    if (!savedJobsController_) {
+        savedJobsController_ = Coordinator::host(screenContainer<MyJobsContainerView>(viewModel->myJobsContainerViewModel));
+    }
     return savedJobsController_;
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::searchViewController() {
     if (!searchViewController_) {
-        searchViewController_ = makeSearchScreen(viewModel->searchViewModel());
+        searchViewController_ = Coordinator::host(screenContainer<SearchViewContainer>(viewModel->searchViewModel()));
     }
     return searchViewController_;
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::eventsViewController() {
     if (!eventsViewController_) {
-        eventsViewController_ = makeEventsScreen(viewModel->eventsViewModel);
+        eventsViewController_ = Coordinator::host(screenContainer<EventsViewContainer>(viewModel->eventsViewModel));
     }
     return eventsViewController_;
 }
 
 const std::shared_ptr<lumaform::HostingScreenController>& HomeViewContainerController::networkAlertController() {
     if (!networkAlertController_) {
-        const std::string message =
-            localized("no_network_error_message");
         networkAlertController_ = Coordinator::host(
-            lumaform::AlertBannerView(lumaform::AlertBannerViewModel(message, 0)).background(lumaform::designColor(19)),
+            lumaform::AlertBannerView(errorBannerFor("no_network_error_message")).background(lumaform::designColor(19)),
             ScreenHosting().configured([](lumaform::HostingScreenController& controller) {
                 controller.view()->backgroundColor = ui::UIColor::clear();
             }));

@@ -60,12 +60,6 @@ std::string HomeViewContainerViewModel::rawValue(BadgeState state) {
     return state == BadgeState::visible ? "visible" : "hidden";
 }
 
-std::optional<BadgeState> HomeViewContainerViewModel::badgeState(const std::string& rawValue) {
-    if (rawValue == "visible") return BadgeState::visible;
-    if (rawValue == "hidden") return BadgeState::hidden;
-    return std::nullopt;
-}
-
 // The tab screens' own requests are joined by the constructor as each tab's model is made.
 HomeViewContainerViewModel::TabRequests HomeViewContainerViewModel::TabRequests::fromTabScreens() {
     return {reactive::Empty<Unit>(), reactive::Empty<JobDetailsData>(), reactive::Empty<Unit>()};

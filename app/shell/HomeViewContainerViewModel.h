@@ -31,7 +31,6 @@ public:
 
     enum class BadgeState { visible, hidden };
     static std::string rawValue(BadgeState state);
-    static std::optional<BadgeState> badgeState(const std::string& rawValue);
 
     struct TabItem {
         std::string title;

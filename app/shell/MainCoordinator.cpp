@@ -47,35 +47,37 @@ using Kind = NavigationAction::Kind;
 
 constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
 
+std::weak_ptr<MainCoordinator> weakMain(MainCoordinator& main) {
+    return std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
+}
+
 // One flow per request, pushed on the tab's stack; it tells this coordinator when it ends.
 void startJobDetailsFlow(MainCoordinator& main, const JobDetailsData& data) {
-    auto flow = JobDetailsCoordinator::make(main.navigationController, data, main.saveManager);
-    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
-    main.addChild(flow);
-    flow->start();
+    main.startChild(JobDetailsCoordinator::make(main.navigationController, data, main.saveManager),
+                    [weak = weakMain(main)](JobDetailsCoordinator& ended) {
+                        if (auto self = weak.lock()) self->jobDetailsCoordinatorDidFinish(ended);
+                    });
 }
 // The shortlist-enabled sheet over the tabs; the flow tells this coordinator when it ends.
 void startShortlistEnabledFlow(MainCoordinator& main) {
-    std::weak_ptr<MainCoordinator> weak = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
-    auto flow = makeShortlistEnabledFlow(main.navigationController, main.window.lock(), [weak](Coordinator& finished) {
-        if (auto self = weak.lock()) self->shortlistEnabledCoordinatorDidFinish(finished);
-    });
-    main.addChild(flow);
-    flow->start();
+    main.startChild(ShortlistEnabledCoordinator::make(main.navigationController, main.window.lock()),
+                    [weak = weakMain(main)](ShortlistEnabledCoordinator& ended) {
+                        if (auto self = weak.lock()) self->shortlistEnabledCoordinatorDidFinish(ended);
+                    });
 }
 // One event's details, pushed on the tab's stack; the flow tells this coordinator when it ends.
 void startEventDetailsFlow(MainCoordinator& main, const Event& event) {
-    auto flow = EventsDetailsCoordinator::make(event, main.navigationController);
-    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
-    main.addChild(flow);
-    flow->start();
+    main.startChild(EventsDetailsCoordinator::make(event, main.navigationController),
+                    [weak = weakMain(main)](EventsDetailsCoordinator& ended) {
+                        if (auto self = weak.lock()) self->eventsDetailsCoordinatorDidFinish(ended);
+                    });
 }
 // One shortlist offer: its details pushed on the tab's stack, or the expired notice over it.
 void startShortlistDetailsFlow(MainCoordinator& main, const Shortlist& shortlist, std::optional<ShortlistAction> action) {
-    auto flow = ShortlistDetailsCoordinator::make(main.navigationController, shortlist, action);
-    flow->delegate = std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
-    main.addChild(flow);
-    flow->start();
+    main.startChild(ShortlistDetailsCoordinator::make(main.navigationController, shortlist, action),
+                    [weak = weakMain(main)](ShortlistDetailsCoordinator& ended) {
+                        if (auto self = weak.lock()) self->shortlistDetailsCoordinatorDidFinish(ended);
+                    });
 }
 
 // Actions that carry only an id are loaded first; the others pass as they are.
@@ -196,7 +198,7 @@ void MainCoordinator::logout() {
     env.services->userProfile.clearUserData();
     env.services->jobs.clearUserData();
     env.router->clearLatestActions();
-    if (auto parent = delegate.lock()) parent->mainCoordinatorDidLogout(*this);
+    reportFlowEnd(Repeat::eachTime);
 }
 
 void MainCoordinator::navigate(const NavigationAction& action) {
@@ -259,9 +261,9 @@ void MainCoordinator::handToProfileFlow(const NavigationAction& action) {
         return;
     }
     auto profile = ProfileCoordinator::make(navigationController, window.lock());
-    profile->delegate = std::static_pointer_cast<MainCoordinator>(shared_from_this());
-    addChild(profile);
-    profile->start();
+    startChild(profile, [weak = weakSelf<MainCoordinator>()](ProfileCoordinator& ended) {
+        if (auto self = weak.lock()) self->didFinish(ended);
+    });
     profile->navigate(action);
 }
 
@@ -305,12 +307,10 @@ void MainCoordinator::shortlistDetailsCoordinatorDidFinish(Coordinator& coordina
 void MainCoordinator::shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator) { removeChild(coordinator); }
 
 void MainCoordinator::startInnoTestsFlow(const InnoTest& innoTest) {
-    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
-    auto flow = makeInnoTestsFlow(innoTest, navigationController, [weak](Coordinator& child) {
-        if (auto self = weak.lock()) self->innoTestsCoordinatorDidFinish(child);
-    });
-    addChild(flow);
-    flow->start();
+    startChild(InnoTestsCoordinator::make(innoTest, navigationController),
+               [weak = weakSelf<MainCoordinator>()](InnoTestsCoordinator& ended) {
+                   if (auto self = weak.lock()) self->innoTestsCoordinatorDidFinish(ended);
+               });
 }
 
 void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {

@@ -5,9 +5,7 @@
 // asks to log out, and offers the push-permission screen once after the first job details flow.
 //
 //     auto main = MainCoordinator::make(navigationController, window, HomeViewContainerViewModel::TabIndex::home);
-//     main->delegate = appCoordinator;  // a MainCoordinatorDelegate, held weakly
-//     addChild(main);
-//     main->start();
+//     startChild(main, [weak](MainCoordinator& ended) { ...remove it, show sign-in... });
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,19 +32,11 @@ class JobAdSaveManager;
 class NavigationAction;
 class HomeViewContainerController;
 
-class MainCoordinatorDelegate {
-public:
-    virtual ~MainCoordinatorDelegate() = default;
-    // The student logged out: the parent removes the main flow and shows sign-in.
-    virtual void mainCoordinatorDidLogout(MainCoordinator& coordinator) = 0;
-};
+// What the parent does when the student logged out, the main flow's one end
+// (Coordinator::reportFlowEnd): it removes the main flow and shows sign-in.
+using MainCoordinatorDelegate = FlowEnd<MainCoordinator>;
 
-class MainCoordinator : public Coordinator,
-                        public JobDetailsCoordinatorDelegate,
-                        public SearchCriteriaCoordinatorDelegate,
-                        public ProfileCoordinatorDelegate,
-                        public EventsDetailsCoordinatorDelegate,
-                        public ShortlistDetailsCoordinatorDelegate {
+class MainCoordinator : public Coordinator {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
@@ -56,7 +46,6 @@ public:
                                                  std::shared_ptr<ui::UIWindow> window,
                                                  HomeViewContainerViewModel::TabIndex tabIndex);
 
-    std::weak_ptr<MainCoordinatorDelegate> delegate;
     std::weak_ptr<ui::UIWindow> window;
     std::shared_ptr<ui::UINavigationController> navigationController;
     HomeViewContainerViewModel::TabIndex tabIndex;
@@ -74,18 +63,18 @@ public:
     // The school partnership sheet, presented over the app; every request presents it again.
     void presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName);
 
-    // What the child flows call when they end.
-    void jobDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
-    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
-    void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) override;
+    // What this coordinator does when a child flow ends.
+    void jobDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator);
+    void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
     void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
     // The online test from the feed card, over the tabs.
     void startInnoTestsFlow(const InnoTest& innoTest);
-    // The profile area was left: it is removed, and the first remaining child that pushes takes
-    // the navigation delegate back.
-    void didFinish(ProfileCoordinator& coordinator) override;
-    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator) override;
+    // The profile area was left: it is removed. It handed the navigation delegate back to the one
+    // it replaced when it ended (PushedFlow).
+    void didFinish(ProfileCoordinator& coordinator);
+    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator);
 
     const std::shared_ptr<HomeViewContainerViewModel>& homeViewModel() const { return homeViewModel_; }
     std::shared_ptr<ui::UIAlertController> expiredSessionAlert() const { return expiredSessionAlert_.lock(); }

@@ -5,9 +5,9 @@
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardView.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
-#include "app/onboarding/CourseSearchViewModel.h"
+#include "app/onboarding/CourseSearchView.h"
 #include "app/onboarding/EditSegmentationChoiceCardView.h"
-#include "app/onboarding/SchoolSearchViewModel.h"
+#include "app/onboarding/SchoolSearchView.h"
 #include "app/onboarding/StudyLevelPickerViewModel.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/profile/ProfileHub.h"
@@ -52,8 +52,8 @@ void installProfileHubFromFeatures() {
     hub.optionsFlow = [](ProfileHub::Navigation navigation, ProfileHub::FlowEnd end) -> std::shared_ptr<Coordinator> {
         return makeOptionsFlow(std::move(navigation), std::move(end));
     };
-    // The place search comes with the job search; until it is installed the form says the field
-    // is unavailable.
+    // The place search comes with the job search, installed with the app's other seams before the
+    // first flow starts; the form says the field is unavailable only where none is installed.
     hub.placeSearch = []() -> std::shared_ptr<ProfileSheet<GooglePlaceLocation, NewGooglePlaceServiceError>> {
         auto sheet = makePlaceSearchSheet();
         if (!sheet) return nullptr;
@@ -80,19 +80,19 @@ void installProfileHubFromFeatures() {
         auto chosen = model->selectedSchool.publisher().compactMap(
             [](const std::optional<SchoolAutoComplete>& school) { return school; });
         return std::make_shared<ProfileSheet<SchoolAutoComplete>>(ProfileSheet<SchoolAutoComplete>{
-            model, chosen, [model] { return views::Node(SchoolSearchViewContainer{}).environmentObject(model); }});
+            model, chosen, [model] { return screenContainer<SchoolSearchViewContainer>(model); }});
     };
     hub.studyLevelPicker = [](const StudyCountry& country, const foundation::UUID& schoolId,
                               const std::optional<StudyLevel>& selected) -> std::shared_ptr<ProfileSheet<StudyLevel>> {
         auto model = std::make_shared<StudyLevelPickerViewModel>(country, schoolId, selected);
         return std::make_shared<ProfileSheet<StudyLevel>>(ProfileSheet<StudyLevel>{
-            model, model->selectedStudyLevel, [model] { return views::Node(StudyLevelPickerContainerView{}).environmentObject(model); }});
+            model, model->selectedStudyLevel, [model] { return screenContainer<StudyLevelPickerContainerView>(model); }});
     };
     hub.coursesPicker = [](const SchoolAutoComplete& school,
                            const std::vector<Course>& courses) -> std::shared_ptr<ProfileSheet<std::vector<Course>>> {
         auto model = std::make_shared<CourseSearchViewModel>(school, courses);
         return std::make_shared<ProfileSheet<std::vector<Course>>>(ProfileSheet<std::vector<Course>>{
-            model, model->didSelectCourses, [model] { return views::Node(CourseSearchViewContainer{}).environmentObject(model); }});
+            model, model->didSelectCourses, [model] { return screenContainer<CourseSearchViewContainer>(model); }});
     };
     addShortlistOptinToProfileHub(hub);
     installProfileHub(std::move(hub));

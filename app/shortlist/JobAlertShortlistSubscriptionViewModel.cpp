@@ -3,13 +3,15 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
+#include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
 
 using shortlist_detail::ProfileResult;
 using shortlist_detail::TalentStatusResult;
 
-JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel()
+JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel(Token)
     : isLoading(*this, false),
       errorBanner(*this, std::nullopt),
       isShortlistOptin(*this, false),
@@ -23,7 +25,7 @@ JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel()
       shortlistSubscriptionDescription(localized("shortlist_subscription_switch_description")),
       confirmButtonTitle(localized("confirm_button_title")) {
     // Read once: a logout meanwhile leaves a step that reads as opted out and unsubscribed.
-    if (const auto profile = shortlist_detail::signedInProfile()) {
+    if (const auto profile = signedInProfile()) {
         isShortlistOptin.set(profile->isShortlistOptin);
         isJobalertSubscribed.set(profile->isSubscribedJobNewsletter);
     }
@@ -31,7 +33,7 @@ JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel()
 
 std::shared_ptr<JobAlertShortlistSubscriptionViewModel> JobAlertShortlistSubscriptionViewModel::make(
     reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
-    auto model = std::make_shared<JobAlertShortlistSubscriptionViewModel>();
+    auto model = std::make_shared<JobAlertShortlistSubscriptionViewModel>(Token{});
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = model;
     optinShortlistPublisher
         .sink([weak](reactive::Unit) {
@@ -51,7 +53,7 @@ bool isIncomplete(const std::optional<UserProfile>& profile) { return !shortlist
 void JobAlertShortlistSubscriptionViewModel::didChangeShortlistOptin(bool isOn) {
     shortlist_detail::track(TrackingEvent::shortlistOptin(
         isOn ? TrackingEvent::ShortListOptinResponse::optin : TrackingEvent::ShortListOptinResponse::optout, "search_criteria"));
-    const auto profile = shortlist_detail::signedInProfile();
+    const auto profile = signedInProfile();
     if (isOn && isIncomplete(profile)) {
         // Left to the shortlist onboarding that confirm starts.
         isShortlistOptin.set(true);
@@ -91,7 +93,7 @@ void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const Tale
             errorBanner.set(lumaform::AlertBannerViewModel(localized("shortlist_locked_by_uni_error_description"), lumaform::AlertBannerType::warning));
             shortlist_detail::track(TrackingEvent::screenViewed("shortlist_locked_by_uni", std::nullopt, std::nullopt));
         } else {
-            errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
+            errorBanner.set(technicalErrorBanner());
         }
     } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {
         navigationSubject.send(Navigation::shortlistEnabled());
@@ -108,7 +110,7 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
     keepUntilDone(shortlist_detail::setJobsNewsletter(isOn),
                   [weak, isOn, sender = sessionOwner()](const ProfileResult& result) {
-                      if (result.isSuccess()) shortlist_detail::publishProfile(result.value(), sender);
+                      if (result.isSuccess()) publishProfile(result.value(), sender);
                       if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
                   },
                   nullptr);
@@ -117,13 +119,13 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
 void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileResult& result, bool requested) {
     if (result.isFailure()) {
         isJobalertSubscribed.set(!requested);
-        errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
+        errorBanner.set(technicalErrorBanner());
     }
     isLoading.set(false);
 }
 
 void JobAlertShortlistSubscriptionViewModel::confirm() {
-    if (isIncomplete(shortlist_detail::signedInProfile()) && isShortlistOptin.get()) {
+    if (isIncomplete(signedInProfile()) && isShortlistOptin.get()) {
         navigationSubject.send(Navigation::shortlistOnboarding());
     } else {
         navigationSubject.send(Navigation::finish());

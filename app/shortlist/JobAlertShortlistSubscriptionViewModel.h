@@ -67,7 +67,11 @@ public:
     void didChangeJobalertSubscription(bool isOn);
     void confirm();
 
-    JobAlertShortlistSubscriptionViewModel();
+private:
+    struct Token {};
+
+public:
+    explicit JobAlertShortlistSubscriptionViewModel(Token);
 
 private:
     void sendTalentStatus(bool isOn, const UserProfile& profile);

@@ -2,6 +2,7 @@
 
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
 #include "app/shortlist/OnBoardingShortlistView.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
@@ -50,10 +51,13 @@ void OnBoardingShortlistCoordinator::handle(const OnBoardingShortlistViewModel::
         leave();
         return;
     }
-    auto flow = ShortlistEnabledCoordinator::make(navigationController, window);
-    flow->delegate = std::static_pointer_cast<OnBoardingShortlistCoordinator>(shared_from_this());
-    addChild(flow);
-    flow->start();
+    startChild(ShortlistEnabledCoordinator::make(navigationController, window),
+               [weak = weakSelf<OnBoardingShortlistCoordinator>()](ShortlistEnabledCoordinator& ended) {
+                   auto self = weak.lock();
+                   if (!self) return;
+                   self->removeChild(ended);
+                   self->leave();
+               });
 }
 
 void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory category) {
@@ -61,14 +65,14 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
     auto weak = weakSelf<OnBoardingShortlistCoordinator>();
     switch (category) {
         case ProfileInformationCategory::resume:
-            startChild(flows.resume ? flows.resume(navigationController,
+            startInstalled(flows.resume ? flows.resume(navigationController,
                                                    [weak](Coordinator& child) {
                                                        if (auto self = weak.lock()) self->childDidFinish(child);
                                                    })
                                     : nullptr);
             return;
         case ProfileInformationCategory::language:
-            startChild(flows.languages ? flows.languages(navigationController,
+            startInstalled(flows.languages ? flows.languages(navigationController,
                                                          [weak](Coordinator& child) {
                                                              if (auto self = weak.lock()) self->childDidFinish(child);
                                                          })
@@ -76,7 +80,7 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
             return;
         case ProfileInformationCategory::searchCriteria:
             // The onboarding ends with the criteria flow.
-            startChild(flows.searchCriteria ? flows.searchCriteria(navigationController, window,
+            startInstalled(flows.searchCriteria ? flows.searchCriteria(navigationController, window,
                                                                    [weak](Coordinator& child) {
                                                                        auto self = weak.lock();
                                                                        if (!self) return;
@@ -91,7 +95,7 @@ void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory catego
     }
 }
 
-void OnBoardingShortlistCoordinator::startChild(const std::shared_ptr<Coordinator>& child) {
+void OnBoardingShortlistCoordinator::startInstalled(const std::shared_ptr<Coordinator>& child) {
     if (!child) {
         logWiringFault("profile information flow");
         return;
@@ -101,7 +105,6 @@ void OnBoardingShortlistCoordinator::startChild(const std::shared_ptr<Coordinato
 }
 
 void OnBoardingShortlistCoordinator::childDidFinish(Coordinator& child) {
-    auto keep = shared_from_this();
     removeChild(child);
     takeNavigationDelegateBack();
     // A child that ended with the stack already back where this flow started (a pop to the
@@ -109,57 +112,36 @@ void OnBoardingShortlistCoordinator::childDidFinish(Coordinator& child) {
     if (navigationController->viewControllers().size() <= initialViewControllersCount()) endFlow();
 }
 
-void OnBoardingShortlistCoordinator::shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) {
-    auto keep = shared_from_this();
-    removeChild(coordinator);
-    leave();
-}
-
 void OnBoardingShortlistCoordinator::leave() {
     if (hasEnded()) return;
     if (navigationController->viewControllers().size() <= initialViewControllersCount()) {
-        endFlowNow();
+        endFlow();
         return;
     }
     // The end is heard when the stack is back (PushedFlow), then the parent is told.
     navigationController->setViewControllers(initialViewControllers, true);
     // A stack changed without a transition (nothing shown meanwhile) ends it here.
-    if (!hasEnded() && navigationController->viewControllers().size() <= initialViewControllersCount()) endFlowNow();
+    if (!hasEnded() && navigationController->viewControllers().size() <= initialViewControllersCount()) endFlow();
 }
 
 void OnBoardingShortlistCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
     // Read now, once: without a profile in the session (a logout meanwhile) nothing is complete.
     // The parent opts a complete profile in; at a school that locks shortlists that could only be
     // refused again, so such a profile does not count as ready.
-    const auto profile = shortlist_detail::signedInProfile();
-    const bool isProfileComplete =
-        shortlist_detail::isCompleteForShortlist(profile) && !shortlist_detail::schoolLocksShortlists(*profile);
-    if (auto parent = delegate.lock()) parent->onBoardingShortlistCoordinatorDidFinish(*this, isProfileComplete);
+    const auto profile = signedInProfile();
+    isProfileComplete_ = shortlist_detail::isCompleteForShortlist(profile) && !shortlist_detail::schoolLocksShortlists(*profile);
+    reportFlowEnd();
 }
-
-namespace {
-
-class OnboardingFlowDelegate : public OnBoardingShortlistCoordinatorDelegate {
-public:
-    explicit OnboardingFlowDelegate(std::function<void(Coordinator&, bool)> didFinish) : didFinish_(std::move(didFinish)) {}
-    void onBoardingShortlistCoordinatorDidFinish(OnBoardingShortlistCoordinator& coordinator, bool isProfileComplete) override {
-        if (didFinish_) didFinish_(coordinator, isProfileComplete);
-    }
-
-private:
-    std::function<void(Coordinator&, bool)> didFinish_;
-};
-
-}  // namespace
 
 std::shared_ptr<OnBoardingShortlistCoordinator> makeOnBoardingShortlistFlow(
     std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
     SearchCriteriaCompletionSource source, std::function<void(Coordinator&, bool isProfileComplete)> didFinish) {
     auto flow = OnBoardingShortlistCoordinator::make(std::move(navigationController), std::move(window), source);
-    auto delegate = std::make_shared<OnboardingFlowDelegate>(std::move(didFinish));
-    flow->delegate = delegate;
-    flow->retainedDelegate = delegate;
+    if (didFinish) {
+        Coordinator::whenFlowEnds(*flow, [didFinish = std::move(didFinish)](OnBoardingShortlistCoordinator& ended) {
+            didFinish(ended, ended.isProfileComplete());
+        });
+    }
     return flow;
 }
 

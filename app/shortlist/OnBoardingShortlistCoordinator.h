@@ -7,9 +7,7 @@
 // pop to (or below) that stack ends it too.
 //
 //     auto flow = OnBoardingShortlistCoordinator::make(navigationController, window, source);
-//     flow->delegate = parent;  // an OnBoardingShortlistCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](OnBoardingShortlistCoordinator& ended) { ...ended.isProfileComplete()... });
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,12 +27,9 @@ namespace kestrova {
 
 class OnBoardingShortlistCoordinator;
 
-class OnBoardingShortlistCoordinatorDelegate {
-public:
-    virtual ~OnBoardingShortlistCoordinatorDelegate() = default;
-    // `isProfileComplete`: the profile holds a resume, a spoken language and complete criteria.
-    virtual void onBoardingShortlistCoordinatorDidFinish(OnBoardingShortlistCoordinator& coordinator, bool isProfileComplete) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd); it reads the outcome
+// from the flow (`isProfileComplete`).
+using OnBoardingShortlistCoordinatorDelegate = FlowEnd<OnBoardingShortlistCoordinator>;
 
 // The flows of the missing items, which belong to other features: the composition root installs
 // them. Each is made with its end, not started; a missing one opens nothing.
@@ -51,15 +46,12 @@ struct OnBoardingShortlistChildFlows {
 void installOnBoardingShortlistChildFlows(OnBoardingShortlistChildFlows flows);
 const OnBoardingShortlistChildFlows& installedOnBoardingShortlistChildFlows();
 
-class OnBoardingShortlistCoordinator : public Coordinator, public PushedFlow, public ShortlistEnabledCoordinatorDelegate {
+class OnBoardingShortlistCoordinator : public Coordinator, public PushedFlow {
 public:
     // Records the stack and becomes the navigation controller's delegate.
     static std::shared_ptr<OnBoardingShortlistCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                                 std::shared_ptr<ui::UIWindow> window, SearchCriteriaCompletionSource source);
 
-    std::weak_ptr<OnBoardingShortlistCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see makeOnBoardingShortlistFlow), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::shared_ptr<ui::UIWindow> window;
     const SearchCriteriaCompletionSource source;
@@ -69,7 +61,9 @@ public:
     void start() override;
     std::string typeName() const override { return "OnBoardingShortlistCoordinator"; }
 
-    void shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) override;
+    // Read when the flow ends, once: the profile holds a resume, a spoken language and complete
+    // criteria (and its school does not lock shortlists).
+    bool isProfileComplete() const { return isProfileComplete_; }
 
     OnBoardingShortlistCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
                                    SearchCriteriaCompletionSource source);
@@ -80,17 +74,21 @@ protected:
 private:
     void handle(const OnBoardingShortlistViewModel::Navigation& navigation);
     void didSelect(ProfileInformationCategory category);
-    void startChild(const std::shared_ptr<Coordinator>& child);
+    // A flow made through an installed seam, its end given already.
+    void startInstalled(const std::shared_ptr<Coordinator>& child);
     // A resume or languages child ended: the screen stays, its lists follow the session.
     void childDidFinish(Coordinator& child);
     // The onboarding is over: back to the stack it found, then the parent is told.
     void leave();
 
+    bool isProfileComplete_ = false;
+
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };
 
-// The flow with a delegate that hands its end to `didFinish`; not started yet.
+// The flow with its end given, for a starter that reads no flow of this folder (the criteria's
+// seam): `didFinish` is handed the outcome. Not started yet.
 std::shared_ptr<OnBoardingShortlistCoordinator> makeOnBoardingShortlistFlow(
     std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window,
     SearchCriteriaCompletionSource source, std::function<void(Coordinator&, bool isProfileComplete)> didFinish);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/profile/StudentInfoView.h"
+#include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
 
@@ -18,7 +20,7 @@ std::vector<ProfileInformationCategory> OnBoardingShortlistViewModel::missingReq
     return missing;
 }
 
-OnBoardingShortlistViewModel::OnBoardingShortlistViewModel(SearchCriteriaCompletionSource givenSource)
+OnBoardingShortlistViewModel::OnBoardingShortlistViewModel(Token, SearchCriteriaCompletionSource givenSource)
     : missingRequiredInformations(*this, {}),
       completedRequiredInformations(*this, {}),
       missingInformationsSubtitle(*this, std::nullopt),
@@ -33,7 +35,7 @@ OnBoardingShortlistViewModel::OnBoardingShortlistViewModel(SearchCriteriaComplet
       source(givenSource) {}
 
 std::shared_ptr<OnBoardingShortlistViewModel> OnBoardingShortlistViewModel::make(SearchCriteriaCompletionSource source) {
-    auto model = std::make_shared<OnBoardingShortlistViewModel>(source);
+    auto model = std::make_shared<OnBoardingShortlistViewModel>(Token{}, source);
     model->subscribe();
     return model;
 }
@@ -41,7 +43,7 @@ std::shared_ptr<OnBoardingShortlistViewModel> OnBoardingShortlistViewModel::make
 void OnBoardingShortlistViewModel::subscribe() {
     std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
     // The lists follow the session: a child flow that fills something in moves its row.
-    shortlist_detail::signedInProfiles()
+    signedInProfiles()
         .removeDuplicates()
         .map(&OnBoardingShortlistViewModel::missingRequiredCategories)
         .sink([weak](const std::vector<ProfileInformationCategory>& missing) {
@@ -84,7 +86,7 @@ void OnBoardingShortlistViewModel::save() {
     std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
     // The first profile of the session (at once while signed in); the request itself then runs
     // to its end whatever becomes of the screen.
-    shortlist_detail::signedInProfiles()
+    signedInProfiles()
         .first()
         .sink([weak](const UserProfile& profile) {
             if (auto self = weak.lock()) self->optIn(profile);
@@ -122,7 +124,7 @@ void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {
                                               std::nullopt});
         } else {
             // A passing failure: the student stays, told so, and may try again.
-            errorBanner.set(lumaform::AlertBannerViewModel(localized("technical_error_message"), lumaform::AlertBannerType::error));
+            errorBanner.set(technicalErrorBanner());
         }
     } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {
         navigationSubject.send(Navigation::shortlistEnabled());

@@ -70,7 +70,11 @@ public:
     // The required categories a profile misses, in the order resume, language, search criteria.
     static std::vector<ProfileInformationCategory> missingRequiredCategories(const UserProfile& profile);
 
-    explicit OnBoardingShortlistViewModel(SearchCriteriaCompletionSource source);
+private:
+    struct Token {};
+
+public:
+    OnBoardingShortlistViewModel(Token, SearchCriteriaCompletionSource source);
 
 private:
     void subscribe();

@@ -9,6 +9,7 @@
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/StoreReviewManager.h"
+#include "app/ui/ErrorBanner.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "services/Services/Services.h"
 
@@ -76,7 +77,7 @@ void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed) {
     acceptShortlistIsLoading.set(false);
     rejectShortlistIsLoading.set(false);
     if (failed) {
-        state.set(State::error(lumaform::AlertBannerViewModel(localized("technical_error_message"), 0)));
+        state.set(State::error(technicalErrorBanner()));
         return;
     }
     if (answer == Answer::accepted) {

@@ -53,10 +53,10 @@ void ShortlistDetailsCoordinator::presentExpiredShortlist() {
         .sink([weak, notice](reactive::Unit) {
             auto self = weak.lock();
             auto shown = notice.lock();
-            if (!self || self->finished_ || !shown) return;
+            if (!self || self->hasReportedFlowEnd() || !shown) return;
             // The notice alone: a sheet it was shown over stays.
             shown->dismiss(true, [weak] {
-                if (auto flow = weak.lock()) flow->finish();
+                if (auto flow = weak.lock()) flow->reportFlowEnd();
             });
         })
         .store(cancellables);
@@ -70,21 +70,14 @@ void ShortlistDetailsCoordinator::presentExpiredShortlist() {
         // Not on screen, so nothing could ever close it: the flow ends here.
         logging::labelled(AppEnvironment::current().monitoring->logger, "ShortlistDetailsCoordinator")
             .warning("Expired shortlist notice could not be shown", {{"shortlistId", shortlist.id.uuidString()}});
-        finish();
+        reportFlowEnd();
         return;
     }
     flowNavigation->presentationController()->delegate = weakSelf<ShortlistDetailsCoordinator>();
 }
 
-void ShortlistDetailsCoordinator::presentationControllerDidDismiss(ui::UIPresentationController&) { finish(); }
+void ShortlistDetailsCoordinator::presentationControllerDidDismiss(ui::UIPresentationController&) { reportFlowEnd(); }
 
-void ShortlistDetailsCoordinator::flowDidEnd() { finish(); }
-
-void ShortlistDetailsCoordinator::finish() {
-    if (finished_) return;
-    finished_ = true;
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->shortlistDetailsCoordinatorDidFinish(*this);
-}
+void ShortlistDetailsCoordinator::flowDidEnd() { reportFlowEnd(); }
 
 }  // namespace kestrova

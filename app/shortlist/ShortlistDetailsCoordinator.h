@@ -7,9 +7,7 @@
 // notice could not be shown; it tells its delegate once.
 //
 //     auto flow = ShortlistDetailsCoordinator::make(navigationController, shortlist, action);
-//     flow->delegate = mainCoordinator;  // weak
-//     addChild(flow);
-//     flow->start();
+//     startChild(flow, [weak](ShortlistDetailsCoordinator& ended) { ...remove it... });
 #include <memory>
 #include <optional>
 
@@ -23,11 +21,10 @@
 
 namespace kestrova {
 
-class ShortlistDetailsCoordinatorDelegate {
-public:
-    virtual ~ShortlistDetailsCoordinatorDelegate() = default;
-    virtual void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator) = 0;
-};
+class ShortlistDetailsCoordinator;
+
+// What the starter does when the flow ends (Coordinator::reportFlowEnd).
+using ShortlistDetailsCoordinatorDelegate = FlowEnd<ShortlistDetailsCoordinator>;
 
 class ShortlistDetailsCoordinator : public Coordinator,
                                     public PushedFlow,
@@ -38,7 +35,6 @@ public:
     ShortlistDetailsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, Shortlist shortlist,
                                 std::optional<ShortlistAction> action);
 
-    std::weak_ptr<ShortlistDetailsCoordinatorDelegate> delegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const Shortlist shortlist;
     const std::optional<ShortlistAction> action;
@@ -58,9 +54,6 @@ protected:
 private:
     void showShortlistDetail();
     void presentExpiredShortlist();
-    void finish();
-
-    bool finished_ = false;
 
     // Last, so that the subscriptions end before the members their closures read.
     reactive::SubscriptionBag cancellables;

@@ -33,52 +33,25 @@ void ShortlistEnabledCoordinator::start() {
 void ShortlistEnabledCoordinator::showAddExperience() {
     // Inside the sheet, over the screen: the owner's stack stays as it is.
     auto flow = ExperienceCoordinator::make(flowNavigationController, window);
-    flow->delegate = std::static_pointer_cast<ShortlistEnabledCoordinator>(shared_from_this());
-    addChild(flow);
-    flow->start();
+    startChild(flow, [weak = weakSelf<ShortlistEnabledCoordinator>()](ExperienceCoordinator& ended) {
+        if (auto self = weak.lock()) self->removeChild(ended);
+    });
 }
-
-void ShortlistEnabledCoordinator::experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) { removeChild(coordinator); }
 
 void ShortlistEnabledCoordinator::close() {
     auto weak = weakSelf<ShortlistEnabledCoordinator>();
     navigationController->dismiss(true, [weak] {
-        if (auto self = weak.lock()) self->finish();
+        if (auto self = weak.lock()) self->reportFlowEnd();
     });
 }
 
-void ShortlistEnabledCoordinator::presentationControllerDidDismiss(ui::UIPresentationController&) { finish(); }
-
-void ShortlistEnabledCoordinator::finish() {
-    if (finished_) return;
-    finished_ = true;
-    // The owner drops this coordinator: keep it until the call returns.
-    auto keep = shared_from_this();
-    if (auto owner = delegate.lock()) owner->shortlistEnabledCoordinatorDidFinish(*this);
-}
-
-namespace {
-
-class EnabledFlowDelegate : public ShortlistEnabledCoordinatorDelegate {
-public:
-    explicit EnabledFlowDelegate(std::function<void(Coordinator&)> didFinish) : didFinish_(std::move(didFinish)) {}
-    void shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) override {
-        if (didFinish_) didFinish_(coordinator);
-    }
-
-private:
-    std::function<void(Coordinator&)> didFinish_;
-};
-
-}  // namespace
+void ShortlistEnabledCoordinator::presentationControllerDidDismiss(ui::UIPresentationController&) { reportFlowEnd(); }
 
 std::shared_ptr<ShortlistEnabledCoordinator> makeShortlistEnabledFlow(std::shared_ptr<ui::UINavigationController> navigationController,
                                                                       std::shared_ptr<ui::UIWindow> window,
-                                                                      std::function<void(Coordinator&)> didFinish) {
+                                                                      ShortlistEnabledCoordinatorDelegate didFinish) {
     auto flow = ShortlistEnabledCoordinator::make(std::move(navigationController), std::move(window));
-    auto delegate = std::make_shared<EnabledFlowDelegate>(std::move(didFinish));
-    flow->delegate = delegate;
-    flow->retainedDelegate = delegate;
+    Coordinator::whenFlowEnds(*flow, std::move(didFinish));
     return flow;
 }
 

@@ -5,9 +5,7 @@
 // button's dismissal or at once for a swipe down.
 //
 //     auto flow = ShortlistEnabledCoordinator::make(navigationController, window);
-//     flow->delegate = owner;  // a ShortlistEnabledCoordinatorDelegate, held weakly
-//     owner->addChild(flow);
-//     flow->start();
+//     owner->startChild(flow, [weak](ShortlistEnabledCoordinator& ended) { ...remove it... });
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,24 +21,16 @@ namespace kestrova {
 
 class ShortlistEnabledCoordinator;
 
-class ShortlistEnabledCoordinatorDelegate {
-public:
-    virtual ~ShortlistEnabledCoordinatorDelegate() = default;
-    // The flow is over: the owner removes it from its children.
-    virtual void shortlistEnabledCoordinatorDidFinish(ShortlistEnabledCoordinator& coordinator) = 0;
-};
+// What the owner does when the flow ends (Coordinator::reportFlowEnd): it removes the flow from
+// its children.
+using ShortlistEnabledCoordinatorDelegate = FlowEnd<ShortlistEnabledCoordinator>;
 
-class ShortlistEnabledCoordinator : public Coordinator,
-                                    public ui::UIAdaptivePresentationControllerDelegate,
-                                    public ExperiencesCoordinatorDelegate {
+class ShortlistEnabledCoordinator : public Coordinator, public ui::UIAdaptivePresentationControllerDelegate {
 public:
     // Also makes the coordinator the delegate of its sheet's presentation controller.
     static std::shared_ptr<ShortlistEnabledCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                              std::shared_ptr<ui::UIWindow> window);
 
-    std::weak_ptr<ShortlistEnabledCoordinatorDelegate> delegate;
-    // A delegate made for this flow alone (see makeShortlistEnabledFlow), kept as long as the flow.
-    std::shared_ptr<void> retainedDelegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::shared_ptr<ui::UINavigationController> flowNavigationController = ui::UINavigationController::make();
     const std::shared_ptr<ui::UIWindow> window;
@@ -50,24 +40,20 @@ public:
     std::string typeName() const override { return "ShortlistEnabledCoordinator"; }
 
     void presentationControllerDidDismiss(ui::UIPresentationController& presentationController) override;
-    void experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) override;
 
     ShortlistEnabledCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
 
 private:
     void showAddExperience();
     void close();
-    // Tells the owner once, whichever way the flow ended.
-    void finish();
-    bool finished_ = false;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };
 
-// The flow with a delegate that hands its end to `didFinish`; not started yet.
+// The flow with its end given (told once, whichever way the flow ended); not started yet.
 std::shared_ptr<ShortlistEnabledCoordinator> makeShortlistEnabledFlow(std::shared_ptr<ui::UINavigationController> navigationController,
                                                                       std::shared_ptr<ui::UIWindow> window,
-                                                                      std::function<void(Coordinator&)> didFinish);
+                                                                      ShortlistEnabledCoordinatorDelegate didFinish);
 
 }  // namespace kestrova

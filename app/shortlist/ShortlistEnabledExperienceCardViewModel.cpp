@@ -1,6 +1,7 @@
 #include "app/shortlist/ShortlistEnabledExperienceCardViewModel.h"
 
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 
 namespace kestrova {
@@ -14,7 +15,7 @@ State State::notFilled() {
 
 ShortlistEnabledExperienceCardViewModel::ShortlistEnabledExperienceCardViewModel()
     : state(*this, State::filled()), redirectToAddExperience(redirectToAddExperienceSubject.eraseToAnyPublisher()) {
-    shortlist_detail::signedInProfiles()
+    signedInProfiles()
         .removeDuplicates()
         .map([](const UserProfile& profile) { return profile.experiences; })
         .removeDuplicates()

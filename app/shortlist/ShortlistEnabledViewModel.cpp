@@ -3,6 +3,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "platform/reactive/Empty.h"
@@ -13,11 +14,11 @@ namespace kestrova {
 using PushStatus = NotificationSystem::AuthorizationStatus;
 
 
-ShortlistEnabledNotificationCardViewModel::ShortlistEnabledNotificationCardViewModel()
+ShortlistEnabledNotificationCardViewModel::ShortlistEnabledNotificationCardViewModel(Token)
     : state(*this, std::nullopt), isPushEnabled(*this, false) {}
 
 std::shared_ptr<ShortlistEnabledNotificationCardViewModel> ShortlistEnabledNotificationCardViewModel::make() {
-    auto model = std::make_shared<ShortlistEnabledNotificationCardViewModel>();
+    auto model = std::make_shared<ShortlistEnabledNotificationCardViewModel>(Token{});
     const auto& environment = AppEnvironment::current();
     std::weak_ptr<ShortlistEnabledNotificationCardViewModel> weak = model;
     // The card follows every known status, one given in the system's settings later included.
@@ -103,7 +104,7 @@ ShortlistEnabledViewModel::ShortlistEnabledViewModel()
 
 void ShortlistEnabledViewModel::trackScreenView() {
     const auto& environment = AppEnvironment::current();
-    auto hasExperience = shortlist_detail::signedInProfiles().removeDuplicates().map(
+    auto hasExperience = signedInProfiles().removeDuplicates().map(
         [](const UserProfile& profile) { return !profile.experiences.empty(); });
     auto isAuthorized = environment.notification->getAuthorizationStatus().map(
         [](PushStatus status) { return status == PushStatus::authorized; });

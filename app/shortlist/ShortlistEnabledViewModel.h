@@ -41,7 +41,11 @@ public:
     // The switch: turning it on asks for the authorisation; turning it off asks nothing.
     void setPushEnabled(bool isEnabled);
 
-    ShortlistEnabledNotificationCardViewModel();
+private:
+    struct Token {};
+
+public:
+    explicit ShortlistEnabledNotificationCardViewModel(Token);
 
 private:
     void requestPushAuthorization();

@@ -1,13 +1,11 @@
 #pragma once
-// What the opt-in screens share: the signed-in profile, the rule of the information a shortlist
-// needs, the talent-status request turned into one result, and the first-opt-in signals.
+// What the opt-in screens share: the rule of the information a shortlist needs, the talent-status request turned into one result, and the first-opt-in signals.
 #include <functional>
 #include <optional>
 
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
-#include "app/core/SignedInProfile.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Result.h"
 
@@ -19,11 +17,6 @@ namespace shortlist_detail {
 
 using TalentStatusResult = reactive::Result<UserProfile, SetTalentStatusError>;
 using ProfileResult = reactive::Result<UserProfile, UserProfileServiceError>;
-
-// The signed-in profile, its changes and its hand-back: app/core/SignedInProfile.h.
-using kestrova::signedInProfile;
-using kestrova::signedInProfiles;
-using kestrova::publishProfile;
 
 // A resume, a spoken language or complete criteria is missing; a missing opt-in alone is not.
 bool isIncompleteForShortlist(const UserProfile& profile);

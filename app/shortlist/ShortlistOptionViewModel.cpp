@@ -12,7 +12,7 @@ bool ShortlistOptionViewModel::hasMissingInformation(const UserProfile& profile)
     return shortlist_detail::isIncompleteForShortlist(profile);
 }
 
-ShortlistOptionViewModel::ShortlistOptionViewModel(reactive::PassthroughSubject<ProfileNavigationAction> navigationSubject)
+ShortlistOptionViewModel::ShortlistOptionViewModel(Token, reactive::PassthroughSubject<ProfileNavigationAction> navigationSubject)
     : moreInfoButtonTitle(localized("user_profile_shortlist_options_more_information_button_title")),
       explanationText(localized("user_profile_shortlist_options_explanation_text")),
       presentShortlistExplanation(presentShortlistExplanationSubject.eraseToAnyPublisher()),
@@ -26,7 +26,7 @@ std::shared_ptr<ShortlistOptionViewModel> ShortlistOptionViewModel::make(
     reactive::AnyPublisher<UserProfile, reactive::Never> profilePublisher,
     reactive::PassthroughSubject<ProfileNavigationAction> profileNavigationSubject,
     reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
-    auto model = std::make_shared<ShortlistOptionViewModel>(std::move(profileNavigationSubject));
+    auto model = std::make_shared<ShortlistOptionViewModel>(Token{}, std::move(profileNavigationSubject));
     model->subscribe(std::move(profilePublisher), std::move(optinShortlistPublisher));
     return model;
 }

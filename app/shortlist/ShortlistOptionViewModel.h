@@ -48,7 +48,11 @@ public:
     // Missing information as the switch counts it: a resume, a language or complete criteria.
     static bool hasMissingInformation(const UserProfile& profile);
 
-    explicit ShortlistOptionViewModel(reactive::PassthroughSubject<ProfileNavigationAction> profileNavigationSubject);
+private:
+    struct Token {};
+
+public:
+    ShortlistOptionViewModel(Token, reactive::PassthroughSubject<ProfileNavigationAction> profileNavigationSubject);
 
 private:
     void subscribe(reactive::AnyPublisher<UserProfile, reactive::Never> profilePublisher,

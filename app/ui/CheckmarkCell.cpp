@@ -84,8 +84,5 @@ views::NodeModifier buttonStyle(const GhostCounterCell& style) {
     return views::buttonStyle("GhostCounterCell",
                               [style](const views::ButtonStyleConfiguration& c) { return style.makeBody(c); });
 }
-views::NodeModifier cellBorder(const CellBorderStyle& style) {
-    return [style](const Node& content) { return style.body(content); };
-}
 
 }  // namespace kestrova

@@ -37,7 +37,5 @@ struct CellBorderStyle {
 views::NodeModifier buttonStyle(const CheckmarkCell& style);
 views::NodeModifier buttonStyle(const CheckmarkCellWithoutBorder& style);
 views::NodeModifier buttonStyle(const GhostCounterCell& style);
-// `.modifier(CellBorderStyle(...))`.
-views::NodeModifier cellBorder(const CellBorderStyle& style);
 
 }  // namespace kestrova

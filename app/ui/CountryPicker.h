@@ -50,7 +50,7 @@ public:
     static std::vector<StudyCountry> filter(const std::vector<StudyCountry>& countries, const std::string& text);
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct CountryPickerView {

@@ -10,7 +10,7 @@
 
 namespace kestrova {
 
-NavigationStepView::NavigationStepView(ViewModel model)
+NavigationStepView::NavigationStepView(Token, ViewModel model)
     : titleLabel(std::make_shared<ui::UILabel>()),
       progressView(std::make_shared<ui::UIProgressView>(ui::UIProgressView::Style::bar)),
       viewModel(model) {
@@ -18,7 +18,7 @@ NavigationStepView::NavigationStepView(ViewModel model)
 }
 
 std::shared_ptr<NavigationStepView> NavigationStepView::make(ViewModel viewModel) {
-    auto view = std::make_shared<NavigationStepView>(viewModel);
+    auto view = std::make_shared<NavigationStepView>(Token{}, viewModel);
     view->setUpLayout();
     return view;
 }

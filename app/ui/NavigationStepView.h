@@ -15,8 +15,12 @@ public:
         int totalStep = 1;
     };
 
+private:
+    struct Token {};
+
+public:
     // Lays the caption and the bar out at once; use `make`, which adds the subviews.
-    explicit NavigationStepView(ViewModel viewModel);
+    NavigationStepView(Token, ViewModel viewModel);
     static std::shared_ptr<NavigationStepView> make(ViewModel viewModel);
     std::string className() const override { return "NavigationStepView"; }
 

@@ -15,14 +15,6 @@ using namespace PullToRefresh::RefreshableKeyTypes;
 
 namespace PullToRefresh {
 
-namespace RefreshableKeyTypes {
-std::optional<ViewType> viewTypeFromRawValue(int rawValue) {
-    if (rawValue == 0) return ViewType::movingView;
-    if (rawValue == 1) return ViewType::fixedView;
-    return std::nullopt;
-}
-}  // namespace RefreshableKeyTypes
-
 Node MovingView::body() const {
     return GeometryReader([](const GeometryProxy& proxy) {
                return ColorView(Color::clear())

@@ -23,7 +23,6 @@ namespace PullToRefresh {
 namespace RefreshableKeyTypes {
 
 enum class ViewType { movingView = 0, fixedView = 1 };
-std::optional<ViewType> viewTypeFromRawValue(int rawValue);
 
 struct PrefData {
     ViewType vType;

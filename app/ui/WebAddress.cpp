@@ -13,4 +13,9 @@ bool isWebPageAddress(const foundation::URL& url) {
     return host && !host->empty();
 }
 
+bool isMailAddress(const foundation::URL& url) {
+    const auto scheme = url.scheme();
+    return scheme && foundation::lowercased(*scheme) == "mailto";
+}
+
 }  // namespace kestrova

@@ -6,5 +6,8 @@
 namespace kestrova {
 
 bool isWebPageAddress(const foundation::URL& url);
+// A "mailto:" address, in any letter case: handed to the system's mail app where a link is known
+// to be one.
+bool isMailAddress(const foundation::URL& url);
 
 }  // namespace kestrova

@@ -15,5 +15,8 @@ namespace kestrova {
 // the logging type.
 std::optional<foundation::URL> openableWebURL(const foundation::URL& url, std::string_view what,
                                               std::string_view source);
+// The same rule for a link the record says is an e-mail address: a "mailto:" address is opened too.
+std::optional<foundation::URL> openableWebOrMailURL(const foundation::URL& url, std::string_view what,
+                                                    std::string_view source);
 
 }  // namespace kestrova

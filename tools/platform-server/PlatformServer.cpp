@@ -191,7 +191,10 @@ public:
             ++arrivals[req.path];
             arrivalTimes[&req] = arrivedAt;
             // Counted from this arrival: the hold's count becomes the total to wait for.
-            if (fault && fault->holdUntil) fault->holdUntil->count += arrivals[fault->holdUntil->path];
+            if (fault && fault->holdUntil) {
+                fault->holdUntil->count += arrivals[fault->holdUntil->path];
+                ++held[fault->holdUntil->path];
+            }
         }
         arrived.notify_all();
         if (answerJitter.count() > 0) {
@@ -327,6 +330,7 @@ public:
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
+    std::map<std::string, std::size_t> held;  // calls that took a hold, by the path they wait on
     bool stopping = false;  // wakes the held calls
     std::map<const httplib::Request*, std::chrono::steady_clock::time_point> arrivalTimes;  // by the request in flight
     std::map<std::string, std::size_t> answers;  // handled, state changed, answer about to leave
@@ -397,6 +401,19 @@ bool PlatformServer::waitForAnswers(const std::string& path, std::size_t count, 
 bool PlatformServer::waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(impl_->arrivalMutex);
     return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->arrivals[path] >= count; });
+}
+
+bool PlatformServer::waitForHeld(const std::string& holdPath, std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(impl_->arrivalMutex);
+    return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->held[holdPath] >= count; });
+}
+
+void PlatformServer::countArrival(const std::string& path) {
+    {
+        std::lock_guard lock(impl_->arrivalMutex);
+        ++impl_->arrivals[path];
+    }
+    impl_->arrived.notify_all();
 }
 
 void PlatformServer::advanceClock(std::chrono::seconds seconds) {

@@ -104,6 +104,12 @@ public:
     // Waits until `count` requests to the path have been handled (what they change is in the
     // server's state; a cut connection does not count); false when the timeout passes first.
     bool waitForAnswers(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
+    // Waits until `count` calls have taken a fault held until `holdPath` (counted as they arrive,
+    // before they start waiting); false when the timeout passes first.
+    bool waitForHeld(const std::string& holdPath, std::size_t count, std::chrono::milliseconds timeout);
+    // Counts one arrival on the path as a request to it would, without sending one: the calls
+    // held until it so far go on, and a test decides the moment an answer lands.
+    void countArrival(const std::string& path);
     // Moves the server's clock forward, so issued tokens expire without waiting.
     void advanceClock(std::chrono::seconds seconds);
     void setAccessTokenLifetime(std::chrono::seconds lifetime);

@@ -7,9 +7,11 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
+#include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
+#include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -45,11 +47,11 @@ void AddExperienceViewModel::confirm() {
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
     auto added = didAddExperienceSubject_;
-    profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
+    keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
         [added, sender = sessionOwner()](const UserProfile& profile) {
             // The outcome reaches the session and the attribution service whatever the screen does.
-            profile_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             if (const auto& attribution = AppEnvironment::current().attributionClient; attribution->trackEvent) {
                 attribution->trackEvent(AttributionClient::Event::experience);
             }
@@ -58,7 +60,7 @@ void AddExperienceViewModel::confirm() {
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->formViewModel->alertBannerViewModel.set(profile_detail::technicalErrorBanner());
+            if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
 }

@@ -7,10 +7,12 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
+#include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/AlertPresenter.h"
+#include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -71,17 +73,17 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
     auto finished = didFinishEditSubject_;
-    profile_detail::keepUntilDone<UserProfile, UserProfileServiceError>(
+    keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
         [finished, sender = sessionOwner()](const UserProfile& profile) {
             // The session first, whatever became of the screen; then the coordinator.
-            profile_detail::publishProfile(profile, sender);
+            publishProfile(profile, sender);
             finished.send(profile);
         },
         [weak, isDeletion](bool failed) {
             auto self = weak.lock();
             if (!self) return;
-            if (failed) self->formViewModel->alertBannerViewModel.set(profile_detail::technicalErrorBanner());
+            if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
         });
 }

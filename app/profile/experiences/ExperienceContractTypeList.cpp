@@ -4,8 +4,8 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
 #include "app/ui/AsyncContentView.h"
+#include "app/ui/ErrorBanner.h"
 #include "platform/foundation/UUID.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
@@ -62,7 +62,7 @@ ExperienceContractTypeListViewModel::ExperienceContractTypeListViewModel(std::op
                     return LoadingState<ContractTypeRows>::content(std::move(rows));
                 })
                 .catchError([](const UserProfileServiceError&) {
-                    return reactive::Just(LoadingState<ContractTypeRows>::error(profile_detail::technicalErrorBanner()));
+                    return reactive::Just(LoadingState<ContractTypeRows>::error(technicalErrorBanner()));
                 });
         })
         .sink([this](const LoadingState<ContractTypeRows>& next) { state.set(next); })

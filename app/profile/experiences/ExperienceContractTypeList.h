@@ -56,7 +56,7 @@ public:
     reactive::PassthroughSubject<reactive::Unit> loadSubject;
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct ExperienceContractTypeListView {

@@ -4,22 +4,15 @@
 
 #include "app/core/Coordinator.h"
 #include "app/core/Forwarding.h"
+#include "app/core/ScreenHosting.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WindowKey.h"
-#include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperiencesList.h"
 #include "platform/lumaform/HostingScreenController.h"
 
 namespace kestrova {
-
-namespace {
-
-std::shared_ptr<lumaform::HostingScreenController> hostExperienceScreen(views::Node root) {
-    return Coordinator::host(std::move(root));
-}
-
-}  // namespace
 
 ExperienceCoordinator::ExperienceCoordinator(std::shared_ptr<ui::UINavigationController> navigation, std::shared_ptr<ui::UIWindow> appWindow)
     : PushedFlow(navigation), navigationController(std::move(navigation)), initialViewControllers(navigationController->viewControllers()),
@@ -35,10 +28,10 @@ std::shared_ptr<ExperienceCoordinator> ExperienceCoordinator::make(std::shared_p
 void ExperienceCoordinator::start() {
     becomeNavigationDelegate(std::static_pointer_cast<ExperienceCoordinator>(shared_from_this()));
     // The current profile, read once: later changes never push from here.
-    const auto profile = profile_detail::signedInProfile();
+    const auto profile = signedInProfile();
     if (!profile) return;
     if (!profile->experiences.empty()) {
-        navigationController->pushViewController(makeListScreen(), true);
+        place(*navigationController, makeListScreen(), ScreenHosting::push());
     } else {
         pushAddScreen();
     }
@@ -56,41 +49,27 @@ std::shared_ptr<ui::UIViewController> ExperienceCoordinator::makeListScreen() {
                 }
             })
         .store(cancellables);
-    views::Node root = views::Node(ExperiencesListViewContainer{}).environmentObject(model);
-    // Weakly: the window holds the stack that holds this screen.
-    const std::weak_ptr<ui::UIWindow> shownWindow = window;
-    root = root.environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); });
-    return hostExperienceScreen(std::move(root));
+    return host(screenContainer<ExperiencesListViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
 void ExperienceCoordinator::pushAddScreen() {
     auto model = std::make_shared<AddExperienceViewModel>();
     // The keyboard modifier of the form reads the window too, so the add screen gets it as well.
-    // Weakly: the window holds the stack that holds this screen.
-    const std::weak_ptr<ui::UIWindow> shownWindow = window;
-    auto controller = hostExperienceScreen(views::Node(AddExperienceViewContainer{})
-                                               .environmentObject(model)
-                                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); }));
+    auto controller = show(*navigationController, screenContainer<AddExperienceViewContainer>(model), ScreenHosting::push().inWindow(window));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
     forward(model->didAddExperience, weak, [screen](ExperienceCoordinator& self) { self.didAddExperience(screen); })
         .store(cancellables);
-    navigationController->pushViewController(controller, true);
 }
 
 void ExperienceCoordinator::pushEditScreen(const Experience& experience) {
     auto model = std::make_shared<EditExperienceViewModel>(experience);
-    // Weakly: the window holds the stack that holds this screen.
-    const std::weak_ptr<ui::UIWindow> shownWindow = window;
-    auto controller = hostExperienceScreen(views::Node(EditExperienceViewContainer{})
-                                               .environment([shownWindow](views::EnvironmentValues& values) { setWindow(values, shownWindow.lock()); })
-                                               .environmentObject(model));
+    auto controller = show(*navigationController, screenContainer<EditExperienceViewContainer>(model), ScreenHosting::push().inWindow(window));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
     forward(model->didFinishEdit, weak,
             [screen](ExperienceCoordinator& self, const UserProfile& profile) { self.didFinishEdit(profile, screen); })
         .store(cancellables);
-    navigationController->pushViewController(controller, true);
 }
 
 void ExperienceCoordinator::remove(const std::shared_ptr<ui::UIViewController>& screen) {
@@ -132,9 +111,6 @@ void ExperienceCoordinator::didFinishEdit(const UserProfile& profile, const std:
     remove(screen);
 }
 
-void ExperienceCoordinator::flowDidEnd() {
-    auto keep = shared_from_this();
-    if (auto parent = delegate.lock()) parent->experiencesCoordinatorDidFinish(*this);
-}
+void ExperienceCoordinator::flowDidEnd() { reportFlowEnd(); }
 
 }  // namespace kestrova

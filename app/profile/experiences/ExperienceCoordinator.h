@@ -5,9 +5,7 @@
 // screen", so an answer that arrives after the student went elsewhere removes only its own.
 //
 //     auto flow = ExperienceCoordinator::make(navigationController, window);
-//     flow->delegate = parent;  // an ExperiencesCoordinatorDelegate, held weakly
-//     parent->addChild(flow);
-//     flow->start();
+//     parent->startChild(flow, [weak](ExperienceCoordinator& ended) { ...remove it... });
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +22,8 @@ namespace kestrova {
 class ExperienceCoordinator;
 class UserProfile;
 
-class ExperiencesCoordinatorDelegate {
-public:
-    virtual ~ExperiencesCoordinatorDelegate() = default;
-    virtual void experiencesCoordinatorDidFinish(ExperienceCoordinator& coordinator) = 0;
-};
+// What the starter does when the flow ends (Coordinator::reportFlowEnd).
+using ExperiencesCoordinatorDelegate = FlowEnd<ExperienceCoordinator>;
 
 class ExperienceCoordinator : public Coordinator, public PushedFlow {
 public:
@@ -36,7 +31,6 @@ public:
     static std::shared_ptr<ExperienceCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                        std::shared_ptr<ui::UIWindow> window);
 
-    std::weak_ptr<ExperiencesCoordinatorDelegate> delegate;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
     const std::shared_ptr<ui::UIWindow> window;

@@ -4,7 +4,6 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
 #include "app/ui/LocationListText.h"
 #include "app/ui/RemoteLogo.h"
 #include "platform/foundation/DateFormatter.h"

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/ScreenHosting.h"
+#include "app/profile/experiences/OrganizationsAutoCompleteView.h"
 #include "app/ui/DatePickerView.h"
 #include "app/ui/PickerWithImageButtonStyle.h"
 #include "platform/lumaform/Design.h"
@@ -147,10 +149,10 @@ Node ExperienceView::body() const {
                        return (*place)->content ? (*place)->content() : Node();
                    }
                    if (const auto* contract = std::get_if<std::shared_ptr<ExperienceContractTypeListViewModel>>(&sheet)) {
-                       return Node(ExperienceContractTypeListViewContainer{}).environmentObject(*contract);
+                       return screenContainer<ExperienceContractTypeListViewContainer>(*contract);
                    }
-                   return Node(OrganizationsAutoCompleteViewContainer{})
-                       .environmentObject(std::get<std::shared_ptr<OrganizationsAutoCompleteViewModel>>(sheet));
+                   return screenContainer<OrganizationsAutoCompleteViewContainer>(
+                       std::get<std::shared_ptr<OrganizationsAutoCompleteViewModel>>(sheet));
                }));
 }
 

@@ -3,8 +3,8 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/WiringFault.h"
-#include "app/profile/ProfileSupport.h"
 #include "app/profile/experiences/ExperienceItem.h"
+#include "app/ui/ErrorBanner.h"
 #include "app/ui/LocationListText.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 
@@ -66,7 +66,7 @@ ExperienceViewModel::ExperienceViewModel(std::shared_ptr<ExperienceStore> experi
         .removeDuplicates()
         .map([](bool invalid) -> std::optional<lumaform::AlertBannerViewModel> {
             if (!invalid) return std::nullopt;
-            return lumaform::AlertBannerViewModel(localized("experience_incoherent_date_error_message"), lumaform::AlertBannerType::error);
+            return errorBannerFor("experience_incoherent_date_error_message");
         })
         .assign(datesAlertBannerViewModel);
     copies.map([](const NewExperience& e) { return e.invalidExperienceDates(); }).removeDuplicates().assign(invalidExperienceDates);
@@ -117,7 +117,7 @@ void ExperienceViewModel::showLocationPicker() {
             auto self = weak.lock();
             if (!self) return;
             if (completion.isFailure()) {
-                self->alertBannerViewModel.set(profile_detail::technicalErrorBanner());
+                self->alertBannerViewModel.set(technicalErrorBanner());
             } else {
                 self->alertBannerViewModel.set(std::nullopt);
             }

@@ -5,7 +5,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/profile/ProfileSupport.h"
+#include "app/core/SignedInProfile.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -20,7 +20,7 @@ ExperiencesListViewModel::ExperiencesListViewModel()
     : experiences(*this), addExperienceButtonTitle(localized("add_new_experience_button_title")),
       navigation(navigationSubject_.eraseToAnyPublisher()) {
     auto subject = navigationSubject_;
-    profile_detail::signedInProfiles()
+    signedInProfiles()
         .map([](const UserProfile& profile) { return profile.experiences; })
         .removeDuplicates()
         .map([subject](const std::vector<Experience>& list) {

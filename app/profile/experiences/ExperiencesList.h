@@ -37,7 +37,7 @@ public:
     void add() const { navigationSubject_.send(Navigation{Add{}}); }
 
 private:
-    reactive::CancellableSet cancellables_;
+    reactive::SubscriptionBag cancellables_;
 };
 
 struct ExperiencesListView {

@@ -9,15 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "app/ui/SearchableSheetViewModel.h"
 #include "models/SharedModels/Organization.h"
 #include "platform/foundation/URL.h"
 #include "platform/reactive/AnyPublisher.h"
-#include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/PassthroughSubject.h"
-#include "platform/reactive/Published.h"
-#include "platform/views/Environment.h"
-#include "platform/views/Node.h"
-#include "platform/views/State.h"
 #include "services/OrganizationsService/OrganizationsService.h"
 
 namespace kestrova {
@@ -40,36 +36,16 @@ struct OrganizationItemViewModel {
     Organization organization() const;
 };
 
-class OrganizationsAutoCompleteViewModel : public reactive::ObservableObject {
+class OrganizationsAutoCompleteViewModel : public SearchableSheetViewModel<OrganizationItemViewModel> {
 public:
     OrganizationsAutoCompleteViewModel();
 
-    reactive::Published<std::string> searchText;
-    reactive::Published<std::vector<OrganizationItemViewModel>> searchResult;
-    std::string title;
-    std::string placeholder;
-    std::string cancelButtonTitle;
+    const std::string& placeholder = searchBarPlaceholder;
     reactive::AnyPublisher<Organization, reactive::Never> didChooseOrganization;
 
     // The rows for a text and the suggestions found for it.
     static std::vector<OrganizationItemViewModel> rows(const std::vector<OrganizationAutoComplete>& suggestions, const std::string& text,
                                                        const reactive::PassthroughSubject<Organization>& subject);
-};
-
-struct OrganizationItemView {
-    OrganizationItemViewModel viewModel;
-    views::Node body() const;
-};
-
-struct OrganizationsAutoCompleteView {
-    views::EnvironmentObject<OrganizationsAutoCompleteViewModel> viewModel;
-    views::Environment<views::PresentationMode> presentationMode{&views::EnvironmentValues::presentationMode};
-    views::Node body() const;
-};
-
-struct OrganizationsAutoCompleteViewContainer {
-    views::EnvironmentObject<OrganizationsAutoCompleteViewModel> viewModel;
-    views::Node body() const;
 };
 
 }  // namespace kestrova

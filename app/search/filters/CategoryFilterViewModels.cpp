@@ -10,7 +10,7 @@ namespace kestrova {
 template <class Record>
 std::shared_ptr<CategoryGroupViewModel<Record>> CategoryGroupViewModel<Record>::make(
     const Record& entry, const std::vector<Record>& selection, std::function<void(const Record&, bool)> handler) {
-    auto group = std::make_shared<CategoryGroupViewModel>();
+    auto group = std::make_shared<CategoryGroupViewModel>(Token{});
     group->bottomSheetTitle = entry.name;
     group->title = search_detail::countedText(entry.name, entry.matchCount);
     std::weak_ptr<CategoryGroupViewModel> weak = group;
@@ -61,43 +61,19 @@ void CategoryGroupViewModel<Record>::toggleAllSelection() {
 template <class Record>
 CategoryFilterViewModel<Record>::CategoryFilterViewModel(CategoryFilterMember<Record> givenMember, std::vector<Record> givenCatalogue,
                                                          std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(localized(givenMember.titleKey)),
-      confirmButtonTitle(localized("confirm_button_title")),
+    : FilterSelectionViewModel<Record>(givenMember.field, givenMember.titleKey, std::move(givenStore)),
       catalogue(std::move(givenCatalogue)),
-      store(std::move(givenStore)),
-      member(givenMember) {
-    tmpSelected.set(store->searchCriterias.get().*(member.field));
-}
+      member(givenMember) {}
 
 template <class Record>
 void CategoryFilterViewModel<Record>::buildGroups() {
     std::weak_ptr<CategoryFilterViewModel> weak = this->weak_from_this();
     auto handler = [weak](const Record& record, bool selected) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto selection = self->tmpSelected.get();
-        if (selected) {
-            selection.push_back(record);
-        } else {
-            std::erase(selection, record);
-        }
-        self->tmpSelected.set(std::move(selection));
+        if (auto self = weak.lock()) self->setSelected(record, selected);
     };
     std::vector<std::shared_ptr<Group>> built;
-    for (const auto& entry : catalogue) built.push_back(Group::make(entry, tmpSelected.get(), handler));
+    for (const auto& entry : catalogue) built.push_back(Group::make(entry, this->tmpSelected.get(), handler));
     groups.set(std::move(built));
-}
-
-template <class Record>
-bool CategoryFilterViewModel<Record>::isConfirmButtonDisabled() const {
-    return search_detail::sameSelection(tmpSelected.get(), store->searchCriterias.get().*(member.field));
-}
-
-template <class Record>
-void CategoryFilterViewModel<Record>::confirm() {
-    auto chosen = tmpSelected.get();
-    const auto field = member.field;
-    store->update([&](SearchCriterias& criterias) { criterias.*field = std::move(chosen); });
 }
 
 template class CategoryGroupViewModel<PositionCategoryFilter>;
@@ -105,14 +81,14 @@ template class CategoryGroupViewModel<CompanyCategoryFilter>;
 template class CategoryFilterViewModel<PositionCategoryFilter>;
 template class CategoryFilterViewModel<CompanyCategoryFilter>;
 
-JobCategoryFilterViewModel::JobCategoryFilterViewModel(std::vector<PositionCategoryFilter> categories,
+JobCategoryFilterViewModel::JobCategoryFilterViewModel(Token, std::vector<PositionCategoryFilter> categories,
                                                        std::shared_ptr<SearchFiltersStore> givenStore)
     : CategoryFilterViewModel({&SearchCriterias::positionCategories, "search_filter_job_category_view_title"}, std::move(categories),
                               std::move(givenStore)) {}
 
 std::shared_ptr<JobCategoryFilterViewModel> JobCategoryFilterViewModel::make(std::vector<PositionCategoryFilter> positionCategories,
                                                                              std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<JobCategoryFilterViewModel>(std::move(positionCategories), std::move(store));
+    auto model = std::make_shared<JobCategoryFilterViewModel>(Token{}, std::move(positionCategories), std::move(store));
     model->buildGroups();
     return model;
 }
@@ -120,14 +96,14 @@ std::shared_ptr<JobCategoryFilterViewModel> JobCategoryFilterViewModel::make(std
 // Opening this filter leaves the store as it is: sorting the stored sectors in place would be a
 // change of the criteria, which closes the screen being opened and starts a search behind it.
 // The unchanged-selection check sorts copies of both sides instead.
-CompanyCategoryFilterViewModel::CompanyCategoryFilterViewModel(std::vector<CompanyCategoryFilter> categories,
+CompanyCategoryFilterViewModel::CompanyCategoryFilterViewModel(Token, std::vector<CompanyCategoryFilter> categories,
                                                                std::shared_ptr<SearchFiltersStore> givenStore)
     : CategoryFilterViewModel({&SearchCriterias::companyCategories, "search_filter_company_sector_view_title"}, std::move(categories),
                               std::move(givenStore)) {}
 
 std::shared_ptr<CompanyCategoryFilterViewModel> CompanyCategoryFilterViewModel::make(
     std::vector<CompanyCategoryFilter> companyCategories, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<CompanyCategoryFilterViewModel>(std::move(companyCategories), std::move(store));
+    auto model = std::make_shared<CompanyCategoryFilterViewModel>(Token{}, std::move(companyCategories), std::move(store));
     model->buildGroups();
     return model;
 }

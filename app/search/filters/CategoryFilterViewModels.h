@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/search/SearchFiltersStore.h"
+#include "app/search/filters/FilterSelectionViewModel.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 
@@ -39,6 +39,12 @@ public:
     static std::shared_ptr<CategoryGroupViewModel> make(const Record& entry, const std::vector<Record>& selection,
                                                         std::function<void(const Record&, bool)> handler);
 
+private:
+    struct Token {};
+
+public:
+    explicit CategoryGroupViewModel(Token) {}
+
     reactive::Published<std::vector<std::shared_ptr<SheetCellViewModel>>> cellViewModels{*this};
     reactive::Published<std::string> buttonTitle{*this, ""};
     std::string bottomSheetTitle;
@@ -58,22 +64,15 @@ struct CategoryFilterMember {
 };
 
 template <class Record>
-class CategoryFilterViewModel : public reactive::ObservableObject,
+class CategoryFilterViewModel : public FilterSelectionViewModel<Record>,
                                 public std::enable_shared_from_this<CategoryFilterViewModel<Record>> {
 public:
     using Group = CategoryGroupViewModel<Record>;
     using SheetCellViewModel = CategorySheetCellViewModel<Record>;
 
-    CategoryFilterViewModel(CategoryFilterMember<Record> member, std::vector<Record> catalogue,
-                            std::shared_ptr<SearchFiltersStore> store);
-
     reactive::Published<std::vector<std::shared_ptr<Group>>> groups{*this};
     reactive::Published<std::shared_ptr<Group>> openGroup{*this, nullptr};
-    reactive::Published<std::vector<Record>> tmpSelected{*this};
-    std::string title;
-    std::string confirmButtonTitle;
     const std::vector<Record> catalogue;
-    std::shared_ptr<SearchFiltersStore> store;
     const CategoryFilterMember<Record> member;
 
     bool isBottomSheetPresented() const { return openGroup.get() != nullptr; }
@@ -82,11 +81,11 @@ public:
         if (!presented) openGroup.set(nullptr);
     }
     void open(const std::shared_ptr<Group>& group) { openGroup.set(group); }
-    // Same categories after stable sorts by name of both sides; duplicates count.
-    bool isConfirmButtonDisabled() const;
-    void confirm();
 
-    // Builds the groups; call once, after construction by make().
+protected:
+    CategoryFilterViewModel(CategoryFilterMember<Record> member, std::vector<Record> catalogue,
+                            std::shared_ptr<SearchFiltersStore> store);
+    // Builds the groups; once, by make(), when the model is shared.
     void buildGroups();
 };
 
@@ -96,11 +95,16 @@ public:
     using JobCategoryCellViewModel = Group;
     static std::shared_ptr<JobCategoryFilterViewModel> make(std::vector<PositionCategoryFilter> positionCategories,
                                                             std::shared_ptr<SearchFiltersStore> store);
-    JobCategoryFilterViewModel(std::vector<PositionCategoryFilter> positionCategories, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Group>>>& jobCategoriesCells = groups;
     reactive::Published<std::shared_ptr<Group>>& selectedSubCategoriesViewModel = openGroup;
     reactive::Published<std::vector<PositionCategoryFilter>>& tmpSelectedJobCategories = tmpSelected;
     const std::vector<PositionCategoryFilter>& positionCategories = catalogue;
+
+private:
+    struct Token {};
+
+public:
+    JobCategoryFilterViewModel(Token, std::vector<PositionCategoryFilter> positionCategories, std::shared_ptr<SearchFiltersStore> store);
 };
 
 class CompanyCategoryFilterViewModel : public CategoryFilterViewModel<CompanyCategoryFilter> {
@@ -108,10 +112,15 @@ public:
     using CompanyCategoryCellViewModel = Group;
     static std::shared_ptr<CompanyCategoryFilterViewModel> make(std::vector<CompanyCategoryFilter> companyCategories,
                                                                 std::shared_ptr<SearchFiltersStore> store);
-    CompanyCategoryFilterViewModel(std::vector<CompanyCategoryFilter> companyCategories, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Group>>>& cells = groups;
     reactive::Published<std::shared_ptr<Group>>& selectedCell = openGroup;
     reactive::Published<std::vector<CompanyCategoryFilter>>& selectedContractCategories = tmpSelected;
+
+private:
+    struct Token {};
+
+public:
+    CompanyCategoryFilterViewModel(Token, std::vector<CompanyCategoryFilter> companyCategories, std::shared_ptr<SearchFiltersStore> store);
 };
 
 }  // namespace kestrova

@@ -19,14 +19,14 @@ void Cell::toggleSelection() {
     if (handler) handler(contractType, isSelected.get());
 }
 
-ContractTypeFilterViewModel::ContractTypeFilterViewModel(std::shared_ptr<SearchFiltersStore> givenStore)
+ContractTypeFilterViewModel::ContractTypeFilterViewModel(Token, std::shared_ptr<SearchFiltersStore> givenStore)
     : title(localized("search_filter_contract_view_title")),
       confirmButtonTitle(localized("confirm_button_title")),
       store(std::move(givenStore)) {}
 
 std::shared_ptr<ContractTypeFilterViewModel> ContractTypeFilterViewModel::make(
     const std::vector<ContractCategoryFilter>& contractTypes, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<ContractTypeFilterViewModel>(std::move(store));
+    auto model = std::make_shared<ContractTypeFilterViewModel>(Token{}, std::move(store));
     model->tmpSelectedContractTypes.set(model->store->searchCriterias->contractTypes);
     std::weak_ptr<ContractTypeFilterViewModel> weak = model;
     auto handler = [weak](const ContractCategoryFilter& type, bool selected) {

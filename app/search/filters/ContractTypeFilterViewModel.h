@@ -41,7 +41,11 @@ public:
     bool isConfirmButtonDisabled() const;
     void confirm();
 
-    explicit ContractTypeFilterViewModel(std::shared_ptr<SearchFiltersStore> store);
+private:
+    struct Token {};
+
+public:
+    ContractTypeFilterViewModel(Token, std::shared_ptr<SearchFiltersStore> store);
 };
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenHosting.h"
 #include "app/search/SearchSupport.h"
 #include "app/search/filters/FilterScreenParts.h"
 #include "app/search/filters/SearchLocationView.h"
@@ -49,7 +50,7 @@ Node EditLocationFilterItemView::body() const {
         .padding(EdgeInsets{padding, padding, 0, padding})
         .apply(lumaform::applyBackgroundStyle())
         .background(NavigationLink(EmptyView(), active, [search] {
-            return search ? Node(SearchLocationViewContainer{}).environmentObject(search) : EmptyView();
+            return search ? screenContainer<SearchLocationViewContainer>(search) : EmptyView();
         }));
 }
 

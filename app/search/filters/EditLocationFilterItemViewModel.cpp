@@ -6,13 +6,16 @@
 #include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "app/search/filters/FilterScreenParts.h"
+#include "app/ui/ErrorBanner.h"
+#include "app/ui/LocationListText.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 
 namespace kestrova {
 
 EditLocationFilterItemViewModel::EditLocationFilterItemViewModel(GooglePlaceLocation location)
-    : locationItemViewModel(*this, EditLocationItemViewModel{localized("edit_location_item_title"), search_detail::placeText(location)}),
+    : locationItemViewModel(*this, EditLocationItemViewModel{localized("edit_location_item_title"),
+                                                             LocationListText::computeLocation(location)}),
       didFinish(didFinishSubject.eraseToAnyPublisher()),
       title(localized("search_filter_edit_location_view_title")),
       deleteButtonTitle(localized("delete_location_button_title")),
@@ -27,7 +30,7 @@ void EditLocationFilterItemViewModel::changeLocation() {
         [weak](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
             auto self = weak.lock();
             if (!self) return;
-            self->errorBannerViewModel.set(completion.isFailure() ? std::optional(search_detail::technicalErrorBanner()) : std::nullopt);
+            self->errorBannerViewModel.set(completion.isFailure() ? std::optional(technicalErrorBanner()) : std::nullopt);
             self->searchLocationViewModel.set(nullptr);
         },
         [weak](const GooglePlaceLocation& chosen) {

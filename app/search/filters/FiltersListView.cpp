@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/ScreenHosting.h"
 #include "app/search/filters/CategoryFilterViews.h"
 #include "app/search/filters/ContractTypeFilterView.h"
 #include "app/search/filters/ListFilterViews.h"
@@ -47,14 +48,14 @@ Node destination(const std::optional<FiltersListViewModel::Filter>& filter) {
     return std::visit(
         [](const auto& model) -> Node {
             using Model = typename std::decay_t<decltype(model)>::element_type;
-            if constexpr (std::is_same_v<Model, ContractTypeFilterViewModel>) return Node(ContractTypeFilterViewContainer{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, JobCategoryFilterViewModel>) return Node(JobCategoryFilterViewContainer{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, LocationFilterViewModel>) return Node(LocationFilterViewContainer{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, LanguageFilterViewModel>) return Node(LanguageFilterViewContainer{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, StartDateFilterViewModel>) return Node(StartDateFilterViewContainer{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, BusinessTypeFilterViewModel>) return Node(BusinessTypeFilterViewContainer{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, CompanyCategoryFilterViewModel>) return Node(CompanyCategoryFilterContainerView{}).environmentObject(model);
-            if constexpr (std::is_same_v<Model, StudyLevelFilterViewModel>) return Node(StudyLevelFilterViewContainer{}).environmentObject(model);
+            if constexpr (std::is_same_v<Model, ContractTypeFilterViewModel>) return screenContainer<ContractTypeFilterViewContainer>(model);
+            if constexpr (std::is_same_v<Model, JobCategoryFilterViewModel>) return screenContainer<JobCategoryFilterViewContainer>(model);
+            if constexpr (std::is_same_v<Model, LocationFilterViewModel>) return screenContainer<LocationFilterViewContainer>(model);
+            if constexpr (std::is_same_v<Model, LanguageFilterViewModel>) return screenContainer<LanguageFilterViewContainer>(model);
+            if constexpr (std::is_same_v<Model, StartDateFilterViewModel>) return screenContainer<StartDateFilterViewContainer>(model);
+            if constexpr (std::is_same_v<Model, BusinessTypeFilterViewModel>) return screenContainer<BusinessTypeFilterViewContainer>(model);
+            if constexpr (std::is_same_v<Model, CompanyCategoryFilterViewModel>) return screenContainer<CompanyCategoryFilterContainerView>(model);
+            if constexpr (std::is_same_v<Model, StudyLevelFilterViewModel>) return screenContainer<StudyLevelFilterViewContainer>(model);
         },
         filter->model);
 }

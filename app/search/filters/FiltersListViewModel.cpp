@@ -5,6 +5,8 @@
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/search/SearchSupport.h"
+#include "app/ui/ErrorBanner.h"
+#include "app/ui/LocationListText.h"
 #include "models/DateHelpers/DateFormatters.h"
 #include "services/Services/Services.h"
 
@@ -16,7 +18,7 @@ const std::vector<SelectableFilterItemViewModel>& FiltersListViewModel::placehol
     return items;
 }
 
-FiltersListViewModel::FiltersListViewModel(std::shared_ptr<SearchFiltersStore> givenStore)
+FiltersListViewModel::FiltersListViewModel(Token, std::shared_ptr<SearchFiltersStore> givenStore)
     : title(localized("search_filters_list_view_title")),
       resetButtonTitle(localized("reset_button_title")),
       seeResultsButtonTitle(localized("search_filters_list_see_results_button_title")),
@@ -26,7 +28,7 @@ FiltersListViewModel::FiltersListViewModel(std::shared_ptr<SearchFiltersStore> g
       store(std::move(givenStore)) {}
 
 std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<FiltersListViewModel>(std::move(store));
+    auto model = std::make_shared<FiltersListViewModel>(Token{}, std::move(store));
     std::weak_ptr<FiltersListViewModel> weak = model;
 
     // Catalogue requests: each value starts its own request, and every answer sets the rows.
@@ -42,8 +44,8 @@ std::shared_ptr<FiltersListViewModel> FiltersListViewModel::make(std::shared_ptr
                                    [weak](const reactive::Completion<JobServiceError>& completion) {
                                        auto model = weak.lock();
                                        if (model && completion.isFailure())
-                                           model->state.set(State::error(lumaform::AlertBannerViewModel(
-                                               localized("search_filters_list_loading_error_message"), 0)));
+                                           model->state.set(State::error(
+                                               errorBannerFor("search_filters_list_loading_error_message")));
                                    },
                                    [weak](const JobSearchFilters& filters) {
                                        if (auto model = weak.lock()) model->receiveCatalogue(filters);
@@ -123,7 +125,7 @@ std::vector<std::string> names(const std::vector<Record>& records) {
 
 std::vector<SelectableFilterItemViewModel> FiltersListViewModel::makeItems(const SearchCriterias& criterias) const {
     std::vector<std::string> places;
-    for (const auto& location : criterias.locations) places.push_back(search_detail::placeText(location));
+    for (const auto& location : criterias.locations) places.push_back(LocationListText::computeLocation(location));
     std::vector<std::string> dates;
     for (const auto& date : criterias.startDates) dates.push_back(startDateText(date));
     return {

@@ -88,7 +88,11 @@ public:
     }
     Filter makeFilter(FilterType type, const JobSearchFilters& filters) const;
 
-    explicit FiltersListViewModel(std::shared_ptr<SearchFiltersStore> store);
+private:
+    struct Token {};
+
+public:
+    FiltersListViewModel(Token, std::shared_ptr<SearchFiltersStore> store);
 
 private:
     void receiveCatalogue(const JobSearchFilters& filters);

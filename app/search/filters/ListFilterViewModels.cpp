@@ -11,47 +11,23 @@ namespace kestrova {
 template <class Record>
 ListFilterViewModel<Record>::ListFilterViewModel(ListFilterMember<Record> givenMember, std::vector<Record> givenList,
                                                  std::shared_ptr<SearchFiltersStore> givenStore)
-    : title(localized(givenMember.titleKey)),
-      confirmButtonTitle(localized("confirm_button_title")),
-      store(std::move(givenStore)),
+    : FilterSelectionViewModel<Record>(givenMember.field, givenMember.titleKey, std::move(givenStore)),
       list(std::move(givenList)),
-      member(std::move(givenMember)) {
-    tmpSelected.set(store->searchCriterias.get().*(member.field));
-}
+      member(std::move(givenMember)) {}
 
 template <class Record>
 void ListFilterViewModel<Record>::buildCells() {
     std::weak_ptr<ListFilterViewModel> weak = this->weak_from_this();
     auto handler = [weak](bool selected, const Record& record) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto selection = self->tmpSelected.get();
-        if (selected) {
-            selection.push_back(record);
-        } else {
-            std::erase(selection, record);
-        }
-        self->tmpSelected.set(std::move(selection));
+        if (auto self = weak.lock()) self->setSelected(record, selected);
     };
     std::vector<std::shared_ptr<Cell>> rows;
-    const auto& selection = tmpSelected.get();
+    const auto& selection = this->tmpSelected.get();
     for (const auto& entry : list) {
         const bool selected = std::find(selection.begin(), selection.end(), entry) != selection.end();
         rows.push_back(std::make_shared<Cell>(selected, member.rowText(entry), handler, entry));
     }
     cells.set(std::move(rows));
-}
-
-template <class Record>
-bool ListFilterViewModel<Record>::isConfirmButtonDisabled() const {
-    return search_detail::sameSelection(tmpSelected.get(), store->searchCriterias.get().*(member.field));
-}
-
-template <class Record>
-void ListFilterViewModel<Record>::confirm() {
-    auto chosen = tmpSelected.get();
-    const auto field = member.field;
-    store->update([&](SearchCriterias& criterias) { criterias.*field = std::move(chosen); });
 }
 
 template class ListFilterViewModel<AvailableStudyLevelFilter>;
@@ -73,38 +49,38 @@ std::string startDateText(const StartDateFilter& startDate) {
     return monthYearFormatter().string(*startDate.date);
 }
 
-StudyLevelFilterViewModel::StudyLevelFilterViewModel(std::vector<AvailableStudyLevelFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+StudyLevelFilterViewModel::StudyLevelFilterViewModel(Token, std::vector<AvailableStudyLevelFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::studyLevels, "search_filter_study_level_view_title", namedCount<AvailableStudyLevelFilter>}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<StudyLevelFilterViewModel> StudyLevelFilterViewModel::make(std::vector<AvailableStudyLevelFilter> studyLevels, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<StudyLevelFilterViewModel>(std::move(studyLevels), std::move(store));
+    auto model = std::make_shared<StudyLevelFilterViewModel>(Token{}, std::move(studyLevels), std::move(store));
     model->buildCells();
     return model;
 }
 
-LanguageFilterViewModel::LanguageFilterViewModel(std::vector<AvailableLanguageFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+LanguageFilterViewModel::LanguageFilterViewModel(Token, std::vector<AvailableLanguageFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::languages, "search_filter_language_view_title", namedCount<AvailableLanguageFilter>}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<LanguageFilterViewModel> LanguageFilterViewModel::make(std::vector<AvailableLanguageFilter> languages, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<LanguageFilterViewModel>(std::move(languages), std::move(store));
+    auto model = std::make_shared<LanguageFilterViewModel>(Token{}, std::move(languages), std::move(store));
     model->buildCells();
     return model;
 }
 
-StartDateFilterViewModel::StartDateFilterViewModel(std::vector<StartDateFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+StartDateFilterViewModel::StartDateFilterViewModel(Token, std::vector<StartDateFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::startDates, "search_filter_start_date_view_title", [](const StartDateFilter& entry) { return search_detail::countedText(startDateText(entry), entry.matchedCount); }}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<StartDateFilterViewModel> StartDateFilterViewModel::make(std::vector<StartDateFilter> startDates, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<StartDateFilterViewModel>(std::move(startDates), std::move(store));
+    auto model = std::make_shared<StartDateFilterViewModel>(Token{}, std::move(startDates), std::move(store));
     model->buildCells();
     return model;
 }
 
-BusinessTypeFilterViewModel::BusinessTypeFilterViewModel(std::vector<CompanyBusinessTypeFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
+BusinessTypeFilterViewModel::BusinessTypeFilterViewModel(Token, std::vector<CompanyBusinessTypeFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)
     : ListFilterViewModel({&SearchCriterias::companyBusinessTypes, "search_filter_business_type_view_title", namedCount<CompanyBusinessTypeFilter>}, std::move(givenList), std::move(givenStore)) {}
 
 std::shared_ptr<BusinessTypeFilterViewModel> BusinessTypeFilterViewModel::make(std::vector<CompanyBusinessTypeFilter> businessTypes, std::shared_ptr<SearchFiltersStore> store) {
-    auto model = std::make_shared<BusinessTypeFilterViewModel>(std::move(businessTypes), std::move(store));
+    auto model = std::make_shared<BusinessTypeFilterViewModel>(Token{}, std::move(businessTypes), std::move(store));
     model->buildCells();
     return model;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/search/SearchFiltersStore.h"
+#include "app/search/filters/FilterSelectionViewModel.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 
@@ -37,26 +37,18 @@ struct ListFilterMember {
 };
 
 template <class Record>
-class ListFilterViewModel : public reactive::ObservableObject,
+class ListFilterViewModel : public FilterSelectionViewModel<Record>,
                             public std::enable_shared_from_this<ListFilterViewModel<Record>> {
 public:
     using Cell = ListFilterCellViewModel<Record>;
 
-    ListFilterViewModel(ListFilterMember<Record> member, std::vector<Record> list, std::shared_ptr<SearchFiltersStore> store);
-
     reactive::Published<std::vector<std::shared_ptr<Cell>>> cells{*this};
-    reactive::Published<std::vector<Record>> tmpSelected{*this};
-    std::string title;
-    std::string confirmButtonTitle;
-    std::shared_ptr<SearchFiltersStore> store;
     const std::vector<Record> list;
     const ListFilterMember<Record> member;
 
-    // Same entries after a stable insertion sort by the record's `<`; duplicates count.
-    bool isConfirmButtonDisabled() const;
-    void confirm();
-
-    // Builds the rows; call once, after construction by make().
+protected:
+    ListFilterViewModel(ListFilterMember<Record> member, std::vector<Record> list, std::shared_ptr<SearchFiltersStore> store);
+    // Builds the rows; once, by make(), when the model is shared.
     void buildCells();
 };
 
@@ -65,40 +57,60 @@ class StudyLevelFilterViewModel : public ListFilterViewModel<AvailableStudyLevel
 public:
     using StudyLevelCellViewModel = Cell;
     static std::shared_ptr<StudyLevelFilterViewModel> make(std::vector<AvailableStudyLevelFilter> studyLevels, std::shared_ptr<SearchFiltersStore> store);
-    StudyLevelFilterViewModel(std::vector<AvailableStudyLevelFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& studyLevelCellViewModels = cells;
     reactive::Published<std::vector<AvailableStudyLevelFilter>>& tmpSelectedStudyLevels = tmpSelected;
     const std::vector<AvailableStudyLevelFilter>& studyLevels = list;
+
+private:
+    struct Token {};
+
+public:
+    StudyLevelFilterViewModel(Token, std::vector<AvailableStudyLevelFilter> list, std::shared_ptr<SearchFiltersStore> store);
 };
 
 class LanguageFilterViewModel : public ListFilterViewModel<AvailableLanguageFilter> {
 public:
     using LanguageCellViewModel = Cell;
     static std::shared_ptr<LanguageFilterViewModel> make(std::vector<AvailableLanguageFilter> languages, std::shared_ptr<SearchFiltersStore> store);
-    LanguageFilterViewModel(std::vector<AvailableLanguageFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& languageCellViewModels = cells;
     reactive::Published<std::vector<AvailableLanguageFilter>>& tmpSelectedLanguages = tmpSelected;
     const std::vector<AvailableLanguageFilter>& languages = list;
+
+private:
+    struct Token {};
+
+public:
+    LanguageFilterViewModel(Token, std::vector<AvailableLanguageFilter> list, std::shared_ptr<SearchFiltersStore> store);
 };
 
 class StartDateFilterViewModel : public ListFilterViewModel<StartDateFilter> {
 public:
     using StartDateCellViewModel = Cell;
     static std::shared_ptr<StartDateFilterViewModel> make(std::vector<StartDateFilter> startDates, std::shared_ptr<SearchFiltersStore> store);
-    StartDateFilterViewModel(std::vector<StartDateFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& startDateCellViewModels = cells;
     reactive::Published<std::vector<StartDateFilter>>& tmpSelectedStarteDates = tmpSelected;
     const std::vector<StartDateFilter>& startDates = list;
+
+private:
+    struct Token {};
+
+public:
+    StartDateFilterViewModel(Token, std::vector<StartDateFilter> list, std::shared_ptr<SearchFiltersStore> store);
 };
 
 class BusinessTypeFilterViewModel : public ListFilterViewModel<CompanyBusinessTypeFilter> {
 public:
     using BusinessTypeCellViewModel = Cell;
     static std::shared_ptr<BusinessTypeFilterViewModel> make(std::vector<CompanyBusinessTypeFilter> businessTypes, std::shared_ptr<SearchFiltersStore> store);
-    BusinessTypeFilterViewModel(std::vector<CompanyBusinessTypeFilter> list, std::shared_ptr<SearchFiltersStore> store);
     reactive::Published<std::vector<std::shared_ptr<Cell>>>& businessTypeCellViewModels = cells;
     reactive::Published<std::vector<CompanyBusinessTypeFilter>>& tmpSelectedBusinessTypes = tmpSelected;
     const std::vector<CompanyBusinessTypeFilter>& businessTypes = list;
+
+private:
+    struct Token {};
+
+public:
+    BusinessTypeFilterViewModel(Token, std::vector<CompanyBusinessTypeFilter> list, std::shared_ptr<SearchFiltersStore> store);
 };
 
 // "as soon as possible" without a date, else the month and year.

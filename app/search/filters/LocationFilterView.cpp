@@ -5,6 +5,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/Localized.h"
+#include "app/core/ScreenHosting.h"
 #include "app/search/SearchSupport.h"
 #include "app/search/filters/EditLocationFilterItemView.h"
 #include "app/search/filters/FilterScreenParts.h"
@@ -78,8 +79,8 @@ Node LocationFilterView::body() const {
         .background(NavigationLink(EmptyView(), active, [pushed]() -> Node {
             if (!pushed) return EmptyView();
             if (const auto* search = std::get_if<std::shared_ptr<SearchLocationViewModel>>(&*pushed))
-                return Node(SearchLocationViewContainer{}).environmentObject(*search);
-            return Node(EditLocationFilterItemViewContainer{}).environmentObject(std::get<std::shared_ptr<EditLocationFilterItemViewModel>>(*pushed));
+                return screenContainer<SearchLocationViewContainer>(*search);
+            return screenContainer<EditLocationFilterItemViewContainer>(std::get<std::shared_ptr<EditLocationFilterItemViewModel>>(*pushed));
         }));
 }
 

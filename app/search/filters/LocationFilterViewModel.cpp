@@ -7,6 +7,8 @@
 #include "app/core/Localized.h"
 #include "app/search/SearchSupport.h"
 #include "app/search/filters/FilterScreenParts.h"
+#include "app/ui/ErrorBanner.h"
+#include "app/ui/LocationListText.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"
 
@@ -18,7 +20,8 @@ LocationItemViewModel::LocationItemViewModel(const GooglePlaceLocation& place, s
       title(localized("locations_view_item_title", std::nullopt, {{"index", std::to_string(index + 1)}})),
       location(place) {
     const auto count = facets.find(place.stringValue());
-    value = search_detail::countedText(search_detail::placeText(place), count == facets.end() ? 0 : count->second);
+    value =
+        search_detail::countedText(LocationListText::computeLocation(place), count == facets.end() ? 0 : count->second);
 }
 
 LocationFilterViewModel::LocationFilterViewModel(std::map<std::string, std::int64_t> facets, std::shared_ptr<SearchFiltersStore> givenStore)
@@ -45,7 +48,7 @@ void LocationFilterViewModel::addNewLocation() {
             [weak](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
                 auto self = weak.lock();
                 if (!self) return;
-                self->errorBannerViewModel.set(completion.isFailure() ? std::optional(search_detail::technicalErrorBanner()) : std::nullopt);
+                self->errorBannerViewModel.set(completion.isFailure() ? std::optional(technicalErrorBanner()) : std::nullopt);
                 self->refreshLocation.set(std::nullopt);
             },
             [weak](const GooglePlaceLocation& chosen) {

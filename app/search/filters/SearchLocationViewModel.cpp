@@ -29,7 +29,7 @@ void SearchLocationItemViewModel::select() {
     if (selectionHandler) selectionHandler(googlePlaceAutoComplete);
 }
 
-SearchLocationViewModel::SearchLocationViewModel()
+SearchLocationViewModel::SearchLocationViewModel(Token)
     : title(localized("search_location_view_title")),
       placeholder(localized("location_search_placeholder")),
       cancelButtonTitle(localized("button_cancel_title")) {
@@ -45,7 +45,7 @@ SearchLocationViewModel::SearchLocationViewModel()
 }
 
 std::shared_ptr<SearchLocationViewModel> SearchLocationViewModel::make() {
-    auto model = std::make_shared<SearchLocationViewModel>();
+    auto model = std::make_shared<SearchLocationViewModel>(Token{});
     const auto& env = AppEnvironment::current();
     auto scheduler = env.scheduler;
     auto services = env.services;

@@ -49,7 +49,11 @@ public:
     // The row selection: the screen disabled, the keyboard away, the suggestion sent on.
     void select(const GooglePlaceAutoComplete& suggestion);
 
-    SearchLocationViewModel();
+private:
+    struct Token {};
+
+public:
+    explicit SearchLocationViewModel(Token);
 };
 
 }  // namespace kestrova

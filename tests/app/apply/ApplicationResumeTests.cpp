@@ -71,7 +71,7 @@ protected:
 
     std::shared_ptr<ApplicationResumeViewModel> block;
     std::vector<std::string> seen;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/app/apply/ApplyTestSupport.h"
 #include "tests/support/PublisherRecorder.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::ApplyComponentViewModel;
 using kestrova::JobApplyType;
@@ -12,6 +13,7 @@ using kestrova::JobDetailsDisplayContext;
 using ApplyType = kestrova::JobAd::ApplyType;
 using ApplyFormat = kestrova::JobAd::ApplyFormat;
 using Kind = ApplyComponentViewModel::DisplayType::Kind;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -113,14 +115,14 @@ TEST_F(ApplyComponentTest, EveryResolutionRoadOpensAWebPageAndClearsTheLoadingSt
         fault.status = c.status;
         fault.headers = c.headers;
         fault.body = "";
-        fault.delay = std::chrono::milliseconds(600);
-        platform.server().injectFault(fault);
+        HeldAnswer held(platform.server(), fault);
 
         auto model = component(ad);
         auto emitted = reactivetest::record(model->applyPublisher);
         model->didTapButton();
         mainQueue.advance(0.5);
         EXPECT_TRUE(model->isLoading.get()) << c.name << ": a slow answer shows the loading state";
+        ASSERT_TRUE(held.release()) << c.name;
         ASSERT_TRUE(mainQueue.runUntil([&] { return !emitted.values().empty(); }, 30)) << c.name;
         mainQueue.advance(1);
         ASSERT_EQ(emitted.values().size(), 1u) << c.name;
@@ -141,10 +143,7 @@ TEST_F(ApplyComponentTest, TheLoadingStateShowsOnlyAfterALongWaitAndHidesTheIcon
         mainQueue.advance(2);
         for (bool value : loading.values()) EXPECT_FALSE(value) << "a quick answer never shows the loading state";
     }
-    platformserver::Fault slow;
-    slow.path = applyPath(ad);
-    slow.delay = std::chrono::milliseconds(1500);
-    platform.server().injectFault(slow);
+    HeldAnswer slow(platform.server(), {.path = applyPath(ad)});
     auto model = component(ad);
     auto emitted = reactivetest::record(model->applyPublisher);
     show(views::Node(kestrova::ApplyComponentView{model}));
@@ -154,6 +153,7 @@ TEST_F(ApplyComponentTest, TheLoadingStateShowsOnlyAfterALongWaitAndHidesTheIcon
     driver.advance(0.02);
     EXPECT_TRUE(model->isLoading.get());
     EXPECT_EQ(driver.get("job_details_company_apply_button").node.modifier("buttonIcon"), nullptr);
+    ASSERT_TRUE(slow.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !emitted.values().empty(); }, 30));
     driver.settle();
     EXPECT_FALSE(model->isLoading.get());
@@ -162,14 +162,12 @@ TEST_F(ApplyComponentTest, TheLoadingStateShowsOnlyAfterALongWaitAndHidesTheIcon
 
 TEST_F(ApplyComponentTest, ASecondTapWhileALinkResolvesDoesNothing) {
     const auto ad = seededAd(ApplyType::external);
-    platformserver::Fault slow;
-    slow.path = applyPath(ad);
-    slow.delay = std::chrono::milliseconds(300);
-    platform.server().injectFault(slow);
+    HeldAnswer slow(platform.server(), {.path = applyPath(ad)});
     auto model = component(ad);
     auto emitted = reactivetest::record(model->applyPublisher);
     model->didTapButton();
     model->didTapButton();
+    ASSERT_TRUE(slow.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !emitted.values().empty(); }, 30));
     mainQueue.runUntilIdle();
     EXPECT_EQ(emitted.values().size(), 1u) << "one browser";

@@ -99,7 +99,7 @@ protected:
     // marked when its button was still loading. The fixture outlives the model it reads.
     template <class Model>
     void recordApplicationSteps(Model& model, const foundation::UUID& jobId, std::vector<std::string>& steps,
-                                reactive::CancellableSet& bag) {
+                                reactive::SubscriptionBag& bag) {
         auto step = [&model, &steps](const char* name) {
             steps.push_back(std::string(name) + (model.isLoading.get() ? " while loading" : ""));
         };

@@ -53,7 +53,7 @@ protected:
     kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
     std::shared_ptr<FastApplyWithCoverLetterViewModel> model;
     std::vector<std::string> steps;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace

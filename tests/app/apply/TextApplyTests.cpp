@@ -11,9 +11,11 @@
 #include "platform/ui/UIScrollView.h"
 #include "tests/app/apply/ApplyTestSupport.h"
 #include "tests/support/PublisherRecorder.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::ApplicationMessageInputViewModel;
 using kestrova::FastApplyWithTextViewModel;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -78,7 +80,7 @@ protected:
     kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
     std::shared_ptr<FastApplyWithTextViewModel> model;
     std::vector<std::string> steps;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace
@@ -166,10 +168,11 @@ TEST_F(TextApplyTest, AMessageWrittenInTheEditorGoesWithTheResumeExactlyAsTyped)
 
     // Two taps before the answer (held back so that it cannot come in between): one application,
     // one notification, one end.
-    platform.server().injectFault({.path = kFastApplyPath, .delay = std::chrono::milliseconds(1500)});
+    HeldAnswer application(platform.server(), {.path = kFastApplyPath});
     driver.tap(applyButton());
     ASSERT_TRUE(model->isLoading.get());
     model->apply();
+    ASSERT_TRUE(application.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !steps.empty(); }, 30));
     mainQueue.runUntilIdle();
     EXPECT_EQ(steps, (std::vector<std::string>{"notified", "finished"}));

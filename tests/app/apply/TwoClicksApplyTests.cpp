@@ -10,8 +10,10 @@
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/app/apply/ApplyTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::TwoClicksApplyViewModel;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -35,7 +37,7 @@ protected:
     kestrova::JobAdModel ad = kestrova::JobAdModel::Mock::build();
     std::shared_ptr<TwoClicksApplyViewModel> model;
     std::vector<std::string> steps;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace
@@ -99,11 +101,11 @@ TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
     fault.path = kFastApplyPath;
     fault.status = 503;
     fault.body = R"({"code":14,"message":"unavailable","details":[]})";
-    fault.delay = std::chrono::milliseconds(1500);  // still on its way when the test looks
-    platform.server().injectFault(fault);
+    HeldAnswer refusal(platform.server(), fault);  // still on its way when the test looks
 
     driver.tap(applyButton());
     EXPECT_EQ(model->subscriptionCountForTesting(), held + 1) << "the request on its way is held";
+    ASSERT_TRUE(refusal.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     EXPECT_EQ(model->subscriptionCountForTesting(), held) << "a failed attempt leaves nothing behind";
 

@@ -22,11 +22,13 @@
 #include "platform/views/Driver.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
 using kestrova::EmailValidationViewModel;
 using kestrova::KeyValueStorage;
+using testsupport::HeldAnswer;
 
 constexpr const char* kPending = "pending@kestrova.test";
 constexpr const char* kResendPath = "/kestrova.mobile.v1/MobileService/SendConfirmationEmail";
@@ -140,13 +142,14 @@ TEST_F(EmailValidationTest, ReturningToTheForegroundSignsInOnceTheAddressIsConfi
 
     // The first answer is held back so that the screen is seen while it waits, however fast the
     // server answers and the main queue runs.
-    platform.server().injectFault({.path = kWebSessionPath, .delay = std::chrono::milliseconds(1500)});
+    HeldAnswer firstAnswer(platform.server(), {.path = kWebSessionPath});
     comeBackToTheForeground();
     driver.settle();
     EXPECT_TRUE(model->isConnecting.get());
     EXPECT_FALSE(driver.exists(kOpenMail)) << "the spinner stands in for the buttons";
     EXPECT_FALSE(driver.exists(kResend));
     EXPECT_TRUE(driver.exists("mail_validation_view_wrong_mail_bt")) << "the wrong-address button stays usable";
+    ASSERT_TRUE(firstAnswer.release());
     ASSERT_TRUE(settleUntil([&] { return !model->isConnecting.get(); }));
     EXPECT_TRUE(driver.exists(kOpenMail)) << "still unconfirmed: the screen is as before";
     EXPECT_TRUE(successes.empty());

@@ -97,7 +97,7 @@ TEST_F(SignupCredentialsTest, ASelfTaughtStudentIsLookedUpOnLeavingTheFieldAndGo
     ASSERT_EQ(lookups(), 1u);
     const auto body = nlohmann::json::parse(platform.server().requests(kLookupPath).front().body);
     EXPECT_EQ(body["email"], "new.student@example.test");
-    EXPECT_EQ(body["school"], SignupCredentialsViewModel::kSelfTaughtSchoolId);
+    EXPECT_EQ(body["school"], kestrova::kSelfTaughtSchoolId);
     EXPECT_FALSE(showsText("technical_error_message")) << "the platform knows the self-taught identifier";
 
     // Back into the field and out again without a change: no second look-up.

@@ -22,9 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-class FlowDelegate : public kestrova::SearchCriteriaCoordinatorDelegate {
+class FlowDelegate {
 public:
-    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator&) override { ++finished; }
+    void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator&) { ++finished; }
     int finished = 0;
 };
 
@@ -51,7 +51,9 @@ class CriteriaFlowTest : public criteriatest::CriteriaTest {
 protected:
     std::shared_ptr<SearchCriteriaCoordinator> startFlow(SearchCriteriaCoordinator::NavigationType type) {
         auto flow = SearchCriteriaCoordinator::make(nav, window, type, SearchCriteriaCompletionSource::profile);
-        flow->delegate = delegate;
+        kestrova::Coordinator::whenFlowEnds(*flow, [weak = std::weak_ptr<FlowDelegate>(delegate)](SearchCriteriaCoordinator& ended) {
+            if (auto d = weak.lock()) d->searchCriteriaCoordinatorDidFinish(ended);
+        });
         flow->start();
         driver.settle();
         return flow;
@@ -244,7 +246,7 @@ TEST_F(CriteriaFlowTest, OnboardingReplacesTheStackAndEndsOnlyWhenItsStepsAreDon
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::onboarding);
     ASSERT_EQ(nav->viewControllers().size(), 1u) << "the contract types are the only screen";
     EXPECT_FALSE(driver.topLayer().bar.size() > 0 && driver.topLayer().bar[0].source == views::Element::Source::backButton);
-    flow->endFlow();
+    flow->leave();
     EXPECT_EQ(delegate->finished, 1);
     EXPECT_EQ(nav->viewControllers().size(), 1u) << "the parent replaces the stack itself";
 }

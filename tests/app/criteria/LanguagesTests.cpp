@@ -44,9 +44,9 @@ void typeInLanguageSearch(views::Driver& driver, const std::string& text) {
     driver.type(bar[0], text);
 }
 
-class LanguagesFlowDelegate : public kestrova::LanguagesCoordinatorDelegate {
+class LanguagesFlowDelegate {
 public:
-    void languagesCoordinatorDidFinish(kestrova::LanguagesCoordinator&) override { ++finished; }
+    void languagesCoordinatorDidFinish(kestrova::LanguagesCoordinator&) { ++finished; }
     int finished = 0;
 };
 
@@ -236,7 +236,9 @@ TEST_F(LanguagesTest, TheFlowListsEditsAndClosesTheEditScreenOnItsOwnSaveOnly) {
     showRoot();
     auto delegate = std::make_shared<LanguagesFlowDelegate>();
     auto flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
-    flow->delegate = delegate;
+    kestrova::Coordinator::whenFlowEnds(*flow, [weak = std::weak_ptr<LanguagesFlowDelegate>(delegate)](kestrova::LanguagesCoordinator& ended) {
+        if (auto d = weak.lock()) d->languagesCoordinatorDidFinish(ended);
+    });
     flow->start();
     driver.settle();
     ASSERT_EQ(nav->viewControllers().size(), 2u);

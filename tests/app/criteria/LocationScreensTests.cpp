@@ -12,9 +12,11 @@
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::GooglePlaceLocation;
 using nlohmann::json;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -170,13 +172,13 @@ TEST_F(LocationScreensTest, DeletingTheOnlyPlaceEmptiesTheLocationsStep) {
     ASSERT_TRUE(driver.get("locations_next_step_button_title").isEnabled());
 
     auto model = kestrova::EditLocationViewModel::make(kParis, sessionProfile().searchCriteria);
-    // Answered late, so that the deletion's wait shows.
-    platform.server().injectFault(
-        {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500, .delay = std::chrono::milliseconds(1000)});
+    // Held, so that the deletion's wait shows.
+    HeldAnswer failedDeletion(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
     nav->pushViewController(lumaform::HostingScreenController::make(views::Node(kestrova::EditLocationViewContainer{}).environmentObject(model)), false);
     driver.settle();
     driver.tap(driver.get("delete_location_button_title"));
     EXPECT_FALSE(driver.exists("delete_location_button_title")) << "no second deletion while one runs";
+    ASSERT_TRUE(failedDeletion.release());
     ASSERT_TRUE(waitUntil([&] { return driver.exists("edit_location_error_alert_banner"); }));
     EXPECT_TRUE(driver.exists("delete_location_button_title"));
 

@@ -18,8 +18,10 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::SearchCriteria;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -107,10 +109,9 @@ TEST_F(StepModelsTest, TheStartDateIsSavedOnlyWhenItDiffersFromTheStoredInstant)
         EXPECT_EQ(bodies("SetSearchCriteria").size(), row.saves ? 1u : 0u);
     }
 
-    // A failed save (answered late, so that its wait shows): the banner, no completion, the
-    // button usable again.
-    platform.server().injectFault(
-        {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500, .delay = std::chrono::milliseconds(1000)});
+    // A failed save (held, so that its wait shows): the banner, no completion, the button
+    // usable again.
+    HeldAnswer failedSave(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
     auto step = kestrova::BeginningDateViewModel::make(SearchCriteria{}, kestrova::SearchCriteriaCompletionSource::profile);
     int finished = 0;
     auto watch = step->didUpdateDate.sink([&](reactive::Unit) { ++finished; });
@@ -122,6 +123,7 @@ TEST_F(StepModelsTest, TheStartDateIsSavedOnlyWhenItDiffersFromTheStoredInstant)
     driver.tap(driver.get("beginning_date_confirm_button"));
     EXPECT_TRUE(step->isLoading.get());
     EXPECT_FALSE(driver.get("beginning_date_month_picker").isEnabled()) << "the field waits for the save";
+    ASSERT_TRUE(failedSave.release());
     ASSERT_TRUE(waitUntil([&] { return !step->isLoading.get(); }));
     // The failure is shown on the screen, above the field.
     EXPECT_TRUE(driver.findText("Something went wrong. Please try again."));
@@ -184,12 +186,13 @@ TEST_F(StepModelsTest, TheContractTypesFollowTheSharedCatalogue) {
     EXPECT_FALSE(driver.get("next_step_button_title").isEnabled());
 
     // The reload: the placeholders under the shimmer until the (held back) answer.
-    platform.server().injectFault({.path = criteriatest::rpcPath("GetAvailableSearchCriteria"), .delay = std::chrono::milliseconds(1500)});
+    HeldAnswer catalogue(platform.server(), {.path = criteriatest::rpcPath("GetAvailableSearchCriteria")});
     driver.tap(driver.get("reload_button_title"));
     const auto placeholder = driver.findText("Werkstudent [DE]");
     ASSERT_TRUE(placeholder.has_value());
     EXPECT_TRUE(placeholder->isRedacted());
     EXPECT_FALSE(driver.exists("error_alert_banner"));
+    ASSERT_TRUE(catalogue.release());
     ASSERT_TRUE(waitUntil([&] { return driver.exists("contract_type_item"); }));
     EXPECT_FALSE(driver.exists("error_alert_banner"));
     EXPECT_EQ(answered("GetAvailableSearchCriteria"), 2u);

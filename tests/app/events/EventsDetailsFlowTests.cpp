@@ -35,9 +35,9 @@ namespace {
 
 foundation::URL url(const std::string& text) { return *foundation::URL::fromString(text); }
 
-struct FlowParent : kestrova::EventsDetailsCoordinatorDelegate {
+struct FlowParent {
     int finished = 0;
-    void eventsDetailsCoordinatorDidFinish(kestrova::Coordinator&) override { ++finished; }
+    void eventsDetailsCoordinatorDidFinish(kestrova::Coordinator&) { ++finished; }
 };
 
 webkit::WKNavigationAction to(const std::string& address) { return {webkit::URLRequest(url(address))}; }
@@ -58,7 +58,9 @@ protected:
         auto record = eventstest::eventJson(1);
         record["description"] = "<p>About</p>";
         flow = EventsDetailsCoordinator::make(eventstest::event(record), nav);
-        flow->delegate = parent;
+        kestrova::Coordinator::whenFlowEnds(*flow, [weak = std::weak_ptr<FlowParent>(parent)](kestrova::EventsDetailsCoordinator& ended) {
+            if (auto p = weak.lock()) p->eventsDetailsCoordinatorDidFinish(ended);
+        });
         flow->start();
         settle();
     }

@@ -11,14 +11,15 @@
 #include "clients/Localization/Localization.h"
 #include "platform/dispatch/TestScheduler.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::HomeViewModel;
 using Case = HomeViewModel::ContentState::Case;
+using testsupport::HeldAnswer;
 
 namespace {
 
 constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
-constexpr std::chrono::milliseconds kLate{1000};
 
 class HomeFeedScreenTest : public feedtest::FeedScreenTest {
 protected:
@@ -62,11 +63,12 @@ protected:
 }  // namespace
 
 TEST_F(HomeFeedScreenTest, AFailedFirstPageShowsTheErrorAndItsRetryReloads) {
-    // Late answers, so the placeholders stay while the driver settles.
-    platform.server().injectFault({.path = kGetAdFeed, .status = 500, .delay = kLate});
-    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
+    // Held answers, so the placeholders stay while the driver settles.
+    HeldAnswer failing(platform.server(), {.path = kGetAdFeed, .status = 500});
+    HeldAnswer retried(platform.server(), {.path = kGetAdFeed});
     showFeed();
     EXPECT_TRUE(placeholdersShown());
+    ASSERT_TRUE(failing.release());
     waitFor(Case::error, 1);
     EXPECT_TRUE(driver.exists(HomeViewModel::errorBanner().message));
     EXPECT_FALSE(placeholdersShown());
@@ -75,6 +77,7 @@ TEST_F(HomeFeedScreenTest, AFailedFirstPageShowsTheErrorAndItsRetryReloads) {
     driver.tap(driver.get(reload));
     EXPECT_EQ(model->contentState->kind(), Case::loading);
     EXPECT_TRUE(placeholdersShown()) << "the retry brings the placeholders back";
+    ASSERT_TRUE(retried.release());
     waitFor(Case::content, 2);
     EXPECT_FALSE(driver.exists(reload));
 }
@@ -83,10 +86,11 @@ TEST_F(HomeFeedScreenTest, PullingTheListRefreshesTheFirstPage) {
     showFeed();
     waitFor(Case::content, 1);
     // The refresh's answer is held back, so the pull's own redraw cannot take it in before the look.
-    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
+    HeldAnswer refreshed(platform.server(), {.path = kGetAdFeed});
     driver.pullToRefresh();
     EXPECT_TRUE(model->isRefreshing.get());
     EXPECT_EQ(tracking->named("pull_to_refresh").size(), 1u);
+    ASSERT_TRUE(refreshed.release());
     ASSERT_TRUE(mainQueue.runUntil([&] {
         driver.settle();
         return !model->isRefreshing.get();
@@ -121,11 +125,12 @@ TEST_F(HomeFeedScreenTest, ComingBackSendsTheScreenViewAgainAndShowsWhatChangedM
 }
 
 TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLeaveWhenSwiped) {
-    platform.server().injectFault({.path = kGetAdFeed, .delay = kLate});
+    HeldAnswer firstPage(platform.server(), {.path = kGetAdFeed});
     showFeed();
     ASSERT_FALSE(cards().empty());
     EXPECT_TRUE(cards().front().isRedacted()) << "placeholders while the first page loads";
     EXPECT_TRUE(tracking->named("content_ad_display").empty()) << "placeholders report nothing";
+    ASSERT_TRUE(firstPage.release());
     waitFor(Case::content, 1);
     const auto shown = cards();
     ASSERT_FALSE(shown.empty());

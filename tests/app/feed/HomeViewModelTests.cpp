@@ -19,11 +19,13 @@
 #include "services/Services/Services.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::FeedBuilder;
 using kestrova::HomeViewModel;
 using Case = HomeViewModel::ContentState::Case;
 using Status = kestrova::NotificationSystem::AuthorizationStatus;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -168,14 +170,15 @@ TEST_F(HomeViewModelTest, AReloadFailingWhileTheScreenIsHiddenEndsInTheErrorStat
 }
 
 TEST_F(HomeViewModelTest, PullingWhileLoadingOnlyTracks) {
-    // Long enough that the pull below surely comes while the first page is on its way.
-    platform.server().injectFault({.path = kGetAdFeed, .delay = std::chrono::milliseconds(1500)});
+    // Held, so the pull below surely comes while the first page is on its way.
+    HeldAnswer firstPage(platform.server(), {.path = kGetAdFeed});
     create();
     expectRequest();
     model->didAppear();
     model->isRefreshing = true;
     EXPECT_EQ(tracking->named("pull_to_refresh").size(), 1u);
     EXPECT_TRUE(model->isRefreshing.get());
+    ASSERT_TRUE(firstPage.release());
     waitFor(Case::content);
     // The page's completion follows its value as a task of its own.
     EXPECT_TRUE(mainQueue.runUntil([&] { return !model->isRefreshing.get(); }, 60));
@@ -239,12 +242,14 @@ TEST_F(HomeViewModelTest, AStalePageIsNeverAppendedAfterANewerRequest) {
     load();
     const auto token = *model->feedBuilderForTesting()->footerItem->pageToken();
     // The next page answers last, after the refresh asked during it.
-    platform.server().injectFault({.path = kGetAdFeed, .delay = std::chrono::milliseconds(400)});
+    HeldAnswer nextPage(platform.server(), {.path = kGetAdFeed});
     model->loadPageForTesting(token);
-    ASSERT_TRUE(platform.server().waitForArrivals(kGetAdFeed, 2, std::chrono::seconds(60)));
+    ASSERT_TRUE(nextPage.waitUntilHeld());
     model->isRefreshing = true;
-    ASSERT_TRUE(platform.server().waitForAnswers(kGetAdFeed, 3, std::chrono::seconds(60)));
+    ASSERT_TRUE(platform.server().waitForAnswers(kGetAdFeed, 2, std::chrono::seconds(60)));
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isRefreshing.get(); }, 60));
+    ASSERT_TRUE(nextPage.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kGetAdFeed, 3, std::chrono::seconds(60)));
     mainQueue.runUntilIdle();
     EXPECT_EQ(model->feedBuilderForTesting()->jobAds.size(), 10u) << "the next page was dropped";
     EXPECT_EQ(*model->feedBuilderForTesting()->footerItem->pageToken(), token);

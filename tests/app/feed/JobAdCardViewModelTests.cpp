@@ -13,6 +13,7 @@
 #include "platform/views/HostingController.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::JobAdCardViewModel;
 using kestrova::JobAdSaveManager;
@@ -21,6 +22,7 @@ using Action = JobAdSaveManager::Action;
 using Result = JobAdSaveManager::ActionResult;
 using ScreenContext = kestrova::TrackingEvent::JobScreenContext;
 using Display = JobAdCardViewModel::DisplayContext;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -89,7 +91,7 @@ TEST_F(JobAdCardTest, ATogglePausesHalfASecondOnFeedCardsThenFollowsTheManager) 
     auto model = card(unknownAd());
     show(model);
     // The server's refusal is held back, so the clock's steps below see the optimistic result alone.
-    platform.server().injectFault({.path = kSavePath, .delay = std::chrono::milliseconds(1000)});
+    HeldAnswer refusal(platform.server(), {.path = kSavePath});
     driver.toggle(toggle());
     EXPECT_EQ(toggle().value(), "on") << "shown saved at once";
     EXPECT_FALSE(toggle().isEnabled());
@@ -102,6 +104,7 @@ TEST_F(JobAdCardTest, ATogglePausesHalfASecondOnFeedCardsThenFollowsTheManager) 
     EXPECT_TRUE(toggle().isEnabled()) << "the optimistic success enables the toggle";
     EXPECT_EQ(toggle().value(), "on");
 
+    ASSERT_TRUE(refusal.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return results.size() == 2; }, 30));
     driver.settle();
     EXPECT_EQ(results[1].kind, Result::Kind::failure);

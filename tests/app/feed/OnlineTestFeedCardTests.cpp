@@ -72,7 +72,7 @@ protected:
     std::shared_ptr<kestrova::FeedContainerView::NavigationViewStyleState> style =
         std::make_shared<kestrova::FeedContainerView::NavigationViewStyleState>();
     std::vector<kestrova::NavigationAction> actions;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 }  // namespace

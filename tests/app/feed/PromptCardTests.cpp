@@ -13,12 +13,14 @@
 #include "app/feed/SubscribeToJobAlertCardViewModel.h"
 #include "services/Services/Services.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::ReminderCardView;
 using kestrova::ReminderCardViewModel;
 using kestrova::SubscribeToJobAlertCardView;
 using kestrova::SubscribeToJobAlertCardViewModel;
 using Reminder = ReminderCardViewModel::ReminderType;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -129,15 +131,16 @@ TEST_F(PromptCardTest, ARefusedSubscriptionBringsTheOfferBackAndASecondTapTriesA
 
 TEST_F(PromptCardTest, ASubscriptionShownAsDoneStillCompletesWhenTheCardGoesAwayMeanwhile) {
     shelltest::signInDemoStudent(env(), platform, mainQueue);
-    platform.server().injectFault({.path = kNewsletterPath, .delay = std::chrono::milliseconds(300)});
+    HeldAnswer subscription(platform.server(), {.path = kNewsletterPath});
     auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
     show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
     driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
-    ASSERT_TRUE(platform.server().waitForArrivals(kNewsletterPath, 1, std::chrono::seconds(60)));
+    ASSERT_TRUE(subscription.waitUntilHeld());
 
     // The feed rebuilds its rows while the answer is on its way: the card is released.
     hide();
     card.reset();
+    ASSERT_TRUE(subscription.release());
     EXPECT_TRUE(mainQueue.runUntil([&] {
         const auto profile = env().services->userProfile.profile();
         return profile && profile->isSubscribedJobNewsletter();

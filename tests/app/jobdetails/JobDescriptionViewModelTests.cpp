@@ -11,12 +11,14 @@
 #include "services/Services/Services.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
 using kestrova::JobDescriptionViewModel;
 using JobType = JobDescriptionViewModel::JobType;
 using Kind = JobDescriptionViewModel::State::Kind;
+using testsupport::HeldAnswer;
 
 constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
 constexpr const char* kGetShortlist = "/kestrova.mobile.v1/MobileService/GetShortlist";
@@ -155,10 +157,11 @@ TEST_F(JobDescriptionTest, LoadFromTheErrorStateFetchesAgain) {
 }
 
 TEST_F(JobDescriptionTest, AModelGoneBeforeTheAnswerIsLeftAlone) {
-    platform.server().injectFault({.path = kGetJobAd, .delay = std::chrono::milliseconds(200)});
+    HeldAnswer late(platform.server(), {.path = kGetJobAd});
     auto m = model(JobType::jobAd(ad.id, std::nullopt));
-    ASSERT_TRUE(platform.server().waitForArrivals(kGetJobAd, 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(late.waitUntilHeld());
     m.reset();
+    ASSERT_TRUE(late.release());
     ASSERT_TRUE(platform.server().waitForAnswers(kGetJobAd, 1, std::chrono::seconds(30)));
     mainQueue.runUntilIdle();
 }

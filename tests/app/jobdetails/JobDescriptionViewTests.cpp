@@ -11,9 +11,11 @@
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "tests/app/jobdetails/JobCardTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::JobDescriptionViewModel;
 using Kind = JobDescriptionViewModel::State::Kind;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -50,11 +52,12 @@ TEST_F(JobDescriptionViewTest, AFailedLoadOffersAReloadThatShowsThePlaceholderAt
     const auto reload = driver.get("Reload");
     EXPECT_NE(driver.dump().find("lumaform.112"), std::string::npos) << "the reload icon";
 
-    // The next answer comes late: the placeholder is on screen before it.
-    platform.server().injectFault({.path = kGetJobAd, .delay = std::chrono::milliseconds(2000)});
+    // The next answer is held: the placeholder is on screen before it.
+    HeldAnswer reloaded(platform.server(), {.path = kGetJobAd});
     driver.tap(reload);
     EXPECT_TRUE(showsPlaceholder());
     EXPECT_FALSE(driver.exists("Reload"));
+    ASSERT_TRUE(reloaded.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return model->state->kind == Kind::description; }, 60));
     driver.settle();
     EXPECT_FALSE(showsPlaceholder());

@@ -20,9 +20,9 @@ using kestrova::JobDetailsDisplayContext;
 namespace {
 
 // The parent of the flows: counts the ends it is told of.
-struct FlowParent : kestrova::JobDetailsCoordinatorDelegate {
+struct FlowParent {
     std::vector<const kestrova::Coordinator*> finished;
-    void jobDetailsCoordinatorDidFinish(kestrova::Coordinator& coordinator) override { finished.push_back(&coordinator); }
+    void jobDetailsCoordinatorDidFinish(kestrova::Coordinator& coordinator) { finished.push_back(&coordinator); }
 };
 
 // The navigation delegate that was there before the flows.
@@ -56,7 +56,9 @@ protected:
     std::shared_ptr<JobDetailsCoordinator> startFlow(const kestrova::JobAdModel& jobAd,
                                                      JobDetailsDisplayContext context = JobDetailsDisplayContext::feed) {
         auto flow = JobDetailsCoordinator::make(nav, JobDetailsData{jobAd, context}, saveManager);
-        flow->delegate = parent;
+        kestrova::Coordinator::whenFlowEnds(*flow, [weak = std::weak_ptr<FlowParent>(parent)](JobDetailsCoordinator& ended) {
+            if (auto p = weak.lock()) p->jobDetailsCoordinatorDidFinish(ended);
+        });
         flow->start();
         mainQueue.runUntilIdle();
         driver.settle();

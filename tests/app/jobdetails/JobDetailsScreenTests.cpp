@@ -15,6 +15,7 @@
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 #include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::JobAdSaveManager;
 using kestrova::JobDetailsCoordinator;
@@ -22,6 +23,7 @@ using kestrova::JobDetailsData;
 using kestrova::JobDetailsDisplayContext;
 using kestrova::MessageBannerComponentViewModel;
 using kestrova::TrackingEvent;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -169,11 +171,12 @@ TEST_F(JobDetailsScreenTest, AFinishedApplicationIsReplacedByTheCongratulationWh
         << driver.screenText();
 
     // The application is on its way when another screen comes on top of the apply screen: its answer
-    // is held back long enough that the tap's own redraw cannot take it in first.
-    platform.server().injectFault({.path = "/kestrova.mobile.v2/MobileService/FastApply", .delay = std::chrono::milliseconds(1500)});
+    // is held until then, so the tap's own redraw cannot take it in first.
+    HeldAnswer application(platform.server(), {.path = "/kestrova.mobile.v2/MobileService/FastApply"});
     driver.tap(driver.get("job_application_apply_button_title"));
     const auto above = lumaform::HostingScreenController::make(views::Text("resume preview"));
     nav->pushViewController(above, false);
+    ASSERT_TRUE(application.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return nav->viewControllers().size() == 4u && nav->topViewController() != above; }, 60));
 
     const auto stack = nav->viewControllers();

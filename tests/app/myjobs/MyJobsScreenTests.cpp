@@ -13,10 +13,12 @@
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::JobDetailsData;
 using kestrova::MyJobsContainerView;
 using kestrova::MyJobsContainerViewModel;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -53,7 +55,7 @@ protected:
 
 TEST_F(MyJobsScreenTest, TheSavedListLoadsOnAppearanceAndOpensATappedJobAsSaved) {
     // The first page is held back, so the screen's first redraw shows the placeholders alone.
-    platform.server().injectFault({.path = kSavedPath, .delay = std::chrono::milliseconds(1000)});
+    HeldAnswer firstPage(platform.server(), {.path = kSavedPath});
     showTab();
     EXPECT_EQ(driver.get("title").text(), "My jobs");
     EXPECT_TRUE(driver.exists("navigation_bar"));
@@ -62,6 +64,7 @@ TEST_F(MyJobsScreenTest, TheSavedListLoadsOnAppearanceAndOpensATappedJobAsSaved)
     ASSERT_EQ(placeholders.size(), 7u) << driver.screenText();
     EXPECT_TRUE(placeholders[0].isRedacted());
     EXPECT_THROW(driver.tap(driver.get("jobad_card_view_action_button")), views::DriverError) << "placeholders cannot be tapped";
+    ASSERT_TRUE(firstPage.release());
 
     ASSERT_TRUE(waitFor([&] { return model->savedJobsViewModel->state.get().list() != nullptr; }));
     driver.settle();
@@ -104,9 +107,10 @@ TEST_F(MyJobsScreenTest, AFailedLoadOffersAReloadAndAnEmptyListSaysSo) {
     showTab();
     ASSERT_TRUE(waitFor([&] { return driver.findText("The job offers could not be loaded.").has_value(); }));
     // The reload's answer is held back, so the tap's own redraw cannot take it in before the look.
-    platform.server().injectFault({.path = kSavedPath, .delay = std::chrono::milliseconds(1000)});
+    HeldAnswer reloaded(platform.server(), {.path = kSavedPath});
     driver.tap(driver.get("Reload"));
     EXPECT_EQ(cardsNamed("jobad_card_view_cell").size(), 7u) << "placeholders again";
+    ASSERT_TRUE(reloaded.release());
     ASSERT_TRUE(waitFor([&] { return model->savedJobsViewModel->state.get().list() != nullptr; }));
 
     env().services->jobs.listAppliedJobs = [](const std::optional<std::string>&) {

@@ -10,12 +10,14 @@
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
 #include "tests/support/SignedInScreenFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::JobAdSaveManager;
 using kestrova::SaveJobButtonViewModel;
 using Action = JobAdSaveManager::Action;
 using Result = JobAdSaveManager::ActionResult;
 using ScreenContext = kestrova::TrackingEvent::JobScreenContext;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -63,8 +65,7 @@ TEST_F(SaveButtonTest, AFailedSaveShowsSavedAtOnceThenRollsBack) {
     EXPECT_EQ(spoken(), text(kSaveText));
 
     // The server's refusal is held back, so the toggle's own redraw shows the optimistic result alone.
-    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SaveJobAd",
-                                   .delay = std::chrono::milliseconds(1000)});
+    HeldAnswer refusal(platform.server(), {.path = "/kestrova.mobile.v1/MobileService/SaveJobAd"});
     driver.toggle(toggle());
     EXPECT_EQ(toggle().value(), "on");
     EXPECT_TRUE(toggle().isEnabled()) << "the optimistic result enables the toggle again at once";
@@ -73,6 +74,7 @@ TEST_F(SaveButtonTest, AFailedSaveShowsSavedAtOnceThenRollsBack) {
     EXPECT_EQ(results[0].action, Action::save(kJobAdContext));
     EXPECT_TRUE(results[0].jobAd.isSaved) << "the manager gets the ad with its new state";
 
+    ASSERT_TRUE(refusal.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return results.size() == 2; }, 30));
     driver.settle();
     EXPECT_EQ(results[1].kind, Result::Kind::failure);
@@ -85,8 +87,7 @@ TEST_F(SaveButtonTest, ASaveRunsToItsEndWhenTheScreenClosesBeforeTheAnswer) {
     std::vector<Result> results;
     auto recording = manager->actionResult.sink([&](const Result& r) { results.push_back(r); });
     show(unknownAd());
-    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SaveJobAd",
-                                   .delay = std::chrono::milliseconds(500)});
+    HeldAnswer refusal(platform.server(), {.path = "/kestrova.mobile.v1/MobileService/SaveJobAd"});
     driver.toggle(toggle());
     ASSERT_EQ(results.size(), 1u);
 
@@ -95,6 +96,7 @@ TEST_F(SaveButtonTest, ASaveRunsToItsEndWhenTheScreenClosesBeforeTheAnswer) {
     std::weak_ptr<SaveJobButtonViewModel> closed = model;
     model.reset();
     ASSERT_TRUE(closed.expired());
+    ASSERT_TRUE(refusal.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return results.size() == 2; }, 30));
     EXPECT_EQ(results[1], Result::failure(Action::save(kJobAdContext), results[0].jobAd));
     EXPECT_FALSE(results[1].isSaved());

@@ -17,6 +17,7 @@
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "tests/support/SignedInScreenFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using kestrova::EditSegmentationChoiceCardViewModel;
 using kestrova::SegmentationChoiceViewModel;
 using kestrova::UniversalJourneyStatus;
 using nlohmann::json;
+using testsupport::HeldAnswer;
 
 constexpr const char* kSetStatus = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
 constexpr const char* kGetStatus = "/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus";
@@ -111,8 +113,8 @@ TEST_F(JourneyChoiceTest, TappingTheCardsMovesTheSelectionAndTappingTheSelectedO
 }
 
 TEST_F(JourneyChoiceTest, AConfirmTracksTheChoiceOnceAndSavesItOnce) {
-    // The answer comes late, so the save is still on its way when the button is tapped again.
-    platform.server().injectFault({.path = kSetStatus, .delay = std::chrono::milliseconds(1500)});
+    // The answer is held, so the save is still on its way when the button is tapped again.
+    HeldAnswer save(platform.server(), {.path = kSetStatus});
     auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
     const auto views = tracking->named("screen_viewed");
     ASSERT_EQ(views.size(), 1u);
@@ -124,6 +126,7 @@ TEST_F(JourneyChoiceTest, AConfirmTracksTheChoiceOnceAndSavesItOnce) {
     EXPECT_TRUE(model->isLoading.get());
     // The button is loading: a second tap sends nothing more.
     model->confirm();
+    ASSERT_TRUE(save.release());
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_FALSE(model->isLoading.get());
     EXPECT_EQ(sentStatuses(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_EXPLORE_MARKET"}));
@@ -188,13 +191,14 @@ protected:
 TEST_F(GoalCardTest, WithoutAGoalTheWholeCardOpensTheChoiceWithNothingPreselected) {
     // The answer is held back while the pending card is looked at: showing the card runs the main
     // queue, where a quick answer would otherwise already have landed.
-    platform.server().injectFault({.path = kGetStatus, .delay = std::chrono::milliseconds(1500)});
+    HeldAnswer firstAnswer(platform.server(), {.path = kGetStatus});
     auto card = showCard();
     // The first answer is pending: the empty texts, shimmering, not tappable.
     EXPECT_EQ(card->state.get().kind(), EditSegmentationChoiceCardViewModel::State::Kind::loading);
     EXPECT_TRUE(driver.findText("No goal chosen yet").has_value());
     EXPECT_TRUE(driver.findKind("button").empty());
 
+    ASSERT_TRUE(firstAnswer.release());
     ASSERT_TRUE(waitUntil([&] { return card->state.get() == EditSegmentationChoiceCardViewModel::State::empty(); }));
     EXPECT_EQ(platform.server().requests(kGetStatus).front().status, 404);
     EXPECT_TRUE(driver.findText("Tell us what you are after and we will show you what fits.").has_value());

@@ -26,9 +26,9 @@ constexpr const char* kGoalSavePath = "/kestrova.mobile.v2/MobileService/SetUniv
 // Subscribed to job alerts and opted in to shortlists: the criteria flow ends with its start date.
 constexpr const char* kCriteriaEmail = "criteria@kestrova.test";
 
-class FinishRecorder : public kestrova::OnBoardingCoordinatorDelegate {
+class FinishRecorder {
 public:
-    void onBoardingCoordinatorDidFinish(OnBoardingCoordinator&) override { ++finished; }
+    void onBoardingCoordinatorDidFinish(OnBoardingCoordinator&) { ++finished; }
     int finished = 0;
 };
 
@@ -75,7 +75,9 @@ TEST_F(OnboardingCoordinatorTest, TheGoalScreenReplacesTheStackAndTheCriteriaFlo
 
     auto delegate = std::make_shared<FinishRecorder>();
     auto onboarding = std::make_shared<OnBoardingCoordinator>(nav, window);
-    onboarding->delegate = delegate;
+    kestrova::Coordinator::whenFlowEnds(*onboarding, [weak = std::weak_ptr<FinishRecorder>(delegate)](OnBoardingCoordinator& ended) {
+        if (auto d = weak.lock()) d->onBoardingCoordinatorDidFinish(ended);
+    });
     onboarding->start();
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1u && driver.exists("confirm_button_title"); }));
     EXPECT_TRUE(driver.topLayer().bar.empty()) << "no way back: " << driver.screenText();

@@ -8,7 +8,7 @@
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/profile/experiences/ExperiencesList.h"
-#include "app/profile/experiences/OrganizationsAutoComplete.h"
+#include "app/profile/experiences/OrganizationsAutoCompleteView.h"
 #include "platform/ui/Keyboard.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "tests/app/profile/ProfileTestSupport.h"
@@ -95,6 +95,26 @@ TEST_F(EditingTest, TheFormOnlySavesAValidChangeAndPickersResetWhatDependsOnThem
     EXPECT_FALSE(state->updateProfileForm());
     model->didPickCourses({kestrova::Course{foundation::UUID::random(), "Economics"}});
     EXPECT_TRUE(state->updateProfileForm());
+}
+
+TEST_F(EditingTest, TheYearWheelStartsOnTheProfilesYearAndARowReachesTheForm) {
+    signInAs(testsupport::kDemoEmail);
+    auto model = editForm();
+    auto& wheel = *model->graduationYearPickerViewModel;
+    ASSERT_FALSE(model->graduationYear.get().empty());
+    EXPECT_EQ(wheel.title(wheel.selectedRow(0), 0), model->graduationYear.get()) << "the wheel shows the profile's year";
+    EXPECT_EQ(wheel.accessibilityIdentifier().identifier(),
+              kestrova::AccessibilityIdentifier::graduationYearPicker(kestrova::AccessibilityIdentifier::GraduationYearPickerIdentifier::yearPicker)
+                  .identifier());
+    EXPECT_FALSE(model->state.get()->updateProfileForm()) << "showing the wheel changes nothing";
+
+    const int other = wheel.selectedRow(0) == 0 ? 1 : 0;
+    wheel.didSelect(other, 0);
+    EXPECT_EQ(model->graduationYear.get(), std::to_string(wheel.items[static_cast<std::size_t>(other)]));
+    EXPECT_EQ(model->state.get()->graduationYear.get(), wheel.items[static_cast<std::size_t>(other)]);
+    EXPECT_TRUE(model->state.get()->updateProfileForm()) << "another year is a change to save";
+    wheel.didSelect(61, 0);
+    EXPECT_EQ(wheel.selectedRow(0), other) << "a row past the wheel is ignored";
 }
 
 TEST_F(EditingTest, AFailedSaveKeepsTheEditsAndTheNextSaveClearsItsBanner) {

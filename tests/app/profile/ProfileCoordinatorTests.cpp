@@ -53,12 +53,12 @@ private:
 };
 
 // The main coordinator's side: it hears what the flows hand back.
-class MainStandIn : public ui::UINavigationControllerDelegate, public kestrova::ProfileCoordinatorDelegate {
+class MainStandIn : public ui::UINavigationControllerDelegate {
 public:
     void navigationControllerDidShow(ui::UINavigationController&, const std::shared_ptr<ui::UIViewController>&, bool) override {
         ++transitionsHeard;
     }
-    void didFinish(ProfileCoordinator&) override {
+    void didFinish(ProfileCoordinator&) {
         ++areaEnded;
         area.reset();
     }
@@ -130,7 +130,9 @@ protected:
         under->start();
         driver.settle();
         main->area = ProfileCoordinator::make(nav, window);
-        main->area->delegate = main;
+        kestrova::Coordinator::whenFlowEnds(*main->area, [weak = std::weak_ptr<MainStandIn>(main)](ProfileCoordinator& ended) {
+            if (auto m = weak.lock()) m->didFinish(ended);
+        });
         main->area->start();
     }
 

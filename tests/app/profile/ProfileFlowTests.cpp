@@ -10,20 +10,22 @@
 #include "app/profile/experiences/ExperienceCoordinator.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::NavigationAction;
 using kestrova::ProfileCoordinator;
+using testsupport::HeldAnswer;
 
 namespace {
 
-class AreaDelegate : public kestrova::ProfileCoordinatorDelegate, public kestrova::ExperiencesCoordinatorDelegate {
+class AreaDelegate {
 public:
-    void didFinish(ProfileCoordinator& coordinator) override {
+    void didFinish(ProfileCoordinator& coordinator) {
         ++finished;
         owned.reset();
         (void)coordinator;
     }
-    void experiencesCoordinatorDidFinish(kestrova::ExperienceCoordinator&) override {
+    void experiencesCoordinatorDidFinish(kestrova::ExperienceCoordinator&) {
         ++experiencesFinished;
         ownedFlow.reset();
     }
@@ -39,7 +41,9 @@ protected:
     std::weak_ptr<ProfileCoordinator> openProfile() {
         showRoot();
         auto coordinator = ProfileCoordinator::make(nav, window);
-        coordinator->delegate = delegate;
+        kestrova::Coordinator::whenFlowEnds(*coordinator, [weak = std::weak_ptr<AreaDelegate>(delegate)](ProfileCoordinator& ended) {
+            if (auto d = weak.lock()) d->didFinish(ended);
+        });
         delegate->owned = coordinator;
         coordinator->start();
         EXPECT_EQ(nav->viewControllers().size(), 1u) << "starting shows nothing";
@@ -216,14 +220,12 @@ TEST_F(ProfileFlowTest, ASavedEditRemovesItsOwnScreenNotWhatWasPushedMeanwhile) 
     driver.tap(driver.get("experience_list_view_experience_card"));
     ASSERT_EQ(nav->viewControllers().size(), 4u);
     const auto list = nav->viewControllers()[2];
-    platformserver::Fault late;
-    late.path = profiletest::rpcPath(2, "UpsertExperience");
-    late.delay = std::chrono::milliseconds(300);
-    platform.server().injectFault(late);
+    HeldAnswer saved(platform.server(), {.path = profiletest::rpcPath(2, "UpsertExperience")});
     driver.tap(driver.get("done_button_title"));
     // A link opens a page over the edit screen before the answer arrives.
     auto page = lumaform::HostingScreenController::make(views::TextVerbatim("Opened from a link"));
     nav->pushViewController(page, false);
+    ASSERT_TRUE(saved.release());
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4 && nav->viewControllers()[3] == page && nav->viewControllers()[2] == list; }));
     EXPECT_EQ(nav->viewControllers().back(), page) << "the page stays";
     EXPECT_EQ(nav->viewControllers()[2], list) << "the edit screen went from under it";

@@ -43,7 +43,7 @@ protected:
     }
 
     std::vector<kestrova::NavigationAction> actions;
-    reactive::CancellableSet subscriptions;
+    reactive::SubscriptionBag subscriptions;
 };
 
 TEST_F(InnoTestCardsTest, TheResultsGiveOneCardPerOfferedTestOrlennaFirst) {

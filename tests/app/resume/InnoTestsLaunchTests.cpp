@@ -34,7 +34,7 @@ protected:
     std::shared_ptr<InnoTestsCoordinator> flow;
     int ended = 0;
     int logouts = 0;
-    reactive::CancellableSet observers;
+    reactive::SubscriptionBag observers;
 };
 
 TEST_F(InnoTestsLaunchTest, TheTestPageOpensSignedInAndClosingItEndsTheFlowOnce) {

@@ -13,10 +13,12 @@
 #include "app/resume/UpdateResumeViewModel.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
 using kestrova::ResumeCoordinator;
+using testsupport::HeldAnswer;
 
 const char* const kTechnicalError = "Something went wrong. Please try again.";
 const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
@@ -156,15 +158,12 @@ TEST_F(ResumeFlowTest, CancellingThePickerOrThePreviewSendsNothing) {
 TEST_F(ResumeFlowTest, WhileAnUploadRunsThePhoneButtonOpensNothing) {
     signInAs(profiletest::kFreshEmail);
     open();
-    platformserver::Fault slow;
-    slow.path = profiletest::rpcPath(1, "ResumeUpload");
-    slow.status = 500;
-    slow.delay = std::chrono::milliseconds(300);
-    platform.server().injectFault(slow);
+    HeldAnswer failedUpload(platform.server(), {.path = profiletest::rpcPath(1, "ResumeUpload"), .status = 500});
     pick(pdfFile("cv.pdf", 300));
     driver.tap(driver.get("resume_preview_confirm_button_title"));
     ASSERT_TRUE(driver.exists("upload_resume_mode_view_phone_button_title"));
     EXPECT_FALSE(driver.get("upload_resume_mode_view_phone_button_title").isEnabled());
+    ASSERT_TRUE(failedUpload.release());
     ASSERT_TRUE(waitUntil([&] { return driver.exists("upload_resume_error_banner"); }));
     EXPECT_EQ(calls("ResumeUpload"), 1u);
     EXPECT_TRUE(driver.get("upload_resume_mode_view_phone_button_title").isEnabled());

@@ -5,10 +5,12 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/search/SearchViewModel.h"
 #include "tests/app/search/SearchTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using namespace kestrova;
 using SearchKind = SearchViewModel::State::Kind;
 using nlohmann::json;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -189,12 +191,14 @@ TEST_F(SearchViewModelTest, FailuresNoResultsAndRetry) {
 
 TEST_F(SearchViewModelTest, ALaterSearchCancelsTheOneInFlight) {
     auto model = makeModel();
-    platform.server().injectFault({.path = searchtest::v1("SearchJobAd"), .delay = std::chrono::milliseconds(300)});
+    HeldAnswer slow(platform.server(), {.path = searchtest::v1("SearchJobAd")});
     model->search(model->store->searchCriterias.get(), std::nullopt);  // slow, with many results
+    ASSERT_TRUE(waitUntil([&] { return slow.isHeld(); }));
     auto nothing = model->store->searchCriterias.get();
     nothing.searchText = "zzzz-nothing";
     model->search(nothing, std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return model->state->kind == SearchKind::emptyResult; }));
+    ASSERT_TRUE(slow.release());
     ASSERT_TRUE(waitUntil([&] { return answered(searchtest::v1("SearchJobAd")) == searches(); }));
     mainQueue.runUntilIdle();
     EXPECT_EQ(model->state->kind, SearchKind::emptyResult) << "the earlier answer never reaches the state";

@@ -10,10 +10,12 @@
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIAlertController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
 using kestrova::OptionsCoordinator;
+using testsupport::HeldAnswer;
 
 class SettingsTest : public profiletest::ProfileTest {
 protected:
@@ -42,7 +44,7 @@ protected:
     std::shared_ptr<OptionsCoordinator> flow;
     int ended = 0;
     int logouts = 0;
-    reactive::CancellableSet observers;
+    reactive::SubscriptionBag observers;
 };
 
 TEST_F(SettingsTest, ListsTheFiveRowsInOrderAboveTheLogoutButtonAndTracksTheScreen) {
@@ -152,17 +154,36 @@ TEST_F(SettingsTest, FailedDeletionShowsTheBannerUntilTheNextAttemptAndStaysSign
     EXPECT_EQ(logouts, 0);
 
     // The second attempt takes the banner away before it is sent.
-    fault.delay = std::chrono::milliseconds(200);
-    platform.server().injectFault(fault);
+    HeldAnswer secondAttempt(platform.server(), fault);
     driver.tap(driver.get("settings_delete_account_title"));
     driver.answerAlert("Delete");
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again."));
     EXPECT_TRUE(flow->settingsViewModel()->isLoading.get());
     // A confirmation while it runs sends nothing more.
     flow->settingsViewModel()->deleteAccount();
+    ASSERT_TRUE(secondAttempt.release());
     ASSERT_TRUE(waitUntil([&] { return !flow->settingsViewModel()->isLoading.get(); }));
     EXPECT_EQ(deletions(), 2u);
     EXPECT_EQ(logouts, 0);
+}
+
+TEST_F(SettingsTest, AConfirmedDeletionRunsToItsEndAndLogsOutAfterTheScreenHasGone) {
+    signInAs(testsupport::kDemoEmail);
+    openSettings();
+    platformserver::Fault slow;
+    slow.path = profiletest::rpcPath(2, "DeleteProfile");
+    slow.delay = std::chrono::milliseconds(300);  // answered normally, once the screen has gone
+    platform.server().injectFault(slow);
+    driver.tap(driver.get("settings_delete_account_title"));
+    driver.answerAlert("Delete");
+    std::weak_ptr<kestrova::SettingsViewModel> model = flow->settingsViewModel();
+    driver.back();
+    flow.reset();
+    driver.settle();
+    ASSERT_TRUE(model.expired()) << "nothing of the screen is left to carry the request";
+    ASSERT_TRUE(waitUntil([&] { return logouts > 0; }));
+    EXPECT_EQ(logouts, 1);
+    EXPECT_EQ(deletions(), 1u);
 }
 
 TEST_F(SettingsTest, ConsentScreenPopsItselfWhenSavedAndTheFlowEndsBelowItsDepth) {

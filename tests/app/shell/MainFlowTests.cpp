@@ -47,9 +47,9 @@ namespace {
 
 const auto kSearch = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::search);
 
-class Parent : public kestrova::MainCoordinatorDelegate {
+class Parent {
 public:
-    void mainCoordinatorDidLogout(MainCoordinator&) override { ++logouts; }
+    void mainCoordinatorDidLogout(MainCoordinator&) { ++logouts; }
     int logouts = 0;
 };
 
@@ -72,7 +72,9 @@ protected:
         // As the app coordinator has them before any flow starts.
         kestrova::installAppSeams();
         auto main = MainCoordinator::make(nav, window, first);
-        main->delegate = parent;
+        kestrova::Coordinator::whenFlowEnds(*main, [weak = std::weak_ptr<Parent>(parent)](MainCoordinator& ended) {
+            if (auto p = weak.lock()) p->mainCoordinatorDidLogout(ended);
+        });
         main->start();
         window->setRootViewController(nav);
         window->makeKeyAndVisible();

@@ -16,6 +16,7 @@
 #include "platform/views/HostingController.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/OptinTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/platform-server/PlatformServer.h"
 
 namespace {
@@ -27,6 +28,7 @@ using kestrova::SearchCriteriaCompletionSource;
 using kestrova::localized;
 using OnboardingNavigation = OnBoardingShortlistViewModel::Navigation;
 using namespace optintest;
+using testsupport::HeldAnswer;
 
 constexpr const char* kSaveButton = "onboarding_shortlist_view_save_button_title";
 constexpr const char* kResumeRow = "onboarding_shortlist_cv_field_title";
@@ -157,13 +159,14 @@ TEST_P(OnBoardingShortlistSave, TheOptinEndsAsTheServerAnswers) {
     const SaveRoad road = GetParam();
     const auto student = signInAs(road.email);
     if (road.congratulationShownBefore) markCongratulationShown();
-    // Late enough that the answer is still on its way while the test looks at the screen.
-    platform.server().injectFault({.path = rpcPath("SetTalentStatus"), .status = road.serverStatus, .delay = std::chrono::milliseconds(300)});
+    // Held, so the answer is still on its way while the test looks at the screen.
+    HeldAnswer answer(platform.server(), {.path = rpcPath("SetTalentStatus"), .status = road.serverStatus});
     auto model = showOnboarding();
 
     driver.tap(driver.get(kSaveButton));
     EXPECT_TRUE(model->isLoading.get());
     driver.tap(driver.get(kSaveButton));  // a second tap while it is on its way does nothing
+    ASSERT_TRUE(answer.release());
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
 
     const auto sent = bodies("SetTalentStatus");

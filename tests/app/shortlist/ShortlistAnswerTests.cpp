@@ -11,6 +11,7 @@
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using Answer = ShorlistAnswerViewModel::Answer;
 using shortlisttest::kAccept;
 using shortlisttest::kReject;
 using shortlisttest::contains;
+using testsupport::HeldAnswer;
 
 class ShortlistAnswerTest : public shortlisttest::ShortlistTest {
 protected:
@@ -111,12 +113,13 @@ TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
 // While an answer is on its way, the other button and a link's pending answer do nothing: the
 // server never receives both, and only the answer on its way spins.
 TEST_F(ShortlistAnswerTest, ASecondAnswerWhileOneIsOnItsWayIsIgnored) {
-    platform.server().injectFault({.path = kAccept, .delay = std::chrono::milliseconds(400)});
+    HeldAnswer accepted(platform.server(), {.path = kAccept});
     model->answer(Answer::accepted);
     model->answer(Answer::rejected);
     model->didRespondPublisher.send(Answer::rejected);
     EXPECT_TRUE(model->acceptShortlistIsLoading.get());
     EXPECT_FALSE(model->rejectShortlistIsLoading.get());
+    ASSERT_TRUE(accepted.release());
     settle();
     mainQueue.runUntilIdle();
     EXPECT_EQ(requests(kAccept), 1u);
@@ -129,10 +132,11 @@ TEST_F(ShortlistAnswerTest, ASecondAnswerWhileOneIsOnItsWayIsIgnored) {
 // The screen goes while the answer is on its way: the answer still reaches the server and the app
 // hears of it.
 TEST_F(ShortlistAnswerTest, AnAnswerRunsToItsEndWhenTheScreenIsGone) {
-    platform.server().injectFault({.path = kAccept, .delay = std::chrono::milliseconds(300)});
+    HeldAnswer accepted(platform.server(), {.path = kAccept});
     model->answer(Answer::accepted);
     responded.cancel();
     model.reset();
+    ASSERT_TRUE(accepted.release());
     ASSERT_TRUE(waitUntil([&] { return !posted.empty(); }, 30));
     EXPECT_EQ(requests(kAccept), 1u);
     EXPECT_EQ(ShorlistAnswerViewModel::shortlistId(posted[0]), offer.id);

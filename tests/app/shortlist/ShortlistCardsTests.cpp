@@ -18,6 +18,7 @@
 #include "app/shortlist/ShortlistCardViewModel.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ using kestrova::HomeContentItem;
 using kestrova::ShortlistableCardViewModel;
 using kestrova::ShortlistCardViewModel;
 using Navigation = kestrova::FeedContainerViewModel::Navigation;
+using testsupport::HeldAnswer;
 
 class ShortlistCardsTest : public shortlisttest::ShortlistTest {
 protected:
@@ -194,12 +196,13 @@ TEST_F(ShortlistCardsTest, TheAppliedListReloadsAfterAnAcceptance) {
 // While the first page loads, a sample state card heads the placeholders; it is nobody's state,
 // so it reports no display.
 TEST_F(ShortlistCardsTest, TheLoadingSampleCardReportsNothing) {
-    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/GetAdFeed", .delay = std::chrono::milliseconds(800)});
+    HeldAnswer firstPage(platform.server(), {.path = "/kestrova.mobile.v1/MobileService/GetAdFeed"});
     model = std::make_shared<kestrova::HomeViewModel>(std::make_shared<kestrova::JobAdSaveManager>(), navigation);
     showScreen(lumaform::HostingScreenController::make(
         views::Node(kestrova::HomeViewContainer{}).environmentObject(model).environmentObject(style)));
     ASSERT_TRUE(driver.exists("shortlistable_state_view")) << "the sample card while loading";
     EXPECT_TRUE(cardTypes("feed_card_display").empty());
+    ASSERT_TRUE(firstPage.release());
     ASSERT_TRUE(waitUntil([&] { return !rows(HomeContentItem::Kind::shortlist).empty(); }, 60));
     EXPECT_EQ(cardTypes("feed_card_display"), std::vector<std::string>{"not_shortlistable"});
 }

@@ -96,9 +96,9 @@ TEST(ShortlistDetailsExpiry, OnlyAnUnansweredOfferPastItsDeadlineHasExpired) {
     EXPECT_FALSE(ShortlistDetailsCoordinator::isExpired(offer(Status::dismissed, now - 86400), kNow));
 }
 
-struct FlowParent : kestrova::ShortlistDetailsCoordinatorDelegate {
+struct FlowParent {
     int finished = 0;
-    void shortlistDetailsCoordinatorDidFinish(kestrova::Coordinator&) override { ++finished; }
+    void shortlistDetailsCoordinatorDidFinish(kestrova::Coordinator&) { ++finished; }
 };
 
 class ShortlistDetailsTest : public shortlisttest::ShortlistTest {
@@ -114,11 +114,17 @@ protected:
         if (deadline) s.applicationDeadline = ProtobufTimestamp(foundation::Date{*deadline});
         return s;
     }
+    // The flow's end goes to the parent, held weakly as a parent is.
+    void endTo(ShortlistDetailsCoordinator& flow) {
+        kestrova::Coordinator::whenFlowEnds(flow, [weak = std::weak_ptr<FlowParent>(parent)](ShortlistDetailsCoordinator& ended) {
+            if (auto p = weak.lock()) p->shortlistDetailsCoordinatorDidFinish(ended);
+        });
+    }
     std::shared_ptr<ShortlistDetailsCoordinator> startFlow(const Shortlist& s, std::optional<ShortlistAction> action) {
         nav->setViewControllers({lumaform::HostingScreenController::make(views::Text("tabs"))}, false);
         showWindow();
         auto flow = ShortlistDetailsCoordinator::make(nav, s, action);
-        flow->delegate = parent;
+        endTo(*flow);
         flow->start();
         driver.settle();
         mainQueue.runUntilIdle();
@@ -215,7 +221,7 @@ TEST_F(ShortlistDetailsTest, APopPastTheDetailsEndsTheFlowOnce) {
                             false);
     showWindow();
     const auto flow = ShortlistDetailsCoordinator::make(nav, pending.at(0), std::nullopt);
-    flow->delegate = parent;
+    endTo(*flow);
     flow->start();
     driver.settle();
     ASSERT_EQ(nav->viewControllers().size(), 3u);
@@ -276,7 +282,7 @@ TEST_F(ShortlistDetailsTest, OverASheetAlreadyUpTheNoticeShowsAndLeavesTheSheet)
     nav->present(sheet, false);
     driver.settle();
     auto flow = ShortlistDetailsCoordinator::make(nav, pendingOffer(2, now() - 1), std::nullopt);
-    flow->delegate = parent;
+    endTo(*flow);
     flow->start();
     driver.settle();
     mainQueue.runUntilIdle();

@@ -13,6 +13,7 @@
 #include "app/shortlist/ShortlistOptionViewModel.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/OptinTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/platform-server/PlatformServer.h"
 
 namespace {
@@ -22,6 +23,7 @@ using kestrova::ProfileNavigationAction;
 using kestrova::ShortlistOptionViewModel;
 using kestrova::localized;
 using namespace optintest;
+using testsupport::HeldAnswer;
 
 constexpr const char* kToggle = "user_profile_shortlist_options_toggle";
 
@@ -63,8 +65,8 @@ TEST_P(ShortlistOptinRoad, SwitchingOnReachesTheServerAndEndsAsTheAnswerSays) {
     const Road road = GetParam();
     const auto student = signInAs(road.email);
     if (road.congratulationShownBefore) markCongratulationShown();
-    // Late enough that the answer is still on its way while the test looks at the screen.
-    platform.server().injectFault({.path = rpcPath("SetTalentStatus"), .status = road.serverStatus, .delay = std::chrono::milliseconds(300)});
+    // Held, so the answer is still on its way while the test looks at the screen.
+    HeldAnswer answer(platform.server(), {.path = rpcPath("SetTalentStatus"), .status = road.serverStatus});
     auto model = makeCard();
     ASSERT_FALSE(model->isShortlistEnabled.get());
     EXPECT_TRUE(hasBadge()) << "the card is marked while the opt-in is off";
@@ -72,6 +74,7 @@ TEST_P(ShortlistOptinRoad, SwitchingOnReachesTheServerAndEndsAsTheAnswerSays) {
     toggle();
     EXPECT_TRUE(model->isLoading.get()) << "the spinner replaces the switch while the change is saved";
     EXPECT_FALSE(driver.exists(kToggle));
+    ASSERT_TRUE(answer.release());
     ASSERT_TRUE(waitForAnswer(model));
 
     const auto sent = bodies("SetTalentStatus");

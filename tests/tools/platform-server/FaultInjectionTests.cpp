@@ -115,6 +115,37 @@ TEST_F(FaultInjectionTest, AHeldCallAnswersAfterTheReleasingCallArrives) {
     EXPECT_EQ(abandoned->status, 0) << "no answer once the server stops";
 }
 
+// A test holds calls on a name no request uses and lets them go itself: it learns when a call is
+// held, one counted arrival releases the calls held so far, and a later call waits for the next.
+TEST_F(FaultInjectionTest, ATestReleasesTheCallsHeldOnAName) {
+    const std::string name = "/held-by-the-test";
+    platform.server().injectFault({.path = kConfig, .count = 2, .status = 503, .holdUntil = Fault::Hold{name, 1}});
+    EXPECT_FALSE(platform.server().waitForHeld(name, 1, std::chrono::milliseconds(0)));
+    std::optional<Answer> first;
+    std::thread firstCaller([&] {
+        ServerClient own{platform};
+        first = own.post(kConfig, kConfigBody);
+    });
+    ASSERT_TRUE(platform.server().waitForHeld(name, 1, std::chrono::seconds(30)));
+    platform.server().countArrival(name);
+    firstCaller.join();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 503);
+
+    std::optional<Answer> second;
+    std::thread secondCaller([&] {
+        ServerClient own{platform};
+        second = own.post(kConfig, kConfigBody);
+    });
+    ASSERT_TRUE(platform.server().waitForHeld(name, 2, std::chrono::seconds(30)));
+    EXPECT_EQ(platform.server().requests(kConfig).size(), 1u) << "an earlier release does not let a later call go";
+    platform.server().countArrival(name);
+    secondCaller.join();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status, 503);
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
+}
+
 TEST_F(FaultInjectionTest, CutConnectionLeavesTheAnswerUnfinished) {
     platform.server().injectFault({.path = kConfig, .cutConnection = true});
     auto result = client.raw().Post(kConfig, kConfigBody.dump(), "application/json");

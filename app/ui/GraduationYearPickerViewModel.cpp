@@ -1,4 +1,4 @@
-#include "app/onboarding/GraduationYearPickerViewModel.h"
+#include "app/ui/GraduationYearPickerViewModel.h"
 
 #include <algorithm>
 
@@ -10,9 +10,7 @@ namespace kestrova {
 
 using YearId = AccessibilityIdentifier::GraduationYearPickerIdentifier;
 
-GraduationYearPickerViewModel::GraduationYearPickerViewModel(std::optional<std::int64_t> selectedYear)
-{
-    selectedItem = selectedItemSubject_.eraseToAnyPublisher();
+GraduationYearPickerViewModel::GraduationYearPickerViewModel(std::optional<std::int64_t> selectedYear) : OneWheelPickerViewModel(10) {
     const auto& environment = AppEnvironment::current();
     const auto now = environment.date();
     // The years are sent to the server, which counts in Gregorian years whatever calendar the
@@ -32,18 +30,6 @@ AccessibilityIdentifier GraduationYearPickerViewModel::accessibilityIdentifier()
 
 AccessibilityIdentifier GraduationYearPickerViewModel::okButtonAccessibilityIdentifier() const {
     return AccessibilityIdentifier::graduationYearPicker(YearId::doneButton);
-}
-
-std::string GraduationYearPickerViewModel::title(int row, int) const {
-    if (row < 0 || row >= static_cast<int>(items.size())) return "";
-    return std::to_string(items[static_cast<std::size_t>(row)]);
-}
-
-void GraduationYearPickerViewModel::didSelect(int row, int) {
-    if (row < 0 || row >= static_cast<int>(items.size())) return;
-    // The row first: whoever hears the year reads the new selection.
-    selectedRow_ = row;
-    selectedItemSubject_.send(items[static_cast<std::size_t>(row)]);
 }
 
 }  // namespace kestrova

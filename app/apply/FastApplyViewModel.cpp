@@ -1,0 +1,39 @@
+#include "app/apply/FastApplyViewModel.h"
+
+#include "Analytics/AnalyticsType.h"
+#include "Analytics/TrackingEvent.h"
+#include "JobService/JobService.h"
+#include "app/apply/ApplicationSending.h"
+#include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "services/Services/Services.h"
+
+namespace kestrova {
+
+FastApplyViewModel::FastApplyViewModel(const ApplicationData& applicationData)
+    : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
+      title(localized("simplified_job_application_view_title")),
+      applyButtonTitle(localized("job_application_apply_button_title")),
+      jobAdId(applicationData.jobAdId),
+      contentContext(applicationContentContext(applicationData)) {
+    // In the body: the subject is declared after the publisher it feeds.
+    didFinish = didFinishSubject_.eraseToAnyPublisher();
+    resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
+}
+
+void FastApplyViewModel::followOwnInput(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput) {
+    followFastApplyInputs(hasOwnInput, screenContext, applyButtonEnabled, cancellables_);
+}
+
+void FastApplyViewModel::send(const FastApplyFormat& format) {
+    sendApplication(
+        jobAdId, [this, &format] { return AppEnvironment::current().services->jobs.fastApply(jobAdId, format); }, isLoading,
+        alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
+}
+
+void FastApplyViewModel::trackScreenViewed() {
+    AppEnvironment::current().analytics->track(
+        TrackingEvent::screenViewed("internal_application", rawValue(screenContext), contentContext));
+}
+
+}  // namespace kestrova
