@@ -10,6 +10,7 @@
 #include "app/core/Backport.h"
 #include "app/core/ScreenHosting.h"
 #include "app/onboarding/CourseSearchView.h"
+#include "app/onboarding/StudyLevelPickerView.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"

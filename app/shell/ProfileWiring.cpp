@@ -8,7 +8,7 @@
 #include "app/onboarding/CourseSearchView.h"
 #include "app/onboarding/EditSegmentationChoiceCardView.h"
 #include "app/onboarding/SchoolSearchView.h"
-#include "app/onboarding/StudyLevelPickerViewModel.h"
+#include "app/onboarding/StudyLevelPickerView.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/profile/ProfileHub.h"
 #include "app/resume/InnoTestCards.h"
