@@ -8,7 +8,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/WiringFault.h"
-#include "app/profile/ProfileSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"

@@ -8,7 +8,6 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/resume/ResumeSupport.h"
 #include "app/ui/ORSeparatorView.h"
 #include "app/ui/ShareButton.h"
 #include "clients/Localization/Localization.h"

@@ -11,7 +11,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/ShellLog.h"
-#include "app/resume/ResumeSupport.h"
 #include "app/ui/WebAddress.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
