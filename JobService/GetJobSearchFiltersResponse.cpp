@@ -5,9 +5,7 @@
 
 namespace kestrova {
 
-using Response = GetJobSearchFiltersResponse;
-
-Response::CompanyCategory Response::CompanyCategory::decode(const coding::Decoder& decoder) {
+GetJobSearchFiltersResponse::CompanyCategory GetJobSearchFiltersResponse::CompanyCategory::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
     CompanyCategory category;
     category.companyCategoryId = c.decode<std::string>("companyCategoryId");
@@ -17,7 +15,7 @@ Response::CompanyCategory Response::CompanyCategory::decode(const coding::Decode
     return category;
 }
 
-void Response::CompanyCategory::encode(coding::Encoder& encoder) const {
+void GetJobSearchFiltersResponse::CompanyCategory::encode(coding::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("companyCategoryId", companyCategoryId);
     c.encode("companyCategoryProfileId", companyCategoryProfileId);
@@ -25,7 +23,7 @@ void Response::CompanyCategory::encode(coding::Encoder& encoder) const {
     c.encode("subCategories", subCategories);
 }
 
-Response::ContractCategory Response::ContractCategory::decode(const coding::Decoder& decoder) {
+GetJobSearchFiltersResponse::ContractCategory GetJobSearchFiltersResponse::ContractCategory::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
     ContractCategory category;
     category.key = c.decode<std::string>("key");
@@ -35,7 +33,7 @@ Response::ContractCategory Response::ContractCategory::decode(const coding::Deco
     return category;
 }
 
-void Response::ContractCategory::encode(coding::Encoder& encoder) const {
+void GetJobSearchFiltersResponse::ContractCategory::encode(coding::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("key", key);
     c.encodeIfPresent("id", id);
@@ -43,31 +41,31 @@ void Response::ContractCategory::encode(coding::Encoder& encoder) const {
     c.encode("subCategories", subCategories);
 }
 
-Response::AvailableLanguage Response::AvailableLanguage::decode(const coding::Decoder& decoder) {
+GetJobSearchFiltersResponse::AvailableLanguage GetJobSearchFiltersResponse::AvailableLanguage::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
     return AvailableLanguage{c.decode<std::string>("code"), c.decode<std::string>("name")};
 }
 
-void Response::AvailableLanguage::encode(coding::Encoder& encoder) const {
+void GetJobSearchFiltersResponse::AvailableLanguage::encode(coding::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("code", code);
     c.encode("name", name);
 }
 
-Response::AvailableStudyLevel Response::AvailableStudyLevel::decode(const coding::Decoder& decoder) {
+GetJobSearchFiltersResponse::AvailableStudyLevel GetJobSearchFiltersResponse::AvailableStudyLevel::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
     return AvailableStudyLevel{c.decode<std::string>("studyLevel"), c.decode<std::string>("name")};
 }
 
-void Response::AvailableStudyLevel::encode(coding::Encoder& encoder) const {
+void GetJobSearchFiltersResponse::AvailableStudyLevel::encode(coding::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("studyLevel", studyLevel);
     c.encode("name", name);
 }
 
-Response Response::decode(const coding::Decoder& decoder) {
+GetJobSearchFiltersResponse GetJobSearchFiltersResponse::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
-    Response r;
+    GetJobSearchFiltersResponse r;
     r.positionCategories = c.decode<std::vector<PositionCategory>>("positionCategories");
     r.companyCategories = c.decode<std::vector<CompanyCategory>>("companyCategories");
     r.companyBusinessTypes = c.decode<std::vector<CompanyBusinessType>>("companyBusinessTypes");
@@ -77,7 +75,7 @@ Response Response::decode(const coding::Decoder& decoder) {
     return r;
 }
 
-void Response::encode(coding::Encoder& encoder) const {
+void GetJobSearchFiltersResponse::encode(coding::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("positionCategories", positionCategories);
     c.encode("companyCategories", companyCategories);

@@ -193,8 +193,8 @@ function(kestrova_unity target)
 endfunction()
 
 # Names a source file defines for itself that would collide with another file's in one batch:
-# everything declared at the top of an anonymous namespace, static functions and variables,
-# classes defined in the file, its macros and gMock matchers. A line-based scan that relies on
+# everything declared at the top of an anonymous namespace, aliases at namespace scope, static
+# functions and variables, classes defined in the file, its macros and gMock matchers. A line-based scan that relies on
 # the code's layout (declarations start in column 0, anonymous namespaces close with
 # "}  // namespace"); it errs towards separating files.
 function(_kestrova_local_names file out)
@@ -215,12 +215,13 @@ function(_kestrova_local_names file out)
     elseif(line MATCHES "^(#|namespace|using namespace|template|TEST|TYPED_TEST|INSTANTIATE|extern \")")
     elseif(line MATCHES "^(static |inline |constexpr |const )*(class|struct|union|enum class|enum struct|enum) (${id})[^;]*$")
       list(APPEND names ${CMAKE_MATCH_3})
-    elseif(anonymous AND line MATCHES "^using (${id}) = *([^;]+);")
-      # An alias is kept with what it names: the same alias in two files does not clash.
+    elseif(line MATCHES "^using (${id}) = *([^;]+);")
+      # An alias is kept with what it names: the same alias in two files does not clash. Aliases in
+      # a named namespace count too ("using EditId = ...;" in two files of one namespace).
       set(alias ${CMAKE_MATCH_1})
       string(REGEX REPLACE "[][ ]" "" aliased "${CMAKE_MATCH_2}")
       list(APPEND names "${alias}=${aliased}")
-    elseif(anonymous AND line MATCHES "^using (${id}) =")
+    elseif(line MATCHES "^using (${id}) =")
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(anonymous OR line MATCHES "^static ")
       # Template arguments dropped first, so "std::function<void()> member(" names "member".

@@ -54,9 +54,10 @@ TEST_F(GatewayRoutesTest, SeededEventsAreDatedFromTodaySoTheyStayToCome) {
     Answer list = client.post("/kestrova.mobile.v2/MobileService/ListEvents",
                               nlohmann::json{{"os", 2}, {"app_version", "4.2.0"}, {"page_size", 100}});
     ASSERT_EQ(list.status, 200) << list.body;
+    const nlohmann::json answer = list.json();
     std::vector<std::int64_t> starts;
     for (const char* key : {"pinned_events", "events"}) {
-        for (const auto& event : list.json()[key]) starts.push_back(event["start_at"]["seconds"].get<std::int64_t>());
+        for (const auto& event : answer.at(key)) starts.push_back(event.at("start_at").at("seconds").get<std::int64_t>());
     }
     ASSERT_EQ(starts.size(), 44u);
     const std::int64_t day = 86400;
