@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <variant>
 
 #include "NavigationRouter/NavigationAction.h"
 #include "app/core/Coordinator.h"
+#include "app/core/ShortlistStepNavigation.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Unit.h"
 #include "platform/ui/UINavigationController.h"
@@ -21,23 +21,7 @@ namespace kestrova {
 
 struct ShortlistFlows {
     // Where the subscription step sends the student.
-    struct Navigation {
-        struct ShortlistEnabled {
-            bool operator==(const ShortlistEnabled&) const = default;
-        };
-        struct ShortlistOnboarding {
-            bool operator==(const ShortlistOnboarding&) const = default;
-        };
-        struct Finish {
-            bool operator==(const Finish&) const = default;
-        };
-        std::variant<ShortlistEnabled, ShortlistOnboarding, Finish> value;
-
-        static Navigation shortlistEnabled() { return {ShortlistEnabled{}}; }
-        static Navigation shortlistOnboarding() { return {ShortlistOnboarding{}}; }
-        static Navigation finish() { return {Finish{}}; }
-        bool operator==(const Navigation&) const = default;
-    };
+    using Navigation = ShortlistStepNavigation;
 
     struct SubscriptionStep {
         // The step's screen container with its model (the model lives with it); the criteria

@@ -17,14 +17,8 @@ namespace kestrova {
 void installShortlistOptinFromFeatures() {
     ShortlistFlows flows;
     flows.makeSubscriptionStep = [](reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
-        using Step = JobAlertShortlistSubscriptionViewModel::Navigation;
         auto model = JobAlertShortlistSubscriptionViewModel::make(std::move(optinShortlistPublisher));
-        auto navigation = model->navigation.map([](const Step& step) {
-            if (std::holds_alternative<Step::ShortlistEnabled>(step.value)) return ShortlistFlows::Navigation::shortlistEnabled();
-            if (std::holds_alternative<Step::ShortlistOnboarding>(step.value)) return ShortlistFlows::Navigation::shortlistOnboarding();
-            return ShortlistFlows::Navigation::finish();
-        });
-        return ShortlistFlows::SubscriptionStep{screenContainer<JobAlertShortlistSubscriptionContainer>(model), navigation};
+        return ShortlistFlows::SubscriptionStep{screenContainer<JobAlertShortlistSubscriptionContainer>(model), model->navigation};
     };
     flows.makeShortlistEnabled = [](std::shared_ptr<ui::UINavigationController> navigation, std::shared_ptr<ui::UIWindow> window,
                                     std::function<void(Coordinator&)> didFinish) -> std::shared_ptr<Coordinator> {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "app/core/ShortlistStepNavigation.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -24,23 +24,7 @@ class JobAlertShortlistSubscriptionViewModel : public reactive::ObservableObject
                                                public std::enable_shared_from_this<JobAlertShortlistSubscriptionViewModel> {
 public:
     // Where the step leads: the shortlist-enabled flow, the shortlist onboarding, or the end of the flow.
-    struct Navigation {
-        struct ShortlistEnabled {
-            bool operator==(const ShortlistEnabled&) const = default;
-        };
-        struct ShortlistOnboarding {
-            bool operator==(const ShortlistOnboarding&) const = default;
-        };
-        struct Finish {
-            bool operator==(const Finish&) const = default;
-        };
-        std::variant<ShortlistEnabled, ShortlistOnboarding, Finish> value;
-
-        static Navigation shortlistEnabled() { return {ShortlistEnabled{}}; }
-        static Navigation shortlistOnboarding() { return {ShortlistOnboarding{}}; }
-        static Navigation finish() { return {Finish{}}; }
-        bool operator==(const Navigation&) const = default;
-    };
+    using Navigation = ShortlistStepNavigation;
 
     // Reads the session's profile once (none reads as opted out and unsubscribed) and listens to
     // the opt-in requests.
