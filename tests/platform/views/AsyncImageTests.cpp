@@ -38,12 +38,12 @@ protected:
 };
 
 TEST_F(AsyncImageTest, ShowsLoadingThenTheImageServedOverHTTP) {
-    testsupport::HeldAnswer image(platform.server(),
+    testsupport::HeldAnswer held(platform.server(),
                                   {.path = "/images/acme.png", .status = 200, .body = png, .contentType = "image/png"});
     show(companyLogo(platform.url("/images/acme.png")));
     EXPECT_TRUE(driver.exists("logo_loading"));
     EXPECT_THAT(driver.screenText(), HasSubstr("(loading...)"));
-    ASSERT_TRUE(image.release());
+    ASSERT_TRUE(held.release());
     ASSERT_TRUE(waitFor("logo"));
     auto image = driver.get("logo").node;
     EXPECT_EQ(image.modifier("imageData")->arg("type"), "image/png");
