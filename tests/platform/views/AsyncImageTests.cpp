@@ -39,7 +39,7 @@ protected:
 
 TEST_F(AsyncImageTest, ShowsLoadingThenTheImageServedOverHTTP) {
     testsupport::HeldAnswer held(platform.server(),
-                                  {.path = "/images/acme.png", .status = 200, .body = png, .contentType = "image/png"});
+                                 {.path = "/images/acme.png", .status = 200, .body = png, .contentType = "image/png"});
     show(companyLogo(platform.url("/images/acme.png")));
     EXPECT_TRUE(driver.exists("logo_loading"));
     EXPECT_THAT(driver.screenText(), HasSubstr("(loading...)"));
