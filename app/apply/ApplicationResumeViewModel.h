@@ -51,7 +51,6 @@ private:
     // Lets work that may outlive the block (a file still being read) find out that it is gone.
     std::shared_ptr<ApplicationResumeViewModel*> self_ = std::make_shared<ApplicationResumeViewModel*>(this);
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

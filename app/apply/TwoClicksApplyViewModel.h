@@ -51,6 +51,10 @@ public:
     // Applies with the profile's resume; a tap while an application is on its way does nothing.
     void apply();
 
+    // For tests only.
+    std::size_t subscriptionCountForTesting() const { return cancellables.size(); }
+
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -1,6 +1,7 @@
 #include "app/auth/AuthCoordinator.h"
 
 #include "NetworkKit/AuthenticationService.h"
+#include "app/auth/LandingView.h"
 #include "app/auth/LandingViewModel.h"
 #include "app/auth/SigninOAuthView.h"
 #include "app/auth/SigninOAuthViewModel.h"
@@ -25,27 +26,19 @@ AuthCoordinator::AuthCoordinator(std::shared_ptr<ui::UINavigationController> nav
       navigationAction(std::move(navigationAction)) {}
 
 void AuthCoordinator::start() {
-    switch (navigationAction.kind()) {
-        case NavigationAction::Kind::landing:
-            showLanding();
-            return;
-        case NavigationAction::Kind::ssoActivationConnect: {
-            const auto& connect = std::get<NavigationAction::SsoActivationConnect>(navigationAction.value);
-            showSignupProfile({SignupType::school(connect.school), connect.userInfo});
-            return;
-        }
-        case NavigationAction::Kind::ssoActivationMonolith: {
-            const auto& monolith = std::get<NavigationAction::SsoActivationMonolith>(navigationAction.value);
-            showSignupProfile({SignupType::school(monolith.profile.school), monolith.profile});
-            return;
-        }
+    if (const auto* connect = std::get_if<NavigationAction::SsoActivationConnect>(&navigationAction.value)) {
+        showSignupProfile({SignupType::school(connect->school), connect->userInfo});
+    } else if (const auto* monolith = std::get_if<NavigationAction::SsoActivationMonolith>(&navigationAction.value)) {
+        showSignupProfile({SignupType::school(monolith->profile.school), monolith->profile});
+    } else {
+        showLanding();
     }
 }
 
 void AuthCoordinator::showLanding() {
     auto model = std::make_shared<LandingViewModel>();
-    forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, LandingViewModel::NavigationAction action) {
-        if (action == LandingViewModel::NavigationAction::logIn) {
+    forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, const LandingViewModel::NavigationAction& action) {
+        if (std::holds_alternative<LandingViewModel::NavigationAction::LogIn>(action.value)) {
             self.showSignin();
         } else {
             self.showSignupTutorial();

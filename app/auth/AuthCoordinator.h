@@ -53,11 +53,7 @@ public:
             UserProfile profile;
         };
         struct Landing {};
-        // The cases in the order of `Kind`.
         std::variant<SsoActivationConnect, SsoActivationMonolith, Landing> value;
-
-        enum class Kind { ssoActivationConnect, ssoActivationMonolith, landing };
-        Kind kind() const { return static_cast<Kind>(value.index()); }
 
         static NavigationAction ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
             return {SsoActivationConnect{std::move(userInfo), std::move(school)}};

@@ -34,8 +34,6 @@ public:
 private:
     void endWith(const Callback& outcome);
 
-public:
-
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -66,6 +66,7 @@ public:
     // Runs on each return to the foreground; a return while one still runs starts none.
     void signinUser();
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

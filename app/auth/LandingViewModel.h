@@ -1,6 +1,7 @@
 #pragma once
 // The first screen of a signed-out student: catch phrases, company logos and the two buttons.
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/reactive/AnyPublisher.h"
@@ -14,7 +15,20 @@ namespace kestrova {
 
 class LandingViewModel : public reactive::ObservableObject {
 public:
-    enum class NavigationAction { createAccount, logIn };
+    // Where the landing leads: one case per button.
+    struct NavigationAction {
+        struct CreateAccount {
+            bool operator==(const CreateAccount&) const = default;
+        };
+        struct LogIn {
+            bool operator==(const LogIn&) const = default;
+        };
+        std::variant<CreateAccount, LogIn> value;
+
+        static NavigationAction createAccount() { return {CreateAccount{}}; }
+        static NavigationAction logIn() { return {LogIn{}}; }
+        bool operator==(const NavigationAction&) const = default;
+    };
 
     LandingViewModel();
 
@@ -28,16 +42,6 @@ public:
     std::string companiesDescription;
     reactive::PassthroughSubject<NavigationAction, reactive::Never> navigationPublisher;
     reactive::AnyPublisher<NavigationAction, reactive::Never> navigation;
-};
-
-struct LandingView {
-    views::EnvironmentObject<LandingViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct LandingViewContainer {
-    views::EnvironmentObject<LandingViewModel> viewModel;
-    views::Node body() const;
 };
 
 }  // namespace kestrova

@@ -93,7 +93,6 @@ private:
     bool lookupFailed_ = false;
     std::optional<Credentials> candidate_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -40,20 +40,9 @@ public:
         struct LaunchOnboardingFlow {
             bool operator==(const LaunchOnboardingFlow&) const = default;
         };
-        // The cases in the order of `Kind`.
         std::variant<LaunchSsoActivationConnect, LaunchSsoActivationMonolith, LaunchSigninFlow, LaunchMainFlow,
                      LaunchEmailValidationFlow, LaunchOnboardingFlow>
             value;
-
-        enum class Kind {
-            launchSsoActivationConnect,
-            launchSsoActivationMonolith,
-            launchSigninFlow,
-            launchMainFlow,
-            launchEmailValidationFlow,
-            launchOnboardingFlow
-        };
-        Kind kind() const { return static_cast<Kind>(value.index()); }
 
         static NavigationAction launchSsoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
             return {LaunchSsoActivationConnect{std::move(userInfo), std::move(school)}};

@@ -27,6 +27,7 @@ public:
     // The person skipped the prompt.
     void skip();
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -4,6 +4,8 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/ScreenHosting.h"
+#include "app/criteria/LanguageLevelsView.h"
+#include "app/criteria/SearchLanguageView.h"
 #include "app/ui/BottomSheetViewModifier.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Primitives.h"

@@ -72,6 +72,7 @@ private:
 public:
     AddLanguageViewModel(Token, std::optional<SpeakLanguage> languageToEdit, const std::vector<SpeakLanguage>& speakLanguages);
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -65,6 +65,7 @@ private:
 public:
     BeginningDateViewModel(Token, SearchCriteria searchCriteria, SearchCriteriaCompletionSource source);
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -83,7 +83,6 @@ private:
     void apply(const criteria::AvailableSearchCriteriaStore::State& state);
     void updateInteraction();
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -66,7 +66,6 @@ public:
 private:
     void takeOver(const GooglePlaceLocation& place);
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

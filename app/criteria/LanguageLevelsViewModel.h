@@ -47,17 +47,10 @@ private:
 public:
     reactive::Published<std::vector<std::shared_ptr<LanguageLevelCellViewModel>>> levelsCellsViewModels;
     reactive::AnyPublisher<SpeakLanguage::Level, reactive::Never> didSelectLevel;
+
+private:
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
-};
-
-struct LanguageLevelCellView {
-    views::ObservedObject<LanguageLevelCellViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct LanguageLevelsView {
-    views::ObservedObject<LanguageLevelsViewModel> viewModel;
-    views::Node body() const;
 };
 
 }  // namespace kestrova

@@ -101,7 +101,6 @@ private:
 
     std::weak_ptr<ui::UIViewController> addLanguageScreen_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -60,6 +60,7 @@ private:
 public:
     LocationsViewModel(Token, SearchCriteriaCompletionSource source);
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

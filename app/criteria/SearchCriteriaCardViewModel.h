@@ -48,9 +48,4 @@ public:
     void edit() const;
 };
 
-struct SearchCriteriaCardView {
-    std::shared_ptr<SearchCriteriaCardViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -128,7 +128,7 @@ void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
     if (!flows.makeSubscriptionStep) {
         // The student is not left on the last step: the flow ends as if nothing more were asked.
         logWiringFault("shortlist subscription step");
-        handle(ShortlistFlows::Navigation::finish);
+        handle(ShortlistFlows::Navigation::finish());
         return;
     }
     auto step = flows.makeSubscriptionStep(optinShortlistPublisher.eraseToAnyPublisher());
@@ -136,43 +136,39 @@ void SearchCriteriaCoordinator::showJobAlertShortlistSubscriptionStep() {
     show(*navigationController, std::move(step.screen));
 }
 
-void SearchCriteriaCoordinator::handle(ShortlistFlows::Navigation navigation) {
+void SearchCriteriaCoordinator::handle(const ShortlistFlows::Navigation& navigation) {
     const auto& flows = installedShortlistFlows();
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
-    switch (navigation) {
-        case ShortlistFlows::Navigation::shortlistEnabled: {
-            if (!flows.makeShortlistEnabled) return logWiringFault("shortlist-enabled flow");
-            auto child = flows.makeShortlistEnabled(navigationController, window.lock(), [weak](Coordinator& finished) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->removeChild(finished);
-                self->takeNavigationDelegateBack();
-            });
-            addChild(child);
-            child->start();
-            return;
-        }
-        case ShortlistFlows::Navigation::shortlistOnboarding: {
-            if (!flows.makeOnBoardingShortlist) {
-                logWiringFault("shortlist onboarding flow");
-                leave();
-                return;
-            }
-            auto child = flows.makeOnBoardingShortlist(navigationController, window.lock(), source, [weak](Coordinator& finished, bool) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->removeChild(finished);
-                self->takeNavigationDelegateBack();
-                self->leave();
-            });
-            addChild(child);
-            child->start();
-            return;
-        }
-        case ShortlistFlows::Navigation::finish:
+    if (std::holds_alternative<ShortlistFlows::Navigation::ShortlistEnabled>(navigation.value)) {
+        if (!flows.makeShortlistEnabled) return logWiringFault("shortlist-enabled flow");
+        auto child = flows.makeShortlistEnabled(navigationController, window.lock(), [weak](Coordinator& finished) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->removeChild(finished);
+            self->takeNavigationDelegateBack();
+        });
+        addChild(child);
+        child->start();
+        return;
+    }
+    if (std::holds_alternative<ShortlistFlows::Navigation::ShortlistOnboarding>(navigation.value)) {
+        if (!flows.makeOnBoardingShortlist) {
+            logWiringFault("shortlist onboarding flow");
             leave();
             return;
+        }
+        auto child = flows.makeOnBoardingShortlist(navigationController, window.lock(), source, [weak](Coordinator& finished, bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->removeChild(finished);
+            self->takeNavigationDelegateBack();
+            self->leave();
+        });
+        addChild(child);
+        child->start();
+        return;
     }
+    leave();
 }
 
 void SearchCriteriaCoordinator::leave() {

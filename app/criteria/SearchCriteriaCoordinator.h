@@ -60,7 +60,7 @@ public:
     void showBeginningDateStep();
     void beginningDateDidFinish(const UserProfile& profile);
     void showJobAlertShortlistSubscriptionStep();
-    void handle(ShortlistFlows::Navigation navigation);
+    void handle(const ShortlistFlows::Navigation& navigation);
     // The steps are over: back to the stack the flow found (onboarding leaves it as it stands, for
     // the parent to replace), and the parent is told once it is there.
     void leave();
@@ -78,8 +78,6 @@ private:
     // The start-date step's subscriptions (the signed-in profile, the step's end), replaced at each
     // visit of the step rather than added to.
     reactive::SubscriptionBag beginningDateStep_;
-
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

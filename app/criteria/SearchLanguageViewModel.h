@@ -57,15 +57,4 @@ private:
     reactive::SubscriptionBag cancellables_;
 };
 
-struct SearchLanguageView {
-    views::EnvironmentObject<SearchLanguageViewModel> viewModel;
-    views::Environment<views::PresentationMode> presentationMode{&views::EnvironmentValues::presentationMode};
-    views::Node body() const;
-};
-
-struct SearchLanguageViewContainer {
-    views::EnvironmentObject<SearchLanguageViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

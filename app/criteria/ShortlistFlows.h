@@ -10,6 +10,7 @@
 
 #include "NavigationRouter/NavigationAction.h"
 #include "app/core/Coordinator.h"
+#include "app/core/ShortlistStepNavigation.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Unit.h"
 #include "platform/ui/UINavigationController.h"
@@ -20,7 +21,7 @@ namespace kestrova {
 
 struct ShortlistFlows {
     // Where the subscription step sends the student.
-    enum class Navigation { shortlistEnabled, shortlistOnboarding, finish };
+    using Navigation = ShortlistStepNavigation;
 
     struct SubscriptionStep {
         // The step's screen container with its model (the model lives with it); the criteria

@@ -37,19 +37,4 @@ struct AttendingCompaniesViewModel {
     void didTapSeeMore() const;
 };
 
-struct AttendingCompaniesView {
-    AttendingCompaniesViewModel viewModel;
-    views::Node body() const;
-};
-
-struct AttendingCompaniesListViewContainer {
-    AttendingCompaniesListViewModel viewModel;
-    views::Node body() const;
-};
-
-struct AttendingCompaniesListView {
-    AttendingCompaniesListViewModel viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -39,9 +39,4 @@ public:
     std::optional<std::string> registrationStatusExplanation;
 };
 
-struct EventDetailInformationsView {
-    std::shared_ptr<const EventDetailInformationsViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

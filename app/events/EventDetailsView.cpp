@@ -4,6 +4,9 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
+#include "app/events/AttendingCompaniesView.h"
+#include "app/events/EventDetailInformationsView.h"
+#include "app/events/OrganizationSectionView.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/HTMLRenderView.h"
 #include "app/ui/LoadErrorView.h"

@@ -42,9 +42,4 @@ private:
     State state_ = State::waiting;
 };
 
-struct EventsWebView {
-    std::shared_ptr<EventWebViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -33,7 +33,6 @@ public:
 
     const Event event;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "EventsDetailsCoordinator"; }
@@ -59,6 +58,9 @@ private:
     // The signed-in events page, and whether it was pushed and has not been seen to leave yet.
     std::weak_ptr<ui::UIViewController> signedInPage_;
     bool signedInPageOpen_ = false;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -86,12 +86,14 @@ public:
 
 private:
     reactive::AnyCancellable searchCancellable;
-    reactive::SubscriptionBag cancellables;
     // The text of the search the list shows, reloaded after a registration changed an event.
     std::string lastQuery_;
     // Counts the first-page requests: a list's page loader asks for its next page only while no
     // newer first page was asked for, so a stale list never takes a page (nor cancels the reload).
     std::uint64_t firstPageRequests_ = 0;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

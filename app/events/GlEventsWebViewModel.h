@@ -32,10 +32,4 @@ private:
 // request's own origin (scheme, host and port), and only where the token may go at all.
 bool keepsBearerToken(const foundation::URL& hop, const foundation::URL& firstRequest);
 
-// Updated whenever the model's request changes; the request is loaded once.
-struct GlEventsWebView {
-    views::ObservedObject<GlEventsWebViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -17,9 +17,4 @@ struct OrganizationSectionViewModel {
     OrganizationSectionViewModel(const Event::Organizer& organizer, const ContentContext& contentContext);
 };
 
-struct OrganizationSectionView {
-    OrganizationSectionViewModel viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

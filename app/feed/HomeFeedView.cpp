@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/feed/ReminderCardView.h"
+#include "app/jobs/JobAdCardView.h"
 #include "app/resume/InnoTestCards.h"
 #include "app/feed/SubscribeToJobAlertCardView.h"
 #include "app/feed/SwipeContainer.h"

@@ -61,7 +61,6 @@ private:
     std::weak_ptr<ui::UIViewController> jobDetailsController_;
     bool shown_ = false;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -10,6 +10,7 @@
 #include "app/jobdetails/JobDetailCompanyView.h"
 #include "app/jobdetails/JobDetailsHeaderView.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
+#include "app/jobdetails/MessageBannerComponentView.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
 #include "app/jobdetails/WalkthroughView.h"
 #include "app/jobs/SaveButton.h"

@@ -36,10 +36,4 @@ private:
     foundation::Date date_;
 };
 
-struct MessageBannerComponentView {
-    MessageBannerComponentViewModel viewModel;
-
-    views::Node body() const;
-};
-
 }  // namespace kestrova

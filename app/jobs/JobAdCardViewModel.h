@@ -96,10 +96,4 @@ private:
     reactive::SubscriptionBag cancellables;
 };
 
-struct JobAdCardView {
-    views::ObservedObject<JobAdCardViewModel> viewModel;
-    views::State<bool> isPressed{false};
-    views::Node body() const;
-};
-
 }  // namespace kestrova

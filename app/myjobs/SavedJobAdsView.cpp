@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/jobs/JobAdCardView.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobListRows.h"
 #include "app/myjobs/EmptySavedJobAdsView.h"

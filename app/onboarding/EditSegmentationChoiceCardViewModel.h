@@ -60,7 +60,6 @@ public:
 private:
     void bind();
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -48,6 +48,7 @@ public:
     // The criteria flow is over: it is removed, and the onboarding with it.
     void searchCriteriaCoordinatorDidFinish(SearchCriteriaCoordinator& coordinator);
 
+private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

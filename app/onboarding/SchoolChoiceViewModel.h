@@ -65,11 +65,7 @@ public:
         struct FinishSsoSignin {
             bool operator==(const FinishSsoSignin&) const = default;
         };
-        // The cases in the order of `Kind`.
         std::variant<SignUp, SsoActivationConnect, SsoActivationMonolith, FinishSsoSignin> value;
-
-        enum class Kind { signUp, ssoActivationConnect, ssoActivationMonolith, finishSsoSignin };
-        Kind kind() const { return static_cast<Kind>(value.index()); }
 
         static Navigation signUp(SignupType type) { return {SignUp{std::move(type)}}; }
         static Navigation ssoActivationConnect(UserInfoConnect userInfo, SchoolAutoComplete school) {
@@ -141,7 +137,6 @@ private:
     bool attemptUnderWay_ = false;
     reactive::AnyCancellable authenticationSessionCancellable_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

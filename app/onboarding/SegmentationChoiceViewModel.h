@@ -89,7 +89,6 @@ private:
     // The last goal actually chosen: a confirm saves this one.
     std::optional<UniversalJourneyStatus> latestChosen_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -151,7 +151,7 @@ void SignupProfilViewModel::handleConfirmationFailure() {
 void SignupProfilViewModel::handle(const UserProfile& userProfile) {
     signInAfterSignup(userProfile);
     isLoading.set(false);
-    navigationSubject_.send(SignupNavigation::tutorial);
+    navigationSubject_.send(SignupNavigation::tutorial());
 }
 
 void SignupProfilViewModel::handle(const ServiceErrorWrapper& error) {
@@ -170,7 +170,7 @@ void SignupProfilViewModel::handle(const ServiceErrorWrapper& error) {
             logger.error("Fail to transform connect token to session", {{"error", error.description()}});
             if (error.signup->tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
                 // The account exists and waits for its address to be confirmed: a sign-up all the same.
-                navigationSubject_.send(SignupNavigation::emailValidation);
+                navigationSubject_.send(SignupNavigation::emailValidation());
                 AppEnvironment::current().attributionClient->trackEvent(AttributionClient::Event::signUp);
                 return;
             }

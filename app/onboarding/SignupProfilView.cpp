@@ -4,11 +4,13 @@
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
+#include "app/auth/TermsAndConditionsView.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Backport.h"
 #include "app/core/ScreenHosting.h"
 #include "app/onboarding/CourseSearchView.h"
+#include "app/onboarding/StudyLevelPickerView.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
 #include "platform/lumaform/Components.h"

@@ -42,7 +42,20 @@ public:
     // with the identity the account service gave for a single sign-on account, `confirmMonolith`
     // with the legacy account's profile.
     using OperationType = std::variant<Credentials, UserInfoConnect, UserProfile>;
-    enum class SignupNavigation { tutorial, emailValidation };
+    // Where a completed sign-up leads: the tutorial, or the e-mail validation.
+    struct SignupNavigation {
+        struct Tutorial {
+            bool operator==(const Tutorial&) const = default;
+        };
+        struct EmailValidation {
+            bool operator==(const EmailValidation&) const = default;
+        };
+        std::variant<Tutorial, EmailValidation> value;
+
+        static SignupNavigation tutorial() { return {Tutorial{}}; }
+        static SignupNavigation emailValidation() { return {EmailValidation{}}; }
+        bool operator==(const SignupNavigation&) const = default;
+    };
     using Sheet = std::variant<std::shared_ptr<CourseSearchViewModel>, std::shared_ptr<CountryPickerViewModel>,
                                std::shared_ptr<StudyLevelPickerViewModel>>;
 
@@ -146,7 +159,6 @@ private:
     // Set once SignUp succeeded: the account exists and a new tap only loads its profile again.
     bool accountCreated_ = false;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

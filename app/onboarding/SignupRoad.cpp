@@ -8,6 +8,7 @@
 #include "app/onboarding/SchoolChoiceViewModel.h"
 #include "app/onboarding/SignupProfilView.h"
 #include "app/onboarding/SignupProfilViewModel.h"
+#include "app/onboarding/SignupTutorialView.h"
 #include "app/onboarding/SignupTutorialViewModel.h"
 
 namespace kestrova {
@@ -46,8 +47,8 @@ void showProfileForm(AuthCoordinator& coordinator, const SignupSteps::ProfileFor
     auto model = SignupProfilViewModel::make(form.signupType, form.operation);
     const auto weak = weakCoordinator(coordinator);
     coordinator.keepSubscription(
-        forward(model->navigation, weak, [](AuthCoordinator& self, SignupProfilViewModel::SignupNavigation navigation) {
-            if (navigation == SignupProfilViewModel::SignupNavigation::tutorial) {
+        forward(model->navigation, weak, [](AuthCoordinator& self, const SignupProfilViewModel::SignupNavigation& navigation) {
+            if (std::holds_alternative<SignupProfilViewModel::SignupNavigation::Tutorial>(navigation.value)) {
                 self.signupDidCreateAccount();
             } else {
                 self.signupNeedsEmailValidation();

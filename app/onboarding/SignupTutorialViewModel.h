@@ -42,14 +42,4 @@ public:
     void trackCurrentPage() const;
 };
 
-struct SignupTutorialView {
-    views::EnvironmentObject<SignupTutorialViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SignupTutorialViewContainer {
-    views::EnvironmentObject<SignupTutorialViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -17,9 +17,6 @@
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Published.h"
 #include "platform/reactive/Unit.h"
-#include "platform/views/Environment.h"
-#include "platform/views/Node.h"
-#include "platform/views/State.h"
 
 namespace kestrova {
 
@@ -49,17 +46,6 @@ public:
 
 private:
     reactive::SubscriptionBag cancellables_;
-};
-
-struct StudyLevelPickerView {
-    views::EnvironmentObject<StudyLevelPickerViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct StudyLevelPickerContainerView {
-    views::EnvironmentObject<StudyLevelPickerViewModel> viewModel;
-    views::Environment<views::PresentationMode> presentationMode{&views::EnvironmentValues::presentationMode};
-    views::Node body() const;
 };
 
 }  // namespace kestrova

@@ -106,8 +106,10 @@ private:
     void setState(std::shared_ptr<EditProfileState> newState);
     std::optional<StudyCountry> countryNamed(const std::string& code) const;
 
-    reactive::SubscriptionBag cancellables_;
     std::optional<reactive::AnyCancellable> stateChanges_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

@@ -75,50 +75,37 @@ void ProfileCoordinator::handle(const NavigationAction& action) {
             if (auto self = weak.lock()) self->childDidFinish(child, takeNavigationDelegate);
         };
     };
-    switch (action.kind()) {
-        case NavigationAction::Kind::searchCriteria:
-            startInstalled(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window,
-                                                                       action.source().value_or(SearchCriteriaCompletionSource::profile),
-                                                                       ended(true))
-                                              : nullptr,
+    const auto& value = action.value;
+    if (const auto* criteria = std::get_if<NavigationAction::SearchCriteria>(&value)) {
+        startInstalled(hub.searchCriteriaFlow ? hub.searchCriteriaFlow(navigationController, window, criteria->source, ended(true)) : nullptr,
                        "Search criteria");
-            return;
-        case NavigationAction::Kind::updateResume:
-            startInstalled(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
-            return;
-        case NavigationAction::Kind::updateLanguage:
-            startInstalled(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
-            return;
-        case NavigationAction::Kind::presentOptions: {
-            // The settings flow becomes the navigation delegate itself when it starts, and gives
-            // it back when it ends.
-            startInstalled(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
-            return;
-        }
-        case NavigationAction::Kind::editProfile:
-            showEditProfile();
-            return;
-        case NavigationAction::Kind::updateExperiences:
-        case NavigationAction::Kind::addExperience:
-            startExperiencesFlow();
-            return;
-        case NavigationAction::Kind::onboardingShortlist: {
-            auto onboarding = hub.onboardingShortlistFlow
-                                  ? hub.onboardingShortlistFlow(navigationController, window,
-                                                                [weak](Coordinator& child, bool isProfileComplete) {
-                                                                    auto self = weak.lock();
-                                                                    if (!self) return;
-                                                                    self->childDidFinish(child, true);
-                                                                    if (isProfileComplete) self->optinShortlistPublisher.send(reactive::Unit{});
-                                                                })
-                                  : nullptr;
-            startInstalled(onboarding, "Shortlist onboarding");
-            return;
-        }
-        case NavigationAction::Kind::shortlistEnabled:
-            startInstalled(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
+    } else if (std::holds_alternative<NavigationAction::UpdateResume>(value)) {
+        startInstalled(hub.resumeFlow ? hub.resumeFlow(navigationController, ended(true)) : nullptr, "Resume");
+    } else if (std::holds_alternative<NavigationAction::UpdateLanguage>(value)) {
+        startInstalled(hub.languagesFlow ? hub.languagesFlow(navigationController, ended(true)) : nullptr, "Languages");
+    } else if (std::holds_alternative<NavigationAction::PresentOptions>(value)) {
+        // The settings flow becomes the navigation delegate itself when it starts, and gives
+        // it back when it ends.
+        startInstalled(hub.optionsFlow ? hub.optionsFlow(navigationController, ended(true)) : nullptr, "Settings");
+    } else if (std::holds_alternative<NavigationAction::EditProfile>(value)) {
+        showEditProfile();
+    } else if (std::holds_alternative<NavigationAction::UpdateExperiences>(value) ||
+               std::holds_alternative<NavigationAction::AddExperience>(value)) {
+        startExperiencesFlow();
+    } else if (std::holds_alternative<NavigationAction::OnboardingShortlist>(value)) {
+        auto onboarding = hub.onboardingShortlistFlow
+                              ? hub.onboardingShortlistFlow(navigationController, window,
+                                                            [weak](Coordinator& child, bool isProfileComplete) {
+                                                                auto self = weak.lock();
+                                                                if (!self) return;
+                                                                self->childDidFinish(child, true);
+                                                                if (isProfileComplete) self->optinShortlistPublisher.send(reactive::Unit{});
+                                                            })
+                              : nullptr;
+        startInstalled(onboarding, "Shortlist onboarding");
+    } else if (std::holds_alternative<NavigationAction::ShortlistEnabled>(value)) {
+        startInstalled(hub.shortlistEnabledFlow ? hub.shortlistEnabledFlow(navigationController, window, ended(false)) : nullptr,
                        "Shortlist enabled");
-            return;
     }
 }
 

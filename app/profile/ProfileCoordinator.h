@@ -41,7 +41,6 @@ public:
     const std::shared_ptr<ui::UIWindow> window;
     // Fired when the shortlist onboarding ends with an opt-in; the shortlist card listens.
     reactive::PassthroughSubject<reactive::Unit> optinShortlistPublisher;
-    reactive::SubscriptionBag cancellables;
     const bool isNavigationBarHidden;
     // The stack the coordinator shows: the one it found, then the profile page once built.
     std::vector<std::shared_ptr<ui::UIViewController>> navigationStack;
@@ -56,6 +55,9 @@ public:
                                      const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
 
     ProfileCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, std::shared_ptr<ui::UIWindow> window);
+
+    // For tests only.
+    std::size_t subscriptionCountForTesting() const { return cancellables.size(); }
 
 protected:
     void flowDidEnd() override;
@@ -80,6 +82,9 @@ private:
     // never added to.
     reactive::AnyCancellable goalCardRedirect_;
     reactive::AnyCancellable goalChoiceFinish_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/profile/ProfileResumeCardView.h"
 #include "app/profile/ProfileViewHelpers.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"

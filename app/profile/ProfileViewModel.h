@@ -32,11 +32,6 @@ struct ProfileResumeCardViewModel {
     void edit() const { navigation.send(ProfileInformationCategory::resume); }
 };
 
-struct ProfileResumeCardView {
-    ProfileResumeCardViewModel viewModel;
-    views::Node body() const;
-};
-
 class ProfileViewModel : public reactive::ObservableObject {
 public:
     explicit ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher);

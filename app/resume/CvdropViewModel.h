@@ -64,14 +64,4 @@ private:
     reactive::SubscriptionBag previews_;
 };
 
-struct CvdropView {
-    views::EnvironmentObject<CvdropViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct CvdropViewContainer {
-    views::EnvironmentObject<CvdropViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -29,7 +29,6 @@ public:
 
     const InnoTest innoTest;
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "InnoTestsCoordinator"; }
@@ -38,6 +37,9 @@ public:
 private:
     void showLogoutAlert();
     void present(const foundation::URL& url);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 std::shared_ptr<InnoTestsCoordinator> makeInnoTestsFlow(InnoTest innoTest, std::shared_ptr<ui::UINavigationController> navigationController,

@@ -6,7 +6,9 @@
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
+#include "app/resume/CvdropView.h"
 #include "app/resume/CvdropViewModel.h"
+#include "app/resume/UpdateResumeView.h"
 #include "app/resume/UpdateResumeViewModel.h"
 #include "platform/lumaform/HostingScreenController.h"
 

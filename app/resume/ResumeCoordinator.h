@@ -35,10 +35,12 @@ public:
     const Flow flow;
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
-    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "ResumeCoordinator"; }
+
+    // For tests only.
+    std::size_t subscriptionCountForTesting() const { return cancellables.size(); }
 
 protected:
     void flowDidEnd() override;
@@ -49,6 +51,9 @@ private:
 
     // The replace button of the update screen on show, replaced with that screen.
     reactive::AnyCancellable redirectToCvdrop_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 std::shared_ptr<ResumeCoordinator> makeResumeFlow(ResumeCoordinator::Flow flow,

@@ -24,8 +24,6 @@
 
 namespace kestrova {
 
-using namespace views;
-
 std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume& resume) {
     auto model = std::make_shared<UpdateResumeViewModel>(Token{}, resume);
     std::weak_ptr<UpdateResumeViewModel> weak = model;
@@ -82,60 +80,6 @@ void UpdateResumeViewModel::removeResume() {
 void UpdateResumeViewModel::trackScreenViewed() const {
     const auto& analytics = AppEnvironment::current().analytics;
     analytics->track(TrackingEvent::screenViewed("cv_update_not_empty", std::nullopt, std::nullopt));
-}
-
-Node UpdateResumeView::body() const {
-    using Id = AccessibilityIdentifier::UpdateResumeIdentifier;
-    auto model = viewModel.get();
-    std::weak_ptr<UpdateResumeViewModel> weak = model;
-    std::vector<Node> column;
-    if (const auto& banner = model->bannerViewModel.get()) {
-        column.push_back(accessibilityIdentifier(lumaform::AlertBannerView(*banner), AccessibilityIdentifier::updateResume(Id::informationBanner)));
-    }
-    column.push_back(Node(ResumeCardView{model->uploadedCvViewModel, Binding<bool>::constant(false)}));
-    column.push_back(accessibilityIdentifier(
-        lumaform::MainButton(model->uploadFileButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                             Binding<bool>::constant(false), lumaform::LumaformColor(12),
-                             [weak] {
-                                 if (auto self = weak.lock()) self->selectAnotherFile();
-                             })
-            .apply(lumaform::LeftImageGhostButtonStyle(lumaform::LumaformImage(52).name())),
-        AccessibilityIdentifier::updateResume(Id::selectFileButton)));
-    column.push_back(Spacer());
-    column.push_back(accessibilityIdentifier(
-        lumaform::MainButton(model->deleteButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                             bind(model, &UpdateResumeViewModel::isLoading), lumaform::LumaformColor(17),
-                             [weak] {
-                                 if (auto self = weak.lock()) self->removeResume();
-                             })
-            .apply(lumaform::GhostButtonStyle(std::nullopt, lumaform::LumaformColor(17)))
-            .padding(Edge::bottom, lumaform::LumaformConstant::defaultPadding),
-        AccessibilityIdentifier::updateResume(Id::deleteResumeButton)));
-    return VStack(Alignment::center, lumaform::LumaformConstant::defaultPadding, std::move(column))
-        .padding(Edge::horizontal | Edge::top, 16)
-        .apply(lumaform::applyBackgroundStyle());
-}
-
-Node UpdateResumeViewContainer::body() const {
-    auto model = viewModel.get();
-    std::weak_ptr<UpdateResumeViewModel> weak = model;
-    Binding<bool> previewShown([model] { return model->resumePreviewViewModel.get() != nullptr; },
-                               [model](bool shown) {
-                                   if (!shown) model->resumePreviewViewModel.set(nullptr);
-                               });
-    return Node(UpdateResumeView{})
-        .navigationBarHidden(false)
-        .navigationTitle(model->title)
-        .navigationBarTitleDisplayMode("inline")
-        .sheet(previewShown,
-               [model] {
-                   const auto preview = model->resumePreviewViewModel.get();
-                   return preview ? Node(DocumentPreviewView{preview}) : EmptyView();
-               })
-        .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportViewModel}))
-        .onAppear([weak] {
-            if (auto self = weak.lock()) self->trackScreenViewed();
-        });
 }
 
 }  // namespace kestrova

@@ -53,14 +53,4 @@ private:
     reactive::SubscriptionBag cancellables_;
 };
 
-struct UpdateResumeView {
-    views::EnvironmentObject<UpdateResumeViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct UpdateResumeViewContainer {
-    views::EnvironmentObject<UpdateResumeViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -33,10 +33,4 @@ public:
     reactive::Published<std::optional<std::string>> selectedFilters{*this, std::nullopt};
 };
 
-struct SearchBarFilterView {
-    views::EnvironmentObject<SearchBarFilterViewModel> viewModel;
-    views::State<bool> isFilterButtonVisisble{true};
-    views::Node body() const;
-};
-
 }  // namespace kestrova

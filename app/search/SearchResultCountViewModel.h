@@ -38,14 +38,4 @@ public:
     bool operator==(const SearchResultCountViewModel& other) const { return id == other.id; }
 };
 
-struct SortMenuItemButtonStyle {
-    bool isSelected = false;
-    views::Node makeBody(const views::ButtonStyleConfiguration& configuration) const;
-};
-
-struct SearchResultCountView {
-    views::ObservedObject<SearchResultCountViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -1,8 +1,13 @@
+#include "app/search/SearchView.h"
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/ScreenHosting.h"
+#include "app/jobs/JobAdCardView.h"
+#include "app/search/SearchBarFilterView.h"
+#include "app/search/SearchResultCountView.h"
 #include "app/search/SearchViewModel.h"
 #include "app/search/filters/FiltersListView.h"
 #include "app/ui/AsyncContentView.h"

@@ -74,7 +74,6 @@ public:
     reactive::AnyPublisher<JobDetailsData, reactive::Never> presentJobDetails;
     std::shared_ptr<SearchBarFilterViewModel> searchBarFilter;
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
-    reactive::SubscriptionBag cancellables;
     reactive::AnyCancellable searchCancellable;
     // The one filters model of the tab, shown at every tap of the filter button.
     std::shared_ptr<FiltersListViewModel> filtersModel;
@@ -100,17 +99,9 @@ private:
 
     // The criteria and page token of the last search that failed.
     std::optional<std::pair<SearchCriterias, std::optional<std::string>>> failedSearch_;
-};
 
-struct SearchView {
-    views::EnvironmentObject<SearchViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SearchViewContainer {
-    views::EnvironmentObject<SearchViewModel> viewModel;
-    views::Environment<views::ColorScheme> colorScheme{&views::EnvironmentValues::colorScheme};
-    views::Node body() const;
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

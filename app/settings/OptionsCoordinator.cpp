@@ -9,6 +9,7 @@
 #include "app/core/Forwarding.h"
 #include "app/core/Localized.h"
 #include "app/core/ScreenHosting.h"
+#include "app/settings/SettingsView.h"
 #include "clients/Localization/Localization.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/HostingScreenController.h"

@@ -28,7 +28,6 @@ public:
     explicit OptionsCoordinator(std::shared_ptr<ui::UINavigationController> navigationController);
 
     const std::shared_ptr<ui::UINavigationController> navigationViewController;
-    reactive::SubscriptionBag cancellables;
 
     void start() override;
     std::string typeName() const override { return "OptionsCoordinator"; }
@@ -48,6 +47,9 @@ private:
     void showConsent();
 
     std::weak_ptr<SettingsViewModel> settingsViewModel_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 // The flow with its end given, not started yet, for a starter that makes it through a seam (the

@@ -53,14 +53,4 @@ private:
     reactive::SubscriptionBag cancellables_;
 };
 
-struct SettingsView {
-    views::EnvironmentObject<SettingsViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SettingsViewContainer {
-    views::EnvironmentObject<SettingsViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

@@ -65,7 +65,6 @@ private:
     // The gesture recogniser holds the coordinator through this token, weakly.
     std::shared_ptr<AppCoordinator*> gestureTarget_;
 
-public:
     // The attribution subscription.
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -6,6 +6,7 @@
 #include "app/core/ScreenHosting.h"
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/onboarding/SignupRoad.h"
+#include "app/search/filters/SearchLocationView.h"
 #include "app/search/filters/SearchLocationViewModel.h"
 #include "app/shell/ProfileWiring.h"
 #include "app/shell/ShortlistWiring.h"

@@ -7,6 +7,7 @@
 #include "app/events/EventsView.h"
 #include "app/feed/FeedContainerView.h"
 #include "app/myjobs/MyJobsContainerView.h"
+#include "app/search/SearchView.h"
 #include "app/search/SearchViewModel.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"

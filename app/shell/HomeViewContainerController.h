@@ -68,7 +68,6 @@ private:
     std::shared_ptr<lumaform::HostingScreenController> networkAlertController_;
     std::shared_ptr<ui::UIImageView> savedJobBadgeView_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

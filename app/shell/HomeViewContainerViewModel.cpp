@@ -98,15 +98,15 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
                       .compactMap([](const std::tuple<Unit, SchoolAutoComplete>& tapAndSchool) -> std::optional<Navigation> {
                           const auto& school = std::get<1>(tapAndSchool);
                           if (!school.logoUrl) return std::nullopt;
-                          return Navigation{Navigation::EnhancedByKestrova{*school.logoUrl, school.name}};
+                          return Navigation::enhancedByKestrova(*school.logoUrl, school.name);
                       });
     auto details = tabRequests.jobDetails.map([](const JobDetailsData& data) {
-        return Navigation{Navigation::JobDetail{data}};
+        return Navigation::jobDetail(data);
     });
-    auto shortlist = tabRequests.shortlistEnabled.map([](Unit) { return Navigation{Navigation::ShortlistEnabled{}}; });
+    auto shortlist = tabRequests.shortlistEnabled.map([](Unit) { return Navigation::shortlistEnabled(); });
     auto feed = feedContainerViewModel->navigation.map([](const FeedNavigation& request) {
-        if (const auto* data = request.jobDetailData()) return Navigation{Navigation::JobDetail{*data}};
-        return Navigation{Navigation::ShortlistEnabled{}};
+        if (const auto* data = request.jobDetailData()) return Navigation::jobDetail(*data);
+        return Navigation::shortlistEnabled();
     });
     navigation = reactive::AnyPublisher<Navigation, Never>::mergeMany({school, details, shortlist, feed});
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
             bool operator==(const ShortlistEnabled&) const = default;
         };
         std::variant<JobDetail, EnhancedByKestrova, ShortlistEnabled> value;
+
+        static Navigation jobDetail(JobDetailsData data) { return {JobDetail{std::move(data)}}; }
+        static Navigation enhancedByKestrova(foundation::URL logoUrl, std::string schoolName) {
+            return {EnhancedByKestrova{std::move(logoUrl), std::move(schoolName)}};
+        }
+        static Navigation shortlistEnabled() { return {ShortlistEnabled{}}; }
         bool operator==(const Navigation&) const = default;
     };
 

@@ -89,7 +89,6 @@ private:
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -17,17 +17,8 @@ namespace kestrova {
 void installShortlistOptinFromFeatures() {
     ShortlistFlows flows;
     flows.makeSubscriptionStep = [](reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher) {
-        using Step = JobAlertShortlistSubscriptionViewModel::Navigation;
         auto model = JobAlertShortlistSubscriptionViewModel::make(std::move(optinShortlistPublisher));
-        auto navigation = model->navigation.map([](Step step) {
-            switch (step) {
-                case Step::shortlistEnabled: return ShortlistFlows::Navigation::shortlistEnabled;
-                case Step::shortlistOnboarding: return ShortlistFlows::Navigation::shortlistOnboarding;
-                case Step::finish: break;
-            }
-            return ShortlistFlows::Navigation::finish;
-        });
-        return ShortlistFlows::SubscriptionStep{screenContainer<JobAlertShortlistSubscriptionContainer>(model), navigation};
+        return ShortlistFlows::SubscriptionStep{screenContainer<JobAlertShortlistSubscriptionContainer>(model), model->navigation};
     };
     flows.makeShortlistEnabled = [](std::shared_ptr<ui::UINavigationController> navigation, std::shared_ptr<ui::UIWindow> window,
                                     std::function<void(Coordinator&)> didFinish) -> std::shared_ptr<Coordinator> {

@@ -96,7 +96,7 @@ void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const Tale
             errorBanner.set(technicalErrorBanner());
         }
     } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {
-        navigationSubject.send(Navigation::shortlistEnabled);
+        navigationSubject.send(Navigation::shortlistEnabled());
         shortlist_detail::reportShortlistable();
     }
     isLoading.set(false);
@@ -126,9 +126,9 @@ void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileR
 
 void JobAlertShortlistSubscriptionViewModel::confirm() {
     if (isIncomplete(signedInProfile()) && isShortlistOptin.get()) {
-        navigationSubject.send(Navigation::shortlistOnboarding);
+        navigationSubject.send(Navigation::shortlistOnboarding());
     } else {
-        navigationSubject.send(Navigation::finish);
+        navigationSubject.send(Navigation::finish());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/ShortlistStepNavigation.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -22,7 +23,8 @@ namespace kestrova {
 class JobAlertShortlistSubscriptionViewModel : public reactive::ObservableObject,
                                                public std::enable_shared_from_this<JobAlertShortlistSubscriptionViewModel> {
 public:
-    enum class Navigation { shortlistEnabled, shortlistOnboarding, finish };
+    // Where the step leads: the shortlist-enabled flow, the shortlist onboarding, or the end of the flow.
+    using Navigation = ShortlistStepNavigation;
 
     // Reads the session's profile once (none reads as opted out and unsubscribed) and listens to
     // the opt-in requests.
@@ -60,7 +62,6 @@ private:
     void handleTalentStatusResult(const shortlist_detail::TalentStatusResult& result, bool requested);
     void handleJobalertResult(const shortlist_detail::ProfileResult& result, bool requested);
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -46,22 +46,18 @@ void OnBoardingShortlistCoordinator::start() {
     show(*navigationController, screenContainer<OnBoardingShortlistViewContainer>(model), ScreenHosting::push().inWindow(window));
 }
 
-void OnBoardingShortlistCoordinator::handle(OnBoardingShortlistViewModel::Navigation navigation) {
-    switch (navigation) {
-        case OnBoardingShortlistViewModel::Navigation::shortlistEnabled: {
-            startChild(ShortlistEnabledCoordinator::make(navigationController, window),
-                       [weak = weakSelf<OnBoardingShortlistCoordinator>()](ShortlistEnabledCoordinator& ended) {
-                           auto self = weak.lock();
-                           if (!self) return;
-                           self->removeChild(ended);
-                           self->leave();
-                       });
-            return;
-        }
-        case OnBoardingShortlistViewModel::Navigation::finish:
-            leave();
-            return;
+void OnBoardingShortlistCoordinator::handle(const OnBoardingShortlistViewModel::Navigation& navigation) {
+    if (std::holds_alternative<OnBoardingShortlistViewModel::Navigation::Finish>(navigation.value)) {
+        leave();
+        return;
     }
+    startChild(ShortlistEnabledCoordinator::make(navigationController, window),
+               [weak = weakSelf<OnBoardingShortlistCoordinator>()](ShortlistEnabledCoordinator& ended) {
+                   auto self = weak.lock();
+                   if (!self) return;
+                   self->removeChild(ended);
+                   self->leave();
+               });
 }
 
 void OnBoardingShortlistCoordinator::didSelect(ProfileInformationCategory category) {

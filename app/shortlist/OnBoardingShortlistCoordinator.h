@@ -72,7 +72,7 @@ protected:
     void flowDidEnd() override;
 
 private:
-    void handle(OnBoardingShortlistViewModel::Navigation navigation);
+    void handle(const OnBoardingShortlistViewModel::Navigation& navigation);
     void didSelect(ProfileInformationCategory category);
     // A flow made through an installed seam, its end given already.
     void startInstalled(const std::shared_ptr<Coordinator>& child);
@@ -83,7 +83,6 @@ private:
 
     bool isProfileComplete_ = false;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -78,7 +78,7 @@ void OnBoardingShortlistViewModel::update(const std::vector<ProfileInformationCa
 void OnBoardingShortlistViewModel::save() {
     if (isLoading.get()) return;  // one opt-in at a time
     if (!isProfileCompleted) {
-        navigationSubject.send(Navigation::finish);
+        navigationSubject.send(Navigation::finish());
         return;
     }
     isLoading.set(true);
@@ -119,7 +119,7 @@ void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {
                                               AlertButtonViewModel::defaultButton(localized("ok_button_title"),
                                                                                   [weak] {
                                                                                       if (auto self = weak.lock())
-                                                                                          self->navigationSubject.send(Navigation::finish);
+                                                                                          self->navigationSubject.send(Navigation::finish());
                                                                                   }),
                                               std::nullopt});
         } else {
@@ -127,10 +127,10 @@ void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {
             errorBanner.set(technicalErrorBanner());
         }
     } else if (result.value().isShortlistOptin && !shortlist_detail::congratulationWasShown()) {
-        navigationSubject.send(Navigation::shortlistEnabled);
+        navigationSubject.send(Navigation::shortlistEnabled());
         shortlist_detail::reportShortlistable();
     } else {
-        navigationSubject.send(Navigation::finish);
+        navigationSubject.send(Navigation::finish());
     }
     isLoading.set(false);
 }

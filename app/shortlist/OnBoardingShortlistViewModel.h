@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "NavigationRouter/NavigationAction.h"
@@ -27,7 +28,20 @@ namespace kestrova {
 class OnBoardingShortlistViewModel : public reactive::ObservableObject,
                                      public std::enable_shared_from_this<OnBoardingShortlistViewModel> {
 public:
-    enum class Navigation { shortlistEnabled, finish };
+    // Where the screen leads: the shortlist-enabled flow, or the end of the onboarding.
+    struct Navigation {
+        struct ShortlistEnabled {
+            bool operator==(const ShortlistEnabled&) const = default;
+        };
+        struct Finish {
+            bool operator==(const Finish&) const = default;
+        };
+        std::variant<ShortlistEnabled, Finish> value;
+
+        static Navigation shortlistEnabled() { return {ShortlistEnabled{}}; }
+        static Navigation finish() { return {Finish{}}; }
+        bool operator==(const Navigation&) const = default;
+    };
 
     // Builds the model and follows the session's profile (no server call).
     static std::shared_ptr<OnBoardingShortlistViewModel> make(SearchCriteriaCompletionSource source);
@@ -68,7 +82,6 @@ private:
     void optIn(const UserProfile& profile);
     void handle(const shortlist_detail::TalentStatusResult& result);
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -55,7 +55,6 @@ private:
     void showShortlistDetail();
     void presentExpiredShortlist();
 
-public:
     // Last, so that the subscriptions end before the members their closures read.
     reactive::SubscriptionBag cancellables;
 };

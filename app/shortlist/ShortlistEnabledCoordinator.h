@@ -47,7 +47,6 @@ private:
     void showAddExperience();
     void close();
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

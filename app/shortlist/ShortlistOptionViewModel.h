@@ -67,7 +67,6 @@ private:
     std::optional<foundation::UUID> studentProfileId_;
     std::optional<bool> waitingValue_;
 
-public:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -12,6 +12,7 @@
 #include "NetworkKit/AuthenticationRecords.h"
 #include "platform/logging/RecordingLogHandler.h"
 #include "tests/support/NetworkServerFixture.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/platform-server/routes/JobSeed.h"
 
 namespace kestrova {
@@ -427,14 +428,12 @@ TEST_F(JobServiceTest, ClearingUserDataForgetsSavedFlagsAndFacetsOfThePreviousSt
 
     // The first student's sync is still on its way when the logout clears.
     const std::string syncPath = v1("ListSavedActiveJobAdsIds");
-    platformserver::Fault slow;
-    slow.path = syncPath;
-    slow.delay = std::chrono::milliseconds(1500);
-    server().injectFault(slow);
+    testsupport::HeldAnswer slow(server(), {.path = syncPath});
     auto late = start(service.syncSavedJobads().setFailureType<JobServiceError>());
-    ASSERT_TRUE(server().waitForArrivals(syncPath, 2, std::chrono::seconds(30)));
+    ASSERT_TRUE(slow.waitUntilHeld());
     service.clearUserData();
     EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    ASSERT_TRUE(slow.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return late->done(); }, 30));
 
     const auto second = server().issueTokens("second@kestrova.test");

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <optional>
 
 #include "NetworkKit/AuthenticationRecords.h"
 #include "NetworkKit/EmptyForm.h"
@@ -6,6 +7,7 @@
 #include "NetworkKit/RefreshTokenInterceptor.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/HeldAnswer.h"
 #include "tests/support/NetworkServerFixture.h"
 
 using namespace kestrova;
@@ -66,10 +68,20 @@ protected:
         stored = TokenData{issued.accessToken, issued.refreshToken, "Bearer", issued.expiresIn};
     }
 
-    // Sends `count` protected calls at once and waits for all of them.
-    std::vector<testsupport::Outcome<Response, NetworkError>> sendTogether(const Network& network, int count) {
+    // Sends `count` protected calls at once and waits for all of them. With `refreshCall`, the
+    // refresh's call it holds is let go only once the server has refused every one of them, so
+    // all of them join the one refresh however slowly the machine sends them.
+    std::vector<testsupport::Outcome<Response, NetworkError>> sendTogether(const Network& network, int count,
+                                                                           testsupport::HeldAnswer* refreshCall = nullptr) {
         std::vector<std::shared_ptr<testsupport::Outcome<Response, NetworkError>>> pending;
+        const std::size_t sentBefore = this->count(kSavedIds);
         for (int i = 0; i < count; ++i) pending.push_back(start(network.requestRoute(savedIds())));
+        if (refreshCall) {
+            EXPECT_TRUE(mainQueue.runUntil(
+                [&] { return refreshCall->isHeld() && this->count(kSavedIds) >= sentBefore + count; }, 30))
+                << "the calls were not all refused while the refresh was held";
+            EXPECT_TRUE(refreshCall->release());
+        }
         EXPECT_TRUE(mainQueue.runUntil(
             [&] { return std::all_of(pending.begin(), pending.end(), [](auto& o) { return o->done(); }); }, 30));
         mainQueue.runUntilIdle();
@@ -96,11 +108,9 @@ protected:
 TEST_F(RefreshTest, ConcurrentUnauthorizedCallsShareOneRefreshThenSucceed) {
     auto keychain = KeychainClient::mock(false, stored);
     const auto network = makeNetwork(keychain);
-    auto slowToken = fault(kToken);
-    slowToken.delay = std::chrono::milliseconds(1000);  // the three 401s all arrive while it runs
-    server().injectFault(slowToken);
+    testsupport::HeldAnswer refresh(server(), fault(kToken));
 
-    for (const auto& outcome : sendTogether(network, 3)) {
+    for (const auto& outcome : sendTogether(network, 3, &refresh)) {
         ASSERT_FALSE(outcome.failed()) << outcome.error().what();
         EXPECT_EQ(outcome.values.at(0).statusCode, 200);
     }
@@ -124,11 +134,11 @@ TEST_F(RefreshTest, ConcurrentUnauthorizedCallsShareOneRefreshThenSucceed) {
 TEST_F(RefreshTest, RefusedRefreshPostsTheExpiredSessionOnceAndFailsEveryWaitingCall) {
     auto keychain = KeychainClient::mock(false, TokenData{stored.accessToken, "revoked", "Bearer", 60});
     const auto network = makeNetwork(keychain);
-    auto slowToken = fault(kToken);
-    slowToken.delay = std::chrono::milliseconds(1000);
-    server().injectFault(slowToken);
+    std::optional<testsupport::HeldAnswer> refresh;
+    refresh.emplace(server(), fault(kToken));
 
-    expectAllRefusedWith401(sendTogether(network, 3));
+    expectAllRefusedWith401(sendTogether(network, 3, &*refresh));
+    refresh.reset();
     EXPECT_EQ(count(kToken), 1u);
     EXPECT_EQ(count(kTokenToSession), 0u);
     EXPECT_EQ(posts, 1);
@@ -169,14 +179,22 @@ TEST_F(RefreshTest, RefreshThatCannotCompletePostsNothing) {
     notJson.status = 200;
     notJson.body = R"({"token_type":"Bearer"})";
     for (auto failure : {cut, serverError, notJson}) {
-        failure.delay = std::chrono::milliseconds(1000);  // every 401 joins the one refresh
         SCOPED_TRACE(failure.cutConnection ? "cut" : std::to_string(*failure.status));
         server().clearFaults();
         server().expireSessions();
         auto keychain = KeychainClient::mock(false, stored);
         const auto network = makeNetwork(keychain);
-        server().injectFault(failure);
-        expectAllRefusedWith401(sendTogether(network, 3));
+        // The refresh's first token call is held (a held call answers once released); a second
+        // send after a cut meets the rest of the fault unheld.
+        auto first = failure;
+        first.count = 1;
+        testsupport::HeldAnswer refresh(server(), first);
+        if (failure.count > 1) {
+            auto rest = failure;
+            rest.count = failure.count - 1;
+            server().injectFault(rest);
+        }
+        expectAllRefusedWith401(sendTogether(network, 3, &refresh));
         EXPECT_EQ(posts, 0);
         EXPECT_EQ(count(kTokenToSession), 0u);
         EXPECT_EQ(keychain.getToken().awaitValue(5).value(), stored);
@@ -190,9 +208,8 @@ TEST_F(RefreshTest, FailedWebSessionStepKeepsTheNewTokenAndPostsNothing) {
     auto broken = fault(kTokenToSession);
     broken.status = 500;
     broken.body = "{}";
-    broken.delay = std::chrono::milliseconds(1000);
-    server().injectFault(broken);
-    expectAllRefusedWith401(sendTogether(network, 2));
+    testsupport::HeldAnswer webSession(server(), broken);
+    expectAllRefusedWith401(sendTogether(network, 2, &webSession));
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(count(kToken), 1u);
     EXPECT_NE(keychain.getToken().awaitValue(5).value().accessToken, stored.accessToken);
@@ -279,12 +296,10 @@ TEST_F(RefreshTest, RefreshSendsTheCredentialsOfTheEnvironmentCurrentThen) {
 // notification, and the calls waiting for the refresh are sent again once it succeeds.
 TEST_F(RefreshTest, AFailedCodeExchangeNeitherPostsNorDisturbsTheWaitingCalls) {
     const auto network = makeNetwork(KeychainClient::mock(false, stored));
-    auto slowToken = fault(kToken);
-    slowToken.delay = std::chrono::milliseconds(1500);  // the refresh's token call
-    server().injectFault(slowToken);
+    testsupport::HeldAnswer refresh(server(), fault(kToken));  // the refresh's token call
     std::vector<std::shared_ptr<testsupport::Outcome<Response, NetworkError>>> waiting;
     for (int i = 0; i < 2; ++i) waiting.push_back(start(network.requestRoute(savedIds())));
-    ASSERT_TRUE(server().waitForArrivals(kToken, 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return refresh.isHeld() && count(kSavedIds) >= 2; }, 30));
 
     const auto exchange = run(network.requestRoute(codeExchange("never-issued")));
     ASSERT_TRUE(exchange.failed());
@@ -292,6 +307,7 @@ TEST_F(RefreshTest, AFailedCodeExchangeNeitherPostsNorDisturbsTheWaitingCalls) {
     mainQueue.runUntilIdle();
     EXPECT_EQ(posts, 0);
 
+    ASSERT_TRUE(refresh.release());
     ASSERT_TRUE(mainQueue.runUntil(
         [&] { return std::all_of(waiting.begin(), waiting.end(), [](auto& o) { return o->done(); }); }, 30));
     for (const auto& outcome : waiting) {

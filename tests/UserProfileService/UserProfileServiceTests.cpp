@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/UserProfileService/ProfileServiceFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 using namespace kestrova;
 using nlohmann::json;
@@ -327,18 +328,16 @@ TEST_F(ProfileServiceTest, ClearingUserDataLeavesNothingOfThePreviousStudent) {
     ASSERT_EQ(service.profile()->studyLevel(), engineer);
 
     // A profile read of the first student is on its way when the logout clears.
-    platformserver::Fault slow;
-    slow.path = kGetProfile;
-    slow.delay = std::chrono::milliseconds(1500);
-    server().injectFault(slow);
+    testsupport::HeldAnswer slow(server(), {.path = kGetProfile});
     auto late = std::make_shared<std::optional<reactive::Completion<UserProfileServiceError>>>();
     auto lateCall = service.getProfile()
                         .receiveOn(dispatch::mainScheduler())
                         .sink([late](reactive::Completion<UserProfileServiceError> c) { *late = c; },
                               [](const UserProfile&) {});
-    ASSERT_TRUE(server().waitForArrivals(kGetProfile, 2, std::chrono::seconds(30)));
+    ASSERT_TRUE(slow.waitUntilHeld());
     service.clearUserData();
     EXPECT_FALSE(service.profile());
+    ASSERT_TRUE(slow.release());
     {
         std::lock_guard lock(innoTests->mutex);
         ASSERT_FALSE(innoTests->values.empty());

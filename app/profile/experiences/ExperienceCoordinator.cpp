@@ -42,8 +42,8 @@ std::shared_ptr<ui::UIViewController> ExperienceCoordinator::makeListScreen() {
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     forward(model->navigation, weak,
             [](ExperienceCoordinator& self, const ExperiencesListViewModel::Navigation& navigation) {
-                if (const auto* experience = std::get_if<Experience>(&navigation)) {
-                    self.pushEditScreen(*experience);
+                if (const auto* update = std::get_if<ExperiencesListViewModel::Navigation::Update>(&navigation.value)) {
+                    self.pushEditScreen(update->experience);
                 } else {
                     self.pushAddScreen();
                 }

@@ -33,7 +33,6 @@ public:
 
     const std::shared_ptr<ui::UINavigationController> navigationController;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
-    reactive::SubscriptionBag cancellables;
     const std::shared_ptr<ui::UIWindow> window;
 
     // The list when the profile has experiences, else the add screen; nothing while nobody is
@@ -54,6 +53,9 @@ private:
     void didFinishEdit(const UserProfile& profile, const std::weak_ptr<ui::UIViewController>& editScreen);
     // Takes the screen off the stack wherever it stands; nothing when it is gone already.
     void remove(const std::shared_ptr<ui::UIViewController>& screen);
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

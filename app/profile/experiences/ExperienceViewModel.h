@@ -67,8 +67,10 @@ private:
     // Whether the general banner on screen is the one of a failed place lookup, which a place
     // chosen afterwards makes stale.
     bool showsPlaceLookupFailure_ = false;
-    reactive::SubscriptionBag cancellables_;
     std::optional<reactive::AnyCancellable> sheetCancelable_;
+
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables_;
 };
 
 }  // namespace kestrova

@@ -27,7 +27,7 @@ ExperiencesListViewModel::ExperiencesListViewModel()
             std::vector<ExperienceCardViewModel> cards;
             for (const auto& experience : list) {
                 cards.push_back(ExperienceCardViewModel{ExperienceItemViewModel(experience), experience.id,
-                                                        [subject](const Experience& chosen) { subject.send(Navigation{chosen}); },
+                                                        [subject](const Experience& chosen) { subject.send(Navigation::update(chosen)); },
                                                         experience});
             }
             return cards;

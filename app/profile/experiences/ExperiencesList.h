@@ -2,6 +2,7 @@
 // The experiences of the profile, one card each in the profile's order, then the add button. The
 // cards follow the session, so every change made in the flow shows as soon as it lands there.
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,11 +19,21 @@ namespace kestrova {
 
 class ExperiencesListViewModel : public reactive::ObservableObject {
 public:
-    struct Add {
-        bool operator==(const Add&) const = default;
+    struct Navigation {
+        // The experience to edit.
+        struct Update {
+            Experience experience;
+            bool operator==(const Update&) const = default;
+        };
+        struct Add {
+            bool operator==(const Add&) const = default;
+        };
+        std::variant<Update, Add> value;
+
+        static Navigation update(Experience experience) { return {Update{std::move(experience)}}; }
+        static Navigation add() { return {Add{}}; }
+        bool operator==(const Navigation&) const = default;
     };
-    // `update` carries the experience to edit.
-    using Navigation = std::variant<Experience, Add>;
 
     ExperiencesListViewModel();
 
@@ -34,7 +45,7 @@ public:
     std::string addExperienceButtonTitle;
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
 
-    void add() const { navigationSubject_.send(Navigation{Add{}}); }
+    void add() const { navigationSubject_.send(Navigation::add()); }
 
 private:
     reactive::SubscriptionBag cancellables_;

@@ -8,9 +8,7 @@
 
 namespace kestrova {
 
-using namespace views;
 using Cell = ContractTypeFilterViewModel::ContractTypeCellViewModel;
-using ContractId = AccessibilityIdentifier::ContractFilterAccessibilityIdentifier;
 
 Cell::ContractTypeCellViewModel(std::string givenTitle, bool selected, ContractCategoryFilter type,
                                 std::function<void(const ContractCategoryFilter&, bool)> givenHandler)
@@ -67,26 +65,6 @@ bool ContractTypeFilterViewModel::isConfirmButtonDisabled() const {
 void ContractTypeFilterViewModel::confirm() {
     auto chosen = tmpSelectedContractTypes.get();
     store->update([&](SearchCriterias& criterias) { criterias.contractTypes = std::move(chosen); });
-}
-
-Node ContractTypeFilterView::body() const {
-    auto model = viewModel.get();
-    std::vector<Node> rows;
-    for (const auto& cell : model->contractTypesCells.get()) {
-        rows.push_back(search_detail::checkmarkRow(cell->title, cell->isSelected.get(), [cell] { cell->toggleSelection(); },
-                                                   AccessibilityIdentifier::contractTypeFilter(ContractId::cellItem))
-                           .id(std::to_string(reinterpret_cast<std::uintptr_t>(cell.get()))));
-    }
-    std::weak_ptr<ContractTypeFilterViewModel> weak = model;
-    return search_detail::filterScreen(std::move(rows), model->confirmButtonTitle, model->isConfirmButtonDisabled(),
-                                       [weak] {
-                                           if (auto self = weak.lock()) self->confirm();
-                                       },
-                                       AccessibilityIdentifier::contractTypeFilter(ContractId::confirmButton));
-}
-
-Node ContractTypeFilterViewContainer::body() const {
-    return search_detail::pushedFilterScreen(Node(ContractTypeFilterView{}), viewModel->title);
 }
 
 }  // namespace kestrova

@@ -48,14 +48,4 @@ public:
     ContractTypeFilterViewModel(Token, std::shared_ptr<SearchFiltersStore> store);
 };
 
-struct ContractTypeFilterView {
-    views::EnvironmentObject<ContractTypeFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct ContractTypeFilterViewContainer {
-    views::EnvironmentObject<ContractTypeFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

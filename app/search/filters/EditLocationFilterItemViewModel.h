@@ -55,14 +55,4 @@ public:
     }
 };
 
-struct EditLocationFilterItemView {
-    views::EnvironmentObject<EditLocationFilterItemViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct EditLocationFilterItemViewContainer {
-    views::EnvironmentObject<EditLocationFilterItemViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

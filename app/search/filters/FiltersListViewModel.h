@@ -67,7 +67,6 @@ public:
     const std::string partnerFilterTitle;
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> fetchFilterSubject;
     std::shared_ptr<SearchFiltersStore> store;
-    reactive::SubscriptionBag cancellables;
     std::vector<std::string> partnerSchoolIds;
 
     bool isInternalApplyFilterSelected() const { return store->searchCriterias->appliableOnThePlatform; }
@@ -97,11 +96,14 @@ public:
 
 private:
     void receiveCatalogue(const JobSearchFilters& filters);
-    // The catalogue requests still on their way (they are not serialised).
-    std::vector<reactive::AnyCancellable> catalogueRequests_;
     bool userCriteriaApplied_ = false;
     reactive::AnyCancellable pushRequest_;
     std::uint64_t pushTap_ = 0;
+
+    // The catalogue requests still on their way (they are not serialised).
+    std::vector<reactive::AnyCancellable> catalogueRequests_;
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellables;
 };
 
 }  // namespace kestrova

@@ -46,7 +46,6 @@ public:
     const std::string searchLocationPlaceholder;
     std::shared_ptr<SearchFiltersStore> store;
     const std::map<std::string, std::int64_t> locationsFacets;
-    reactive::SubscriptionBag cancellabels;
 
     void addNewLocation();
     // Appends the place unless an equal one (letter case and place id aside) is listed.
@@ -64,16 +63,9 @@ public:
 
 private:
     void removeEqual(const GooglePlaceLocation& location);
-};
 
-struct LocationFilterView {
-    views::EnvironmentObject<LocationFilterViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct LocationFilterViewContainer {
-    views::EnvironmentObject<LocationFilterViewModel> viewModel;
-    views::Node body() const;
+    // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
+    reactive::SubscriptionBag cancellabels;
 };
 
 }  // namespace kestrova

@@ -56,20 +56,4 @@ public:
     explicit SearchLocationViewModel(Token);
 };
 
-struct SearchLocationItemView {
-    views::ObservedObject<SearchLocationItemViewModel> viewModel;
-    views::Node body() const;
-};
-
-struct SearchLocationView {
-    views::EnvironmentObject<SearchLocationViewModel> viewModel;
-    views::Environment<views::PresentationMode> presentationMode{&views::EnvironmentValues::presentationMode};
-    views::Node body() const;
-};
-
-struct SearchLocationViewContainer {
-    views::EnvironmentObject<SearchLocationViewModel> viewModel;
-    views::Node body() const;
-};
-
 }  // namespace kestrova

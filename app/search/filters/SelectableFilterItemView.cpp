@@ -4,6 +4,7 @@
 
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/RemoteLogo.h"
+#include "platform/lumaform/Modifiers.h"
 #include "platform/views/Primitives.h"
 
 namespace kestrova {

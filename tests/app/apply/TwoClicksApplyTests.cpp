@@ -96,7 +96,7 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
 
 TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
     open();
-    const auto held = model->cancellables.size();
+    const auto held = model->subscriptionCountForTesting();
     platformserver::Fault fault;
     fault.path = kFastApplyPath;
     fault.status = 503;
@@ -104,14 +104,14 @@ TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
     HeldAnswer refusal(platform.server(), fault);  // still on its way when the test looks
 
     driver.tap(applyButton());
-    EXPECT_EQ(model->cancellables.size(), held + 1) << "the request on its way is held";
+    EXPECT_EQ(model->subscriptionCountForTesting(), held + 1) << "the request on its way is held";
     ASSERT_TRUE(refusal.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
-    EXPECT_EQ(model->cancellables.size(), held) << "a failed attempt leaves nothing behind";
+    EXPECT_EQ(model->subscriptionCountForTesting(), held) << "a failed attempt leaves nothing behind";
 
     driver.tap(applyButton());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
-    EXPECT_EQ(model->cancellables.size(), held) << "nor does a successful one";
+    EXPECT_EQ(model->subscriptionCountForTesting(), held) << "nor does a successful one";
 }
 
 TEST_F(TwoClicksApplyTest, WithoutAResumeTheButtonWaitsForAnUploadHere) {

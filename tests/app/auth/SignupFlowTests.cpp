@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "app/auth/AuthCoordinator.h"
+#include "app/auth/TermsAndConditionsView.h"
 #include "app/onboarding/SignupRoad.h"
 #include "app/auth/EmailValidationCoordinator.h"
 #include "app/auth/TermsAndConditionsViewModel.h"

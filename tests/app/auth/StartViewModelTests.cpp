@@ -34,7 +34,16 @@ using kestrova::KeyValueStorage;
 using kestrova::Session;
 using kestrova::StartViewModel;
 using Action = StartViewModel::NavigationAction;
-using Kind = Action::Kind;
+// The case of an action, in the order of the action's variant.
+enum class Kind {
+    launchSsoActivationConnect,
+    launchSsoActivationMonolith,
+    launchSigninFlow,
+    launchMainFlow,
+    launchEmailValidationFlow,
+    launchOnboardingFlow
+};
+Kind kindOf(const Action& action) { return static_cast<Kind>(action.value.index()); }
 
 class StartViewModelTest : public testsupport::AppEnvironmentTest {
 protected:
@@ -56,7 +65,7 @@ protected:
         return model;
     }
     std::optional<Kind> lastKind() const {
-        return actions.empty() ? std::nullopt : std::optional<Kind>(actions.back().kind());
+        return actions.empty() ? std::nullopt : std::optional<Kind>(kindOf(actions.back()));
     }
     Session::State::Kind sessionState() const { return env().sessionManager->sessionSubject.value().state.kind(); }
     bool hasToken() { return env().tokenKeychainAccessor->getToken().awaitValue(30).hasValue(); }
@@ -243,7 +252,7 @@ TEST_F(StartViewModelTest, AnOptionalUpdateWaitsForTheStudentAndARequiredOneStop
     EXPECT_TRUE(actions.empty()) << "the update button publishes nothing";
     alert.secondaryButton->action()();
     ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions.back().kind(), Kind::launchMainFlow);
+    EXPECT_EQ(kindOf(actions.back()), Kind::launchMainFlow);
 
     answerVersion(kestrova::ConfigResponse::VersionStatus::updateRequired);
     model = launch();

@@ -318,7 +318,7 @@ TEST_F(CriteriaFlowTest, AfterTheStartDateTheSubscriptionStepFollowsUnlessTheStu
         EXPECT_EQ(delegate->finished, row.showsStep ? 0 : 1);
         if (row.showsStep) {
             EXPECT_TRUE(driver.findText("Job alerts"));
-            shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::finish);
+            shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::finish());
             driver.settle();
             EXPECT_EQ(delegate->finished, 1);
         }
@@ -343,7 +343,7 @@ TEST_F(CriteriaFlowTest, TheSubscriptionStepOpensTheShortlistFlowsAndEndsWithout
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
     flow->beginningDateDidFinish(student);
     driver.settle();
-    shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::shortlistEnabled);
+    shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::shortlistEnabled());
     ASSERT_TRUE(shortlist.enabled && shortlist.enabled->started);
     EXPECT_EQ(flow->childCoordinators.size(), 1u);
     nav->delegate = std::weak_ptr<ui::UINavigationControllerDelegate>();  // the child took it
@@ -353,7 +353,7 @@ TEST_F(CriteriaFlowTest, TheSubscriptionStepOpensTheShortlistFlowsAndEndsWithout
     EXPECT_TRUE(driver.findText("Job alerts")) << "the step stays on screen";
     EXPECT_EQ(delegate->finished, 0);
 
-    shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::shortlistOnboarding);
+    shortlist.navigation.send(kestrova::ShortlistFlows::Navigation::shortlistOnboarding());
     ASSERT_TRUE(shortlist.onboarding && shortlist.onboarding->started);
     shortlist.onboardingDone(*shortlist.onboarding, false);
     driver.settle();

@@ -8,6 +8,8 @@
 
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaFlows.h"
+#include "app/criteria/LanguageLevelsView.h"
+#include "app/criteria/SearchLanguageView.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"

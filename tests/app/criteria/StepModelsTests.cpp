@@ -9,6 +9,7 @@
 
 #include "UserProfileService/UserProfileService.h"
 #include "app/criteria/BeginningDateView.h"
+#include "app/criteria/SearchCriteriaCardView.h"
 #include "clients/FileClient/FileClient.h"
 #include "app/criteria/ContractTypesView.h"
 #include "app/criteria/JobCategoryViewModel.h"

@@ -1,4 +1,5 @@
 // The job ad card of the feed, search and saved lists, against the local platform.
+#include "app/jobs/JobAdCardView.h"
 #include "app/jobs/JobAdCardViewModel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The swipe container around a feed card, driven like a finger would.
 #include "app/feed/SwipeContainer.h"
 
+#include "app/jobs/JobAdCardView.h"
 #include "app/jobs/JobAdCardViewModel.h"
 
 #include <gtest/gtest.h>

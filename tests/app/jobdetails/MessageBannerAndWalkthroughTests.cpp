@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/core/JobDetailsData.h"
+#include "app/jobdetails/MessageBannerComponentView.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
 #include "app/jobdetails/WalkthroughStepViewModel.h"
 #include "clients/Localization/Localization.h"

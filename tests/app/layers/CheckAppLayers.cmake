@@ -1,10 +1,11 @@
 # cmake -DAPP_DIR=<app folder> -DLAYERS=core|ui|... -DHOSTS=host>guest|... -P CheckAppLayers.cmake
 # Reads every include of "app/<folder>/..." in the app's sources and every App<Folder> library in
 # their CMakeLists.txt, and fails on each that runs from a lower layer to a higher one, or across
-# features without a host>guest pair; and on each call of a model's test hook (a member named
-# `...ForTesting`) in an app source file: the hooks are for tests only. The layers come from
-# app/CMakeLists.txt, bottom first; the folders of one layer are separated by commas, the layers
-# by bars.
+# features without a host>guest pair; on each call of a model's test hook (a member named
+# `...ForTesting`) in app code, a hook's own definition in a header aside: the hooks are for tests
+# only; and on each subscription bag (platform/reactive/Cancellable.h) declared in a public section
+# of an app header: an owner's subscriptions are its own. The layers come from app/CMakeLists.txt,
+# bottom first; the folders of one layer are separated by commas, the layers by bars.
 cmake_minimum_required(VERSION 3.20)
 foreach(required APP_DIR LAYERS)
   if(NOT DEFINED ${required})
@@ -25,6 +26,92 @@ endforeach()
 
 set(violations "")
 set(hooks 0)
+set(bags 0)
+
+# The code lines of a file as a list, one element a line (an index is a line number less one):
+# comments, string and character literals taken out, and what a CMake list cannot hold
+# (semicolons, square brackets) written as words.
+function(read_code_lines file out)
+  file(READ ${file} text)
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
+  string(REPLACE ";" " @semicolon@ " text "${text}")
+  string(REPLACE "[" " @open@ " text "${text}")
+  string(REPLACE "]" " @close@ " text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(code "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" line "${line}")
+    string(REGEX REPLACE "'([^'\\\\]|\\\\.)+'" "''" line "${line}")
+    string(REGEX REPLACE "//.*$" "" line "${line}")
+    list(APPEND code "${line}")
+  endforeach()
+  set(${out} "${code}" PARENT_SCOPE)
+endfunction()
+
+# The subscription bags declared in a public section of a class or struct of one header. Follows
+# the braces line by line: the head of a class or struct opens a scope at its brace, the access
+# labels change the scope's section, and a bag declared straight in a scope while its section is
+# public is reported.
+function(check_public_bags source)
+  read_code_lines(${APP_DIR}/${source} lines)
+  set(depth 0)
+  set(scope_depths "")
+  set(scope_access "")
+  set(pending "")
+  set(number 0)
+  set(found "")
+  set(bag_type "(mutable[ \t]+)?(reactive::)?(SubscriptionBag|CancellableSet|std::(vector|set)[ \t]*<[ \t]*(reactive::)?AnyCancellable[ \t]*>)")
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    # A head, not a forward declaration nor an enumeration; its scope opens at the next brace.
+    if(line MATCHES "^[ \t]*(template[ \t]*<.*>[ \t]*)?(class|struct)[ \t]+[A-Za-z_]" AND NOT line MATCHES "@semicolon@[^{]*$")
+      string(REGEX MATCH "(class|struct)" pending "${line}")
+    endif()
+    list(LENGTH scope_depths open_scopes)
+    if(open_scopes GREATER 0)
+      list(GET scope_depths -1 top)
+      if(top EQUAL depth AND line MATCHES "^[ \t]*(public|private|protected)[ \t]*:([^:]|$)")
+        string(REGEX MATCH "(public|private|protected)" access "${line}")
+        list(REMOVE_AT scope_access -1)
+        list(APPEND scope_access ${access})
+      endif()
+      list(GET scope_access -1 access)
+      if(top EQUAL depth AND access STREQUAL "public"
+         AND line MATCHES "^[ \t]*${bag_type}[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*({[ \t]*})?[ \t]*@semicolon@")
+        string(REGEX REPLACE "[ \t]*@semicolon@.*$" "" declaration "${line}")
+        string(STRIP "${declaration}" declaration)
+        list(APPEND found "app/${source}:${number} declares a subscription bag in a public section: ${declaration}")
+      endif()
+    endif()
+    string(REGEX MATCHALL "[{}]" braces "${line}")
+    foreach(brace IN LISTS braces)
+      if(brace STREQUAL "{")
+        math(EXPR depth "${depth} + 1")
+        if(pending)
+          list(APPEND scope_depths ${depth})
+          if(pending STREQUAL "class")
+            list(APPEND scope_access private)
+          else()
+            list(APPEND scope_access public)
+          endif()
+          set(pending "")
+        endif()
+      else()
+        list(LENGTH scope_depths open_scopes)
+        if(open_scopes GREATER 0)
+          list(GET scope_depths -1 top)
+          if(top EQUAL depth)
+            list(REMOVE_AT scope_depths -1)
+            list(REMOVE_AT scope_access -1)
+          endif()
+        endif()
+        math(EXPR depth "${depth} - 1")
+      endif()
+    endforeach()
+  endforeach()
+  set(bag_lines "${found}" PARENT_SCOPE)
+endfunction()
+
 # check_arrow(<from folder> <to folder> <what, for the message>)
 function(check_arrow from to what)
   if(from STREQUAL to)
@@ -57,13 +144,28 @@ foreach(from IN LISTS folders)
   file(GLOB_RECURSE sources RELATIVE ${APP_DIR} ${APP_DIR}/${from}/*.h ${APP_DIR}/${from}/*.cpp)
   list(SORT sources)
   foreach(source IN LISTS sources)
-    # Headers define the hooks (and may build one on another); source files only call them.
-    if(source MATCHES "\\.cpp$")
-      file(STRINGS ${APP_DIR}/${source} hook_calls REGEX "[A-Za-z0-9_]ForTesting[ \t]*\\(")
-      foreach(line IN LISTS hook_calls)
-        string(STRIP "${line}" line)
-        set(violations "${violations}app/${source} calls a test hook: ${line}\n")
-        math(EXPR hooks "${hooks} + 1")
+    # Source files only call the hooks. Headers define them, and a hook may build on another of
+    # its own model; a header line that reaches a hook through an object without defining one is
+    # a call from the app.
+    file(STRINGS ${APP_DIR}/${source} hook_calls REGEX "[A-Za-z0-9_]ForTesting[ \t]*\\(")
+    foreach(line IN LISTS hook_calls)
+      string(REGEX REPLACE "//.*$" "" code "${line}")
+      if(NOT code MATCHES "[A-Za-z0-9_]ForTesting[ \t]*\\(")
+        continue()
+      endif()
+      if(source MATCHES "\\.h$" AND (NOT code MATCHES "(\\.|->)[ \t]*[A-Za-z_][A-Za-z0-9_]*ForTesting[ \t]*\\("
+                                      OR code MATCHES "[A-Za-z0-9_>&*][ \t]+[*&]*[A-Za-z_][A-Za-z0-9_]*ForTesting[ \t]*\\("))
+        continue()
+      endif()
+      string(STRIP "${line}" line)
+      set(violations "${violations}app/${source} calls a test hook: ${line}\n")
+      math(EXPR hooks "${hooks} + 1")
+    endforeach()
+    if(source MATCHES "\\.h$")
+      check_public_bags(${source})
+      foreach(line IN LISTS bag_lines)
+        set(violations "${violations}${line}\n")
+        math(EXPR bags "${bags} + 1")
       endforeach()
     endif()
     file(STRINGS ${APP_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/[A-Za-z0-9_]+/")
@@ -102,8 +204,9 @@ foreach(from IN LISTS folders)
   endif()
 endforeach()
 
-if(count GREATER 0 OR hooks GREATER 0)
+if(count GREATER 0 OR hooks GREATER 0 OR bags GREATER 0)
   message(NOTICE "${violations}")
-  message(FATAL_ERROR "${count} arrows against the layers of app/CMakeLists.txt; ${hooks} test hook calls in app code")
+  message(FATAL_ERROR "${count} arrows against the layers of app/CMakeLists.txt; ${hooks} test hook calls in app code; "
+                      "${bags} subscription bags in public sections of app headers")
 endif()
 message(STATUS "The app's includes and libraries follow the layers of app/CMakeLists.txt")

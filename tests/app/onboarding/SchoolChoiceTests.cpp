@@ -22,7 +22,9 @@ namespace {
 
 using kestrova::SchoolChoiceViewModel;
 using Type = SchoolChoiceViewModel::SchoolChoiceState::Type;
-using NavKind = SchoolChoiceViewModel::Navigation::Kind;
+// The case of a navigation, in the order of the navigation's variant.
+enum class NavKind { signUp, ssoActivationConnect, ssoActivationMonolith, finishSsoSignin };
+NavKind kindOf(const SchoolChoiceViewModel::Navigation& navigation) { return static_cast<NavKind>(navigation.value.index()); }
 using signuptest::SchoolFlags;
 using signuptest::school;
 
@@ -104,7 +106,7 @@ TEST_F(SchoolChoiceTest, NextSignsUpWithTheSchoolAndSelfTaughtSignsUpAloneThenRe
     model->didSelect(careerCentre);
     model->didTapOnNext();
     ASSERT_EQ(navigations.size(), 1u);
-    EXPECT_EQ(navigations[0].kind(), NavKind::signUp);
+    EXPECT_EQ(kindOf(navigations[0]), NavKind::signUp);
     EXPECT_EQ(*navigations[0].signupType(), kestrova::SignupType::school(careerCentre));
     EXPECT_TRUE(sessions.made->empty()) << "no sign-on for a career centre without it";
     EXPECT_TRUE(model->schoolPatnershipViewModel.get()) << "going on keeps the state and the banner";
@@ -205,7 +207,7 @@ TEST_F(SchoolChoiceTest, ARetrievalEndsInOneOutcome) {
         EXPECT_EQ(hasBanner(), c.banner);
         ASSERT_EQ(navigations.size(), c.navigation ? 1u : 0u);
         if (c.navigation) {
-            EXPECT_EQ(navigations[0].kind(), *c.navigation);
+            EXPECT_EQ(kindOf(navigations[0]), *c.navigation);
         }
         if (c.log) {
             EXPECT_TRUE(logged(c.log));
@@ -264,7 +266,7 @@ TEST_F(SchoolChoiceTest, TheSignInLinkAnswersTheAttemptUnderWay) {
     env().router->handle(*foundation::URL::fromString(link));
     ASSERT_TRUE(mainQueue.runUntil([&] { return !navigations.empty(); }, 30));
     EXPECT_EQ(retrieved, std::vector<std::string>{link});
-    EXPECT_EQ(navigations[0].kind(), NavKind::ssoActivationMonolith);
+    EXPECT_EQ(kindOf(navigations[0]), NavKind::ssoActivationMonolith);
 
     // The attempt has its answer: the same link again, or one after a page the student closed,
     // starts nothing.

@@ -233,7 +233,7 @@ TEST_F(SignUpFormTest, ANewAccountWaitsForItsAddressAndAnIncompleteFormSendsNoth
     model->signupButtonTapped();
     EXPECT_TRUE(model->isLoading.get());
     waitForEnd(*model);
-    ASSERT_EQ(navigations, std::vector<Nav>{Nav::emailValidation}) << bannerText(*model);
+    ASSERT_EQ(navigations, std::vector<Nav>{Nav::emailValidation()}) << bannerText(*model);
     EXPECT_FALSE(model->bannerConfiguration.get());
     EXPECT_EQ(env().userDefaults->getString(kestrova::KeyValueStorage::Key::currentUserEmail), kCredentials.email)
         << "the validation screen names the new address";
@@ -300,11 +300,11 @@ TEST_F(SignUpFormTest, ARetryResumesFromTheStepThatFailedAfterTheCreation) {
     };
     const std::vector<Case> cases = {
         // A new address waits for its confirmation: the web session that goes through says so.
-        {"keychain write", true, {}, false, 1, 0, Nav::emailValidation},
-        {"web session", false, {{.path = webSession, .status = 500, .body = "{}"}}, false, 2, 0, Nav::emailValidation},
+        {"keychain write", true, {}, false, 1, 0, Nav::emailValidation()},
+        {"web session", false, {{.path = webSession, .status = 500, .body = "{}"}}, false, 2, 0, Nav::emailValidation()},
         {"profile load", false,
          {{.path = webSession, .holdUntil = platformserver::Fault::Hold{release, 1}}, {.path = profileLoad, .status = 500, .body = "{}"}},
-         true, 1, 2, Nav::tutorial},
+         true, 1, 2, Nav::tutorial()},
     };
     int accounts = 0;
     std::size_t webSessionsSoFar = 0;
@@ -379,7 +379,7 @@ TEST_F(SignUpFormTest, AnAccountWhoseProfileFailedToLoadIsNotCreatedTwice) {
     waitForEnd(*model);
     EXPECT_EQ(signUps, 1) << "the account exists: only its profile is loaded again";
     EXPECT_EQ(loads, 2);
-    EXPECT_EQ(navigations, std::vector<Nav>{Nav::tutorial});
+    EXPECT_EQ(navigations, std::vector<Nav>{Nav::tutorial()});
     const auto session = env().sessionManager->sessionSubject.value();
     EXPECT_EQ(session.event, kestrova::Session::Event::login);
     const auto traits = tracking->traits();
@@ -400,7 +400,7 @@ TEST_F(SignUpFormTest, ASingleSignOnAccountIsCompletedOnThePlatform) {
     fill(*connect);
     connect->signupButtonTapped();
     waitForEnd(*connect);
-    ASSERT_EQ(navigations, std::vector<Nav>{Nav::tutorial}) << bannerText(*connect);
+    ASSERT_EQ(navigations, std::vector<Nav>{Nav::tutorial()}) << bannerText(*connect);
     const auto signedIn = env().sessionManager->sessionSubject.value().state.profile();
     ASSERT_TRUE(signedIn);
     EXPECT_EQ(signedIn->firstName, "Léa") << "the names as the form sent them";
@@ -429,7 +429,7 @@ TEST_F(SignUpFormTest, ALegacyAccountIsConfirmedOnThePlatform) {
     fill(*monolith);
     monolith->signupButtonTapped();
     waitForEnd(*monolith);
-    ASSERT_EQ(navigations, std::vector<Nav>{Nav::tutorial}) << bannerText(*monolith);
+    ASSERT_EQ(navigations, std::vector<Nav>{Nav::tutorial()}) << bannerText(*monolith);
     EXPECT_TRUE(env().sessionManager->sessionSubject.value().state.profile()->isFullySignedUp);
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/ConfirmUser").size(), 1u);
 }

@@ -272,8 +272,9 @@ TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
     list.experiences.get()[1].didSelectExperience(list.experiences.get()[1].experience);
     list.add();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(std::get<kestrova::Experience>(requests[0]).id, student.experiences[1].id);
-    EXPECT_TRUE(std::holds_alternative<kestrova::ExperiencesListViewModel::Add>(requests[1]));
+    using Navigation = kestrova::ExperiencesListViewModel::Navigation;
+    EXPECT_EQ(std::get<Navigation::Update>(requests[0].value).experience.id, student.experiences[1].id);
+    EXPECT_TRUE(std::holds_alternative<Navigation::Add>(requests[1].value));
 
     auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
     int finished = 0;

@@ -261,13 +261,13 @@ TEST_F(ProfileCoordinatorTest, AnEditFormOpenedAgainFollowsItsOwnGoalCardOnly) {
     auto area = openArea();
     area->navigate(NavigationAction::profile());
     driver.settle();
-    const auto subscriptions = area->cancellables.size();
+    const auto subscriptions = area->subscriptionCountForTesting();
     for (int opening = 0; opening < 3; ++opening) {
         driver.tap(driver.get("edit_profile_button_title"));
         ASSERT_EQ(nav->viewControllers().size(), 3u);
         if (opening < 2) driver.back();
     }
-    EXPECT_EQ(area->cancellables.size(), subscriptions) << "the openings replace their subscriptions";
+    EXPECT_EQ(area->subscriptionCountForTesting(), subscriptions) << "the openings replace their subscriptions";
     goalRedirect.send(kestrova::UniversalJourneyStatus::exploreMarket);
     driver.settle();
     EXPECT_EQ(nav->viewControllers().size(), 4u) << "one journey choice, not one per opening of the form";

@@ -118,9 +118,12 @@ TEST_F(ProfileFlowTest, TheNameIsEditedCheckedSavedAndTheAreaEndsBackOnItsRoot) 
     driver.clear(driver.get("edit_profile_first_name_placeholder"));
     driver.type(driver.get("edit_profile_first_name_placeholder"), "Jeanne-Marie");
     ASSERT_TRUE(driver.get("button_save_text").isEnabled());
+    // Held, so the form is read while its save is surely on its way, however fast the answer.
+    HeldAnswer update(platform.server(), {.path = profiletest::rpcPath(1, "UpdateProfile")});
     driver.tap(driver.get("button_save_text"));
     EXPECT_FALSE(hasBackButton()) << "no way back while the save runs";
     EXPECT_FALSE(driver.get("edit_profile_first_name_placeholder").isEnabled()) << "no typing into a form being saved";
+    ASSERT_TRUE(update.release());
     // The session takes the saved profile a moment before the form hears back: the wait is for the
     // form's own answer too (its message, its way back).
     ASSERT_TRUE(waitUntil([&] {

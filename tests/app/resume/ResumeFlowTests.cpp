@@ -259,7 +259,7 @@ TEST_F(ResumeFlowTest, EachStoredResumeReplacesTheUpdateScreensSubscriptionRathe
         profile.resume = kestrova::Resume{name, *foundation::URL::fromString(platform.url("/resumes/" + name))};
         publish(profile);
         ASSERT_TRUE(waitUntil([&] { return driver.exists(name); }));
-        subscriptions.push_back(flow->cancellables.size());
+        subscriptions.push_back(flow->subscriptionCountForTesting());
     }
     EXPECT_EQ(subscriptions[1], subscriptions[0]);
     EXPECT_EQ(subscriptions[2], subscriptions[0]);

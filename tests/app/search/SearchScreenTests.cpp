@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/search/SearchView.h"
 #include "app/search/SearchViewModel.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/search/SearchTestSupport.h"

@@ -50,7 +50,7 @@ TEST_F(JobAlertShortlistSubscriptionTest, AnIncompleteProfileIsSentToTheOnboardi
     EXPECT_FALSE(model->isLoading.get());
     EXPECT_TRUE(bodies("SetTalentStatus").empty()) << "the opt-in is left to the onboarding";
     driver.tap(driver.get(kConfirm));
-    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding});
+    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding()});
 
     driver.toggle(driver.get(kShortlistSwitch));
     ASSERT_TRUE(waitForCalls(model));
@@ -59,7 +59,7 @@ TEST_F(JobAlertShortlistSubscriptionTest, AnIncompleteProfileIsSentToTheOnboardi
     EXPECT_EQ(sent[0]["is_shortlist_optin"], false);
     EXPECT_EQ(eventNames("shortlist_optin_click", "click_type"), (std::vector<std::string>{"optin", "optout"}));
     driver.tap(driver.get(kConfirm));
-    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistOnboarding, StepNavigation::finish}));
+    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistOnboarding(), StepNavigation::finish()}));
 }
 
 TEST_F(JobAlertShortlistSubscriptionTest, AFirstOptinAsksForTheShortlistEnabledScreenAtOnce) {
@@ -69,11 +69,11 @@ TEST_F(JobAlertShortlistSubscriptionTest, AFirstOptinAsksForTheShortlistEnabledS
     EXPECT_TRUE(model->isLoading.get());
     EXPECT_FALSE(driver.get(kShortlistSwitch).isEnabled()) << "the step is disabled while a call runs";
     ASSERT_TRUE(waitForCalls(model));
-    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistEnabled});
+    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistEnabled()});
     EXPECT_EQ(attributions->size(), 1u);
     EXPECT_TRUE(sessionProfile().isShortlistOptin);
     driver.tap(driver.get(kConfirm));
-    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistEnabled, StepNavigation::finish}));
+    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistEnabled(), StepNavigation::finish()}));
 
     // The job alerts, the same way.
     driver.toggle(driver.get(kJobalertSwitch));
@@ -116,7 +116,7 @@ TEST_F(JobAlertShortlistSubscriptionTest, WithoutAProfileTheStepReadsAsOptedOutA
     EXPECT_TRUE(model->isShortlistOptin.get());
     EXPECT_TRUE(bodies("SetTalentStatus").empty());
     driver.tap(driver.get(kConfirm));
-    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding});
+    EXPECT_EQ(navigations, std::vector{StepNavigation::shortlistOnboarding()});
 
     // Switching it off again: nothing to wait for, the step stays usable and leaves.
     driver.toggle(driver.get(kShortlistSwitch));
@@ -125,7 +125,7 @@ TEST_F(JobAlertShortlistSubscriptionTest, WithoutAProfileTheStepReadsAsOptedOutA
     EXPECT_TRUE(driver.get(kShortlistSwitch).isEnabled());
     EXPECT_TRUE(bodies("SetTalentStatus").empty());
     driver.tap(driver.get(kConfirm));
-    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistOnboarding, StepNavigation::finish}));
+    EXPECT_EQ(navigations, (std::vector{StepNavigation::shortlistOnboarding(), StepNavigation::finish()}));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(OnBoardingShortlistTest, LeavingWhileSomethingIsMissingSendsNothing) {
     signInAs(kOptinEmail);
     auto model = showOnboarding();
     driver.tap(driver.get(kSaveButton));
-    EXPECT_EQ(navigations, std::vector{OnboardingNavigation::finish});
+    EXPECT_EQ(navigations, std::vector{OnboardingNavigation::finish()});
     EXPECT_TRUE(bodies("SetTalentStatus").empty());
 }
 
@@ -175,13 +175,13 @@ TEST_P(OnBoardingShortlistSave, TheOptinEndsAsTheServerAnswers) {
     EXPECT_EQ(sent[0]["student_profile_id"], student.studentProfileId.uuidString());
     EXPECT_EQ(navigations, road.navigations);
     EXPECT_EQ(sessionProfile().isShortlistOptin, road.optedIn);
-    EXPECT_EQ(attributions->size(), road.navigations == std::vector{OnboardingNavigation::shortlistEnabled} ? 1u : 0u);
+    EXPECT_EQ(attributions->size(), road.navigations == std::vector{OnboardingNavigation::shortlistEnabled()} ? 1u : 0u);
     if (road.alertTitleKey) {
         ASSERT_TRUE(model->alertViewModel.get().has_value());
         EXPECT_EQ(model->alertViewModel.get()->title, localized(*road.alertTitleKey));
         // The school's refusal is final: its alert's button ends the onboarding.
         driver.answerAlert(localized("ok_button_title"));
-        EXPECT_EQ(navigations, std::vector{OnboardingNavigation::finish});
+        EXPECT_EQ(navigations, std::vector{OnboardingNavigation::finish()});
     } else {
         EXPECT_FALSE(model->alertViewModel.get().has_value());
     }
@@ -201,9 +201,9 @@ TEST_P(OnBoardingShortlistSave, TheOptinEndsAsTheServerAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, OnBoardingShortlistSave,
-    ::testing::Values(SaveRoad{"FirstOptinOnTheDevice", kDemoEmail, std::nullopt, false, {OnboardingNavigation::shortlistEnabled}, true,
+    ::testing::Values(SaveRoad{"FirstOptinOnTheDevice", kDemoEmail, std::nullopt, false, {OnboardingNavigation::shortlistEnabled()}, true,
                                std::nullopt, std::nullopt},
-                      SaveRoad{"OptinAfterTheScreenWasShown", kDemoEmail, std::nullopt, true, {OnboardingNavigation::finish}, true, std::nullopt,
+                      SaveRoad{"OptinAfterTheScreenWasShown", kDemoEmail, std::nullopt, true, {OnboardingNavigation::finish()}, true, std::nullopt,
                                std::nullopt},
                       SaveRoad{"ServerFailure", kDemoEmail, 500, false, {}, false, std::nullopt, "technical_error_message"},
                       SaveRoad{"SchoolForbidsShortlists", kClosedSchoolEmail, std::nullopt, false, {}, false,

@@ -7,6 +7,7 @@
 
 #include "platform/http/DefaultHeaders.h"
 #include "tests/platform/http/HttpTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace http::test {
 namespace {
@@ -216,12 +217,13 @@ TEST_F(HttpTest, OnlyTheRequestsOwnHeadersGoOutBesidesTheCodingsItDecodes) {
 TEST_F(HttpTest, ADroppedHandleStillCompletes) {
     for (bool intercepted : {false, true}) {
         SCOPED_TRACE(intercepted ? "with an interceptor" : "without");
-        // Late enough that the handle is gone long before the answer comes.
-        platform.server().injectFault({.path = kConfigPath, .delay = 300ms});
+        // Held until the handle is gone, so the answer surely comes after it.
+        testsupport::HeldAnswer answer(platform.server(), {.path = kConfigPath});
         SessionConfiguration configuration;
         if (intercepted) configuration.interceptor = std::make_shared<RequestInterceptor>();
         Session session(configuration);
         start(session, configRequest(platform)).reset();
+        ASSERT_TRUE(answer.release());
         auto result = wait();
         ASSERT_FALSE(result.error) << result.error->what();
         EXPECT_EQ(result.response->statusCode, 200);

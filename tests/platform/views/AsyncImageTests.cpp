@@ -7,6 +7,7 @@
 #include "platform/views/Primitives.h"
 #include "tests/support/ScreenFixture.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tests/support/HeldAnswer.h"
 
 using ::testing::HasSubstr;
 using namespace views;
@@ -37,14 +38,12 @@ protected:
 };
 
 TEST_F(AsyncImageTest, ShowsLoadingThenTheImageServedOverHTTP) {
-    platform.server().injectFault({.path = "/images/acme.png",
-                                   .status = 200,
-                                   .body = png,
-                                   .contentType = "image/png",
-                                   .delay = std::chrono::milliseconds(300)});
+    testsupport::HeldAnswer held(platform.server(),
+                                 {.path = "/images/acme.png", .status = 200, .body = png, .contentType = "image/png"});
     show(companyLogo(platform.url("/images/acme.png")));
     EXPECT_TRUE(driver.exists("logo_loading"));
     EXPECT_THAT(driver.screenText(), HasSubstr("(loading...)"));
+    ASSERT_TRUE(held.release());
     ASSERT_TRUE(waitFor("logo"));
     auto image = driver.get("logo").node;
     EXPECT_EQ(image.modifier("imageData")->arg("type"), "image/png");

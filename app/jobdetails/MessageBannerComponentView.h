@@ -1,0 +1,12 @@
+#pragma once
+#include "app/jobdetails/MessageBannerComponentViewModel.h"
+
+namespace kestrova {
+
+struct MessageBannerComponentView {
+    MessageBannerComponentViewModel viewModel;
+
+    views::Node body() const;
+};
+
+}  // namespace kestrova
