@@ -142,7 +142,8 @@ std::string Element::name() const {
             const auto& d = node.data();
             if (d.kind == "Image" || d.kind == "AsyncImage") return d.label.empty() ? inWords(d.text) : d.label;
             // A control's own accessibility label is what a screen reader says for it, whatever it shows.
-            if (!d.label.empty() && (detail::isOneOf(d.kind, detail::kControls) || detail::hasGesture(d))) return d.label;
+            if (!d.label.empty() && (detail::isOneOf(d.kind, detail::kControls) || detail::hasGesture(d)))
+                return d.label;
             if (auto t = nodeText(node); !t.empty()) return t;
             if (!d.label.empty()) return d.label;
             if (auto label = firstImageLabel(node); !label.empty()) return label;

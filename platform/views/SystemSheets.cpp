@@ -43,7 +43,8 @@ void Driver::finishBrowser() {
 
 void Driver::finishMail(ui::MFMailComposeResult result) {
     auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(topController());
-    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(topController()); !mail && hosting) mail = detail::representedMail(hosting);
+    if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(topController()); !mail && hosting)
+        mail = detail::representedMail(hosting);
     if (!mail) throw DriverError("No mail composer on screen");
     mail->finish(result);
     settle();

@@ -84,7 +84,8 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         }
         return;
     }
-    if (detail::isOneOf(d.kind, kLeaves) || d.kind == "TabView" || detail::hasGesture(d) || (!d.identifier.empty() && !d.component)) {
+    if (detail::isOneOf(d.kind, kLeaves) || d.kind == "TabView" || detail::hasGesture(d) ||
+        (!d.identifier.empty() && !d.component)) {
         out.push_back(element());
     }
     if (d.kind == "TextConcat" || d.kind == "Label") return;
