@@ -12,8 +12,8 @@
 
 namespace views::detail {
 
-inline const std::vector<std::string> kControls = {"Button", "NavigationLink", "Toggle", "TextField", "SecureField",
-                                                   "TextEditor", "Picker", "Menu"};
+inline const std::vector<std::string> kControls = {"Button",      "NavigationLink", "Toggle", "TextField",
+                                                   "SecureField", "TextEditor",     "Picker", "Menu"};
 
 inline bool isOneOf(const std::string& kind, const std::vector<std::string>& kinds) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
