@@ -1,17 +1,12 @@
 // App, link, feed-card, event and online-test events.
+#include "Analytics/EventFactory.h"
 #include "Analytics/TrackingEvent.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
 
 namespace kestrova {
 
-namespace {
-
-TrackingEvent make(const char* version, const char* name, TrackingData data, bool context = true, bool school = true) {
-    return {version, name, "mobile", std::move(data), context, school};
-}
-
-}  // namespace
+using analytics_detail::makeEvent;
 
 std::string TrackingEvent::ScreenTarget::screenName() const {
     switch (kind) {
@@ -34,15 +29,15 @@ std::string TrackingEvent::ScreenTarget::screenName() const {
     return {};
 }
 
-TrackingEvent TrackingEvent::appInstalled() { return make("v1", "app_installed", {}, true, false); }
+TrackingEvent TrackingEvent::appInstalled() { return makeEvent("v1", "app_installed", {}, true, false); }
 
 TrackingEvent TrackingEvent::thirdParty(bool isEnabled) {
     // The zero school id stands in place of the user's: the consent answer is not tied to a school.
-    return make("v1", "adjust_opt_in", {{"opt_in", isEnabled}, {"trackee_school_id", std::string("00000000-0000-0000-0000-000000000000")}});
+    return makeEvent("v1", "adjust_opt_in", {{"opt_in", isEnabled}, {"trackee_school_id", std::string("00000000-0000-0000-0000-000000000000")}});
 }
 
 TrackingEvent TrackingEvent::deviceInfo(const DeviceInfo& deviceInfo) {
-    return make("v1", "device_info_ios", deviceInfo.data, false, false);
+    return makeEvent("v1", "device_info_ios", deviceInfo.data, false, false);
 }
 
 TrackingEvent TrackingEvent::universalLinkOpened(const ScreenTarget& screenTarget,
@@ -59,7 +54,7 @@ TrackingEvent TrackingEvent::universalLinkOpened(const ScreenTarget& screenTarge
     if ((screenTarget.kind == ScreenTarget::Case::jobAd || screenTarget.kind == ScreenTarget::Case::event) &&
         screenTarget.id)
         data["content_id"] = foundation::lowercased(screenTarget.id->uuidString());
-    return make("v6", "universal_link_opened", std::move(data), true, false);
+    return makeEvent("v6", "universal_link_opened", std::move(data), true, false);
 }
 
 TrackingEvent TrackingEvent::acquisitionAttribution(
@@ -84,15 +79,15 @@ TrackingEvent TrackingEvent::acquisitionAttribution(
     set("cost_type", costType);
     if (costAmount) data["cost_amount"] = *costAmount;
     set("cost_currency", costCurrency);
-    return make("v1", "acquisition_adjust", std::move(data), false, false);
+    return makeEvent("v1", "acquisition_adjust", std::move(data), false, false);
 }
 
 TrackingEvent TrackingEvent::sharedEvent(const foundation::UUID& id) {
-    return make("v1", "event_shared", {{"event_id", id.uuidString()}});
+    return makeEvent("v1", "event_shared", {{"event_id", id.uuidString()}});
 }
 
 TrackingEvent TrackingEvent::eventClick(const foundation::UUID& id, EventClickType type) {
-    return make("v1", "event_click", {{"event_id", id.uuidString()}, {"context_button", std::string(rawValue(type))}});
+    return makeEvent("v1", "event_click", {{"event_id", id.uuidString()}, {"context_button", std::string(rawValue(type))}});
 }
 
 TrackingEvent TrackingEvent::feedCard(const std::string& name, FeedCardType type) {
@@ -104,18 +99,18 @@ TrackingEvent TrackingEvent::feedCardClicked(FeedCardType cardType) { return fee
 TrackingEvent TrackingEvent::feedCardDisplayed(FeedCardType type) { return feedCard("feed_card_display", type); }
 
 TrackingEvent TrackingEvent::feedLockedSearchCriteria() {
-    return make("v1", "feed_locked_search_criteria", {{"card_type", std::string(" ")}});
+    return makeEvent("v1", "feed_locked_search_criteria", {{"card_type", std::string(" ")}});
 }
 
 TrackingEvent TrackingEvent::innoTestClicked(InnoTestsContext context, InnoTestsName name, InnoTestsStatus status) {
-    return make("v1", "inno_test_clicked",
+    return makeEvent("v1", "inno_test_clicked",
                 {{"context", std::string(rawValue(context))},
                  {"test_name", std::string(rawValue(name))},
                  {"status", std::string(rawValue(status))}});
 }
 
 TrackingEvent TrackingEvent::profileTestCardDisplay(InnoTestsName name, InnoTestsStatus status) {
-    return make("v1", "profile_test_card_display",
+    return makeEvent("v1", "profile_test_card_display",
                 {{"test_name", std::string(rawValue(name))}, {"status", std::string(rawValue(status))}});
 }
 
@@ -123,7 +118,7 @@ TrackingEvent TrackingEvent::universalJourneyChoice(UniversalJourneyChoiceSource
                                                     const std::vector<UniversalJourneyChoice>& choice) {
     std::vector<std::string> choices;
     for (auto c : choice) choices.emplace_back(rawValue(c));
-    return make("v1", "universal_journey_choice",
+    return makeEvent("v1", "universal_journey_choice",
                 {{"context", std::string(rawValue(source))}, {"choice", std::move(choices)}});
 }
 

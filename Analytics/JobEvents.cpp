@@ -1,13 +1,12 @@
 // Job ad events: most start from the content context and add the recommendation entries.
+#include "Analytics/EventFactory.h"
 #include "Analytics/TrackingEvent.h"
 
 namespace kestrova {
 
-namespace {
+using analytics_detail::makeEvent;
 
-TrackingEvent make(const char* version, const char* name, TrackingData data, bool context = true) {
-    return {version, name, "mobile", std::move(data), context, true};
-}
+namespace {
 
 // The content context's entries, then the recommendation's where the key is still free.
 TrackingData contextAndReco(const ContentContext& content, const TrackingEvent::RecoData& reco) {
@@ -36,14 +35,14 @@ TrackingEvent TrackingEvent::jobClicked(const RecoData& reco, const ContentConte
     data["early_applicant"] = job.isEarlyApplicant;
     data["nb_of_criteria_matching"] = job.criteriaMatchingCount;
     data["context"] = job.screenContext.text();
-    return make("v4", "job_clicked", std::move(data));
+    return makeEvent("v4", "job_clicked", std::move(data));
 }
 
 TrackingEvent TrackingEvent::companyPageClicked(CompanyPageClickedContext context, const ContentContext& content) {
     auto data = content.trackingData();
     data["context"] = std::string(rawValue(context));
     data.erase("school_id");
-    return make("v5", "company_page_clicked", std::move(data));
+    return makeEvent("v5", "company_page_clicked", std::move(data));
 }
 
 TrackingEvent TrackingEvent::applyClicked(const RecoData& reco, const ContentContext& content,
@@ -51,12 +50,12 @@ TrackingEvent TrackingEvent::applyClicked(const RecoData& reco, const ContentCon
     auto data = contextAndReco(content, reco);
     data["context"] = screen.text();
     data["button_type"] = std::string(rawValue(applicationType));
-    return make("v6", "apply_clicked", std::move(data));
+    return makeEvent("v6", "apply_clicked", std::move(data));
 }
 
-TrackingEvent TrackingEvent::coverLetterUploadClicked() { return make("v1", "cover_letter_upload_clicked", {}); }
+TrackingEvent TrackingEvent::coverLetterUploadClicked() { return makeEvent("v1", "cover_letter_upload_clicked", {}); }
 
-TrackingEvent TrackingEvent::pullToRefresh() { return make("v1", "pull_to_refresh", {}); }
+TrackingEvent TrackingEvent::pullToRefresh() { return makeEvent("v1", "pull_to_refresh", {}); }
 
 TrackingEvent TrackingEvent::jobSaved(JobFeedbackStatus status, const JobFeedbackData& job,
                                       const JobScreenContext& screen, const RecoData& reco,
@@ -70,12 +69,12 @@ TrackingEvent TrackingEvent::jobSaved(JobFeedbackStatus status, const JobFeedbac
     data["nb_of_criteria_matching"] = job.criteriaMatchingCount;
     if (screen.kind == JobScreenContext::Case::feedbox)
         data["action_type"] = std::string(screen.fromSwipe ? "swipe" : "button");
-    return make("v5", "job_saved", std::move(data));
+    return makeEvent("v5", "job_saved", std::move(data));
 }
 
 TrackingEvent TrackingEvent::jobUnsaved(JobFeedbackStatus status, const JobFeedbackData& job,
                                         const JobScreenContext& screen) {
-    return make("v2", "job_unsaved",
+    return makeEvent("v2", "job_unsaved",
                 {{"status", std::string(rawValue(status))},
                  {"job_ad_id", job.jobId.uuidString()},
                  {"company_name", job.companyName},
@@ -90,15 +89,15 @@ TrackingEvent TrackingEvent::jobDismissed(JobFeedbackStatus status, const JobFee
     data["company_name"] = job.companyName;
     data["early_applicant"] = job.isEarlyApplicant;
     data["nb_of_criteria_matching"] = job.criteriaMatchingCount;
-    return make("v3", "job_dismissed", std::move(data));
+    return makeEvent("v3", "job_dismissed", std::move(data));
 }
 
 TrackingEvent TrackingEvent::shareJob(const RecoData& reco, const ContentContext& content) {
-    return make("v2", "job_shared", contextAndReco(content, reco));
+    return makeEvent("v2", "job_shared", contextAndReco(content, reco));
 }
 
 TrackingEvent TrackingEvent::infiniteScroll(InfiniteScrollStatus status) {
-    return make("v1", "infinite_scroll", {{"status", std::string(rawValue(status))}});
+    return makeEvent("v1", "infinite_scroll", {{"status", std::string(rawValue(status))}});
 }
 
 TrackingEvent TrackingEvent::contentAdDisplayed(const RecoData& reco, const ContentContext& content,
@@ -106,30 +105,30 @@ TrackingEvent TrackingEvent::contentAdDisplayed(const RecoData& reco, const Cont
     auto data = contextAndReco(content, reco);
     data["early_applicant"] = isEarlyApplicant;
     data["nb_of_criteria_matching"] = criteriaMatchingCount;
-    return make("v2", "content_ad_display", std::move(data), false);
+    return makeEvent("v2", "content_ad_display", std::move(data), false);
 }
 
 TrackingEvent TrackingEvent::contactRecruiter(const ContentContext& content) {
-    return make("v1", "contact_recruiter", content.trackingData());
+    return makeEvent("v1", "contact_recruiter", content.trackingData());
 }
 
 TrackingEvent TrackingEvent::didClickLinkInDescription(const std::string& scheme, const ContentContext& context) {
     auto data = context.trackingData();
     data["url_scheme"] = scheme;
-    return make("v1", "link_content_description_clicked", std::move(data));
+    return makeEvent("v1", "link_content_description_clicked", std::move(data));
 }
 
 TrackingEvent TrackingEvent::didClickOnJobDescriptionFoldButton(JobDescriptionFoldButtonState state,
                                                                 const ContentContext& content) {
     auto data = content.trackingData();
     data["status"] = std::string(rawValue(state));
-    return make("v1", "job_ad_detail_description_click", std::move(data));
+    return makeEvent("v1", "job_ad_detail_description_click", std::move(data));
 }
 
 TrackingEvent TrackingEvent::didClickOnCompanyContent(CompanyContentType contentType, const ContentContext& context) {
     auto data = context.trackingData();
     data["company_content_type"] = std::string(rawValue(contentType));
-    return make("v1", "job_detail_company_content_click", std::move(data));
+    return makeEvent("v1", "job_detail_company_content_click", std::move(data));
 }
 
 }  // namespace kestrova

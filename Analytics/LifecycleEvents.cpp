@@ -1,7 +1,10 @@
+#include "Analytics/EventFactory.h"
 #include "Analytics/TrackingEvent.h"
 #include "monitoring/LogRedaction.h"
 
 namespace kestrova {
+
+using analytics_detail::makeEvent;
 
 TrackingEvent TrackingEvent::applicationOpened(bool fromBackground, const std::optional<ConnectionOptionsType>& options) {
     TrackingData data{{"from_background", fromBackground}};
@@ -20,20 +23,12 @@ TrackingEvent TrackingEvent::applicationBackgrounded() {
 
 namespace kestrova {
 
-namespace {
-
-TrackingEvent make(const char* version, const char* name, TrackingData data = {}, bool school = true) {
-    return {version, name, "mobile", std::move(data), true, school};
-}
-
-}  // namespace
-
 TrackingEvent TrackingEvent::screenViewed(const std::string& name, const std::optional<std::string>& context,
                                           const std::optional<ContentContext>& contentContext) {
     TrackingData data = contentContext ? contentContext->trackingData() : TrackingData{};
     data["screen_name"] = name;
     if (context) data["context"] = *context;
-    return make("v4", "screen_viewed", std::move(data));
+    return makeEvent("v4", "screen_viewed", std::move(data));
 }
 
 TrackingEvent TrackingEvent::notificationOpened(const std::string& type, const std::string& id,
@@ -46,59 +41,59 @@ TrackingEvent TrackingEvent::notificationOpened(const std::string& type, const s
     if (utmMedium) data["utm_medium"] = *utmMedium;
     if (utmContent) data["utm_content"] = *utmContent;
     if (utmCampaign) data["utm_campaign"] = *utmCampaign;
-    return make("v4", "notification_opened", std::move(data));
+    return makeEvent("v4", "notification_opened", std::move(data));
 }
 
 TrackingEvent TrackingEvent::notificationApproval(NotificationApprovalStatus status) {
-    return make("v1", "notification_approval", {{"status", std::string(rawValue(status))}});
+    return makeEvent("v1", "notification_approval", {{"status", std::string(rawValue(status))}});
 }
 
 TrackingEvent TrackingEvent::searchCriteriaAdded(SearchCriteria criteria, SearchCriteriaAddedSource source) {
-    return make("v2", "search_criteria_added",
+    return makeEvent("v2", "search_criteria_added",
                 {{"criteria_name", std::string(rawValue(criteria))}, {"context", std::string(rawValue(source))}});
 }
 
-TrackingEvent TrackingEvent::emptySavedSearchCriteriaClick() { return make("v1", "empty_saved_search_criteria_click"); }
+TrackingEvent TrackingEvent::emptySavedSearchCriteriaClick() { return makeEvent("v1", "empty_saved_search_criteria_click"); }
 
 TrackingEvent TrackingEvent::jobAlertSubscription(bool hasAccepted, JobAlertSubscriptionSource source) {
-    return make("v1", "job_alert_subscription", {{"answer", hasAccepted}, {"context", std::string(rawValue(source))}});
+    return makeEvent("v1", "job_alert_subscription", {{"answer", hasAccepted}, {"context", std::string(rawValue(source))}});
 }
 
-TrackingEvent TrackingEvent::cvUploadButtonClick() { return make("v1", "cv_upload_button_click"); }
+TrackingEvent TrackingEvent::cvUploadButtonClick() { return makeEvent("v1", "cv_upload_button_click"); }
 
-TrackingEvent TrackingEvent::sendCvReminderClick() { return make("v1", "send_cv_reminder_click"); }
+TrackingEvent TrackingEvent::sendCvReminderClick() { return makeEvent("v1", "send_cv_reminder_click"); }
 
 TrackingEvent TrackingEvent::cvUploadStatus(CvUploadResult result) {
-    return make("v1", "cv_upload_status", {{"status", std::string(rawValue(result))}});
+    return makeEvent("v1", "cv_upload_status", {{"status", std::string(rawValue(result))}});
 }
 
 TrackingEvent TrackingEvent::shortlistAnswer(const foundation::UUID& shortlistId, ShortlistAnswerStatus status) {
-    return make("v1", "shortlist_answer",
+    return makeEvent("v1", "shortlist_answer",
                 {{"status", std::string(rawValue(status))}, {"shortlist_id", shortlistId.uuidString()}});
 }
 
 TrackingEvent TrackingEvent::shortlistOptin(ShortListOptinResponse response, const std::string& screenName) {
-    return make("v1", "shortlist_optin_click", {{"click_type", std::string(rawValue(response))}, {"view", screenName}});
+    return makeEvent("v1", "shortlist_optin_click", {{"click_type", std::string(rawValue(response))}, {"view", screenName}});
 }
 
-TrackingEvent TrackingEvent::newLanguageSuccessfullyAdded() { return make("v1", "new_language_successfully_added"); }
+TrackingEvent TrackingEvent::newLanguageSuccessfullyAdded() { return makeEvent("v1", "new_language_successfully_added"); }
 
-TrackingEvent TrackingEvent::mainInfoProfileEdited() { return make("v1", "main_info_profile_edited"); }
+TrackingEvent TrackingEvent::mainInfoProfileEdited() { return makeEvent("v1", "main_info_profile_edited"); }
 
-TrackingEvent TrackingEvent::resendValidationLink() { return make("v1", "resend_validation_link"); }
+TrackingEvent TrackingEvent::resendValidationLink() { return makeEvent("v1", "resend_validation_link"); }
 
-TrackingEvent TrackingEvent::openEmailApp() { return make("v1", "open_email_app"); }
+TrackingEvent TrackingEvent::openEmailApp() { return makeEvent("v1", "open_email_app"); }
 
-TrackingEvent TrackingEvent::selfTaught() { return make("v1", "self_taught", {}, false); }
+TrackingEvent TrackingEvent::selfTaught() { return makeEvent("v1", "self_taught", {}, true, false); }
 
 TrackingEvent TrackingEvent::onboardingChoiceSelected(OnboardingChoice choice) {
-    return make("v1", "onboarding_choice_selected", {{"context", std::string(rawValue(choice))}});
+    return makeEvent("v1", "onboarding_choice_selected", {{"context", std::string(rawValue(choice))}});
 }
 
 TrackingEvent TrackingEvent::tapOnHelpButton(const std::string& source) {
-    return make("v1", "help", {{"screen_source", source}});
+    return makeEvent("v1", "help", {{"screen_source", source}});
 }
 
-TrackingEvent TrackingEvent::deleteAccount() { return make("v1", "delete_account"); }
+TrackingEvent TrackingEvent::deleteAccount() { return makeEvent("v1", "delete_account"); }
 
 }  // namespace kestrova

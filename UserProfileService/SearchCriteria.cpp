@@ -4,24 +4,13 @@
 #include <functional>
 #include <new>
 
+#include "models/SharedModels/Safe.h"
 #include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
 
 namespace kestrova {
 
 namespace {
-
-// The two members that absorb their own failure: anything wrong gives no value.
-template <class T>
-std::optional<T> decodeLeniently(const coding::KeyedDecodingContainer& c, std::string_view key) {
-    try {
-        return c.decodeIfPresent<T>(key);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 template <class T>
 std::vector<T> listOrEmpty(const coding::KeyedDecodingContainer& c, std::string_view key) {

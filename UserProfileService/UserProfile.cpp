@@ -10,22 +10,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// Any failure of the member gives no value, and decoding goes on.
-template <class T>
-std::optional<T> decodeLeniently(const coding::KeyedDecodingContainer& c, std::string_view key) {
-    try {
-        return c.decodeIfPresent<T>(key);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 Resume Resume::decode(const coding::Decoder& decoder) {
     auto c = decoder.container();
     auto fileName = c.decode<std::string>("fileName");

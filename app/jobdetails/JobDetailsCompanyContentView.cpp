@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/jobdetails/JobDetailsLayout.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Primitives.h"
 
@@ -17,7 +18,7 @@ using lumaform::LumaformConstant;
 using lumaform::Typography;
 using Section = JobDetailsCompanyContentViewModel::ContentSectionViewModel;
 
-constexpr double unlimited = std::numeric_limits<double>::infinity();
+using jobdetails_layout::unlimited;
 
 struct ContentSectionView {
     Section viewModel;

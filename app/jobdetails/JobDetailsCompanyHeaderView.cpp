@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/jobdetails/JobDetailsCompanyContentView.h"
+#include "app/jobdetails/JobDetailsLayout.h"
 #include "app/ui/RemoteLogo.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Modifiers.h"
@@ -20,9 +21,9 @@ using lumaform::LumaformConstant;
 using lumaform::Typography;
 using Clicked = TrackingEvent::CompanyPageClickedContext;
 
-constexpr double unlimited = std::numeric_limits<double>::infinity();
+using jobdetails_layout::unlimited;
 
-Node styled(const std::string& text, Typography style, int weight) {
+Node companyText(const std::string& text, Typography style, int weight) {
     return views::TextVerbatim(text)
         .apply(lumaform::typography(style, FontWeight(weight)))
         .foregroundColor(lumaform::designColor(7))
@@ -48,17 +49,17 @@ Node JobDetailsCompanyHeaderView::body() const {
     }
 
     std::vector<Node> rows{
-        styled(model.title, Typography::headingSmall, 5),
-        views::HStack(Alignment::center, 12, {logo, styled(model.name, Typography::subheadSmall, 4).lineLimit(3)})
+        companyText(model.title, Typography::headingSmall, 5),
+        views::HStack(Alignment::center, 12, {logo, companyText(model.name, Typography::subheadSmall, 4).lineLimit(3)})
             .padding(Edge::top, 24),
     };
-    if (model.description) rows.push_back(styled(*model.description, Typography::body, 2).padding(Edge::top, 8));
+    if (model.description) rows.push_back(companyText(*model.description, Typography::body, 2).padding(Edge::top, 8));
     if (!model.details.empty()) {
         rows.push_back(views::VStack(Alignment::leading, 4,
                                      {views::ForEach(
                                          model.details, [](const auto& detail) { return detail.title; },
                                          [](const auto& detail) {
-                                             return views::Label(styled(detail.title, Typography::body, 2),
+                                             return views::Label(companyText(detail.title, Typography::body, 2),
                                                                  lumaform::image(lumaform::LumaformImage(detail.imageName),
                                                                                  lumaform::size20))
                                                  .accessibilityLabel(detail.accessibilityLabel);

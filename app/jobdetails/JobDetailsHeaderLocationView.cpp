@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/jobdetails/JobDetailsLayout.h"
 #include "platform/lumaform/Components.h"
 #include "platform/views/Primitives.h"
 
@@ -9,8 +10,8 @@ namespace kestrova {
 
 namespace {
 
-constexpr double unlimited = std::numeric_limits<double>::infinity();
-const views::Node::FrameLimits fullWidthLeading{.maxWidth = unlimited, .alignment = views::Alignment::leading};
+using jobdetails_layout::unlimited;
+using jobdetails_layout::fullWidthLeading;
 
 views::Node bodyText(const std::string& text) {
     return views::TextVerbatim(text).apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2)));

@@ -7,6 +7,7 @@
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
 #include "app/jobdetails/JobDetailsHeaderLocationView.h"
+#include "app/jobdetails/JobDetailsLayout.h"
 #include "app/ui/RemoteLogo.h"
 #include "app/ui/WebView.h"
 #include "platform/lumaform/Components.h"
@@ -21,8 +22,8 @@ using lumaform::FontWeight;
 using lumaform::Typography;
 using Identifier = AccessibilityIdentifier::JobDetailsIdentifier;
 
-constexpr double unlimited = std::numeric_limits<double>::infinity();
-const views::Node::FrameLimits fullWidthLeading{.maxWidth = unlimited, .alignment = views::Alignment::leading};
+using jobdetails_layout::unlimited;
+using jobdetails_layout::fullWidthLeading;
 constexpr double padding = lumaform::LumaformConstant::defaultPadding;
 
 views::Node styled(const std::string& text, Typography style, int weight) {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::size_t kPartnerNameLimit = 25;
 
-foundation::Date now() {
+foundation::Date currentDate() {
     const auto& date = AppEnvironment::current().date;
     return date();
 }
@@ -160,7 +160,7 @@ JobDetailsHeaderViewModel::JobDetailsHeaderViewModel(const Data& data)
     startDateAccessibilityLabel = localized("accessibility_job_detail_expected_start_date", {{"expected_start_date", start}});
     if (data.isExclusive) exclusive = JobDetailsHeaderExclusiveViewModel::make(data.schoolInfo);
     if (data.publicationDate) {
-        const auto phrase = remainingTimeFormatter().localizedString(*data.publicationDate, now());
+        const auto phrase = remainingTimeFormatter().localizedString(*data.publicationDate, currentDate());
         publicationDate = localized("job_detail_published_time", {{"time_ago", phrase}});
         publicationDateAccessibilityLabel = localized("accessibility_job_detail_published_time", {{"time_ago", phrase}});
     }

@@ -9,6 +9,7 @@
 #include "app/jobdetails/JobDescriptionView.h"
 #include "app/jobdetails/JobDetailCompanyView.h"
 #include "app/jobdetails/JobDetailsHeaderView.h"
+#include "app/jobdetails/JobDetailsLayout.h"
 #include "app/jobdetails/JobDetailsViewModel.h"
 #include "app/jobdetails/MessageBannerComponentView.h"
 #include "app/jobdetails/MessageBannerComponentViewModel.h"
@@ -33,7 +34,7 @@ using Identifier = AccessibilityIdentifier::JobDetailsIdentifier;
 
 constexpr const char* kScrollSpace = "details_scrollview";
 constexpr double kSnackbarDuration = 4.0;
-constexpr double unlimited = std::numeric_limits<double>::infinity();
+using jobdetails_layout::unlimited;
 
 Node identified(const Node& node, Identifier identifier) {
     return accessibilityIdentifier(node, AccessibilityIdentifier::jobDetails(identifier));

@@ -6,6 +6,7 @@
 
 #include "AnimationView/AnimationView.h"
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/jobdetails/JobDetailsLayout.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -21,15 +22,15 @@ using views::Alignment;
 using views::Edge;
 using views::Node;
 using lumaform::LumaformConstant;
-using Identifier = AccessibilityIdentifier::WalkthroughAccessibilityIdentifiers;
+using WalkthroughId = AccessibilityIdentifier::WalkthroughAccessibilityIdentifiers;
 
-constexpr double unlimited = std::numeric_limits<double>::infinity();
+using jobdetails_layout::unlimited;
 
-Node identified(const Node& node, Identifier identifier) {
+Node walkthroughIdentified(const Node& node, WalkthroughId identifier) {
     return accessibilityIdentifier(node, AccessibilityIdentifier::jobDetailWalkthrough(identifier));
 }
 
-Node icon(const WalkthroughNavBarViewModel::ContentType& content) {
+Node navBarIcon(const WalkthroughNavBarViewModel::ContentType& content) {
     if (const auto* animation = std::get_if<KestrovaAnimation>(&content)) {
         return Node(AnimationView(*animation, animation::LoopMode::loop())).frame(48, 48, Alignment::center);
     }
@@ -58,7 +59,7 @@ Node WalkthroughNavBarView::body() const {
     const Node outline = views::RoundedRectangle(8)
                              .recordModifier("cornerStyle", {{"style", "circular"}})
                              .apply(views::stroke(lumaform::designColor(14), 0.5));
-    return views::HStack(Alignment::center, 0, {icon(viewModel.likeContent), icon(viewModel.shareContent)})
+    return views::HStack(Alignment::center, 0, {navBarIcon(viewModel.likeContent), navBarIcon(viewModel.shareContent)})
         .padding(lumaform::setPadding(14, 4))
         .background(lumaform::designColor(19))
         .overlay(outline)
@@ -69,17 +70,17 @@ Node WalkthroughStepView::body() const {
     const double padding = LumaformConstant::defaultPadding;
     return views::VStack(
                Alignment::center, 16,
-               {identified(views::TextVerbatim(viewModel.title)
+               {walkthroughIdentified(views::TextVerbatim(viewModel.title)
                                .apply(lumaform::typography(lumaform::Typography::subhead, lumaform::FontWeight(6)))
                                .multilineTextAlignment(Alignment::center)
                                .padding(padding),
-                           Identifier::title),
-                identified(Node(WalkthroughNavBarView{viewModel.walkthroughViewModel}), Identifier::icon),
-                identified(lumaform::TextWithAttributedString(attributed(viewModel.message),
+                           WalkthroughId::title),
+                walkthroughIdentified(Node(WalkthroughNavBarView{viewModel.walkthroughViewModel}), WalkthroughId::icon),
+                walkthroughIdentified(lumaform::TextWithAttributedString(attributed(viewModel.message),
                                                               lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)))
                                .multilineTextAlignment(Alignment::center)
                                .padding(padding),
-                           Identifier::description)})
+                           WalkthroughId::description)})
         .fixedSize(false, true);
 }
 
@@ -116,7 +117,7 @@ Node WalkthroughView::body() const {
     // The button sits on the panel's colour down into the bottom safe area. Its insets are those of
     // a bottom button with no safe area below it: the library's default padding on every edge.
     const Node button =
-        identified(lumaform::MainButton(model->buttonTitle.get(), lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+        walkthroughIdentified(lumaform::MainButton(model->buttonTitle.get(), lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                                         views::Binding<bool>::constant(false), lumaform::LumaformColor(12),
                                         [weak] {
                                             views::withAnimation(views::Animation::defaultAnimation(), [&] {
@@ -127,7 +128,7 @@ Node WalkthroughView::body() const {
                        .padding(views::EdgeInsets{LumaformConstant::defaultPadding, LumaformConstant::defaultPadding,
                                                   LumaformConstant::defaultPadding, LumaformConstant::defaultPadding})
                        .background(views::ColorView(lumaform::designColor(13)).ignoresSafeArea(Edge::bottom)),
-                   Identifier::nextButton);
+                   WalkthroughId::nextButton);
     return views::VStack(Alignment::center, 0, {views::Spacer(), pager, button});
 }
 

@@ -39,11 +39,6 @@ SaveAction toggleAction(bool value, const JobAdCardViewModel::DisplayContext& di
     return value ? SaveAction::save(context) : SaveAction::unsave(context);
 }
 
-TrackingEvent::RecoData recoData(const JobAdModel& jobAd) {
-    if (!jobAd.feedboxReco) return {};
-    return {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};
-}
-
 // Without a profile in the session (a page that arrives as the student signs out) the card is
 // built as for an empty profile: not an early applicant, no match.
 JobAdData studentFacts(const JobAdModel& jobAd) {
@@ -77,7 +72,7 @@ JobAdCardViewModel::JobAdCardViewModel(JobAdModel jobAd, DetailsSubject presentD
     : jobAd(std::move(jobAd)),
       presentDetailsSubject(std::move(presentDetailsSubject)),
       jobadSaveManager(std::move(jobadSaveManager)),
-      reco(recoData(this->jobAd)),
+      reco(jobAdRecoData(this->jobAd)),
       context(contentContext(this->jobAd)),
       jobContext{screenContext(displayContext), false, 0},
       jobAdData(studentFacts(this->jobAd)),

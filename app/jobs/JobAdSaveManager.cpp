@@ -19,11 +19,6 @@ namespace {
 using SaveAction = JobAdSaveManager::Action;
 using FeedbackStatus = TrackingEvent::JobFeedbackStatus;
 
-TrackingEvent::RecoData recoData(const JobAdModel& jobAd) {
-    if (!jobAd.feedboxReco) return {};
-    return {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};
-}
-
 // The job ad's facts for the signed-in student. Without a profile the match count is unknown
 // and reads 0; the early-applicant fact needs no profile.
 TrackingEvent::JobFeedbackData feedbackData(const JobAdModel& jobAd, const std::optional<UserProfile>& profile) {
@@ -44,6 +39,11 @@ const char* failureMessage(SaveAction::Kind kind) {
 }
 
 }  // namespace
+
+TrackingEvent::RecoData jobAdRecoData(const JobAdModel& jobAd) {
+    if (!jobAd.feedboxReco) return {};
+    return {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};
+}
 
 bool JobAdSaveManager::ActionResult::isSaved() const {
     switch (action.kind()) {
@@ -78,7 +78,7 @@ void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) {
 
 reactive::AnyCancellable JobAdSaveManager::start(const Action& action, const JobAdModel& jobAd,
                                                  std::function<void()> onEnd) {
-    const auto reco = recoData(jobAd);
+    const auto reco = jobAdRecoData(jobAd);
     const auto profileForContext = signedInProfile();
     const ContentContext content{
         ContentContext::Content::jobOffer(jobAd.id), ContentContext::Owner::company(jobAd.companyId),

@@ -75,4 +75,7 @@ private:
     std::uint64_t nextRequestId_ = 0;
 };
 
+// The recommendation facts a job ad's tracking carries; empty for an ad that came with none.
+TrackingEvent::RecoData jobAdRecoData(const JobAdModel& jobAd);
+
 }  // namespace kestrova

@@ -21,7 +21,7 @@ using lumaform::Typography;
 using EmptyId = AccessibilityIdentifier::EmptyJobsListView;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-std::string identifier(EmptyId element) { return AccessibilityIdentifier::emptyJobItem(element).identifier(); }
+std::string emptyItemIdentifier(EmptyId element) { return AccessibilityIdentifier::emptyJobItem(element).identifier(); }
 
 }  // namespace
 
@@ -68,20 +68,20 @@ views::Node JobListUpToDateView::body() const {
 
 views::Node EmptyJobsListView::body() const {
     return views::VStack(views::Alignment::center, 8,
-                         {lumaform::imageNamed(viewModel.iconName, {112, 112}).accessibilityIdentifier(identifier(EmptyId::icon)),
+                         {lumaform::imageNamed(viewModel.iconName, {112, 112}).accessibilityIdentifier(emptyItemIdentifier(EmptyId::icon)),
                           views::TextVerbatim(viewModel.title)
                               .foregroundColor(lumaform::designColor(7))
                               .apply(lumaform::typography(Typography::subheadSmall, FontWeight(4)))
                               .fixedSize(false, true)
                               .multilineTextAlignment(views::Alignment::center)
                               .padding(views::Edge::top, 28)
-                              .accessibilityIdentifier(identifier(EmptyId::title)),
+                              .accessibilityIdentifier(emptyItemIdentifier(EmptyId::title)),
                           views::TextVerbatim(viewModel.body)
                               .foregroundColor(lumaform::designColor(7))
                               .apply(lumaform::typography(Typography::body, FontWeight(2)))
                               .fixedSize(false, true)
                               .multilineTextAlignment(views::Alignment::center)
-                              .accessibilityIdentifier(identifier(EmptyId::body))});
+                              .accessibilityIdentifier(emptyItemIdentifier(EmptyId::body))});
 }
 
 }  // namespace kestrova

@@ -96,4 +96,17 @@ std::vector<T> decodeSafeList(const coding::KeyedDecodingContainer& container, s
     return container.decode<detail::SafeList<T>>(key).values;
 }
 
+// A member read leniently: absent, null or failing to decode (anything but a failed allocation)
+// gives no value, and decoding goes on.
+template <class T>
+std::optional<T> decodeLeniently(const coding::KeyedDecodingContainer& container, std::string_view key) {
+    try {
+        return container.decodeIfPresent<T>(key);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace kestrova

@@ -26,7 +26,7 @@ struct Delayed {
     std::function<void()> work;
 };
 
-bool laterThan(const Delayed& a, const Delayed& b) {
+bool delayedLaterThan(const Delayed& a, const Delayed& b) {
     return a.deadline != b.deadline ? a.deadline > b.deadline : a.sequence > b.sequence;
 }
 
@@ -56,7 +56,7 @@ struct QueueState {
     void promoteDue() {
         const auto now = steadySeconds();
         while (!delayed.empty() && delayed.front().deadline <= now) {
-            std::pop_heap(delayed.begin(), delayed.end(), laterThan);
+            std::pop_heap(delayed.begin(), delayed.end(), delayedLaterThan);
             ready.push_back(std::move(delayed.back().work));
             delayed.pop_back();
         }
@@ -147,7 +147,7 @@ public:
             }
         } else {
             state_->delayed.push_back({deadline, state_->nextSequence++, std::move(work)});
-            std::push_heap(state_->delayed.begin(), state_->delayed.end(), laterThan);
+            std::push_heap(state_->delayed.begin(), state_->delayed.end(), delayedLaterThan);
             if (threads_.empty()) {
                 spawn();
             } else {

@@ -14,8 +14,8 @@ namespace foundation {
 
 namespace {
 
-std::mutex overrideMutex;
-std::optional<std::string> currentOverride;
+std::mutex localeOverrideMutex;
+std::optional<std::string> localeOverride;
 std::optional<std::vector<std::string>> languagesOverride;
 
 // "fr_FR.UTF-8@euro" -> "fr_FR"; "C" and "POSIX" say nothing about the user.
@@ -42,8 +42,8 @@ Locale::Locale(std::string_view identifier) : identifier_(identifier.substr(0, i
 
 Locale Locale::current() {
     {
-        std::lock_guard lock(overrideMutex);
-        if (currentOverride) return Locale(*currentOverride);
+        std::lock_guard lock(localeOverrideMutex);
+        if (localeOverride) return Locale(*localeOverride);
     }
     for (const char* name : {"LC_ALL", "LANG"}) {
         if (auto value = environment(name))
@@ -54,7 +54,7 @@ Locale Locale::current() {
 
 std::vector<std::string> Locale::preferredLanguages() {
     {
-        std::lock_guard lock(overrideMutex);
+        std::lock_guard lock(localeOverrideMutex);
         if (languagesOverride) return *languagesOverride;
     }
     std::vector<std::string> out;
@@ -80,12 +80,12 @@ std::vector<std::string> Locale::preferredLanguages() {
 }
 
 void Locale::setCurrentOverride(std::optional<std::string> identifier) {
-    std::lock_guard lock(overrideMutex);
-    currentOverride = std::move(identifier);
+    std::lock_guard lock(localeOverrideMutex);
+    localeOverride = std::move(identifier);
 }
 
 void Locale::setPreferredLanguagesOverride(std::optional<std::vector<std::string>> languages) {
-    std::lock_guard lock(overrideMutex);
+    std::lock_guard lock(localeOverrideMutex);
     languagesOverride = std::move(languages);
 }
 

@@ -9,8 +9,8 @@
 namespace foundation {
 
 namespace {
-std::mutex overrideMutex;
-std::optional<TimeZone> currentOverride;
+std::mutex timeZoneOverrideMutex;
+std::optional<TimeZone> timeZoneOverride;
 }  // namespace
 
 std::optional<TimeZone> TimeZone::fromIdentifier(std::string_view identifier) {
@@ -37,8 +37,8 @@ TimeZone TimeZone::gmt() { return TimeZone("GMT"); }
 
 TimeZone TimeZone::current() {
     {
-        std::lock_guard lock(overrideMutex);
-        if (currentOverride) return *currentOverride;
+        std::lock_guard lock(timeZoneOverrideMutex);
+        if (timeZoneOverride) return *timeZoneOverride;
     }
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
@@ -49,8 +49,8 @@ TimeZone TimeZone::current() {
 }
 
 void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
-    std::lock_guard lock(overrideMutex);
-    currentOverride = std::move(zone);
+    std::lock_guard lock(timeZoneOverrideMutex);
+    timeZoneOverride = std::move(zone);
 }
 
 int TimeZone::secondsFromGMT(Date date) const {

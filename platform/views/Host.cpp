@@ -1,3 +1,5 @@
+// The host: resolving a tree of views into the tree on screen, keeping its state across renders,
+// and settling what each render asks for (navigation, appearance, receivers, changes watched).
 #include "platform/views/Host.h"
 
 #include <algorithm>
@@ -7,11 +9,8 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/UITextField.h"
-#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/views/HostSupport.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
 #include "platform/views/Modifiers.h"
@@ -60,21 +59,6 @@ std::string segment(const Node& child, size_t index) {
     if (d.explicitId) return "#" + *d.explicitId;
     if (d.component) return std::to_string(index) + ":" + d.component->typeName();
     return std::to_string(index) + ":" + d.kind;
-}
-
-// The width the layout gives the screen's content: the hosting view's, else the screen's.
-double layoutWidth(const Host& host) {
-    auto* controller = host.controller();
-    if (controller && controller->isViewLoaded() && controller->view()->frame.width() > 0) {
-        return controller->view()->frame.width();
-    }
-    return host.screenSize.width;
-}
-
-template <class F>
-void walk(const Node& node, const F& f) {
-    f(node);
-    for (auto& c : node.children()) walk(c, f);
 }
 
 }  // namespace
@@ -135,34 +119,7 @@ void noteObserved(const std::shared_ptr<reactive::ObservableObject>& object) {
 
 }  // namespace detail
 
-struct Host::Presented {
-    std::shared_ptr<ui::UIViewController> controller;
-    std::shared_ptr<UIHostingController> hosting;
-    std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> delegate;
-    PresentationSpec desc;
-    bool closed = false;
-};
-
-namespace {
-class SwipeObserver : public ui::UIAdaptivePresentationControllerDelegate {
-public:
-    explicit SwipeObserver(std::function<void()> onDismiss) : onDismiss_(std::move(onDismiss)) {}
-    void presentationControllerDidDismiss(ui::UIPresentationController&) override {
-        if (onDismiss_) onDismiss_();
-    }
-
-private:
-    std::function<void()> onDismiss_;
-};
-}  // namespace
-
 Host::Host(Node root) : root_(std::move(root)), serial_(nextSerial()) {}
-
-Host::~Host() {
-    for (auto& [key, p] : presented_) {
-        if (p->hosting) p->hosting->dismissHandler = nullptr;
-    }
-}
 
 std::shared_ptr<Host> Host::make(Node root) {
     auto host = std::make_shared<Host>(std::move(root));
@@ -321,7 +278,7 @@ Node Host::resolve(const Node& node, const std::string& path, const EnvironmentV
         // update, so that what it measures there (a text's height) is measured at that width.
         if (controller && it == controllers_.end() && controller->className() == "ViewRepresentable" &&
             controller->view()->frame.width() <= 0) {
-            controller->view()->frame.size.width = std::max(0.0, layoutWidth(*this) - 32);
+            controller->view()->frame.size.width = std::max(0.0, detail::layoutWidth(*this) - 32);
         }
         if (controller && d->updateController) d->updateController(*controller);
         nextControllers_[path] = controller;
@@ -500,12 +457,12 @@ void Host::afterRender() {
 void Host::updatePreferences() {
     std::vector<std::pair<std::function<void(const std::any&)>, std::any>> fire;
     std::map<std::string, std::any> now;
-    walk(tree_, [&](const Node& n) {
+    detail::walk(tree_, [&](const Node& n) {
         const auto& d = n.data();
         for (size_t k = 0; k < d.preferenceObservers.size(); ++k) {
             const auto& observer = d.preferenceObservers[k];
             std::any value = observer.defaultValue();
-            walk(n, [&](const Node& inner) {
+            detail::walk(n, [&](const Node& inner) {
                 for (auto& p : inner.data().preferences) {
                     if (p.key == observer.key) observer.reduce(value, p.value);
                 }
@@ -550,7 +507,7 @@ void Host::applyNavigation() {
 
 void Host::updateReceivers() {
     std::set<std::string> present;
-    walk(tree_, [&](const Node& n) {
+    detail::walk(tree_, [&](const Node& n) {
         const auto& d = n.data();
         for (size_t k = 0; k < d.receivers.size(); ++k) {
             std::string key = d.identity + "#r" + std::to_string(k);
@@ -565,7 +522,7 @@ void Host::updateReceivers() {
         else ++it;
     }
     // Subscribe after the table is settled: a publisher may deliver at once.
-    walk(tree_, [&](const Node& n) {
+    detail::walk(tree_, [&](const Node& n) {
         const auto& d = n.data();
         for (size_t k = 0; k < d.receivers.size(); ++k) {
             auto& receiver = receivers_[d.identity + "#r" + std::to_string(k)];
@@ -595,7 +552,7 @@ void Host::updateAppearance() {
     std::vector<std::function<void()>> appearing;
     std::set<std::string> before;
     for (auto& [id, f] : visible_) before.insert(id);
-    walk(tree_, [&](const Node& n) {
+    detail::walk(tree_, [&](const Node& n) {
         const auto& d = n.data();
         if (!d.onAppear && !d.onDisappear) return;
         now.emplace_back(d.identity, d.onDisappear);
@@ -612,14 +569,10 @@ void Host::updateAppearance() {
     for (auto& f : appearing) f();
 }
 
-std::string Host::responderId(const std::string& identity) const {
-    return "host" + std::to_string(serial_) + ":" + identity;
-}
-
 std::optional<Node> Host::find(const std::string& identity) {
     std::optional<Node> found;
     auto visit = [&](const Node& root) {
-        walk(root, [&](const Node& n) {
+        detail::walk(root, [&](const Node& n) {
             if (!found && n.data().identity == identity) found = n;
         });
     };
@@ -633,227 +586,10 @@ std::shared_ptr<ui::UIViewController> Host::representedController(const std::str
     return it == controllers_.end() ? nullptr : it->second;
 }
 
-void Host::focusField(const std::string& identity) {
-    auto node = find(identity);
-    if (!node || !node->data().field) return;
-    if (focused_ == identity) return;
-    std::weak_ptr<Host> weak = weak_from_this();
-    ui::Keyboard::shared().becomeFirstResponder(
-        responderId(identity),
-        [weak, identity] {
-            if (auto host = weak.lock()) host->endEditing(identity);
-        },
-        [weak, identity] {
-            if (auto host = weak.lock()) host->postEditing(identity, true);
-        });
-    focused_ = identity;
-    const auto& d = node->data();
-    if (d.field->onEditingChanged) d.field->onEditingChanged(true);
-    if (d.focus && !d.focus->get()) d.focus->set(true);
-}
-
-void Host::endEditing(const std::string& identity) {
-    if (focused_ != identity) return;
-    focused_.reset();
-    // The field ends editing before the keyboard goes, as a resigning responder does.
-    postEditing(identity, false);
-    ui::Keyboard::shared().resign(responderId(identity));
-    auto node = find(identity);
-    if (!node) return;
-    const auto& d = node->data();
-    if (d.field && d.field->onEditingChanged) d.field->onEditingChanged(false);
-    if (d.focus && d.focus->get()) d.focus->set(false);
-}
-
-bool Host::isFocused(const std::string& identity) const { return focused_ == identity; }
-
-namespace {
-// The height a node takes in a top-to-bottom layout from y; tells the frame of every node.
-double estimateLayout(const Node& node, double y, double width, const std::function<void(const NodeData&, CGRect)>& place) {
-    const auto& d = node.data();
-    if (d.hidden) return 0;
-    double padTop = 0, padBottom = 0;
-    std::optional<double> fixedHeight;
-    for (auto& m : d.modifiers) {
-        if (m.name == "padding") {
-            if (auto top = m.number("top")) {
-                padTop += *top;
-                padBottom += m.number("bottom").value_or(0);
-                continue;
-            }
-            const std::string edges = m.arg("edges");
-            const double length = m.number("length").value_or(0);
-            if (edges == "all" || edges == "vertical" || edges.find("top") != std::string::npos) padTop += length;
-            if (edges == "all" || edges == "vertical" || edges.find("bottom") != std::string::npos) padBottom += length;
-        } else if (m.name == "frame") {
-            if (auto h = m.number("height")) fixedHeight = *h;
-        }
-    }
-    const double top = y + padTop;
-    double content = 0;
-    static const std::vector<std::string> across = {"HStack", "ZStack", "LazyHStack"};
-    if (std::find(across.begin(), across.end(), d.kind) != across.end()) {
-        for (auto& c : d.children) content = std::max(content, estimateLayout(c, top, width, place));
-    } else if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
-        content = 20;
-    } else if (d.field) {
-        content = 34;
-    } else if (d.kind == "Image" || d.kind == "AsyncImage") {
-        content = 24;
-    } else if (d.kind == "Divider") {
-        content = 1;
-    } else {
-        const double spacing = d.spacing.value_or(d.kind == "VStack" || d.kind == "LazyVStack" ? 8 : 0);
-        bool first = true;
-        for (auto& c : d.children) {
-            if (!first) content += spacing;
-            first = false;
-            content += estimateLayout(c, top + content, width, place);
-        }
-        if (d.kind == "Button" || d.kind == "Toggle" || d.kind == "Picker") content = std::max(content, 44.0);
-    }
-    if (fixedHeight) content = *fixedHeight;
-    place(d, CGRect{{16, top}, {std::max(0.0, width - 32), content}});
-    return padTop + content + padBottom;
-}
-}  // namespace
-
-void Host::estimateLayout(const std::function<void(const NodeData&, CGRect)>& place) {
-    double top = safeAreaInsets.top;
-    if (controller_ && controller_->isViewLoaded()) top = controller_->view()->safeAreaInsets().top;
-    views::estimateLayout(tree(), top, layoutWidth(*this), place);
-}
-
-std::optional<CGRect> Host::estimatedFrame(const std::string& identity) {
-    std::optional<CGRect> found;
-    estimateLayout([&](const NodeData& d, CGRect frame) {
-        if (!found && d.identity == identity) found = frame;
-    });
-    return found;
-}
-
-void Host::updateRepresentedViews() {
-    // A UIKit view inside the screen takes the place the layout gives its node (a text view
-    // measures itself at that width) and the identifier given to the node.
-    std::map<std::string, CGRect> frames;
-    bool any = false;
-    walk(tree_, [&](const Node& n) { any = any || n.data().kind == "Representable"; });
-    if (!any) return;
-    estimateLayout([&](const NodeData& d, CGRect frame) {
-        if (d.kind == "Representable") frames.emplace(d.identity, frame);
-    });
-    walk(tree_, [&](const Node& n) {
-        const auto& d = n.data();
-        if (d.kind != "Representable") return;
-        auto it = controllers_.find(d.identity);
-        if (it == controllers_.end() || !it->second || it->second->className() != "ViewRepresentable") return;
-        auto view = it->second->view();
-        if (!d.identifier.empty()) view->accessibilityIdentifier = d.identifier;
-        if (auto frame = frames.find(d.identity); frame != frames.end()) view->frame = frame->second;
-    });
-}
-
-void Host::postEditing(const std::string& identity, bool begins) {
-    if (begins) {
-        auto field = std::make_shared<ui::UITextField>();
-        field->isHidden = true;  // a stand-in: the screen text shows the declarative field
-        field->accessibilityIdentifier = identity;
-        if (auto frame = estimatedFrame(identity)) field->frame = *frame;
-        if (controller_) controller_->view()->addSubview(field);
-        editingField_ = field;
-        foundation::NotificationCenter::defaultCenter().post(ui::UITextFieldTextDidBeginEditingNotification, field, {});
-        return;
-    }
-    auto field = std::move(editingField_);
-    editingField_.reset();
-    if (!field) return;
-    foundation::NotificationCenter::defaultCenter().post(ui::UITextFieldTextDidEndEditingNotification, field, {});
-    field->removeFromSuperview();
-}
-
-void Host::updateFocus() {
-    bool focusedStillThere = false;
-    std::vector<std::string> toFocus;
-    walk(tree_, [&](const Node& n) {
-        const auto& d = n.data();
-        if (!d.field) return;
-        if (d.identity == focused_) focusedStillThere = true;
-        if (!d.focus) return;
-        bool wants = d.focus->get();
-        if (wants && focused_ != d.identity) toFocus.push_back(d.identity);
-        if (!wants && focused_ == d.identity) toFocus.push_back("-" + d.identity);
-    });
-    if (focused_ && !focusedStillThere) {
-        auto gone = *focused_;
-        endEditing(gone);
-    }
-    for (auto& id : toFocus) {
-        if (id[0] == '-') endEditing(id.substr(1));
-        else focusField(id);
-    }
-}
-
-void Host::activateLink(const std::string& identity) {
-    auto node = find(identity);
-    if (!node || !node->data().destination || !controller_) return;
-    auto nav = controller_->navigationController();
-    if (!nav) return;
-    if (auto existing = pushed_[identity].lock()) {
-        auto stack = nav->viewControllers();
-        if (std::find(stack.begin(), stack.end(), existing) != stack.end()) return;
-    }
-    auto destination = UIHostingController::make(node->data().destination());
-    if (auto it = nodeEnvironments_.find(identity); it != nodeEnvironments_.end()) {
-        auto env = *it->second;
-        env.presentationMode = {};
-        destination->host()->environment() = env;
-    }
-    pushed_[identity] = destination;
-    if (node->data().linkActive && !node->data().linkActive->get()) node->data().linkActive->set(true);
-    nav->pushViewController(destination, true);
-}
-
-void Host::updateLinks() {
-    if (!controller_) return;
-    auto nav = controller_->navigationController();
-    std::vector<std::string> activate;
-    std::set<std::string> present;
-    bool popBack = false;
-    // Pushing and popping make the screens below render again, which replaces this host's tree:
-    // both wait until the walk is over, and the walk holds the tree it walks.
-    const Node tree = tree_;
-    walk(tree, [&](const Node& n) {
-        const auto& d = n.data();
-        if (!d.destination) return;
-        present.insert(d.identity);
-        auto pushedController = pushed_.count(d.identity) ? pushed_[d.identity].lock() : nullptr;
-        bool onStack = false;
-        if (pushedController && nav) {
-            auto stack = nav->viewControllers();
-            onStack = std::find(stack.begin(), stack.end(), pushedController) != stack.end();
-        }
-        if (!d.linkActive) return;
-        if (d.linkActive->get() && !onStack) {
-            if (pushedController) {
-                // The user went back: the link is no longer active.
-                pushed_.erase(d.identity);
-                d.linkActive->set(false);
-            } else {
-                activate.push_back(d.identity);
-            }
-        } else if (!d.linkActive->get() && onStack && nav) {
-            pushed_.erase(d.identity);
-            popBack = true;
-        }
-    });
-    if (popBack && nav) nav->popToViewController(controller_->shared_from_this(), true);
-    for (auto& id : activate) activateLink(id);
-}
-
 void Host::updateOnChange() {
     std::vector<std::function<void()>> fire;
     std::map<std::string, std::string> now;
-    walk(tree_, [&](const Node& n) {
+    detail::walk(tree_, [&](const Node& n) {
         const auto& d = n.data();
         if (!d.onChange) return;
         now[d.identity] = d.onChange->first;
@@ -862,107 +598,6 @@ void Host::updateOnChange() {
     });
     onChangeValues_ = std::move(now);
     for (auto& f : fire) f();
-}
-
-void Host::present(const std::string& key, const PresentationSpec& desc, const EnvironmentValues& env) {
-    if (!controller_) return;
-    auto entry = std::make_shared<Presented>();
-    entry->desc = desc;
-    std::weak_ptr<Host> weak = weak_from_this();
-    if (desc.kind == PresentationSpec::Kind::alert) {
-        auto content = desc.alert();
-        auto text = [verbatim = content.verbatim](const std::string& t) { return verbatim ? t : localized(t); };
-        auto alert = ui::UIAlertController::make(text(content.title), text(content.message));
-        auto buttons = content.buttons;
-        if (buttons.empty()) buttons.push_back(AlertButton::defaultButton("OK"));
-        for (auto& button : buttons) {
-            auto style = button.role == AlertButton::Role::cancel        ? ui::UIAlertAction::Style::cancel
-                         : button.role == AlertButton::Role::destructive ? ui::UIAlertAction::Style::destructive
-                                                                         : ui::UIAlertAction::Style::defaultStyle;
-            auto action = button.action;
-            alert->addAction(ui::UIAlertAction::make(text(button.title), style, [weak, key, action](ui::UIAlertAction&) {
-                if (auto host = weak.lock()) host->closePresentation(key, false);
-                if (action) action();
-            }));
-        }
-        entry->controller = alert;
-    } else {
-        auto hosting = UIHostingController::make(desc.content());
-        auto childEnv = env;
-        childEnv.presentationMode = {};
-        hosting->host()->environment() = childEnv;
-        hosting->modalPresentationStyle = desc.kind == PresentationSpec::Kind::sheet ? ui::UIModalPresentationStyle::pageSheet
-                                                                                     : ui::UIModalPresentationStyle::fullScreen;
-        hosting->dismissHandler = [weak, key] {
-            if (auto host = weak.lock()) host->closePresentation(key, true);
-        };
-        entry->delegate = std::make_shared<SwipeObserver>([weak, key] {
-            if (auto host = weak.lock()) host->closePresentation(key, false);
-        });
-        hosting->presentationController()->delegate = entry->delegate;
-        entry->hosting = hosting;
-        entry->controller = hosting;
-    }
-    presented_[key] = entry;
-    controller_->present(entry->controller, true);
-    if (!entry->controller->presentingViewController()) {
-        // Something else is on screen; as on the platform the request is dropped.
-        presented_.erase(key);
-        desc.markDismissed();
-    }
-}
-
-void Host::closePresentation(const std::string& key, bool dismissController) {
-    auto it = presented_.find(key);
-    if (it == presented_.end()) return;
-    auto entry = it->second;
-    presented_.erase(it);
-    if (entry->closed) return;
-    entry->closed = true;
-    if (entry->hosting) entry->hosting->dismissHandler = nullptr;
-    if (dismissController && entry->controller->presentingViewController()) entry->controller->dismiss(true);
-    if (entry->desc.markDismissed && entry->desc.isPresented && entry->desc.isPresented()) entry->desc.markDismissed();
-    if (entry->desc.onDismiss) entry->desc.onDismiss();
-}
-
-void Host::updatePresentations() {
-    struct Wanted {
-        std::string key;
-        PresentationSpec desc;
-        std::string identity;
-    };
-    std::vector<Wanted> wanted;
-    std::set<std::string> keys;
-    auto collect = [&](const Node& n) {
-        const auto& d = n.data();
-        for (size_t k = 0; k < d.presentations.size(); ++k) {
-            std::string key = d.identity + "#p" + std::to_string(k);
-            keys.insert(key);
-            wanted.push_back({key, d.presentations[k], d.identity});
-        }
-    };
-    walk(tree_, collect);
-    // A bar item presents as well (a help button's mail composer or alert).
-    for (auto& entry : toolbar_) walk(entry.node, collect);
-    std::vector<std::string> stale;
-    for (auto& [key, entry] : presented_) {
-        if (!keys.count(key)) stale.push_back(key);
-    }
-    for (auto& key : stale) closePresentation(key, true);
-    for (auto& w : wanted) {
-        bool want = w.desc.isPresented && w.desc.isPresented();
-        auto it = presented_.find(w.key);
-        if (want && it == presented_.end()) {
-            auto envIt = nodeEnvironments_.find(w.identity);
-            present(w.key, w.desc, envIt != nodeEnvironments_.end() ? *envIt->second : environment_);
-        } else if (want && it != presented_.end()) {
-            auto entry = it->second;
-            entry->desc = w.desc;
-            if (entry->hosting) entry->hosting->setRootView(w.desc.content());
-        } else if (!want && it != presented_.end()) {
-            closePresentation(w.key, true);
-        }
-    }
 }
 
 }  // namespace views

@@ -23,7 +23,7 @@ std::filesystem::path webKitDirectory() {
     return dir;
 }
 
-void onMain(std::function<void()> work) {
+void deliverOnMain(std::function<void()> work) {
     if (work) dispatch::DispatchQueue::main().async(std::move(work));
 }
 
@@ -31,17 +31,17 @@ void onMain(std::function<void()> work) {
 
 void WKHTTPCookieStore::setCookie(const http::Cookie& cookie, std::function<void()> completion) {
     store_->setCookie(cookie);
-    onMain(std::move(completion));
+    deliverOnMain(std::move(completion));
 }
 
 void WKHTTPCookieStore::deleteCookie(const http::Cookie& cookie, std::function<void()> completion) {
     store_->deleteCookie(cookie);
-    onMain(std::move(completion));
+    deliverOnMain(std::move(completion));
 }
 
 void WKHTTPCookieStore::getAllCookies(std::function<void(std::vector<http::Cookie>)> completion) const {
     if (!completion) return;
-    onMain([all = store_->allCookies(), completion = std::move(completion)] { completion(all); });
+    deliverOnMain([all = store_->allCookies(), completion = std::move(completion)] { completion(all); });
 }
 
 WKWebsiteDataStore::WKWebsiteDataStore(std::shared_ptr<http::CookieStore> store, bool persistent)

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 #include "NetworkKit/AuthenticationRecords.h"
@@ -14,6 +15,8 @@ using namespace kestrova;
 namespace ne = kestrova::network_environment;
 
 namespace {
+
+constexpr std::chrono::milliseconds kJoinWindow{1000};
 
 constexpr const char* kSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
 constexpr const char* kToken = "/oauth2/v1/token";
@@ -56,6 +59,12 @@ platformserver::Fault fault(const std::string& path) {
     return f;
 }
 
+// The refresh's call, held by the test and then answered after the join window.
+platformserver::Fault heldRefreshCall(platformserver::Fault f) {
+    f.delay = kJoinWindow;
+    return f;
+}
+
 class RefreshTest : public testsupport::NetworkServerTest {
 protected:
     void SetUp() override {
@@ -69,8 +78,9 @@ protected:
     }
 
     // Sends `count` protected calls at once and waits for all of them. With `refreshCall`, the
-    // refresh's call it holds is let go only once the server has refused every one of them, so
-    // all of them join the one refresh however slowly the machine sends them.
+    // refresh's call it holds is let go only once the server has refused every one of them, however
+    // slowly the machine sends them; the held call's own delay (`kJoinWindow`) is the time those
+    // refusals, already on their way, have to reach the client and join the running refresh.
     std::vector<testsupport::Outcome<Response, NetworkError>> sendTogether(const Network& network, int count,
                                                                            testsupport::HeldAnswer* refreshCall = nullptr) {
         std::vector<std::shared_ptr<testsupport::Outcome<Response, NetworkError>>> pending;
@@ -108,7 +118,7 @@ protected:
 TEST_F(RefreshTest, ConcurrentUnauthorizedCallsShareOneRefreshThenSucceed) {
     auto keychain = KeychainClient::mock(false, stored);
     const auto network = makeNetwork(keychain);
-    testsupport::HeldAnswer refresh(server(), fault(kToken));
+    testsupport::HeldAnswer refresh(server(), heldRefreshCall(fault(kToken)));
 
     for (const auto& outcome : sendTogether(network, 3, &refresh)) {
         ASSERT_FALSE(outcome.failed()) << outcome.error().what();
@@ -135,7 +145,7 @@ TEST_F(RefreshTest, RefusedRefreshPostsTheExpiredSessionOnceAndFailsEveryWaiting
     auto keychain = KeychainClient::mock(false, TokenData{stored.accessToken, "revoked", "Bearer", 60});
     const auto network = makeNetwork(keychain);
     std::optional<testsupport::HeldAnswer> refresh;
-    refresh.emplace(server(), fault(kToken));
+    refresh.emplace(server(), heldRefreshCall(fault(kToken)));
 
     expectAllRefusedWith401(sendTogether(network, 3, &*refresh));
     refresh.reset();
@@ -188,7 +198,7 @@ TEST_F(RefreshTest, RefreshThatCannotCompletePostsNothing) {
         // send after a cut meets the rest of the fault unheld.
         auto first = failure;
         first.count = 1;
-        testsupport::HeldAnswer refresh(server(), first);
+        testsupport::HeldAnswer refresh(server(), heldRefreshCall(first));
         if (failure.count > 1) {
             auto rest = failure;
             rest.count = failure.count - 1;
@@ -208,7 +218,7 @@ TEST_F(RefreshTest, FailedWebSessionStepKeepsTheNewTokenAndPostsNothing) {
     auto broken = fault(kTokenToSession);
     broken.status = 500;
     broken.body = "{}";
-    testsupport::HeldAnswer webSession(server(), broken);
+    testsupport::HeldAnswer webSession(server(), heldRefreshCall(broken));
     expectAllRefusedWith401(sendTogether(network, 2, &webSession));
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(count(kToken), 1u);
@@ -296,7 +306,7 @@ TEST_F(RefreshTest, RefreshSendsTheCredentialsOfTheEnvironmentCurrentThen) {
 // notification, and the calls waiting for the refresh are sent again once it succeeds.
 TEST_F(RefreshTest, AFailedCodeExchangeNeitherPostsNorDisturbsTheWaitingCalls) {
     const auto network = makeNetwork(KeychainClient::mock(false, stored));
-    testsupport::HeldAnswer refresh(server(), fault(kToken));  // the refresh's token call
+    testsupport::HeldAnswer refresh(server(), heldRefreshCall(fault(kToken)));  // the refresh's token call
     std::vector<std::shared_ptr<testsupport::Outcome<Response, NetworkError>>> waiting;
     for (int i = 0; i < 2; ++i) waiting.push_back(start(network.requestRoute(savedIds())));
     ASSERT_TRUE(mainQueue.runUntil([&] { return refresh.isHeld() && count(kSavedIds) >= 2; }, 30));

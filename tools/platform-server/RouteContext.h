@@ -2,6 +2,7 @@
 // What a route group receives when it registers: the listener, the shared data, and the
 // helpers every group answers with. Each group lives in routes/ and is added by one call in
 // PlatformServer.cpp.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ bool isLoopback(const std::string& address);
 bool requireLoopbackCaller(const httplib::Request& req, httplib::Response& res);
 // Standard Base64 with padding; nothing for text that is not.
 std::optional<std::vector<unsigned char>> base64Decode(const std::string& text);
+// The text with its ASCII letters in lower case, for the case-blind look-ups of the seeded data.
+std::string asciiLower(std::string text);
+// The body's string member `key`; empty when it is missing or not a string.
+std::string stringField(const nlohmann::json& body, const char* key);
+// A UUID in its 36-character text form (8-4-4-4-12 hex digits).
+bool isUuid(const std::string& text);
+// A protobuf Timestamp as the JSON mapping of the wire records gives it.
+nlohmann::json protoTimestamp(std::int64_t seconds);
 
 // Mobile RPC methods on the gateway: POST "/kestrova.mobile.vN/MobileService/<Method>" with a
 // snake_case JSON body. Answers in the jsonpb media type when the caller's Accept asks for it,

@@ -18,11 +18,6 @@ std::uint64_t fnv1a(const std::string& text, std::uint64_t seed) {
     return hash;
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 struct SchoolSeed {
     const char* id;
     const char* name;
@@ -197,7 +192,7 @@ const nlohmann::json& seededSchools() {
 
 const nlohmann::json* schoolByUuid(const std::string& uuid) {
     for (const auto& school : seededSchools()) {
-        if (school.at("uuid").get<std::string>() == lower(uuid)) return &school;
+        if (school.at("uuid").get<std::string>() == asciiLower(uuid)) return &school;
     }
     return nullptr;
 }

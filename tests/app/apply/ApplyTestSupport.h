@@ -30,6 +30,8 @@
 
 namespace applytest {
 
+inline constexpr const char* kFastApplyPath = "/kestrova.mobile.v2/MobileService/FastApply";
+
 class ApplyTest : public testsupport::SignedInScreenTest {
 protected:
     ApplyTest() {

@@ -19,7 +19,7 @@ using testsupport::HeldAnswer;
 
 namespace {
 
-const char* const kFastApplyPath = "/kestrova.mobile.v2/MobileService/FastApply";
+using applytest::kFastApplyPath;
 const char* const kPlaceholder = "Write your message to the recruiter";
 
 std::string repeated(const std::string& unit, std::size_t times) {

@@ -17,7 +17,7 @@ using testsupport::HeldAnswer;
 
 namespace {
 
-const char* const kFastApplyPath = "/kestrova.mobile.v2/MobileService/FastApply";
+using applytest::kFastApplyPath;
 
 class TwoClicksApplyTest : public applytest::ApplyTest {
 protected:

@@ -28,11 +28,11 @@ public:
     int finished = 0;
 };
 
-const json kLyon = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
+const json kLyonBody = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
                     {"state", "Auvergne-Rhône-Alpes"},
                     {"country", "France"},
                     {"city", "Lyon"}};
-const json kParis = {{"location_google_place_id", "ChIJD7fiBh9u5kcRYJSMaMOCCwQ"},
+const json kParisBody = {{"location_google_place_id", "ChIJD7fiBh9u5kcRYJSMaMOCCwQ"},
                      {"state", "Île-de-France"},
                      {"country", "France"},
                      {"city", "Paris"}};
@@ -99,7 +99,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
         json locations;
         bool hasStart;
     };
-    std::vector<Row> rows{{"contract types", {"internship"}, json::array(), {kLyon, kParis}, false}};
+    std::vector<Row> rows{{"contract types", {"internship"}, json::array(), {kLyonBody, kParisBody}, false}};
 
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
     tapText("Marketing & Communication");
@@ -107,14 +107,14 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     tapId("bottom_sheet_done_button");
     tapId("job_category_next_step_button_title");
     awaitSaves("SetSearchCriteria", 2);
-    rows.push_back({"job categories", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyon, kParis}, false});
+    rows.push_back({"job categories", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyonBody, kParisBody}, false});
 
     // Locations: Paris goes on its edit screen; the step then lists Lyon alone.
     ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); }));
     tapText("Paris, France");
     tapId("delete_location_button_title");
     awaitSaves("SetSearchCriteria", 3);
-    rows.push_back({"locations", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyon}, false});
+    rows.push_back({"locations", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyonBody}, false});
     ASSERT_TRUE(waitUntil([&] { return driver.exists("locations_next_step_button_title") && !driver.findText("Paris, France"); }));
     tapId("locations_next_step_button_title");
 
@@ -122,7 +122,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     tapId("beginning_date_month_picker");
     tapId("beginning_date_confirm_button");
     awaitSaves("SetSearchCriteria", 4);
-    rows.push_back({"start date", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyon}, true});
+    rows.push_back({"start date", {"internship"}, {"A0000000-0000-4000-8000-000000000011"}, {kLyonBody}, true});
 
     const auto sent = bodies("SetSearchCriteria");
     ASSERT_EQ(sent.size(), rows.size());

@@ -33,14 +33,14 @@ using Scheme = EventInteractionType::ExternalUrlScheme;
 
 namespace {
 
-foundation::URL url(const std::string& text) { return *foundation::URL::fromString(text); }
+foundation::URL pageURL(const std::string& text) { return *foundation::URL::fromString(text); }
 
 struct FlowParent {
     int finished = 0;
     void eventsDetailsCoordinatorDidFinish(kestrova::Coordinator&) { ++finished; }
 };
 
-webkit::WKNavigationAction to(const std::string& address) { return {webkit::URLRequest(url(address))}; }
+webkit::WKNavigationAction to(const std::string& address) { return {webkit::URLRequest(pageURL(address))}; }
 
 class EventsFlowTest : public testsupport::AppEnvironmentTest {
 protected:
@@ -89,22 +89,22 @@ protected:
 TEST_F(EventsFlowTest, EachActionLeadsToItsPageBrowserOrTheSystem) {
     ASSERT_EQ(nav->viewControllers().size(), 2u) << "the details screen is pushed";
 
-    flow->handle(EventInteractionType::registerOnExternalUrl(url("mailto:events@veltrane.test"), true, Scheme::email));
-    flow->handle(EventInteractionType::join(url("https://meet.kestrova.test/abc")));
+    flow->handle(EventInteractionType::registerOnExternalUrl(pageURL("mailto:events@veltrane.test"), true, Scheme::email));
+    flow->handle(EventInteractionType::join(pageURL("https://meet.kestrova.test/abc")));
     EXPECT_EQ(opened, (std::vector<std::string>{"mailto:events@veltrane.test", "https://meet.kestrova.test/abc"}));
     EXPECT_EQ(nav->viewControllers().size(), 2u) << "nothing is pushed for the system's addresses";
 
     // Addresses a server may send that the app never hands over; the warning names the scheme only.
-    flow->handle(EventInteractionType::join(url("zoommtg://meet.test/join?pwd=secret")));
-    flow->handle(EventInteractionType::registerOnExternalUrl(url("javascript:alert(1)"), false, Scheme::unknown));
-    flow->handle(EventInteractionType::registerOnExternalUrl(url("mailto:x@y.test"), false, Scheme::unknown));
+    flow->handle(EventInteractionType::join(pageURL("zoommtg://meet.test/join?pwd=secret")));
+    flow->handle(EventInteractionType::registerOnExternalUrl(pageURL("javascript:alert(1)"), false, Scheme::unknown));
+    flow->handle(EventInteractionType::registerOnExternalUrl(pageURL("mailto:x@y.test"), false, Scheme::unknown));
     EXPECT_EQ(opened.size(), 2u);
     const auto logged = warnings();
     ASSERT_EQ(logged.size(), 3u);
     for (const auto& warning : logged) EXPECT_EQ(warning.find("secret"), std::string::npos) << warning;
     EXPECT_NE(logged[0].find("zoommtg"), std::string::npos);
 
-    flow->handle(EventInteractionType::registerOnExternalUrl(url("https://careers.veltrane.test/e"), false, Scheme::http));
+    flow->handle(EventInteractionType::registerOnExternalUrl(pageURL("https://careers.veltrane.test/e"), false, Scheme::http));
     settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SFSafariViewController>(nav->presentedViewController()))
         << "another site opens in the in-app browser";
@@ -123,14 +123,14 @@ TEST_F(EventsFlowTest, ARegistrationLinkOpensTheRegistrationPageAndAnEventsSiteL
         return requests.empty() ? std::optional<std::string>() : requests[0].header("Authorization");
     };
 
-    flow->handle(EventInteractionType::registerOnQz(url(platform.url("/fr/events/forum-00000001"))));
+    flow->handle(EventInteractionType::registerOnQz(pageURL(platform.url("/fr/events/forum-00000001"))));
     settle();
     ASSERT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_FALSE(firstRequest("/fr/events/forum-00000001")) << "the registration page goes by the student's cookies";
     driver.back();
     settle();
 
-    flow->handle(EventInteractionType::registerOnExternalUrl(url(platform.url("/fr/events/forum-00000002")), true, Scheme::http));
+    flow->handle(EventInteractionType::registerOnExternalUrl(pageURL(platform.url("/fr/events/forum-00000002")), true, Scheme::http));
     settle();
     ASSERT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_EQ(firstRequest("/fr/events/forum-00000002"), "Bearer access-123") << "the signed-in page";
@@ -145,7 +145,7 @@ TEST_F(EventsFlowTest, ARegistrationLinkOpensTheRegistrationPageAndAnEventsSiteL
 }
 
 TEST_F(EventsFlowTest, OnlyTheFirstReportOfARegistrationPageNotifiesAndPopsThatPage) {
-    auto page = flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    auto page = flow->showRegistrationPage(pageURL(platform.url("/fr/events/forum-00000001")));
     settle();
     ASSERT_TRUE(page);
     ASSERT_EQ(nav->viewControllers().size(), 3u);
@@ -161,7 +161,7 @@ TEST_F(EventsFlowTest, OnlyTheFirstReportOfARegistrationPageNotifiesAndPopsThatP
     EXPECT_EQ(parent->finished, 0);
 
     // A page that reports while another screen lies on it notifies, but pops nothing.
-    auto second = flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    auto second = flow->showRegistrationPage(pageURL(platform.url("/fr/events/forum-00000001")));
     settle();
     nav->pushViewController(lumaform::HostingScreenController::make(views::Text("above")), false);
     settle();
@@ -173,13 +173,13 @@ TEST_F(EventsFlowTest, OnlyTheFirstReportOfARegistrationPageNotifiesAndPopsThatP
 }
 
 TEST_F(EventsFlowTest, TheFlowEndsOnceWhenTheStackFallsBackToOrBelowItsDepth) {
-    flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    flow->showRegistrationPage(pageURL(platform.url("/fr/events/forum-00000001")));
     settle();
     driver.back();
     settle();
     EXPECT_EQ(notifications, 0) << "leaving the page before it reported posts nothing";
     EXPECT_EQ(parent->finished, 0) << "a page above the details was popped";
-    flow->showRegistrationPage(url(platform.url("/fr/events/forum-00000001")));
+    flow->showRegistrationPage(pageURL(platform.url("/fr/events/forum-00000001")));
     settle();
     nav->popToRootViewController(true);
     settle();
@@ -212,11 +212,11 @@ TEST_F(EventPagesTest, TheRegistrationPageLearnsFromTheAddressesTheSiteVisits) {
         {"/fr/events/123-forum/unsubscribe", true, State::unregister},
     };
     for (const auto& row : rows) {
-        kestrova::EventWebViewModel page(url("http://127.0.0.1/fr/events/123-forum"));
+        kestrova::EventWebViewModel page(pageURL("http://127.0.0.1/fr/events/123-forum"));
         EXPECT_EQ(page.analyse(to("http://127.0.0.1" + row.path)), row.allowed) << row.path;
         EXPECT_EQ(page.state(), row.state) << row.path;
     }
-    kestrova::EventWebViewModel page(url("http://127.0.0.1/fr/events/123-forum"));
+    kestrova::EventWebViewModel page(pageURL("http://127.0.0.1/fr/events/123-forum"));
     int reports = 0;
     auto sub = page.didFinishPublisher.sink([&](reactive::Unit) { ++reports; });
     EXPECT_FALSE(page.analyse(to("about:blank")));
@@ -241,7 +241,7 @@ TEST_F(EventPagesTest, TheRegistrationPageLearnsFromTheAddressesTheSiteVisits) {
 }
 
 TEST_F(EventPagesTest, TheRegistrationPageTakesTheStudentsCookiesButNotTheSitesInternalOnes) {
-    const auto page = url("http://events.page.test/fr/events/forum");
+    const auto page = pageURL("http://events.page.test/fr/events/forum");
     for (const std::string name : {"a_b", "a__b", "__x", "_kestrova_session"}) {
         http::Cookie cookie;
         cookie.name = name;
@@ -262,14 +262,14 @@ TEST_F(EventPagesTest, TheBearerTokenGoesToTheEventsSiteOnlyAndAMissingTokenStil
     token.accessToken = "access-123";
     keychain->getToken = [token] { return reactive::Just<kestrova::TokenData>(token).setFailureType<kestrova::KeychainAccessorError>(); };
     env().tokenKeychainAccessor = keychain;
-    kestrova::GlEventsWebViewModel signedIn(url(platform.url("/fr/events/forum-00000001")));
+    kestrova::GlEventsWebViewModel signedIn(pageURL(platform.url("/fr/events/forum-00000001")));
     ASSERT_TRUE(signedIn.urlRequest.get());
     EXPECT_EQ(signedIn.urlRequest.get()->allHTTPHeaderFields.value("Authorization"), "Bearer access-123");
 
     keychain->getToken = [] {
         return reactive::Fail<kestrova::TokenData, kestrova::KeychainAccessorError>(kestrova::KeychainAccessorError::noData());
     };
-    kestrova::GlEventsWebViewModel signedOut(url(platform.url("/fr/events/forum-00000001")));
+    kestrova::GlEventsWebViewModel signedOut(pageURL(platform.url("/fr/events/forum-00000001")));
     ASSERT_TRUE(signedOut.urlRequest.get()) << "without a token the page loads without it";
     EXPECT_FALSE(signedOut.urlRequest.get()->allHTTPHeaderFields.contains("Authorization"));
 
@@ -278,14 +278,14 @@ TEST_F(EventPagesTest, TheBearerTokenGoesToTheEventsSiteOnlyAndAMissingTokenStil
     // origin) loads without the token: it would travel in clear.
     keychain->getToken = [token] { return reactive::Just<kestrova::TokenData>(token).setFailureType<kestrova::KeychainAccessorError>(); };
     const auto port = std::to_string(platform.server().port() + 1);
-    kestrova::GlEventsWebViewModel inClear(url("http://127.0.0.1:" + port + "/fr/events/forum-00000001"));
+    kestrova::GlEventsWebViewModel inClear(pageURL("http://127.0.0.1:" + port + "/fr/events/forum-00000001"));
     ASSERT_TRUE(inClear.urlRequest.get());
     EXPECT_FALSE(inClear.urlRequest.get()->allHTTPHeaderFields.contains("Authorization"));
 }
 
 TEST_F(EventPagesTest, TheTokenGoesOnlyOverHttpsToTheEventsSiteOrToTheLocalPlatformItself) {
     const std::string site = "events.kestrova.test";
-    const auto local = url("http://127.0.0.1:4000");
+    const auto local = pageURL("http://127.0.0.1:4000");
     struct Row {
         std::string address;
         bool withLocalPlatform;
@@ -306,19 +306,19 @@ TEST_F(EventPagesTest, TheTokenGoesOnlyOverHttpsToTheEventsSiteOrToTheLocalPlatf
         {"https://127.0.0.1:4000/fr/events/forum", true, false},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(kestrova::mayCarryBearerToken(url(row.address), site, row.withLocalPlatform ? std::optional(local) : std::nullopt),
+        EXPECT_EQ(kestrova::mayCarryBearerToken(pageURL(row.address), site, row.withLocalPlatform ? std::optional(local) : std::nullopt),
                   row.carries)
             << row.address << (row.withLocalPlatform ? " with the local platform" : "");
     }
 
     // The page's own guard: a hop keeps the token on the first request's origin only, and only
     // where the token may go at all (here the local platform is the test's server).
-    const auto first = url(platform.url("/fr/events/forum"));
+    const auto first = pageURL(platform.url("/fr/events/forum"));
     const auto port = platform.server().port();
-    EXPECT_TRUE(kestrova::keepsBearerToken(url(platform.url("/fr/events/forum/subscribe")), first));
-    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://localhost:" + std::to_string(port) + "/fr/events/forum"), first));
-    EXPECT_FALSE(kestrova::keepsBearerToken(url("http://127.0.0.1:" + std::to_string(port + 1) + "/x"), first));
-    EXPECT_FALSE(kestrova::keepsBearerToken(url("https://127.0.0.1:" + std::to_string(port) + "/x"), first));
-    const auto inClear = url("http://events.kestrova.test/fr/events/forum");
+    EXPECT_TRUE(kestrova::keepsBearerToken(pageURL(platform.url("/fr/events/forum/subscribe")), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(pageURL("http://localhost:" + std::to_string(port) + "/fr/events/forum"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(pageURL("http://127.0.0.1:" + std::to_string(port + 1) + "/x"), first));
+    EXPECT_FALSE(kestrova::keepsBearerToken(pageURL("https://127.0.0.1:" + std::to_string(port) + "/x"), first));
+    const auto inClear = pageURL("http://events.kestrova.test/fr/events/forum");
     EXPECT_FALSE(kestrova::keepsBearerToken(inClear, inClear)) << "the same origin, but not one the token may go to";
 }

@@ -14,12 +14,12 @@
 #include "tests/support/HeldAnswer.h"
 
 using kestrova::HomeViewModel;
-using Case = HomeViewModel::ContentState::Case;
+using Case = kestrova::HomeViewModel::ContentState::Case;
 using testsupport::HeldAnswer;
 
 namespace {
 
-constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+using shelltest::kGetAdFeed;
 
 class HomeFeedScreenTest : public feedtest::FeedScreenTest {
 protected:

@@ -23,13 +23,13 @@
 
 using kestrova::FeedBuilder;
 using kestrova::HomeViewModel;
-using Case = HomeViewModel::ContentState::Case;
+using Case = kestrova::HomeViewModel::ContentState::Case;
 using Status = kestrova::NotificationSystem::AuthorizationStatus;
 using testsupport::HeldAnswer;
 
 namespace {
 
-constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+using shelltest::kGetAdFeed;
 
 class HomeViewModelTest : public testsupport::AppEnvironmentTest {
 protected:

@@ -24,7 +24,7 @@ using kestrova::OrlennaState;
 using kestrova::TavinState;
 using Case = kestrova::HomeViewModel::ContentState::Case;
 
-constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+using shelltest::kGetAdFeed;
 constexpr const char* kTakeTheTest = "Take the test";
 
 kestrova::OrlennaResult taken() {

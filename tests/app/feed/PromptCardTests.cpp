@@ -19,7 +19,7 @@ using kestrova::ReminderCardView;
 using kestrova::ReminderCardViewModel;
 using kestrova::SubscribeToJobAlertCardView;
 using kestrova::SubscribeToJobAlertCardViewModel;
-using Reminder = ReminderCardViewModel::ReminderType;
+using Reminder = kestrova::ReminderCardViewModel::ReminderType;
 using testsupport::HeldAnswer;
 
 namespace {

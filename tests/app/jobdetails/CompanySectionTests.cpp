@@ -28,7 +28,7 @@ using kestrova::JobDetailsCompanyHeaderViewModel;
 using kestrova::TrackingEvent;
 using ContentType = TrackingEvent::CompanyContentType;
 using Clicked = TrackingEvent::CompanyPageClickedContext;
-using Kind = JobDetailCompanyViewModel::State::Kind;
+using CompanyKind = JobDetailCompanyViewModel::State::Kind;
 
 namespace {
 
@@ -238,7 +238,7 @@ TEST_F(CompanyBlockTest, TheBlockShowsTheShimmeringSampleThenTheLoadedCompanyWit
     serveCompany(company({.sector = "Aerospace", .jobsUri = kJobs, .newsUri = kNews, .jobAds = 5, .events = 3, .news = 2,
                           .uri = kPage}));
     auto model = std::make_shared<JobDetailCompanyViewModel>(kJobId, kContext);
-    ASSERT_EQ(model->state->kind(), Kind::loading);
+    ASSERT_EQ(model->state->kind(), CompanyKind::loading);
     const auto* sample = model->state->inner();
     ASSERT_TRUE(sample && sample->contentViewModel);
     EXPECT_EQ(sample->contentViewModel->content.size(), 3u) << "the sample shows all three rows";
@@ -249,7 +249,7 @@ TEST_F(CompanyBlockTest, TheBlockShowsTheShimmeringSampleThenTheLoadedCompanyWit
     showWindow();
     mainQueue.runUntilIdle();
     driver.settle();
-    ASSERT_EQ(model->state->kind(), Kind::content);
+    ASSERT_EQ(model->state->kind(), CompanyKind::content);
     const auto text = driver.screenText();
     // The rows read as their accessibility labels, which carry the counts.
     for (const char* expected : {"About the company", "Acme", "Rockets and more", "Aerospace", "5 open positions",
@@ -281,7 +281,7 @@ TEST_F(CompanyBlockTest, AFailedRequestLeavesNoTraceOfTheBlock) {
     showWindow();
     mainQueue.runUntilIdle();
     driver.settle();
-    EXPECT_EQ(model->state->kind(), Kind::empty);
+    EXPECT_EQ(model->state->kind(), CompanyKind::empty);
     EXPECT_EQ(driver.screenText().find("About the company"), std::string::npos) << driver.screenText();
 }
 
@@ -293,8 +293,8 @@ TEST_F(CompanyBlockTest, TheServerCompanyAndEveryPageItLinksToAreServedLocally) 
     ASSERT_TRUE(ad.companyId);
 
     auto model = std::make_shared<JobDetailCompanyViewModel>(*ad.companyId, kContext);
-    ASSERT_TRUE(mainQueue.runUntil([&] { return model->state->kind() != Kind::loading; }, 60));
-    ASSERT_EQ(model->state->kind(), Kind::content);
+    ASSERT_TRUE(mainQueue.runUntil([&] { return model->state->kind() != CompanyKind::loading; }, 60));
+    ASSERT_EQ(model->state->kind(), CompanyKind::content);
     const auto& inner = *model->state->inner();
     EXPECT_EQ(inner.headerViewModel.name, ad.companyName);
     ASSERT_TRUE(inner.headerViewModel.description);
@@ -315,6 +315,6 @@ TEST_F(CompanyBlockTest, TheServerCompanyAndEveryPageItLinksToAreServedLocally) 
     }
 
     auto unknown = std::make_shared<JobDetailCompanyViewModel>(kJobId, kContext);
-    ASSERT_TRUE(mainQueue.runUntil([&] { return unknown->state->kind() != Kind::loading; }, 60));
-    EXPECT_EQ(unknown->state->kind(), Kind::empty);
+    ASSERT_TRUE(mainQueue.runUntil([&] { return unknown->state->kind() != CompanyKind::loading; }, 60));
+    EXPECT_EQ(unknown->state->kind(), CompanyKind::empty);
 }

@@ -21,7 +21,7 @@ using kestrova::NavigationAction;
 
 namespace {
 
-constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+using shelltest::kGetJobAd;
 
 class JobAdLinkTest : public jobdetailstest::JobDetailsEnvironmentTest {
 protected:

@@ -20,7 +20,7 @@ using JobType = JobDescriptionViewModel::JobType;
 using Kind = JobDescriptionViewModel::State::Kind;
 using testsupport::HeldAnswer;
 
-constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+using shelltest::kGetJobAd;
 constexpr const char* kGetShortlist = "/kestrova.mobile.v1/MobileService/GetShortlist";
 
 class JobDescriptionTest : public testsupport::AppEnvironmentTest {

@@ -19,7 +19,7 @@ using testsupport::HeldAnswer;
 
 namespace {
 
-constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+using shelltest::kGetJobAd;
 
 class JobDescriptionViewTest : public jobcardtest::SignedInTest {
 protected:

@@ -14,7 +14,7 @@ using Clicked = TrackingEvent::CompanyPageClickedContext;
 namespace {
 
 const auto kEventId = *foundation::UUID::fromString("6F1C7E2A-0000-4000-8000-0000000000E1");
-const ContentContext kContext{ContentContext::Content::event(kEventId), ContentContext::Owner::none(), std::nullopt, true};
+const ContentContext kEventContext{ContentContext::Content::event(kEventId), ContentContext::Owner::none(), std::nullopt, true};
 
 class OrganizationCardTest : public jobdetailstest::JobDetailsEnvironmentTest {
 protected:
@@ -35,11 +35,11 @@ protected:
 
 TEST_F(OrganizationCardTest, OnlyACardWithAPageLinksToItAndEachVisitIsTracked) {
     auto organiser = OrganizationViewModel::make("Veltrane", foundation::URL::fromString(platform.url("/fr/events")),
-                                                 std::nullopt, Clicked::eventOrganiser, kContext);
+                                                 std::nullopt, Clicked::eventOrganiser, kEventContext);
     organiser.businessType = "Start Up";
     organiser.partnerTag = "Partner of your school";
     auto attending = OrganizationViewModel::make("Orlenna", std::nullopt, std::nullopt, Clicked::eventAttendingCompany,
-                                                 kContext);
+                                                 kEventContext);
     showCards({organiser, attending});
 
     const auto tree = driver.dump();
@@ -64,13 +64,13 @@ TEST_F(OrganizationCardTest, OnlyACardWithAPageLinksToItAndEachVisitIsTracked) {
     driver.tap(driver.get("job_details_company_button"));
     driver.settle();
     EXPECT_EQ(tracking->named("company_page_clicked"),
-              (std::vector{TrackingEvent::companyPageClicked(Clicked::eventOrganiser, kContext),
-                           TrackingEvent::companyPageClicked(Clicked::eventOrganiser, kContext)}));
+              (std::vector{TrackingEvent::companyPageClicked(Clicked::eventOrganiser, kEventContext),
+                           TrackingEvent::companyPageClicked(Clicked::eventOrganiser, kEventContext)}));
 }
 
 TEST_F(OrganizationCardTest, APageThatIsNotAWebAddressGivesACardWithoutALink) {
     const auto model = OrganizationViewModel::make("Veltrane", foundation::URL::fromString("file:///etc/passwd"),
-                                                   std::nullopt, Clicked::eventOrganiser, kContext);
+                                                   std::nullopt, Clicked::eventOrganiser, kEventContext);
     EXPECT_EQ(model.webViewModel, nullptr);
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_NE(warnings()[0].find("\"file\""), std::string::npos) << "the scheme only";

@@ -17,24 +17,24 @@ foundation::UUID uuid(int n) {
     return *foundation::UUID::fromString(text);
 }
 
-PositionCategoryFilter position(int id, const char* name, std::vector<PositionCategoryFilter> subs = {}) {
+PositionCategoryFilter cataloguePosition(int id, const char* name, std::vector<PositionCategoryFilter> subs = {}) {
     return {uuid(id), name, std::move(subs), 3};
 }
 CompanyCategoryFilter company(const char* id, int profileId, const char* name, std::vector<CompanyCategoryFilter> subs = {}) {
     return {id, uuid(profileId), name, std::move(subs), 2};
 }
-ContractCategoryFilter contract(const char* key, const char* name, std::vector<ContractCategoryFilter> subs = {}) {
+ContractCategoryFilter catalogueContract(const char* key, const char* name, std::vector<ContractCategoryFilter> subs = {}) {
     return {key, std::nullopt, name, std::move(subs), 5};
 }
 
 // A catalogue whose groups hold what the profile below saved, and near misses.
 JobSearchFilters catalogue() {
     JobSearchFilters filters;
-    filters.positionCategories = {position(1, "Business", {position(11, "Marketing"), position(12, "Sales")}), position(2, "Data")};
+    filters.positionCategories = {cataloguePosition(1, "Business", {cataloguePosition(11, "Marketing"), cataloguePosition(12, "Sales")}), cataloguePosition(2, "Data")};
     // "b2" is the saved id as a sector id only: it must not match.
     filters.companyCategories = {company("tech", 100, "Technology", {company("soft", 101, "Software"), company("b2", 999, "Decoy")})};
-    filters.contractTypes = {contract("WORK_STUDY", "Work-study", {contract("APPRENTICESHIP", "Apprenticeship")}),
-                             contract("INTERNSHIP", "Internship", {contract("INTERNSHIP", "Internship")})};
+    filters.contractTypes = {catalogueContract("WORK_STUDY", "Work-study", {catalogueContract("APPRENTICESHIP", "Apprenticeship")}),
+                             catalogueContract("INTERNSHIP", "Internship", {catalogueContract("INTERNSHIP", "Internship")})};
     filters.availableLanguages = {{"fr", "French", 1}, {"de", "German", 0}, {"en", "English", 4}};
     return filters;
 }

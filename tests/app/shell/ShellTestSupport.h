@@ -6,6 +6,10 @@
 
 namespace shelltest {
 
+// Gateway paths the feed and job details tests arm faults on and count.
+inline constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+inline constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+
 using TrackingRecorder = testsupport::AnalyticsRecorder;
 using testsupport::awaitOnMainQueue;
 

@@ -19,8 +19,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr const char* kTokenPath = "/oauth2/v1/token";
-constexpr const char* kSessionPath = "/api/mobile/v3/token_to_session";
+constexpr const char* kStateTokenPath = "/oauth2/v1/token";
+constexpr const char* kStateSessionPath = "/api/mobile/v3/token_to_session";
 constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
 
@@ -39,13 +39,13 @@ protected:
     // Signs the demo student in with their password: the token pair.
     static nlohmann::json signIn(ServerClient& client, const std::string& password = testsupport::kDemoPassword) {
         return client
-            .post(kTokenPath,
+            .post(kStateTokenPath,
                   withClient({{"grant_type", "password"}, {"username", testsupport::kDemoEmail}, {"password", password}}))
             .json();
     }
     // A web session for the access token: the cookie, or nothing when the token is refused.
     static std::optional<std::string> session(ServerClient& client, const std::string& accessToken) {
-        Answer a = client.post(kSessionPath, nlohmann::json{{"token", accessToken}},
+        Answer a = client.post(kStateSessionPath, nlohmann::json{{"token", accessToken}},
                                {{"Accept", "application/vnd.kestrova.v1+jsonpb"}});
         if (a.status != 200) return std::nullopt;
         const std::string cookie = a.header("Set-Cookie");
@@ -88,7 +88,7 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUplo
     const auto fresh = session(client, accessToken);
     ASSERT_TRUE(fresh) << "the stored access token is still good";
     const auto refreshed =
-        client.post(kTokenPath, withClient({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}}));
+        client.post(kStateTokenPath, withClient({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}}));
     EXPECT_EQ(refreshed.status, 200) << refreshed.body;
     EXPECT_TRUE(signIn(client).contains("access_token")) << "the password still signs in";
     EXPECT_FALSE(signIn(client, "wrong").contains("access_token"));

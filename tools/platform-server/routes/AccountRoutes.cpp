@@ -18,16 +18,6 @@ constexpr const char* kOrganizationScope = "urn:kestrova:connect:organization";
 constexpr auto kConfirmationInterval = std::chrono::seconds(60);
 constexpr const char* kSelfTaughtSchoolId = "2876";
 
-std::string text(const nlohmann::json& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::string lower(std::string value) {
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value;
-}
-
 // Client credentials as "Bearer base64(id:secret)".
 bool clientAuthorised(PlatformState& state, const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
@@ -47,7 +37,7 @@ void introspection(PlatformState& state, const httplib::Request& req, httplib::R
     }
     auto body = readObjectBody(req);
     if (!body) return sendJson(res, 400, {{"error", "invalid_request"}, {"error_description", "token required"}});
-    auto accountId = state.accountForAccessToken(text(*body, "token"));
+    auto accountId = state.accountForAccessToken(stringField(*body, "token"));
     Account* account = accountId ? state.accountById(*accountId) : nullptr;
     if (!account) return sendJson(res, 200, {{"active", false}, {"scope", nlohmann::json::array()}});
     // An account may keep the narrower scope of an older grant under its data's "scope".
@@ -56,39 +46,30 @@ void introspection(PlatformState& state, const httplib::Request& req, httplib::R
     sendJson(res, 200, {{"active", true}, {"sub", *accountId}, {"scope", scope}, {"token_type", "Bearer"}});
 }
 
-bool isUuid(const std::string& value) {
-    if (value.size() != 36) return false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? value[i] != '-' : !std::isxdigit(static_cast<unsigned char>(value[i]))) return false;
-    }
-    return true;
-}
-
 // The web site's session update: completes the profile of an account that signed in through
 // its school's single sign-on.
 void session(PlatformState& state, const httplib::Request& req, httplib::Response& res) {
     auto body = readObjectBody(req);
     if (!body) return sendJson(res, 400, {{"error", "invalid body"}});
     std::lock_guard lock(state.mutex());
-    auto accountId = state.accountForAccessToken(text(*body, "token"));
+    auto accountId = state.accountForAccessToken(stringField(*body, "token"));
     Account* account = accountId ? state.accountById(*accountId) : nullptr;
     if (!account) return sendJson(res, 401, {{"error", "unknown or expired token"}});
     if (account->state == "locked") return sendJson(res, 403, {{"error", "account locked"}});
     if (account->state == "unconfirmed") return sendJson(res, 423, {{"error", "e-mail not confirmed"}});
     const auto courses = body->find("course_ids");
     const auto year = body->find("year_of_graduation");
-    if (text(*body, "first_name").empty() || text(*body, "last_name").empty() || year == body->end() ||
+    if (stringField(*body, "first_name").empty() || stringField(*body, "last_name").empty() || year == body->end() ||
         !year->is_number_integer() || courses == body->end() || !courses->is_array() ||
-        !isUuid(text(*body, "study_level_id"))) {
+        !isUuid(stringField(*body, "study_level_id"))) {
         return sendJson(res, 422, {{"error", "incomplete profile"}});
     }
     for (const auto& id : *courses) {
         if (!id.is_string() || !isUuid(id.get<std::string>())) return sendJson(res, 422, {{"error", "bad course id"}});
     }
-    const nlohmann::json* level = profile::studyLevelById(text(*body, "study_level_id"));
-    account->givenName = text(*body, "first_name");
-    account->familyName = text(*body, "last_name");
+    const nlohmann::json* level = profile::studyLevelById(stringField(*body, "study_level_id"));
+    account->givenName = stringField(*body, "first_name");
+    account->familyName = stringField(*body, "last_name");
     // The profile of the organisation the account service knows the student by, as GetProfile
     // serves it from now on.
     nlohmann::json school = profile::signupSchool(account->organization.value_or(""));
@@ -111,36 +92,36 @@ RpcReply richError(int status, const std::string& message, const std::string& co
 RpcReply signUp(PlatformState& state, RpcCall& call) {
     const auto& body = call.body;
     std::lock_guard lock(state.mutex());
-    if (!state.isClient(text(body, "connect_key"), text(body, "connect_secret"))) {
+    if (!state.isClient(stringField(body, "connect_key"), stringField(body, "connect_secret"))) {
         return rpcError(401, "unknown client");
     }
-    const std::string email = text(body, "email");
+    const std::string email = stringField(body, "email");
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || at + 1 >= email.size()) {
         return richError(422, "Validation failed", "base", "Email is invalid");
     }
     if (state.accountByEmail(email)) return richError(422, "Validation failed", "base", "Email has already been taken");
-    if (text(body, "password").size() < 8) {
+    if (stringField(body, "password").size() < 8) {
         return richError(422, "Validation failed", "password", "Password is too short (minimum is 8 characters)");
     }
     const auto year = body.find("year_of_graduation");
     if (year == body.end() || !year->is_number_integer() || *year < 1950 || *year > 2040) {
         return richError(422, "Validation failed", "year_of_graduation", "Year of graduation is not valid");
     }
-    if (text(body, "terms_of_service") != "1") {
+    if (stringField(body, "terms_of_service") != "1") {
         return richError(422, "Validation failed", "terms_of_service", "Terms of service must be accepted");
     }
     // A seeded school by id or UUID, or the id that stands for self-taught students.
-    const nlohmann::json school = profile::signupSchool(text(body, "school_id"));
+    const nlohmann::json school = profile::signupSchool(stringField(body, "school_id"));
     if (school.is_null()) return richError(422, "Validation failed", "school_id", "School not found");
     // A level no school offers is kept as none: the profile then has no study level.
-    const nlohmann::json* level = profile::studyLevelById(text(body, "study_level_id"));
+    const nlohmann::json* level = profile::studyLevelById(stringField(body, "study_level_id"));
     Account account;
     account.id = stableUuid("account:" + email);
     account.email = email;
-    account.password = text(body, "password");
-    account.givenName = text(body, "first_name");
-    account.familyName = text(body, "last_name");
+    account.password = stringField(body, "password");
+    account.givenName = stringField(body, "first_name");
+    account.familyName = stringField(body, "last_name");
     account.state = "unconfirmed";  // until the e-mail is confirmed
     // The profile GetProfile serves once the address is confirmed: a new student's, with the
     // school, level, courses and names the sign-up told.
@@ -149,7 +130,7 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     account.data["profile"] = profile::newStudentProfile(account.id, email, account.givenName, account.familyName,
                                                          year->get<std::int64_t>(), school, courseIds);
     account.data["study_level"] = level ? *level : nlohmann::json();
-    account.data["signup"] = {{"school_id", text(body, "school_id")}, {"course_ids", courseIds}};
+    account.data["signup"] = {{"school_id", stringField(body, "school_id")}, {"course_ids", courseIds}};
     const std::string id = state.addAccount(std::move(account)).id;
     const auto tokens = state.issueTokens(id);
     return {200,
@@ -161,7 +142,7 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
 
 RpcReply sendConfirmationEmail(PlatformState& state, RpcCall& call) {
     std::lock_guard lock(state.mutex());
-    auto accountId = state.accountForAccessToken(text(call.body, "token"));
+    auto accountId = state.accountForAccessToken(stringField(call.body, "token"));
     Account* account = accountId ? state.accountById(*accountId) : nullptr;
     if (!account) return rpcError(400, "invalid token");
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(state.now().time_since_epoch()).count();
@@ -173,11 +154,11 @@ RpcReply sendConfirmationEmail(PlatformState& state, RpcCall& call) {
 }
 
 RpcReply emailLookup(PlatformState& state, RpcCall& call) {
-    const std::string email = lower(text(call.body, "email"));
+    const std::string email = asciiLower(stringField(call.body, "email"));
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || at + 1 >= email.size()) return {200, {{"is_valid", false}}};
     const std::string domain = email.substr(at + 1);
-    const std::string schoolKey = text(call.body, "school");
+    const std::string schoolKey = stringField(call.body, "school");
     // Self-taught students sign up under this identifier of no school: any domain will do.
     if (schoolKey == kSelfTaughtSchoolId) {
         std::lock_guard lock(state.mutex());
@@ -198,14 +179,14 @@ RpcReply emailLookup(PlatformState& state, RpcCall& call) {
 RpcReply searchSchools(RpcCall& call) {
     const auto name = call.body.find("name");
     if (name == call.body.end() || !name->is_string()) return rpcError(400, "name is required");
-    const std::string needle = lower(name->get<std::string>());
-    const bool onlyPublic = text(call.body, "intranet") == "false";
-    const std::string permalink = text(call.body, "permalink");
+    const std::string needle = asciiLower(name->get<std::string>());
+    const bool onlyPublic = stringField(call.body, "intranet") == "false";
+    const std::string permalink = stringField(call.body, "permalink");
     nlohmann::json found = nlohmann::json::array();
     for (const auto& school : seededSchools()) {
         if (onlyPublic && school.at("intranet").get<bool>()) continue;
         if (!permalink.empty() && school.at("id") != permalink) continue;
-        if (lower(school.at("name").get<std::string>()).find(needle) == std::string::npos) continue;
+        if (asciiLower(school.at("name").get<std::string>()).find(needle) == std::string::npos) continue;
         found.push_back(school);
         if (found.size() == 20) break;
     }
@@ -213,19 +194,19 @@ RpcReply searchSchools(RpcCall& call) {
 }
 
 RpcReply getCourses(RpcCall& call) {
-    const nlohmann::json* school = schoolByUuid(text(call.body, "school_id"));
+    const nlohmann::json* school = schoolByUuid(stringField(call.body, "school_id"));
     if (!school) return rpcError(404, "unknown school");
-    const std::string needle = lower(text(call.body, "name"));
+    const std::string needle = asciiLower(stringField(call.body, "name"));
     nlohmann::json matching = nlohmann::json::array();
     for (const auto& course : coursesOf(*school)) {
-        if (lower(course.at("title").get<std::string>()).find(needle) != std::string::npos) matching.push_back(course);
+        if (asciiLower(course.at("title").get<std::string>()).find(needle) != std::string::npos) matching.push_back(course);
     }
     const auto perPageIt = call.body.find("per_page");
     std::size_t perPage = perPageIt != call.body.end() && perPageIt->is_number_integer() && *perPageIt > 0
                               ? perPageIt->get<std::size_t>()
                               : 20;
     std::size_t offset = 0;
-    if (const std::string token = text(call.body, "page_token"); !token.empty()) {
+    if (const std::string token = stringField(call.body, "page_token"); !token.empty()) {
         try {
             offset = std::stoul(token);
         } catch (const std::exception&) {
@@ -264,7 +245,7 @@ void registerAccountRoutes(RouteContext& ctx) {
         auto body = readAdminBody(req, res);
         if (!body) return;
         std::lock_guard lock(state->mutex());
-        Account* account = state->accountByEmail(text(*body, "email"));
+        Account* account = state->accountByEmail(stringField(*body, "email"));
         if (!account) return sendJson(res, 404, {{"error", "unknown account"}});
         if (account->state == "unconfirmed") account->state = "active";
         sendJson(res, 200, {{"state", account->state}});

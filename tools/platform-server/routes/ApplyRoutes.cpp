@@ -7,7 +7,7 @@ namespace platformserver {
 
 namespace {
 
-bool hasText(const nlohmann::json& body, const char* key) {
+bool hasNonEmptyText(const nlohmann::json& body, const char* key) {
     return body.contains(key) && body[key].is_string() && !body[key].get<std::string>().empty();
 }
 
@@ -25,14 +25,14 @@ std::optional<std::string> applicationBodyError(const SeedAd& ad, const nlohmann
     if (ad.applyType != 2) return std::string("this job ad takes applications elsewhere");
     if (ad.applyFormat == 2) {
         if (text) return std::string("this job ad takes a cover letter, not a message");
-        if (!hasText(body, "file_name") || !hasText(body, "file_content"))
+        if (!hasNonEmptyText(body, "file_name") || !hasNonEmptyText(body, "file_content"))
             return std::string("file_name and file_content are required");
         if (!base64Decode(body["file_content"].get<std::string>())) return std::string("file_content is not Base64");
         return std::nullopt;
     }
     if (ad.applyFormat == 1) {
         if (file) return std::string("this job ad takes a message, not a cover letter");
-        if (!hasText(body, "cover_letter_text")) return std::string("cover_letter_text is required");
+        if (!hasNonEmptyText(body, "cover_letter_text")) return std::string("cover_letter_text is required");
         return std::nullopt;
     }
     return std::string("this job ad takes no fast application");

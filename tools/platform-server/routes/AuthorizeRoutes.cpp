@@ -34,7 +34,7 @@ const char* kCarried[] = {"client_id",    "redirect_uri",        "state",      "
 
 enum class PageKind { anyRedirect, appPassword, appSso };
 
-struct Page {
+struct LoginPage {
     std::string path;
     PageKind kind;
 };
@@ -44,7 +44,7 @@ std::string param(const httplib::Params& params, const char* key) {
     return it == params.end() ? std::string() : it->second;
 }
 
-void loginPage(httplib::Response& res, const Page& page, const httplib::Params& params, const std::string& error) {
+void loginPage(httplib::Response& res, const LoginPage& page, const httplib::Params& params, const std::string& error) {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in</title></head><body>";
     if (page.kind == PageKind::appSso) {
         const nlohmann::json* school = ssoSchoolByDomain(param(params, "organization_domain"));
@@ -82,7 +82,7 @@ bool knownClient(PlatformState& state, const std::string& clientId) {
 }
 
 // The client, its redirect and, for single sign-on, a school that has it.
-bool acceptable(PlatformState& state, const Page& page, const httplib::Params& params) {
+bool acceptable(PlatformState& state, const LoginPage& page, const httplib::Params& params) {
     if (!knownClient(state, param(params, "client_id"))) return false;
     const std::string redirect = param(params, "redirect_uri");
     if (page.kind == PageKind::anyRedirect) return !redirect.empty();
@@ -95,7 +95,7 @@ void badRequest(httplib::Response& res) {
 }
 
 // The account the form names, or the text of the page's error.
-Account* signedInAccount(PlatformState& state, const Page& page, const httplib::Params& form, std::string& error) {
+Account* signedInAccount(PlatformState& state, const LoginPage& page, const httplib::Params& form, std::string& error) {
     Account* account = state.accountByEmail(param(form, "email"));
     if (page.kind == PageKind::appSso) {
         // Any school of the page's organisation domain will do: a university and its career centre
@@ -116,7 +116,7 @@ Account* signedInAccount(PlatformState& state, const Page& page, const httplib::
     return account;
 }
 
-void registerPage(RouteContext& ctx, Page page) {
+void registerPage(RouteContext& ctx, LoginPage page) {
     PlatformState* state = &ctx.state;
     ctx.http.Get(page.path, [state, page](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(state->mutex());

@@ -30,21 +30,16 @@ constexpr Company kCompanies[] = {
     {"Zephyr Mobility", "zephyr-mobility.test"}, {"Albatross Consulting", "albatross.test"},
 };
 
-std::string lower(std::string value) {
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value;
-}
-
 }  // namespace
 
 void registerCompanySuggestRoutes(RouteContext& ctx) {
     ctx.http.Get("/v1/companies/suggest", [](const httplib::Request& req, httplib::Response& res) {
         const std::string host = req.get_header_value("Host").empty() ? "127.0.0.1" : req.get_header_value("Host");
         if (!req.has_param("query")) return sendJson(res, 400, {{"error", "query is required"}});
-        const std::string needle = lower(req.get_param_value("query"));
+        const std::string needle = asciiLower(req.get_param_value("query"));
         nlohmann::json found = nlohmann::json::array();
         for (const auto& company : kCompanies) {
-            if (needle.empty() || lower(company.name).find(needle) == std::string::npos) continue;
+            if (needle.empty() || asciiLower(company.name).find(needle) == std::string::npos) continue;
             found.push_back({{"name", company.name},
                              {"domain", company.domain},
                              {"logo", "http://" + host + "/logos/companies/" + company.domain + ".png"}});

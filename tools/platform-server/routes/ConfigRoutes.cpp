@@ -23,7 +23,7 @@ std::vector<long> versionParts(const std::string& version) {
     return parts;
 }
 
-bool hasText(const nlohmann::json& body, const char* key) {
+bool hasString(const nlohmann::json& body, const char* key) {
     auto it = body.find(key);
     return it != body.end() && it->is_string();
 }
@@ -33,7 +33,7 @@ bool hasText(const nlohmann::json& body, const char* key) {
 void registerConfigRoutes(RouteContext& ctx) {
     PlatformState* state = &ctx.state;
     addRpc(ctx, 1, "Config", RpcAccess::open, [state](RpcCall& call) -> RpcReply {
-        if (!hasText(call.body, "app_version")) return rpcError(400, "app_version is required");
+        if (!hasString(call.body, "app_version")) return rpcError(400, "app_version is required");
         const auto version = versionParts(call.body["app_version"].get<std::string>());
         std::lock_guard lock(state->mutex());
         const auto& versions = state->config().at("app_versions");
@@ -50,7 +50,7 @@ void registerConfigRoutes(RouteContext& ctx) {
         return {200, answer};
     });
     addRpc(ctx, 1, "SavePushToken", RpcAccess::open, [state](RpcCall& call) -> RpcReply {
-        if (!hasText(call.body, "token") || !hasText(call.body, "app_version")) {
+        if (!hasString(call.body, "token") || !hasString(call.body, "app_version")) {
             return rpcError(400, "token and app_version are required");
         }
         std::lock_guard lock(state->mutex());

@@ -31,7 +31,7 @@ struct Host {
     const char* name;
     const char* domain;
 };
-constexpr Host kCompanies[] = {
+constexpr Host kCompanyHosts[] = {
     {"Veltrane", "veltrane.test"},
     {"Orchidée Conseil", "orchidee-conseil.test"},
     {"Brightwell Energy", "brightwell.test"},
@@ -41,7 +41,7 @@ constexpr Host kCompanies[] = {
     {"Quillon Software", "quillon.test"},
     {"Sablière Foods", "sabliere.test"},
 };
-constexpr Host kSchools[] = {
+constexpr Host kSchoolHosts[] = {
     {"Université Lumière Lyon", "univ-lumiere.test"},
     {"École Centrale de Nantes", "centrale-nantes.test"},
     {"Institut Polytechnique de Bordeaux", "ipb.test"},
@@ -78,8 +78,6 @@ std::string stableUuid(const std::string& name) {
     return text;
 }
 
-json timestamp(std::int64_t seconds) { return {{"seconds", seconds}, {"nanos", 0}}; }
-
 json company(const Host& host) {
     return {{"id", stableUuid(std::string("company:") + host.name)},
             {"name", host.name},
@@ -100,7 +98,7 @@ std::int64_t seedBase() {
 }
 
 json makeEvent(int i, std::int64_t base) {
-    const Host& host = kCompanies[i % std::size(kCompanies)];
+    const Host& host = kCompanyHosts[i % std::size(kCompanyHosts)];
     const Venue& venue = kVenues[i % std::size(kVenues)];
     const std::string kind = kKinds[i % std::size(kKinds)];
     const std::string id = stableUuid("event:" + std::to_string(i));
@@ -109,14 +107,14 @@ json makeEvent(int i, std::int64_t base) {
     const std::string locationType = i == 12 ? "online" : kLocationTypes[i % 3];
     const std::string subscriptionType = kSubscriptionTypes[(i / 3) % 3];
     const bool fromSchool = i % 5 == 4;
-    const Host& organizerHost = fromSchool ? kSchools[i % std::size(kSchools)] : host;
+    const Host& organizerHost = fromSchool ? kSchoolHosts[i % std::size(kSchoolHosts)] : host;
     const std::string organizerName = organizerHost.name;
     json event = {
         {"id", id},
         {"title", kind + ": " + kTopics[i % std::size(kTopics)] + " with " + organizerName},
         {"kind", kind},
-        {"start_at", timestamp(start)},
-        {"end_at", timestamp(start + 3 * 3600)},
+        {"start_at", protoTimestamp(start)},
+        {"end_at", protoTimestamp(start + 3 * 3600)},
         {"location_type", locationType},
         {"description", "Meet the teams of " + organizerName + " and hear about their graduate programmes."},
         {"interested_students_value", (i * 37) % 250},
@@ -168,22 +166,22 @@ json makeEvent(int i, std::int64_t base) {
     if (i == 13 || i == 14) event.erase("subscription_status");
     if (window != 0) event["registration_status"] = window;
     if (window == 1) {
-        event["registration_start_at"] = timestamp(start - 3 * kDay);
-        event["registration_deadline"] = timestamp(start - kDay);
+        event["registration_start_at"] = protoTimestamp(start - 3 * kDay);
+        event["registration_deadline"] = protoTimestamp(start - kDay);
     } else if (window == 2) {
-        event["registration_start_at"] = timestamp(start - 30 * kDay);
-        event["registration_deadline"] = timestamp(start - kDay);
-        event["unregistration_deadline"] = timestamp(start - 2 * kDay);
+        event["registration_start_at"] = protoTimestamp(start - 30 * kDay);
+        event["registration_deadline"] = protoTimestamp(start - kDay);
+        event["unregistration_deadline"] = protoTimestamp(start - 2 * kDay);
     } else if (window == 3) {
-        event["registration_start_at"] = timestamp(start - 40 * kDay);
-        event["registration_deadline"] = timestamp(start - 10 * kDay);
-        event["unregistration_deadline"] = timestamp(start - 12 * kDay);
+        event["registration_start_at"] = protoTimestamp(start - 40 * kDay);
+        event["registration_deadline"] = protoTimestamp(start - 10 * kDay);
+        event["unregistration_deadline"] = protoTimestamp(start - 12 * kDay);
     }
 
     json partners = json::array();
     // Event 1 has five attending companies: more than the details show at once.
     const int partnerCount = i == 1 ? 5 : i % 3;
-    for (int p = 1; p <= partnerCount; ++p) partners.push_back(company(kCompanies[(i + p) % std::size(kCompanies)]));
+    for (int p = 1; p <= partnerCount; ++p) partners.push_back(company(kCompanyHosts[(i + p) % std::size(kCompanyHosts)]));
     if (!partners.empty()) event["partners"] = partners;
 
     if (fromSchool) {
@@ -216,11 +214,6 @@ const json& catalogue() {
 
 bool isPinned(std::size_t index) { return index % 15 == 3; }
 
-std::string lower(std::string value) {
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value;
-}
-
 constexpr const char* kTokenPrefix = "evp1.";
 
 std::string eventSlugOf(const json& event);
@@ -251,7 +244,7 @@ json forStudent(const json& event, const std::string& origin, const json* status
 RpcReply getEvent(const RpcCall& call, const std::string& origin, const json* statuses) {
     const auto id = call.body.find("event_id");
     if (id == call.body.end() || !id->is_string()) return rpcError(400, "event_id is required");
-    const std::string wanted = lower(id->get<std::string>());
+    const std::string wanted = asciiLower(id->get<std::string>());
     for (const auto& event : catalogue()) {
         if (event.at("id").get<std::string>() == wanted) return {200, {{"event", forStudent(event, origin, statuses)}}};
     }
@@ -269,7 +262,7 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
     std::string query;
     if (const auto q = call.body.find("query"); q != call.body.end()) {
         if (!q->is_string()) return rpcError(400, "bad query");
-        query = lower(q->get<std::string>());
+        query = asciiLower(q->get<std::string>());
     }
     std::size_t offset = 0;
     if (const auto token = call.body.find("page_token"); token != call.body.end()) {
@@ -286,7 +279,7 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
     json matching = json::array();
     const auto& events = catalogue();
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (lower(events[i].at("title").get<std::string>()).find(query) == std::string::npos) continue;
+        if (asciiLower(events[i].at("title").get<std::string>()).find(query) == std::string::npos) continue;
         (isPinned(i) ? pinned : matching).push_back(forStudent(events[i], origin, statuses));
     }
     json page = json::array();
@@ -303,13 +296,13 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
 // The event a web link's eight-digit key names.
 const json* eventByKey(const std::string& key) {
     for (const auto& event : catalogue()) {
-        if (lower(event.at("id").get<std::string>()).compare(0, key.size(), key) == 0) return &event;
+        if (asciiLower(event.at("id").get<std::string>()).compare(0, key.size(), key) == 0) return &event;
     }
     return nullptr;
 }
 
 std::string eventSlug(const json& event) {
-    return webSlug(event.at("title").get<std::string>(), lower(event.at("id").get<std::string>()));
+    return webSlug(event.at("title").get<std::string>(), asciiLower(event.at("id").get<std::string>()));
 }
 std::string eventSlugOf(const json& event) { return eventSlug(event); }
 
@@ -412,7 +405,7 @@ void registerEventRoutes(RouteContext& ctx) {
         sendPage(res, 200, webPage("Register: " + event->at("title").get<std::string>(), "Fill in the organiser's form."));
     });
     ctx.http.Get(R"(/uni/e([0-9a-fA-F]{8}))", [](const httplib::Request& req, httplib::Response& res) {
-        const json* event = eventByKey(lower(req.matches[1].str()));
+        const json* event = eventByKey(asciiLower(req.matches[1].str()));
         if (!event) {
             res.status = 404;
             res.set_content(webPage("Link not found", "This short link leads nowhere."), "text/html; charset=utf-8");

@@ -21,13 +21,6 @@ using nlohmann::json;
 constexpr std::size_t kDefaultPageSize = 10;
 constexpr const char* kDemoEmail = "demo@kestrova.test";
 
-std::string lower(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return text;
-}
-
-json timestamp(std::int64_t seconds) { return json{{"seconds", seconds}, {"nanos", 0}}; }
-
 json placeJson(const SeedPlace& place) {
     json object{{"country", place.country}, {"state", place.state}, {"city", place.city}};
     if (place.subState) object["sub_state"] = *place.subState;
@@ -79,13 +72,13 @@ std::string host(const httplib::Request& req) {
 // The ad a web link's eight-digit key names.
 const SeedAd* adByKey(const JobSeed& seed, const std::string& key) {
     for (const auto& ad : seed.ads()) {
-        if (lower(ad.id).compare(0, key.size(), key) == 0) return &ad;
+        if (asciiLower(ad.id).compare(0, key.size(), key) == 0) return &ad;
     }
     return nullptr;
 }
 
 std::string adSlug(const JobSeed& seed, const SeedAd& ad) {
-    return webSlug(seed.companies()[ad.company].name + " " + ad.title, lower(ad.id));
+    return webSlug(seed.companies()[ad.company].name + " " + ad.title, asciiLower(ad.id));
 }
 
 json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::string& hostName) {
@@ -98,7 +91,7 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessTypeName},
                 {"contract_type", ad.contractName},
-                {"first_activated_at", timestamp(ad.firstActivatedAt)},
+                {"first_activated_at", protoTimestamp(ad.firstActivatedAt)},
                 {"location_info", ad.place.city + ", " + ad.place.country},
                 {"location_objects", json::array({placeJson(ad.place)})},
                 {"work_experience", ad.workExperience},
@@ -114,12 +107,12 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"is_partner", ad.isPartner},
                 {"matched_criteria", json::array({1, 3})}};
     if (ad.contractDuration) object["contract_duration"] = *ad.contractDuration;
-    if (ad.startDate) object["start_date"] = timestamp(*ad.startDate);
+    if (ad.startDate) object["start_date"] = protoTimestamp(*ad.startDate);
     if (ad.remoteType) object["remote_type"] = *ad.remoteType;
     if (ad.applyType == 3) object["offer_url"] = "http://" + hostName + "/offers/" + ad.id + "/apply";
     if (account) {
         object["status"] = statusOf(*account, ad.id);
-        if (auto at = statusTime(*account, ad.id)) object["state_update_time"] = timestamp(*at);
+        if (auto at = statusTime(*account, ad.id)) object["state_update_time"] = protoTimestamp(*at);
     }
     return object;
 }
@@ -137,18 +130,18 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessTypeName},
                 {"contract_type", s.contractName},
-                {"first_activated_at", timestamp(s.firstActivatedAt)},
+                {"first_activated_at", protoTimestamp(s.firstActivatedAt)},
                 {"location_info", s.place.city + ", " + s.place.country},
                 {"location_objects", json::array({placeJson(s.place)})},
                 {"offer_url", "https://www.kestrova.test/shortlists/" + s.id},
                 {"work_experience", "No experience required"},
                 {"private_offer", true},
                 {"position_category", s.positionCategoryName},
-                {"application_deadline", timestamp(s.applicationDeadline)},
+                {"application_deadline", protoTimestamp(s.applicationDeadline)},
                 {"candidate_count", s.candidateCount},
                 {"description", s.descriptionHtml},
                 {"status", answer == "accepted" ? 1 : answer == "rejected" ? 2 : 0}};
-    if (answeredAt) object["state_update_time"] = timestamp(*answeredAt);
+    if (answeredAt) object["state_update_time"] = protoTimestamp(*answeredAt);
     return object;
 }
 
@@ -194,7 +187,7 @@ void page(json& answer, const std::vector<Item>& items, std::size_t start, std::
 
 std::optional<std::string> idField(const json& body, const char* key) {
     if (!body.contains(key) || !body[key].is_string()) return std::nullopt;
-    return lower(body[key].get<std::string>());
+    return asciiLower(body[key].get<std::string>());
 }
 
 std::optional<std::set<std::string>> texts(const json& body, const char* key, bool lowered = false) {
@@ -203,7 +196,7 @@ std::optional<std::set<std::string>> texts(const json& body, const char* key, bo
     if (!body[key].is_array()) return std::nullopt;
     for (const auto& v : body[key]) {
         if (!v.is_string()) return std::nullopt;
-        out.insert(lowered ? lower(v.get<std::string>()) : v.get<std::string>());
+        out.insert(lowered ? asciiLower(v.get<std::string>()) : v.get<std::string>());
     }
     return out;
 }
@@ -456,7 +449,7 @@ void registerJobRoutes(RouteContext& ctx) {
         if (!contracts || !positions || !locations || !sectors || !businessTypes || !startDates || !locales ||
             !studyLevels || !partners)
             return rpcError(400, "filters must be lists of texts");
-        const std::string query = lower(body.value("query", ""));
+        const std::string query = asciiLower(body.value("query", ""));
         const bool appliable = body.value("appliable_on_the_platform", false);
         const bool privateOnly = body.value("is_private", false);
         const bool mostRecent = body.contains("sort") && body["sort"].is_object() &&
@@ -468,7 +461,7 @@ void registerJobRoutes(RouteContext& ctx) {
             const auto& company = seed->companies()[ad.company];
             if (!query.empty()) {
                 const std::string haystack =
-                    lower(ad.title + " " + company.name + " " + ad.positionCategoryName + " " + ad.place.city);
+                    asciiLower(ad.title + " " + company.name + " " + ad.positionCategoryName + " " + ad.place.city);
                 if (haystack.find(query) == std::string::npos) continue;
             }
             if (!contracts->empty() && !anyIn(*contracts, seed->contractPath(ad.contractKey))) continue;
@@ -550,7 +543,7 @@ void registerJobRoutes(RouteContext& ctx) {
                         "text/html; charset=utf-8");
     });
     ctx.http.Get(R"(/uni/j([0-9a-fA-F]{8}))", [seed](const httplib::Request& req, httplib::Response& res) {
-        const SeedAd* ad = adByKey(*seed, lower(req.matches[1].str()));
+        const SeedAd* ad = adByKey(*seed, asciiLower(req.matches[1].str()));
         if (!ad) {
             res.status = 404;
             res.set_content(webPage("Link not found", "This short link leads nowhere."), "text/html; charset=utf-8");
@@ -562,7 +555,7 @@ void registerJobRoutes(RouteContext& ctx) {
 
     // The external apply link of an ad: the employer's page, by redirect.
     ctx.http.Get(R"(/offers/([0-9a-fA-F-]+)/apply)", [seed](const httplib::Request& req, httplib::Response& res) {
-        const SeedAd* ad = seed->ad(lower(req.matches[1].str()));
+        const SeedAd* ad = seed->ad(asciiLower(req.matches[1].str()));
         if (!ad || ad->applyType != 3) {
             sendJson(res, 404, {{"error", "no such offer"}});
             return;

@@ -10,11 +10,6 @@ void oauthError(httplib::Response& res, const std::string& error, const std::str
     sendJson(res, 400, {{"error", error}, {"error_description", description}});
 }
 
-std::string text(const nlohmann::json& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 nlohmann::json tokenAnswer(const PlatformState::Tokens& t) {
     return {{"access_token", t.accessToken},
             {"refresh_token", t.refreshToken},
@@ -27,12 +22,12 @@ void token(PlatformState& state, const httplib::Request& req, httplib::Response&
     auto body = readObjectBody(req);
     if (!body) return oauthError(res, "invalid_request", "the body must be a JSON object or a form");
     std::lock_guard lock(state.mutex());
-    if (!state.isClient(text(*body, "client_id"), text(*body, "client_secret"))) {
+    if (!state.isClient(stringField(*body, "client_id"), stringField(*body, "client_secret"))) {
         return oauthError(res, "invalid_client", "unknown client or wrong secret");
     }
-    const std::string grant = text(*body, "grant_type");
+    const std::string grant = stringField(*body, "grant_type");
     if (grant == "authorization_code") {
-        auto accountId = state.redeemCode(text(*body, "code"));
+        auto accountId = state.redeemCode(stringField(*body, "code"));
         if (!accountId) return oauthError(res, "invalid_grant", "unknown or used authorization code");
         Account* account = state.accountById(*accountId);
         if (!account) return oauthError(res, "account_not_found", "the account no longer exists");
@@ -41,18 +36,18 @@ void token(PlatformState& state, const httplib::Request& req, httplib::Response&
     }
     if (grant == "refresh_token") {
         std::int64_t expiresIn = 0;
-        auto access = state.accessTokenForRefresh(text(*body, "refresh_token"), expiresIn);
+        auto access = state.accessTokenForRefresh(stringField(*body, "refresh_token"), expiresIn);
         if (!access) return oauthError(res, "invalid_grant", "unknown refresh token");
         // The refresh answer carries no refresh token: the client keeps the one it has.
         return sendJson(res, 200, {{"access_token", *access}, {"expires_in", expiresIn}, {"token_type", "Bearer"}});
     }
     if (grant == "password") {
-        std::string email = text(*body, "username");
-        if (email.empty()) email = text(*body, "email");
+        std::string email = stringField(*body, "username");
+        if (email.empty()) email = stringField(*body, "email");
         Account* account = state.accountByEmail(email);
         if (!account) return oauthError(res, "account_not_found", "no account for this e-mail");
         if (account->state == "locked") return oauthError(res, "account_locked", "the account is locked");
-        if (!account->passwordMatches(text(*body, "password"))) {
+        if (!account->passwordMatches(stringField(*body, "password"))) {
             return oauthError(res, "invalid_password", "wrong password");
         }
         return sendJson(res, 200, tokenAnswer(state.issueTokens(account->id)));

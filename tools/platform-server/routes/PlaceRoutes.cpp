@@ -55,11 +55,6 @@ constexpr Place kGazetteer[] = {
     {"ChIJywtkGTF2X0YRZnedZ9MnDag", "Stockholm", "Stockholms kommun", "Stockholms län", "Sweden"},
 };
 
-std::string lower(std::string value) {
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value;
-}
-
 std::string describe(const Place& p) {
     std::string text;
     for (const char* part : {p.city, p.state, p.country}) {
@@ -73,12 +68,12 @@ std::string describe(const Place& p) {
 RpcReply autocomplete(RpcCall& call) {
     auto input = call.body.find("input");
     if (input == call.body.end() || !input->is_string()) return rpcError(400, "input is required");
-    const std::string needle = lower(input->get<std::string>());
+    const std::string needle = asciiLower(input->get<std::string>());
     nlohmann::json places = nlohmann::json::array();
     if (needle.empty()) return {200, {{"places", places}}};
     for (const auto& place : kGazetteer) {
         const std::string description = describe(place);
-        if (lower(description).find(needle) == std::string::npos) continue;
+        if (asciiLower(description).find(needle) == std::string::npos) continue;
         places.push_back({{"description", description}, {"location_google_place_id", place.id}});
         if (places.size() == 5) break;
     }

@@ -45,21 +45,7 @@ json& profileData(Account& account) {
     return data;
 }
 
-bool isUuid(const json& value) {
-    if (!value.is_string()) return false;
-    const std::string text = value.get<std::string>();
-    if (text.size() != 36) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    }
-    return true;
-}
-
-std::string lower(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+bool isUuidValue(const json& value) { return value.is_string() && isUuid(value.get<std::string>()); }
 
 std::string newUuid() {
     static std::mt19937_64 random{std::random_device{}()};
@@ -191,7 +177,7 @@ void registerProfileRoutes(RouteContext& ctx) {
 
     addRpc(ctx, 2, "UpdateUserStudyLevel", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
                const json id = call.body.value("study_level_id", json());
-               const json* level = isUuid(id) ? profile::studyLevelById(id.get<std::string>()) : nullptr;
+               const json* level = isUuidValue(id) ? profile::studyLevelById(id.get<std::string>()) : nullptr;
                if (level == nullptr) return rpcError(400, "unknown study level");
                data["study_level"] = *level;
                return {200, json::object()};
@@ -201,7 +187,7 @@ void registerProfileRoutes(RouteContext& ctx) {
     addRpc(ctx, 2, "ListAvailableStudyLevels", RpcAccess::open, [](RpcCall& call) -> RpcReply {
         const json country = call.body.value("country", json());
         const json school = call.body.value("school_id", json());
-        if (!country.is_string() || !isUuid(school)) return rpcError(400, "country and school_id are required");
+        if (!country.is_string() || !isUuidValue(school)) return rpcError(400, "country and school_id are required");
         return {200, {{"study_levels", profile::studyLevels(country.get<std::string>(), school.get<std::string>())}}};
     });
 
@@ -215,13 +201,13 @@ void registerProfileRoutes(RouteContext& ctx) {
                    !body.value("course_ids", json()).is_array())
                    return rpcError(400, "first_name, last_name, school_id, year_of_graduation and course_ids are required");
                const json school = body.value("school_id", json());
-               const json* record = isUuid(school) ? profile::schoolByUuid(school.get<std::string>()) : nullptr;
+               const json* record = isUuidValue(school) ? profile::schoolByUuid(school.get<std::string>()) : nullptr;
                if (record == nullptr) return rpcError(400, "unknown school");
                json courses = json::array();
                for (const auto& id : body["course_ids"]) {
                    auto& offered = record->at("courses");
                    auto found = std::find_if(offered.begin(), offered.end(), [&](const json& c) {
-                       return id.is_string() && lower(c.at("id").get<std::string>()) == lower(id.get<std::string>());
+                       return id.is_string() && asciiLower(c.at("id").get<std::string>()) == asciiLower(id.get<std::string>());
                    });
                    if (found == offered.end()) return rpcError(400, "course not offered by the school");
                    courses.push_back(*found);
@@ -240,7 +226,7 @@ void registerProfileRoutes(RouteContext& ctx) {
                const json& body = call.body;
                if (body.value("terms_of_service", false) != true) return rpcError(400, "terms of service not accepted");
                const json levelId = body.value("study_level_id", json());
-               const json* level = isUuid(levelId) ? profile::studyLevelById(levelId.get<std::string>()) : nullptr;
+               const json* level = isUuidValue(levelId) ? profile::studyLevelById(levelId.get<std::string>()) : nullptr;
                if (level == nullptr || !body.value("first_name", json()).is_string() ||
                    !body.value("last_name", json()).is_string() || !body.value("course_ids", json()).is_array())
                    return rpcError(400, "incomplete confirmation");
@@ -262,10 +248,10 @@ void registerProfileRoutes(RouteContext& ctx) {
                    return rpcError(400, "type, title, organization, location and start_time are required");
                json& list = data["profile"]["experiences"];
                if (e.contains("id")) {
-                   if (!isUuid(e["id"])) return rpcError(400, "invalid experience id");
-                   const std::string id = lower(e["id"].get<std::string>());
+                   if (!isUuidValue(e["id"])) return rpcError(400, "invalid experience id");
+                   const std::string id = asciiLower(e["id"].get<std::string>());
                    auto found = std::find_if(list.begin(), list.end(),
-                                             [&](const json& x) { return lower(x.at("id").get<std::string>()) == id; });
+                                             [&](const json& x) { return asciiLower(x.at("id").get<std::string>()) == id; });
                    if (found == list.end()) return rpcError(404, "no such experience");
                    e["id"] = found->at("id");
                    *found = e;
@@ -278,12 +264,12 @@ void registerProfileRoutes(RouteContext& ctx) {
 
     addRpc(ctx, 2, "DeleteExperience", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
                const json id = call.body.value("id", json());
-               if (!isUuid(id)) return rpcError(400, "id is required");
+               if (!isUuidValue(id)) return rpcError(400, "id is required");
                json& list = data["profile"]["experiences"];
                const auto before = list.size();
                json kept = json::array();
                for (const auto& x : list)
-                   if (lower(x.at("id").get<std::string>()) != lower(id.get<std::string>())) kept.push_back(x);
+                   if (asciiLower(x.at("id").get<std::string>()) != asciiLower(id.get<std::string>())) kept.push_back(x);
                if (kept.size() == before) return rpcError(404, "no such experience");
                list = kept;
                return wrappedProfileAnswer(data);
@@ -342,9 +328,9 @@ void registerProfileRoutes(RouteContext& ctx) {
     addRpc(ctx, 1, "SetTalentStatus", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
                const json optin = call.body.value("is_shortlist_optin", json());
                const json student = call.body.value("student_profile_id", json());
-               if (!optin.is_boolean() || !isUuid(student)) return rpcError(400, "is_shortlist_optin and student_profile_id are required");
+               if (!optin.is_boolean() || !isUuidValue(student)) return rpcError(400, "is_shortlist_optin and student_profile_id are required");
                json& p = data["profile"];
-               if (lower(student.get<std::string>()) != lower(p["student_profile_id"].get<std::string>()))
+               if (asciiLower(student.get<std::string>()) != asciiLower(p["student_profile_id"].get<std::string>()))
                    return rpcError(403, "not this student's profile");
                const json* school = profile::schoolByUuid(p["school"]["uuid"].get<std::string>());
                if (school == nullptr || !school->value("shortlist_allowed", false))
@@ -361,12 +347,12 @@ void registerProfileRoutes(RouteContext& ctx) {
                if (!b.value("abroad_only", json()).is_boolean()) return rpcError(400, "abroad_only is required");
                json criteria = {{"position_categories", json::array()}, {"company_categories", json::array()}};
                for (const auto& id : b["position_categories"]) {
-                   auto found = id.is_string() ? profile::positionCategory(lower(id.get<std::string>())) : std::nullopt;
+                   auto found = id.is_string() ? profile::positionCategory(asciiLower(id.get<std::string>())) : std::nullopt;
                    if (!found) return rpcError(400, "unknown position category");
                    criteria["position_categories"].push_back(*found);
                }
                for (const auto& id : b["company_categories"]) {
-                   auto found = id.is_string() ? profile::companyCategory(lower(id.get<std::string>())) : std::nullopt;
+                   auto found = id.is_string() ? profile::companyCategory(asciiLower(id.get<std::string>())) : std::nullopt;
                    if (!found) return rpcError(400, "unknown company category");
                    criteria["company_categories"].push_back(*found);
                }

@@ -1,0 +1,141 @@
+// The host's presentations: the alerts, sheets and full-screen covers its tree asks for, presented
+// from its controller and closed when the tree no longer asks, or when the person closes them.
+#include <set>
+
+#include "platform/ui/UIAlertController.h"
+#include "platform/views/Host.h"
+#include "platform/views/HostSupport.h"
+#include "platform/views/HostingController.h"
+#include "platform/views/Localizer.h"
+
+namespace views {
+
+struct Host::Presented {
+    std::shared_ptr<ui::UIViewController> controller;
+    std::shared_ptr<UIHostingController> hosting;
+    std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> delegate;
+    PresentationSpec desc;
+    bool closed = false;
+};
+
+namespace {
+class SwipeObserver : public ui::UIAdaptivePresentationControllerDelegate {
+public:
+    explicit SwipeObserver(std::function<void()> onDismiss) : onDismiss_(std::move(onDismiss)) {}
+    void presentationControllerDidDismiss(ui::UIPresentationController&) override {
+        if (onDismiss_) onDismiss_();
+    }
+
+private:
+    std::function<void()> onDismiss_;
+};
+}  // namespace
+
+Host::~Host() {
+    for (auto& [key, p] : presented_) {
+        if (p->hosting) p->hosting->dismissHandler = nullptr;
+    }
+}
+
+void Host::present(const std::string& key, const PresentationSpec& desc, const EnvironmentValues& env) {
+    if (!controller_) return;
+    auto entry = std::make_shared<Presented>();
+    entry->desc = desc;
+    std::weak_ptr<Host> weak = weak_from_this();
+    if (desc.kind == PresentationSpec::Kind::alert) {
+        auto content = desc.alert();
+        auto text = [verbatim = content.verbatim](const std::string& t) { return verbatim ? t : localized(t); };
+        auto alert = ui::UIAlertController::make(text(content.title), text(content.message));
+        auto buttons = content.buttons;
+        if (buttons.empty()) buttons.push_back(AlertButton::defaultButton("OK"));
+        for (auto& button : buttons) {
+            auto style = button.role == AlertButton::Role::cancel        ? ui::UIAlertAction::Style::cancel
+                         : button.role == AlertButton::Role::destructive ? ui::UIAlertAction::Style::destructive
+                                                                         : ui::UIAlertAction::Style::defaultStyle;
+            auto action = button.action;
+            alert->addAction(ui::UIAlertAction::make(text(button.title), style, [weak, key, action](ui::UIAlertAction&) {
+                if (auto host = weak.lock()) host->closePresentation(key, false);
+                if (action) action();
+            }));
+        }
+        entry->controller = alert;
+    } else {
+        auto hosting = UIHostingController::make(desc.content());
+        auto childEnv = env;
+        childEnv.presentationMode = {};
+        hosting->host()->environment() = childEnv;
+        hosting->modalPresentationStyle = desc.kind == PresentationSpec::Kind::sheet ? ui::UIModalPresentationStyle::pageSheet
+                                                                                     : ui::UIModalPresentationStyle::fullScreen;
+        hosting->dismissHandler = [weak, key] {
+            if (auto host = weak.lock()) host->closePresentation(key, true);
+        };
+        entry->delegate = std::make_shared<SwipeObserver>([weak, key] {
+            if (auto host = weak.lock()) host->closePresentation(key, false);
+        });
+        hosting->presentationController()->delegate = entry->delegate;
+        entry->hosting = hosting;
+        entry->controller = hosting;
+    }
+    presented_[key] = entry;
+    controller_->present(entry->controller, true);
+    if (!entry->controller->presentingViewController()) {
+        // Something else is on screen; as on the platform the request is dropped.
+        presented_.erase(key);
+        desc.markDismissed();
+    }
+}
+
+void Host::closePresentation(const std::string& key, bool dismissController) {
+    auto it = presented_.find(key);
+    if (it == presented_.end()) return;
+    auto entry = it->second;
+    presented_.erase(it);
+    if (entry->closed) return;
+    entry->closed = true;
+    if (entry->hosting) entry->hosting->dismissHandler = nullptr;
+    if (dismissController && entry->controller->presentingViewController()) entry->controller->dismiss(true);
+    if (entry->desc.markDismissed && entry->desc.isPresented && entry->desc.isPresented()) entry->desc.markDismissed();
+    if (entry->desc.onDismiss) entry->desc.onDismiss();
+}
+
+void Host::updatePresentations() {
+    struct Wanted {
+        std::string key;
+        PresentationSpec desc;
+        std::string identity;
+    };
+    std::vector<Wanted> wanted;
+    std::set<std::string> keys;
+    auto collect = [&](const Node& n) {
+        const auto& d = n.data();
+        for (size_t k = 0; k < d.presentations.size(); ++k) {
+            std::string key = d.identity + "#p" + std::to_string(k);
+            keys.insert(key);
+            wanted.push_back({key, d.presentations[k], d.identity});
+        }
+    };
+    detail::walk(tree_, collect);
+    // A bar item presents as well (a help button's mail composer or alert).
+    for (auto& entry : toolbar_) detail::walk(entry.node, collect);
+    std::vector<std::string> stale;
+    for (auto& [key, entry] : presented_) {
+        if (!keys.count(key)) stale.push_back(key);
+    }
+    for (auto& key : stale) closePresentation(key, true);
+    for (auto& w : wanted) {
+        bool want = w.desc.isPresented && w.desc.isPresented();
+        auto it = presented_.find(w.key);
+        if (want && it == presented_.end()) {
+            auto envIt = nodeEnvironments_.find(w.identity);
+            present(w.key, w.desc, envIt != nodeEnvironments_.end() ? *envIt->second : environment_);
+        } else if (want && it != presented_.end()) {
+            auto entry = it->second;
+            entry->desc = w.desc;
+            if (entry->hosting) entry->hosting->setRootView(w.desc.content());
+        } else if (!want && it != presented_.end()) {
+            closePresentation(w.key, true);
+        }
+    }
+}
+
+}  // namespace views
