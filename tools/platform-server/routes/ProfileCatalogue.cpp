@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/SchoolCatalogue.h"
 
 namespace platformserver::profile {
@@ -201,8 +202,7 @@ bool sameUuid(const std::string& a, const std::string& b) {
 
 json studyLevels(const std::string& country, const std::string& schoolUuid) {
     static const json table = buildLevels();
-    std::string code;
-    for (char c : country) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = asciiLower(country);
     if (const json* school = schoolByUuid(schoolUuid)) {
         const std::string key = code + "|" + school->at("record").at("uuid").get<std::string>();
         if (table.contains(key)) return table.at(key);
@@ -276,8 +276,8 @@ json demoProfile(const std::string& accountId, const std::string& email) {
                   {"title", title},
                   {"organization", {{"name", organization}}},
                   {"location", place},
-                  {"start_time", {{"seconds", start}, {"nanos", 0}}}};
-        if (end) e["end_time"] = {{"seconds", *end}, {"nanos", 0}};
+                  {"start_time", protoTimestamp(start)}};
+        if (end) e["end_time"] = protoTimestamp(*end);
         if (contract) e["contract_type_object"] = {{"key", *contract}, {"name", *contract == std::string("internship") ? "Stage" : "Alternance"}};
         return e;
     };

@@ -376,7 +376,7 @@ void registerProfileRoutes(RouteContext& ctx) {
                if (b.contains("start_at")) {
                    auto seconds = b["start_at"].is_string() ? parseIsoDate(b["start_at"].get<std::string>()) : std::nullopt;
                    if (!seconds) return rpcError(400, "start_at must be an ISO 8601 date-time");
-                   criteria["start_at"] = {{"seconds", *seconds}, {"nanos", 0}};
+                   criteria["start_at"] = protoTimestamp(*seconds);
                }
                data["profile"]["search_criteria"] = criteria;
                return profileAnswer(data);
