@@ -29,9 +29,11 @@ Node ThirdPartyConsentView::body() const {
 
 Node ThirdPartyConsentViewContainer::body() const {
     auto model = viewModel.get();
+    // The back button stays: a student who opened the screen only to read it leaves without
+    // recording a decision (nothing is stored, dated or tracked until Save), and the banner that
+    // offered it stays while the decision is due.
     return Node(ThirdPartyConsentView{})
         .navigationBarHidden(false)
-        .navigationBarBackButtonHidden(true)
         .navigationTitle("")
         .navigationBarTitleDisplayMode("inline")
         .toolbar(ToolbarPlacement::trailing,

@@ -1,6 +1,7 @@
 #pragma once
 // The consent screen: the message with its cookie-policy link, the partner's toggle, and the save
-// button in the navigation bar (the only way off the screen: the back button is hidden).
+// button in the navigation bar, which records the decision and closes the screen; the back button
+// leaves it without recording anything.
 #include "app/auth/ThirdPartyConsent.h"
 #include "platform/views/Node.h"
 #include "platform/views/State.h"

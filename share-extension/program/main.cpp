@@ -6,9 +6,9 @@
 // it: each --share FILE offers that file as another app offers one (under its type and as a file
 // address), each --text TEXT a piece of text, all as attachments of one shared item, in order.
 // The screen is printed as text and a person types commands (tap, screen, ...; see the README),
-// or --script runs the commands of a file. The program ends when the share request ends (a
-// successful upload, the close button, or nothing usable shared), with status 0, or when the
-// commands run out. It talks to the local platform server named by KESTROVA_PLATFORM_URL (the one
+// or --script runs the commands of a file. A first attachment that is not a PDF is refused before
+// the extension starts, with status 1. The program ends when the share request ends (a successful
+// upload, the close button, or nothing usable shared), with status 0, or when the commands run out. It talks to the local platform server named by KESTROVA_PLATFORM_URL (the one
 // kestrova uses, so that the student signed in there is the one who shares), else to the staging
 // hosts. Its entitlements are the app's: the app group "group.com.kestrova.app" (defaults, cookies,
 // files) and the keychain access group of the token, which both programs find under KESTROVA_HOME.
@@ -36,6 +36,8 @@ namespace {
 struct Options {
     std::vector<std::string> runLoopArguments;
     std::vector<std::shared_ptr<extension::NSItemProvider>> attachments;
+    // What the person named for the first attachment: a file's name, or nothing for a text.
+    std::optional<std::string> firstFileName;
 };
 
 int usage(const std::string& problem) {
@@ -57,6 +59,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             std::error_code error;
             const auto path = std::filesystem::absolute(*file, error);
             if (error || !std::filesystem::is_regular_file(path, error)) return "no such file: " + *file;
+            if (options.attachments.empty()) options.firstFileName = path.filename().string();
             options.attachments.push_back(
                 extension::NSItemProvider::contentsOfURL(foundation::URL::fileURLWithPath(path.string())));
         } else if (argument == "--text") {
@@ -74,6 +77,18 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
         }
     }
     return std::nullopt;
+}
+
+// The share sheet offers the extension only for what it can take: a shared item whose first
+// attachment (the one the screen reads) is a PDF. Anything else is refused here, before the
+// extension starts, and said so: the screen would end such a request at once and in silence, which
+// reads as a share that went through. Gives the refusal, or nothing when the extension may start.
+std::optional<std::string> refusal(const Options& options) {
+    if (options.attachments.empty()) return std::nullopt;
+    if (options.attachments.front()->hasItemConformingToTypeIdentifier(extension::kUTTypePDF)) return std::nullopt;
+    const std::string what =
+        options.firstFileName ? "\"" + *options.firstFileName + "\"" : std::string("the shared text");
+    return what + " was refused: only a PDF file (.pdf) can be shared as a resume; nothing was uploaded";
 }
 
 double seconds(const std::string& text) {
@@ -136,6 +151,10 @@ void registerWaitForEndCommand() {
 int main(int argc, char** argv) {
     Options options;
     if (auto problem = parse(argc, argv, options)) return usage(*problem);
+    if (auto refused = refusal(options)) {
+        std::cerr << "cvdrop: " << *refused << "\n";
+        return 1;
+    }
     if (!kestrova::network_environment::platformOverride()) {
         std::cerr << "cvdrop: KESTROVA_PLATFORM_URL is not set: uploads go to the staging hosts\n";
     }

@@ -46,7 +46,8 @@ bool isLoopback(const std::string& address);
 bool requireLoopbackCaller(const httplib::Request& req, httplib::Response& res);
 // Standard Base64 with padding; nothing for text that is not.
 std::optional<std::vector<unsigned char>> base64Decode(const std::string& text);
-// The text with its ASCII letters in lower case, for the case-blind look-ups of the seeded data.
+// The text with its ASCII letters in lower case, for identifiers and keys (ids, e-mail addresses,
+// country codes); what a person searches for is compared through TextSearch.
 std::string asciiLower(std::string text);
 // The body's string member `key`; empty when it is missing or not a string.
 std::string stringField(const nlohmann::json& body, const char* key);

@@ -1,6 +1,7 @@
 // The programs as a person runs them, against a local platform server started here on a fresh
-// home: cvdrop alone (signed out, a shared text, a file too big, a failing server), and cvdrop
-// beside a running kestrova, which picks the new profile up when it comes back to the foreground.
+// home: cvdrop alone (signed out, a text or a file that is not a PDF, a file too big, a failing
+// server), and cvdrop beside a running kestrova, which picks the new profile up when it comes back
+// to the foreground.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,15 +40,17 @@ constexpr const char* kHandOverKey = "com.kestrova.userProfile.key";
 std::string fixture(const char* name) { return std::string(KESTROVA_TEST_DATA_DIR) + "/files/" + name; }
 std::string script(const char* name) { return std::string(KESTROVA_TEST_DATA_DIR) + "/scripts/" + name; }
 
-// A program started with its standard output on a pipe that the test reads as it comes.
+// A program started with its standard output (and, when asked, its standard error) on a pipe
+// that the test reads as it comes.
 class Process {
 public:
-    Process(const char* program, const std::vector<std::string>& arguments) {
+    Process(const char* program, const std::vector<std::string>& arguments, bool withErrors = false) {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (withErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         std::vector<std::string> all{program};
@@ -144,8 +147,8 @@ protected:
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-    int runCvdrop(const std::vector<std::string>& arguments, std::string& output) {
-        Process cvdrop(CVDROP_PROGRAM_PATH, arguments);
+    int runCvdrop(const std::vector<std::string>& arguments, std::string& output, bool withErrors = false) {
+        Process cvdrop(CVDROP_PROGRAM_PATH, arguments, withErrors);
         EXPECT_TRUE(cvdrop.started());
         const int status = cvdrop.finish();
         output = cvdrop.output();
@@ -220,12 +223,21 @@ TEST_F(CvdropProgramTest, SignedOutTheButtonIsDisabledAndClosingEndsCleanly) {
 TEST_F(CvdropProgramTest, WhatCannotBeSentEndsTheRequestOrSaysWhy) {
     signInDirectly();
     std::string output;
-    // A text is not a resume: the request ends as the screen appears, before any command.
-    EXPECT_EQ(runCvdrop({"--share", fixture("notes.txt"), "--script", script("not-a-pdf.txt")}, output), 0) << output;
-    EXPECT_NE(output.find("The share request is complete."), std::string::npos) << output;
-    EXPECT_EQ(output.find("> screen"), std::string::npos) << output;
-    EXPECT_EQ(runCvdrop({"--text", "My resume is attached", "--script", script("not-a-pdf.txt")}, output), 0) << output;
-    EXPECT_NE(output.find("The share request is complete."), std::string::npos) << output;
+    // What is not a PDF is refused before the extension starts, and said so: never a success.
+    for (const std::vector<std::string>& shared :
+         {std::vector<std::string>{"--share", fixture("notes.txt")},
+          std::vector<std::string>{"--text", "My resume is attached"},
+          std::vector<std::string>{"--share", fixture("notes.txt"), "--share", fixture("Resume Camille.pdf")}}) {
+        std::vector<std::string> arguments = shared;
+        arguments.insert(arguments.end(), {"--script", script("not-a-pdf.txt")});
+        EXPECT_EQ(runCvdrop(arguments, output, true), 1) << output;
+        EXPECT_NE(output.find("was refused: only a PDF file (.pdf) can be shared as a resume"), std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("The share request is complete."), std::string::npos) << output;
+        EXPECT_EQ(output.find("> screen"), std::string::npos) << output;
+    }
+    EXPECT_NE(output.find("\"notes.txt\" was refused"), std::string::npos) << output;
+    EXPECT_TRUE(platform.server().requests(kUploadPath).empty());
 
     const fs::path big = platform.home() / "big.pdf";
     std::ofstream(big, std::ios::binary) << "%PDF-1.4\n" << std::string(1'572'864 - 9, 'x');

@@ -7,6 +7,7 @@
 
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/SchoolCatalogue.h"
+#include "tools/platform-server/TextSearch.h"
 #include "tools/platform-server/routes/ProfileCatalogue.h"
 
 namespace platformserver {
@@ -179,14 +180,14 @@ RpcReply emailLookup(PlatformState& state, RpcCall& call) {
 RpcReply searchSchools(RpcCall& call) {
     const auto name = call.body.find("name");
     if (name == call.body.end() || !name->is_string()) return rpcError(400, "name is required");
-    const std::string needle = asciiLower(name->get<std::string>());
+    const TextSearch search(name->get<std::string>());
     const bool onlyPublic = stringField(call.body, "intranet") == "false";
     const std::string permalink = stringField(call.body, "permalink");
     nlohmann::json found = nlohmann::json::array();
     for (const auto& school : seededSchools()) {
         if (onlyPublic && school.at("intranet").get<bool>()) continue;
         if (!permalink.empty() && school.at("id") != permalink) continue;
-        if (asciiLower(school.at("name").get<std::string>()).find(needle) == std::string::npos) continue;
+        if (!search.foundIn(school.at("name").get<std::string>())) continue;
         found.push_back(school);
         if (found.size() == 20) break;
     }
@@ -196,10 +197,10 @@ RpcReply searchSchools(RpcCall& call) {
 RpcReply getCourses(RpcCall& call) {
     const nlohmann::json* school = schoolByUuid(stringField(call.body, "school_id"));
     if (!school) return rpcError(404, "unknown school");
-    const std::string needle = asciiLower(stringField(call.body, "name"));
+    const TextSearch search(stringField(call.body, "name"));
     nlohmann::json matching = nlohmann::json::array();
     for (const auto& course : coursesOf(*school)) {
-        if (asciiLower(course.at("title").get<std::string>()).find(needle) != std::string::npos) matching.push_back(course);
+        if (search.foundIn(course.at("title").get<std::string>())) matching.push_back(course);
     }
     const auto perPageIt = call.body.find("per_page");
     std::size_t perPage = perPageIt != call.body.end() && perPageIt->is_number_integer() && *perPageIt > 0

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/TextSearch.h"
 
 namespace platformserver {
 
@@ -36,10 +37,10 @@ void registerCompanySuggestRoutes(RouteContext& ctx) {
     ctx.http.Get("/v1/companies/suggest", [](const httplib::Request& req, httplib::Response& res) {
         const std::string host = req.get_header_value("Host").empty() ? "127.0.0.1" : req.get_header_value("Host");
         if (!req.has_param("query")) return sendJson(res, 400, {{"error", "query is required"}});
-        const std::string needle = asciiLower(req.get_param_value("query"));
+        const TextSearch search(req.get_param_value("query"));
         nlohmann::json found = nlohmann::json::array();
         for (const auto& company : kCompanies) {
-            if (needle.empty() || asciiLower(company.name).find(needle) == std::string::npos) continue;
+            if (search.empty() || !search.foundIn(company.name)) continue;
             found.push_back({{"name", company.name},
                              {"domain", company.domain},
                              {"logo", "http://" + host + "/logos/companies/" + company.domain + ".png"}});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/TextSearch.h"
 #include "tools/platform-server/routes/WebLinks.h"
 
 namespace platformserver {
@@ -262,8 +263,9 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
     std::string query;
     if (const auto q = call.body.find("query"); q != call.body.end()) {
         if (!q->is_string()) return rpcError(400, "bad query");
-        query = asciiLower(q->get<std::string>());
+        query = q->get<std::string>();
     }
+    const TextSearch search(query);
     std::size_t offset = 0;
     if (const auto token = call.body.find("page_token"); token != call.body.end()) {
         const std::string text = token->is_string() ? token->get<std::string>() : "";
@@ -279,7 +281,7 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
     json matching = json::array();
     const auto& events = catalogue();
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (asciiLower(events[i].at("title").get<std::string>()).find(query) == std::string::npos) continue;
+        if (!search.foundIn(events[i].at("title").get<std::string>())) continue;
         (isPinned(i) ? pinned : matching).push_back(forStudent(events[i], origin, statuses));
     }
     json page = json::array();

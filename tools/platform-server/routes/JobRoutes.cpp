@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/TextSearch.h"
 #include "tools/platform-server/routes/ApplyRoutes.h"
 #include "tools/platform-server/routes/CompanyPages.h"
 #include "tools/platform-server/routes/JobSeed.h"
@@ -449,7 +450,7 @@ void registerJobRoutes(RouteContext& ctx) {
         if (!contracts || !positions || !locations || !sectors || !businessTypes || !startDates || !locales ||
             !studyLevels || !partners)
             return rpcError(400, "filters must be lists of texts");
-        const std::string query = asciiLower(body.value("query", ""));
+        const TextSearch search(body.value("query", ""));
         const bool appliable = body.value("appliable_on_the_platform", false);
         const bool privateOnly = body.value("is_private", false);
         const bool mostRecent = body.contains("sort") && body["sort"].is_object() &&
@@ -459,11 +460,9 @@ void registerJobRoutes(RouteContext& ctx) {
         for (const auto& ad : seed->ads()) {
             if (ad.archived) continue;
             const auto& company = seed->companies()[ad.company];
-            if (!query.empty()) {
-                const std::string haystack =
-                    asciiLower(ad.title + " " + company.name + " " + ad.positionCategoryName + " " + ad.place.city);
-                if (haystack.find(query) == std::string::npos) continue;
-            }
+            if (!search.empty() &&
+                !search.foundIn(ad.title + " " + company.name + " " + ad.positionCategoryName + " " + ad.place.city))
+                continue;
             if (!contracts->empty() && !anyIn(*contracts, seed->contractPath(ad.contractKey))) continue;
             if (!positions->empty() && !anyIn(*positions, seed->positionPath(ad.positionCategoryId))) continue;
             if (!locations->empty() &&

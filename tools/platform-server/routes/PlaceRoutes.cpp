@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/TextSearch.h"
 
 namespace platformserver {
 
@@ -68,12 +69,12 @@ std::string describe(const Place& p) {
 RpcReply autocomplete(RpcCall& call) {
     auto input = call.body.find("input");
     if (input == call.body.end() || !input->is_string()) return rpcError(400, "input is required");
-    const std::string needle = asciiLower(input->get<std::string>());
+    const TextSearch search(input->get<std::string>());
     nlohmann::json places = nlohmann::json::array();
-    if (needle.empty()) return {200, {{"places", places}}};
+    if (search.empty()) return {200, {{"places", places}}};
     for (const auto& place : kGazetteer) {
         const std::string description = describe(place);
-        if (asciiLower(description).find(needle) == std::string::npos) continue;
+        if (!search.foundIn(description)) continue;
         places.push_back({{"description", description}, {"location_google_place_id", place.id}});
         if (places.size() == 5) break;
     }

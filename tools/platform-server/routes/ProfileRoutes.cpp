@@ -2,6 +2,7 @@
 // web session and change the account's profile as the platform would.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ctime>
 #include <iomanip>
 #include <map>
@@ -462,7 +463,11 @@ void registerProfileRoutes(RouteContext& ctx) {
                 return;
             }
             json& data = profileData(*account);
-            data[name + "_result"] = name == "orlenna" ? profile::demoOrlennaResult() : profile::demoTavinResult();
+            // The result is the seeded one, dated the moment the test was finished (on the server's clock).
+            json result = name == "orlenna" ? profile::demoOrlennaResult() : profile::demoTavinResult();
+            result["create_time"] = protoTimestamp(
+                std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count());
+            data[name + "_result"] = std::move(result);
             res.set_content("<!doctype html><html><head><title>" + name + "</title></head><body><h1>Test finished</h1>"
                             "<p>Your results are ready.</p></body></html>",
                             "text/html; charset=utf-8");
