@@ -27,6 +27,7 @@ using SessionPublisher = AnyPublisher<RetrieveSessionResponse, RetrieveSessionEr
 // An account SignUp created whose later steps have not all gone through: its token (in memory
 // only, never logged) and whether the keychain holds it already.
 struct CreatedAccount {
+    SignUpForm form;
     TokenData token;
     bool saved = false;
 };
@@ -88,6 +89,12 @@ std::map<std::string, std::string> queryMap(const foundation::URL& url) {
 
 }  // namespace
 
+bool redirectAnswersState(const foundation::URL& redirectURL, const foundation::UUID& state) {
+    const auto query = queryMap(redirectURL);
+    const auto returnedState = query.find("state");
+    return returnedState != query.end() && returnedState->second == state.uuidString();
+}
+
 AccountService AccountService::live(Network network, Monitoring monitoring, KeychainClient keychain) {
     const logging::Logger logger = logging::labelled(monitoring.logger, "AccountService");
 
@@ -143,8 +150,7 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                                   const std::optional<SchoolAutoComplete>& school) -> SessionPublisher {
         const auto query = queryMap(redirectURL);
         const auto code = query.find("code");
-        const auto returnedState = query.find("state");
-        if (code == query.end() || returnedState == query.end() || returnedState->second != state.uuidString()) {
+        if (code == query.end() || !redirectAnswersState(redirectURL, state)) {
             logger.error("retrieve session state mismatch");
             return reactive::Fail<RetrieveSessionResponse, RetrieveSessionError>(RetrieveSessionError::stateMismatch());
         }
@@ -276,18 +282,24 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
             .flatMap(webSession);
     };
     service.signUp = [network, created, completeSignUp](const SignUpForm& form) {
-        return AnyPublisher<Unit, SignUpError>(reactive::Deferred([network, created, completeSignUp, form]() -> AnyPublisher<Unit, SignUpError> {
-            // Created already, a later step failed: sending SignUp again could only answer that
-            // the address is taken.
-            if (const auto account = created->find(form.email)) return completeSignUp(form.email, *account);
-            return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form))
-                .mapError([](const NetworkError& error) { return SignUpError(error); })
-                .flatMap([created, completeSignUp, email = form.email](const AuthenticateResponse& answer) {
-                    const CreatedAccount account{tokenData(answer), false};
-                    created->remember(email, account);
-                    return completeSignUp(email, account);
-                });
-        }));
+        return AnyPublisher<Unit, SignUpError>(
+            reactive::Deferred([network, created, completeSignUp, form]() -> AnyPublisher<Unit, SignUpError> {
+                // Created already from this very form, a later step failed: sending SignUp again could
+                // only answer that the address is taken. A form that differs (another password, other
+                // names) is not what the account holds: it is sent, and the platform's refusal says so
+                // rather than the difference being dropped.
+                if (const auto account = created->find(form.email); account && account->form == form) {
+                    return completeSignUp(form.email, *account);
+                }
+                return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form))
+                    .mapError([](const NetworkError& error) { return SignUpError(error); })
+                    .flatMap([created, completeSignUp, form](const AuthenticateResponse& answer) {
+                        const auto& email = form.email;
+                        const CreatedAccount account{form, tokenData(answer), false};
+                        created->remember(email, account);
+                        return completeSignUp(email, account);
+                    });
+            }));
     };
 
     return service;

@@ -33,8 +33,9 @@ struct AccountService {
                                                                                   SearchSchoolScope scope)>
         searchSchools;
     // Creates the account, keeps its token in the keychain and opens the web session. After the
-    // creation went through, a failed later step is resumed by the next call with the same
-    // address: the account is not created again.
+    // creation went through, a failed later step is resumed by the next call with the same form:
+    // the account is not created again. A changed form is sent as it is (and refused, its address
+    // being taken), never resumed with what the account was created with.
     std::function<Publisher<reactive::Unit, SignUpError>(const SignUpForm&)> signUp;
     std::function<Publisher<reactive::Unit, SendConfirmationEmailError>(const std::string& token)>
         sendConfirmationEmail;
@@ -53,5 +54,10 @@ struct AccountService {
     // Makes no call itself. Each built value has its own remembered scope answer, shared by its copies.
     static AccountService live(Network network, Monitoring monitoring, KeychainClient keychain);
 };
+
+// Whether a sign-in redirect answers the attempt started with `state`: its query's "state" (the
+// last one, as the session retrieval reads it) is the state's text. A screen asks before it does
+// anything with a link, so a link of another attempt leaves the attempt under way alone.
+bool redirectAnswersState(const foundation::URL& redirectURL, const foundation::UUID& state);
 
 }  // namespace kestrova

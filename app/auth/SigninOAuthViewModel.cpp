@@ -11,6 +11,7 @@
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
+#include "platform/logging/Labelled.h"
 #include "platform/reactive/Just.h"
 #include "platform/ui/SystemControllers.h"
 #include "services/Services/Services.h"
@@ -124,6 +125,13 @@ void SigninOAuthViewModel::handle(const WebAuthenticationSessionState& sessionSt
 
 void SigninOAuthViewModel::handle(const NavigationAction& action) {
     if (action.kind() != NavigationAction::Kind::oauth || !action.url()) return;
+    // A link of another attempt (an older page, another device's sign-in) is no answer to this
+    // one: the page the student is typing in stays. The state itself stays out of the log.
+    if (!redirectAnswersState(*action.url(), state)) {
+        logging::labelled(AppEnvironment::current().monitoring->logger, "SigninOAuthViewModel")
+            .warning("sign-in link of another attempt ignored");
+        return;
+    }
     if (currentSession) currentSession->cancel();
     retrieveSession(*action.url());
 }

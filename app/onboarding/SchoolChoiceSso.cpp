@@ -1,15 +1,14 @@
 // The school choice's single sign-on activation: the account service's page for the school in a
 // web authentication session, then the session retrieval, whose outcome completes an account made
 // through single sign-on, confirms a legacy one, or signs the student in.
-#include <algorithm>
-
 #include "ABTesting/ABTesting.h"
+#include "AccountService/AccountService.h"
 #include "Analytics/AnalyticsType.h"
+#include "NavigationRouter/NavigationRouter.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/onboarding/SchoolChoiceViewModel.h"
-#include "NavigationRouter/NavigationRouter.h"
 #include "app/ui/ErrorBanner.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -18,17 +17,6 @@
 #include "services/Services/Services.h"
 
 namespace kestrova {
-
-namespace {
-
-// The link carries the state the attempt was started with.
-bool answersState(const foundation::URL& link, const foundation::UUID& state) {
-    const auto items = link.queryItems();
-    return std::any_of(items.begin(), items.end(),
-                       [&](const foundation::URLQueryItem& item) { return item.name == "state" && item.value == state.uuidString(); });
-}
-
-}  // namespace
 
 void SchoolChoiceViewModel::startSsoActivation(const SchoolAutoComplete& school) {
     const WebAuthenticationConnectionInfo info{school.organizationDomain, school.name, school.logoUrl, school.entityColor,
@@ -60,7 +48,12 @@ void SchoolChoiceViewModel::listenForCallbackLinks() {
             if (!self || *subscribing || action.kind() != NavigationAction::Kind::oauth || !action.url()) return;
             // Only the answer to the attempt under way, and only once: a link for an attempt that
             // has ended (answered, cancelled, failed) or for another state starts nothing.
-            if (!self->attemptUnderWay_ || !answersState(*action.url(), self->connectState_)) return;
+            if (!self->attemptUnderWay_) return;
+            if (!redirectAnswersState(*action.url(), self->connectState_)) {
+                logging::labelled(AppEnvironment::current().monitoring->logger, "SchoolChoiceViewModel")
+                    .warning("sign-in link of another attempt ignored");
+                return;
+            }
             self->attemptUnderWay_ = false;
             if (self->currentSession_) self->currentSession_->cancel();
             self->retrieveSession(*action.url());

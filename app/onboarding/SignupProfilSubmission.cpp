@@ -61,7 +61,8 @@ void SignupProfilViewModel::signupButtonTapped() {
         // The account exists already (its profile failed to load): sending SignUp again could
         // only answer that the address is taken.
         if (accountCreated_) return loadProfileAfterSignup();
-        return signUp(*signUpForm);
+        // Created, a later step failed: the same form resumes that step in the account service.
+        return signUp(createdForm_ ? *createdForm_ : *signUpForm);
     }
     if (const auto* complete = std::get_if<CompleteAccountForm>(&*form)) return confirmAccount(*complete);
     confirmMonolithAccount(std::get<ConfirmUserForm>(*form));
@@ -77,22 +78,38 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
                                [](const UserProfileServiceError&) { return ServiceErrorWrapper{nullptr}; });
                        });
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
-    keepUntilDone(asResult(request), [weak, email = form.email](const reactive::Result<UserProfile, ServiceErrorWrapper>& outcome) {
-        auto self = weak.lock();
-        if (outcome.isSuccess()) {
-            if (self) return self->handle(outcome.value());
-            return signInAfterSignup(outcome.value());
-        }
-        const auto& signup = outcome.error().signup;
-        if (signup && signup->kind() == SignUpError::Kind::tokenToSession &&
-            signup->tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
-            // The account exists: the e-mail validation screen names this address, not an earlier one.
-            AppEnvironment::current().userDefaults->setValue(foundation::PropertyList(email), KeyValueStorage::Key::currentUserEmail);
-        }
-        if (!self) return;
-        self->handle(outcome.error());
-        self->isLoading.set(false);
-    }, nullptr);
+    keepUntilDone(
+        asResult(request),
+        [weak, form](const reactive::Result<UserProfile, ServiceErrorWrapper>& outcome) {
+            const auto& email = form.email;
+            auto self = weak.lock();
+            if (outcome.isSuccess()) {
+                if (self) return self->handle(outcome.value());
+                return signInAfterSignup(outcome.value());
+            }
+            const auto& signup = outcome.error().signup;
+            if (signup && signup->kind() == SignUpError::Kind::tokenToSession &&
+                signup->tokenToSessionError() == TokenToSessionError::unconfirmedAccount) {
+                // The account exists: the e-mail validation screen names this address, not an earlier one.
+                AppEnvironment::current().userDefaults->setValue(foundation::PropertyList(email),
+                                                                 KeyValueStorage::Key::currentUserEmail);
+            }
+            if (!self) return;
+            // These failures come after the creation went through: the account exists as sent.
+            if (!signup || signup->kind() == SignUpError::Kind::keychain ||
+                signup->kind() == SignUpError::Kind::tokenToSession) {
+                self->accountWasCreated(form);
+            }
+            self->handle(outcome.error());
+            self->isLoading.set(false);
+        },
+        nullptr);
+}
+
+void SignupProfilViewModel::accountWasCreated(const SignUpForm& form) {
+    if (createdForm_) return;
+    createdForm_ = form;
+    accountCreatedMessage.set(localized("signup_profil_account_created_message", {{"email", form.email}}));
 }
 
 void SignupProfilViewModel::loadProfileAfterSignup() {

@@ -60,48 +60,77 @@ Node SignupProfilView::body() const {
         };
     };
     const auto& form = *model->signupInformations;
+    // An account created already holds these values: they are shown as sent, not to be edited.
+    const bool locked = model->isAccountCreated();
     std::vector<Node> fields;
     if (const auto& banner = model->bannerConfiguration.get()) fields.push_back(lumaform::AlertBannerView(*banner));
-    fields.push_back(nameField(model, model->firstnamePlaceholder, &SignupProfilViewModel::SignupState::firstname, 0, "givenName",
-                               ProfilId::firstnameTextfield));
-    fields.push_back(nameField(model, model->lastnamePlaceholder, &SignupProfilViewModel::SignupState::lastname, 1, "familyName",
-                               ProfilId::lastnameTextfield));
+    if (const auto& created = model->accountCreatedMessage.get()) {
+        fields.push_back(TextVerbatim(*created)
+                             .foregroundColor(lumaform::designColor(7))
+                             .font(lumaform::font(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                             .fixedSize(false, true));
+    }
+    fields.push_back(nameField(model, model->firstnamePlaceholder, &SignupProfilViewModel::SignupState::firstname, 0,
+                               "givenName", ProfilId::firstnameTextfield)
+                         .disabled(locked));
+    fields.push_back(nameField(model, model->lastnamePlaceholder, &SignupProfilViewModel::SignupState::lastname, 1,
+                               "familyName", ProfilId::lastnameTextfield)
+                         .disabled(locked));
     if (model->shouldDisplayCountryPicker) {
         const auto country = model->studyCountry.get() ? model->studyCountry.get()->localized : std::string();
-        fields.push_back(pickerButton(model->countryPlaceholder, country, call(&SignupProfilViewModel::openCountryPicker),
-                                      ProfilId::countryPickerButton));
+        fields.push_back(pickerButton(model->countryPlaceholder, country,
+                                      call(&SignupProfilViewModel::openCountryPicker), ProfilId::countryPickerButton)
+                             .disabled(locked));
     }
-    fields.push_back(pickerButton(model->studyLevelPlaceholder, model->studyLevel.get(), call(&SignupProfilViewModel::openStudyLevelPicker),
-                                  ProfilId::studyLevelPickerButton)
-                         .disabled(model->shouldDisableStudyLevel.get()));
+    fields.push_back(pickerButton(model->studyLevelPlaceholder, model->studyLevel.get(),
+                                  call(&SignupProfilViewModel::openStudyLevelPicker), ProfilId::studyLevelPickerButton)
+                         .disabled(locked || model->shouldDisableStudyLevel.get()));
     if (model->shouldDisplayCoursesSelection) {
-        fields.push_back(pickerButton(model->coursesPlaceholder, model->courseValue.get(), call(&SignupProfilViewModel::openCoursePicker),
-                                      ProfilId::coursePickerButton));
+        fields.push_back(pickerButton(model->coursesPlaceholder, model->courseValue.get(),
+                                      call(&SignupProfilViewModel::openCoursePicker), ProfilId::coursePickerButton)
+                             .disabled(locked));
     }
-    const auto wheelModel = model->graduationYearPickerViewModel;
-    fields.push_back(profilIdentified(lumaform::PickerTextFieldContainer(model->graduationYearPickerPlaceholder,
-                                                                   bind(model, &SignupProfilViewModel::graduationYearValue), false,
-                                                                   [wheelModel](ui::UITextField& field) {
-                                                                       auto wheel = DatePickerView::make(wheelModel);
-                                                                       field.inputView = wheel;
-                                                                       field.inputAccessoryView = wheel->toolbar();
-                                                                       field.tintColor = ui::UIColor::clear();
-                                                                   }),
-                                ProfilId::graduationYearPickerButton));
+    if (locked) {
+        // The year wheel is a platform field that the form's disabling does not reach: a locked
+        // year is shown as a value that opens nothing.
+        fields.push_back(pickerButton(
+                             model->graduationYearPickerPlaceholder, model->graduationYearValue.get(), [] {},
+                             ProfilId::graduationYearPickerButton)
+                             .disabled(true));
+    } else {
+        const auto wheelModel = model->graduationYearPickerViewModel;
+        fields.push_back(profilIdentified(
+            lumaform::PickerTextFieldContainer(model->graduationYearPickerPlaceholder,
+                                               bind(model, &SignupProfilViewModel::graduationYearValue), false,
+                                               [wheelModel](ui::UITextField& field) {
+                                                   auto wheel = DatePickerView::make(wheelModel);
+                                                   field.inputView = wheel;
+                                                   field.inputAccessoryView = wheel->toolbar();
+                                                   field.tintColor = ui::UIColor::clear();
+                                               }),
+            ProfilId::graduationYearPickerButton));
+    }
     const auto height = termsAndConditionsHeight;
-    fields.push_back(profilIdentified(Toggle(Node(TermsAndConditionsView{model->kestrovaTermsAndConditionsViewModel, height.binding()}),
-                                       bind(model->signupInformations, &SignupProfilViewModel::SignupState::kestrovaTermsAndConditionsAccepted))
-                                    // Its label is a text view with links, which gives the switch no words of its own.
-                                    .accessibilityLabel(model->kestrovaTermsAndConditionsViewModel->text)
-                                    .frame(std::nullopt, height.get()),
-                                ProfilId::termsAndConditionToggle));
+    fields.push_back(
+        profilIdentified(
+            Toggle(Node(TermsAndConditionsView{model->kestrovaTermsAndConditionsViewModel, height.binding()}),
+                   bind(model->signupInformations,
+                        &SignupProfilViewModel::SignupState::kestrovaTermsAndConditionsAccepted))
+                // Its label is a text view with links, which gives the switch no words of its own.
+                .accessibilityLabel(model->kestrovaTermsAndConditionsViewModel->text)
+                .frame(std::nullopt, height.get()),
+            ProfilId::termsAndConditionToggle)
+            .disabled(locked));
     if (model->shouldDisplaySchoolTermsAndConditions) {
-        fields.push_back(profilIdentified(Toggle(TextVerbatim(model->schoolTermsAndConditions)
-                                               .foregroundColor(lumaform::designColor(7))
-                                               .font(lumaform::font(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
-                                               .fixedSize(false, true),
-                                           bind(model->signupInformations, &SignupProfilViewModel::SignupState::schoolTermsAndConditionsAccepted)),
-                                    ProfilId::schoolTermsAndConditionToggle));
+        fields.push_back(
+            profilIdentified(Toggle(TextVerbatim(model->schoolTermsAndConditions)
+                                        .foregroundColor(lumaform::designColor(7))
+                                        .font(lumaform::font(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                                        .fixedSize(false, true),
+                                    bind(model->signupInformations,
+                                         &SignupProfilViewModel::SignupState::schoolTermsAndConditionsAccepted)),
+                             ProfilId::schoolTermsAndConditionToggle)
+                .disabled(locked));
     }
     fields.push_back(Spacer(lumaform::LumaformConstant::defaultPadding));
     auto scroll = ScrollView(Node(TitleView{VStack(Alignment::center, std::nullopt, std::move(fields)), model->title, std::nullopt, std::nullopt}),
@@ -128,7 +157,10 @@ Node SignupProfilViewContainer::body() const {
     std::weak_ptr<SignupProfilViewModel> weak = model;
     Node screen = Backport(Node(SignupProfilView{}).apply(keyboardManager()))
                       .navigationBarHidden(false)
-                      .navigationBarBackButtonHidden(model->shouldHideBackButton)
+                      // No way back while the account is being created (it would land unseen), nor once it
+                      // exists: the credentials it was created with can no longer change.
+                      .navigationBarBackButtonHidden(model->shouldHideBackButton || model->isLoading.get() ||
+                                                     model->isAccountCreated())
                       .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportButtonViewModel}))
                       .onAppear([] {
                           AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("sign_up_step_2", std::nullopt, std::nullopt));

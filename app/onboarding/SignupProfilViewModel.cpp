@@ -135,11 +135,11 @@ SignupProfilViewModel::SignupProfilViewModel(Token, SignupType type, OperationTy
           legacyProfile(operation) ? legacyProfile(operation)->yearOfGraduation : std::nullopt)),
       shouldDisplayCoursesSelection(isCareerCentre(type) && schoolOf(type)->hasCourses),
       shouldDisplaySchoolTermsAndConditions(isCareerCentre(type)),
-      schoolTermsAndConditions(isCareerCentre(type)
-                                   ? localized("signup_school_terms_and_condition_message", {{"school", schoolOf(type)->name}})
-                                   : std::string()),
-      supportButtonViewModel(std::make_shared<SupportButtonViewModel>("sign_up_step_2", ui::MFMailComposeViewController::canSendMail(),
-                                                                      DeviceClient::live())),
+      schoolTermsAndConditions(isCareerCentre(type) ? localized("signup_school_terms_and_condition_message",
+                                                                {{"school", schoolOf(type)->name}})
+                                                    : std::string()),
+      supportButtonViewModel(std::make_shared<SupportButtonViewModel>(
+          "sign_up_step_2", ui::MFMailComposeViewController::canSendMail(), DeviceClient::live())),
       shouldHideBackButton(!std::holds_alternative<Credentials>(operation)),
       countryPlaceholder(localized("edit_profile_school_country_placeholder")),
       studyLevelPlaceholder(localized("edit_profile_study_level_placeholder")),
@@ -155,6 +155,7 @@ SignupProfilViewModel::SignupProfilViewModel(Token, SignupType type, OperationTy
       studyLevel(*this, ""),
       shouldDisableStudyLevel(*this, true),
       sheet(*this, std::nullopt),
+      accountCreatedMessage(*this, std::nullopt),
       schoolUuid_(schoolUuidOf(type)) {
     navigation = navigationSubject_.eraseToAnyPublisher();
 }
@@ -169,6 +170,7 @@ std::string SignupProfilViewModel::coursesText(const std::vector<Course>& course
 }
 
 void SignupProfilViewModel::openCoursePicker() {
+    if (isAccountCreated()) return;
     const auto* school = schoolOf(signupInformations->signupType);
     if (!school || !school->hasCourses) return;
     auto picker = std::make_shared<CourseSearchViewModel>(*school, signupInformations->courses.get());
@@ -182,6 +184,7 @@ void SignupProfilViewModel::openCoursePicker() {
 }
 
 void SignupProfilViewModel::openCountryPicker() {
+    if (isAccountCreated()) return;
     const auto& current = studyCountry.get();
     auto picker = std::make_shared<CountryPickerViewModel>(current ? std::optional<std::string>(current->code) : std::nullopt);
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
@@ -194,6 +197,7 @@ void SignupProfilViewModel::openCountryPicker() {
 }
 
 void SignupProfilViewModel::openStudyLevelPicker() {
+    if (isAccountCreated()) return;
     const auto& country = studyCountry.get();
     if (!country) return;
     auto picker = std::make_shared<StudyLevelPickerViewModel>(*country, schoolUuid_, signupInformations->studyLevel.get());
@@ -207,17 +211,20 @@ void SignupProfilViewModel::openStudyLevelPicker() {
 }
 
 void SignupProfilViewModel::update(std::int64_t year) {
+    if (isAccountCreated()) return;
     graduationYearValue.set(std::to_string(year));
     signupInformations->graduationYear.set(year);
 }
 
 void SignupProfilViewModel::update(const std::vector<Course>& courses) {
+    if (isAccountCreated()) return;
     courseValue.set(coursesText(courses));
     signupInformations->courses.set(courses);
     sheet.set(std::nullopt);
 }
 
 void SignupProfilViewModel::update(const StudyCountry& country) {
+    if (isAccountCreated()) return;
     studyCountry.set(country);
     // A level belongs to a country: another country asks for it again.
     signupInformations->studyLevel.set(std::nullopt);
@@ -226,6 +233,7 @@ void SignupProfilViewModel::update(const StudyCountry& country) {
 }
 
 void SignupProfilViewModel::update(const StudyLevel& level) {
+    if (isAccountCreated()) return;
     studyLevel.set(level.name);
     signupInformations->studyLevel.set(level);
     sheet.set(std::nullopt);

@@ -121,6 +121,11 @@ public:
     reactive::Published<std::string> studyLevel;
     reactive::Published<bool> shouldDisableStudyLevel;
     reactive::Published<std::optional<Sheet>> sheet;
+    // Set once this form has created the account and a later step failed: the account holds what
+    // was sent, so the form shows it locked (no field to edit, no way back to the credentials) and
+    // this text says why, naming the address the account was made for.
+    reactive::Published<std::optional<std::string>> accountCreatedMessage;
+    bool isAccountCreated() const { return createdForm_.has_value(); }
 
     void openCoursePicker();
     void openCountryPicker();
@@ -153,11 +158,14 @@ private:
     void handle(const UserProfile& userProfile);
     void handle(const ServiceErrorWrapper& error);
     void handleConfirmationFailure();
+    void accountWasCreated(const SignUpForm& form);
 
     reactive::PassthroughSubject<SignupNavigation, reactive::Never> navigationSubject_;
     const foundation::UUID schoolUuid_;
     // Set once SignUp succeeded: the account exists and a new tap only loads its profile again.
     bool accountCreated_ = false;
+    // What the account was created with; every later tap sends it again, whatever a field says.
+    std::optional<SignUpForm> createdForm_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -123,6 +123,8 @@ bool UINavigationController::tapBackButton() {
 
 bool UINavigationController::performBackGesture() {
     if (!interactivePopGestureEnabled || stack_.size() < 2 || transition_) return false;
+    // A screen that hides its back button (a save on its way) keeps the edge swipe from going back too.
+    if (stack_.back()->navigationItem().hidesBackButton) return false;
     auto next = stack_;
     next.pop_back();
     transition(std::move(next), true, true);

@@ -1,0 +1,59 @@
+// A sign-up whose web session failed after the creation: the next call resumes it only for the form
+// the account was created with; a changed form is never resumed with what the account holds.
+#include <nlohmann/json.hpp>
+
+#include "AccountService/AccountService.h"
+#include "tests/support/NetworkServerFixture.h"
+
+namespace {
+
+using namespace kestrova;
+
+constexpr const char* kResumeSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+constexpr const char* kResumeWebSession = "/api/mobile/v3/token_to_session";
+
+class SignUpResumeTest : public testsupport::ServiceServerTest {
+protected:
+    KeychainClient keychain = KeychainClient::mock(false, std::nullopt);
+};
+
+TEST_F(SignUpResumeTest, OnlyTheFormTheAccountWasCreatedWithResumesItsWebSession) {
+    const auto account = AccountService::live(makeNetwork(keychain), probe.monitoring(), keychain);
+    const auto level = *foundation::UUID::fromString("1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d");
+    const Credentials credentials{"reprise@etu.univ-lyon.test", "Premier-Essai-2026"};
+    const auto created = SignUpForm::make(credentials, "Garnier", "Inès", true, 2027, "universite-de-lyon", {}, level);
+    server().injectFault({.path = kResumeWebSession, .status = 500, .body = "{}"});
+    const auto first = run(account.signUp(created));
+    ASSERT_TRUE(first.failed());
+    ASSERT_EQ(first.error().kind(), SignUpError::Kind::tokenToSession);
+
+    struct Change {
+        const char* name;
+        SignUpForm form;
+    };
+    const std::vector<Change> changes = {
+        {"another password", SignUpForm::make({credentials.email, "Second-Essai-2026"}, "Garnier", "Inès", true, 2027,
+                                              "universite-de-lyon", {}, level)},
+        {"other names",
+         SignUpForm::make(credentials, "Garnier-Roy", "Inès", true, 2027, "universite-de-lyon", {}, level)},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto sessionsBefore = server().requests(kResumeWebSession).size();
+        const auto outcome = run(account.signUp(change.form));
+        ASSERT_TRUE(outcome.failed());
+        EXPECT_EQ(outcome.error().kind(), SignUpError::Kind::invalidEmail) << "sent, and refused: the address is taken";
+        EXPECT_EQ(server().requests(kResumeWebSession).size(), sessionsBefore)
+            << "not resumed with the created account";
+    }
+    EXPECT_EQ(server().requests(kResumeSignUp).size(), 1u + changes.size());
+
+    // The form it was created with still resumes from the web session, without a new creation.
+    const auto resumed = run(account.signUp(created));
+    ASSERT_TRUE(resumed.failed());
+    EXPECT_EQ(resumed.error(), SignUpError::tokenToSession(TokenToSessionError::unconfirmedAccount));
+    EXPECT_EQ(server().requests(kResumeSignUp).size(), 1u + changes.size());
+    EXPECT_EQ(nlohmann::json::parse(server().requests(kResumeSignUp).front().body)["first_name"], "Inès");
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// A sign-in link that reaches the app while the organisation's page is open: only the link of this
+// attempt (its state) goes on to the session; one of another attempt leaves the page alone.
+#include <gtest/gtest.h>
+
+#include "NavigationRouter/NavigationRouter.h"
+#include "app/auth/AuthCoordinator.h"
+#include "app/onboarding/SignupRoad.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "tests/app/auth/AuthTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+
+namespace {
+
+struct ForeignLinkDelegate : kestrova::AuthCoordinatorDelegate {
+    std::vector<std::string> calls;
+    void authCoordinatorDidSignIn(kestrova::AuthCoordinator&) override { calls.push_back("finished"); }
+    void authCoordinatorNeedsEmailValidation(kestrova::AuthCoordinator&) override {
+        calls.push_back("emailValidation");
+    }
+    void authCoordinatorNeedsOnboarding(kestrova::AuthCoordinator&) override { calls.push_back("onboarding"); }
+};
+
+class SigninForeignLinkTest : public testsupport::AppEnvironmentTest {
+protected:
+    SigninForeignLinkTest() {
+        recorders.install(env());
+        auto router = env().router;
+        foundation::URLOpener::shared().setAppURLHandler([router](const foundation::URL& url) { router->handle(url); });
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
+        coordinator = std::make_shared<kestrova::AuthCoordinator>(
+            nav, window, kestrova::AuthCoordinator::NavigationAction::landing());
+        coordinator->delegate = delegate;
+        coordinator->start();
+        driver.settle();
+    }
+    ~SigninForeignLinkTest() override {
+        foundation::URLOpener::shared().reset();
+        ui::Keyboard::shared().reset();
+    }
+    bool waitFor(const std::function<bool()>& condition) {
+        return mainQueue.runUntil(
+            [&] {
+                driver.settle();
+                return condition();
+            },
+            60);
+    }
+    // The link the platform's page would send back, for the state given.
+    static foundation::URL signInLink(const std::string& state) {
+        return *foundation::URL::fromString("kestrova://connect_signin?code=a1b2c3&state=" + state);
+    }
+
+    authtest::Recorders recorders;
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+    std::shared_ptr<ForeignLinkDelegate> delegate = std::make_shared<ForeignLinkDelegate>();
+    std::shared_ptr<kestrova::AuthCoordinator> coordinator;
+};
+
+TEST_F(SigninForeignLinkTest, ALinkOfAnotherAttemptLeavesThePageOpenAndIsLoggedWithoutItsState) {
+    driver.tap(driver.get("landing_log_in_button_title"));
+    driver.type(driver.get("signin_email_textfield_placeholder"), testsupport::kDemoEmail);
+    driver.tap(driver.get("next_step_button_title"));
+    ASSERT_TRUE(waitFor([&] { return driver.exists("password"); })) << driver.screenText();
+    driver.type(driver.get("password"), "half-typ");
+    const auto typed = driver.get("password").value();  // masked, as the page shows it
+    ASSERT_FALSE(typed.empty());
+
+    const std::string foreignState = foundation::UUID::random().uuidString();
+    const std::vector<std::pair<const char*, foundation::URL>> foreignLinks = {
+        {"another state", signInLink(foreignState)},
+        {"no state", *foundation::URL::fromString("kestrova://connect_signin?code=a1b2c3")},
+        // The last state is the one the session retrieval reads.
+        {"another state last",
+         *foundation::URL::fromString("kestrova://connect_signin?code=a1b2c3&state=x&state=" + foreignState)},
+    };
+    for (const auto& [name, link] : foreignLinks) {
+        SCOPED_TRACE(name);
+        env().router->handle(link);
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_TRUE(driver.exists("password")) << "the page stays open\n" << driver.screenText();
+        EXPECT_EQ(driver.get("password").value(), typed) << "what the student typed stays";
+    }
+    EXPECT_FALSE(driver.findText(env().localization->localize("technical_error_message")).has_value())
+        << driver.screenText();
+    EXPECT_TRUE(platform.server().requests("/oauth2/v1/token").empty()) << "no code of another attempt is exchanged";
+    EXPECT_TRUE(delegate->calls.empty());
+    std::size_t ignored = 0;
+    for (const auto& entry : probe.logs->entries()) {
+        if (entry.message == "sign-in link of another attempt ignored") ++ignored;
+        EXPECT_EQ(entry.message.find(foreignState), std::string::npos) << entry.message;
+        for (const auto& [key, value] : entry.metadata) {
+            EXPECT_EQ(value.description().find(foreignState), std::string::npos) << key;
+            EXPECT_EQ(value.description().find("a1b2c3"), std::string::npos) << key << ": the code stays out";
+        }
+    }
+    EXPECT_EQ(ignored, foreignLinks.size());
+
+    // The attempt under way still ends as it should.
+    driver.type(driver.get("password"), testsupport::kDemoPassword);
+    driver.tap(driver.get("submit"));
+    ASSERT_TRUE(waitFor([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"finished"}));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The profile form while "Create my account" runs and after a creation whose later step failed,
+// driven like a student from the credentials step against the local platform: no way back while
+// the account is being created, and once it exists, what it was created with is shown locked and
+// is what the retry sends.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/auth/AuthCoordinator.h"
+#include "app/core/Localized.h"
+#include "app/onboarding/SignupRoad.h"
+#include "clients/Localization/Localization.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "services/Services/Services.h"
+#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/HeldAnswer.h"
+
+namespace {
+
+constexpr const char* kRetrySignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+constexpr const char* kRetryWebSession = "/api/mobile/v3/token_to_session";
+
+struct RetryDelegate : kestrova::AuthCoordinatorDelegate {
+    std::vector<std::string> calls;
+    void authCoordinatorDidSignIn(kestrova::AuthCoordinator&) override { calls.push_back("finished"); }
+    void authCoordinatorNeedsEmailValidation(kestrova::AuthCoordinator&) override {
+        calls.push_back("emailValidation");
+    }
+    void authCoordinatorNeedsOnboarding(kestrova::AuthCoordinator&) override { calls.push_back("onboarding"); }
+};
+
+class SignupRetryTest : public testsupport::AppEnvironmentTest {
+protected:
+    SignupRetryTest() {
+        // A study country from the start, so the level can be chosen.
+        env().services->config.getCountryIsoCode = [] { return std::optional<std::string>("FR"); };
+        kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        coordinator = std::make_shared<kestrova::AuthCoordinator>(
+            nav, window, kestrova::AuthCoordinator::NavigationAction::landing());
+        coordinator->delegate = delegate;
+        coordinator->start();
+        coordinator->showSignupCredentials(kestrova::SignupType::selfTaught());
+        driver.settle();
+    }
+    ~SignupRetryTest() override { ui::Keyboard::shared().reset(); }
+
+    bool settleUntil(const std::function<bool()>& condition) {
+        return mainQueue.runUntil(
+            [&] {
+                driver.settle();
+                return condition();
+            },
+            60);
+    }
+    bool hasBackButton() const {
+        const auto bar = driver.topLayer().bar;
+        return std::any_of(bar.begin(), bar.end(),
+                           [](const views::Element& e) { return e.source == views::Element::Source::backButton; });
+    }
+    // The credentials step, then the whole profile form, ready for "Create my account".
+    void fillUpToCreation(const std::string& email) {
+        driver.type(driver.get("signup_email_textfield_placeholder"), email);
+        driver.type(driver.get("signup_password_textfield_placeholder"), "Premier-Essai-2026");
+        ASSERT_TRUE(settleUntil([&] { return driver.get("next_step_button_title").isEnabled(); }))
+            << driver.screenText();
+        driver.tap(driver.get("next_step_button_title"));
+        ASSERT_TRUE(settleUntil([&] { return driver.exists("signup_profil_button_title"); })) << driver.screenText();
+        driver.type(driver.get("signup_firstname_placeholder"), "Inès");
+        driver.type(driver.get("signup_lastname_placeholder"), "Garnier");
+        driver.tap(driver.get("signup_study_level_placeholder"));
+        ASSERT_TRUE(settleUntil([&] { return driver.exists("Bac +5"); })) << driver.screenText();
+        driver.tap(driver.get("Bac +5"));
+        ASSERT_TRUE(settleUntil([&] { return driver.exists("signup_graduation_year_picker_button_title"); }))
+            << driver.screenText();
+        driver.tap(driver.get("signup_graduation_year_picker_button_title"));
+        driver.pick(driver.get("graduation_year_picker"), "2027");
+        driver.tap(driver.get("graduation_year_picker_done_button"));
+        driver.toggle(driver.get("signup_terms_and_condition_toggle"));
+        ASSERT_TRUE(settleUntil([&] { return driver.get("signup_profil_button_title").isEnabled(); }))
+            << driver.screenText();
+    }
+
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+    std::shared_ptr<RetryDelegate> delegate = std::make_shared<RetryDelegate>();
+    std::shared_ptr<kestrova::AuthCoordinator> coordinator;
+};
+
+TEST_F(SignupRetryTest, ThereIsNoWayBackWhileTheAccountIsBeingCreated) {
+    ASSERT_NO_FATAL_FAILURE(fillUpToCreation("sans.retour@example.test"));
+    ASSERT_TRUE(hasBackButton()) << "the form can be left before the creation starts";
+    const auto depth = nav->viewControllers().size();
+
+    testsupport::HeldAnswer signUp(platform.server(), {.path = kRetrySignUp});
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return signUp.isHeld(); }, 30));
+    driver.settle();
+    EXPECT_FALSE(hasBackButton()) << driver.screenText();
+    EXPECT_THROW(driver.back(), views::DriverError);
+    EXPECT_THROW(driver.swipeBack(), views::DriverError) << "nor the edge swipe";
+    EXPECT_EQ(nav->viewControllers().size(), depth);
+
+    ASSERT_TRUE(signUp.release());
+    ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"}) << "the created account is seen through";
+}
+
+TEST_F(SignupRetryTest, OnceTheAccountExistsItsDetailsAreShownLockedAndTheRetrySendsNothingElse) {
+    const std::string email = "reprise.verrouillee@example.test";
+    ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
+    platform.server().injectFault({.path = kRetryWebSession, .status = 500, .body = "{}"});
+    driver.tap(driver.get("signup_profil_button_title"));
+    const auto failed = env().localization->localize("technical_error_message");
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(failed).has_value(); })) << driver.screenText();
+
+    const auto explanation = kestrova::localized("signup_profil_account_created_message", {{"email", email}});
+    EXPECT_NE(explanation.find(email), std::string::npos);
+    EXPECT_TRUE(driver.findText(explanation).has_value()) << "the form says why nothing can change\n"
+                                                          << driver.screenText();
+    EXPECT_FALSE(hasBackButton()) << "no way back to another password or address";
+    EXPECT_THROW(driver.swipeBack(), views::DriverError);
+    for (const char* field : {"signup_firstname_placeholder", "signup_lastname_placeholder",
+                              "signup_country_placeholder", "signup_study_level_placeholder",
+                              "signup_graduation_year_picker_button_title", "signup_terms_and_condition_toggle"}) {
+        SCOPED_TRACE(field);
+        EXPECT_FALSE(driver.get(field).isEnabled());
+    }
+    EXPECT_THROW(driver.type(driver.get("signup_firstname_placeholder"), "Ines"), views::DriverError);
+    EXPECT_EQ(driver.get("signup_firstname_placeholder").value(), "Inès") << "shown as it was sent";
+    ASSERT_TRUE(driver.get("signup_profil_button_title").isEnabled());
+
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"});
+    const auto signUps = platform.server().requests(kRetrySignUp);
+    ASSERT_EQ(signUps.size(), 1u) << "the account is created once";
+    EXPECT_EQ(nlohmann::json::parse(signUps[0].body)["first_name"], "Inès");
+    EXPECT_EQ(platform.server().requests(kRetryWebSession).size(), 2u) << "the retry resumed the web session";
+}
+
+}  // namespace
