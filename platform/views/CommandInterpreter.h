@@ -40,11 +40,12 @@ public:
     // Reads commands until the end or quit; failures are printed and the session goes on.
     int runInteractive(std::istream& in, bool showPrompt = true);
     // A person's run: the main queue runs on the real clock while the program waits for a line from
-    // the file descriptor. A screen is printed once per settled change: a command's screen, and
-    // one that changes by itself (an answer from the network, a timer), once it has stayed the
-    // same for a moment with no main-queue work due within a second (the rest of an animation, a
-    // search waiting for the typing to settle), and at least every couple of seconds while it
-    // keeps changing. A command typed before the previous one's screen settled replaces that
+    // the file descriptor. A screen is printed once per settled change: a command's screen, once
+    // the work it started that comes due within a few seconds has run (a card that explains the
+    // swipe, then leaves its list), and one that changes by itself (an answer from the network, a
+    // timer); each once it has stayed the same for a moment with no main-queue work due within a
+    // second (the rest of an animation, a search waiting for the typing to settle), and at least
+    // every couple of seconds while it keeps changing. A command typed before the previous one's screen settled replaces that
     // screen with its own. Failures are printed and the session goes on.
     int runLive(int inputFd, bool showPrompt = true);
     // Reads commands until the end or quit; stops at the first failure with status 1.
