@@ -1,6 +1,5 @@
 #include "app/events/EventWebViewModel.h"
 
-#include <iostream>
 #include <vector>
 
 #include "NavigationRouter/NavigationRouter.h"
@@ -90,7 +89,9 @@ bool EventWebViewModel::analyse(const webkit::WKNavigationAction& action) {
 }
 
 std::optional<std::string> EventWebViewModel::navigationDidFinish() {
-    std::cout << "State " << stateName(state_) << std::endl;
+    // A developer's trace of the page's state: the log's, never the screen's.
+    if (auto logger = shell_detail::labelledLogger("EventWebViewModel"))
+        logger->debug(std::string("State ") + stateName(state_));
     if (state_ != State::waiting) didFinishSubject.send(reactive::Unit{});
     return std::string(cleanUpScript);
 }

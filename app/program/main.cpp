@@ -35,6 +35,7 @@
 #include "platform/notifications/NotificationCommands.h"
 #include "platform/notifications/RemoteNotifications.h"
 #include "platform/system/SystemCommands.h"
+#include "platform/system/UIPasteboard.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Localizer.h"
@@ -491,6 +492,7 @@ int main(int argc, char** argv) {
 
     views::setLocalizer([](const std::string& key) { return kestrova::localized(key); });
     webkit::installInAppBrowser();
+    sysui::installShareSheetActivities();
     notifications::registerDriverCommands();
     sysui::registerDriverCommands();
     registerGestureCommand();

@@ -1,6 +1,7 @@
 // The main queue: one heap of work ordered by (deadline, arrival), pumped by whichever thread
 // runs the main loop or a test's runUntilIdle/advance/runUntil.
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/MainQueueMarks.h"
 #include "platform/dispatch/MainThreadCheck.h"
 
 #include <algorithm>
@@ -235,6 +236,22 @@ public:
         return std::max(0.0, items_.front().deadline - nowLocked());
     }
 
+    std::uint64_t enqueueMark() const {
+        std::lock_guard lock(mutex_);
+        return nextSequence_;
+    }
+
+    std::optional<TimeInterval> lastDueWithin(std::uint64_t mark, TimeInterval horizon) const {
+        std::lock_guard lock(mutex_);
+        std::optional<TimeInterval> last;
+        const auto now = nowLocked();
+        for (const auto& item : items_) {
+            const auto dueIn = std::max(0.0, item.deadline - now);
+            if (item.sequence >= mark && dueIn <= horizon && (!last || dueIn > *last)) last = dueIn;
+        }
+        return last;
+    }
+
     void reset() {
         std::vector<Item> dropped;
         {
@@ -309,6 +326,10 @@ void MainQueue::run() { core().run(); }
 void MainQueue::stop() { core().stop(); }
 std::size_t MainQueue::pendingCount() { return core().pendingCount(); }
 std::optional<TimeInterval> MainQueue::nextItemDueIn() { return core().nextItemDueIn(); }
+std::uint64_t mainQueueEnqueueMark() { return core().enqueueMark(); }
+std::optional<TimeInterval> mainQueueLastDueWithin(std::uint64_t mark, TimeInterval horizon) {
+    return core().lastDueWithin(mark, horizon);
+}
 void MainQueue::reset() { core().reset(); }
 
 }  // namespace dispatch

@@ -1,5 +1,10 @@
 #include "platform/system/UIPasteboard.h"
 
+#include <any>
+
+#include "platform/ui/SystemActivities.h"
+#include "platform/ui/SystemControllers.h"
+
 namespace sysui {
 
 UIPasteboard& UIPasteboard::general() {
@@ -55,6 +60,8 @@ void UIPasteboard::setURL(std::optional<foundation::URL> url) {
     write(std::move(items));
 }
 
+void UIPasteboard::setItems(std::vector<Item> items) { write(std::move(items)); }
+
 bool UIPasteboard::hasStrings() const { return !strings().empty(); }
 
 bool UIPasteboard::hasURLs() const { return url().has_value(); }
@@ -73,6 +80,19 @@ void UIPasteboard::reset() {
     std::lock_guard lock(mutex_);
     items_.clear();
     history_.clear();
+}
+
+void installShareSheetActivities() {
+    ui::setSystemActivity(ui::UIActivityType::copyToPasteboard, [](const std::vector<std::any>& items) {
+        std::vector<UIPasteboard::Item> copied;
+        for (const auto& item : items) {
+            if (auto text = std::any_cast<std::string>(&item))
+                copied.emplace_back(*text);
+            else if (auto url = std::any_cast<foundation::URL>(&item))
+                copied.emplace_back(*url);
+        }
+        if (!copied.empty()) UIPasteboard::general().setItems(std::move(copied));
+    });
 }
 
 }  // namespace sysui

@@ -27,6 +27,8 @@ public:
     void setStrings(std::vector<std::string> texts);
     std::optional<foundation::URL> url() const;
     void setURL(std::optional<foundation::URL> url);
+    // Replaces the contents with texts and URLs, in order.
+    void setItems(std::vector<Item> items);
     bool hasStrings() const;
     bool hasURLs() const;
     // Grows by one at each write.
@@ -44,5 +46,9 @@ private:
     std::vector<std::vector<Item>> history_;
     std::int64_t changeCount_ = 0;
 };
+
+// The share sheet's copy: the items handed for it (texts, URLs) go on the general pasteboard.
+// Programs call it once at start-up, beside the other system services; again is harmless.
+void installShareSheetActivities();
 
 }  // namespace sysui

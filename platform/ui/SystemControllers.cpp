@@ -1,4 +1,9 @@
 #include "platform/ui/SystemControllers.h"
+#include "platform/ui/SystemActivities.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace ui {
 
@@ -8,8 +13,43 @@ UIActivityViewController::UIActivityViewController(std::vector<std::any> activit
     modalPresentationStyle = UIModalPresentationStyle::pageSheet;
 }
 
+namespace {
+std::mutex systemActivitiesMutex;
+std::map<std::string, SystemActivityPerformer>& systemActivities() {
+    static std::map<std::string, SystemActivityPerformer> performers;
+    return performers;
+}
+}  // namespace
+
+void setSystemActivity(const std::string& activityType, SystemActivityPerformer performer) {
+    std::lock_guard lock(systemActivitiesMutex);
+    if (performer)
+        systemActivities()[activityType] = std::move(performer);
+    else
+        systemActivities().erase(activityType);
+}
+
 void UIActivityViewController::complete(std::optional<std::string> activityType, bool completed) {
     auto keep = shared_from_this();
+    SystemActivityPerformer perform;
+    if (completed && activityType &&
+        std::find(excludedActivityTypes.begin(), excludedActivityTypes.end(), *activityType) ==
+            excludedActivityTypes.end()) {
+        std::lock_guard lock(systemActivitiesMutex);
+        if (auto found = systemActivities().find(*activityType); found != systemActivities().end())
+            perform = found->second;
+    }
+    if (perform) {
+        std::vector<std::any> items;
+        for (const auto& item : items_) {
+            if (auto source = std::any_cast<std::shared_ptr<UIActivityItemSource>>(&item); source && *source) {
+                items.push_back((*source)->activityViewControllerItemForActivityType(*this, activityType));
+            } else {
+                items.push_back(item);
+            }
+        }
+        perform(items);
+    }
     auto handler = completionWithItemsHandler;
     dismiss(true, [handler, activityType, completed] {
         if (handler) handler(activityType, completed);

@@ -19,12 +19,118 @@
 #include <stdexcept>
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/MainQueueMarks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
 
 namespace views {
 
-CommandInterpreter::CommandInterpreter(Driver& driver, std::ostream& out) : driver_(driver), out_(out) {
+namespace {
+// The stream buffer that prints through CommandInterpreter::printable. A character of several bytes
+// is held until it is whole, so it is never escaped for being cut between two writes.
+class PrintableBuffer : public std::streambuf {
+public:
+    explicit PrintableBuffer(std::ostream& target) : target_(target) {}
+    ~PrintableBuffer() override { emit(pending_.size()); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        pending_ += traits_type::to_char_type(c);
+        emit(wholeLength());
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        emit(wholeLength());
+        return count;
+    }
+    int sync() override {
+        emit(wholeLength());
+        target_.flush();
+        return target_ ? 0 : -1;
+    }
+
+private:
+    // The length of what is pending without a last character still waiting for its other bytes.
+    std::size_t wholeLength() const {
+        for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+            const auto c = static_cast<unsigned char>(pending_[pending_.size() - back]);
+            if ((c & 0xC0) == 0x80) continue;
+            const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
+                                       : c >= 0xE0 && c < 0xF0 ? 3
+                                       : c >= 0xC2 && c < 0xE0 ? 2
+                                                               : 1;
+            return length > back ? pending_.size() - back : pending_.size();
+        }
+        return pending_.size();
+    }
+    void emit(std::size_t length) {
+        if (length == 0) return;
+        target_ << CommandInterpreter::printable(std::string_view(pending_).substr(0, length));
+        pending_.erase(0, length);
+    }
+
+    std::ostream& target_;
+    std::string pending_;
+};
+}  // namespace
+
+std::string CommandInterpreter::printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char c) {
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    };
+    auto continuation = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        if (at >= text.size()) return false;
+        const auto c = static_cast<unsigned char>(text[at]);
+        return c >= low && c <= high;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 character: its length, else 0 (RFC 3629: no overlong forms, no surrogates).
+        std::size_t length = 0;
+        if (c >= 0xC2 && c <= 0xDF && continuation(i + 1))
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF && continuation(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) &&
+                 continuation(i + 2))
+            length = 3;
+        else if (c >= 0xF0 && c <= 0xF4 && continuation(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) &&
+                 continuation(i + 2) && continuation(i + 3))
+            length = 4;
+        // U+0080 to U+009F are the C1 controls, which some terminals obey as escape sequences.
+        const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (length == 0 || c1) {
+            for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
+                escape(static_cast<unsigned char>(text[i + k]));
+            i += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+CommandInterpreter::~CommandInterpreter() = default;
+
+CommandInterpreter::CommandInterpreter(Driver& driver, std::ostream& out)
+    : driver_(driver),
+      printableBuffer_(std::make_unique<PrintableBuffer>(out)),
+      printableOut_(std::make_unique<std::ostream>(printableBuffer_.get())),
+      out_(*printableOut_) {
     openURL = [](const std::string& text) {
         auto url = foundation::URL::fromString(text);
         if (!url) throw DriverError("Not a URL: " + text);
@@ -55,6 +161,35 @@ std::vector<std::string> CommandInterpreter::split(const std::string& line) {
 }
 
 namespace {
+// The field and the text of "type" and "append". The field is one word, quotes grouping as in any
+// command; the text is the rest of the line after one space or tab, as typed: its quotes, tabs and
+// runs of spaces are the person's. A text wholly inside a pair of double quotes loses that pair,
+// so "  padded  " keeps its outer spaces visible and ""quoted"" types "quoted".
+struct FieldAndText {
+    std::string field;
+    std::optional<std::string> text;
+};
+FieldAndText fieldAndText(const std::string& line) {
+    auto separator = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t i = 0;
+    while (i < line.size() && separator(line[i])) ++i;
+    while (i < line.size() && !separator(line[i])) ++i;  // the command's name
+    while (i < line.size() && separator(line[i])) ++i;
+    FieldAndText out;
+    bool quoted = false;
+    for (; i < line.size() && (quoted || !separator(line[i])); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else
+            out.field += line[i];
+    }
+    if (quoted) throw DriverError("Unclosed quote");
+    if (i + 1 >= line.size()) return out;
+    std::string text = line.substr(i + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    out.text = std::move(text);
+    return out;
+}
 std::string rest(const std::vector<std::string>& words, size_t from) {
     std::string out;
     for (size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
@@ -126,13 +261,16 @@ const std::vector<BuiltIn>& builtIns() {
         {"long-press", "long-press <target>", "presses and holds an element"},
         {"hold", "hold <target>", "puts a finger on a button and keeps it there"},
         {"release", "release <target>", "lifts the finger from a held button: the button acts"},
-        {"type", "type <field> <text>", "replaces the text of a field with the text"},
-        {"append", "append <field> <text>", "adds the text at the end of a field"},
+        {"type", "type <field> <text>",
+         "replaces the text of a field with the rest of the line, as typed (quotes, tabs and spaces kept; "
+         "\"...\" around the whole text is taken off: type 2 \"  spaced  \")"},
+        {"append", "append <field> <text>", "adds the rest of the line, as typed, at the end of a field"},
         {"clear", "clear <field>", "empties a field"},
         {"submit", "submit <field>", "presses return in a field"},
         {"toggle", "toggle <target>", "turns a switch on or off"},
         {"pick", "pick <target> <option>",
-         "chooses an option of a picker; of several wheels, one wheel's or one of each in order (pick 4 \"March 2025\")"},
+         "chooses an option of a picker; of several wheels, one wheel's or one of each in order (pick 4 \"March "
+         "2025\")"},
         {"swipe", "swipe <target> left|right|up|down", "swipes a card or a row (swipe back: as swipe-back)"},
         {"swipe-back", "swipe-back", "swipes from the screen's edge to go back"},
         {"drag", "drag <target> <dx> <dy>", "drags an element by that many points"},
@@ -212,29 +350,31 @@ std::string CommandInterpreter::helpText() {
 }
 
 bool CommandInterpreter::execute(const std::string& line) {
-    // Added commands see their argument text as typed (JSON keeps its quotes).
     const auto nameStart = line.find_first_not_of(" \t");
-    if (nameStart != std::string::npos && line[nameStart] != '#') {
-        const auto nameEnd = std::min(line.find_first_of(" \t", nameStart), line.size());
-        CommandHandler added;
-        {
-            std::lock_guard lock(commandsMutex);
-            auto it = addedCommands().find(line.substr(nameStart, nameEnd - nameStart));
-            if (it != addedCommands().end()) added = it->second.handler;
-        }
-        if (added) {
-            const auto argStart = line.find_first_not_of(" \t", nameEnd);
-            std::string arguments = argStart == std::string::npos ? "" : line.substr(argStart);
-            while (!arguments.empty() && (arguments.back() == ' ' || arguments.back() == '\t' || arguments.back() == '\r'))
-                arguments.pop_back();
-            added(arguments, driver_, out_);
-            driver_.settle();
-            showScreen();
-            return true;
-        }
+    if (nameStart == std::string::npos || line[nameStart] == '#') return true;
+    const auto nameEnd = std::min(line.find_first_of(" \t", nameStart), line.size());
+    const std::string name = line.substr(nameStart, nameEnd - nameStart);
+    // Added commands see their argument text as typed (JSON keeps its quotes).
+    CommandHandler added;
+    {
+        std::lock_guard lock(commandsMutex);
+        auto it = addedCommands().find(name);
+        if (it != addedCommands().end()) added = it->second.handler;
     }
-    auto words = split(line);
-    if (words.empty() || words[0][0] == '#') return true;
+    if (added) {
+        const auto argStart = line.find_first_not_of(" \t", nameEnd);
+        std::string arguments = argStart == std::string::npos ? "" : line.substr(argStart);
+        while (!arguments.empty() && (arguments.back() == ' ' || arguments.back() == '\t' || arguments.back() == '\r'))
+            arguments.pop_back();
+        added(arguments, driver_, out_);
+        driver_.settle();
+        showScreen();
+        return true;
+    }
+    // The text that "type" and "append" type is the person's own, quotes and all: only the field
+    // is read as a word (fieldAndText), so the rest of the line is not split here.
+    auto words = name == "type" || name == "append" ? std::vector<std::string>{name} : split(line);
+    if (words.empty()) return true;
     const std::string& command = words[0];
     if (command == "quit" || command == "exit") return false;
     if (command == "tap") {
@@ -250,14 +390,16 @@ bool CommandInterpreter::execute(const std::string& line) {
         need(words, 2, "long-press <target>");
         driver_.longPress(driver_.get(rest(words, 1)));
     } else if (command == "type") {
-        need(words, 3, "type <field> <text>");
+        const auto typed = fieldAndText(line);
+        if (!typed.text) throw DriverError("Usage: type <field> <text>");
         // A person typing into a filled field means its new text: the old one goes first.
-        const auto field = driver_.get(words[1]);
+        const auto field = driver_.get(typed.field);
         if (!field.value().empty()) driver_.clear(field);
-        driver_.type(driver_.get(words[1]), rest(words, 2));
+        if (!typed.text->empty()) driver_.type(driver_.get(typed.field), *typed.text);
     } else if (command == "append") {
-        need(words, 3, "append <field> <text>");
-        driver_.type(driver_.get(words[1]), rest(words, 2));
+        const auto typed = fieldAndText(line);
+        if (!typed.text || typed.text->empty()) throw DriverError("Usage: append <field> <text>");
+        driver_.type(driver_.get(typed.field), *typed.text);
     } else if (command == "clear") {
         need(words, 2, "clear <target>");
         driver_.clear(driver_.get(rest(words, 1)));
@@ -411,6 +553,10 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     constexpr auto kSettled = std::chrono::milliseconds(250);
     constexpr double kSoonSeconds = 1.0;
     constexpr auto kLongest = std::chrono::seconds(2);
+    // Work a command starts that comes due within this is still the command's (a card that
+    // explains the swipe for three seconds, then leaves its list): its screen waits for it. A
+    // snackbar that goes after four seconds or more is printed while it shows.
+    constexpr double kCommandWorkSeconds = 3.5;
 
     dispatch::MainQueue::useRealClock();
     driver_.settle();
@@ -432,15 +578,20 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     bool due = false;
     auto dueSince = Clock::now();
     bool owed = false;  // a command's answer, printed even when the screen did not change
+    auto commandWorkEnds = Clock::now();  // when the last work the command started comes due
     auto lookedAt = Clock::now();
     while (true) {
         while (auto line = input.nextLine()) {
             screenOwed_ = false;
+            const auto mark = dispatch::mainQueueEnqueueMark();
             try {
                 if (!execute(*line)) return 0;
             } catch (const std::exception& e) {
                 out_ << "! " << e.what() << "\n";
             }
+            const auto started = dispatch::mainQueueLastDueWithin(mark, kCommandWorkSeconds);
+            commandWorkEnds = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(started.value_or(0)));
             if (screenOwed_) {
                 // The prompt comes with the screen, once the command's changes have settled.
                 owed = due = true;
@@ -476,9 +627,10 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
             due = true;
             dueSince = now;
         }
+        if (owed && now < commandWorkEnds) continue;
         const auto next = dispatch::MainQueue::nextItemDueIn();
         const bool settled = now - seenSince >= kSettled && !(next && *next < kSoonSeconds);
-        if (!settled && now - dueSince < kLongest) continue;
+        if (!settled && now - std::max(dueSince, owed ? commandWorkEnds : dueSince) < kLongest) continue;
         // A change that came by itself starts on a fresh line: the person may be typing a command.
         if (!owed) out_ << "\n";
         shown = seen;
@@ -499,6 +651,8 @@ int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLi
     int number = 0;
     while (nextLine(line)) {
         ++number;
+        // A script written with CRLF line ends types no carriage return.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
             // Echoed without splitting: an added command's argument may hold an odd number of quotes.
             const auto first = line.find_first_not_of(" \t\r");
@@ -506,7 +660,7 @@ int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLi
             if (!execute(line)) break;
         } catch (const std::exception& e) {
             out_ << "! line " << number << ": " << line << ": " << e.what() << "\n";
-            std::cerr << "line " << number << ": " << line << ": " << e.what() << "\n";
+            std::cerr << printable("line " + std::to_string(number) + ": " + line + ": " + e.what()) << "\n";
             return 1;
         }
     }

@@ -3,6 +3,8 @@
 //
 //   tap 3 | tap save_button | tap "Sign in"      type 2 hello world (replaces the text)
 //   append 2 more (adds to it)      clear 2      submit 2
+//   (the text of type and append is the rest of the line after one space, as typed; a text
+//   wholly in double quotes loses them: type 2 "  leading and trailing spaces  ")
 //   toggle 5      pick 4 <option>      swipe 4 right      drag 4 <dx> <dy>      long-press 4
 //   hold 3 (a finger stays on a button)      release 3 (lifted: the button acts)
 //   back      swipe-back      dismiss      alert OK      scroll down [target]      refresh
@@ -18,7 +20,10 @@
 // clock, which only "wait" moves.
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/views/Driver.h"
@@ -28,17 +33,19 @@ namespace views {
 class CommandInterpreter {
 public:
     CommandInterpreter(Driver& driver, std::ostream& out);
+    ~CommandInterpreter();
 
     // Runs one command; false when it asks to quit. Throws DriverError when it cannot be done.
     bool execute(const std::string& line);
     // Reads commands until the end or quit; failures are printed and the session goes on.
     int runInteractive(std::istream& in, bool showPrompt = true);
     // A person's run: the main queue runs on the real clock while the program waits for a line from
-    // the file descriptor. A screen is printed once per settled change: a command's screen, and
-    // one that changes by itself (an answer from the network, a timer), once it has stayed the
-    // same for a moment with no main-queue work due within a second (the rest of an animation, a
-    // search waiting for the typing to settle), and at least every couple of seconds while it
-    // keeps changing. A command typed before the previous one's screen settled replaces that
+    // the file descriptor. A screen is printed once per settled change: a command's screen, once
+    // the work it started that comes due within a few seconds has run (a card that explains the
+    // swipe, then leaves its list), and one that changes by itself (an answer from the network, a
+    // timer); each once it has stayed the same for a moment with no main-queue work due within a
+    // second (the rest of an animation, a search waiting for the typing to settle), and at least
+    // every couple of seconds while it keeps changing. A command typed before the previous one's screen settled replaces that
     // screen with its own. Failures are printed and the session goes on.
     int runLive(int inputFd, bool showPrompt = true);
     // Reads commands until the end or quit; stops at the first failure with status 1.
@@ -54,6 +61,11 @@ public:
     std::function<void(const std::string&)> openURL;
 
     static std::vector<std::string> split(const std::string& line);
+
+    // Text as the terminal may print it: control bytes (but the line break), C1 controls and bytes
+    // that are not UTF-8 read as escapes (\t, \r, \x1b), so what a person or a server sent can
+    // neither move the cursor nor ring the bell. Everything the interpreter prints goes through it.
+    static std::string printable(std::string_view text);
 
     // One line a command for "help": the built-in commands, then those added.
     static std::string helpText();
@@ -75,6 +87,9 @@ private:
     int runLines(const std::function<bool(std::string&)>& nextLine);
 
     Driver& driver_;
+    // The given stream, seen through printable().
+    std::unique_ptr<std::streambuf> printableBuffer_;
+    std::unique_ptr<std::ostream> printableOut_;
     std::ostream& out_;
     bool deferScreen_ = false;
     bool screenOwed_ = false;

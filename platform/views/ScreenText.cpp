@@ -122,9 +122,10 @@ public:
             // Decoration, unless it takes a gesture (a backdrop that closes a sheet when tapped).
             if (p.empty()) return {};
             std::string what = d.dragChanged || d.dragEnded ? "drag" : d.longPress && !d.action ? "press" : "tap";
-            std::string name = !d.label.empty() ? d.label : !d.identifier.empty() ? inWords(d.identifier)
-                                                          : d.kind == "Color"        ? "colour " + d.text
-                                                                                     : d.kind;
+            // Its colour or shape is the code's business; a person sees a background to tap.
+            std::string name = !d.label.empty()        ? d.label
+                               : !d.identifier.empty() ? inWords(d.identifier)
+                                                       : "background";
             return {p + "{" + what + "} " + name + f};
         }
         if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
@@ -176,7 +177,15 @@ public:
                 walkUIKitView(controller->view(),
                               {[&](const Element& v) { lines.push_back(elementLine(v, numbering_)); }, nullptr}, true);
             }
-            if (lines.empty()) lines.push_back(p + "[" + d.text + "]");
+            // A view with nothing to read (an animation) is not printed; one that can be used reads
+            // as its label, not its type.
+            if (lines.empty() && !p.empty()) {
+                lines.push_back(p + "(" +
+                                (!d.label.empty()        ? d.label
+                                 : !d.identifier.empty() ? inWords(d.identifier)
+                                                         : d.text) +
+                                ")" + f);
+            }
             return lines;
         }
         std::vector<std::string> lines;
@@ -401,10 +410,7 @@ std::string Driver::screenText() const {
             if (layer.title && !layer.title->empty()) lines.push_back("== " + *layer.title + " ==");
             std::string bar;
             for (auto& e : layer.bar) bar += (bar.empty() ? "" : "   ") + elementLine(e, n);
-            if (!bar.empty()) {
-                if (!layer.title || layer.title->empty()) lines.push_back("== ==");
-                lines.push_back(bar);
-            }
+            if (!bar.empty()) lines.push_back(bar);
         }
         renderContent(layer.controller, layer, n, lines);
         if (!layer.tabs.empty()) {

@@ -1,6 +1,8 @@
 // The system's own screens as the driver answers them: alerts, the share sheet, the browser, the
 // mail composer and the document picker.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/extension/UTType.h"
 #include "platform/views/Driver.h"
@@ -31,8 +33,24 @@ std::shared_ptr<T> topAs(const Driver& driver, const char* what) {
 }
 }  // namespace
 
+// The system's activities as a person names them on the share sheet ("share copy"); any other
+// name is an activity the app added, passed as it is.
 void Driver::completeShare(std::optional<std::string> activityType, bool completed) {
-    topAs<ui::UIActivityViewController>(*this, "share sheet")->complete(std::move(activityType), completed);
+    auto sheet = topAs<ui::UIActivityViewController>(*this, "share sheet");
+    static const std::vector<std::pair<std::string, std::string>> named = {
+        {"copy", ui::UIActivityType::copyToPasteboard},
+        {"mail", ui::UIActivityType::mail},
+        {"message", ui::UIActivityType::message},
+    };
+    if (activityType) {
+        for (const auto& [name, type] : named) {
+            if (*activityType == name) activityType = type;
+        }
+        const auto& excluded = sheet->excludedActivityTypes;
+        if (std::find(excluded.begin(), excluded.end(), *activityType) != excluded.end())
+            throw DriverError("The share sheet does not offer " + *activityType);
+    }
+    sheet->complete(std::move(activityType), completed);
     settle();
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// Which of the main queue's waiting work came after a given moment: a terminal waits for what a
+// command started before it prints the command's screen. Apart from MainQueue.h, which nearly
+// every file includes.
+#include <cstdint>
+#include <optional>
+
+namespace dispatch {
+
+// A mark in the order work is enqueued on the main queue, to ask about what is enqueued after it.
+std::uint64_t mainQueueEnqueueMark();
+// Of the waiting items enqueued since `mark`, seconds until the last one due within `horizon`
+// seconds is due (0 when all are due already); nothing when none is.
+std::optional<double> mainQueueLastDueWithin(std::uint64_t mark, double horizon);
+
+}  // namespace dispatch
