@@ -23,8 +23,8 @@ namespace {
 class LoadObserver : public webkit::WKNavigationDelegate {
 public:
     explicit LoadObserver(std::weak_ptr<DocumentPreviewViewModel> model) : model_(std::move(model)) {}
-    void didFinish(webkit::WKWebView&, const webkit::WKNavigation&) override {
-        if (auto model = model_.lock()) model->didFinishLoading();
+    void didFinish(webkit::WKWebView& view, const webkit::WKNavigation&) override {
+        if (auto model = model_.lock()) model->didFinishLoading(loadedText(view.pageText()));
     }
     void didFailProvisionalNavigation(webkit::WKWebView&, const webkit::WKNavigation&, const foundation::NSError&) override {
         if (auto model = model_.lock()) model->didFailLoading();
@@ -34,6 +34,15 @@ public:
     }
 
 private:
+    static DocumentPreviewViewModel::LoadedText loadedText(webkit::WKPageText text) {
+        switch (text) {
+            case webkit::WKPageText::whole: return DocumentPreviewViewModel::LoadedText::whole;
+            case webkit::WKPageText::partial: return DocumentPreviewViewModel::LoadedText::partial;
+            case webkit::WKPageText::none: return DocumentPreviewViewModel::LoadedText::none;
+        }
+        return DocumentPreviewViewModel::LoadedText::whole;
+    }
+
     std::weak_ptr<DocumentPreviewViewModel> model_;
 };
 
@@ -72,7 +81,17 @@ Node DocumentPreviewView::body() const {
                              .multilineTextAlignment(Alignment::center)
                              .padding(lumaform::LumaformConstant::defaultPadding));
     }
-    Node content = ZStack(std::move(layers)).apply(lumaform::applyBackgroundStyle());
+    // The notice's place is there from the start: the web view keeps its place in the tree, and
+    // with it its page, when the notice comes.
+    const auto& notice = model->textNotice.get();
+    Node content =
+        VStack(Alignment::center, 0,
+               {notice ? TextVerbatim(*notice)
+                             .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(2)))
+                             .padding(lumaform::LumaformConstant::defaultPadding)
+                       : EmptyView(),
+                ZStack(std::move(layers))})
+            .apply(lumaform::applyBackgroundStyle());
 
     // A stored document is only looked at: the close button dismisses the sheet and answers
     // nothing. A picked one waits for an answer; its owner closes the sheet when it comes.

@@ -42,6 +42,7 @@ DocumentPreviewViewModel::DocumentPreviewViewModel(DocumentType type)
       webviewModel(webModel(documentType.previewType)),
       loadState(*this, webviewModel ? LoadState::loading : LoadState::failed),
       loadErrorMessage(localized("document_preview_load_error_message")),
+      textNotice(*this, std::nullopt),
       selectionResult(selectionResultSubject_.eraseToAnyPublisher()),
       serial_(nextSerial()) {}
 
@@ -59,8 +60,11 @@ void DocumentPreviewViewModel::cancel() {
     selectionResultSubject_.send(reactive::Completion<reactive::Never>::finished());
 }
 
-void DocumentPreviewViewModel::didFinishLoading() {
-    if (loadState.get() == LoadState::loading) loadState.set(LoadState::loaded);
+void DocumentPreviewViewModel::didFinishLoading(LoadedText text) {
+    if (loadState.get() != LoadState::loading) return;
+    if (text == LoadedText::partial) textNotice.set(localized("document_preview_text_cut_message"));
+    if (text == LoadedText::none) textNotice.set(localized("document_preview_no_text_message"));
+    loadState.set(LoadState::loaded);
 }
 
 void DocumentPreviewViewModel::didFailLoading() {

@@ -43,6 +43,8 @@ public:
     // (a server that does not answer) holds nothing up, and the web view gives up after its
     // request's timeout.
     enum class LoadState { loading, loaded, failed };
+    // How much of the document's text the loaded page shows (the web view's word on it).
+    enum class LoadedText { whole, partial, none };
 
     explicit DocumentPreviewViewModel(DocumentType documentType);
 
@@ -58,6 +60,9 @@ public:
     const std::shared_ptr<WebViewModel> webviewModel;
     reactive::Published<LoadState> loadState;
     const std::string loadErrorMessage;
+    // Said above a loaded document whose text is not all shown: only its start could be read, or
+    // none of it. The buttons still answer: the file itself is what is sent.
+    reactive::Published<std::optional<std::string>> textNotice;
     // The confirmed document, or none when cancelled; a preview only finishes on confirm.
     reactive::AnyPublisher<std::optional<DocumentData>, reactive::Never> selectionResult;
 
@@ -65,7 +70,7 @@ public:
     // The cancel button of the confirmation: nothing selected.
     void cancel();
     // The web view's word on its load, on the main queue.
-    void didFinishLoading();
+    void didFinishLoading(LoadedText text = LoadedText::whole);
     void didFailLoading();
     // Distinct for every model made, so that a sheet that shows another model makes another web
     // view (an address could be reused once a model is gone).

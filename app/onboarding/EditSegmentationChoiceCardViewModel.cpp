@@ -50,15 +50,15 @@ std::shared_ptr<EditSegmentationChoiceCardViewModel> EditSegmentationChoiceCardV
 
 void EditSegmentationChoiceCardViewModel::bind() {
     using Status = UniversalJourneyStatus;
-    using Failure = GetUniversalJourneyStatusError;
     const auto& env = AppEnvironment::current();
     std::weak_ptr<EditSegmentationChoiceCardViewModel> weak = weak_from_this();
     loadStateSubject.eraseToAnyPublisher()
         .flatMap([](reactive::Unit) {
             const auto& services = AppEnvironment::current().services;
-            auto read = services->userProfile.getUniversalJourneyStatus
-                            ? services->userProfile.getUniversalJourneyStatus()
-                            : reactive::Fail<Status, Failure>(Failure::unknown()).eraseToAnyPublisher();
+            if (!services->userProfile.getUniversalJourneyStatus) {
+                environmentFieldMissing("services.userProfile.getUniversalJourneyStatus");
+            }
+            auto read = services->userProfile.getUniversalJourneyStatus();
             // Every failure, a goal not filled as well as a lost connection, shows the empty card.
             return read.map([](const Status& status) { return State::filled(status); }).replaceError(State::empty());
         })

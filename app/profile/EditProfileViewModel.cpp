@@ -226,9 +226,8 @@ void EditProfileViewModel::save() {
     environment.analytics->track(TrackingEvent::mainInfoProfileEdited());
     errorBannerViewModel.set(std::nullopt);
     isLoading.set(true);
-    auto request = environment.services->userProfile.updateProfile
-                       ? environment.services->userProfile.updateProfile(*form)
-                       : reactive::Fail<UserProfileModel, UserProfileServiceError>(UserProfileServiceError::unknown());
+    if (!environment.services->userProfile.updateProfile) environmentFieldMissing("services.userProfile.updateProfile");
+    auto request = environment.services->userProfile.updateProfile(*form);
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
     keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,

@@ -97,9 +97,8 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
             if (!answer || self->isLoading.get()) return;
             self->isLoading.set(true);
             const auto& env = AppEnvironment::current();
-            auto request = env.services->userProfile.cvdrop
-                               ? env.services->userProfile.cvdrop(CvdropForm{answer->filename, answer->data})
-                               : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
+            if (!env.services->userProfile.cvdrop) environmentFieldMissing("services.userProfile.cvdrop");
+            auto request = env.services->userProfile.cvdrop(CvdropForm{answer->filename, answer->data});
             // The upload runs to its end: its profile reaches the session even when the screen
             // is gone by then.
             keepUntilDone(

@@ -63,9 +63,8 @@ void UpdateResumeViewModel::removeResume() {
     if (isLoading.get()) return;
     isLoading.set(true);
     const auto& env = AppEnvironment::current();
-    auto request = env.services->userProfile.deleteResume
-                       ? env.services->userProfile.deleteResume()
-                       : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()).eraseToAnyPublisher();
+    if (!env.services->userProfile.deleteResume) environmentFieldMissing("services.userProfile.deleteResume");
+    auto request = env.services->userProfile.deleteResume();
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
     keepUntilDone(
         std::move(request), [sender = sessionOwner()](const UserProfile& profile) { publishProfile(profile, sender); },

@@ -74,9 +74,8 @@ void SettingsViewModel::deleteAccount() {
     isLoading.set(true);
     const auto& env = AppEnvironment::current();
     env.analytics->track(TrackingEvent::deleteAccount());
-    auto request = env.services->account.deleteProfile
-                       ? env.services->account.deleteProfile()
-                       : reactive::Fail<reactive::Unit, AccountServiceError>(AccountServiceError::unknown()).eraseToAnyPublisher();
+    if (!env.services->account.deleteProfile) environmentFieldMissing("services.account.deleteProfile");
+    auto request = env.services->account.deleteProfile();
     std::weak_ptr<SettingsViewModel> weak = weak_from_this();
     // Kept to its end: a deletion the server may already have done must still log the student out.
     keepUntilDone(std::move(request), nullptr, [weak](bool failed) {

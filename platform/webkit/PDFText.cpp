@@ -75,18 +75,20 @@ pid_t startReader(int input, int output, std::chrono::seconds processorTime) {
 
 }  // namespace
 
-std::vector<std::string> pdfTextLines(std::string_view bytes, std::chrono::seconds processorTime) {
-    std::vector<std::string> lines;
-    if (bytes.empty()) return lines;
+PDFText readPDFText(std::string_view bytes, std::chrono::seconds processorTime) {
+    PDFText text;
+    if (bytes.empty()) return text;
+    // Past here, a reading that does not run to its end leaves the file's text unread.
+    text.cut = true;
     const Descriptor input(inputFile(bytes));
-    if (input.fd < 0) return lines;
+    if (input.fd < 0) return text;
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return lines;
+    if (::pipe2(ends, O_CLOEXEC) != 0) return text;
     Descriptor output(ends[0]);
     Descriptor childEnd(ends[1]);
     const pid_t child = startReader(input.fd, childEnd.fd, processorTime);
     childEnd.close();
-    if (child < 0) return lines;
+    if (child < 0) return text;
 
     // The reader's lines, until it ends; a reader stuck without working never meets its
     // processor limit, so the app waits for it no longer than kMaximumPDFWaitingTime. It writes
@@ -110,15 +112,18 @@ std::vector<std::string> pdfTextLines(std::string_view bytes, std::chrono::secon
     }
     output.close();
     if (!ended) ::kill(child, SIGKILL);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    int status = 0;
+    pid_t reaped = -1;
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {}
+    // Only a reader that went through every page and said so read the whole file.
+    text.cut = !ended || reaped != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
 
     // The reader ends every line it writes: a line it was still writing when it stopped is left out.
     const auto lastEnd = received.rfind('\n');
     received.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     std::size_t budget = kMaximumPDFTextBytes;
-    pdf_lines::append(received, lines, budget);
-    return lines;
+    pdf_lines::append(received, text.lines, budget);
+    return text;
 }
 
 }  // namespace webkit

@@ -1,7 +1,9 @@
 // kestrova-pdf-text PROCESSOR-SECONDS PARENT-PID: reads a PDF from its standard input and writes
-// the lines of text its pages show to its standard output, each ended by a line feed, one page at a
-// time, so what was read reaches the web view even when a later page never ends. It runs alone
-// so that the system can end it: at its processor time, or when the app that started it ends.
+// the lines of text its pages show to its standard output, each ended by a line feed, each as soon
+// as its page gives it, so what was read reaches the web view even when a later page never ends.
+// It runs alone so that the system can end it: at its processor time, or when the app that
+// started it ends. It exits with 0 when it read every page, with kPDFReaderStoppedAtBound when a
+// bound on pages or text left some out.
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -71,15 +73,20 @@ int main(int argc, char** argv) {
     if (!document || document->is_locked()) return 0;
     std::size_t budget = webkit::kMaximumPDFTextBytes;
     const int pages = std::min(document->pages(), webkit::kMaximumPDFPages);
-    for (int index = 0; index < pages && budget > 0; ++index) {
+    int index = 0;
+    for (; index < pages && budget > 0; ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (!page) continue;
         const poppler::byte_array text = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
         std::vector<std::string> lines;
         webkit::pdf_lines::append(std::string_view(text.data(), text.size()), lines, budget);
-        std::string out;
-        for (const auto& line : lines) out += line + '\n';
-        if (!writeAll(STDOUT_FILENO, out)) return 1;
+        // Line by line: the limit may end the program between two writes, and what was written
+        // stays the web view's.
+        for (auto& line : lines) {
+            line += '\n';
+            if (!writeAll(STDOUT_FILENO, line)) return 1;
+        }
     }
-    return 0;
+    const bool everything = index == document->pages() && budget > 0;
+    return everything ? 0 : webkit::kPDFReaderStoppedAtBound;
 }

@@ -60,6 +60,7 @@ struct WKWebView::Impl {
 
     std::unique_ptr<http::Session> session;
     std::shared_ptr<HTMLDocument> document = std::make_shared<HTMLDocument>();
+    WKPageText pageText = WKPageText::whole;
     std::optional<foundation::URL> pageURL;
     std::optional<foundation::URL> readAccess;
     std::shared_ptr<WKNavigation> current;
@@ -140,9 +141,10 @@ struct WKWebView::Impl {
     }
 
     static void commit(WKWebView& view, const std::shared_ptr<WKNavigation>& nav, HTMLDocument document,
-                       foundation::URL url) {
+                       foundation::URL url, WKPageText pageText = WKPageText::whole) {
         auto& impl = of(view);
         impl.document = std::make_shared<HTMLDocument>(std::move(document));
+        impl.pageText = pageText;
         impl.pageURL = std::move(url);
         impl.task = nullptr;
         std::weak_ptr<WKWebView> weak = view.self();
@@ -152,13 +154,16 @@ struct WKWebView::Impl {
         if (auto d = view.navigationDelegate.lock()) d->didFinish(view, *nav);
     }
 
-    static HTMLDocument documentFor(const WKWebView& view, const std::optional<std::string>& mimeType,
-                                    const std::string& body, const foundation::URL& url) {
+    // Commits the answer as a page. A PDF's text follows its heading once read, off the main queue:
+    // the reader may take its whole processor time, and the screen stays live meanwhile, the
+    // navigation still loading. A navigation replaced or stopped meanwhile drops what was read.
+    static void show(WKWebView& view, const std::shared_ptr<WKNavigation>& nav,
+                     const std::optional<std::string>& mimeType, std::string body, foundation::URL url) {
         const std::string type = mimeType.value_or("text/html");
         if (type == "text/html" || type == "application/xhtml+xml") {
-            return HTMLDocument::parse(body, view.configuration_.dataDetectorTypes);
+            return commit(view, nav, HTMLDocument::parse(body, view.configuration_.dataDetectorTypes), std::move(url));
         }
-        if (type.rfind("text/", 0) == 0) return HTMLDocument::plainText(body);
+        if (type.rfind("text/", 0) == 0) return commit(view, nav, HTMLDocument::plainText(body), std::move(url));
         // Documents the view cannot lay out (PDF, images) are named with their type and size;
         // what a PDF's pages say follows.
         std::string name = url.lastPathComponent();
@@ -168,11 +173,25 @@ struct WKWebView::Impl {
                              (name.empty() ? std::string("Document") : name) + " (" + type + ", " +
                                  std::to_string(body.size()) + " bytes)",
                              0, {}, {}, -1, false});
-        // A PDF's pages follow, as the text they show.
-        if (type == "application/pdf") {
-            for (auto& line : pdfTextLines(body)) doc.items.push_back({DocumentItem::Role::text, std::move(line), 0, {}, {}, -1, false});
-        }
-        return doc;
+        if (type != "application/pdf") return commit(view, nav, std::move(doc), std::move(url), WKPageText::none);
+        std::weak_ptr<WKWebView> weak = view.self();
+        auto bytes = std::make_shared<const std::string>(std::move(body));
+        dispatch::DispatchQueue::global(dispatch::QoS::userInitiated)
+            .async([weak, nav, bytes, processorTime = view.configuration_.pdfProcessorTime, doc = std::move(doc),
+                    url = std::move(url)] {
+                auto text = std::make_shared<PDFText>(readPDFText(*bytes, processorTime));
+                onMain([weak, nav, text, doc, url] {
+                    auto v = live(weak, nav);
+                    if (!v) return;
+                    HTMLDocument page = doc;
+                    for (auto& line : text->lines)
+                        page.items.push_back({DocumentItem::Role::text, std::move(line), 0, {}, {}, -1, false});
+                    const auto shown = text->lines.empty() ? WKPageText::none
+                                       : text->cut         ? WKPageText::partial
+                                                           : WKPageText::whole;
+                    commit(*v, nav, std::move(page), url, shown);
+                });
+            });
     }
 
     static std::optional<std::string> mimeTypeOfFile(const foundation::URL& url) {
@@ -228,7 +247,7 @@ struct WKWebView::Impl {
                                   url.absoluteString()));
         }
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        commit(view, nav, documentFor(view, mimeTypeOfFile(url), body, url), url);
+        show(view, nav, mimeTypeOfFile(url), std::move(body), url);
     }
 
     http::Session& httpSession(WKWebView& view) {
@@ -266,8 +285,8 @@ struct WKWebView::Impl {
                 const http::Response& response = *answer.response;
                 const auto location = response.headers.value("Location");
                 if (isRedirect(response.statusCode) && location) return redirect(*v, nav, step, response, *location);
-                commit(*v, nav, documentFor(*v, response.mimeType(), response.body.toString(), response.url),
-                       response.url.absoluteString().empty() ? *step.request.url : response.url);
+                show(*v, nav, response.mimeType(), response.body.toString(),
+                     response.url.absoluteString().empty() ? *step.request.url : response.url);
             });
         impl.task->resume();
     }
@@ -362,6 +381,7 @@ void WKWebView::stopLoading() {
 std::optional<foundation::URL> WKWebView::url() const { return impl_->pageURL; }
 std::string WKWebView::title() const { return impl_->document->title; }
 bool WKWebView::isLoading() const { return impl_->current != nullptr; }
+WKPageText WKWebView::pageText() const { return impl_->pageText; }
 
 void WKWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
     if (!completion) return;

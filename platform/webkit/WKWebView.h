@@ -12,6 +12,9 @@
 // it was. Answers of any status are shown (as browsers show error pages); only a failed
 // transport, an unreadable file or a scheme the view cannot load is reported as a failure.
 //
+// A PDF's text is read off the main queue (see PDFText.h): the navigation stays loading until it
+// is read, and pageText() then says whether all of it is shown.
+//
 // Scripts: the view runs none, except the one measure screens take of their content,
 // "document.documentElement.scrollHeight" (see contentHeight in HTMLDocument.h). Any other
 // script completes with a WKErrorDomain error.
@@ -30,6 +33,11 @@
 namespace webkit {
 
 struct HTMLDocument;
+
+// How much of its text the page shows: all of it; the part read before the reading of a document
+// was cut short (a bound, the reader's limit, a fault of the reader); or none (a document the
+// view names without text to show: an image, a PDF scanned, locked, damaged or unread).
+enum class WKPageText { whole, partial, none };
 
 class WKWebView : public ui::UIView {
 public:
@@ -62,6 +70,8 @@ public:
     std::optional<foundation::URL> url() const;
     std::string title() const;
     bool isLoading() const;
+    // Of the page shown; whole before the first load commits.
+    WKPageText pageText() const;
 
     // The result (a double for the height) or the error reach the completion on the main queue.
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 // How a web view is set up before it is created.
+#include <chrono>
 #include <memory>
 
+#include "platform/webkit/PDFText.h"
 #include "platform/webkit/WKWebsiteDataStore.h"
 
 namespace webkit {
@@ -23,6 +25,8 @@ inline bool contains(WKDataDetectorTypes set, WKDataDetectorTypes type) {
 struct WKWebViewConfiguration {
     std::shared_ptr<WKWebsiteDataStore> websiteDataStore = WKWebsiteDataStore::defaultDataStore();
     WKDataDetectorTypes dataDetectorTypes = WKDataDetectorTypes::none;
+    // The processor time the reader of a PDF's text gets (see PDFText.h).
+    std::chrono::seconds pdfProcessorTime = kMaximumPDFProcessorTime;
 };
 
 }  // namespace webkit

@@ -40,9 +40,8 @@ void AddExperienceViewModel::confirm() {
     const auto form = formViewModel->store->experience->upsertExperienceForm();
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
-    auto request = services->userProfile.upsertExperience
-                       ? services->userProfile.upsertExperience(*form)
-                       : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown());
+    if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
+    auto request = services->userProfile.upsertExperience(*form);
     isLoading.set(true);
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();

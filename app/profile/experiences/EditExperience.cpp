@@ -50,10 +50,8 @@ void EditExperienceViewModel::showDeleteAlert() {
 void EditExperienceViewModel::confirmDelete() {
     if (isLoading()) return;
     const auto& services = AppEnvironment::current().services;
-    send(services->userProfile.deleteExperience
-             ? services->userProfile.deleteExperience(experience_.id)
-             : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()),
-         true);
+    if (!services->userProfile.deleteExperience) environmentFieldMissing("services.userProfile.deleteExperience");
+    send(services->userProfile.deleteExperience(experience_.id), true);
 }
 
 void EditExperienceViewModel::updateExperience() {
@@ -62,10 +60,8 @@ void EditExperienceViewModel::updateExperience() {
     const auto form = formViewModel->store->experience->upsertExperienceForm();
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
-    send(services->userProfile.upsertExperience
-             ? services->userProfile.upsertExperience(*form)
-             : reactive::Fail<UserProfile, UserProfileServiceError>(UserProfileServiceError::unknown()),
-         false);
+    if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
+    send(services->userProfile.upsertExperience(*form), false);
 }
 
 void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion) {

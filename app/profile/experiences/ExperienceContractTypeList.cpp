@@ -47,9 +47,9 @@ ExperienceContractTypeListViewModel::ExperienceContractTypeListViewModel(std::op
     loadSubject.eraseToAnyPublisher()
         .flatMap([selectedContractType, handler](reactive::Unit) {
             const auto& services = AppEnvironment::current().services;
-            auto request = services->userProfile.getSearchCriteria
-                               ? services->userProfile.getSearchCriteria()
-                               : reactive::Fail<AvailableSearchCriteria, UserProfileServiceError>(UserProfileServiceError::unknown());
+            if (!services->userProfile.getSearchCriteria)
+                environmentFieldMissing("services.userProfile.getSearchCriteria");
+            auto request = services->userProfile.getSearchCriteria();
             // The rows and the banner are built on the main queue, where the environment is read:
             // the answer arrives on the network's queue.
             return request.receiveOn(AppEnvironment::current().scheduler)

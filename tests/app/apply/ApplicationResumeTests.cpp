@@ -129,6 +129,10 @@ TEST_F(ApplicationResumeTest, AConfirmedPdfIsUploadedAndBecomesTheProfilesResume
     const auto file = pdfFile("Camille Roussel CV.pdf", kestrova::PDFDocumentPickerViewModel::kMaximumFileSize - 1);
     pick({file});
     ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
+    // The web view reads the file off the main queue: the page comes once read.
+    const auto preview = block->sheet.get()->preview();
+    ASSERT_TRUE(mainQueue.runUntil(
+        [&] { return preview->loadState.get() != kestrova::DocumentPreviewViewModel::LoadState::loading; }, 30));
     driver.settle();
     EXPECT_TRUE(driver.exists("Camille Roussel CV.pdf")) << "the picked file waits for confirmation";
     EXPECT_FALSE(block->isLoading.get());

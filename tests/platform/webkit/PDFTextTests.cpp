@@ -127,4 +127,32 @@ TEST(PDFTextTest, APageThatNeverEndsIsLeftAtTheProcessorTimeLimitAndThePagesBefo
     EXPECT_LT(std::chrono::steady_clock::now() - start, webkit::kMaximumPDFWaitingTime);
 }
 
+TEST(PDFTextTest, AReadingThatStopsBeforeTheEndOfTheFileSaysSo) {
+    std::vector<std::string> manyPages;
+    for (int page = 1; page <= webkit::kMaximumPDFPages + 1; ++page)
+        manyPages.push_back(textContent({"Page " + std::to_string(page)}));
+    std::vector<std::string> atTheBound(webkit::kMaximumPDFPages, textContent({"Page"}));
+    const std::vector<std::string> tooMuchText(7, textContent(std::vector<std::string>(120, std::string(100, 'x')), 4));
+    struct Case {
+        const char* name;
+        std::string file;
+        bool cut;
+        std::size_t lines;
+    };
+    const std::vector<Case> cases{
+        {"every page read", fixture("composite.pdf"), false, kCompositeLines.size()},
+        {"as many pages as are read", simplePdf(atTheBound), false, atTheBound.size()},
+        {"a page past the bound", simplePdf(manyPages), true, static_cast<std::size_t>(webkit::kMaximumPDFPages)},
+        {"text past its bound, the last line cut", simplePdf(tooMuchText), true,
+         webkit::kMaximumPDFTextBytes / 100 + 1},
+        {"ended at the processor time limit", fixture("endless.pdf"), true, 1},
+        {"not a PDF: nothing to read, nothing left out", "<html><body><p>Camille Roussel</p></body></html>", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto text = webkit::readPDFText(c.file, std::chrono::seconds(1));
+        EXPECT_EQ(text.cut, c.cut) << c.name;
+        EXPECT_EQ(text.lines.size(), c.lines) << c.name;
+    }
+}
+
 }  // namespace
