@@ -126,7 +126,8 @@ void RefreshTokenInterceptor::sessionEpochEnded() {
         ownTokenToSession_.reset();
         latestTokenData_.reset();
     }
-    NetworkKit::logger().info("token refresh ended: the session changed hands", {{"waiting", std::to_string(waiting.size())}});
+    NetworkKit::logger().info("token refresh ended: the session changed hands",
+                              {{"waiting", std::to_string(waiting.size())}});
     if (task) task->cancel();
     calls.clear();
     for (auto& completion : waiting) completion(http::RetryDecision::doNotRetry);
@@ -189,8 +190,8 @@ void RefreshTokenInterceptor::requestToken(RefreshId id, const TokenData& stored
         } catch (const std::exception&) {
             return self->finish(id, Outcome::failed);
         }
-        self->saveToken(id, TokenData{refreshed.accessToken, stored.refreshToken, refreshed.tokenType,
-                                      refreshed.expiresIn});
+        self->saveToken(
+            id, TokenData{refreshed.accessToken, stored.refreshToken, refreshed.tokenType, refreshed.expiresIn});
     });
 }
 

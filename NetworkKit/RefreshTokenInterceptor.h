@@ -98,8 +98,8 @@ private:
     std::weak_ptr<http::Session> session_;
     std::vector<std::function<void(http::RetryDecision)>> requestToRetry_;
     bool isRefreshing_ = false;
-    RefreshId refresh_ = 0;                // the running refresh, or the last one
-    SessionEpoch::Value refreshEpoch_ = 0;  // the epoch it started in
+    RefreshId refresh_ = 0;                               // the running refresh, or the last one
+    SessionEpoch::Value refreshEpoch_ = 0;                // the epoch it started in
     std::vector<reactive::AnyCancellable> cancellables_;  // the running refresh's store calls
     std::shared_ptr<http::DataTask> currentTask_;          // the running refresh's network call
     std::optional<TokenData> latestTokenData_;

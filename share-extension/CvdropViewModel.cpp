@@ -138,11 +138,13 @@ void CvdropViewModel::upload() {
     const DocumentData document{filename, bytes->base64EncodedString(), *fileURL};
     auto& environment = extensionEnvironment();
     cancellable =
-        environment.service.cvdrop(CvdropForm{document.filename, document.data})
+        environment.service
+            .cvdrop(CvdropForm{document.filename, document.data})
             // Stamped with the moment it arrived: the app takes it only when no newer profile of its own
             // has been shown since.
-            .tryMap([](const UserProfile& profile) { return ProfileHandOver::encode(profile, foundation::Date::now()); },
-                    [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
+            .tryMap(
+                [](const UserProfile& profile) { return ProfileHandOver::encode(profile, foundation::Date::now()); },
+                [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
             .receiveOn(environment.scheduleur)
             .sink(
                 [this](const reactive::Completion<UserProfileServiceError>& completion) {

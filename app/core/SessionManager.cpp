@@ -66,7 +66,8 @@ void SessionManager::updateProfileFromSharedDefaults() {
                 record.handedOverAt->timeIntervalSinceReferenceDate <= manager->sessionSubject.profileSentAt()) {
                 return;
             }
-            manager->sessionSubject.send(Session{Session::State::updated(record.profile), Session::Event::profileUpdated});
+            manager->sessionSubject.send(
+                Session{Session::State::updated(record.profile), Session::Event::profileUpdated});
         });
     });
 }

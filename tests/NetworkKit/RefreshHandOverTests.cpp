@@ -55,8 +55,8 @@ protected:
     }
 
     // The first student's call meets 401 and waits for the refresh, whose token call is held.
-    std::shared_ptr<testsupport::Outcome<Response, NetworkError>> refusedWhileRefreshIsHeld(const Network& client,
-                                                                                               testsupport::HeldAnswer& held) {
+    std::shared_ptr<testsupport::Outcome<Response, NetworkError>> refusedWhileRefreshIsHeld(
+        const Network& client, testsupport::HeldAnswer& held) {
         auto waiting = start(client.requestRoute(handOverSavedIds()));
         EXPECT_TRUE(mainQueue.runUntil([&] { return held.isHeld(); }, 30)) << "no refresh started";
         return waiting;

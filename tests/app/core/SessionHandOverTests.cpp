@@ -36,8 +36,8 @@ protected:
         environment.emplace(std::move(value));
     }
 
-    std::shared_ptr<SessionManager> makeManager(kestrova::KeychainClient keychain =
-                                                    kestrova::KeychainClient::mock(false, std::nullopt)) {
+    std::shared_ptr<SessionManager> makeManager(
+        kestrova::KeychainClient keychain = kestrova::KeychainClient::mock(false, std::nullopt)) {
         auto manager = std::make_shared<SessionManager>(std::move(keychain));
         manager->handOverQueue = handOverQueue;
         return manager;
@@ -114,7 +114,8 @@ TEST_F(SessionHandOverTest, LogoutEndsTheEpochBeforeItClearsTheToken) {
         return reactive::Result<reactive::Unit, kestrova::KeychainAccessorError>::success(reactive::Unit{});
     };
     auto manager = makeManager(keychain);
-    manager->sessionSubject.send({Session::State::updated(handOverProfile(profiletest::profileJson())), Session::Event::login});
+    manager->sessionSubject.send(
+        {Session::State::updated(handOverProfile(profiletest::profileJson())), Session::Event::login});
     const auto before = SessionEpoch::shared()->current();
     manager->didLogout();
     ASSERT_TRUE(epochAtClear);
@@ -155,7 +156,8 @@ TEST_F(SessionHandOverTest, AHandedOverProfileReplacesTheSessionsOnlyWhenNewer) 
         auto leave = [&] {
             // A moment that cannot tie with the session's own, whichever side of it the record is on.
             const auto at = foundation::Date::now().addingTimeInterval(c.recordFirst ? -1 : 1);
-            leaveData(c.legacyFormat ? foundation::Data::fromString(legacy) : kestrova::ProfileHandOver::encode(uploaded, at));
+            leaveData(c.legacyFormat ? foundation::Data::fromString(legacy)
+                                     : kestrova::ProfileHandOver::encode(uploaded, at));
         };
         if (c.recordFirst) leave();
         manager->sessionSubject.send({Session::State::updated(renamed), Session::Event::profileUpdated});
