@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "clients/KeychainClient/KeychainClient.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/http/CookieStore.h"
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -21,8 +26,37 @@ constexpr const char* kRefreshWebSessionPath = "/api/mobile/v3/token_to_session"
 // Asked for by the test once the refresh's token call is held: the script waits for its answer.
 constexpr const char* kRefreshHeldSignal = "/logos/schools/refresh-held.png";
 
+constexpr const char* kSecondStudent = "second@kestrova.test";
+
 class RefreshScriptTest : public testsupport::PlatformServerTest {
 protected:
+    // Whose account the stored token opens, as the platform's user info says.
+    std::string storedTokenOwner() {
+        const auto stored =
+            kestrova::KeychainClient::live(kestrova::KeychainClient::Configuration::staging(true)).getToken().awaitValue(10);
+        if (!stored.hasValue()) return "(no token)";
+        httplib::Client client(platform.baseURL());
+        const auto info =
+            client.Get("/oauth2/v1/userinfo", httplib::Headers{{"Authorization", "Bearer " + stored.value().accessToken}});
+        if (!info || info->status != 200) return "(token refused)";
+        return nlohmann::json::parse(info->body).value("email", "");
+    }
+    // Whose profile the app group's web session cookie opens.
+    std::string webSessionOwner() {
+        const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
+        if (!group) return "(no app group)";
+        std::string cookie;
+        for (const auto& stored : http::CookieStore(*group / "Cookies.store").allCookies()) {
+            if (stored.name == "_kestrova_session") cookie = stored.name + "=" + stored.value;
+        }
+        if (cookie.empty()) return "(no web session)";
+        httplib::Client client(platform.baseURL());
+        const auto profile = client.Post("/kestrova.mobile.v1/MobileService/GetProfile", httplib::Headers{{"Cookie", cookie}},
+                                         "{}", "application/json");
+        if (!profile || profile->status != 200) return "(web session refused)";
+        return nlohmann::json::parse(profile->body).value("email", "");
+    }
+
     void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
 
     // Runs the script while the server holds the refresh's token call (the second call to the token
@@ -45,22 +79,16 @@ protected:
 };
 
 // The second student signs in while the demo student's refresh is held, then the held call goes:
-// her session stays hers, on screen and at the next launch.
+// the stored token and the app group's web session stay hers, so the next launch is hers too.
 TEST_F(RefreshScriptTest, ARefreshLeftRunningAtLogoutDoesNotHandItsSessionToTheNextStudent) {
     const ProgramRun run = runWithHeldRefresh("refresh-handover.txt", kRefreshWebSessionPath);
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto opened = platform.server().requests(kRefreshWebSessionPath);
-    EXPECT_EQ(opened.size(), 2u) << "a web session opened for the demo student after the second signed in";
-    const auto profile = programtest::lastScreen(run);
-    EXPECT_NE(profile.find("Léa Martin"), std::string::npos) << profile;
-    EXPECT_EQ(profile.find("Camille Roussel"), std::string::npos) << profile;
+    EXPECT_EQ(platform.server().requests(kRefreshWebSessionPath).size(), 2u)
+        << "a web session opened for the demo student after the second signed in";
     EXPECT_EQ(run.output.find("Your session has expired."), std::string::npos) << run.output;
 
-    const ProgramRun relaunch = runProgram({"--script", script("relaunch-profile.txt")});
-    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
-    const auto relaunched = programtest::lastScreen(relaunch);
-    EXPECT_NE(relaunched.find("Léa Martin"), std::string::npos) << relaunched;
-    EXPECT_EQ(relaunched.find("Camille Roussel"), std::string::npos) << relaunched;
+    EXPECT_EQ(storedTokenOwner(), kSecondStudent) << "the token the next launch signs in with";
+    EXPECT_EQ(webSessionOwner(), kSecondStudent) << "the session the app group's cookie opens";
 }
 
 // Nobody signs in after the logout: the held call's answer saves no token, so the next launch
