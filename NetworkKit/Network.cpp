@@ -153,7 +153,8 @@ http::HTTPHeaders Network::defaultHeaders(const std::vector<std::string>& prefer
 
 Network Network::make(NetworkSessionOptions options) {
     auto interceptor = std::make_shared<RefreshTokenInterceptor>(
-        options.keychain, options.refreshQueue.value_or(dispatch::DispatchQueue::main()));
+        options.keychain, options.refreshQueue.value_or(dispatch::DispatchQueue::main()), options.sessionEpoch);
+    interceptor->listen();
     http::SessionConfiguration configuration;
     configuration.defaultHeaders = defaultHeaders(options.preferredLanguages);
     configuration.cookieStore = options.cookieStore;

@@ -14,6 +14,7 @@
 #include "NetworkKit/NetworkEventMonitor.h"
 #include "NetworkKit/Response.h"
 #include "NetworkKit/Route.h"
+#include "NetworkKit/SessionEpoch.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/coding/JSONDecoder.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -33,6 +34,8 @@ struct NetworkSessionOptions {
     std::vector<std::shared_ptr<NetworkEventMonitor>> eventMonitors;
     // Where the refresh's own calls deliver; the main queue when absent.
     std::optional<dispatch::DispatchQueue> refreshQueue;
+    // Whose ends (a logout, another sign-in) end the running token refresh; the process's when absent.
+    std::shared_ptr<SessionEpoch> sessionEpoch;
 };
 
 struct Network {

@@ -19,8 +19,13 @@ const std::string& unauthorizedErrorNotification() {
 }
 
 RefreshTokenInterceptor::RefreshTokenInterceptor(KeychainClient tokenKeychainAccessor,
-                                                 dispatch::DispatchQueue deliveryQueue)
-    : tokenKeychainAccessor_(std::move(tokenKeychainAccessor)), deliveryQueue_(std::move(deliveryQueue)) {}
+                                                 dispatch::DispatchQueue deliveryQueue,
+                                                 std::shared_ptr<SessionEpoch> epoch)
+    : tokenKeychainAccessor_(std::move(tokenKeychainAccessor)),
+      deliveryQueue_(std::move(deliveryQueue)),
+      epoch_(epoch ? std::move(epoch) : SessionEpoch::shared()) {}
+
+void RefreshTokenInterceptor::listen() { epoch_->addListener(weak_from_this()); }
 
 void RefreshTokenInterceptor::attach(std::weak_ptr<http::Session> session) {
     std::lock_guard lock(mutex_);
@@ -78,7 +83,9 @@ void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Ses
                               context.error.statusCode() == 401;
     if (!unauthorized || context.retryCount > 0) return completion(http::RetryDecision::doNotRetry);
 
-    bool start = false;
+    // Read before the lock: the epoch is never asked for while the interceptor's state is held.
+    const SessionEpoch::Value epoch = epoch_->current();
+    std::optional<RefreshId> start;
     {
         std::unique_lock lock(mutex_);
         if (ownTokenToSession_ && *ownTokenToSession_ == context.request) {
@@ -89,18 +96,52 @@ void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Ses
         requestToRetry_.push_back(std::move(completion));
         if (!isRefreshing_) {
             isRefreshing_ = true;
-            start = true;
+            start = ++refresh_;
+            refreshEpoch_ = epoch;
         }
     }
-    if (start) startRefresh();
+    if (start) startRefresh(*start);
 }
 
-void RefreshTokenInterceptor::keep(reactive::AnyCancellable cancellable) {
+std::optional<SessionEpoch::Value> RefreshTokenInterceptor::epochOf(RefreshId id) const {
     std::lock_guard lock(mutex_);
-    cancellables_.push_back(std::move(cancellable));
+    if (!isRefreshing_ || refresh_ != id) return std::nullopt;
+    return refreshEpoch_;
 }
 
-void RefreshTokenInterceptor::startRefresh() {
+void RefreshTokenInterceptor::sessionEpochEnded() {
+    std::vector<std::function<void(http::RetryDecision)>> waiting;
+    std::vector<reactive::AnyCancellable> calls;
+    std::shared_ptr<http::DataTask> task;
+    {
+        std::lock_guard lock(mutex_);
+        if (!isRefreshing_) return;
+        // A later step of this refresh finds it ended and does nothing.
+        isRefreshing_ = false;
+        waiting.swap(requestToRetry_);
+        calls.swap(cancellables_);
+        task = std::move(currentTask_);
+        reforgePending_.clear();
+        reforgeReady_.clear();
+        ownTokenToSession_.reset();
+        latestTokenData_.reset();
+    }
+    NetworkKit::logger().info("token refresh ended: the session changed hands",
+                              {{"waiting", std::to_string(waiting.size())}});
+    if (task) task->cancel();
+    calls.clear();
+    for (auto& completion : waiting) completion(http::RetryDecision::doNotRetry);
+}
+
+void RefreshTokenInterceptor::keep(RefreshId id, reactive::AnyCancellable cancellable) {
+    {
+        std::lock_guard lock(mutex_);
+        if (isRefreshing_ && refresh_ == id) return cancellables_.push_back(std::move(cancellable));
+    }
+    // The refresh has ended: its store call goes with this handle, outside the lock.
+}
+
+void RefreshTokenInterceptor::startRefresh(RefreshId id) {
     std::vector<reactive::AnyCancellable> previous;
     {
         std::lock_guard lock(mutex_);
@@ -108,17 +149,18 @@ void RefreshTokenInterceptor::startRefresh() {
     }
     previous.clear();
     std::weak_ptr<RefreshTokenInterceptor> weak = weak_from_this();
-    keep(tokenKeychainAccessor_.getToken().sink(
-        [weak](reactive::Completion<KeychainAccessorError> completion) {
-            if (!completion.isFailure()) return;
-            if (auto self = weak.lock()) self->finish(Outcome::expiredSession);
-        },
-        [weak](TokenData stored) {
-            if (auto self = weak.lock()) self->requestToken(stored);
-        }));
+    keep(id, tokenKeychainAccessor_.getToken().sink(
+                 [weak, id](reactive::Completion<KeychainAccessorError> completion) {
+                     if (!completion.isFailure()) return;
+                     if (auto self = weak.lock()) self->finish(id, Outcome::expiredSession);
+                 },
+                 [weak, id](TokenData stored) {
+                     if (auto self = weak.lock()) self->requestToken(id, stored);
+                 }));
 }
 
-void RefreshTokenInterceptor::requestToken(const TokenData& stored) {
+void RefreshTokenInterceptor::requestToken(RefreshId id, const TokenData& stored) {
+    if (!epochOf(id)) return;
     const auto environment = NetworkKit::environment();
     const ConnectRefreshTokenForm form{network_environment::connectClientId(environment),
                                        network_environment::connectClientSecret(environment), refreshGrantType,
@@ -127,10 +169,10 @@ void RefreshTokenInterceptor::requestToken(const TokenData& stored) {
     try {
         request.emplace(Route::refreshToken(form).asURLRequest());
     } catch (const std::exception&) {
-        return finish(Outcome::failed);
+        return finish(id, Outcome::failed);
     }
     std::weak_ptr<RefreshTokenInterceptor> weak = weak_from_this();
-    send(std::move(*request), [weak, stored](http::DataResponse answer) {
+    send(id, std::move(*request), [weak, id, stored](http::DataResponse answer) {
         auto self = weak.lock();
         if (!self) return;
         if (answer.error) {
@@ -139,72 +181,89 @@ void RefreshTokenInterceptor::requestToken(const TokenData& stored) {
             const auto status = answer.error->statusCode().value_or(0);
             const bool refused =
                 answer.error->kind() == http::Error::Kind::unacceptableStatusCode && status >= 400 && status < 500;
-            return self->finish(refused ? Outcome::expiredSession : Outcome::failed);
+            return self->finish(id, refused ? Outcome::expiredSession : Outcome::failed);
         }
-        if (!answer.response) return self->finish(Outcome::failed);
+        if (!answer.response) return self->finish(id, Outcome::failed);
         ConnectRefreshTokenResponse refreshed;
         try {
             refreshed = Network::sharedDecoder().decode<ConnectRefreshTokenResponse>(answer.response->body);
         } catch (const std::exception&) {
-            return self->finish(Outcome::failed);
+            return self->finish(id, Outcome::failed);
         }
-        self->saveToken(TokenData{refreshed.accessToken, stored.refreshToken, refreshed.tokenType,
-                                  refreshed.expiresIn});
+        self->saveToken(
+            id, TokenData{refreshed.accessToken, stored.refreshToken, refreshed.tokenType, refreshed.expiresIn});
     });
 }
 
-void RefreshTokenInterceptor::saveToken(const TokenData& token) {
-    std::weak_ptr<RefreshTokenInterceptor> weak = weak_from_this();
-    keep(tokenKeychainAccessor_.save(token).sink(
-        [weak](reactive::Completion<KeychainAccessorError> completion) {
-            if (!completion.isFailure()) return;
-            if (auto self = weak.lock()) self->finish(Outcome::expiredSession);
-        },
-        [weak, token](reactive::Unit) {
-            if (auto self = weak.lock()) self->openWebSession(token);
-        }));
+void RefreshTokenInterceptor::saveToken(RefreshId id, const TokenData& token) {
+    const auto epoch = epochOf(id);
+    if (!epoch) return;
+    // The store answers at subscription. The save is made under the epoch: a logout that ends it
+    // meanwhile either waits for the save, then clears it, or finds the epoch ended and nothing saved.
+    std::optional<bool> saved;
+    const bool current = epoch_->whileCurrent(*epoch, [&] {
+        auto call = tokenKeychainAccessor_.save(token).sink(
+            [&saved](reactive::Completion<KeychainAccessorError> completion) {
+                if (completion.isFailure()) saved = false;
+            },
+            [&saved](reactive::Unit) { saved = true; });
+    });
+    if (!current) return finish(id, Outcome::failed);
+    if (!saved) return finish(id, Outcome::failed);  // a store that did not answer at once
+    if (!*saved) return finish(id, Outcome::expiredSession);
+    openWebSession(id, token);
 }
 
-void RefreshTokenInterceptor::openWebSession(const TokenData& token) {
+void RefreshTokenInterceptor::openWebSession(RefreshId id, const TokenData& token) {
     std::optional<http::Request> request;
     try {
         request.emplace(Route::tokenToSession(TokenToSessionForm{token.accessToken}).asURLRequest());
     } catch (const std::exception&) {
-        return finish(Outcome::failed);
+        return finish(id, Outcome::failed);
     }
     {
         std::lock_guard lock(mutex_);
+        if (!isRefreshing_ || refresh_ != id) return;
         ownTokenToSession_ = *request;
     }
     std::weak_ptr<RefreshTokenInterceptor> weak = weak_from_this();
-    send(std::move(*request), [weak, token](http::DataResponse answer) {
+    send(id, std::move(*request), [weak, id, token](http::DataResponse answer) {
         auto self = weak.lock();
         if (!self) return;
-        if (answer.error || !answer.response) return self->finish(Outcome::failed);
-        self->finish(Outcome::refreshed, token);
+        if (answer.error || !answer.response) return self->finish(id, Outcome::failed);
+        self->finish(id, Outcome::refreshed, token);
     });
 }
 
-void RefreshTokenInterceptor::send(http::Request request, std::function<void(http::DataResponse)> done) {
+void RefreshTokenInterceptor::send(RefreshId id, http::Request request, std::function<void(http::DataResponse)> done) {
     std::shared_ptr<http::Session> session;
     {
         std::lock_guard lock(mutex_);
         session = session_.lock();
     }
-    if (!session) return finish(Outcome::failed);
+    if (!session) return finish(id, Outcome::failed);
     auto task = session->dataTask(std::move(request), http::Validation::standard(), deliveryQueue_, std::move(done));
     {
         std::lock_guard lock(mutex_);
+        // A refresh ended meanwhile sends nothing more: its call is never started.
+        if (!isRefreshing_ || refresh_ != id) return;
         currentTask_ = task;
     }
     task->resume();
 }
 
-void RefreshTokenInterceptor::finish(Outcome outcome, std::optional<TokenData> token) {
+void RefreshTokenInterceptor::finish(RefreshId id, Outcome outcome, std::optional<TokenData> token) {
+    // Read before the lock, as in retry().
+    const SessionEpoch::Value epochNow = epoch_->current();
     std::vector<std::function<void(http::RetryDecision)>> waiting;
     std::shared_ptr<http::DataTask> task;
+    SessionEpoch::Value epoch = 0;
     {
         std::lock_guard lock(mutex_);
+        if (!isRefreshing_ || refresh_ != id) return;
+        epoch = refreshEpoch_;
+        // Ended by the change of hands, whether or not that end has been heard here yet.
+        if (epoch != epochNow) outcome = Outcome::failed;
         waiting.swap(requestToRetry_);
         if (outcome == Outcome::refreshed) {
             latestTokenData_ = token;
@@ -219,8 +278,11 @@ void RefreshTokenInterceptor::finish(Outcome outcome, std::optional<TokenData> t
         outcome == Outcome::refreshed ? http::RetryDecision::retry : http::RetryDecision::doNotRetry;
     for (auto& completion : waiting) completion(decision);
     if (outcome == Outcome::expiredSession) {
-        dispatch::DispatchQueue::main().async(
-            [] { foundation::NotificationCenter::defaultCenter().post(unauthorizedErrorNotification()); });
+        // Only while the session still belongs to the student whose refresh was refused.
+        dispatch::DispatchQueue::main().async([sessionEpoch = epoch_, epoch] {
+            if (sessionEpoch->current() != epoch) return;
+            foundation::NotificationCenter::defaultCenter().post(unauthorizedErrorNotification());
+        });
     }
 }
 

@@ -13,7 +13,13 @@
 //   that refresh's new access token; a failed refresh leaves nothing to rewrite.
 // - A failed transport (no connection, time-out) or a server fault during the refresh fails the
 //   waiting requests without the notification: an offline student is not signed out.
+// - A refresh belongs to the session epoch it started in (`SessionEpoch`). When that epoch ends
+//   (a logout, another sign-in), the refresh ends at once: its network call is cancelled and the
+//   requests waiting for it fail with their 401. Whatever of it still arrives afterwards is
+//   dropped: it saves no token (the save is made under the epoch, so it never lands after the
+//   logout's clear), opens no web session and posts nothing.
 // - State is guarded by one mutex, never held while calling out.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "NetworkKit/SessionEpoch.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/http/DataTask.h"
@@ -35,6 +42,7 @@ class Session;
 namespace kestrova {
 
 class RefreshTokenInterceptor final : public http::RequestInterceptor,
+                                      public SessionEpoch::Listener,
                                       public std::enable_shared_from_this<RefreshTokenInterceptor> {
 public:
     static constexpr const char* tokenPath = "/oauth2/v1/token";
@@ -42,8 +50,14 @@ public:
     static constexpr const char* refreshGrantType = "refresh_token";
 
     // `deliveryQueue`: where the refresh's own calls deliver (the main queue in the programs).
+    // `epoch`: whose ends end the running refresh; the process's when absent. Make the interceptor
+    // with std::make_shared and call `listen()` once for them to reach it.
     explicit RefreshTokenInterceptor(KeychainClient tokenKeychainAccessor,
-                                     dispatch::DispatchQueue deliveryQueue = dispatch::DispatchQueue::main());
+                                     dispatch::DispatchQueue deliveryQueue = dispatch::DispatchQueue::main(),
+                                     std::shared_ptr<SessionEpoch> epoch = nullptr);
+
+    // Hears the ends of its epoch from now on.
+    void listen();
 
     // The session whose requests this adapts and retries, and that sends the refresh's calls.
     void attach(std::weak_ptr<http::Session> session);
@@ -53,28 +67,39 @@ public:
     void retry(const http::RetryContext& context, http::Session& session,
                std::function<void(http::RetryDecision)> completion) override;
 
+    // The session changed hands: the running refresh, if any, ends without writing anything and
+    // its waiting requests fail.
+    void sessionEpochEnded() override;
+
     bool isRefreshing() const;
     // The token the last successful refresh saved.
     std::optional<TokenData> latestTokenData() const;
 
 private:
     enum class Outcome { refreshed, expiredSession, failed };
+    // Which refresh a step belongs to: a step of one that has ended does nothing.
+    using RefreshId = std::uint64_t;
 
-    void startRefresh();
-    void requestToken(const TokenData& stored);
-    void saveToken(const TokenData& token);
-    void openWebSession(const TokenData& token);
-    void send(http::Request request, std::function<void(http::DataResponse)> done);
-    void finish(Outcome outcome, std::optional<TokenData> token = std::nullopt);
-    void keep(reactive::AnyCancellable cancellable);
+    void startRefresh(RefreshId id);
+    void requestToken(RefreshId id, const TokenData& stored);
+    void saveToken(RefreshId id, const TokenData& token);
+    void openWebSession(RefreshId id, const TokenData& token);
+    void send(RefreshId id, http::Request request, std::function<void(http::DataResponse)> done);
+    void finish(RefreshId id, Outcome outcome, std::optional<TokenData> token = std::nullopt);
+    void keep(RefreshId id, reactive::AnyCancellable cancellable);
+    // The epoch of the refresh `id` while it runs; none once it has ended.
+    std::optional<SessionEpoch::Value> epochOf(RefreshId id) const;
 
     const KeychainClient tokenKeychainAccessor_;
     const dispatch::DispatchQueue deliveryQueue_;
+    const std::shared_ptr<SessionEpoch> epoch_;
 
     mutable std::mutex mutex_;
     std::weak_ptr<http::Session> session_;
     std::vector<std::function<void(http::RetryDecision)>> requestToRetry_;
     bool isRefreshing_ = false;
+    RefreshId refresh_ = 0;                               // the running refresh, or the last one
+    SessionEpoch::Value refreshEpoch_ = 0;                // the epoch it started in
     std::vector<reactive::AnyCancellable> cancellables_;  // the running refresh's store calls
     std::shared_ptr<http::DataTask> currentTask_;          // the running refresh's network call
     std::optional<TokenData> latestTokenData_;

@@ -7,7 +7,7 @@
 
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/ProfileForms.h"
-#include "platform/coding/JSONEncoder.h"
+#include "UserProfileService/ProfileHandOver.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/extension/UTType.h"
 #include "platform/foundation/Bundle.h"
@@ -23,15 +23,6 @@ namespace kestrova::cvdrop {
 std::string cvdropText(const char* key) { return foundation::NSLocalizedString(key, foundation::Bundle::main()); }
 
 namespace {
-
-// The hand-over record is the profile in its own encoding, with snake_case keys and ISO 8601 dates,
-// which is how the app decodes it.
-coding::JSONEncoder handOverEncoder() {
-    coding::JSONEncoder encoder;
-    encoder.keyEncodingStrategy = coding::KeyEncodingStrategy::convertToSnakeCase();
-    encoder.dateEncodingStrategy = coding::DateEncodingStrategy::iso8601();
-    return encoder;
-}
 
 std::optional<foundation::Data> readFile(const foundation::URL& url) {
     if (!url.isFileURL()) return std::nullopt;
@@ -130,7 +121,6 @@ void CvdropViewModel::upload() {
     if (!fileURL || isLoading.get()) return;
     isLoading.set(true);
     alertBanner.set(std::nullopt);
-    const auto encoder = handOverEncoder();
     const std::string filename = fileURL->lastPathComponent();
     const auto bytes = readFile(*fileURL);
     if (!bytes) {
@@ -148,9 +138,13 @@ void CvdropViewModel::upload() {
     const DocumentData document{filename, bytes->base64EncodedString(), *fileURL};
     auto& environment = extensionEnvironment();
     cancellable =
-        environment.service.cvdrop(CvdropForm{document.filename, document.data})
-            .tryMap([encoder](const UserProfile& profile) { return encoder.encode(profile); },
-                    [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
+        environment.service
+            .cvdrop(CvdropForm{document.filename, document.data})
+            // Stamped with the moment it arrived: the app takes it only when no newer profile of its own
+            // has been shown since.
+            .tryMap(
+                [](const UserProfile& profile) { return ProfileHandOver::encode(profile, foundation::Date::now()); },
+                [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
             .receiveOn(environment.scheduleur)
             .sink(
                 [this](const reactive::Completion<UserProfileServiceError>& completion) {

@@ -2,13 +2,29 @@
 
 #include <stdexcept>
 
-#include "NetworkKit/Network.h"
+#include "NetworkKit/SessionEpoch.h"
+#include "UserProfileService/ProfileHandOver.h"
 #include "app/core/AppEnvironment.h"
 #include "monitoring/Monitoring.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
 
 namespace kestrova {
+
+void SessionSubject::send(Session session) const {
+    dispatch::requireMainThread("SessionManager::sessionSubject.send");
+    const Session before = value();
+    if (!keepsItsStudent(before, session)) {
+        ownerChanges_->fetch_add(1);
+        // The launch's first answer takes nobody's place: a refresh it started is the student's.
+        if (before.state.profile() || session.state.kind() == Session::State::Kind::loggedOut) {
+            SessionEpoch::shared()->end();
+        }
+    }
+    if (session.state.profile()) profileSentAt_->store(foundation::Date::now().timeIntervalSinceReferenceDate);
+    CurrentValueSubject::send(std::move(session));
+}
 
 SessionManager::SessionManager(KeychainClient tokenKeychainAccessor)
     : sessionSubject(Session{Session::State::notDetermined(), Session::Event::initialisation}),
@@ -32,23 +48,26 @@ void SessionManager::updateProfileFromSharedDefaults() {
     handOverQueue.async([weak] {
         auto self = weak.lock();
         if (!self || !self->sharedUserDefaults) return;
-        const auto record = self->sharedUserDefaults->takeObject(kUserProfileKey);
-        const auto* data = record ? record->get<foundation::Data>() : nullptr;
+        const auto stored = self->sharedUserDefaults->takeObject(kUserProfileKey);
+        const auto* data = stored ? stored->get<foundation::Data>() : nullptr;
         if (!data) return;
-        std::optional<UserProfile> profile;
-        try {
-            profile = Network::sharedDecoder().decode<UserProfile>(*data);  // snake_case keys, ISO-8601 dates
-        } catch (const std::exception&) {
-            return;  // unreadable: the record is gone, nothing is said
-        }
+        auto record = ProfileHandOver::decode(*data);
+        if (!record) return;  // unreadable: the record is gone, nothing is said
         self.reset();
-        dispatch::DispatchQueue::main().async([weak, profile = std::move(*profile)] {
+        dispatch::DispatchQueue::main().async([weak, record = std::move(*record)] {
             auto manager = weak.lock();
             if (!manager) return;
             const Session current = manager->sessionSubject.value();
             const auto& signedIn = current.state.profile();
-            if (!signedIn || signedIn->userId != profile.userId) return;
-            manager->sessionSubject.send(Session{Session::State::updated(profile), Session::Event::profileUpdated});
+            if (!signedIn || signedIn->userId != record.profile.userId) return;
+            // Older than what the session shows (a rename made in the app after the upload): the
+            // session's profile is the newer one.
+            if (record.handedOverAt &&
+                record.handedOverAt->timeIntervalSinceReferenceDate <= manager->sessionSubject.profileSentAt()) {
+                return;
+            }
+            manager->sessionSubject.send(
+                Session{Session::State::updated(record.profile), Session::Event::profileUpdated});
         });
     });
 }

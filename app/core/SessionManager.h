@@ -29,15 +29,17 @@ class SessionSubject : public reactive::CurrentValueSubject<Session, reactive::N
 public:
     using CurrentValueSubject::CurrentValueSubject;
     using CurrentValueSubject::send;
-    void send(Session session) const {
-        dispatch::requireMainThread("SessionManager::sessionSubject.send");
-        if (!keepsItsStudent(value(), session)) ownerChanges_->fetch_add(1);
-        CurrentValueSubject::send(std::move(session));
-    }
+    // A session that takes the signed-in student's place (a logout, another student) first ends the
+    // request pipeline's session epoch: a token refresh still running for the student who leaves
+    // ends there, and writes nothing after.
+    void send(Session session) const;
     // How many times the session has changed hands: every sign-in, logout and start-up answer,
     // every session but a profile change of the student already signed in. Two equal readings on
     // the main queue mean the session belonged to one student all along in between.
     std::uint64_t ownerChanges() const { return ownerChanges_->load(); }
+    // When a profile was last sent, in seconds since 2001-01-01 (0 before the first): the age a
+    // profile handed over by the share extension is compared with.
+    double profileSentAt() const { return profileSentAt_->load(); }
 
 private:
     static bool keepsItsStudent(const Session& before, const Session& after) {
@@ -47,6 +49,7 @@ private:
     }
     // Shared by the copies, as the subject itself is.
     std::shared_ptr<std::atomic<std::uint64_t>> ownerChanges_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::shared_ptr<std::atomic<double>> profileSentAt_ = std::make_shared<std::atomic<double>>(0);
 };
 
 class SessionManager : public std::enable_shared_from_this<SessionManager> {
@@ -75,7 +78,10 @@ public:
     // The record is consumed (removed) whatever follows. It is published, on the main queue, as
     // `updated` / `profileUpdated` only while a student is signed in and only when the record is that
     // student's profile (same user id): otherwise a profile would be signed in without a token, or
-    // another student's profile shown. A record that does not decode is dropped without trace.
+    // another student's profile shown. It is published only when it is newer than the session's
+    // profile (received after it): a change made in the app since the upload stays. A record without
+    // its moment (written before records carried one) is of unknown age and published as before. A
+    // record that does not decode is dropped without trace.
     void updateProfileFromSharedDefaults();
 
     // The profile of the current session. Reading it while nobody is signed in is a programming

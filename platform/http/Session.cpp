@@ -222,10 +222,13 @@ private:
         auto error = validate(*sent_, response, validation_);
         if (error && hasInterceptor_) return false;
         {
+            // Checked and stored as one step against cancel(): an answer to a task cancelled
+            // meanwhile (a refresh ended by a logout) leaves no cookie behind the logout's clear.
             std::lock_guard lock(mutex_);
             transferId_ = 0;
+            if (cancelled_) return true;
+            if (cookieStore_) cookieStore_->storeCookies(response.headers, response.url);
         }
-        if (cookieStore_) cookieStore_->storeCookies(response.headers, response.url);
         finish({sent(), std::move(response), std::move(error)}, result.engineQuiet);
         return true;
     }
@@ -240,7 +243,12 @@ private:
         if (!impl) return finishGone();
         if (result.error) return offerRetry(*result.error, std::nullopt);
         Response& response = *result.response;
-        if (impl->configuration.cookieStore) impl->configuration.cookieStore->storeCookies(response.headers, response.url);
+        if (impl->configuration.cookieStore) {
+            // One step against cancel(), as on the transfer thread.
+            std::lock_guard lock(mutex_);
+            if (cancelled_) return;
+            impl->configuration.cookieStore->storeCookies(response.headers, response.url);
+        }
 
         const std::shared_ptr<const Request> sending = sent_;  // send() below replaces sent_
         const Request& current = *sending;

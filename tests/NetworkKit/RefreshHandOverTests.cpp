@@ -1,0 +1,145 @@
+// A token refresh belongs to the session that started it: a logout (the end of the session epoch)
+// ends it, and whatever of it still arrives afterwards writes nothing for the next student.
+#include <memory>
+#include <optional>
+
+#include "NetworkKit/EmptyForm.h"
+#include "NetworkKit/JSONParameterEncoder.h"
+#include "NetworkKit/RefreshTokenInterceptor.h"
+#include "NetworkKit/SessionEpoch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/support/HeldAnswer.h"
+#include "tests/support/NetworkServerFixture.h"
+
+using namespace kestrova;
+
+namespace {
+
+constexpr const char* kHandOverSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
+constexpr const char* kHandOverToken = "/oauth2/v1/token";
+constexpr const char* kHandOverTokenToSession = "/api/mobile/v3/token_to_session";
+constexpr const char* kSecondEmail = "second@kestrova.test";
+
+Route handOverSavedIds() {
+    return Route(Route::Base::apiGateway(), kHandOverSavedIds, HTTPMethod::post, std::nullopt,
+                 HttpTask::requestEncodable(EmptyForm{}, JSONParameterEncoder::defaultSnakeCaseEncoder()),
+                 RedirectHandler::follow);
+}
+
+class RefreshHandOverTest : public testsupport::NetworkServerTest {
+protected:
+    void SetUp() override {
+        observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            unauthorizedErrorNotification(), [this](const foundation::Notification&) { ++posts; });
+        const auto issued = server().issueTokens(testsupport::kDemoEmail);
+        first = TokenData{issued.accessToken, issued.refreshToken, "Bearer", issued.expiresIn};
+        keychain = KeychainClient::mock(false, first);
+    }
+
+    Network network() {
+        NetworkSessionOptions options;
+        options.cookieStore = http::CookieStore::sharedForGroup(Constant::appGroupIdentifier);
+        options.keychain = keychain;
+        options.preferredLanguages = {"fr-FR", "en"};
+        options.sessionEpoch = epoch;
+        return Network::make(std::move(options));
+    }
+
+    // The refresh's token call, answered as `status` says (normally when absent) once released.
+    platformserver::Fault tokenCall(std::optional<int> status = std::nullopt) {
+        platformserver::Fault fault;
+        fault.path = kHandOverToken;
+        fault.status = status;
+        if (status) fault.body = R"({"error":"invalid_grant"})";
+        return fault;
+    }
+
+    // The first student's call meets 401 and waits for the refresh, whose token call is held.
+    std::shared_ptr<testsupport::Outcome<Response, NetworkError>> refusedWhileRefreshIsHeld(
+        const Network& client, testsupport::HeldAnswer& held) {
+        auto waiting = start(client.requestRoute(handOverSavedIds()));
+        EXPECT_TRUE(mainQueue.runUntil([&] { return held.isHeld(); }, 30)) << "no refresh started";
+        return waiting;
+    }
+
+    // What the app's logout does to the pipeline: the epoch ends, then the stored token is cleared.
+    void logOut() {
+        epoch->end();
+        ASSERT_TRUE(keychain.clearToken().isSuccess());
+    }
+
+    // Lets the held token call go and waits until the server has answered it, then until the main
+    // queue (where the refresh's calls deliver) has nothing left to do.
+    void releaseAndSettle(testsupport::HeldAnswer& held, std::size_t tokenCalls) {
+        ASSERT_TRUE(held.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return count(kHandOverToken) >= tokenCalls; }, 30));
+        mainQueue.runUntilIdle();
+    }
+
+    std::optional<TokenData> storedToken() {
+        const auto stored = keychain.getToken().awaitValue(5);
+        if (!stored.hasValue()) return std::nullopt;
+        return stored.value();
+    }
+
+    std::shared_ptr<SessionEpoch> epoch = std::make_shared<SessionEpoch>();
+    KeychainClient keychain;
+    TokenData first;
+    int posts = 0;
+    foundation::NotificationObserverToken observer;
+};
+
+}  // namespace
+
+// Logged out while the token call is on its way, with nobody signing in after: the waiting call fails
+// at once, and the answer that lands later saves no token (the next launch would be signed in again),
+// opens no web session and posts nothing. Refused or granted, the late answer changes nothing.
+TEST_F(RefreshHandOverTest, ALogoutEndsTheRunningRefreshAndItsLateAnswerWritesNothing) {
+    for (const std::optional<int> answer : {std::optional<int>(), std::optional<int>(400)}) {
+        SCOPED_TRACE(answer ? "refused" : "granted");
+        server().clearRequestLog();
+        ASSERT_TRUE(keychain.save(first).awaitValue(5).hasValue());
+        const auto client = network();
+        testsupport::HeldAnswer held(server(), tokenCall(answer));
+        auto waiting = refusedWhileRefreshIsHeld(client, held);
+
+        logOut();
+        ASSERT_TRUE(mainQueue.runUntil([&] { return waiting->done(); }, 30))
+            << "the first student's call still waits for the refresh";
+        ASSERT_TRUE(waiting->failed());
+        EXPECT_EQ(waiting->error().statusCode(), 401);
+
+        releaseAndSettle(held, 1);
+        EXPECT_EQ(storedToken(), std::nullopt) << "a token saved after the logout cleared it";
+        EXPECT_EQ(count(kHandOverTokenToSession), 0u);
+        EXPECT_EQ(count(kHandOverSavedIds), 1u) << "the call was sent again";
+        EXPECT_EQ(posts, 0);
+    }
+}
+
+// Logged out, then the second student signs in while the first one's token call is still held: her
+// own refresh runs at once with her token, and the first one's late answer neither replaces her token
+// nor her web session, nor signs her out.
+TEST_F(RefreshHandOverTest, TheNextStudentsRefreshRunsAloneAndKeepsHerSession) {
+    const auto client = network();
+    testsupport::HeldAnswer held(server(), tokenCall());
+    auto waiting = refusedWhileRefreshIsHeld(client, held);
+    logOut();
+
+    const auto issued = server().issueTokens(kSecondEmail);
+    const TokenData second{issued.accessToken, issued.refreshToken, "Bearer", issued.expiresIn};
+    ASSERT_TRUE(keychain.save(second).awaitValue(5).hasValue());
+    const auto hers = run(client.requestRoute(handOverSavedIds()));
+    ASSERT_TRUE(hers.done()) << "the second student's call waited for the first one's refresh";
+    ASSERT_FALSE(hers.failed()) << hers.error().what();
+    ASSERT_TRUE(waiting->failed());
+
+    releaseAndSettle(held, 2);
+    const auto stored = storedToken();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->refreshToken, second.refreshToken);
+    const auto opened = server().requests(kHandOverTokenToSession);
+    ASSERT_EQ(opened.size(), 1u) << "a web session opened for the first student";
+    EXPECT_EQ(opened[0].body, R"({"token":")" + stored->accessToken + R"("})");
+    EXPECT_EQ(posts, 0);
+}

@@ -1,0 +1,117 @@
+// The token refresh through the built program: a refresh still on its way when its student logs out
+// writes nothing for the next one, and a call refused again after a refresh fails to its screen.
+#include <chrono>
+#include <future>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "clients/KeychainClient/KeychainClient.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/http/CookieStore.h"
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kRefreshTokenPath = "/oauth2/v1/token";
+constexpr const char* kRefreshWebSessionPath = "/api/mobile/v3/token_to_session";
+// Asked for by the test once the refresh's token call is held: the script waits for its answer.
+constexpr const char* kRefreshHeldSignal = "/logos/schools/refresh-held.png";
+
+constexpr const char* kSecondStudent = "second@kestrova.test";
+
+class RefreshScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // Whose account the stored token opens, as the platform's user info says.
+    std::string storedTokenOwner() {
+        const auto stored =
+            kestrova::KeychainClient::live(kestrova::KeychainClient::Configuration::staging(true)).getToken().awaitValue(10);
+        if (!stored.hasValue()) return "(no token)";
+        httplib::Client client(platform.baseURL());
+        const auto info =
+            client.Get("/oauth2/v1/userinfo", httplib::Headers{{"Authorization", "Bearer " + stored.value().accessToken}});
+        if (!info || info->status != 200) return "(token refused)";
+        return nlohmann::json::parse(info->body).value("email", "");
+    }
+    // Whose profile the app group's web session cookie opens.
+    std::string webSessionOwner() {
+        const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
+        if (!group) return "(no app group)";
+        std::string cookie;
+        for (const auto& stored : http::CookieStore(*group / "Cookies.store").allCookies()) {
+            if (stored.name == "_kestrova_session") cookie = stored.name + "=" + stored.value;
+        }
+        if (cookie.empty()) return "(no web session)";
+        httplib::Client client(platform.baseURL());
+        const auto profile = client.Post("/kestrova.mobile.v1/MobileService/GetProfile", httplib::Headers{{"Cookie", cookie}},
+                                         "{}", "application/json");
+        if (!profile || profile->status != 200) return "(web session refused)";
+        return nlohmann::json::parse(profile->body).value("email", "");
+    }
+
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
+
+    // Runs the script while the server holds the refresh's token call (the second call to the token
+    // path, after the sign-in's) until the next call to `releasePath`; once the call is held, the
+    // test asks for the signal the script waits for before it logs out.
+    ProgramRun runWithHeldRefresh(const char* scriptName, const std::string& releasePath) {
+        platform.server().injectFault(
+            {.path = kRefreshTokenPath, .skip = 1, .holdUntil = platformserver::Fault::Hold{releasePath, 1}});
+        auto run = std::async(std::launch::async, [&] { return runProgram({"--script", script(scriptName)}); });
+        const bool held = platform.server().waitForHeld(releasePath, 1, std::chrono::minutes(3));
+        if (held) {
+            httplib::Client client(platform.baseURL());
+            client.set_read_timeout(30);
+            EXPECT_TRUE(client.Get(kRefreshHeldSignal));
+        }
+        const ProgramRun done = run.get();
+        EXPECT_TRUE(held) << "no refresh was held\n" << done.output;
+        return done;
+    }
+};
+
+// The second student signs in while the demo student's refresh is held, then the held call goes:
+// the stored token and the app group's web session stay hers, so the next launch is hers too.
+TEST_F(RefreshScriptTest, ARefreshLeftRunningAtLogoutDoesNotHandItsSessionToTheNextStudent) {
+    const ProgramRun run = runWithHeldRefresh("refresh-handover.txt", kRefreshWebSessionPath);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kRefreshWebSessionPath).size(), 2u)
+        << "a web session opened for the demo student after the second signed in";
+    EXPECT_EQ(run.output.find("Your session has expired."), std::string::npos) << run.output;
+
+    EXPECT_EQ(storedTokenOwner(), kSecondStudent) << "the token the next launch signs in with";
+    EXPECT_EQ(webSessionOwner(), kSecondStudent) << "the session the app group's cookie opens";
+}
+
+// Nobody signs in after the logout: the held call's answer saves no token, so the next launch
+// starts signed out.
+TEST_F(RefreshScriptTest, ARefreshLeftRunningAtLogoutDoesNotSignTheNextLaunchIn) {
+    const ProgramRun run = runWithHeldRefresh("refresh-logout.txt", "/");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kRefreshWebSessionPath).size(), 1u) << "the demo's sign-in only";
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-signed-out.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_NE(programtest::lastScreen(relaunch).find("(Log in)"), std::string::npos) << relaunch.output;
+}
+
+// The language save is refused, the refresh succeeds, and the call sent again is refused once more:
+// the step says so and Next can be used again.
+TEST_F(RefreshScriptTest, ACallRefusedAgainAfterARefreshFailsToItsScreen) {
+    const ProgramRun run = runProgram({"--script", script("refresh-refused-again.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/SetLanguages").size(), 2u);
+    const auto step = programtest::lastScreen(run);
+    EXPECT_NE(step.find("Something went wrong. Please try again."), std::string::npos) << step;
+    EXPECT_EQ(step.find("(loading...)"), std::string::npos) << step;
+}
+
+}  // namespace
