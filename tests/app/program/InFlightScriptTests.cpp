@@ -15,10 +15,10 @@ using programtest::script;
 class InFlightScriptTest : public testsupport::PlatformServerTest {};
 
 TEST_F(InFlightScriptTest, AnApplicationLeftBeforeItsAnswerIsSentOnceAndTheOfferReadsApplied) {
-    // The answer lands only once the offer's details, opened again, ask for the offer: the
+    // The answer lands only once the offer's details, opened again, ask for its company: the
     // application screen is long gone by then.
     platform.server().injectFault({.path = "/kestrova.mobile.v2/MobileService/FastApply",
-                                   .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v1/MobileService/GetJobAd", 1}});
+                                   .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v2/MobileService/GetCompany", 1}});
     const ProgramRun run = runProgram({"--script", script("apply-left.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/FastApply").size(), 1u);
