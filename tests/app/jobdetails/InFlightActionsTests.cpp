@@ -145,6 +145,7 @@ TEST_F(InFlightActionsTest, AnApplicationLeftBeforeItsAnswerIsSentOnceAndLeavesT
         ASSERT_TRUE(answer.release());
         ASSERT_TRUE(waitUntil([&] { return !offersToApply(); }, 60)) << driver.screenText();
         EXPECT_TRUE(shows(MessageBannerComponentViewModel::jobApplied(env().date()).title()));
+        ASSERT_FALSE(didApply.empty()) << "the application's outcome was posted";
         EXPECT_EQ(didApply.back(), road.ad.id);
         EXPECT_EQ(nav->topViewController(), flow->jobDetailsController()) << "no congratulation for a screen left";
 
