@@ -4,20 +4,16 @@
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
-#include "platform/reactive/Just.h"
-#include "platform/reactive/Result.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
-
-namespace {
-}  // namespace
 
 ApplicationResumeViewModel::ApplicationResumeViewModel()
     : cvdropSubtitle(localized("job_application_upload_cv_subtitle")), fileHint(localized("job_application_file_hint")) {
@@ -75,42 +71,38 @@ void ApplicationResumeViewModel::handlePicked(const PDFDocumentPickerViewModel::
 
 void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) {
     using Preview = DocumentPreviewViewModel;
-    using Outcome = reactive::Result<UserProfile, UserProfileServiceError>;
     auto preview = std::make_shared<Preview>(Preview::DocumentType::resume(Preview::PreviewType::confirmation(document)));
-    const auto scheduler = AppEnvironment::current().scheduler;
     preview->selectionResult
-        .map([this](const std::optional<DocumentData>& answer) {
+        .sink([this](const std::optional<DocumentData>& answer) {
             sheet.set(std::nullopt);
-            if (answer) isLoading.set(true);
-            return answer;
-        })
-        .compactMap([](const std::optional<DocumentData>& answer) { return answer; })
-        .flatMap([scheduler](const DocumentData& confirmed) {
-            // Whose upload it is: its profile reaches the session only while that student is signed in.
-            const auto sender = sessionOwner();
-            return AppEnvironment::current()
-                .services->userProfile.cvdrop(CvdropForm{confirmed.filename, confirmed.data})
-                .map([sender](const UserProfile& profile) { return std::pair(Outcome::success(profile), sender); })
-                .catchError([sender](const UserProfileServiceError& error) {
-                    return reactive::Just(std::pair(Outcome::failure(error), sender)).eraseToAnyPublisher();
-                })
-                .receiveOn(scheduler);
-        })
-        .sink([this](const std::pair<Outcome, SessionOwner>& sent) {
-            const auto& env = AppEnvironment::current();
-            const auto& outcome = sent.first;
-            if (outcome.isSuccess()) {
-                env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
-                env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
-                publishProfile(outcome.value(), sent.second);
-            } else {
-                didFailSubject.send(technicalErrorBanner());
-                env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
-            }
-            isLoading.set(false);
+            if (!answer || isLoading.get()) return;
+            isLoading.set(true);
+            upload(*answer);
         })
         .store(cancellables);
     sheet.set(ApplicationSheet::documentPreview(preview));
+}
+
+void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
+    std::weak_ptr<ApplicationResumeViewModel*> weak = self_;
+    // The upload runs to its end, the screen left or not; its profile reaches the session only
+    // while that student is signed in.
+    keepUntilDone(
+        AppEnvironment::current().services->userProfile.cvdrop(CvdropForm{confirmed.filename, confirmed.data}),
+        [sender = sessionOwner()](const UserProfile& profile) {
+            const auto& env = AppEnvironment::current();
+            env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
+            env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
+            publishProfile(profile, sender);
+        },
+        [weak](bool failed) {
+            auto self = weak.lock();
+            if (failed) {
+                if (self) (*self)->didFailSubject.send(technicalErrorBanner());
+                AppEnvironment::current().analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
+            }
+            if (self) (*self)->isLoading.set(false);
+        });
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {

@@ -44,6 +44,7 @@ private:
     void startUpload();
     void handlePicked(const PDFDocumentPickerViewModel::Result& result);
     void confirmAndUpload(const DocumentData& document);
+    void upload(const DocumentData& confirmed);
     void fail(const std::string& key);
 
     // Only the card on show is listened to: a replaced card is no longer on screen.

@@ -4,11 +4,15 @@
 
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/jobs/ApplicationData.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
+#include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/logging/Labelled.h"
 
 namespace kestrova {
 
@@ -24,27 +28,42 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
         .store(into);
 }
 
-void sendApplication(const foundation::UUID& jobAdId, const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
-                     reactive::Published<bool>& isLoading, reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
-                     std::function<void()> accepted, reactive::SubscriptionBag& into) {
+bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
+                     const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
+                     ApplicationAnnouncement announcement, std::function<void()> accepted,
+                     std::function<void(bool failed)> ended) {
     const auto& env = AppEnvironment::current();
-    banner.set(std::nullopt);
-    isLoading.set(true);
+    if (auto record = applications.lock(); record && !record->beginApplication(jobAdId)) {
+        if (env.monitoring->logger.isEnabled(logging::Level::notice)) {
+            logging::labelled(env.monitoring->logger, "ApplicationSending")
+                .notice("Application not sent: one to this job ad is on its way or accepted",
+                        {{"job id", jobAdId.uuidString()}});
+        }
+        return false;
+    }
     env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
-    request()
-        .receiveOn(env.scheduler)
-        .sink(
-            [jobAdId, &isLoading, &banner, accepted = std::move(accepted)](const reactive::Completion<JobServiceError>& completion) {
-                isLoading.set(false);
-                if (completion.isFailure()) {
-                    banner.set(technicalErrorBanner());
-                    return;
-                }
-                postDidApplyJob(jobAdId);
-                accepted();
-            },
-            [](const reactive::Unit&) {})
-        .store(into);
+    auto announce = [jobAdId, accepted = std::move(accepted)] {
+        postDidApplyJob(jobAdId);
+        if (accepted) accepted();
+    };
+    const bool onAnswer = announcement == ApplicationAnnouncement::onAnswer;
+    keepUntilDone(
+        request(),
+        [onAnswer, announce](const reactive::Unit&) {
+            if (onAnswer) announce();
+        },
+        [jobAdId, applications, onAnswer, announce, ended = std::move(ended)](bool failed) {
+            if (auto record = applications.lock()) record->endApplication(jobAdId);
+            if (ended) ended(failed);
+            if (!onAnswer && !failed) announce();
+        });
+    return true;
+}
+
+void logApplicationFailedAfterLeaving(const foundation::UUID& jobAdId) {
+    const auto& logger = AppEnvironment::current().monitoring->logger;
+    logging::labelled(logger, "ApplicationSending").error("Application failed after its screen was left",
+                                                          {{"job id", jobAdId.uuidString()}});
 }
 
 }  // namespace kestrova

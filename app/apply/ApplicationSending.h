@@ -1,8 +1,8 @@
 #pragma once
-// How the fast apply screens tell when they may send, and send their application, whatever it
-// carries. (The two-click screen announces its application on the platform's answer, while its
-// button still waits: its own.)
+// How the fast apply screens tell when they may send, and how every apply screen sends its
+// application, whatever it carries.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "JobService/JobServiceError.h"
@@ -17,17 +17,30 @@
 
 namespace kestrova {
 
+class JobAdSaveManager;
+
 // The screen's context and its button follow whether the signed-in student has a resume and
 // whether the screen's own input (a cover letter, a message) is there; the button needs both.
 void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput, FastApplyScreenContext& screenContext,
                            reactive::Published<bool>& applyButtonEnabled, reactive::SubscriptionBag& into);
 
-// Sends the application `request` makes, answered on the main scheduler: the screen's banner is
-// cleared and its button waits meanwhile; a failure shows the technical banner; an acceptance
-// posts the did-apply notification, then `accepted` runs. The caller ignores a second tap while
-// one is on its way.
-void sendApplication(const foundation::UUID& jobAdId, const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
-                     reactive::Published<bool>& isLoading, reactive::Published<std::optional<lumaform::AlertBannerViewModel>>& banner,
-                     std::function<void()> accepted, reactive::SubscriptionBag& into);
+// When an accepted application is announced: on the platform's answer, while the screen still
+// waits (two clicks), or once the screen stopped waiting (the fast applications).
+enum class ApplicationAnnouncement { onAnswer, afterEnd };
+
+// Sends the application `request` makes, the one road of every application: it runs to its end
+// whatever becomes of the screen that sent it. An acceptance posts the did-apply notification (job
+// details, the flow's record of applications), then `accepted` runs; `ended` runs with whether it
+// failed once the answer has landed. Both belong to the screen: they check for it themselves, and
+// run on the main queue only while the session is still the sender's. With the flow's
+// `applications` record, an application to an ad while one is on its way, or after one was
+// accepted, is not sent: the answer is false and nothing runs.
+bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
+                     const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
+                     ApplicationAnnouncement announcement, std::function<void()> accepted,
+                     std::function<void(bool failed)> ended);
+
+// An application that failed once its screen was gone: nothing is left to show it on.
+void logApplicationFailedAfterLeaving(const foundation::UUID& jobAdId);
 
 }  // namespace kestrova

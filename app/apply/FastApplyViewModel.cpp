@@ -6,16 +6,18 @@
 #include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
 
-FastApplyViewModel::FastApplyViewModel(const ApplicationData& applicationData)
+FastApplyViewModel::FastApplyViewModel(const ApplicationData& applicationData, std::weak_ptr<JobAdSaveManager> applications)
     : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
       title(localized("simplified_job_application_view_title")),
       applyButtonTitle(localized("job_application_apply_button_title")),
       jobAdId(applicationData.jobAdId),
-      contentContext(applicationContentContext(applicationData)) {
+      contentContext(applicationContentContext(applicationData)),
+      applications_(std::move(applications)) {
     // In the body: the subject is declared after the publisher it feeds.
     didFinish = didFinishSubject_.eraseToAnyPublisher();
     resumeViewModel.get()->forwardTo(alertBannerViewModel, sheet, cancellables_);
@@ -26,9 +28,27 @@ void FastApplyViewModel::followOwnInput(const reactive::AnyPublisher<bool, react
 }
 
 void FastApplyViewModel::send(const FastApplyFormat& format) {
-    sendApplication(
-        jobAdId, [this, &format] { return AppEnvironment::current().services->jobs.fastApply(jobAdId, format); }, isLoading,
-        alertBannerViewModel, [this] { didFinishSubject_.send(); }, cancellables_);
+    if (isLoading.get()) return;
+    std::weak_ptr<FastApplyViewModel*> weak = alive_;
+    const auto id = jobAdId;
+    const bool sent = sendApplication(
+        id, applications_, [id, format] { return AppEnvironment::current().services->jobs.fastApply(id, format); },
+        ApplicationAnnouncement::afterEnd,
+        [weak] {
+            if (auto self = weak.lock()) (*self)->didFinishSubject_.send();
+        },
+        [weak, id](bool failed) {
+            auto self = weak.lock();
+            if (!self) {
+                if (failed) logApplicationFailedAfterLeaving(id);
+                return;
+            }
+            (*self)->isLoading.set(false);
+            if (failed) (*self)->alertBannerViewModel.set(technicalErrorBanner());
+        });
+    if (!sent) return;
+    alertBannerViewModel.set(std::nullopt);
+    isLoading.set(true);
 }
 
 void FastApplyViewModel::trackScreenViewed() {

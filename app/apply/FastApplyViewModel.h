@@ -23,6 +23,8 @@
 
 namespace kestrova {
 
+class JobAdSaveManager;
+
 class FastApplyViewModel : public reactive::ObservableObject {
 public:
     reactive::Published<std::shared_ptr<ApplicationResumeViewModel>> resumeViewModel;
@@ -41,19 +43,24 @@ public:
     void trackScreenViewed();
 
 protected:
-    explicit FastApplyViewModel(const ApplicationData& applicationData);
+    // `applications`: the flow's record of applications, which refuses a second one to the same ad.
+    explicit FastApplyViewModel(const ApplicationData& applicationData, std::weak_ptr<JobAdSaveManager> applications = {});
 
     // The screen's context and the button follow whether the screen's own input is there.
     void followOwnInput(const reactive::AnyPublisher<bool, reactive::Never>& hasOwnInput);
-    // Sends the application in `format`. The caller ignores a second tap while one is on its way.
+    // Sends the application in `format`; a tap while one is on its way does nothing. The
+    // application runs to its end even when the screen is left meanwhile.
     void send(const FastApplyFormat& format);
 
 private:
     reactive::PassthroughSubject<reactive::Unit, reactive::Never> didFinishSubject_;
+    std::weak_ptr<JobAdSaveManager> applications_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     // Only subscriptions that read this class's members live here: a screen keeps its own.
     reactive::SubscriptionBag cancellables_;
+    // What an answer landing after the screen is gone finds expired; read on the main queue only.
+    std::shared_ptr<FastApplyViewModel*> alive_ = std::make_shared<FastApplyViewModel*>(this);
 };
 
 }  // namespace kestrova

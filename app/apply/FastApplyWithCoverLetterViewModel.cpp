@@ -5,8 +5,9 @@
 
 namespace kestrova {
 
-FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData)
-    : FastApplyViewModel(applicationData),
+FastApplyWithCoverLetterViewModel::FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData,
+                                                                      std::weak_ptr<JobAdSaveManager> applications)
+    : FastApplyViewModel(applicationData, std::move(applications)),
       coverLetterSubtitle(localized("simplified_job_application_cover_letter_subtitle")),
       fileHint(localized("job_application_file_hint")) {
     followOwnInput(coverLetter.publisher().map([](const std::optional<DocumentData>& letter) { return letter.has_value(); }));

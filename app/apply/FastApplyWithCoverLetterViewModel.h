@@ -16,7 +16,7 @@ namespace kestrova {
 
 class FastApplyWithCoverLetterViewModel : public FastApplyViewModel {
 public:
-    explicit FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData);
+    explicit FastApplyWithCoverLetterViewModel(const ApplicationData& applicationData, std::weak_ptr<JobAdSaveManager> applications = {});
 
     reactive::Published<CoverLetterCardViewModel> coverLetterCardViewModel{*this, CoverLetterCardViewModel(std::nullopt)};
     // The confirmed cover letter; once picked it stays for the screen's life.

@@ -5,8 +5,9 @@
 
 namespace kestrova {
 
-FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& applicationData)
-    : FastApplyViewModel(applicationData), messageSubtitle(localized("simplified_job_application_recruiter_message_subtitle")) {
+FastApplyWithTextViewModel::FastApplyWithTextViewModel(const ApplicationData& applicationData,
+                                                        std::weak_ptr<JobAdSaveManager> applications)
+    : FastApplyViewModel(applicationData, std::move(applications)), messageSubtitle(localized("simplified_job_application_recruiter_message_subtitle")) {
     followOwnInput(content.publisher().map([](const ContentType& value) { return value.isMessage(); }));
 }
 

@@ -23,7 +23,7 @@ public:
         bool operator==(const ContentType&) const = default;
     };
 
-    explicit FastApplyWithTextViewModel(const ApplicationData& applicationData);
+    explicit FastApplyWithTextViewModel(const ApplicationData& applicationData, std::weak_ptr<JobAdSaveManager> applications = {});
 
     reactive::Published<ContentType> content{*this, ContentType::placeholder()};
     std::string messageSubtitle;

@@ -3,21 +3,23 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
+#include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
-#include "platform/reactive/SinkOnce.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
 
-TwoClicksApplyViewModel::TwoClicksApplyViewModel(const ApplicationData& applicationData)
+TwoClicksApplyViewModel::TwoClicksApplyViewModel(const ApplicationData& applicationData,
+                                                 std::weak_ptr<JobAdSaveManager> applications)
     : resumeViewModel(*this, std::make_shared<ApplicationResumeViewModel>()),
       jobAdId(applicationData.jobAdId),
-      contentContext(applicationContentContext(applicationData)) {
+      contentContext(applicationContentContext(applicationData)),
+      applications_(std::move(applications)) {
     title = localized("job_application_with_cv_view_title");
     applyButtonTitle = localized("job_application_apply_button_title");
     didFinish = didFinishSubject.eraseToAnyPublisher();
@@ -39,24 +41,27 @@ void TwoClicksApplyViewModel::trackScreenViewed() {
 
 void TwoClicksApplyViewModel::apply() {
     if (isLoading.get()) return;
+    std::weak_ptr<TwoClicksApplyViewModel*> weak = alive_;
+    const auto id = jobAdId;
+    // The application is announced on the platform's answer, while the button still waits.
+    const bool sent = sendApplication(
+        id, applications_, [id] { return AppEnvironment::current().services->jobs.twoClicksApply(id); },
+        ApplicationAnnouncement::onAnswer,
+        [weak] {
+            if (auto self = weak.lock()) (*self)->didFinishSubject.send();
+        },
+        [weak, id](bool failed) {
+            auto self = weak.lock();
+            if (!self) {
+                if (failed) logApplicationFailedAfterLeaving(id);
+                return;
+            }
+            (*self)->isLoading.set(false);
+            (*self)->alertBannerViewModel.set(failed ? std::optional(technicalErrorBanner()) : std::nullopt);
+        });
+    if (!sent) return;
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);
-    const auto& env = AppEnvironment::current();
-    env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
-    reactive::sinkOnce(
-        env.services->jobs.twoClicksApply(jobAdId).receiveOn(env.scheduler), cancellables,
-            [this](const reactive::Completion<JobServiceError>& completion) {
-                isLoading.set(false);
-                if (completion.isFailure()) {
-                    alertBannerViewModel.set(technicalErrorBanner());
-                } else {
-                    alertBannerViewModel.set(std::nullopt);
-                }
-            },
-            [this](const reactive::Unit&) {
-                postDidApplyJob(jobAdId);
-                didFinishSubject.send();
-            });
 }
 
 }  // namespace kestrova

@@ -23,6 +23,8 @@
 
 namespace kestrova {
 
+class JobAdSaveManager;
+
 class TwoClicksApplyViewModel : public reactive::ObservableObject {
 public:
     enum class ScreenContext { cvEmpty, cvFilled };
@@ -31,7 +33,8 @@ public:
         {"cv_filled", ScreenContext::cvFilled},
     }};
 
-    explicit TwoClicksApplyViewModel(const ApplicationData& applicationData);
+    // `applications`: the flow's record of applications, which refuses a second one to the same ad.
+    explicit TwoClicksApplyViewModel(const ApplicationData& applicationData, std::weak_ptr<JobAdSaveManager> applications = {});
 
     reactive::Published<std::shared_ptr<ApplicationResumeViewModel>> resumeViewModel;
     reactive::Published<bool> isLoading{*this, false};
@@ -49,14 +52,18 @@ public:
 
     void trackScreenViewed();
     // Applies with the profile's resume; a tap while an application is on its way does nothing.
+    // The application runs to its end even when the screen is left meanwhile.
     void apply();
 
     // For tests only.
     std::size_t subscriptionCountForTesting() const { return cancellables.size(); }
 
 private:
+    std::weak_ptr<JobAdSaveManager> applications_;
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
+    // What an answer landing after the screen is gone finds expired; read on the main queue only.
+    std::shared_ptr<TwoClicksApplyViewModel*> alive_ = std::make_shared<TwoClicksApplyViewModel*>(this);
 };
 
 }  // namespace kestrova

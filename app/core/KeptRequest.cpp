@@ -3,6 +3,9 @@
 #include <map>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
+#include "monitoring/Monitoring.h"
+#include "platform/logging/Labelled.h"
 
 namespace kestrova::kept_detail {
 
@@ -11,6 +14,12 @@ namespace {
 std::map<std::uint64_t, reactive::AnyCancellable>& keptRequests() {
     static std::map<std::uint64_t, reactive::AnyCancellable> requests;
     return requests;
+}
+
+std::optional<std::uint64_t> currentHand() {
+    const auto& env = AppEnvironment::current();
+    if (!env.sessionManager.isSet()) return std::nullopt;
+    return env.sessionManager->sessionSubject.ownerChanges();
 }
 
 }  // namespace
@@ -27,5 +36,20 @@ void releaseRequestLater(std::uint64_t id) {
 }
 
 dispatch::AnyScheduler mainScheduler() { return AppEnvironment::current().scheduler; }
+
+SentBy sentByNow() { return SentBy{currentHand(), false}; }
+
+bool answerBelongsToSession(SentBy& sentBy) {
+    if (!sentBy.hand || currentHand() == sentBy.hand) return true;
+    if (!sentBy.dropLogged) {
+        sentBy.dropLogged = true;
+        const auto& env = AppEnvironment::current();
+        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::notice)) {
+            logging::labelled(env.monitoring->logger, "KeptRequest")
+                .notice("Answer dropped: the session changed hands since its request was sent");
+        }
+    }
+    return false;
+}
 
 }  // namespace kestrova::kept_detail

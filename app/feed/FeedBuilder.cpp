@@ -136,18 +136,20 @@ FeedBuilder::~FeedBuilder() {
 }
 
 void FeedBuilder::appendPage(const std::vector<JobAdModel>& pageJobAds, const std::vector<Shortlist>& pageShortlists,
-                             const std::optional<std::string>& nextPageToken, bool isNextPage) {
+                             const std::optional<std::string>& nextPageToken, bool isNextPage,
+                             const std::function<bool(const foundation::UUID&)>& leftOut) {
     requestFailed = false;
+    auto shown = pageJobAds;
+    if (leftOut) std::erase_if(shown, [&](const JobAdModel& jobAd) { return leftOut(jobAd.id); });
     if (isNextPage) {
         for (const auto& shortlist : pageShortlists) shortlists.append(shortlist);
-        for (const auto& jobAd : pageJobAds) jobAds.append(jobAd);
+        for (const auto& jobAd : shown) jobAds.append(jobAd);
     } else {
         // A first page repeating an id keeps its first occurrence, as a next page would.
         shortlists.assign(pageShortlists);
-        jobAds.assign(pageJobAds);
+        jobAds.assign(shown);
     }
-    swipeHintManager.pageLoaded(pageJobAds.empty() ? std::nullopt
-                                                   : std::optional<foundation::UUID>(pageJobAds.front().id));
+    swipeHintManager.pageLoaded(shown.empty() ? std::nullopt : std::optional<foundation::UUID>(shown.front().id));
     if (nextPageToken && !nextPageToken->empty() && pageJobAds.size() >= kFullPageJobAdCount) {
         footerItem = Item::nextPageLoader(*nextPageToken);
     } else if (isNextPage) {

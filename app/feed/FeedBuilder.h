@@ -5,6 +5,7 @@
 // the screen's rows keep their card models. Rows also leave on their own when the student applies
 // to a job or answers a shortlist offer anywhere in the app. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -123,8 +124,10 @@ public:
 
     // isNextPage: the page was asked for with a page token. A first page replaces the ads and
     // offers (keeping the first of repeated ids); a next page appends, dropping ids already held.
+    // Ads for which `leftOut` answers true are not shown (the page still counts them for paging).
     void appendPage(const std::vector<JobAdModel>& pageJobAds, const std::vector<Shortlist>& pageShortlists,
-                    const std::optional<std::string>& nextPageToken, bool isNextPage);
+                    const std::optional<std::string>& nextPageToken, bool isNextPage,
+                    const std::function<bool(const foundation::UUID&)>& leftOut = {});
     void update(const UserProfile& profile, NotificationSystem::AuthorizationStatus notificationStatus,
                 const std::optional<InnoTestsResult>& innoTestsResult);
     // Acts on jobAd, shortlist and swipeJobsCard rows; ignores the rest.

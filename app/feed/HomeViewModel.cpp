@@ -112,11 +112,13 @@ void HomeViewModel::handle(const JobAdSaveManager::ActionResult& result) {
     using ActionKind = JobAdSaveManager::Action::Kind;
     const auto id = result.jobAd.id;
     if (result.kind == Result::Kind::success) {
+        actedOn_.insert(id);
         if (const auto position = feedBuilder->jobAds.index(id)) removedAt_[id] = *position;
         views::withAnimation(views::Animation::defaultAnimation(),
                              [&] { feedBuilder->remove(FeedBuilder::Item::jobAd(result.jobAd)); });
         return;
     }
+    actedOn_.erase(id);
     const auto removed = removedAt_.find(id);
     if (removed != removedAt_.end()) {
         auto jobAd = result.jobAd;
@@ -165,8 +167,9 @@ void HomeViewModel::reloadFeed() {
     publish(ContentState::loading(makeLoadingPlaceholders()));
     content.clear();
     feedBuilder->reset();
-    // The new first page holds whatever the server kept: an ad whose action fails later comes with it.
-    removedAt_.clear();
+    // An ad whose action is still on its way is left out of the new pages: its failure brings it
+    // back. The others are the server's to list.
+    std::erase_if(removedAt_, [this](const auto& removed) { return !jobadSaveManager->hasActionOnItsWay(removed.first); });
     loadPage(std::nullopt);
 }
 
@@ -195,7 +198,10 @@ void HomeViewModel::loadPage(const std::optional<std::string>& pageToken) {
                     self->isRefreshing = false;
                 },
                 [self, isNextPage](const HomeFeed& page) {
-                    self->feedBuilder->appendPage(page.jobAds, page.shortlists, page.nextPageToken, isNextPage);
+                    // A card the student saved or dismissed is not shown again as untouched, even
+                    // when the page was made before the server took the action.
+                    self->feedBuilder->appendPage(page.jobAds, page.shortlists, page.nextPageToken, isNextPage,
+                                                  [self](const foundation::UUID& id) { return self->actedOn_.contains(id); });
                 });
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "JobService/JobAdModel.h"
@@ -99,6 +100,9 @@ private:
     void handle(const JobAdSaveManager::ActionResult& result);
 
     std::unordered_map<foundation::UUID, std::size_t> removedAt_;  // ads taken out, by their former place
+    // Ads saved, unsaved or dismissed in this feed's life whose action has not failed: left out of
+    // every page loaded after.
+    std::unordered_set<foundation::UUID> actedOn_;
     void subscribe();
 
     // The signed-in profiles, each differing from the previous, replayed to new subscribers.

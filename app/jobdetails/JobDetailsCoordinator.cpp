@@ -83,21 +83,32 @@ void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
             return;
         }
         case JobApplyType::Kind::twoClicksApply:
-            if (!applyType.applicationData) return;
-            openApplyScreen(std::make_shared<TwoClicksApplyViewModel>(*applyType.applicationData),
+            if (!applyType.applicationData || applicationOnItsWay(*applyType.applicationData)) return;
+            openApplyScreen(std::make_shared<TwoClicksApplyViewModel>(*applyType.applicationData, jobAdSaveManager),
                             [](auto model) { return makeTwoClicksApplyScreen(std::move(model)); }, false);
             return;
         case JobApplyType::Kind::fastApplyWithCoverLetter:
-            if (!applyType.applicationData) return;
-            openApplyScreen(std::make_shared<FastApplyWithCoverLetterViewModel>(*applyType.applicationData),
+            if (!applyType.applicationData || applicationOnItsWay(*applyType.applicationData)) return;
+            openApplyScreen(std::make_shared<FastApplyWithCoverLetterViewModel>(*applyType.applicationData, jobAdSaveManager),
                             [](auto model) { return makeFastApplyWithCoverLetterScreen(std::move(model)); }, true);
             return;
         case JobApplyType::Kind::fastApplyWithText:
-            if (!applyType.applicationData) return;
-            openApplyScreen(std::make_shared<FastApplyWithTextViewModel>(*applyType.applicationData),
+            if (!applyType.applicationData || applicationOnItsWay(*applyType.applicationData)) return;
+            openApplyScreen(std::make_shared<FastApplyWithTextViewModel>(*applyType.applicationData, jobAdSaveManager),
                             [](auto model) { return makeFastApplyWithTextScreen(std::move(model)); }, true);
             return;
     }
+}
+
+bool JobDetailsCoordinator::applicationOnItsWay(const ApplicationData& applicationData) const {
+    // An application sent from an apply screen the student left is still on its way: the job
+    // details show it applied when it is accepted, and a second one is never sent meanwhile.
+    if (!jobAdSaveManager || !jobAdSaveManager->isApplying(applicationData.jobAdId)) return false;
+    if (auto logger = shell_detail::labelledLogger(kLogLabel)) {
+        logger->notice("Apply tap ignored: an application to this job ad is on its way",
+                       {{"job id", applicationData.jobAdId.uuidString()}});
+    }
+    return true;
 }
 
 template <class Model, class MakeScreen>

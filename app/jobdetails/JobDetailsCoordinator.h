@@ -20,6 +20,7 @@ namespace kestrova {
 
 class JobAdSaveManager;
 struct JobApplyType;
+struct ApplicationData;
 
 class JobDetailsCoordinator : public Coordinator, public PushedFlow {
 public:
@@ -52,6 +53,8 @@ protected:
 
 private:
     void handle(const JobApplyType& applyType);
+    // An application to the ad is on its way (logged): the apply tap does nothing.
+    bool applicationOnItsWay(const ApplicationData& applicationData) const;
     // Replaces the finished apply screen (by identity) by the congratulation screen.
     void showCongratulation(bool isSimplifiedApplication, const std::weak_ptr<ui::UIViewController>& applyScreen);
     // Pushes the apply screen made for the model; its didFinish shows the congratulation.

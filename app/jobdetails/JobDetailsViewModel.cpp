@@ -85,6 +85,14 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::make(const JobAdModel&
     if (!model) return nullptr;
     model->makeShareContent();
     model->saveButtonViewModel = SaveJobButtonViewModel::make(job, model->jobAdSaveManager);
+    // Already applied, whichever list the ad came from: its record says so, or this flow saw the
+    // application accepted (a feed or search record is older than that). It opens as a screen
+    // does after its own application: the day of it, and nothing to apply with.
+    if (const auto applied = model->appliedState()) {
+        model->messageBanner = applied->banner;
+        model->followSaveResults();
+        return model;
+    }
     auto top = std::make_shared<ApplyComponentViewModel>(job, displayContext);
     auto bottom = std::make_shared<ApplyComponentViewModel>(job, displayContext);
     model->applyClikedPublisher = top->applyPublisher.merge(bottom->applyPublisher);
@@ -116,6 +124,19 @@ std::shared_ptr<JobDetailsViewModel> JobDetailsViewModel::makeArchived(const Job
     if (!model) return nullptr;
     model->messageBanner = MessageBannerComponentViewModel::jobArchived();
     return model;
+}
+
+std::optional<JobDetailsViewModel::AppliedState> JobDetailsViewModel::appliedState() const {
+    if (jobAdSaveManager) {
+        if (const auto date = jobAdSaveManager->applicationDate(job.id)) {
+            return AppliedState{MessageBannerComponentViewModel::jobApplied(*date)};
+        }
+    }
+    if (job.status != Status::applied) return std::nullopt;
+    if (job.stateUpdateTime) return AppliedState{MessageBannerComponentViewModel::jobApplied(job.stateUpdateTime->date())};
+    const auto& monitoring = AppEnvironment::current().monitoring;
+    monitoring->logger.warning("applied job without application date", {{"job id", job.id.uuidString()}});
+    return AppliedState{std::nullopt};
 }
 
 void JobDetailsViewModel::makeShareContent() {

@@ -76,6 +76,11 @@ public:
 
 private:
     static std::shared_ptr<JobDetailsViewModel> makeCommon(const JobAdModel& job, std::shared_ptr<JobAdSaveManager> manager);
+    // An ad already applied to, with the banner that gives the day (none when the record has no day).
+    struct AppliedState {
+        std::optional<MessageBannerComponentViewModel> banner;
+    };
+    std::optional<AppliedState> appliedState() const;
     void makeShareContent();
     void followSaveResults();
     void followApplications();

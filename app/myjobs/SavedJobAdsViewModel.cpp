@@ -77,6 +77,18 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
             });
         })
         .store(cancellables);
+    // A list asked for while a save was on its way may lack the job: once the server has taken the
+    // save, the list it gives holds it, so a list already asked for is asked for again.
+    jobadSaveManager->answered
+        .filter([](const JobAdSaveManager::ActionResult& result) {
+            return result.kind == JobAdSaveManager::ActionResult::Kind::success && result.action.kind() == SaveKind::save;
+        })
+        .sink([this](const JobAdSaveManager::ActionResult&) {
+            if (!firstPageAsked_) return;
+            shouldReload = false;
+            loadFirstPage();
+        })
+        .store(cancellables);
 }
 
 void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
@@ -123,6 +135,7 @@ void SavedJobAdsViewModel::reloadIfNeeded() {
 void SavedJobAdsViewModel::loadFirstPage() {
     const auto& env = AppEnvironment::current();
     using Outcome = reactive::Result<SavedJobAds, JobServiceError>;
+    firstPageAsked_ = true;
     // Replacing the request cancels the one in flight; it ends with this model.
     requestCancellable = env.services->jobs.listSavedJobs(std::nullopt)
                              .receiveOn(env.scheduler)

@@ -81,6 +81,8 @@ private:
     reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
     // Set when the list may be stale: a save elsewhere, or an unsave or dismiss that failed.
     bool shouldReload = false;
+    // Whether a first page was ever asked for: a save the server took meanwhile asks again.
+    bool firstPageAsked_ = false;
 
     void loadFirstPage();
     void apply(const reactive::Result<SavedJobAds, JobServiceError>& result);

@@ -94,7 +94,7 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
 }
 
-TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
+TEST_F(TwoClicksApplyTest, AnAttemptsRequestIsNeverTheScreensToCancel) {
     open();
     const auto held = model->subscriptionCountForTesting();
     platformserver::Fault fault;
@@ -104,7 +104,7 @@ TEST_F(TwoClicksApplyTest, EachAttemptsRequestLeavesTheModelOnceItHasEnded) {
     HeldAnswer refusal(platform.server(), fault);  // still on its way when the test looks
 
     driver.tap(applyButton());
-    EXPECT_EQ(model->subscriptionCountForTesting(), held + 1) << "the request on its way is held";
+    EXPECT_EQ(model->subscriptionCountForTesting(), held) << "the request on its way is kept outside the screen";
     ASSERT_TRUE(refusal.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     EXPECT_EQ(model->subscriptionCountForTesting(), held) << "a failed attempt leaves nothing behind";

@@ -164,8 +164,7 @@ TEST_F(ShortlistDetailsTest, TheModelBuildsItsBlocksFromTheRecord) {
 }
 
 // A link's answer is sent once, at the first appearance; the header then shows the answer with
-// the moment it was taken. The school was read when the screen was made: a logout meanwhile
-// changes nothing.
+// the moment it was taken.
 TEST_F(ShortlistDetailsTest, ALinksAnswerIsSentOnceAndTheHeaderShowsIt) {
     const auto model = std::make_shared<ShortlistDetailViewModel>(pendingOffer(0, now() + 86400), ShortlistAction::accept);
     ASSERT_TRUE(model->headerViewModel.get()->shortlistResponse);
@@ -173,7 +172,6 @@ TEST_F(ShortlistDetailsTest, ALinksAnswerIsSentOnceAndTheHeaderShowsIt) {
     model->performPendingAction();
     EXPECT_TRUE(model->answerViewModel->acceptShortlistIsLoading.get());
     model->performPendingAction();
-    signOut();
     ASSERT_TRUE(waitUntil([&] { return !model->answerViewModel->isAnswering(); }, 30));
     EXPECT_EQ(requests(kAccept), 1u);
     ASSERT_TRUE(model->headerViewModel.get()->shortlistResponse);

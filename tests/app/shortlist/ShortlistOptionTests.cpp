@@ -199,7 +199,13 @@ TEST_F(ShortlistOptionTest, AnAnswerAfterALogoutOrAnotherSignInLeavesTheSessionA
         std::optional<kestrova::UserProfile> next;
         if (anotherSignsIn) next = signInAs(kOptinEmail);
         succeed((*calls)[0], student);
-        ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+        // The answer belongs to a session that is over: none of its handlers runs, and the drop is logged.
+        const auto dropped = [&] {
+            const auto messages = probe.logs->messages();
+            return std::find(messages.begin(), messages.end(),
+                             "Answer dropped: the session changed hands since its request was sent") != messages.end();
+        };
+        ASSERT_TRUE(waitUntil(dropped));
 
         const auto session = env().sessionManager->sessionSubject.value();
         if (next) {
@@ -211,9 +217,6 @@ TEST_F(ShortlistOptionTest, AnAnswerAfterALogoutOrAnotherSignInLeavesTheSessionA
         }
         EXPECT_TRUE(navigations.empty());
         EXPECT_TRUE(attributions->empty());
-        const auto messages = probe.logs->messages();
-        EXPECT_NE(std::find(messages.begin(), messages.end(), "Answered profile dropped: the session changed since its request was sent"),
-                  messages.end());
         signOut();
     }
 }
