@@ -49,11 +49,14 @@ TEST_F(PresentationScriptTest, ALinkToTheFeedTakesTheResumePreviewDownAndThePrev
     ASSERT_NE(link, std::string::npos) << run.output;
     const auto preview = programtest::printedAfter(run, "screen");
     const auto tabs = programtest::printedAfter(run, "screen", link);
-    EXPECT_NE(preview.find("(Cancel)"), std::string::npos) << preview;
-    EXPECT_EQ(tabs.find("(Cancel)"), std::string::npos) << "the preview is gone from the tabs\n" << tabs;
+    const std::string sheet = "=== sheet ===";
+    EXPECT_NE(preview.find(sheet), std::string::npos) << preview;
+    EXPECT_EQ(tabs.find(sheet), std::string::npos) << "the preview is gone from the tabs\n" << tabs;
     EXPECT_EQ(tabs.find("My resume"), std::string::npos) << tabs;
     // Its screen's sheet knows it went: asked again, it shows again.
-    EXPECT_NE(programtest::lastScreen(run).find("(Cancel)"), std::string::npos) << run.output;
+    const auto again = programtest::lastScreen(run);
+    EXPECT_NE(again.find(sheet), std::string::npos) << again;
+    EXPECT_NE(again.find("My resume"), std::string::npos) << again;
 }
 
 TEST_F(PresentationScriptTest, TheFiltersSheetPulledDownOnAFilterScreenOpensAgainOnItsList) {
