@@ -78,11 +78,8 @@ bool Coordinator::place(ui::UINavigationController& navigation, const std::share
                         const ScreenHosting& hosting, const std::string& source) {
     dispatch::requireMainThread("Coordinator::place");
     switch (hosting.placement) {
-        case ScreenHosting::Placement::push:
-            navigation.pushViewController(controller, hosting.animated);
-            return true;
-        case ScreenHosting::Placement::present:
-            return presentOnTop(navigation, controller, source, hosting.animated);
+        case ScreenHosting::Placement::push: navigation.pushViewController(controller, hosting.animated); return true;
+        case ScreenHosting::Placement::present: return presentOnTop(navigation, controller, source, hosting.animated);
         case ScreenHosting::Placement::presentInNavigationController:
             return presentOnTop(navigation, ui::UINavigationController::make(controller), source, hosting.animated);
         case ScreenHosting::Placement::stackRoot:

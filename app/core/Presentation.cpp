@@ -21,7 +21,8 @@ std::shared_ptr<ui::UIViewController> containerRoot(ui::UIViewController& contro
 }
 
 void logNotShown(const std::string& source, const std::string& what) {
-    logging::labelled(AppEnvironment::current().monitoring->logger, source).warning("Presentation could not be shown", {{"controller", what}});
+    logging::labelled(AppEnvironment::current().monitoring->logger, source)
+        .warning("Presentation could not be shown", {{"controller", what}});
 }
 
 // What the person closing `controller` would have told its owner.

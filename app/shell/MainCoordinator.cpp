@@ -12,10 +12,10 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/Localized.h"
-#include "app/core/ScreenHosting.h"
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/Presentation.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
 #include "app/feed/EnhancedExplanationView.h"
@@ -171,8 +171,13 @@ void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, c
                   ScreenHosting::presentInNavigationController());
 }
 
+bool MainCoordinator::isExpiredSessionAlertShown() const {
+    const auto shown = expiredSessionAlert_.lock();
+    return shown && shown->presentingViewController();
+}
+
 void MainCoordinator::showExpiredSessionAlert() {
-    if (const auto shown = expiredSessionAlert_.lock(); shown && shown->presentingViewController()) return;
+    if (isExpiredSessionAlertShown()) return;
     auto alert = ui::UIAlertController::make("", localized("expired_session_message"), ui::UIAlertController::Style::alert);
     std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
     alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle,
@@ -219,8 +224,9 @@ void MainCoordinator::navigate(const NavigationAction& action) {
         case Kind::saved:
         case Kind::search:
         case Kind::events:
-            // Back to the tabs: nothing stays presented over them.
-            dismissPresentations(*navigationController, true);
+            // Back to the tabs: nothing stays presented over them, unless the expired-session
+            // alert is up, which still waits for its answer (that logout takes everything down).
+            if (!isExpiredSessionAlertShown()) dismissPresentations(*navigationController, true);
             navigationController->popToRootViewController(true);
             return;
         case Kind::searchCriteria:

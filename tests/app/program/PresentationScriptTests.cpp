@@ -28,7 +28,8 @@ TEST_F(PresentationScriptTest, TheExpiredSessionAlertShowsOverTheFiltersSheetAnd
     const auto alert = programtest::printedAfter(run, "screen");
     EXPECT_NE(alert.find("Your session has expired. Please sign in again."), std::string::npos) << alert;
     const auto landing = programtest::lastScreen(run);
-    EXPECT_EQ(landing.find("See the results"), std::string::npos) << "the filters sheet is gone with the session\n" << landing;
+    EXPECT_EQ(landing.find("See the results"), std::string::npos) << "the filters sheet is gone with the session\n"
+                                                                  << landing;
     EXPECT_NE(landing.find("Log in"), std::string::npos) << landing;
 }
 
@@ -37,7 +38,8 @@ TEST_F(PresentationScriptTest, TheShortlistEnabledSheetShowsOverTheBrowserOpened
                                    .holdUntil = platformserver::Fault::Hold{"/api/auth/orlenna/qz-cookie", 1}});
     const ProgramRun run = runProgram({"--script", script("presented-shortlist-browser.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(programtest::printedAfter(run, "screen").find("Employers can now find you!"), std::string::npos) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "screen").find("Employers can now find you!"), std::string::npos)
+        << run.output;
     const auto profile = programtest::lastScreen(run);
     EXPECT_NE(profile.find("Shortlist offers: [x]"), std::string::npos) << profile;
 }

@@ -43,7 +43,9 @@ protected:
     PresentationTest() {
         // The jobs tab refreshes these at creation; without a signed-in student they would be
         // rejected and show the expired-session alert over every test.
-        env().services->userProfile.syncInnoTests = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
+        env().services->userProfile.syncInnoTests = [] {
+            return reactive::Empty<reactive::Unit>().eraseToAnyPublisher();
+        };
         env().services->jobs.syncSavedJobads = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
     }
     ~PresentationTest() override { notifications::UNUserNotificationCenter::current().resetAuthorization(); }
@@ -86,7 +88,8 @@ protected:
 TEST_F(PresentationTest, ThePresentingCallGoesOverTheTopMostScreenAndLogsWhatItCouldNotShow) {
     startMainFlow();
     const auto sheet = presentSheet();
-    const auto browser = std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://www.kestrova.test/"));
+    const auto browser =
+        std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://www.kestrova.test/"));
     ASSERT_TRUE(kestrova::presentOnTop(*nav, browser, "PresentationTest"));
     EXPECT_EQ(browser->presentingViewController(), sheet) << "over the sheet, not lost under it";
 
@@ -129,7 +132,8 @@ TEST_F(PresentationTest, ThePushPermissionOfferShowsOverASheetUpWhenTheFirstJobD
     kestrova::Variant variant;
     variant.name = "display_after_first_job_ad";
     variant.enabled = true;
-    *env().abTesting = kestrova::ABTesting::mock({}, {{kestrova::ABTesting::Key::pushNotificationPrompt, variant}}, nullptr);
+    *env().abTesting =
+        kestrova::ABTesting::mock({}, {{kestrova::ABTesting::Key::pushNotificationPrompt, variant}}, nullptr);
     notifications::UNUserNotificationCenter::current().resetAuthorization();
     auto main = startMainFlow();
     presentSheet();
@@ -140,18 +144,20 @@ TEST_F(PresentationTest, ThePushPermissionOfferShowsOverASheetUpWhenTheFirstJobD
     const std::size_t delayedBefore = dispatch::MainQueue::pendingCount();
     main->jobDetailsCoordinatorDidFinish(*child);
     // The status comes from the notification centre's own queue, then waits 0.3 s on the main clock.
-    ASSERT_TRUE(mainQueue.runUntil([delayedBefore] { return dispatch::MainQueue::pendingCount() > delayedBefore; }, 30));
+    ASSERT_TRUE(
+        mainQueue.runUntil([delayedBefore] { return dispatch::MainQueue::pendingCount() > delayedBefore; }, 30));
     mainQueue.advance(0.31);
     driver.settle();
-    EXPECT_TRUE(driver.exists("notification_authorization_button_title")) << "offered over the sheet, not lost under it";
+    EXPECT_TRUE(driver.exists("notification_authorization_button_title"))
+        << "offered over the sheet, not lost under it";
 }
 
 TEST_F(PresentationTest, ALinkBackToTheTabsTakesDownWhatIsPresentedAndEndsTheFlowsShownAsSheets) {
     auto main = startMainFlow();
     // A flow shown as a sheet (its own end heard through its presentation), and a screen's sheet over it.
-    auto enabled = kestrova::makeShortlistEnabledFlow(nav, window, [&main](kestrova::ShortlistEnabledCoordinator& ended) {
-        main->shortlistEnabledCoordinatorDidFinish(ended);
-    });
+    auto enabled = kestrova::makeShortlistEnabledFlow(
+        nav, window,
+        [&main](kestrova::ShortlistEnabledCoordinator& ended) { main->shortlistEnabledCoordinatorDidFinish(ended); });
     main->addChild(enabled);
     enabled->start();
     const auto sheet = lumaform::HostingScreenController::make(views::TextVerbatim("A sheet over the flow"));
