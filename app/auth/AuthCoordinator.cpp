@@ -10,6 +10,7 @@
 #include "app/auth/WebAuthenticationSession.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/WiringFault.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -90,7 +91,7 @@ void AuthCoordinator::presentInAppBrowser(const foundation::URL& url) {
     auto browser = std::make_shared<ui::SFSafariViewController>(url);
     browser->preferredBarTintColor = lumaform::uiColor(19);
     browser->preferredControlTintColor = lumaform::uiColor(0);
-    navigationController->present(browser, true);
+    presentOnTop(*navigationController, browser, "AuthCoordinator");
 }
 
 void AuthCoordinator::showSignupTutorial() {

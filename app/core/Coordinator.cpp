@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Presentation.h"
 #include "app/core/WindowKey.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -69,27 +70,23 @@ std::shared_ptr<lumaform::HostingScreenController> Coordinator::show(ui::UINavig
                                                                      views::Node screen, const ScreenHosting& hosting) {
     dispatch::requireMainThread("Coordinator::show");
     auto controller = host(std::move(screen), hosting);
-    place(navigation, controller, hosting);
+    place(navigation, controller, hosting, typeName());
     return controller;
 }
 
-void Coordinator::place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& controller,
-                        const ScreenHosting& hosting) {
+bool Coordinator::place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& controller,
+                        const ScreenHosting& hosting, const std::string& source) {
     dispatch::requireMainThread("Coordinator::place");
     switch (hosting.placement) {
-        case ScreenHosting::Placement::push:
-            navigation.pushViewController(controller, hosting.animated);
-            break;
-        case ScreenHosting::Placement::present:
-            navigation.present(controller, hosting.animated);
-            break;
+        case ScreenHosting::Placement::push: navigation.pushViewController(controller, hosting.animated); return true;
+        case ScreenHosting::Placement::present: return presentOnTop(navigation, controller, source, hosting.animated);
         case ScreenHosting::Placement::presentInNavigationController:
-            navigation.present(ui::UINavigationController::make(controller), hosting.animated);
-            break;
+            return presentOnTop(navigation, ui::UINavigationController::make(controller), source, hosting.animated);
         case ScreenHosting::Placement::stackRoot:
             navigation.setViewControllers({controller}, hosting.animated);
-            break;
+            return true;
     }
+    return false;
 }
 
 }  // namespace kestrova

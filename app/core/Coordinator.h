@@ -165,9 +165,11 @@ protected:
     std::shared_ptr<lumaform::HostingScreenController> show(ui::UINavigationController& navigation, views::Node screen,
                                                              const ScreenHosting& hosting = {});
     // The placement half of `show`, for a screen hosted already (built by a helper that also
-    // subscribes to it).
-    static void place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen,
-                      const ScreenHosting& hosting);
+    // subscribes to it). A presentation goes over whatever is presented already (presentOnTop,
+    // app/core/Presentation.h); false when it could not be shown, logged under `source` (`show`
+    // gives the coordinator's name): the caller ends what waited on it.
+    static bool place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen,
+                      const ScreenHosting& hosting, const std::string& source = "Coordinator");
 
     // This coordinator, weakly, as its own type T: what callbacks into it capture.
     template <class T>

@@ -4,6 +4,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/events/AttendingCompaniesView.h"
@@ -77,7 +78,7 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
                 auto browser = std::make_shared<ui::SFSafariViewController>(interaction.url());
                 browser->preferredBarTintColor = lumaform::uiColor(19);
                 browser->preferredControlTintColor = lumaform::uiColor(0);
-                navigationController->present(browser, true);
+                presentOnTop(*navigationController, browser, kEventsFlowLog);
             } else {
                 open(interaction.url(), interaction.scheme() == Scheme::email);
             }

@@ -7,6 +7,7 @@
 #include "app/apply/TwoClicksApplyViewModel.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
 #include "app/core/StoreReviewManager.h"
@@ -79,7 +80,7 @@ void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
             auto browser = std::make_shared<ui::SFSafariViewController>(*url);
             browser->preferredBarTintColor = lumaform::uiColor(19);
             browser->preferredControlTintColor = lumaform::uiColor(0);
-            navigationController->present(browser, true);
+            presentOnTop(*navigationController, browser, kLogLabel);
             return;
         }
         case JobApplyType::Kind::twoClicksApply:

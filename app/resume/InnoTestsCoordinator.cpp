@@ -4,6 +4,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/Presentation.h"
 #include "app/core/ShellLog.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/lumaform/Design.h"
@@ -53,7 +54,7 @@ void InnoTestsCoordinator::start() {
                             self->reportFlowEnd();
                             return;
                         }
-                        self->present(request.url);
+                        self->presentBrowser(request.url);
                     })
                 .store(self->cancellables);
         })
@@ -70,15 +71,15 @@ void InnoTestsCoordinator::showLogoutAlert() {
     // Logging out resets the signed-in app; the flow goes with it.
     alert->addAction(ui::UIAlertAction::make(localized("settings_log_out_button_title"), ui::UIAlertAction::Style::destructive,
                                              [](ui::UIAlertAction&) { foundation::NotificationCenter::defaultCenter().post("logout"); }));
-    navigationController->present(alert, true);
+    if (!presentOnTop(*navigationController, alert, "InnoTestsCoordinator")) reportFlowEnd();
 }
 
-void InnoTestsCoordinator::present(const foundation::URL& url) {
+void InnoTestsCoordinator::presentBrowser(const foundation::URL& url) {
     auto browser = std::make_shared<ui::SFSafariViewController>(url);
     browser->preferredBarTintColor = lumaform::uiColor(19);
     browser->preferredControlTintColor = lumaform::uiColor(0);
     browser->delegate = std::static_pointer_cast<InnoTestsCoordinator>(shared_from_this());
-    navigationController->present(browser, true);
+    if (!presentOnTop(*navigationController, browser, "InnoTestsCoordinator")) reportFlowEnd();
 }
 
 void InnoTestsCoordinator::safariViewControllerDidFinish(ui::SFSafariViewController&) { reportFlowEnd(); }

@@ -36,7 +36,7 @@ public:
 
 private:
     void showLogoutAlert();
-    void present(const foundation::URL& url);
+    void presentBrowser(const foundation::URL& url);
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

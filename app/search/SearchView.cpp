@@ -78,10 +78,14 @@ Node SearchViewContainer::body() const {
     }
     stack.push_back(Node(SearchView{}).apply(keyboardManager()));
     auto filters = model->filtersListViewModel.get();
-    Binding<bool> presented([weak] { auto self = weak.lock(); return self && self->filtersListViewModel.get() != nullptr; },
-                            [weak](bool shown) {
-                                if (auto self = weak.lock(); self && !shown) self->filtersListViewModel.set(nullptr);
-                            });
+    Binding<bool> presented(
+        [weak] {
+            auto self = weak.lock();
+            return self && self->filtersListViewModel.get() != nullptr;
+        },
+        [weak](bool shown) {
+            if (auto self = weak.lock(); self && !shown) self->filtersDidClose();
+        });
     return accessibilityIdentifier(VStack(Alignment::center, 0, std::move(stack)).accessibilityElement(Node::ChildBehavior::contain),
                                    AccessibilityIdentifier::mainSearch(SearchId::container))
         .onAppear([] {

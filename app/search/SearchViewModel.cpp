@@ -89,6 +89,12 @@ std::shared_ptr<SearchViewModel> SearchViewModel::make(std::shared_ptr<JobAdSave
     return model;
 }
 
+void SearchViewModel::filtersDidClose() {
+    filtersListViewModel.set(nullptr);
+    // The filter screen it held goes with its own pushes (the place search over the location filter).
+    if (filtersModel) filtersModel->setFilterPushed(false);
+}
+
 void SearchViewModel::startLoading() {
     if (state->kind == State::Kind::loading) return;
     state.set(State::loading(placeholderList()));

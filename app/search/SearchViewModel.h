@@ -78,6 +78,9 @@ public:
     // The one filters model of the tab, shown at every tap of the filter button.
     std::shared_ptr<FiltersListViewModel> filtersModel;
 
+    // The filters sheet went down, however it went: shown again, it starts from its list, not
+    // on the filter screen it was left on.
+    void filtersDidClose();
     void startLoading();
     // One search; no token asks for the first page. Cancels the search in flight.
     void search(const SearchCriterias& criteria, const std::optional<std::string>& pageToken);

@@ -8,6 +8,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/Localized.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/settings/SettingsView.h"
 #include "clients/Localization/Localization.h"
@@ -40,7 +41,7 @@ void OptionsCoordinator::handle(const SettingsRubric& rubric) {
             auto browser = std::make_shared<ui::SFSafariViewController>(*rubric.url());
             browser->preferredBarTintColor = lumaform::uiColor(19);
             browser->preferredControlTintColor = lumaform::uiColor(0);
-            navigationViewController->present(browser, true);
+            presentOnTop(*navigationViewController, browser, "OptionsCoordinator");
             return;
         }
         case SettingsRubric::Kind::contactUs:
@@ -59,14 +60,14 @@ void OptionsCoordinator::contact(const std::string& email) {
         auto composer = std::make_shared<ui::MFMailComposeViewController>();
         composer->mailComposeDelegate = std::static_pointer_cast<OptionsCoordinator>(shared_from_this());
         composer->setToRecipients({email});
-        navigationViewController->present(composer, true);
+        presentOnTop(*navigationViewController, composer, "OptionsCoordinator");
         return;
     }
     auto alert = ui::UIAlertController::make(localized("settings_contact_us_title"),
                                              localized("settings_email_not_configured_error_message", {{"email", email}}),
                                              ui::UIAlertController::Style::alert);
     alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
-    navigationViewController->present(alert, true);
+    presentOnTop(*navigationViewController, alert, "OptionsCoordinator");
 }
 
 void OptionsCoordinator::showConsent() {

@@ -12,9 +12,10 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
 #include "app/core/Localized.h"
-#include "app/core/ScreenHosting.h"
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
+#include "app/core/Presentation.h"
+#include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
 #include "app/feed/EnhancedExplanationView.h"
@@ -159,17 +160,24 @@ void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navig
 }
 
 void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, const std::string& schoolName) {
-    std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
-    auto close = [weak] {
-        if (auto self = weak.lock()) self->navigationController->dismiss(true);
+    auto sheet = std::make_shared<std::weak_ptr<ui::UIViewController>>();
+    // The explanation alone: a sheet it was shown over stays.
+    auto close = [sheet] {
+        if (auto shown = sheet->lock()) dismissPresentation(*shown, true);
     };
     // In a navigation controller of its own, so the sheet's close button sits in a bar.
-    show(*navigationController, views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}),
-         ScreenHosting::presentInNavigationController());
+    *sheet = show(*navigationController,
+                  views::Node(EnhancedExplanationView{close, EnhancedExplanationViewModel(logoUrl, schoolName)}),
+                  ScreenHosting::presentInNavigationController());
+}
+
+bool MainCoordinator::isExpiredSessionAlertShown() const {
+    const auto shown = expiredSessionAlert_.lock();
+    return shown && shown->presentingViewController();
 }
 
 void MainCoordinator::showExpiredSessionAlert() {
-    if (const auto shown = expiredSessionAlert_.lock(); shown && shown->presentingViewController()) return;
+    if (isExpiredSessionAlertShown()) return;
     auto alert = ui::UIAlertController::make("", localized("expired_session_message"), ui::UIAlertController::Style::alert);
     std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
     alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle,
@@ -177,10 +185,15 @@ void MainCoordinator::showExpiredSessionAlert() {
                                                  if (auto self = weak.lock()) self->logout();
                                              }));
     expiredSessionAlert_ = alert;
-    navigationController->present(alert, true);
+    // Over whatever is up (a sheet, a browser). Never shown, it could never be answered: the
+    // session the server refused ends at once.
+    if (!presentOnTop(*navigationController, alert, typeName())) logout();
 }
 
 void MainCoordinator::logout() {
+    // The signed-in screens go, and what is presented over them with them; first, while the
+    // session is still there for the flows that end with their sheets.
+    dismissPresentations(*navigationController, false);
     const auto& env = AppEnvironment::current();
     env.sessionManager->didLogout();
     env.analytics->resetTraits();
@@ -211,6 +224,9 @@ void MainCoordinator::navigate(const NavigationAction& action) {
         case Kind::saved:
         case Kind::search:
         case Kind::events:
+            // Back to the tabs: nothing stays presented over them, unless the expired-session
+            // alert is up, which still waits for its answer (that logout takes everything down).
+            if (!isExpiredSessionAlertShown()) dismissPresentations(*navigationController, true);
             navigationController->popToRootViewController(true);
             return;
         case Kind::searchCriteria:
@@ -288,8 +304,13 @@ void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
             }
             if (status != NotificationSystem::AuthorizationStatus::notDetermined) return;
             auto model = std::make_shared<NotificationAuthorizationViewModel>();
-            self->show(*self->navigationController, screenContainer<NotificationAuthorizationViewContainer>(model),
-                       ScreenHosting::present());
+            const auto hosting = ScreenHosting::present();
+            // Not shown, it was not offered: the next job details flow offers it.
+            if (!self->place(*self->navigationController,
+                             host(screenContainer<NotificationAuthorizationViewContainer>(model), hosting), hosting,
+                             self->typeName())) {
+                self->jobDetailsSeeCounter = 0;
+            }
         })
         .store(cancellables);
 }

@@ -85,6 +85,7 @@ public:
 private:
     void handle(const HomeViewContainerViewModel::Navigation& navigation);
     void handToProfileFlow(const NavigationAction& action);
+    bool isExpiredSessionAlertShown() const;
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;

@@ -1,6 +1,7 @@
 #include "app/shortlist/ShortlistDetailsCoordinator.h"
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/shortlist/ShortlistDetailView.h"
 #include "app/shortlist/ShortlistDetailViewModel.h"
@@ -55,20 +56,16 @@ void ShortlistDetailsCoordinator::presentExpiredShortlist() {
             auto shown = notice.lock();
             if (!self || self->hasReportedFlowEnd() || !shown) return;
             // The notice alone: a sheet it was shown over stays.
-            shown->dismiss(true, [weak] {
+            dismissPresentation(*shown, true, [weak] {
                 if (auto flow = weak.lock()) flow->reportFlowEnd();
             });
         })
         .store(cancellables);
     flowNavigation->setViewControllers({host(views::Node(ExpiredShortlistViewContainer{model}))}, false);
-    // Over whatever is up already (a link can open an offer while a sheet is shown): a controller
-    // that presents cannot present a second one.
-    std::shared_ptr<ui::UIViewController> presenter = navigationController;
-    while (auto above = presenter->presentedViewController()) presenter = above;
-    presenter->present(flowNavigation, true);
-    if (!flowNavigation->presentingViewController()) {
+    // Over whatever is up already (a link can open an offer while a sheet is shown).
+    if (!presentOnTop(*navigationController, flowNavigation, typeName())) {
         // Not on screen, so nothing could ever close it: the flow ends here.
-        logging::labelled(AppEnvironment::current().monitoring->logger, "ShortlistDetailsCoordinator")
+        logging::labelled(AppEnvironment::current().monitoring->logger, typeName())
             .warning("Expired shortlist notice could not be shown", {{"shortlistId", shortlist.id.uuidString()}});
         reportFlowEnd();
         return;

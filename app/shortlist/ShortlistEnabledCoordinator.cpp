@@ -1,6 +1,7 @@
 #include "app/shortlist/ShortlistEnabledCoordinator.h"
 
 #include "app/core/Forwarding.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/shortlist/ShortlistEnabledView.h"
 #include "app/shortlist/ShortlistEnabledViewModel.h"
@@ -27,7 +28,8 @@ void ShortlistEnabledCoordinator::start() {
     forward(model->didClose, weak, &ShortlistEnabledCoordinator::close).store(cancellables);
     auto screen = host(screenContainer<ShortlistEnabledViewContainer>(model), ScreenHosting::push().inWindow(window));
     flowNavigationController->setViewControllers({screen}, false);
-    navigationController->present(flowNavigationController, true);
+    // Over whatever is up when the opt-in's answer lands (the browser the student opened meanwhile).
+    if (!presentOnTop(*navigationController, flowNavigationController, typeName())) reportFlowEnd();
 }
 
 void ShortlistEnabledCoordinator::showAddExperience() {
@@ -40,7 +42,8 @@ void ShortlistEnabledCoordinator::showAddExperience() {
 
 void ShortlistEnabledCoordinator::close() {
     auto weak = weakSelf<ShortlistEnabledCoordinator>();
-    navigationController->dismiss(true, [weak] {
+    // This sheet alone: what it was shown over stays.
+    dismissPresentation(*flowNavigationController, true, [weak] {
         if (auto self = weak.lock()) self->reportFlowEnd();
     });
 }

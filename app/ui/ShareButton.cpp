@@ -2,6 +2,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/Presentation.h"
 #include "app/ui/ActivityViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
@@ -61,8 +62,7 @@ void ActivityCoordinator::didTapOnShareButton(const std::shared_ptr<ui::UIView>&
         monitoring->logger.error("Fail to present UIActivityViewController");
         return;
     }
-    auto presenter = root->presentedViewController() ? root->presentedViewController() : root;
-    presenter->present(sheet, true);
+    presentOnTop(*root, sheet, "ActivityCoordinator");
 }
 
 PrimaryStyleButton::PrimaryStyleButton() : ui::UIButton(ui::UIButtonType::custom) {

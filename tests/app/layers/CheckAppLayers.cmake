@@ -4,7 +4,9 @@
 # features without a host>guest pair; on each call of a model's test hook (a member named
 # `...ForTesting`) in app code, a hook's own definition in a header aside: the hooks are for tests
 # only; and on each subscription bag (platform/reactive/Cancellable.h) declared in a public section
-# of an app header: an owner's subscriptions are its own. The layers come from app/CMakeLists.txt,
+# of an app header: an owner's subscriptions are its own; and on each call of a controller's own
+# `present` outside app/core: the app presents through presentOnTop (app/core/Presentation.h),
+# which goes over whatever is presented already. The layers come from app/CMakeLists.txt,
 # bottom first; the folders of one layer are separated by commas, the layers by bars.
 cmake_minimum_required(VERSION 3.20)
 foreach(required APP_DIR LAYERS)
@@ -27,6 +29,7 @@ endforeach()
 set(violations "")
 set(hooks 0)
 set(bags 0)
+set(presentations 0)
 
 # The code lines of a file as a list, one element a line (an index is a line number less one):
 # comments, string and character literals taken out, and what a CMake list cannot hold
@@ -161,6 +164,20 @@ foreach(from IN LISTS folders)
       set(violations "${violations}app/${source} calls a test hook: ${line}\n")
       math(EXPR hooks "${hooks} + 1")
     endforeach()
+    # A member call of `present` (comments and texts aside) outside the one presenting call.
+    if(NOT from STREQUAL "core")
+      read_code_lines(${APP_DIR}/${source} code_lines)
+      set(number 0)
+      foreach(line IN LISTS code_lines)
+        math(EXPR number "${number} + 1")
+        if(line MATCHES "(\\.|->)[ \t]*present[ \t]*\\(")
+          string(REPLACE " @semicolon@" "" line "${line}")
+          string(STRIP "${line}" line)
+          set(violations "${violations}app/${source}:${number} presents directly instead of through presentOnTop: ${line}\n")
+          math(EXPR presentations "${presentations} + 1")
+        endif()
+      endforeach()
+    endif()
     if(source MATCHES "\\.h$")
       check_public_bags(${source})
       foreach(line IN LISTS bag_lines)
@@ -204,9 +221,10 @@ foreach(from IN LISTS folders)
   endif()
 endforeach()
 
-if(count GREATER 0 OR hooks GREATER 0 OR bags GREATER 0)
+if(count GREATER 0 OR hooks GREATER 0 OR bags GREATER 0 OR presentations GREATER 0)
   message(NOTICE "${violations}")
   message(FATAL_ERROR "${count} arrows against the layers of app/CMakeLists.txt; ${hooks} test hook calls in app code; "
-                      "${bags} subscription bags in public sections of app headers")
+                      "${bags} subscription bags in public sections of app headers; "
+                      "${presentations} direct presentations outside app/core")
 endif()
 message(STATUS "The app's includes and libraries follow the layers of app/CMakeLists.txt")

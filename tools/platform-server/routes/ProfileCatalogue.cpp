@@ -265,10 +265,13 @@ json demoProfile(const std::string& accountId, const std::string& email) {
     json firstCourse;
     for (const auto& offered : lyon.at("courses"))
         if (offered.at("title") == "Master Économie et gestion") firstCourse = offered;
+    // Lyon as the place search gives it (PlaceRoutes.cpp), sub-region included: the client tells
+    // two places apart by all their parts, so a saved place chosen again stays one place.
     json place = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
                   {"state", "Auvergne-Rhône-Alpes"},
                   {"country", "France"},
-                  {"city", "Lyon"}};
+                  {"city", "Lyon"},
+                  {"sub_state", "Rhône"}};
     auto experience = [&](const char* id, const char* type, const char* title, const char* organization,
                           std::int64_t start, std::optional<std::int64_t> end, std::optional<const char*> contract) {
         json e = {{"id", id},
