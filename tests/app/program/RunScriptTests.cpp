@@ -4,9 +4,7 @@
 // tested without building anything.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,18 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ShellScript.h"
 #include "tests/support/TempHome.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ScriptRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
+using ScriptRun = testsupport::ShellScriptRun;
 
 class RunScriptTest : public ::testing::Test {
 protected:
@@ -46,43 +40,9 @@ protected:
 
     // ./run of this checkout with the home and the stand-in build step.
     ScriptRun run() {
-        const std::string script = std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run";
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("PATH=", 0) == 0 || entry.rfind("KESTROVA_", 0) == 0) continue;
-            env.push_back(entry);
-        }
-        const char* path = std::getenv("PATH");
-        env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
-        env.push_back("KESTROVA_HOME=" + home.path().string());
-        env.push_back("KESTROVA_RUN_DIR=" + (home.path() / "build").string());
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        int out[2];
-        if (::pipe(out) != 0) return {};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        std::string bash = "/bin/bash", copy = script;
-        char* argv[] = {bash.data(), copy.data(), nullptr};
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, bash.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ScriptRun result;
-        char buffer[512];
-        ssize_t n = 0;
-        while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-        ::close(out[0]);
-        int status = 0;
-        if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-        return result;
+        return testsupport::runShellScript(
+            std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run", {}, bin, {"KESTROVA_"},
+            {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + (home.path() / "build").string()});
     }
 
     // The home's entries, by name.

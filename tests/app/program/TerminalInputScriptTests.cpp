@@ -1,10 +1,6 @@
 // What a person types and reads at the terminal, through the built program: a message typed with
 // quotes, a tab and runs of spaces reaches the platform as typed; the share sheet's copy puts the
 // offer's link on the pasteboard; and ./run says nothing of a build that had nothing to do.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,10 +16,9 @@
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tests/support/ShellScript.h"
 #include "tests/support/TempHome.h"
 #include "tools/platform-server/routes/JobSeed.h"
-
-extern char** environ;
 
 namespace {
 
@@ -109,10 +104,7 @@ TEST_F(TerminalInputScriptTest, TheShareSheetsCopyPutsTheOffersLinkOnThePasteboa
 
 // ./run of this checkout, on a fresh home, with a stand-in cmake whose build step prints `build`
 // and ends with `status`.
-struct QuietRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
+using QuietRun = testsupport::ShellScriptRun;
 
 QuietRun runWithStandInBuild(const testsupport::TempHome& home, const std::string& build, int status) {
     namespace fs = std::filesystem;
@@ -124,43 +116,9 @@ QuietRun runWithStandInBuild(const testsupport::TempHome& home, const std::strin
              << "\nfi\n";
     }
     fs::permissions(bin / "cmake", fs::perms::owner_all);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("PATH=", 0) == 0 || entry.rfind("KESTROVA_", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    const char* path = std::getenv("PATH");
-    env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
-    env.push_back("KESTROVA_HOME=" + home.path().string());
-    env.push_back("KESTROVA_RUN_DIR=" + (home.path() / "build").string());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::string bash = "/bin/bash", runScript = std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run";
-    char* argv[] = {bash.data(), runScript.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, bash.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    QuietRun result;
-    char buffer[512];
-    ssize_t n = 0;
-    while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0)
-        result.output.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int waited = 0;
-    if (spawned == 0 && ::waitpid(pid, &waited, 0) == pid && WIFEXITED(waited)) result.status = WEXITSTATUS(waited);
-    return result;
+    return testsupport::runShellScript(
+        std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run", {}, bin, {"KESTROVA_"},
+        {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + (home.path() / "build").string()});
 }
 
 TEST(TerminalRunScript, ABuildWithNothingToDoPrintsNothingAndAFailedBuildShowsWhyAndStops) {
