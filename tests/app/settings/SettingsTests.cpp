@@ -3,9 +3,11 @@
 // confirmation, and the end of the flow.
 #include <gtest/gtest.h>
 
+#include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/settings/OptionsCoordinator.h"
 #include "app/ui/SupportAddress.h"
+#include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIAlertController.h"
@@ -209,6 +211,41 @@ TEST_F(SettingsTest, BackFromTheSettingsEndsTheFlowOnce) {
     driver.tap(driver.get("settings_terms_of_use_title"));
     driver.finishBrowser();
     EXPECT_EQ(ended, 0);
+    driver.back();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// The privacy settings can be left without saving: back returns to the settings, nothing is
+// recorded, and the flow goes on.
+TEST_F(SettingsTest, BackLeavesThePrivacySettingsWithoutRecordingTheDecision) {
+    int consentSaves = 0;
+    reactive::SubscriptionBag consentObservers;
+    foundation::NotificationCenter::defaultCenter()
+        .publisher(kestrova::thirdPartyConsentDidSaveNotification())
+        .sink([&consentSaves](const foundation::Notification&) { ++consentSaves; })
+        .store(consentObservers);
+    signInAs(testsupport::kDemoEmail);
+    openSettings();
+    driver.tap(driver.get("third_party_consent_view_section_title"));
+    ASSERT_EQ(nav->viewControllers().size(), 4u);
+    // The toggle moved, then left unsaved.
+    const auto toggles = driver.findKind("Toggle");
+    ASSERT_EQ(toggles.size(), 1u) << driver.screenText();
+    driver.toggle(toggles[0]);
+
+    driver.back();
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << driver.screenText();
+    EXPECT_TRUE(driver.exists("third_party_consent_view_section_title")) << "back on the settings";
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(consentSaves, 0);
+    EXPECT_TRUE(kestrova::shouldAskThirdPartyConsent()) << "no decision was stored or dated";
+    EXPECT_FALSE(env().userDefaults->getBool(kestrova::KeyValueStorage::Key::adjustTrackingConsent));
+
+    // Opened again, the screen starts from what is stored, not from the abandoned toggle.
+    driver.tap(driver.get("third_party_consent_view_section_title"));
+    EXPECT_EQ(driver.findKind("Toggle").at(0).value(), "off");
+    driver.back();
     driver.back();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
