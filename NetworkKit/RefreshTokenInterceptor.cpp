@@ -42,8 +42,28 @@ std::optional<TokenData> RefreshTokenInterceptor::latestTokenData() const {
     return latestTokenData_;
 }
 
+namespace {
+
+// The note an adapted request carries: the session epoch it left in.
+constexpr const char* kSentInEpoch = "session-epoch";
+
+http::Request notingEpoch(http::Request request, SessionEpoch::Value epoch) {
+    request.notes[kSentInEpoch] = std::to_string(epoch);
+    return request;
+}
+
+// Whether the request left in another epoch than `now`. A request without the note (never
+// adapted here) counts as the current student's.
+bool sentInAnotherEpoch(const http::Request& request, SessionEpoch::Value now) {
+    const auto note = request.notes.find(kSentInEpoch);
+    return note != request.notes.end() && note->second != std::to_string(now);
+}
+
+}  // namespace
+
 void RefreshTokenInterceptor::adapt(const http::Request& request, http::Session&,
                                     std::function<void(AdaptResult)> completion) {
+    const SessionEpoch::Value epoch = epoch_->current();
     std::optional<std::string> token;
     if (request.url.path() == tokenToSessionPath) {
         std::lock_guard lock(mutex_);
@@ -61,12 +81,12 @@ void RefreshTokenInterceptor::adapt(const http::Request& request, http::Session&
         try {
             http::Request reforged = request;
             reforged.body = coding::JSONEncoder().encode(TokenToSessionForm{*token});
-            return completion(std::move(reforged));
+            return completion(notingEpoch(std::move(reforged), epoch));
         } catch (const std::exception&) {
             // Sent as it was.
         }
     }
-    completion(request);
+    completion(notingEpoch(request, epoch));
 }
 
 void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Session&,
@@ -85,6 +105,13 @@ void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Ses
 
     // Read before the lock: the epoch is never asked for while the interceptor's state is held.
     const SessionEpoch::Value epoch = epoch_->current();
+    // Refused for a student who is gone: a refresh now would be the next student's (or, with
+    // nobody signed in, would find no token and sign out nobody), and sending the call again would
+    // act for her. It fails with its 401.
+    if (sentInAnotherEpoch(context.request, epoch)) {
+        NetworkKit::logger().info("a call refused after the session changed hands is not sent again");
+        return completion(http::RetryDecision::doNotRetry);
+    }
     std::optional<RefreshId> start;
     {
         std::unique_lock lock(mutex_);

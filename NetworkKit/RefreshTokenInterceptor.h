@@ -18,6 +18,9 @@
 //   requests waiting for it fail with their 401. Whatever of it still arrives afterwards is
 //   dropped: it saves no token (the save is made under the epoch, so it never lands after the
 //   logout's clear), opens no web session and posts nothing.
+// - Every request notes the epoch it left in. One refused with 401 after its epoch ended (its
+//   student logged out, maybe another signed in) is not sent again and starts no refresh: it fails
+//   with its 401, so it never acts for the next student nor signs out the one who is not there.
 // - State is guarded by one mutex, never held while calling out.
 #include <cstdint>
 #include <functional>

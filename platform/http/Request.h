@@ -1,5 +1,6 @@
 #pragma once
 // One HTTP request as the session sends it.
+#include <map>
 #include <string>
 
 #include "platform/foundation/Data.h"
@@ -19,8 +20,16 @@ struct Request {
     // When false, a 3xx answer is the final answer, its Location readable from the headers.
     bool followRedirects = true;
 
+    // Never sent: what an interceptor notes about the attempt it adapted (whose session it left
+    // in) and reads again when the answer asks for a retry. Kept through redirects. Not part of
+    // the request's identity: two requests that differ only by their notes are the same request.
+    std::map<std::string, std::string> notes;
+
     explicit Request(foundation::URL u) : url(std::move(u)) {}
-    bool operator==(const Request&) const = default;
+    bool operator==(const Request& other) const {
+        return url == other.url && method == other.method && headers == other.headers && body == other.body &&
+               timeoutInterval == other.timeoutInterval && followRedirects == other.followRedirects;
+    }
 };
 
 }  // namespace http

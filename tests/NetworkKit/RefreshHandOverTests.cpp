@@ -143,3 +143,37 @@ TEST_F(RefreshHandOverTest, TheNextStudentsRefreshRunsAloneAndKeepsHerSession) {
     EXPECT_EQ(opened[0].body, R"({"token":")" + stored->accessToken + R"("})");
     EXPECT_EQ(posts, 0);
 }
+
+// The first student's call is on its way when she logs out; its 401 lands afterwards. It is not sent
+// again and starts no refresh: with the second student signed in, that refresh would send it with her
+// session; with nobody signed in, it would find no token and post the expired-session notice.
+TEST_F(RefreshHandOverTest, ACallRefusedAfterTheSessionChangedHandsFailsWithoutARefresh) {
+    for (const bool secondSignsIn : {true, false}) {
+        SCOPED_TRACE(secondSignsIn ? "the second student signed in" : "nobody signed in");
+        server().clearRequestLog();
+        ASSERT_TRUE(keychain.save(first).awaitValue(5).hasValue());
+        const auto client = network();
+        platformserver::Fault sent;
+        sent.path = kHandOverSavedIds;  // no web session: answered 401 once released
+        testsupport::HeldAnswer held(server(), sent);
+        auto waiting = start(client.requestRoute(handOverSavedIds()));
+        ASSERT_TRUE(mainQueue.runUntil([&] { return held.isHeld(); }, 30));
+
+        logOut();
+        if (secondSignsIn) {
+            const auto issued = server().issueTokens(kSecondEmail);
+            ASSERT_TRUE(keychain.save(TokenData{issued.accessToken, issued.refreshToken, "Bearer", issued.expiresIn})
+                            .awaitValue(5)
+                            .hasValue());
+        }
+        ASSERT_TRUE(held.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return waiting->done(); }, 30));
+        mainQueue.runUntilIdle();
+
+        ASSERT_TRUE(waiting->failed()) << "the first student's call was answered for the second";
+        EXPECT_EQ(waiting->error().statusCode(), 401);
+        EXPECT_EQ(count(kHandOverToken), 0u) << "a refresh started for a call of the student who left";
+        EXPECT_EQ(count(kHandOverSavedIds), 1u);
+        EXPECT_EQ(posts, 0);
+    }
+}

@@ -27,6 +27,7 @@ constexpr const char* kRefreshWebSessionPath = "/api/mobile/v3/token_to_session"
 constexpr const char* kRefreshHeldSignal = "/logos/schools/refresh-held.png";
 
 constexpr const char* kSecondStudent = "second@kestrova.test";
+constexpr const char* kLateSavePath = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 
 class RefreshScriptTest : public testsupport::PlatformServerTest {
 protected:
@@ -59,22 +60,29 @@ protected:
 
     void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
 
-    // Runs the script while the server holds the refresh's token call (the second call to the token
-    // path, after the sign-in's) until the next call to `releasePath`; once the call is held, the
-    // test asks for the signal the script waits for before it logs out.
-    ProgramRun runWithHeldRefresh(const char* scriptName, const std::string& releasePath) {
-        platform.server().injectFault(
-            {.path = kRefreshTokenPath, .skip = 1, .holdUntil = platformserver::Fault::Hold{releasePath, 1}});
+    // Runs the script while the server holds a call as `held` says; once it is held, the test asks
+    // for `signal`, which the script waits for before it goes on.
+    ProgramRun runWithHeld(const char* scriptName, platformserver::Fault held, const char* signal) {
+        const std::string releasePath = held.holdUntil->path;
+        platform.server().injectFault(std::move(held));
         auto run = std::async(std::launch::async, [&] { return runProgram({"--script", script(scriptName)}); });
-        const bool held = platform.server().waitForHeld(releasePath, 1, std::chrono::minutes(3));
-        if (held) {
+        const bool isHeld = platform.server().waitForHeld(releasePath, 1, std::chrono::minutes(3));
+        if (isHeld) {
             httplib::Client client(platform.baseURL());
             client.set_read_timeout(30);
-            EXPECT_TRUE(client.Get(kRefreshHeldSignal));
+            EXPECT_TRUE(client.Get(signal));
         }
         const ProgramRun done = run.get();
-        EXPECT_TRUE(held) << "no refresh was held\n" << done.output;
+        EXPECT_TRUE(isHeld) << "no call was held\n" << done.output;
         return done;
+    }
+
+    // The refresh's token call (the second call to the token path, after the sign-in's) held until
+    // the next call to `releasePath`.
+    ProgramRun runWithHeldRefresh(const char* scriptName, const std::string& releasePath) {
+        return runWithHeld(scriptName,
+                           {.path = kRefreshTokenPath, .skip = 1, .holdUntil = platformserver::Fault::Hold{releasePath, 1}},
+                           kRefreshHeldSignal);
     }
 };
 
@@ -112,6 +120,22 @@ TEST_F(RefreshScriptTest, ACallRefusedAgainAfterARefreshFailsToItsScreen) {
     const auto step = programtest::lastScreen(run);
     EXPECT_NE(step.find("Something went wrong. Please try again."), std::string::npos) << step;
     EXPECT_EQ(step.find("(loading...)"), std::string::npos) << step;
+}
+
+
+// The demo student's save is refused (401) only once she has logged out and the second student has
+// signed in: it is not sent again with the second student's session, so the offer is not saved for
+// her, and no token refresh runs for it.
+TEST_F(RefreshScriptTest, ACallRefusedAfterTheNextStudentSignedInIsNotSentForHer) {
+    const ProgramRun run = runWithHeld(
+        "refresh-late-refusal.txt",
+        {.path = kLateSavePath, .status = 401, .holdUntil = platformserver::Fault::Hold{kRefreshWebSessionPath, 1}},
+        "/logos/schools/save-held.png");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kLateSavePath).size(), 1u) << "the demo's save was sent again";
+    EXPECT_EQ(platform.server().requests(kRefreshTokenPath).size(), 2u) << "the two sign-ins only";
+    EXPECT_EQ(webSessionOwner(), kSecondStudent);
+    EXPECT_NE(programtest::lastScreen(run).find("No saved jobs yet"), std::string::npos) << run.output;
 }
 
 }  // namespace
