@@ -175,6 +175,17 @@ public:
 
     httplib::Server::HandlerResponse preRoute(const httplib::Request& req, httplib::Response& res) {
         using HR = httplib::Server::HandlerResponse;
+        // A POST, PUT or PATCH with neither a body nor a length (a bare `curl -X POST`) would be read
+        // until the connection's read time-out, then refused with an empty 400 that a silent curl
+        // does not show, and a control that seemed to work (an expiry, a fault) taken for done.
+        // Refused at once, saying why.
+        if (req.method != "DELETE" && carriesBody(req.method) && !req.has_header("Content-Length") &&
+            !req.has_header("Transfer-Encoding")) {
+            sendJson(res, 400,
+                     {{"error", req.method + " " + req.path + " was not read: a " + req.method +
+                                    " needs a body or Content-Length: 0 (curl -d '')"}});
+            return HR::Handled;
+        }
         if (isAdminPath(req.path)) {
             if (!isLoopback(req.remote_addr)) {
                 sendJson(res, 403, {{"error", "admin paths answer loopback callers only"}});

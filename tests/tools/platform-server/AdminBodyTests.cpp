@@ -132,5 +132,27 @@ TEST_F(AdminBodyTest, TheReadmesConfirmationCommandsWorkAsPrinted) {
     }
 }
 
+// A bare `curl -X POST` sends neither a body nor a length, which the server cannot read: the answer
+// says so, where it was an empty 400 that a silent curl does not show, and nothing was done.
+TEST_F(AdminBodyTest, APostWithoutABodyOrALengthSaysWhatItLacks) {
+    const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
+    const Answer opened = client.post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}});
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const std::string session = opened.header("Set-Cookie").substr(0, opened.header("Set-Cookie").find(';'));
+    int status = -1;
+    const std::string output = runShell("curl -s -X POST \"$KESTROVA_PLATFORM_URL/_admin/sessions/expire\"", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(nlohmann::json::parse(output, nullptr, false).value("error", ""),
+                HasSubstr("needs a body or Content-Length: 0 (curl -d '')"))
+        << output;
+    EXPECT_EQ(client.post("/kestrova.mobile.v1/MobileService/GetProfile", "{}", "application/json",
+                          httplib::Headers{{"Cookie", session}})
+                  .status,
+              200)
+        << "the sessions were forgotten anyway";
+
+    EXPECT_EQ(runShell("curl -s -d '' -X POST \"$KESTROVA_PLATFORM_URL/_admin/sessions/expire\"", status), "{}");
+}
+
 }  // namespace
 }  // namespace platformserver::test
