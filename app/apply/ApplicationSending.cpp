@@ -60,6 +60,11 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     return true;
 }
 
+std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed) {
+    if (!failed) return std::nullopt;
+    return technicalErrorBanner();
+}
+
 void logApplicationFailedAfterLeaving(const foundation::UUID& jobAdId) {
     const auto& logger = AppEnvironment::current().monitoring->logger;
     logging::labelled(logger, "ApplicationSending").error("Application failed after its screen was left",

@@ -43,4 +43,24 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
 // An application that failed once its screen was gone: nothing is left to show it on.
 void logApplicationFailedAfterLeaving(const foundation::UUID& jobAdId);
 
+// The banner an apply screen shows once its application has ended: the technical error when it
+// failed, none otherwise.
+std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed);
+
+// The `ended` of `sendApplication` for an apply screen (one with `isLoading` and
+// `alertBannerViewModel`), held through its `alive_` handle: while the screen is up its button
+// waits no more and it shows `applicationEndBanner`; once it is gone, a failure is only logged.
+template <class Screen>
+std::function<void(bool failed)> applicationEndOnScreen(std::weak_ptr<Screen*> screen, foundation::UUID jobAdId) {
+    return [screen = std::move(screen), jobAdId = std::move(jobAdId)](bool failed) {
+        auto self = screen.lock();
+        if (!self) {
+            if (failed) logApplicationFailedAfterLeaving(jobAdId);
+            return;
+        }
+        (*self)->isLoading.set(false);
+        (*self)->alertBannerViewModel.set(applicationEndBanner(failed));
+    };
+}
+
 }  // namespace kestrova

@@ -6,7 +6,6 @@
 #include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -37,15 +36,7 @@ void FastApplyViewModel::send(const FastApplyFormat& format) {
         [weak] {
             if (auto self = weak.lock()) (*self)->didFinishSubject_.send();
         },
-        [weak, id](bool failed) {
-            auto self = weak.lock();
-            if (!self) {
-                if (failed) logApplicationFailedAfterLeaving(id);
-                return;
-            }
-            (*self)->isLoading.set(false);
-            if (failed) (*self)->alertBannerViewModel.set(technicalErrorBanner());
-        });
+        applicationEndOnScreen(weak, id));
     if (!sent) return;
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);

@@ -7,7 +7,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
-#include "app/ui/ErrorBanner.h"
 #include "clients/Localization/Localization.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "services/Services/Services.h"
@@ -50,15 +49,7 @@ void TwoClicksApplyViewModel::apply() {
         [weak] {
             if (auto self = weak.lock()) (*self)->didFinishSubject.send();
         },
-        [weak, id](bool failed) {
-            auto self = weak.lock();
-            if (!self) {
-                if (failed) logApplicationFailedAfterLeaving(id);
-                return;
-            }
-            (*self)->isLoading.set(false);
-            (*self)->alertBannerViewModel.set(failed ? std::optional(technicalErrorBanner()) : std::nullopt);
-        });
+        applicationEndOnScreen(weak, id));
     if (!sent) return;
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);
