@@ -3,77 +3,20 @@
 // into the app, and the session opened for the whole app.
 #include <gtest/gtest.h>
 
-#include "NavigationRouter/NavigationRouter.h"
-#include "app/auth/AuthCoordinator.h"
-#include "app/onboarding/SignupRoad.h"
 #include "app/core/SessionManager.h"
 #include "app/ui/SupportAddress.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
 #include "clients/DeviceClient/DeviceClient.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
-#include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIAlertController.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIWindow.h"
-#include "platform/views/Driver.h"
-#include "tests/app/auth/AuthTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/app/auth/LandingSigninFixture.h"
 
 namespace {
 
-using kestrova::AuthCoordinator;
-
-struct DelegateLog : kestrova::AuthCoordinatorDelegate {
-    std::vector<std::string> calls;
-    void authCoordinatorDidSignIn(AuthCoordinator&) override { calls.push_back("finished"); }
-    void authCoordinatorNeedsEmailValidation(AuthCoordinator&) override { calls.push_back("emailValidation"); }
-    void authCoordinatorNeedsOnboarding(AuthCoordinator&) override { calls.push_back("onboarding"); }
-};
-
-class SigninFlowTest : public testsupport::AppEnvironmentTest {
-protected:
-    SigninFlowTest() {
-        recorders.install(env());
-        auto router = env().router;
-        // What the scene delegate does with a URL the app is opened with.
-        foundation::URLOpener::shared().setAppURLHandler([router](const foundation::URL& url) { router->handle(url); });
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
-        coordinator = std::make_shared<AuthCoordinator>(nav, window, AuthCoordinator::NavigationAction::landing());
-        coordinator->delegate = delegate;
-        coordinator->start();
-        driver.settle();
-    }
-    ~SigninFlowTest() override {
-        ui::MFMailComposeViewController::setCanSendMail(true);  // the device's default
-        foundation::URLOpener::shared().reset();
-        ui::Keyboard::shared().reset();
-    }
-
-    // The landing screen's log-in button, then the address and the next button.
-    void enterAddress(const std::string& email) {
-        driver.tap(driver.get("landing_log_in_button_title"));
-        driver.type(driver.get("signin_email_textfield_placeholder"), email);
-        driver.tap(driver.get("next_step_button_title"));
-    }
-    bool waitFor(const std::function<bool()>& condition) {
-        return mainQueue.runUntil([&] {
-            driver.settle();
-            return condition();
-        }, 60);
-    }
-
-    authtest::Recorders recorders;
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
-    views::Driver driver{window};
-    std::shared_ptr<DelegateLog> delegate = std::make_shared<DelegateLog>();
-    std::shared_ptr<AuthCoordinator> coordinator;
-};
+using SigninFlowTest = authtest::LandingSigninTest;
 
 TEST_F(SigninFlowTest, TheDemoStudentSignsInThroughTheOrganisationPage) {
     enterAddress(testsupport::kDemoEmail);

@@ -2,73 +2,21 @@
 // attempt (its state) goes on to the session; one of another attempt leaves the page alone.
 #include <gtest/gtest.h>
 
-#include "NavigationRouter/NavigationRouter.h"
-#include "app/auth/AuthCoordinator.h"
-#include "app/onboarding/SignupRoad.h"
 #include "clients/Localization/Localization.h"
-#include "platform/foundation/URLOpener.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIWindow.h"
-#include "platform/views/Driver.h"
-#include "tests/app/auth/AuthTestSupport.h"
-#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/app/auth/LandingSigninFixture.h"
 
 namespace {
 
-struct ForeignLinkDelegate : kestrova::AuthCoordinatorDelegate {
-    std::vector<std::string> calls;
-    void authCoordinatorDidSignIn(kestrova::AuthCoordinator&) override { calls.push_back("finished"); }
-    void authCoordinatorNeedsEmailValidation(kestrova::AuthCoordinator&) override {
-        calls.push_back("emailValidation");
-    }
-    void authCoordinatorNeedsOnboarding(kestrova::AuthCoordinator&) override { calls.push_back("onboarding"); }
-};
-
-class SigninForeignLinkTest : public testsupport::AppEnvironmentTest {
+class SigninForeignLinkTest : public authtest::LandingSigninTest {
 protected:
-    SigninForeignLinkTest() {
-        recorders.install(env());
-        auto router = env().router;
-        foundation::URLOpener::shared().setAppURLHandler([router](const foundation::URL& url) { router->handle(url); });
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        kestrova::installSignupSteps(kestrova::onboardingSignupSteps());
-        coordinator = std::make_shared<kestrova::AuthCoordinator>(
-            nav, window, kestrova::AuthCoordinator::NavigationAction::landing());
-        coordinator->delegate = delegate;
-        coordinator->start();
-        driver.settle();
-    }
-    ~SigninForeignLinkTest() override {
-        foundation::URLOpener::shared().reset();
-        ui::Keyboard::shared().reset();
-    }
-    bool waitFor(const std::function<bool()>& condition) {
-        return mainQueue.runUntil(
-            [&] {
-                driver.settle();
-                return condition();
-            },
-            60);
-    }
     // The link the platform's page would send back, for the state given.
     static foundation::URL signInLink(const std::string& state) {
         return *foundation::URL::fromString("kestrova://connect_signin?code=a1b2c3&state=" + state);
     }
-
-    authtest::Recorders recorders;
-    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
-    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
-    views::Driver driver{window};
-    std::shared_ptr<ForeignLinkDelegate> delegate = std::make_shared<ForeignLinkDelegate>();
-    std::shared_ptr<kestrova::AuthCoordinator> coordinator;
 };
 
 TEST_F(SigninForeignLinkTest, ALinkOfAnotherAttemptLeavesThePageOpenAndIsLoggedWithoutItsState) {
-    driver.tap(driver.get("landing_log_in_button_title"));
-    driver.type(driver.get("signin_email_textfield_placeholder"), testsupport::kDemoEmail);
-    driver.tap(driver.get("next_step_button_title"));
+    enterAddress(testsupport::kDemoEmail);
     ASSERT_TRUE(waitFor([&] { return driver.exists("password"); })) << driver.screenText();
     driver.type(driver.get("password"), "half-typ");
     const auto typed = driver.get("password").value();  // masked, as the page shows it
