@@ -22,8 +22,11 @@ Node StudyLevelPickerView::body() const {
     AsyncContentView<Rows> content{bind(model, &StudyLevelPickerViewModel::state), reload, [weak, padding](const Rows& rows) {
         std::vector<Node> items;
         for (const auto& row : rows) {
-            std::vector<Node> label{TextVerbatim(row.level.name).font(lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2))),
-                                    Spacer()};
+            // Built by moves: a braced list would copy every node out of a temporary array.
+            std::vector<Node> label;
+            label.reserve(3);
+            label.push_back(TextVerbatim(row.level.name).font(lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2))));
+            label.push_back(Spacer());
             if (row.isSelected) label.push_back(lumaform::image(lumaform::LumaformImage(23), lumaform::size24).foregroundColor(lumaform::designColor(0)));
             const auto level = row.level;
             Node button = Button(HStack(Alignment::center, std::nullopt, std::move(label)), [weak, level] {
