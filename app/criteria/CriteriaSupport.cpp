@@ -18,11 +18,6 @@ SearchCriteria signedInSearchCriteria() {
     return profile ? profile->searchCriteria : SearchCriteria{};
 }
 
-bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b) {
-    return a.locationGooglePlaceId == b.locationGooglePlaceId && a.state == b.state && a.country == b.country &&
-           a.city == b.city && a.subState == b.subState;
-}
-
 reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form) {
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.setSearchCriteria) environmentFieldMissing("services.userProfile.setSearchCriteria");

@@ -1,6 +1,6 @@
 #pragma once
 // What every screen of the criteria and languages flows shares: the signed-in student's criteria,
-// the places compared, the saves of criteria and languages, and the texts of months.
+// the saves of criteria and languages, and the texts of months.
 #include <functional>
 #include <map>
 #include <optional>
@@ -8,7 +8,6 @@
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
-#include "models/SharedModels/GooglePlaceLocation.h"
 #include "platform/foundation/Date.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -22,9 +21,6 @@ namespace criteria_detail {
 
 // The signed-in profile's criteria, empty criteria without one.
 SearchCriteria signedInSearchCriteria();
-
-// Equal in all five fields, the identifier and letter case included.
-bool samePlace(const GooglePlaceLocation& a, const GooglePlaceLocation& b);
 
 // `setSearchCriteria` and `setLanguages` of the environment's profile service; an unset closure throws,
 // naming itself.

@@ -23,7 +23,7 @@ criteria::EditLocationItemViewModel rowOf(const GooglePlaceLocation& place) {
 SetSearchCriteriaForm formWithout(const SearchCriteria& fallback, const GooglePlaceLocation& removed) {
     auto profile = signedInProfile();
     SetSearchCriteriaForm form(profile ? profile->searchCriteria : fallback);
-    std::erase_if(form.locations, [&](const GooglePlaceLocation& place) { return criteria_detail::samePlace(place, removed); });
+    std::erase(form.locations, removed);
     return form;
 }
 
@@ -71,10 +71,11 @@ void EditLocationViewModel::editLocation() {
             [weak, fail](const GooglePlaceLocation& chosen) {
                 auto self = weak.lock();
                 if (!self) return;
+                // Places are compared by their parts, as everywhere: the same place found again,
+                // whatever its identifier or letter case, is the saved one.
                 const auto& saved = self->searchCriteria.locations;
-                const bool known = std::any_of(saved.begin(), saved.end(),
-                                               [&](const GooglePlaceLocation& place) { return criteria_detail::samePlace(place, chosen); });
-                if (criteria_detail::samePlace(chosen, self->selectedLocation)) {
+                const bool known = std::find(saved.begin(), saved.end(), chosen) != saved.end();
+                if (chosen == self->selectedLocation) {
                     self->takeOver(chosen);
                     return;
                 }

@@ -74,8 +74,8 @@ void LocationsViewModel::addLocation() {
                 if (completion.isFailure()) fail();  // searchLocationError
             },
             [snapshot, trackingSource, close, fail](const GooglePlaceLocation& chosen) {
-                const bool known = std::any_of(snapshot.locations.begin(), snapshot.locations.end(),
-                                               [&](const GooglePlaceLocation& saved) { return criteria_detail::samePlace(saved, chosen); });
+                // By its parts, as everywhere: the same place found again is the saved one.
+                const bool known = std::find(snapshot.locations.begin(), snapshot.locations.end(), chosen) != snapshot.locations.end();
                 if (known) {
                     close();
                     return;

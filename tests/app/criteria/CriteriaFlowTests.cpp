@@ -31,11 +31,13 @@ public:
 const json kLyonBody = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
                     {"state", "Auvergne-Rhône-Alpes"},
                     {"country", "France"},
-                    {"city", "Lyon"}};
+                    {"city", "Lyon"},
+                    {"sub_state", "Rhône"}};
 const json kParisBody = {{"location_google_place_id", "ChIJD7fiBh9u5kcRYJSMaMOCCwQ"},
                      {"state", "Île-de-France"},
                      {"country", "France"},
-                     {"city", "Paris"}};
+                     {"city", "Paris"},
+                     {"sub_state", "Paris"}};
 
 // The first instant of the current month in Paris, as the wire writes it.
 std::string currentParisMonthStart(foundation::Date now) {

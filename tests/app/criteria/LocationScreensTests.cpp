@@ -20,12 +20,16 @@ using testsupport::HeldAnswer;
 
 namespace {
 
-GooglePlaceLocation place(const char* id, const char* city, const char* state) {
-    return GooglePlaceLocation{id, std::string(state), "France", std::string(city), std::nullopt};
+GooglePlaceLocation place(const char* id, const char* city, const char* subState, const char* state) {
+    return GooglePlaceLocation{id, std::string(state), "France", std::string(city), std::string(subState)};
 }
-const GooglePlaceLocation kLyon = place("ChIJl4foalHq9EcR8CG75CqrCAQ", "Lyon", "Auvergne-Rhône-Alpes");
-const GooglePlaceLocation kParis = place("ChIJD7fiBh9u5kcRYJSMaMOCCwQ", "Paris", "Île-de-France");
-const GooglePlaceLocation kNantes = place("ChIJt2BwZIrfmkcRmT5Cw3L2ZmA", "Nantes", "Pays de la Loire");
+// The places of the seeded student, whole.
+const GooglePlaceLocation kLyon = place("ChIJl4foalHq9EcR8CG75CqrCAQ", "Lyon", "Rhône", "Auvergne-Rhône-Alpes");
+const GooglePlaceLocation kParis = place("ChIJD7fiBh9u5kcRYJSMaMOCCwQ", "Paris", "Paris", "Île-de-France");
+const GooglePlaceLocation kNantes = place("ChIJt2BwZIrfmkcRmT5Cw3L2ZmA", "Nantes", "Loire-Atlantique", "Pays de la Loire");
+// The same places as a place search may give them again: another identifier, other letter case.
+const GooglePlaceLocation kLyonAgain = GooglePlaceLocation{"lyon-again", "AUVERGNE-RHÔNE-ALPES", "france", "LYON", "rhône"};
+const GooglePlaceLocation kParisAgain = GooglePlaceLocation{"paris-again", "ÎLE-DE-FRANCE", "FRANCE", "paris", "PARIS"};
 
 // The place search of the job search, played by the test: each sheet answers through `choose`.
 class FakePlaceSearch {
@@ -85,13 +89,16 @@ TEST_F(LocationScreensTest, APlaceIsAddedOnceAndAFailureKeepsTheRows) {
     EXPECT_EQ(model->locationItems.get()[1].value, "Paris, France");
     EXPECT_TRUE(driver.findText("Paris, France"));
 
-    // The same place in all five fields: the sheet closes, nothing is saved.
-    driver.tap(driver.get("add_new_location_button_title"));
-    ASSERT_TRUE(sheetShown());
-    search.choose(kParis);
-    driver.settle();
-    EXPECT_FALSE(sheetShown());
-    EXPECT_TRUE(bodies("SetSearchCriteria").empty());
+    // A saved place found again, by its parts whatever its identifier and letter case: the sheet
+    // closes, nothing is saved.
+    for (const auto& again : {kParis, kParisAgain}) {
+        driver.tap(driver.get("add_new_location_button_title"));
+        ASSERT_TRUE(sheetShown());
+        search.choose(again);
+        driver.settle();
+        EXPECT_FALSE(sheetShown()) << again.locationGooglePlaceId;
+        EXPECT_TRUE(bodies("SetSearchCriteria").empty()) << again.locationGooglePlaceId;
+    }
 
     // Another place: appended, every other criterion as saved.
     driver.tap(driver.get("add_new_location_button_title"));
@@ -109,7 +116,7 @@ TEST_F(LocationScreensTest, APlaceIsAddedOnceAndAFailureKeepsTheRows) {
     // A failed save: the banner, the sheet closed, the rows as they were; a new search clears it.
     platform.server().injectFault({.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
     driver.tap(driver.get("add_new_location_button_title"));
-    search.choose(place("ChIJgcpR9-gnVQ0RiXo5ewOGY3k", "Bordeaux", "Nouvelle-Aquitaine"));
+    search.choose(place("ChIJgcpR9-gnVQ0RiXo5ewOGY3k", "Bordeaux", "Gironde", "Nouvelle-Aquitaine"));
     ASSERT_TRUE(waitUntil([&] { return driver.exists("locations_error_alert_banner"); }));
     EXPECT_FALSE(sheetShown());
     EXPECT_FALSE(driver.findText("Bordeaux, France"));
@@ -118,7 +125,7 @@ TEST_F(LocationScreensTest, APlaceIsAddedOnceAndAFailureKeepsTheRows) {
     search.failLookup();
     driver.settle();
     EXPECT_TRUE(driver.exists("locations_error_alert_banner")) << "a failed lookup shows the same banner";
-    EXPECT_EQ(search.opened, 4);
+    EXPECT_EQ(search.opened, 5);
 }
 
 TEST_F(LocationScreensTest, TheEditScreenReplacesOrDeletesTheEditedPlace) {
@@ -130,8 +137,10 @@ TEST_F(LocationScreensTest, TheEditScreenReplacesOrDeletesTheEditedPlace) {
     const std::vector<Row> rows{
         {"another place comes last", kNantes, std::vector{kLyon, kNantes}},
         {"the edited place itself", kParis, std::nullopt},
+        {"the edited place found again", kParisAgain, std::nullopt},
         // The place was already saved: the edited one goes, as the screen shows the change made.
         {"a place already saved", kLyon, std::vector{kLyon}},
+        {"a place already saved, found again", kLyonAgain, std::vector{kLyon}},
         {"deleted", std::nullopt, std::vector{kLyon}},
     };
     for (const auto& row : rows) {

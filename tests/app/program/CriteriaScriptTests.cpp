@@ -54,11 +54,13 @@ TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReach
     const json lyon = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
                        {"state", "Auvergne-Rhône-Alpes"},
                        {"country", "France"},
-                       {"city", "Lyon"}};
+                       {"city", "Lyon"},
+                       {"sub_state", "Rhône"}};
     const json paris = {{"location_google_place_id", "ChIJD7fiBh9u5kcRYJSMaMOCCwQ"},
                         {"state", "Île-de-France"},
                         {"country", "France"},
-                        {"city", "Paris"}};
+                        {"city", "Paris"},
+                        {"sub_state", "Paris"}};
     // Each step: the field it changed, every other one as saved before it.
     struct Row {
         json contractTypes;

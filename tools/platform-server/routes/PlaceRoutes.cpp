@@ -5,6 +5,7 @@
 
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/TextSearch.h"
+#include "tools/platform-server/routes/Gazetteer.h"
 
 namespace platformserver {
 
@@ -84,18 +85,23 @@ RpcReply autocomplete(RpcCall& call) {
 RpcReply detail(RpcCall& call) {
     auto id = call.body.find("location_google_place_id");
     if (id == call.body.end() || !id->is_string()) return rpcError(400, "location_google_place_id is required");
-    for (const auto& place : kGazetteer) {
-        if (*id != place.id) continue;
-        nlohmann::json answer = {{"location_google_place_id", place.id}, {"country", place.country}};
-        if (place.state) answer["state"] = place.state;
-        if (place.city) answer["city"] = place.city;
-        if (place.subState) answer["sub_state"] = place.subState;
-        return {200, {{"place", answer}}};
-    }
+    if (auto place = gazetteerPlace(id->get<std::string>())) return {200, {{"place", std::move(*place)}}};
     return rpcError(404, "place not found");
 }
 
 }  // namespace
+
+std::optional<nlohmann::json> gazetteerPlace(const std::string& id) {
+    for (const auto& place : kGazetteer) {
+        if (id != place.id) continue;
+        nlohmann::json answer = {{"location_google_place_id", place.id}, {"country", place.country}};
+        if (place.state) answer["state"] = place.state;
+        if (place.city) answer["city"] = place.city;
+        if (place.subState) answer["sub_state"] = place.subState;
+        return answer;
+    }
+    return std::nullopt;
+}
 
 void registerPlaceRoutes(RouteContext& ctx) {
     addRpc(ctx, 2, "LocationAutocomplete", RpcAccess::open, [](RpcCall& call) { return autocomplete(call); });

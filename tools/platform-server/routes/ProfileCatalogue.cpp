@@ -9,6 +9,7 @@
 
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/SchoolCatalogue.h"
+#include "tools/platform-server/routes/Gazetteer.h"
 
 namespace platformserver::profile {
 
@@ -24,6 +25,12 @@ const json& catalogueSchool(const char* id) {
     return *school;
 }
 std::string catalogueUuid(const char* id) { return catalogueSchool(id).at("uuid").get<std::string>(); }
+
+json seededPlace(const char* id) {
+    auto place = gazetteerPlace(id);
+    if (!place) throw std::logic_error(std::string("unseeded place ") + id);
+    return *place;
+}
 
 json level(const char* id, const char* name, const char* key) { return {{"id", id}, {"name", name}, {"key", key}}; }
 
@@ -265,13 +272,9 @@ json demoProfile(const std::string& accountId, const std::string& email) {
     json firstCourse;
     for (const auto& offered : lyon.at("courses"))
         if (offered.at("title") == "Master Économie et gestion") firstCourse = offered;
-    // Lyon as the place search gives it (PlaceRoutes.cpp), sub-region included: the client tells
-    // two places apart by all their parts, so a saved place chosen again stays one place.
-    json place = {{"location_google_place_id", "ChIJl4foalHq9EcR8CG75CqrCAQ"},
-                  {"state", "Auvergne-Rhône-Alpes"},
-                  {"country", "France"},
-                  {"city", "Lyon"},
-                  {"sub_state", "Rhône"}};
+    // Lyon as the place search gives it, sub-region included: the client tells two places apart by
+    // all their parts, so a saved place chosen again stays one place.
+    const json place = seededPlace("ChIJl4foalHq9EcR8CG75CqrCAQ");
     auto experience = [&](const char* id, const char* type, const char* title, const char* organization,
                           std::int64_t start, std::optional<std::int64_t> end, std::optional<const char*> contract) {
         json e = {{"id", id},

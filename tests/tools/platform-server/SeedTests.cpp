@@ -1,0 +1,66 @@
+// The seeded data a student meets: every saved place is whole, and every job-category group of the
+// criteria catalogue has sub-categories to choose.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/tools/platform-server/ServerClient.h"
+
+namespace platformserver::test {
+namespace {
+
+using nlohmann::json;
+
+class SeedTest : public testsupport::PlatformServerTest {
+protected:
+    ServerClient client{platform};
+
+    // The session cookie of a seeded account.
+    httplib::Headers sessionOf(const std::string& email) {
+        const Answer opened =
+            client.post("/api/mobile/v3/token_to_session", json{{"token", platform.server().issueTokens(email).accessToken}});
+        EXPECT_EQ(opened.status, 200) << email << ": " << opened.body;
+        const std::string cookie = opened.header("Set-Cookie");
+        return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
+    }
+    json call(const std::string& method, const httplib::Headers& session, const std::string& email) {
+        const Answer answer = client.post("/kestrova.mobile.v1/MobileService/" + method, json::object(), session);
+        EXPECT_EQ(answer.status, 200) << method << " for " << email << ": " << answer.body;
+        return answer.json();
+    }
+};
+
+// The client tells places apart by all their parts: a saved place that lacks one is another place
+// than the same place found again by the place search, and a list that holds both shows it twice.
+TEST_F(SeedTest, EverySavedPlaceIsThePlaceThePlaceSearchGives) {
+    std::ifstream file(KESTROVA_PLATFORM_SEED_ACCOUNTS);
+    const json seed = json::parse(file);
+    std::size_t places = 0;
+    for (const auto& account : seed.at("accounts")) {
+        if (account.at("state") != "active") continue;
+        const std::string email = account.at("email");
+        const json profile = call("GetProfile", sessionOf(email), email);
+        json saved = profile["search_criteria"].value("locations", json::array());
+        for (const auto& experience : profile.value("experiences", json::array())) saved.push_back(experience.at("location"));
+        for (const auto& place : saved) {
+            ++places;
+            const Answer found = client.post("/kestrova.mobile.v2/MobileService/LocationDetail",
+                                             json{{"location_google_place_id", place.at("location_google_place_id")}, {"language", "en"}});
+            ASSERT_EQ(found.status, 200) << email << ": " << place.dump();
+            EXPECT_EQ(place, found.json().at("place")) << email;
+        }
+    }
+    EXPECT_GT(places, 0u) << "the seed holds saved places";
+}
+
+// A group is a heading: only what it holds is chosen, so a group holding nothing leads nowhere.
+TEST_F(SeedTest, EveryJobCategoryGroupOffersSubCategories) {
+    const json catalogue = call("GetAvailableSearchCriteria", sessionOf(testsupport::kDemoEmail), testsupport::kDemoEmail);
+    ASSERT_FALSE(catalogue.value("position_categories", json::array()).empty()) << catalogue.dump();
+    for (const auto& group : catalogue.at("position_categories"))
+        EXPECT_FALSE(group.value("sub_categories", json::array()).empty()) << group.at("name");
+}
+
+}  // namespace
+}  // namespace platformserver::test
