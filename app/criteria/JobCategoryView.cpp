@@ -19,11 +19,14 @@ using CategoryCell = JobCategoryViewModel::CategoryCellViewModel;
 
 namespace {
 
-Node groupRow(const std::shared_ptr<CategoryCell>& group, std::function<void()> action) {
-    return lumaform::MainButton(group->title, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                                Binding<bool>::constant(false), lumaform::LumaformColor(12), std::move(action))
-        .apply(buttonStyle(GhostCounterCell{static_cast<std::int64_t>(group->selectedCount())}))
-        .padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding)
+// A group counts its chosen sub-categories; a category without any is ticked on its row (the
+// loading placeholders, which have none either, keep the group's look).
+Node groupRow(const std::shared_ptr<CategoryCell>& group, std::function<void()> action, bool ownChoice = false) {
+    auto button = lumaform::MainButton(group->title, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
+                                       Binding<bool>::constant(false), lumaform::LumaformColor(12), std::move(action));
+    auto row = ownChoice ? button.apply(buttonStyle(CheckmarkCell{group->selectedCount() > 0}))
+                         : button.apply(buttonStyle(GhostCounterCell{static_cast<std::int64_t>(group->selectedCount())}));
+    return row.padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding)
         .padding(Edge::bottom, lumaform::LumaformConstant::defaultPadding);
 }
 
@@ -80,11 +83,9 @@ Node JobCategoryView::body() const {
             std::weak_ptr<CategoryCell> weakGroup = group;
             content.push_back(accessibilityIdentifier(groupRow(group,
                                                                [weak, weakGroup] {
-                                                                   auto self = weak.lock();
-                                                                   if (self)
-                                                                       self->selectedCategoryViewModel.set(
-                                                                           weakGroup.lock());
-                                                               }),
+                                                                   if (auto self = weak.lock()) self->tapCategory(weakGroup.lock());
+                                                               },
+                                                               group->choosesItself()),
                                                       AccessibilityIdentifier::jobCategory(JobCategoryId::cellItem)));
         }
     }

@@ -31,9 +31,11 @@ void JobCategoryViewModel::SheetCellViewModel::toggle() {
 
 JobCategoryViewModel::CategoryCellViewModel::CategoryCellViewModel(const PositionCategory& category,
                                                                    const std::vector<foundation::UUID>& selected, Handler handler)
-    : title(category.name), buttonTitle(*this), cellViewModels(*this) {
+    : title(category.name), buttonTitle(*this), cellViewModels(*this), choosesItself_(category.subCategories.empty()) {
     std::vector<std::shared_ptr<SheetCellViewModel>> cells;
-    for (const auto& sub : category.subCategories) {
+    std::vector<PositionCategory> itself;
+    if (choosesItself_) itself.push_back(category);
+    for (const auto& sub : choosesItself_ ? itself : category.subCategories) {
         const bool ticked = std::find(selected.begin(), selected.end(), sub.positionCategoryId) != selected.end();
         // The group hears every change first (its header title), then the step.
         cells.push_back(std::make_shared<SheetCellViewModel>(
@@ -128,6 +130,15 @@ void JobCategoryViewModel::select(const PositionCategory& subCategory, bool isSe
 
 void JobCategoryViewModel::setSheetPresented(bool presented) {
     if (!presented) selectedCategoryViewModel.set(nullptr);
+}
+
+void JobCategoryViewModel::tapCategory(const std::shared_ptr<CategoryCellViewModel>& group) {
+    if (!group) return;
+    if (group->choosesItself()) {
+        group->toggleAll();
+    } else {
+        selectedCategoryViewModel.set(group);
+    }
 }
 
 void JobCategoryViewModel::loadAvailableSearchCriteria() { criteria_detail::loadAvailableSearchCriteria(store, cancellables); }

@@ -1,7 +1,8 @@
 #pragma once
 // The job-category step: the catalogue's groups as rows counting their chosen sub-categories;
-// a group's sheet ticks its sub-categories (select all / deselect all in its header). Going on
-// saves the chosen sub-categories into the profile's criteria.
+// a group's sheet ticks its sub-categories (select all / deselect all in its header). A category
+// without sub-categories is ticked on its own row instead. Going on saves the chosen categories
+// into the profile's criteria.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +41,8 @@ public:
         void toggle();
     };
 
-    // One group of the catalogue.
+    // One group of the catalogue. A category without sub-categories is its own only choice: its
+    // one cell is the category itself, and it has no sheet to open.
     class CategoryCellViewModel : public reactive::ObservableObject {
     public:
         CategoryCellViewModel(const PositionCategory& category, const std::vector<foundation::UUID>& selectedCategories,
@@ -50,11 +52,13 @@ public:
         reactive::Published<std::vector<std::shared_ptr<SheetCellViewModel>>> cellViewModels;
 
         std::size_t selectedCount() const;
-        // Every sub-category chosen (or none to choose): all off; otherwise all on.
+        bool choosesItself() const { return choosesItself_; }
+        // Every sub-category chosen: all off; otherwise all on.
         void toggleAll();
 
     private:
         void updateButtonTitle();
+        bool choosesItself_ = false;
     };
 
     static std::shared_ptr<JobCategoryViewModel> make(std::shared_ptr<criteria::AvailableSearchCriteriaStore> store,
@@ -80,6 +84,9 @@ public:
     bool isSheetPresented() const { return selectedCategoryViewModel.get() != nullptr; }
     // Writing false closes the sheet; writing true does nothing.
     void setSheetPresented(bool presented);
+    // A tap on a group's row: opens its sheet, or, for a category without sub-categories, chooses
+    // it (or leaves it) at once.
+    void tapCategory(const std::shared_ptr<CategoryCellViewModel>& group);
 
     void trackScreenViewed() const;
     void confirm();

@@ -12,6 +12,7 @@
 #include "app/criteria/SearchCriteriaCardView.h"
 #include "clients/FileClient/FileClient.h"
 #include "app/criteria/ContractTypesView.h"
+#include "app/criteria/JobCategoryView.h"
 #include "app/criteria/JobCategoryViewModel.h"
 #include "app/criteria/SearchCriteriaCardViewModel.h"
 #include "models/DateHelpers/CalendarHelpers.h"
@@ -137,8 +138,7 @@ TEST_F(StepModelsTest, ALaterCatalogueKeepsTheTicksThatWillBeSaved) {
     kestrova::AvailableSearchCriteria catalogue;
     const auto audit = *foundation::UUID::fromString("a0000000-0000-4000-8000-000000000021");
     const auto control = *foundation::UUID::fromString("a0000000-0000-4000-8000-000000000022");
-    catalogue.positionCategories = {{foundation::UUID(), "Finance", {{audit, "Audit", {}}, {control, "Contrôle de gestion", {}}}},
-                                    {foundation::UUID(), "Data", {}}};
+    catalogue.positionCategories = {{foundation::UUID(), "Finance", {{audit, "Audit", {}}, {control, "Contrôle de gestion", {}}}}};
     store->state.set(kestrova::criteria::AvailableSearchCriteriaStore::State::success(catalogue));
     SearchCriteria saved;
     saved.positionCategories = {{control, "Contrôle de gestion"}};
@@ -159,13 +159,40 @@ TEST_F(StepModelsTest, ALaterCatalogueKeepsTheTicksThatWillBeSaved) {
     EXPECT_TRUE(finance->cellViewModels.get()[0]->isSelected.get());
     EXPECT_FALSE(finance->cellViewModels.get()[1]->isSelected.get());
     EXPECT_EQ(finance->selectedCount(), 1u);
+}
 
-    // A group without sub-categories: the header only changes its own title.
-    auto data = step->cellViewModels.get()[1];
-    EXPECT_EQ(data->buttonTitle.get(), "Deselect all");
-    data->toggleAll();
-    EXPECT_EQ(data->buttonTitle.get(), "Select all");
-    EXPECT_EQ(step->selectedCategories.get(), (std::vector{audit}));
+// A category the catalogue gives no sub-categories is chosen as itself on its row, where a sheet
+// would have nothing to offer and the student could not go on.
+TEST_F(StepModelsTest, ACategoryWithoutSubCategoriesIsChosenOnItsRow) {
+    signInAs(criteriatest::kCriteriaEmail);
+    auto store = std::make_shared<kestrova::criteria::AvailableSearchCriteriaStore>();
+    kestrova::AvailableSearchCriteria catalogue;
+    const auto audit = *foundation::UUID::fromString("a0000000-0000-4000-8000-000000000021");
+    const auto data = *foundation::UUID::fromString("a0000000-0000-4000-8000-000000000003");
+    catalogue.positionCategories = {{foundation::UUID(), "Finance", {{audit, "Audit", {}}}}, {data, "Data & Informatique", {}}};
+    store->state.set(kestrova::criteria::AvailableSearchCriteriaStore::State::success(catalogue));
+    auto step = kestrova::JobCategoryViewModel::make(store, SearchCriteria{}, kestrova::SearchCriteriaCompletionSource::profile);
+    int finished = 0;
+    auto watch = step->didFinish.sink([&](reactive::Unit) { ++finished; });
+    show(lumaform::HostingScreenController::make(views::Node(kestrova::JobCategoryViewContainer{}).environmentObject(step)));
+    EXPECT_FALSE(driver.get("job_category_next_step_button_title").isEnabled());
+
+    driver.tap(driver.get("Data & Informatique"));
+    EXPECT_FALSE(driver.exists("bottom_sheet_done_button")) << "no sheet opens";
+    EXPECT_EQ(step->selectedCategories.get(), std::vector{data});
+    EXPECT_TRUE(driver.get("job_category_next_step_button_title").isEnabled());
+    driver.tap(driver.get("Data & Informatique"));
+    EXPECT_TRUE(step->selectedCategories->empty()) << "a second tap takes it back";
+    EXPECT_FALSE(driver.get("job_category_next_step_button_title").isEnabled());
+
+    // Chosen again, it is saved as itself, and a later catalogue shows it chosen.
+    driver.tap(driver.get("Data & Informatique"));
+    driver.tap(driver.get("job_category_next_step_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_EQ(bodies("SetSearchCriteria").back()["position_categories"], nlohmann::json::array({"A0000000-0000-4000-8000-000000000003"}));
+    store->state.set(kestrova::criteria::AvailableSearchCriteriaStore::State::success(catalogue));
+    EXPECT_EQ(step->cellViewModels.get()[1]->selectedCount(), 1u);
+    EXPECT_EQ(step->cellViewModels.get()[0]->selectedCount(), 0u);
 }
 
 TEST_F(StepModelsTest, TheContractTypesFollowTheSharedCatalogue) {

@@ -131,7 +131,8 @@ constexpr std::array kPositions{
 const std::map<std::string, std::string> kProfilePositionIds{
     {"Marketing", "a0000000-0000-4000-8000-000000000011"},
     {"Audit and control", "a0000000-0000-4000-8000-000000000021"},
-    {"Data", "a0000000-0000-4000-8000-000000000003"},
+    {"Software development", "a0000000-0000-4000-8000-000000000031"},
+    {"Data", "a0000000-0000-4000-8000-000000000032"},
 };
 const std::map<std::string, std::string> kProfileCompanyIds{
     {"tech_software", "b0000000-0000-4000-8000-000000000002"},
