@@ -38,7 +38,9 @@ std::size_t occurrences(const std::string& screen, const std::string& text) {
 // and on the criteria flow's locations step alike: listed once, and never saved a second time.
 void expectLyonOnce(const ProgramRun& run, const std::vector<json>& saves) {
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto last = programtest::lastScreen(run);
+    // The top-most sheet, not the search results it covers, which name places too.
+    auto last = programtest::lastScreen(run);
+    if (const auto sheet = last.rfind("=== sheet ==="); sheet != std::string::npos) last = last.substr(sheet);
     EXPECT_EQ(occurrences(last, "Lyon, France"), 1u) << last;
     EXPECT_EQ(occurrences(last, "Paris, France"), 1u) << last;
     for (const auto& save : saves) EXPECT_EQ(save["locations"].size(), 2u) << save.dump();
