@@ -5,6 +5,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
 
@@ -65,6 +66,7 @@ void UIApplication::forEachSceneDelegate(const std::function<void(UISceneDelegat
 
 void UIApplication::launch(const UIApplicationMainArguments& arguments) {
     manifest_ = arguments.sceneDelegates;
+    claimsWebLink_ = arguments.claimsWebLink;
     delegate_ = arguments.makeDelegate ? arguments.makeDelegate() : std::make_shared<UIApplicationDelegate>();
     state_ = UIApplicationState::inactive;
 
@@ -144,6 +146,13 @@ void UIApplication::terminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
 }
 
+void UIApplication::openFromOutside(const foundation::URL& url) {
+    // Universal links are https only, as the system has them.
+    const auto scheme = foundation::lowercased(url.scheme().value_or(""));
+    if (scheme == "https" && claimsWebLink_ && claimsWebLink_(url)) return deliverURLs({url});
+    foundation::URLOpener::shared().open(url);
+}
+
 void UIApplication::deliverURLs(const std::vector<foundation::URL>& urls) {
     if (urls.empty()) return;
     std::vector<UIOpenURLContext> contexts;
@@ -188,6 +197,7 @@ void UIApplication::reset() {
     scenes_.clear();
     delegate_.reset();
     manifest_.clear();
+    claimsWebLink_ = nullptr;
     state_ = UIApplicationState::inactive;
     inForeground_ = false;
     clearKeyWindow();

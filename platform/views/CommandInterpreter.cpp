@@ -134,7 +134,8 @@ CommandInterpreter::CommandInterpreter(Driver& driver, std::ostream& out)
     openURL = [](const std::string& text) {
         auto url = foundation::URL::fromString(text);
         if (!url) throw DriverError("Not a URL: " + text);
-        ui::UIApplication::shared().open(*url);
+        // As another app would open it: the app's own links come back to it, the rest to the browser.
+        ui::UIApplication::shared().openFromOutside(*url);
     };
 }
 
