@@ -36,6 +36,7 @@
 #include "platform/notifications/RemoteNotifications.h"
 #include "platform/system/SystemCommands.h"
 #include "platform/system/UIPasteboard.h"
+#include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Localizer.h"
@@ -512,6 +513,7 @@ int main(int argc, char** argv) {
     registerReportCommand();
     registerServerCommand();
     describeSaveToggles();
+    ui::setClaimedWebLinks(kestrova::SceneDelegate::claimsWebLink);
 
     int status = 0;
     ui::UIApplicationMainArguments arguments;
@@ -522,7 +524,6 @@ int main(int argc, char** argv) {
         return std::make_shared<kestrova::SceneDelegate>();
     };
     arguments.launchURLs = options.launchURLs;
-    arguments.claimsWebLink = kestrova::SceneDelegate::claimsWebLink;
     auto commands = views::commandRunLoop(options.runLoopArguments, status);
     arguments.runLoop = [commands] {
         // Registrations answer the application delegate once the application has launched.

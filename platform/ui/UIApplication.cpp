@@ -1,6 +1,7 @@
 #include "platform/ui/UIApplication.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/OutsideLinks.h"
 
 namespace ui {
 
@@ -42,7 +44,30 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
 
 namespace {
 void postState(const std::string& name) { foundation::NotificationCenter::defaultCenter().post(name); }
+
+std::mutex claimsMutex;
+std::function<bool(const foundation::URL&)>& claimedWebLinks() {
+    static std::function<bool(const foundation::URL&)> claims;
+    return claims;
+}
 }  // namespace
+
+void setClaimedWebLinks(std::function<bool(const foundation::URL&)> claims) {
+    std::lock_guard lock(claimsMutex);
+    claimedWebLinks() = std::move(claims);
+}
+
+void openFromOutside(const foundation::URL& url) {
+    std::function<bool(const foundation::URL&)> claims;
+    {
+        std::lock_guard lock(claimsMutex);
+        claims = claimedWebLinks();
+    }
+    // Universal links are https only, as the system has them.
+    const bool https = foundation::lowercased(url.scheme().value_or("")) == "https";
+    if (https && claims && claims(url)) return UIApplication::shared().deliverURLs({url});
+    foundation::URLOpener::shared().open(url);
+}
 
 void UIApplication::open(const foundation::URL& url, std::function<void(bool)> completion) {
     const bool opened = foundation::URLOpener::shared().open(url);
@@ -66,7 +91,6 @@ void UIApplication::forEachSceneDelegate(const std::function<void(UISceneDelegat
 
 void UIApplication::launch(const UIApplicationMainArguments& arguments) {
     manifest_ = arguments.sceneDelegates;
-    claimsWebLink_ = arguments.claimsWebLink;
     delegate_ = arguments.makeDelegate ? arguments.makeDelegate() : std::make_shared<UIApplicationDelegate>();
     state_ = UIApplicationState::inactive;
 
@@ -146,13 +170,6 @@ void UIApplication::terminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
 }
 
-void UIApplication::openFromOutside(const foundation::URL& url) {
-    // Universal links are https only, as the system has them.
-    const auto scheme = foundation::lowercased(url.scheme().value_or(""));
-    if (scheme == "https" && claimsWebLink_ && claimsWebLink_(url)) return deliverURLs({url});
-    foundation::URLOpener::shared().open(url);
-}
-
 void UIApplication::deliverURLs(const std::vector<foundation::URL>& urls) {
     if (urls.empty()) return;
     std::vector<UIOpenURLContext> contexts;
@@ -197,7 +214,7 @@ void UIApplication::reset() {
     scenes_.clear();
     delegate_.reset();
     manifest_.clear();
-    claimsWebLink_ = nullptr;
+    setClaimedWebLinks(nullptr);
     state_ = UIApplicationState::inactive;
     inForeground_ = false;
     clearKeyWindow();

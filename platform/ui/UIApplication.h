@@ -121,9 +121,6 @@ struct UIApplicationMainArguments {
     std::vector<foundation::URL> launchURLs;
     std::vector<NSUserActivity> launchActivities;
     std::function<void()> runLoop;
-    // The web links the app claims as its own (its universal-link domains): opened from outside,
-    // the system hands them to the app instead of the browser. None when unset.
-    std::function<bool(const foundation::URL&)> claimsWebLink;
 };
 
 class UIApplication {
@@ -155,10 +152,6 @@ public:
     void enterBackground();
     void enterForeground();
     void terminate();
-    // What the system does with a link opened outside the app (another app, a person's `open`):
-    // the app's own scheme and the web links it claims reach its scene, as a link it is launched
-    // with does; anything else goes where the URL registry sends it (a web page to the browser).
-    void openFromOutside(const foundation::URL& url);
     // An outside app opens a URL or continues an activity while the scene runs.
     void deliverURLs(const std::vector<foundation::URL>& urls);
     void deliverUserActivity(const NSUserActivity& activity);
@@ -182,7 +175,6 @@ private:
     UIApplicationState state_ = UIApplicationState::inactive;
     bool inForeground_ = false;
     std::map<std::string, std::function<std::shared_ptr<UISceneDelegate>()>> manifest_;
-    std::function<bool(const foundation::URL&)> claimsWebLink_;
 };
 
 // The program's entry: launches, connects the scene, activates it, runs the run loop and,

@@ -20,6 +20,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/MainQueueMarks.h"
+#include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
 
@@ -135,7 +136,7 @@ CommandInterpreter::CommandInterpreter(Driver& driver, std::ostream& out)
         auto url = foundation::URL::fromString(text);
         if (!url) throw DriverError("Not a URL: " + text);
         // As another app would open it: the app's own links come back to it, the rest to the browser.
-        ui::UIApplication::shared().openFromOutside(*url);
+        ui::openFromOutside(*url);
     };
 }
 
