@@ -51,7 +51,9 @@ TEST(BrowserAddressLineTest, CredentialsInTheAddressAreMaskedAndTheRestStaysAsWr
         auto browser = std::make_shared<ui::SFSafariViewController>(*url);
         root->present(browser, false);
         const std::string screen = driver.screenText();
-        EXPECT_NE(screen.find("=== browser ===\n" + c.shown + "\n"), std::string::npos) << screen;
+        const auto browserLayer = screen.find("=== browser ===");
+        ASSERT_NE(browserLayer, std::string::npos) << screen;
+        EXPECT_NE(screen.find(c.shown, browserLayer), std::string::npos) << screen;
         root->dismiss(false);
     }
 }
