@@ -3,16 +3,15 @@
 // the reading runs behind what started it (a test's fixture that changes the environment next
 // would race a reader still starting its process).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/webkit/WKWebView.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualMainQueue.h"
 
@@ -20,25 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This process's children that are PDF readers (running or not yet reaped), by their command.
-std::vector<int> pdfReaders() {
-    std::vector<int> readers;
-    const std::string parent = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (command) state ppid ...": the command may hold spaces, so read from its last ')'.
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size()) continue;
-        const std::string command = line.substr(open + 1, close - open - 1);
-        const auto fields = line.substr(close + 4);
-        if (command.rfind("kestrova-pdf", 0) == 0 && fields.substr(0, fields.find(' ')) == parent)
-            readers.push_back(std::stoi(line.substr(0, open)));
-    }
-    return readers;
-}
+std::vector<int> pdfReaders() { return testsupport::childProcesses("kestrova-pdf-text"); }
 
 TEST(PDFReaderLifetimeTest, TheReaderEndsWithThePageItReadsFor) {
     dispatch::VirtualMainQueue mainQueue;
