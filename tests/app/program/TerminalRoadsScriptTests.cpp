@@ -37,13 +37,6 @@ using programtest::script;
 class TerminalRoadsScriptTest : public testsupport::PlatformServerTest {
 protected:
     void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
-
-    std::string writeScript(const std::string& name, const std::vector<std::string>& lines) {
-        const auto path = platform.home() / name;
-        std::ofstream file(path, std::ios::binary);
-        for (const auto& line : lines) file << line << "\n";
-        return path.string();
-    }
 };
 
 TEST_F(TerminalRoadsScriptTest, TheOnlineTestsAddressLineMasksTheStudentsTokenWhileThePageGetsIt) {
@@ -78,7 +71,7 @@ TEST_F(TerminalRoadsScriptTest, TheAppsOwnWebLinkOpenedWhileItRunsOpensTheOfferI
     // As `share copy` gives it, with and without the tracking query the share sheet adds.
     const std::string link = "https://www.kestrova.test/fr/job-offers/shared-offer-" + offer->id.substr(0, 8);
     ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
-    const auto opened = writeScript("terminal-roads-open.txt", {
+    const auto opened = programtest::writeScript(platform.home(), "terminal-roads-open.txt", {
                                                                    "wait-for bottom_navigation_jobs_item_title 60",
                                                                    "open " + link + "?utm_source=share&utm_medium=app",
                                                                    "wait-for job_details_title 60",
