@@ -48,8 +48,10 @@ AdminOutcome armFault(const std::string& baseURL, const std::string& path, int s
         const auto error = response.error();
         if (error == httplib::Error::Connection || error == httplib::Error::ConnectionTimeout)
             return {AdminOutcome::Kind::unanswered, "cannot connect to " + baseURL};
-        if (error == httplib::Error::Read)
-            return {AdminOutcome::Kind::unanswered, "no answer within " + std::to_string(kReadTimeout) + " seconds"};
+        if (error == httplib::Error::Read) {
+            return {AdminOutcome::Kind::unanswered,
+                    "no answer within " + std::to_string(kReadTimeout) + " seconds (or the connection closed first)"};
+        }
         return {AdminOutcome::Kind::unanswered, httplib::to_string(error)};
     }
     if (response->status == 200) return {};
