@@ -36,6 +36,7 @@
 #include "platform/notifications/RemoteNotifications.h"
 #include "platform/system/SystemCommands.h"
 #include "platform/system/UIPasteboard.h"
+#include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Localizer.h"
@@ -415,7 +416,11 @@ void registerFaultCommand() {
             std::string base = server->absoluteString();
             while (!base.empty() && base.back() == '/') base.pop_back();
             driver.settle();
-            if (!platformserver::armFault(base, words[0], status, count)) throw views::DriverError("the server refused the fault");
+            const auto armed = platformserver::armFault(base, words[0], status, count);
+            using Outcome = platformserver::AdminOutcome::Kind;
+            if (armed.kind == Outcome::refused) throw views::DriverError("the server refused the fault: " + armed.detail);
+            if (armed.kind == Outcome::unanswered)
+                throw views::DriverError("the server did not answer the fault: " + armed.detail);
         },
         "fault <path> <status> [count] | makes the local server answer the next calls to the path with that status");
 }
@@ -475,9 +480,10 @@ int main(int argc, char** argv) {
         ::unsetenv("KESTROVA_PLATFORM_URL");
     } else if (!kestrova::network_environment::platformOverride()) {
         try {
-            // A few workers are plenty for one app, and each worker that ever answers keeps its own
-            // malloc arena: with the server's 32, a long run's memory grows by an arena per worker
-            // that the polling requests happen to reach.
+            // A few workers up front are plenty for one app (more start only while its connections
+            // take them all), and each worker that ever answers keeps its own malloc arena: with the
+            // server's 32, a long run's memory grows by an arena per worker that the polling
+            // requests happen to reach.
             platformserver::ServerOptions embedded;
             embedded.workerThreads = 4;
             embeddedPlatform = std::make_unique<platformserver::PlatformServer>(embedded);
@@ -507,6 +513,7 @@ int main(int argc, char** argv) {
     registerReportCommand();
     registerServerCommand();
     describeSaveToggles();
+    ui::setClaimedWebLinks(kestrova::SceneDelegate::claimsWebLink);
 
     int status = 0;
     ui::UIApplicationMainArguments arguments;

@@ -8,6 +8,7 @@
 #include "Analytics/BackgroundTaskHost.h"
 #include "Analytics/DeviceInfo.h"
 #include "NavigationRouter/NavigationRouter.h"
+#include "NavigationRouter/UniversalLinkResolver.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
@@ -64,6 +65,11 @@ int rawStyle(ui::UIUserInterfaceStyle style) {
 }
 
 }  // namespace
+
+bool SceneDelegate::claimsWebLink(const foundation::URL& url) {
+    const auto host = url.host();
+    return host && UniversalLinkResolver::isPlatformHost(*host);
+}
 
 void SceneDelegate::sceneWillConnectTo(ui::UIScene& scene, const ui::UISceneSession&,
                                        const ui::UISceneConnectionOptions& options) {

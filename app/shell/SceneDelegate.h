@@ -6,6 +6,7 @@
 // feature-flag polling, the push authorisation status and the share extension's profile hand-over.
 #include <memory>
 
+#include "platform/foundation/URL.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/ui/UIApplication.h"
 
@@ -15,6 +16,11 @@ class AppCoordinator;
 
 class SceneDelegate : public ui::UIWindowSceneDelegate {
 public:
+    // The web links the app claims as its own: those of the platform's web site, in the
+    // environment in force (and of the site the local platform plays). Opened from outside, they
+    // come to the scene as a launch link does, not to the browser.
+    static bool claimsWebLink(const foundation::URL& url);
+
     // Created on connection and kept for the scene's life; it holds the window.
     std::shared_ptr<AppCoordinator> coordinator;
     // The latest push-authorisation refresh; each activation replaces (cancels) it.

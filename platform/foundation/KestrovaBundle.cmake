@@ -25,14 +25,24 @@ function(kestrova_bundle)
 ")
   set(bundle "$<TARGET_FILE_DIR:${B_TARGET}>/${B_TARGET}.bundle")
   set(copies)
+  set(resources)
   foreach(dir IN LISTS B_RESOURCES)
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir} ${bundle})
+    # A file added to a folder configures again, so it is copied too.
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
+    list(APPEND resources ${files})
   endforeach()
-  # Copied at every build (it is cheap), so an edited string table always reaches the bundle.
-  add_custom_target(${B_TARGET}_bundle ALL
+  # Copied when a resource or Info.json changed since the last copy (an edited string table
+  # reaches the bundle), and only then: a build with nothing to do runs nothing.
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.bundle.stamp")
+  add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${info} ${bundle}/Info.json
     ${copies}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${info} ${resources}
+    COMMENT "Copying the ${B_TARGET} bundle"
     VERBATIM)
+  add_custom_target(${B_TARGET}_bundle ALL DEPENDS ${stamp})
   add_dependencies(${B_TARGET} ${B_TARGET}_bundle)
 endfunction()

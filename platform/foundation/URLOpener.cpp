@@ -1,4 +1,5 @@
 #include "platform/foundation/URLOpener.h"
+#include "platform/foundation/ShownAddress.h"
 #include "platform/foundation/Spawn.h"
 #include "platform/foundation/TextCase.h"
 
@@ -21,15 +22,16 @@ std::string configuredBrowser() {
     return {};
 }
 
-// The URL goes to the browser as one argument, never through a shell.
+// The URL goes to the browser as one argument, never through a shell; the terminal's line names
+// it with its credentials masked (a page opened with a token stays on screen and in logs).
 void openInBrowser(const URL& url) {
     const std::string browser = configuredBrowser();
     if (browser.empty()) {
-        std::fprintf(stderr, "kestrova: open %s\n", url.absoluteString().c_str());
+        std::fprintf(stderr, "kestrova: open %s\n", shownAddress(url).c_str());
         return;
     }
     if (!spawnDetached(browser, url.absoluteString())) {
-        std::fprintf(stderr, "kestrova: cannot start %s; open %s\n", browser.c_str(), url.absoluteString().c_str());
+        std::fprintf(stderr, "kestrova: cannot start %s; open %s\n", browser.c_str(), shownAddress(url).c_str());
     }
 }
 

@@ -1,12 +1,15 @@
 #include "platform/ui/UIApplication.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/OutsideLinks.h"
 
 namespace ui {
 
@@ -41,7 +44,30 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
 
 namespace {
 void postState(const std::string& name) { foundation::NotificationCenter::defaultCenter().post(name); }
+
+std::mutex claimsMutex;
+std::function<bool(const foundation::URL&)>& claimedWebLinks() {
+    static std::function<bool(const foundation::URL&)> claims;
+    return claims;
+}
 }  // namespace
+
+void setClaimedWebLinks(std::function<bool(const foundation::URL&)> claims) {
+    std::lock_guard lock(claimsMutex);
+    claimedWebLinks() = std::move(claims);
+}
+
+void openFromOutside(const foundation::URL& url) {
+    std::function<bool(const foundation::URL&)> claims;
+    {
+        std::lock_guard lock(claimsMutex);
+        claims = claimedWebLinks();
+    }
+    // Universal links are https only, as the system has them.
+    const bool https = foundation::lowercased(url.scheme().value_or("")) == "https";
+    if (https && claims && claims(url)) return UIApplication::shared().deliverURLs({url});
+    foundation::URLOpener::shared().open(url);
+}
 
 void UIApplication::open(const foundation::URL& url, std::function<void(bool)> completion) {
     const bool opened = foundation::URLOpener::shared().open(url);
@@ -188,6 +214,7 @@ void UIApplication::reset() {
     scenes_.clear();
     delegate_.reset();
     manifest_.clear();
+    setClaimedWebLinks(nullptr);
     state_ = UIApplicationState::inactive;
     inForeground_ = false;
     clearKeyWindow();

@@ -20,6 +20,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/MainQueueMarks.h"
+#include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
 
@@ -134,7 +135,8 @@ CommandInterpreter::CommandInterpreter(Driver& driver, std::ostream& out)
     openURL = [](const std::string& text) {
         auto url = foundation::URL::fromString(text);
         if (!url) throw DriverError("Not a URL: " + text);
-        ui::UIApplication::shared().open(*url);
+        // As another app would open it: the app's own links come back to it, the rest to the browser.
+        ui::openFromOutside(*url);
     };
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/foundation/ShownAddress.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -228,7 +229,8 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
     }
     if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(controller)) {
         layer.heading = "browser";
-        addLabel(layer, browser->url().absoluteString());
+        // The address line: a page opened signed in carries its token, which stays off the screen.
+        addLabel(layer, foundation::shownAddress(browser->url()));
         // The page itself, when a web view shows it: read, followed and filled like any view.
         if (auto page = browser->contentView()) {
             std::vector<const ui::UIViewController*> seen;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "platform/webkit/PDFTextLines.h"
@@ -75,21 +76,51 @@ pid_t startReader(int input, int output, std::chrono::seconds processorTime) {
 
 }  // namespace
 
-PDFText readPDFText(std::string_view bytes, std::chrono::seconds processorTime) {
+void PDFReading::stop() {
+    std::unique_lock lock(mutex_);
+    stopped_ = true;
+    // Taken while the reader is being started: a process started is known here, or none starts.
+    if (reader_ > 0) ::kill(reader_, SIGKILL);
+    ended_.wait(lock, [this] { return !running_; });
+}
+
+bool PDFReading::begin() {
+    std::lock_guard lock(mutex_);
+    running_ = !stopped_;
+    return running_;
+}
+
+void PDFReading::end() {
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    ended_.notify_all();
+}
+
+void PDFReading::letGo() {
+    std::lock_guard lock(mutex_);
+    reader_ = -1;
+}
+
+PDFText readPDFText(std::string_view bytes, std::chrono::seconds processorTime, PDFReading* reading) {
     PDFText text;
     if (bytes.empty()) return text;
     // Past here, a reading that does not run to its end leaves the file's text unread.
     text.cut = true;
+    if (reading && !reading->begin()) return text;
+    // Ends the reading however this returns.
+    const std::unique_ptr<PDFReading, void (*)(PDFReading*)> running(reading, [](PDFReading* r) { r->end(); });
     const Descriptor input(inputFile(bytes));
     if (input.fd < 0) return text;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return text;
     Descriptor output(ends[0]);
     Descriptor childEnd(ends[1]);
-    const pid_t child = startReader(input.fd, childEnd.fd, processorTime);
+    const auto start = [&] { return startReader(input.fd, childEnd.fd, processorTime); };
+    const pid_t child = reading ? reading->startUnlessStopped(start) : start();
     childEnd.close();
     if (child < 0) return text;
-
     // The reader's lines, until it ends; a reader stuck without working never meets its
     // processor limit, so the app waits for it no longer than kMaximumPDFWaitingTime. It writes
     // no more than the text's bound and a line end for each line; anything past that is not read.
@@ -111,6 +142,7 @@ PDFText readPDFText(std::string_view bytes, std::chrono::seconds processorTime) 
         else received.append(buffer, static_cast<std::size_t>(count));
     }
     output.close();
+    if (reading) reading->letGo();
     if (!ended) ::kill(child, SIGKILL);
     int status = 0;
     pid_t reaped = -1;

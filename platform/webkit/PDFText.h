@@ -11,9 +11,12 @@
 // The lines read before the end are kept, and the result says whether the end came early. The
 // reading blocks its thread for as long as it lasts: call it off the main queue.
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace webkit {
@@ -32,7 +35,39 @@ struct PDFText {
     bool cut = false;
 };
 
-PDFText readPDFText(std::string_view bytes, std::chrono::seconds processorTime = kMaximumPDFProcessorTime);
+// A reading its owner can end before it is done (a page left, a view gone): stop() ends the
+// reader's process, or keeps it from starting, and returns once the reading has let go of it, so
+// nothing of it runs behind its owner. The reading then returns what it had read, cut. One per
+// reading; stopping it again, or before the reading has begun, is harmless.
+class PDFReading {
+public:
+    void stop();
+
+private:
+    friend PDFText readPDFText(std::string_view, std::chrono::seconds, PDFReading*);
+    // The reading's side. False when it was stopped before it began: it then does nothing.
+    bool begin();
+    void end();
+    // Starts the reader unless stopped, holding the lock so that a stop sees the process.
+    template <class Start>
+    pid_t startUnlessStopped(Start start) {
+        std::lock_guard lock(mutex_);
+        if (stopped_) return -1;
+        reader_ = start();
+        return reader_;
+    }
+    // The process is about to be reaped: its id is no longer this reading's to signal.
+    void letGo();
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool stopped_ = false;
+    bool running_ = false;
+    pid_t reader_ = -1;  // the reader's process while it may be signalled: started, not yet reaped
+};
+
+PDFText readPDFText(std::string_view bytes, std::chrono::seconds processorTime = kMaximumPDFProcessorTime,
+                    PDFReading* reading = nullptr);
 inline std::vector<std::string> pdfTextLines(std::string_view bytes,
                                              std::chrono::seconds processorTime = kMaximumPDFProcessorTime) {
     return readPDFText(bytes, processorTime).lines;

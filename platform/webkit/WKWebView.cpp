@@ -65,6 +65,8 @@ struct WKWebView::Impl {
     std::optional<foundation::URL> readAccess;
     std::shared_ptr<WKNavigation> current;
     std::shared_ptr<http::DataTask> task;
+    // The reading of the PDF the navigation shows, while it runs off the main queue.
+    std::shared_ptr<PDFReading> reading;
     int hops = 0;
     unsigned long long nextIdentifier = 1;
 
@@ -81,12 +83,20 @@ struct WKWebView::Impl {
         return navigation;
     }
 
+    // The navigation's request or its PDF's reader, ended: a navigation replaced or stopped, or a
+    // view gone, leaves nothing running behind it.
+    void endWork() {
+        if (task) task->cancel();
+        task = nullptr;
+        if (reading) reading->stop();
+        reading = nullptr;
+    }
+
     static void supersede(WKWebView& view) {
         auto& impl = of(view);
         auto old = impl.current;
         impl.current = nullptr;
-        if (impl.task) impl.task->cancel();
-        impl.task = nullptr;
+        impl.endWork();
         std::weak_ptr<WKWebView> weak = view.self();
         onMain([weak, old] {
             auto v = weak.lock();
@@ -176,13 +186,16 @@ struct WKWebView::Impl {
         if (type != "application/pdf") return commit(view, nav, std::move(doc), std::move(url), WKPageText::none);
         std::weak_ptr<WKWebView> weak = view.self();
         auto bytes = std::make_shared<const std::string>(std::move(body));
+        auto reading = std::make_shared<PDFReading>();
+        of(view).reading = reading;
         dispatch::DispatchQueue::global(dispatch::QoS::userInitiated)
-            .async([weak, nav, bytes, processorTime = view.configuration_.pdfProcessorTime, doc = std::move(doc),
-                    url = std::move(url)] {
-                auto text = std::make_shared<PDFText>(readPDFText(*bytes, processorTime));
+            .async([weak, nav, bytes, reading, processorTime = view.configuration_.pdfProcessorTime,
+                    doc = std::move(doc), url = std::move(url)] {
+                auto text = std::make_shared<PDFText>(readPDFText(*bytes, processorTime, reading.get()));
                 onMain([weak, nav, text, doc, url] {
                     auto v = live(weak, nav);
                     if (!v) return;
+                    of(*v).reading = nullptr;
                     HTMLDocument page = doc;
                     for (auto& line : text->lines)
                         page.items.push_back({DocumentItem::Role::text, std::move(line), 0, {}, {}, -1, false});
@@ -349,9 +362,7 @@ std::shared_ptr<WKWebView> WKWebView::make(ui::CGRect frame, WKWebViewConfigurat
     return std::make_shared<WKWebView>(frame, std::move(configuration));
 }
 
-WKWebView::~WKWebView() {
-    if (impl_->task) impl_->task->cancel();
-}
+WKWebView::~WKWebView() { impl_->endWork(); }
 
 std::shared_ptr<WKWebView> WKWebView::self() { return std::static_pointer_cast<WKWebView>(shared_from_this()); }
 
@@ -373,8 +384,7 @@ std::shared_ptr<WKNavigation> WKWebView::loadFileURL(foundation::URL url, founda
 }
 
 void WKWebView::stopLoading() {
-    if (impl_->task) impl_->task->cancel();
-    impl_->task = nullptr;
+    impl_->endWork();
     impl_->current = nullptr;
 }
 

@@ -6,10 +6,15 @@
 
 namespace platformserver {
 
+namespace {
+constexpr int kConnectionTimeout = 5;
+constexpr int kReadTimeout = 10;  // seconds
+}  // namespace
+
 std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, const std::string& path) {
     httplib::Client client(baseURL);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
+    client.set_connection_timeout(kConnectionTimeout);
+    client.set_read_timeout(kReadTimeout);
     const auto response = client.Get("/_admin/answered", httplib::Params{{"path", path}}, httplib::Headers{});
     if (!response || response->status != 200) return std::nullopt;
     const auto answer = nlohmann::json::parse(response->body, nullptr, false);
@@ -20,8 +25,8 @@ std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, cons
 
 std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std::string& path, const std::string& text) {
     httplib::Client client(baseURL);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
+    client.set_connection_timeout(kConnectionTimeout);
+    client.set_read_timeout(kReadTimeout);
     const auto response = client.Get("/_admin/requests");
     if (!response || response->status != 200) return std::nullopt;
     const auto logged = nlohmann::json::parse(response->body, nullptr, false);
@@ -33,13 +38,28 @@ std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std:
     return false;
 }
 
-bool armFault(const std::string& baseURL, const std::string& path, int status, int count) {
+AdminOutcome armFault(const std::string& baseURL, const std::string& path, int status, int count) {
     httplib::Client client(baseURL);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
+    client.set_connection_timeout(kConnectionTimeout);
+    client.set_read_timeout(kReadTimeout);
     const nlohmann::json fault{{"path", path}, {"status", status}, {"count", count}, {"body", "{}"}};
     const auto response = client.Post("/_admin/faults", fault.dump(), "application/json");
-    return response && response->status == 200;
+    if (!response) {
+        const auto error = response.error();
+        if (error == httplib::Error::Connection || error == httplib::Error::ConnectionTimeout)
+            return {AdminOutcome::Kind::unanswered, "cannot connect to " + baseURL};
+        if (error == httplib::Error::Read) {
+            return {AdminOutcome::Kind::unanswered,
+                    "no answer within " + std::to_string(kReadTimeout) + " seconds (or the connection closed first)"};
+        }
+        return {AdminOutcome::Kind::unanswered, httplib::to_string(error)};
+    }
+    if (response->status == 200) return {};
+    const auto answer = nlohmann::json::parse(response->body, nullptr, false);
+    std::string said = std::to_string(response->status);
+    if (answer.is_object() && answer.contains("error") && answer["error"].is_string())
+        said += " " + answer["error"].get<std::string>();
+    return {AdminOutcome::Kind::refused, said};
 }
 
 }  // namespace platformserver

@@ -15,8 +15,17 @@ std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, cons
 // `baseURL`; nullopt when the server cannot be asked or its answer cannot be read.
 std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std::string& path, const std::string& text);
 
+// What became of an admin call: done; refused, the server having answered it with an error (its
+// status and what it said); or unanswered, the server not reached or silent until the time-out
+// (which of the two). A silent server is not a refusing one: a caller says which it was.
+struct AdminOutcome {
+    enum class Kind { done, refused, unanswered };
+    Kind kind = Kind::done;
+    std::string detail;  // empty when done
+};
+
 // Arms a fault on the server at `baseURL`: the next `count` calls to `path` answer `status` with an
-// empty JSON object. False when the server cannot be asked or refuses.
-bool armFault(const std::string& baseURL, const std::string& path, int status, int count);
+// empty JSON object.
+AdminOutcome armFault(const std::string& baseURL, const std::string& path, int status, int count);
 
 }  // namespace platformserver

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <random>
@@ -33,21 +35,71 @@ namespace {
 
 constexpr const char* kCutMarker = "X-Kestrova-Fault-Cut";
 
-// The worker pool, counting the connections the listener hands it: each accepted socket is
-// exactly one enqueued task.
-class CountingTaskQueue final : public httplib::TaskQueue {
+// The workers, one per connection for as long as it is open, counting the connections the
+// listener hands them: each accepted socket is exactly one enqueued task. A connection holds its
+// worker through its whole kept-alive life (up to the keep-alive time-out), so a fixed number of
+// workers would be taken by a client's idle connections, and a new one (an admin call, a second
+// program, curl) would wait in the queue until one of them is dropped. A connection that finds
+// no idle worker starts another; `kept` are started up front, and every worker stays for the
+// next connection, so there are never more than the most connections open at once.
+class ConnectionWorkers final : public httplib::TaskQueue {
 public:
-    CountingTaskQueue(std::size_t threads, std::atomic<std::size_t>& accepted)
-        : pool_(threads), accepted_(accepted) {}
+    ConnectionWorkers(std::size_t kept, std::atomic<std::size_t>& accepted) : accepted_(accepted) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < kept; ++i) startWorker();
+    }
+    ~ConnectionWorkers() override = default;
+
     void enqueue(std::function<void()> fn) override {
         accepted_.fetch_add(1);
-        pool_.enqueue(std::move(fn));
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(fn));
+            if (jobs_.size() > idle_) startWorker();
+        }
+        ready_.notify_one();
     }
-    void shutdown() override { pool_.shutdown(); }
+
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        // No worker starts once stopping: the list is complete.
+        for (auto& worker : workers_) worker.join();
+    }
 
 private:
-    httplib::ThreadPool pool_;
+    // Under the lock.
+    void startWorker() {
+        ++idle_;
+        workers_.emplace_back([this] { work(); });
+    }
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+            if (jobs_.empty()) break;  // stopping, with nothing left to answer
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            --idle_;
+            lock.unlock();
+            job();
+            lock.lock();
+            ++idle_;
+        }
+        --idle_;
+    }
+
     std::atomic<std::size_t>& accepted_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::list<std::thread> workers_;
+    std::size_t idle_ = 0;  // workers started and not answering a connection
+    bool stopping_ = false;
 };
 
 int socketPort(const sockaddr_storage& addr) {
@@ -134,7 +186,7 @@ public:
 
     void configure() {
         const std::size_t threads = options.workerThreads;
-        http.new_task_queue = [this, threads] { return new CountingTaskQueue(threads, accepted); };
+        http.new_task_queue = [this, threads] { return new ConnectionWorkers(threads, accepted); };
         // A production-like peer: persistent connections without a request cap, no Nagle delay.
         http.set_keep_alive_max_count(1000000);
         http.set_keep_alive_timeout(120);

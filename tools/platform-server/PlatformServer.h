@@ -31,6 +31,8 @@ struct ServerOptions {
     // without end; the counts of answered requests per path are kept whole.
     std::size_t requestLogLimit = 10000;
     std::chrono::seconds accessTokenLifetime{3600};
+    // Workers started up front; a connection that finds every worker taken by an open connection
+    // starts one more, so kept-alive connections never keep a new caller waiting.
     std::size_t workerThreads = 32;
 };
 

@@ -3,11 +3,16 @@
 // not be loaded, shows why, and the buttons answer whatever the load did.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <vector>
+
 #include "app/apply/DocumentPreviewView.h"
 #include "app/apply/DocumentPreviewViewModel.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/State.h"
 #include "tests/app/apply/ApplyTestSupport.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/PublisherRecorder.h"
 
 namespace {
@@ -130,6 +135,30 @@ TEST_F(DocumentPreviewTest, AStoredDocumentOnlyClosesAndAnswersNothing) {
     EXPECT_FALSE(sheetShown);
     EXPECT_TRUE(answers.values().empty());
     EXPECT_FALSE(answers.finished());
+}
+
+// The reader of a PDF whose text takes long to read (a page that never ends) ends with the preview
+// that shows it: closed, or replaced by another document.
+TEST_F(DocumentPreviewTest, APreviewThatGoesAwayStopsItsReader) {
+    const auto endless = files / "endless.pdf";
+    std::filesystem::copy_file(std::filesystem::path(KESTROVA_TEST_DATA_DIR) / "../../platform/webkit/pdf/endless.pdf", endless);
+    const auto readers = [] { return testsupport::childProcesses("kestrova-pdf-text"); };
+    const auto gone = picked(foundation::URL::fileURLWithPath((files / "gone.pdf").string()));
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases{
+        {"its sheet closed", [&] { driver.dismissSheet(); }},
+        {"another document shown", [&] { present(Preview::PreviewType::confirmation(gone)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        present(Preview::PreviewType::confirmation(picked(foundation::URL::fileURLWithPath(endless.string()))));
+        ASSERT_TRUE(waitUntil([&] { return !readers().empty(); }, 60)) << driver.dump();
+        c.leave();
+        EXPECT_EQ(readers(), std::vector<int>{}) << "the reader outlived its preview";
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string_view>
 
 extern char** environ;
@@ -77,6 +78,14 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::se
 }
 
 std::string script(const char* name) { return std::string(KESTROVA_TEST_DATA_DIR) + "/scripts/" + name; }
+
+std::string writeScript(const std::filesystem::path& folder, const std::string& name,
+                        const std::vector<std::string>& lines) {
+    const auto path = folder / name;
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& line : lines) file << line << "\n";
+    return path.string();
+}
 
 std::string lastScreen(const ProgramRun& run) {
     const auto screen = run.output.rfind("> screen");

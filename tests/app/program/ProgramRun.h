@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
 
 // The path of a script of this folder's scripts/.
 std::string script(const char* name);
+// A script of these lines written byte for byte (a tab, trailing spaces kept) as `name` in
+// `folder`, for a run whose commands depend on the test (an offer's id, a typed text); its path.
+std::string writeScript(const std::filesystem::path& folder, const std::string& name,
+                        const std::vector<std::string>& lines);
 
 // The text after the last printed screen, or "" when the run printed none.
 std::string lastScreen(const ProgramRun& run);

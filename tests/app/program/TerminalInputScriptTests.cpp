@@ -32,10 +32,7 @@ protected:
 
     // A script of these lines, written byte for byte (a tab, trailing spaces) into the test's home.
     std::string writeScript(const std::string& name, const std::vector<std::string>& lines) {
-        const auto path = platform.home() / name;
-        std::ofstream file(path, std::ios::binary);
-        for (const auto& line : lines) file << line << "\n";
-        return path.string();
+        return programtest::writeScript(platform.home(), name, lines);
     }
 };
 
