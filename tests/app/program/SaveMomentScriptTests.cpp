@@ -25,6 +25,9 @@ constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply"
 constexpr const char* kSearch = "/kestrova.mobile.v1/MobileService/SearchJobAd";
 // The first offer of the demo student's feed.
 constexpr const char* kFirstOffer = "Graduate Production and quality";
+// How a screen prints a save toggle that is on, and one that is off.
+constexpr const char* kSavedToggle = ": saved";
+constexpr const char* kUnsavedToggle = ": not saved";
 constexpr std::chrono::milliseconds kDeadline = std::chrono::minutes(3);
 
 class SaveMomentScriptTest : public testsupport::PlatformServerTest {
@@ -81,6 +84,8 @@ TEST_F(SaveMomentScriptTest, ACardsSaveKeepsItsPlaceBeforeAnUnsaveMadeAfterItOnT
     ASSERT_EQ(unsaves.size(), 1u);
     EXPECT_GE(unsaves[0].arrivedAt, saves[0].answeredAt) << "the unsave left before the save it follows";
     const auto details = programtest::printedAfter(run, "screen");
+    EXPECT_NE(details.find(kUnsavedToggle), std::string::npos) << details;
+    EXPECT_EQ(details.find(kSavedToggle), std::string::npos) << details;
     EXPECT_EQ(details.find("Job saved"), std::string::npos) << details;
     EXPECT_EQ(programtest::lastScreen(run).find(kFirstOffer), std::string::npos) << run.output;
 }
@@ -138,8 +143,11 @@ TEST_F(SaveMomentScriptTest, ASearchResultOfAnOfferWhoseSaveWasOnItsWayReadsSave
     const ProgramRun run = running.get();
     ASSERT_TRUE(held) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
+    const auto result = programtest::printedAfter(run, "screen");
+    EXPECT_NE(result.find(kSavedToggle), std::string::npos) << "the result card: " << result;
     const auto details = programtest::lastScreen(run);
     EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
+    EXPECT_EQ(details.find(kUnsavedToggle), std::string::npos) << details;
 }
 
 }  // namespace
