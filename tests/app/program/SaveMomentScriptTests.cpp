@@ -90,6 +90,31 @@ TEST_F(SaveMomentScriptTest, ACardsSaveKeepsItsPlaceBeforeAnUnsaveMadeAfterItOnT
     EXPECT_EQ(programtest::lastScreen(run).find(kFirstOffer), std::string::npos) << run.output;
 }
 
+// Save, unsave, save on the details while the first save's refusal is held: the later actions
+// replace it, so no screen rolls back to it.
+TEST_F(SaveMomentScriptTest, ARefusalThatLaterActionsReplacedIsShownNowhere) {
+    // The offer's company page on the web site, which "See the company page" loads.
+    constexpr const char* kCompany = "/fr/companies/iris-partners";
+    platform.server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kCompany, 1}});
+    auto running = start("saves-refused-then-replaced.txt");
+    bool held = platform.server().waitForHeld(kCompany, 1, kDeadline);
+    if (held) {
+        ask("/logos/schools/saves-save-held.png");
+        held = platform.server().waitForArrivals(kSave, 2, kDeadline);
+        if (held) ask("/logos/schools/saves-second-save.png");
+    }
+    const ProgramRun run = running.get();
+    ASSERT_TRUE(held) << "the first save was never held, or the second never came\n" << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kUnsave).size(), 1u);
+    const auto details = programtest::printedAfter(run, "screen");
+    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
+    EXPECT_EQ(details.find(kUnsavedToggle), std::string::npos) << details;
+    EXPECT_EQ(details.find("could not be saved"), std::string::npos) << details;
+    const auto feed = programtest::lastScreen(run);
+    EXPECT_EQ(feed.find(kFirstOffer), std::string::npos) << "the saved offer's card came back: " << feed;
+}
+
 // My jobs was loaded once; the offer is saved, then unsaved before the save's answer. Whatever the
 // list asks for before the unsave's answer, it never lists the offer.
 TEST_F(SaveMomentScriptTest, AnOfferSavedThenUnsavedBeforeTheSavesAnswerIsNotListed) {
