@@ -103,13 +103,15 @@ views::Node HomeView::row(const std::shared_ptr<HomeViewModel>& model, const Hom
         case Kind::job: {
             const auto card = item.as<HomeContentItem::Job>()->viewModel;
             const std::weak_ptr<JobAdCardViewModel> weakCard = card;
-            // The decision holds its card: a first swipe reports it 3 seconds on, and a reload or
-            // a refresh meanwhile releases the row, not the save or dismiss the student made.
+            // The save or dismiss is made at the swipe; its report holds the card: a first swipe
+            // reports it 3 seconds on, and a reload or a refresh meanwhile releases the row, not the
+            // action the student made.
             node = views::Node(SwipeContainerView(
                                    views::Node(JobAdCardView{card}), width,
-                                   [card](SwipeDirection direction) {
-                                       views::withAnimation(views::Animation::defaultAnimation(),
-                                                            [&] { card->didSwipe(direction); });
+                                   [card](SwipeDirection direction) -> std::function<void()> {
+                                       return [report = card->decideSwipe(direction)] {
+                                           views::withAnimation(views::Animation::defaultAnimation(), [&] { report(); });
+                                       };
                                    },
                                    true))
                        .onAppear([weakCard] {

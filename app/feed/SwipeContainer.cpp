@@ -62,9 +62,8 @@ views::Node SwipeExplanationView::body() const {
         .padding(views::Edge::horizontal, 32);
 }
 
-SwipeContainerView::SwipeContainerView(views::Node content, double width, std::function<void(SwipeDirection)> completion,
-                                       bool displayExplanation)
-    : content(std::move(content)), width(width), completion(std::move(completion)), displayExplanation(displayExplanation) {}
+SwipeContainerView::SwipeContainerView(views::Node content, double width, Decision decide, bool displayExplanation)
+    : content(std::move(content)), width(width), decide(std::move(decide)), displayExplanation(displayExplanation) {}
 
 double SwipeContainerView::dragOffset() const {
     const auto& state = dragState.get();
@@ -81,8 +80,11 @@ void SwipeContainerView::dragChanged(views::CGSize translation) const { dragStat
 void SwipeContainerView::dragEnded(double dx) const {
     if (std::abs(dx) > width * 0.5) {
         const auto direction = dx > 0 ? SwipeDirection::right : SwipeDirection::left;
+        // The student acted now: the host takes the decision at once, and reports it once the
+        // card has gone.
+        auto report = decide ? decide(direction) : nullptr;
         views::withAnimation(views::Animation::linear(kFlyOutDuration), [&] { flyOut(direction); });
-        views::withAnimation(views::Animation::linear().delayed(kFlyOutDuration), [&] { finish(direction); });
+        views::withAnimation(views::Animation::linear().delayed(kFlyOutDuration), [&] { finish(direction, report); });
         return;
     }
     views::withAnimation(swipe_row::restingSpring(), [&] { dragState.set(DragState::inactive()); });
@@ -94,23 +96,22 @@ void SwipeContainerView::flyOut(SwipeDirection direction) const {
     finalOffset.set(direction == SwipeDirection::right ? width : -width);
 }
 
-void SwipeContainerView::finish(SwipeDirection direction) const {
+void SwipeContainerView::finish(SwipeDirection direction, std::function<void()> report) const {
     if (!displayExplanation) {
-        if (completion) completion(direction);
+        if (report) report();
         return;
     }
     contentOpacity.set(0);
     auto explanation = SwipeExplanationViewModel::make(direction);
     if (!explanation.shouldBeDisplayed) {
-        if (completion) completion(direction);
+        if (report) report();
         return;
     }
     explanationViewModel.set(std::move(explanation));
-    // Not cancelled when the row goes away: the host still hears the decision 3 seconds on.
-    auto report = completion;
-    dispatch::DispatchQueue::main().asyncAfter(kExplanationDuration, [report, direction] {
+    // Not cancelled when the row goes away: the host still reports the decision 3 seconds on.
+    dispatch::DispatchQueue::main().asyncAfter(kExplanationDuration, [report = std::move(report)] {
         views::withAnimation(views::Animation::defaultAnimation(), [&] {
-            if (report) report(direction);
+            if (report) report();
         });
     });
 }

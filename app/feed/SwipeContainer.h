@@ -1,8 +1,9 @@
 #pragma once
 // Turns a horizontal drag on a feed card into a decision: past half the row width to the right is
-// `right`, to the left `left`, anything shorter springs back. A decided swipe flies the card out
-// with a rigid haptic tap and reports the direction to the host, at once or, the first time the
-// user swipes that way, after a one-line explanation shown in the row for 3 seconds.
+// `right`, to the left `left`, anything shorter springs back. A decided swipe tells the host its
+// direction at once (the moment the student acted), flies the card out with a rigid haptic tap and
+// runs the host's report once the card has gone, or, the first time the user swipes that way,
+// after a one-line explanation shown in the row for 3 seconds.
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,8 +34,10 @@ struct SwipeExplanationView {
 };
 
 struct SwipeContainerView {
-    SwipeContainerView(views::Node content, double width, std::function<void(SwipeDirection)> completion,
-                       bool displayExplanation);
+    // Given the direction at the swipe; returns what to run once the card has left the row.
+    using Decision = std::function<std::function<void()>(SwipeDirection)>;
+
+    SwipeContainerView(views::Node content, double width, Decision decide, bool displayExplanation);
 
     // View state; always starts resting.
     views::State<DragState> dragState{DragState::inactive()};
@@ -45,7 +48,7 @@ struct SwipeContainerView {
     views::Node content;
     double width = 0;  // the row width, points
     // Called on the main queue once per decided swipe, never for a drag that springs back.
-    std::function<void(SwipeDirection)> completion;
+    Decision decide;
     bool displayExplanation = false;
 
     views::Node body() const;
@@ -60,7 +63,7 @@ private:
     double dragOffset() const;
     double rowOffset() const { return dragOffset() + finalOffset.get(); }
     void flyOut(SwipeDirection direction) const;
-    void finish(SwipeDirection direction) const;
+    void finish(SwipeDirection direction, std::function<void()> report) const;
 };
 
 }  // namespace kestrova

@@ -77,6 +77,11 @@ JobAdCardViewModel::JobAdCardViewModel(JobAdModel jobAd, DetailsSubject presentD
       jobContext{screenContext(displayContext), false, 0},
       jobAdData(studentFacts(this->jobAd)),
       displayContext(displayContext) {
+    // A list loaded before an action of the student's landed (or while it is on its way) would
+    // show the ad as it was: the manager knows where her actions on it end.
+    if (const auto saved = this->jobadSaveManager ? this->jobadSaveManager->savedState(this->jobAd.id) : std::nullopt) {
+        this->jobAd.isSaved = *saved;
+    }
     jobViewModel = JobViewModel::make(this->jobAd, jobAdData);
     jobContext = {screenContext(displayContext), jobAdData.isEarlyApplicant, jobAdData.matchedCriteriaCount};
 }
@@ -99,11 +104,11 @@ JobAdCardViewModel::~JobAdCardViewModel() {
     // The row went away while a toggled save waited out its delay: the user's choice still goes
     // to the server, the manager keeping the request. Sent on the next turn of the main queue,
     // not from inside the list change that is releasing this card.
-    for (const bool value : pendingSaves_) {
-        auto ad = jobAd;
-        ad.isSaved = value;
+    // Each keeps the place and session it took at its tap.
+    for (auto& pending : pendingSaves_) {
+        auto ticket = std::make_shared<JobAdSaveManager::Ticket>(std::move(pending.ticket));
         AppEnvironment::current().scheduler->schedule(
-            [manager = jobadSaveManager, action = toggleAction(value, displayContext), ad] { manager->perform(action, ad); });
+            [manager = jobadSaveManager, ticket] { manager->perform(std::move(*ticket)); });
     }
 }
 
@@ -125,7 +130,9 @@ void JobAdCardViewModel::subscribe() {
         .sink([weak, delay](bool value) {
             auto self = weak.lock();
             if (!self) return;
-            self->pendingSaves_.push_back(value);
+            // The tap: the action's place and session are taken now, whatever the delay.
+            auto ticket = self->jobadSaveManager->reserve(toggleAction(value, self->displayContext), self->jobAd);
+            self->pendingSaves_.push_back({value, std::move(ticket)});
             AppEnvironment::current().scheduler->scheduleAfter(delay, [weak] {
                 if (auto card = weak.lock()) card->savePending();
             });
@@ -141,16 +148,17 @@ void JobAdCardViewModel::setIsSaved(bool value) {
 
 void JobAdCardViewModel::savePending() {
     if (pendingSaves_.empty()) return;
-    const bool value = pendingSaves_.front();
+    auto pending = std::move(pendingSaves_.front());
     pendingSaves_.pop_front();
-    save(value);
+    save(std::move(pending));
 }
 
-void JobAdCardViewModel::save(bool value) {
+void JobAdCardViewModel::save(PendingSave pending) {
     // The optimistic result may make the list release this card: it stays alive to the end.
     const auto keepAlive = shared_from_this();
-    jobadSaveManager->perform(toggleAction(value, displayContext), jobAd);
-    jobAd.isSaved = value;
+    jobadSaveManager->perform(std::move(pending.ticket));
+    // An action made on the ad since (here or on another screen) is where the ad stands.
+    jobAd.isSaved = jobadSaveManager->savedState(jobAd.id).value_or(pending.value);
     // The action's own result is in by now; when the shared stream dropped it as a repeat of the
     // previous result, the toggle is enabled here instead of staying disabled.
     if (isToggleDisabled.get()) isToggleDisabled.set(false);
@@ -166,12 +174,14 @@ void JobAdCardViewModel::didTapCard() {
     }
 }
 
-void JobAdCardViewModel::didSwipe(SwipeDirection direction) {
-    // The manager's optimistic result removes the row, which releases this card.
-    const auto keepAlive = shared_from_this();
+std::function<void()> JobAdCardViewModel::decideSwipe(SwipeDirection direction) {
     const auto action = direction == SwipeDirection::right ? SaveAction::save(ScreenContext::feedbox(true))
                                                            : SaveAction::dismiss();
-    jobadSaveManager->perform(action, jobAd);
+    auto ticket = std::make_shared<JobAdSaveManager::Ticket>(jobadSaveManager->reserve(action, jobAd));
+    // The report holds the card: the manager's optimistic result removes the row, which releases it.
+    return [self = shared_from_this(), ticket] { self->jobadSaveManager->perform(std::move(*ticket)); };
 }
+
+void JobAdCardViewModel::didSwipe(SwipeDirection direction) { decideSwipe(direction)(); }
 
 }  // namespace kestrova

@@ -4,12 +4,14 @@
 // the feed's swipe decision). Saving goes through the shared job-save manager, and the card
 // follows every result the manager publishes for its job ad, whichever screen caused it.
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "Analytics/ContentContext.h"
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobAdModel.h"
 #include "app/jobs/JobAdData.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/JobViewModel.h"
 #include "app/jobs/SwipeDirection.h"
 #include "platform/reactive/Cancellable.h"
@@ -21,8 +23,6 @@
 #include "platform/views/State.h"
 
 namespace kestrova {
-
-class JobAdSaveManager;
 
 class JobAdCardViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<JobAdCardViewModel> {
 public:
@@ -47,14 +47,15 @@ public:
     using DetailsSubject = reactive::PassthroughSubject<JobAdModel, reactive::Never>;
 
     // Reads the session's profile; a session without one builds the card as for an empty
-    // profile (not an early applicant, no match, no school) rather than failing.
+    // profile (not an early applicant, no match, no school) rather than failing. The saved state
+    // is the manager's when the student acted on the ad in this session, the ad's otherwise.
     static std::shared_ptr<JobAdCardViewModel> make(JobAdModel jobAd, DetailsSubject presentDetailsSubject,
                                                     std::shared_ptr<JobAdSaveManager> jobadSaveManager,
                                                     DisplayContext displayContext);
     // A sample card with a random id, a manager and a details subject of its own, in `search`:
     // nothing it does reaches the shared manager.
     static std::shared_ptr<JobAdCardViewModel> placeholder();
-    // A save still waiting out its delay is sent at once rather than dropped.
+    // A save still waiting out its delay is sent on the next turn rather than dropped.
     ~JobAdCardViewModel() override;
 
     // From a tap on the toggle until the manager reports a result for this job ad.
@@ -75,22 +76,30 @@ public:
     bool operator==(const JobAdCardViewModel& other) const { return id() == other.id(); }
 
     // The toggle's binding: writing stores the state, sends it on `didTapSaveSubject` and
-    // disables the toggle.
+    // disables the toggle. The action takes its place with the manager at the tap, and is let go
+    // after the card's delay.
     bool isSaved() const { return jobAd.isSaved; }
     void setIsSaved(bool value);
 
     void didTapCard();
-    // A decided swipe of the feed: `right` saves, `left` dismisses.
+    // A decided swipe of the feed, `right` saves and `left` dismisses: the action is made at the
+    // swipe, and let go when the returned report runs (the row calls it once the card has left).
+    std::function<void()> decideSwipe(SwipeDirection direction);
+    // Both at once.
     void didSwipe(SwipeDirection direction);
 
 private:
     JobAdCardViewModel(JobAdModel jobAd, DetailsSubject presentDetailsSubject,
                        std::shared_ptr<JobAdSaveManager> jobadSaveManager, DisplayContext displayContext);
     void subscribe();
+    struct PendingSave {
+        bool value;
+        JobAdSaveManager::Ticket ticket;
+    };
     void savePending();
-    void save(bool value);
+    void save(PendingSave pending);
 
-    std::deque<bool> pendingSaves_;  // toggled values waiting out the delay, oldest first
+    std::deque<PendingSave> pendingSaves_;  // toggles waiting out the delay, oldest first
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

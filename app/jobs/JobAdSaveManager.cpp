@@ -1,5 +1,8 @@
 #include "app/jobs/JobAdSaveManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/ContentContext.h"
 #include "JobService/JobService.h"
@@ -11,6 +14,7 @@
 #include "app/jobs/ApplicationData.h"
 #include "app/jobs/JobAdData.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/logging/Labelled.h"
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "services/Services/Services.h"
@@ -54,6 +58,7 @@ TrackingEvent::RecoData jobAdRecoData(const JobAdModel& jobAd) {
 }
 
 bool JobAdSaveManager::ActionResult::isSaved() const {
+    if (savedAfter) return *savedAfter;
     switch (action.kind()) {
         case Action::Kind::save: return kind == Kind::success;
         case Action::Kind::unsave: return kind == Kind::failure;
@@ -67,17 +72,40 @@ bool JobAdSaveManager::ActionResult::isSaved() const {
 // An action made by the student: what its analytics need was read when it was made, its session's
 // hand with it, so that an action left waiting by a logout never leaves for the next student.
 struct JobAdSaveManager::Queued {
+    enum class Stage { reserved, released, sent, ended };
     Action action;
     JobAdModel jobAd;
     TrackingEvent::JobFeedbackData feedback;
     TrackingEvent::RecoData reco;
     ContentContext content;
     std::optional<std::uint64_t> hand;
+    Stage stage = Stage::reserved;
 };
 
 namespace {
 
 std::optional<std::uint64_t> sessionHand() { return kept_detail::sentByNow().hand; }
+
+// The saved state an action asks for.
+bool asksSaved(const SaveAction& action) { return action.kind() == SaveAction::Kind::save; }
+
+// What the server held before the first action of the ad, as far as the action tells: a save is
+// made of an unsaved ad and an unsave of a saved one; a dismiss leaves the ad as the caller had it.
+bool savedBefore(const SaveAction& action, const JobAdModel& jobAd) {
+    switch (action.kind()) {
+        case SaveAction::Kind::save: return false;
+        case SaveAction::Kind::unsave: return true;
+        case SaveAction::Kind::dismiss: break;
+    }
+    return jobAd.isSaved;
+}
+
+void logDropped() {
+    const auto& env = AppEnvironment::current();
+    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::notice)) return;
+    logging::labelled(env.monitoring->logger, "JobAdSaveManager")
+        .notice("Job ad action dropped: the session changed hands since it was made");
+}
 
 void track(const SaveAction& action, const TrackingEvent::JobFeedbackData& feedback, const TrackingEvent::RecoData& reco,
            const ContentContext& content, FeedbackStatus status) {
@@ -141,55 +169,129 @@ reactive::AnyCancellable JobAdSaveManager::action(const Action& action, const Jo
     return start(action, jobAd);
 }
 
-void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) {
+JobAdSaveManager::Ticket& JobAdSaveManager::Ticket::operator=(Ticket&& other) noexcept {
+    if (this != &other) {
+        giveUp();
+        manager_ = std::move(other.manager_);
+        queued_ = std::move(other.queued_);
+    }
+    return *this;
+}
+
+JobAdSaveManager::Ticket::~Ticket() { giveUp(); }
+
+void JobAdSaveManager::Ticket::giveUp() {
+    auto queued = std::exchange(queued_, nullptr);
+    if (!queued) return;
+    if (auto manager = manager_.lock()) manager->giveUp(queued);
+}
+
+JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID& jobAdId) {
+    const auto found = records_.find(jobAdId);
+    if (found == records_.end()) return nullptr;
+    if (found->second.hand == sessionHand()) return &found->second;
+    // Another session's actions: a sent one ends without acting (its answer is dropped), the
+    // others never leave.
+    for (const auto& queued : found->second.queue) queued->stage = Queued::Stage::ended;
+    records_.erase(found);
+    return nullptr;
+}
+
+const JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID& jobAdId) const {
+    const auto found = records_.find(jobAdId);
+    return found != records_.end() && found->second.hand == sessionHand() ? &found->second : nullptr;
+}
+
+JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const JobAdModel& jobAd) {
     const auto profile = signedInProfile();
     auto queued = std::make_shared<Queued>(Queued{action, jobAd, feedbackData(jobAd, profile), jobAdRecoData(jobAd),
                                                   contentContext(jobAd, profile), sessionHand()});
-    actionResultSubject.send(ActionResult::success(action, jobAd));
+    auto* ad = record(jobAd.id);
+    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{queued->hand, {}, savedBefore(action, jobAd), false}).first->second;
+    ad->queue.push_back(queued);
+    return Ticket(weak_from_this(), std::move(queued));
+}
 
-    auto& queue = queues_[jobAd.id];
-    // Actions left waiting by a session that changed hands are that session's: never sent.
-    if (!queue.empty() && queue.front()->hand != queued->hand) queue.clear();
-    queue.push_back(queued);
-    if (queue.size() == 1) send(queued);
+void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) { perform(reserve(action, jobAd)); }
+
+void JobAdSaveManager::perform(Ticket ticket) {
+    const auto queued = std::exchange(ticket.queued_, nullptr);
+    if (!queued) return;
+    const auto& jobAdId = queued->jobAd.id;
+    // Its place is gone when the session changed hands since the student made it (the ad's
+    // actions of that session were then forgotten).
+    auto* ad = queued->stage == Queued::Stage::reserved && queued->hand == sessionHand() ? record(jobAdId) : nullptr;
+    if (!ad || std::find(ad->queue.begin(), ad->queue.end(), queued) == ad->queue.end()) {
+        queued->stage = Queued::Stage::ended;
+        logDropped();
+        return;
+    }
+    queued->stage = Queued::Stage::released;
+    // An action the student has since followed with another on the same ad is not where the ad
+    // stands: the later one tells the screens.
+    if (ad->queue.back() == queued) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+    sendNext(jobAdId);
+}
+
+void JobAdSaveManager::giveUp(const std::shared_ptr<Queued>& queued) {
+    if (queued->stage != Queued::Stage::reserved) return;
+    queued->stage = Queued::Stage::ended;
+    auto* ad = record(queued->jobAd.id);
+    if (!ad) return;
+    std::erase(ad->queue, queued);
+    sendNext(queued->jobAd.id);
 }
 
 bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const {
-    const auto queue = queues_.find(jobAdId);
-    return queue != queues_.end() && !queue->second.empty() && queue->second.front()->hand == sessionHand();
+    const auto* ad = record(jobAdId);
+    return ad && !ad->queue.empty();
+}
+
+std::optional<bool> JobAdSaveManager::savedState(const foundation::UUID& jobAdId) const {
+    const auto* ad = record(jobAdId);
+    if (!ad) return std::nullopt;
+    if (!ad->queue.empty()) return asksSaved(ad->queue.back()->action);
+    if (ad->answered) return ad->settled;
+    return std::nullopt;
+}
+
+void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
+    const auto* ad = record(jobAdId);
+    if (!ad || ad->queue.empty()) return;
+    // The first one made leaves first: one its screen still holds keeps the later ones waiting.
+    if (const auto& next = ad->queue.front(); next->stage == Queued::Stage::released) send(next);
 }
 
 void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
+    queued->stage = Queued::Stage::sent;
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     keepUntilDone(
         serverRequest(queued->action, queued->jobAd.id),
         [queued](reactive::Unit) { succeeded(queued->action, queued->feedback, queued->reco, queued->content); },
         [weak, queued](bool failure) {
             if (failure) failed(queued->action, queued->feedback, queued->reco, queued->content);
-            auto self = weak.lock();
-            if (!self) return;
-            const auto result = failure ? ActionResult::failure(queued->action, queued->jobAd)
-                                        : ActionResult::success(queued->action, queued->jobAd);
-            if (failure) self->actionResultSubject.send(result);
-            self->answeredSubject.send(result);
-            self->landed(queued->jobAd.id);
+            if (auto self = weak.lock()) self->landed(queued, failure);
         });
 }
 
-void JobAdSaveManager::landed(const foundation::UUID& jobAdId) {
-    auto found = queues_.find(jobAdId);
-    if (found == queues_.end()) return;
-    auto& queue = found->second;
-    if (!queue.empty()) queue.pop_front();
-    if (queue.empty()) {
-        queues_.erase(found);
+void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure) {
+    const auto jobAdId = queued->jobAd.id;
+    auto* ad = record(jobAdId);
+    if (queued->stage != Queued::Stage::sent || !ad || ad->queue.empty() || ad->queue.front() != queued) return;
+    queued->stage = Queued::Stage::ended;
+    ad->queue.pop_front();
+    ad->answered = true;
+    if (!failure) ad->settled = asksSaved(queued->action);
+    if (!ad->queue.empty()) {
+        sendNext(jobAdId);
         return;
     }
-    if (queue.front()->hand != sessionHand()) {
-        queues_.erase(found);
-        return;
-    }
-    send(queue.front());
+    // The last of the ad's actions: its outcome is where the ad ends.
+    auto result = failure ? ActionResult::failure(queued->action, queued->jobAd)
+                          : ActionResult::success(queued->action, queued->jobAd);
+    if (failure && result.isSaved() != ad->settled) result.savedAfter = ad->settled;
+    if (failure) actionResultSubject.send(result);
+    answeredSubject.send(result);
 }
 
 bool JobAdSaveManager::beginApplication(const foundation::UUID& jobAdId) {

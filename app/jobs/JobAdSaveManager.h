@@ -4,10 +4,14 @@
 // so every screen showing the same job ad stays in step without knowing about the others.
 // The main coordinator creates the one instance of the signed-in flow and hands it on.
 //
-// Actions on one job ad reach the server in the order the student made them: the next one for an
-// ad leaves only once the answer to the one before has landed, so the server ends in the state the
-// screens show. The manager also keeps what the flow knows of its applications: which one is on its
-// way (a second one for the same ad is refused meanwhile) and which the server accepted.
+// An action belongs to the moment the student made it: a screen takes its `Ticket` at the tap or
+// the swipe, which fixes the action's session and its place among the ad's actions, whatever delay
+// the screen then gives it before `perform`. Actions on one job ad reach the server in that order:
+// the next one for an ad leaves only once the answer to the one before has landed, so the server
+// ends in the state the screens show, and the screens hear where the ad's actions ended (a failure
+// that later actions replaced is not announced). The manager also keeps what the flow knows of its
+// applications: which one is on its way (a second one for the same ad is refused meanwhile) and
+// which the server accepted.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,6 +31,8 @@
 namespace kestrova {
 
 class JobAdSaveManager : public std::enable_shared_from_this<JobAdSaveManager> {
+    struct Queued;
+
 public:
     class Action {
     public:
@@ -51,11 +57,15 @@ public:
         Kind kind;
         Action action;
         JobAdModel jobAd;  // as the caller passed it
+        // Where the ad's actions ended when that is not the state the failure alone implies (an
+        // earlier action of the ad failed too); otherwise absent.
+        std::optional<bool> savedAfter;
 
-        static ActionResult success(Action action, JobAdModel jobAd) { return {Kind::success, action, std::move(jobAd)}; }
-        static ActionResult failure(Action action, JobAdModel jobAd) { return {Kind::failure, action, std::move(jobAd)}; }
+        static ActionResult success(Action action, JobAdModel jobAd) { return {Kind::success, action, std::move(jobAd), {}}; }
+        static ActionResult failure(Action action, JobAdModel jobAd) { return {Kind::failure, action, std::move(jobAd), {}}; }
         // The saved state the result implies: a success gives what was asked for, a failure the
-        // state from before (for a dismiss, the one of the ad as the caller passed it).
+        // state from before (for a dismiss, the one of the ad as the caller passed it), unless
+        // `savedAfter` says otherwise.
         bool isSaved() const;
         bool operator==(const ActionResult&) const = default;
     };
@@ -67,9 +77,10 @@ public:
     reactive::PassthroughSubject<ActionResult> actionResultSubject;
     // The subject with consecutive equal results delivered once.
     reactive::AnyPublisher<ActionResult, reactive::Never> actionResult;
-    // The real outcome of each action once the server answered: `success` when it accepted,
-    // `failure` when it did not, on the main queue. A list that must show what the server holds
-    // reloads on these, not on the optimistic results.
+    // The real outcome of an ad's actions once the last of them has its answer: `success` when the
+    // server accepted that last action, `failure` when it did not, on the main queue. A list that
+    // must show what the server holds reloads on these, not on the optimistic results, nor on the
+    // answer of an action that later ones on the same ad replace.
     reactive::PassthroughSubject<ActionResult> answeredSubject;
     reactive::AnyPublisher<ActionResult, reactive::Never> answered;
 
@@ -77,11 +88,41 @@ public:
     // outcome matters: releasing it cancels the request, its tracking and any failure result. The
     // screens use `perform`: a request that was sent runs to its end.
     [[nodiscard]] reactive::AnyCancellable action(const Action& action, const JobAdModel& jobAd);
-    // What the screens call: the success is announced at once; the request runs to its end
-    // whatever becomes of the caller, and leaves after the answer of the ad's action before it.
+    // An action's place and session, taken when the student acts. Move-only; a ticket that goes
+    // away unperformed gives its place up, so the ad's later actions do not wait for it.
+    class Ticket {
+    public:
+        Ticket() = default;
+        Ticket(Ticket&& other) noexcept = default;
+        Ticket& operator=(Ticket&& other) noexcept;
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        ~Ticket();
+
+    private:
+        friend class JobAdSaveManager;
+        Ticket(std::weak_ptr<JobAdSaveManager> manager, std::shared_ptr<Queued> queued)
+            : manager_(std::move(manager)), queued_(std::move(queued)) {}
+        void giveUp();
+        std::weak_ptr<JobAdSaveManager> manager_;
+        std::shared_ptr<Queued> queued_;
+    };
+
+    // At the student's tap or swipe: the action's analytics facts, its session's hand and its place
+    // among the ad's actions. Nothing is announced or sent yet.
+    [[nodiscard]] Ticket reserve(const Action& action, const JobAdModel& jobAd);
+    // When the screen lets the action go: the success is announced at once unless a later action
+    // of the ad was made meanwhile; the request leaves after the answers of the ad's actions made
+    // before it and runs to its end whatever becomes of the caller. An action made before the
+    // session changed hands is dropped, logged: it never leaves with another session, or none.
+    void perform(Ticket ticket);
+    // The two at once, for a screen that sends at the tap.
     void perform(const Action& action, const JobAdModel& jobAd);
-    // Whether an action for the ad is on its way (sent or waiting for the one before).
+    // Whether an action for the ad is on its way (sent, or waiting for the one before or its screen).
     bool hasActionOnItsWay(const foundation::UUID& jobAdId) const;
+    // Where the ad's actions of this session end: the last one made while any is on its way, else
+    // what the answers left; none when the student did nothing to the ad in this session.
+    std::optional<bool> savedState(const foundation::UUID& jobAdId) const;
 
     // Applications. `beginApplication` answers false, and nothing is recorded, while an application
     // to the ad is on its way or after the server accepted one; `endApplication` when its answer
@@ -92,13 +133,23 @@ public:
     std::optional<foundation::Date> applicationDate(const foundation::UUID& jobAdId) const;
 
 private:
-    struct Queued;
+    // One ad's actions in the session whose hand it notes.
+    struct Record {
+        std::optional<std::uint64_t> hand;
+        std::deque<std::shared_ptr<Queued>> queue;  // in the order made; the one on its way first
+        bool settled = false;                       // what the server holds, as its answers tell
+        bool answered = false;                      // whether any answer told it
+    };
     reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd);
+    // The ad's record of the current session; one of an earlier session is forgotten.
+    Record* record(const foundation::UUID& jobAdId);
+    const Record* record(const foundation::UUID& jobAdId) const;
+    void sendNext(const foundation::UUID& jobAdId);
     void send(const std::shared_ptr<Queued>& queued);
-    void landed(const foundation::UUID& jobAdId);
+    void landed(const std::shared_ptr<Queued>& queued, bool failure);
+    void giveUp(const std::shared_ptr<Queued>& queued);
 
-    // The actions of each ad, the one on its way first.
-    std::map<foundation::UUID, std::deque<std::shared_ptr<Queued>>> queues_;
+    std::map<foundation::UUID, Record> records_;
     // Applications on their way, with the session's hand they were sent from.
     std::map<foundation::UUID, std::optional<std::uint64_t>> applying_;
     std::map<foundation::UUID, foundation::Date> applied_;

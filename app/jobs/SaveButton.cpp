@@ -20,7 +20,12 @@ std::string accessibilityText(bool isSaved) {
 }  // namespace
 
 SaveJobButtonViewModel::SaveJobButtonViewModel(JobAdModel job, std::shared_ptr<JobAdSaveManager> jobAdSaveManager)
-    : accessibilityValue(accessibilityText(job.isSaved)), job(std::move(job)), jobAdSaveManager(std::move(jobAdSaveManager)) {}
+    : job(std::move(job)), jobAdSaveManager(std::move(jobAdSaveManager)) {
+    // The ad as the opening screen had it may predate the student's last action on it (a save on
+    // its way, or answered since the list was loaded): the manager knows where her actions end.
+    if (const auto saved = this->jobAdSaveManager->savedState(this->job.id)) this->job.isSaved = *saved;
+    accessibilityValue = accessibilityText(this->job.isSaved);
+}
 
 std::shared_ptr<SaveJobButtonViewModel> SaveJobButtonViewModel::make(JobAdModel job,
                                                                      std::shared_ptr<JobAdSaveManager> jobAdSaveManager) {

@@ -28,7 +28,8 @@ public:
     reactive::Published<bool> isUserInteractionDisabled{*this, false};
     // The spoken state of the toggle.
     std::string accessibilityValue;
-    // The job ad on show; its saved flag is the toggle's state.
+    // The job ad on show; its saved flag is the toggle's state, the manager's when the student
+    // acted on the ad in this session.
     JobAdModel job;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
     reactive::PassthroughSubject<bool, reactive::Never> didTapSaveSubject;

@@ -41,10 +41,19 @@ LoadingState<AppliedJobsViewModel::Content> AppliedJobsViewModel::placeholders()
 AppliedJobsViewModel::AppliedJobsViewModel() : state(*this, placeholders()) {
     presentJobWrapper = presentSubject;
     auto& center = foundation::NotificationCenter::defaultCenter();
-    // The subscription lives in this model and ends with it, so it may refer to it directly.
+    // The subscription lives in this model and ends with it, so it may refer to it directly. Both
+    // are posted once the server took the application: a list already asked for is asked for again
+    // now, so that one on screen takes it in.
     applyCancellable = center.publisher(std::string(kDidApplyJobNotification))
                            .merge(center.publisher(std::string(kDidAcceptShortlistNotification)))
-                           .sink([this](const foundation::Notification&) { shouldReload = true; });
+                           .sink([this](const foundation::Notification&) {
+                               if (!firstPageAsked_) {
+                                   shouldReload = true;
+                                   return;
+                               }
+                               shouldReload = false;
+                               load(std::nullopt);
+                           });
 }
 
 void AppliedJobsViewModel::loadIfNeeded() {
@@ -62,6 +71,7 @@ void AppliedJobsViewModel::loadIfNeeded() {
 void AppliedJobsViewModel::load(const std::optional<std::string>& pageToken) {
     const auto& env = AppEnvironment::current();
     const bool nextPage = pageToken.has_value();
+    if (!nextPage) firstPageAsked_ = true;
     using Outcome = reactive::Result<AppliedJobsList, JobServiceError>;
     auto request = env.services->jobs.listAppliedJobs(pageToken)
                        .map([](const AppliedJobsList& list) { return Outcome::success(list); })

@@ -1,8 +1,8 @@
 #pragma once
 // The applied segment of the my-jobs tab: the job ads and shortlist offers the student applied
 // to, ten per server page, with placeholder cards while the first page loads, an error with a
-// retry, and a reload of the first page on the next appearance after an application or an
-// accepted shortlist.
+// retry, and a reload of the first page once an application or a shortlist acceptance has been
+// taken by the server (at once when a first page was asked for, else on the first appearance).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +73,8 @@ private:
     reactive::PassthroughSubject<JobWrapper> presentSubject;
     // Set when an application or an accepted shortlist elsewhere may have changed the list.
     bool shouldReload = false;
+    // Whether a first page was ever asked for: an application the server took meanwhile asks again.
+    bool firstPageAsked_ = false;
 
 
     void apply(const reactive::Result<AppliedJobsList, JobServiceError>& result, bool nextPage);

@@ -78,7 +78,8 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
         })
         .store(cancellables);
     // A list asked for while a save was on its way may lack the job: once the server has taken the
-    // save, the list it gives holds it, so a list already asked for is asked for again.
+    // save, the list it gives holds it, so a list already asked for is asked for again. Only once
+    // the ad's last action has its answer: an unsave behind the save would still be on its way.
     jobadSaveManager->answered
         .filter([](const JobAdSaveManager::ActionResult& result) {
             return result.kind == JobAdSaveManager::ActionResult::Kind::success && result.action.kind() == SaveKind::save;
@@ -109,7 +110,6 @@ void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
     if (moreOnServer) {
         shouldReload = false;
         state.set(placeholders());
-        leavingJobId = jobAdId;
         loadFirstPage();
         return;
     }
@@ -150,12 +150,17 @@ void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceE
         return;
     }
     const auto& page = result.value();
-    const auto leaving = std::exchange(leavingJobId, std::nullopt);
     auto list = std::make_shared<SavedJobAdsListViewModel>(jobadSaveManager, presentDetailsSubject);
     list->append(page);
     using Item = SavedJobAdsListViewModel::ContentItem;
     auto rows = list->content.get();
-    if (leaving && rows.removeAll([&](const Item& item) { return item.jobAdId() == leaving; }) > 0) list->content.set(rows);
+    // A page asked for while an unsave or dismiss was on its way (or answered after the server
+    // read it) may still hold the ad: the student's last action on it decides.
+    const auto unsaved = [this](const Item& item) {
+        const auto id = item.jobAdId();
+        return id && jobadSaveManager && jobadSaveManager->savedState(*id) == false;
+    };
+    if (rows.removeAll(unsaved) > 0) list->content.set(rows);
     if (std::none_of(rows.begin(), rows.end(), [](const Item& item) { return item.job() != nullptr; })) {
         state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
         return;

@@ -2,7 +2,9 @@
 // The saved segment of the my-jobs tab: the job ads the student saved, ten per server page.
 // Loads the first page when first shown, shows seven placeholder cards meanwhile, an error with
 // a reload, or the empty state; stays in step with the one save manager (an unsaved or
-// dismissed job leaves at once, a save anywhere reloads on the next appearance).
+// dismissed job leaves at once, a save anywhere reloads on the next appearance, or at once once
+// the ad's last action has its answer, and a page never lists an ad the student's actions left
+// unsaved).
 #include <memory>
 #include <optional>
 #include <variant>
@@ -89,9 +91,6 @@ private:
     void didUnsave(const foundation::UUID& jobAdId);
     static State placeholders();
 
-    // The job whose leaving emptied the list while the server had more: the first page asked
-    // for then may still hold it, its unsave being on its way.
-    std::optional<foundation::UUID> leavingJobId;
     reactive::AnyCancellable requestCancellable;
     reactive::SubscriptionBag cancellables;
 };

@@ -6,6 +6,7 @@
 
 #include "JobService/JobService.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/jobs/SaveButton.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/AsyncImage.h"
@@ -51,6 +52,23 @@ protected:
 
     std::shared_ptr<JobAdCardViewModel> card(const kestrova::JobAdModel& ad, Display display = Display::feed(false)) {
         return JobAdCardViewModel::make(ad, details, manager, display);
+    }
+    void signOut() {
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+    }
+    bool logged(const std::string& message) const {
+        for (const auto& entry : probe.logs->entries(logging::Level::notice))
+            if (entry.message == message) return true;
+        return false;
+    }
+    // Whether the student's saved list holds the ad, as the server says.
+    bool serverListsSaved(const foundation::UUID& id) {
+        const auto saved = shelltest::awaitOnMainQueue(env().services->jobs.listSavedJobs(std::nullopt), mainQueue);
+        if (!saved) throw std::runtime_error("the saved list did not load");
+        for (const auto& ad : saved->jobAds)
+            if (ad.id == id) return true;
+        return false;
     }
     kestrova::JobAdModel unknownAd() const {
         auto ad = jobAds[0];
@@ -270,6 +288,97 @@ TEST_F(JobAdCardTest, TheToggleIsEnabledAgainWhenItsResultIsDroppedAsARepeat) {
     EXPECT_FALSE(model->isToggleDisabled.get());
     EXPECT_TRUE(model->isSaved());
     EXPECT_TRUE(serverHeard(kSavePath));
+}
+
+// The action is made at the tap or the swipe; the screen lets it go later (the toggle's delay, a
+// card that goes away, the swipe's report). A logout in between, with or without another student
+// signing in, drops it, logged: it never leaves with another session, or none.
+TEST_F(JobAdCardTest, AnActionMadeBeforeTheSessionChangedHandsIsNeverSentForTheNextStudentOrNone) {
+    struct Case {
+        const char* road;
+        // Makes the action on the card; returns what lets it go.
+        std::function<std::function<void()>(std::shared_ptr<JobAdCardViewModel>&)> act;
+        bool nextStudent;
+    };
+    const auto toggleThenDelay = [this](std::shared_ptr<JobAdCardViewModel>& model) -> std::function<void()> {
+        model->setIsSaved(true);
+        return [this] { mainQueue.advance(0.5); };
+    };
+    const auto toggleThenCardGoes = [this](std::shared_ptr<JobAdCardViewModel>& model) -> std::function<void()> {
+        model->setIsSaved(true);
+        return [this, &model] {
+            model.reset();
+            mainQueue.advance(0);
+        };
+    };
+    const auto swipe = [](std::shared_ptr<JobAdCardViewModel>& model) { return model->decideSwipe(SwipeDirection::right); };
+    const std::vector<Case> cases = {
+        {"toggle, its delay", toggleThenDelay, true},       {"toggle, its delay", toggleThenDelay, false},
+        {"toggle, the card goes", toggleThenCardGoes, true}, {"toggle, the card goes", toggleThenCardGoes, false},
+        {"swipe, its report", swipe, true},                  {"swipe, its report", swipe, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + (c.nextStudent ? ", the second student signs in" : ", nobody signs in"));
+        testsupport::signInSeededStudent(env(), platform, mainQueue, testsupport::kDemoEmail);
+        results.clear();
+        probe.logs->clear();
+        auto model = card(jobAds[0]);
+        const auto letGo = c.act(model);
+        signOut();
+        if (c.nextStudent) testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
+        letGo();
+        mainQueue.runUntilIdle();
+        EXPECT_TRUE(results.empty()) << "announced in the next session";
+        EXPECT_TRUE(logged("Job ad action dropped: the session changed hands since it was made"));
+        EXPECT_FALSE(manager->hasActionOnItsWay(jobAds[0].id));
+    }
+    // The second student's own save of another ad is the only one the server ever hears.
+    testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
+    manager->perform(Action::save(ScreenContext::feedbox(true)), jobAds[1]);
+    ASSERT_TRUE(outcomesTracked(1));
+    const auto saves = platform.server().requests(kSavePath);
+    EXPECT_EQ(saves.size(), 1u);
+}
+
+// The card's save waits out its delay; the details screen's unsave made meanwhile comes after it,
+// on the server as on every screen.
+TEST_F(JobAdCardTest, ACardsDelayedSaveKeepsItsPlaceBeforeAnUnsaveMadeAfterItOnTheDetails) {
+    auto model = card(jobAds[0]);
+    show(model);
+    driver.toggle(toggle());
+    auto saved = model->jobAd;
+    auto button = kestrova::SaveJobButtonViewModel::make(saved, manager);
+    EXPECT_TRUE(button->isSaved()) << "the details opened from the card show its save";
+    button->setIsSaved(false);
+    EXPECT_FALSE(model->isSaved());
+    const auto afterUnsave = results.size();
+    driver.advance(0.5);
+    EXPECT_EQ(results.size(), afterUnsave) << "the save the unsave replaced is not announced again";
+    EXPECT_FALSE(button->isSaved());
+    EXPECT_FALSE(model->isSaved());
+    ASSERT_TRUE(outcomesTracked(2));
+    mainQueue.runUntilIdle();
+    EXPECT_FALSE(button->isSaved());
+    EXPECT_FALSE(model->isSaved());
+    EXPECT_EQ(manager->savedState(jobAds[0].id), false);
+    EXPECT_FALSE(serverListsSaved(jobAds[0].id)) << "the server took the save, then the unsave";
+}
+
+// A card or a details screen made while an action of the student's is on its way, or after its
+// answer, shows where her actions on the ad end, not the ad as a list had it.
+TEST_F(JobAdCardTest, ACardOrDetailsMadeAfterTheStudentActedShowTheManagersState) {
+    HeldAnswer save(platform.server(), {.path = kSavePath});
+    card(jobAds[0])->didSwipe(SwipeDirection::right);
+    ASSERT_TRUE(save.waitUntilHeld());
+    const auto asListed = jobAds[0];
+    ASSERT_FALSE(asListed.isSaved);
+    EXPECT_TRUE(card(asListed, Display::search())->isSaved()) << "on its way";
+    EXPECT_TRUE(kestrova::SaveJobButtonViewModel::make(asListed, manager)->isSaved()) << "on its way";
+    ASSERT_TRUE(save.release());
+    ASSERT_TRUE(outcomesTracked(1));
+    EXPECT_TRUE(card(asListed, Display::search())->isSaved()) << "answered";
+    EXPECT_TRUE(kestrova::SaveJobButtonViewModel::make(asListed, manager)->isSaved()) << "answered";
+    EXPECT_FALSE(card(jobAds[1], Display::search())->isSaved()) << "an ad she did not touch is as listed";
 }
 
 }  // namespace

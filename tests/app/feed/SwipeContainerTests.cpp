@@ -30,9 +30,17 @@ protected:
 
     std::shared_ptr<views::UIHostingController> showRow(bool displayExplanation) {
         reported.clear();
+        decided.clear();
         SwipeContainerView row(views::TextVerbatim("Data analyst intern").accessibilityIdentifier("card"), kWidth,
-                               [this](SwipeDirection direction) { reported.push_back(direction); }, displayExplanation);
+                               recordingDecision(), displayExplanation);
         return hosting = show(views::Node(row));
+    }
+    // Notes each decision when it is made, and its report when the row runs it.
+    SwipeContainerView::Decision recordingDecision() {
+        return [this](SwipeDirection direction) -> std::function<void()> {
+            decided.push_back(direction);
+            return [this, direction] { reported.push_back(direction); };
+        };
     }
     views::Element card() const { return driver.get("card"); }
     double cardModifier(const char* name, const char* arg) const {
@@ -52,6 +60,7 @@ protected:
         return count;
     }
 
+    std::vector<SwipeDirection> decided;
     std::vector<SwipeDirection> reported;
     std::shared_ptr<views::UIHostingController> hosting;
 };
@@ -113,10 +122,12 @@ TEST_F(SwipeContainerTest, TheFirstSwipeEachWayExplainsForThreeSecondsThenReport
     EXPECT_EQ(rowBackground(), lumaform::designColor(19).name);
     EXPECT_NE(driver.dump().find("job_ad_save"), std::string::npos);
 
+    EXPECT_EQ(decided, std::vector{SwipeDirection::right}) << "the host takes the decision at the swipe";
     driver.advance(2.9);
     EXPECT_TRUE(reported.empty());
     driver.advance(0.1);
     EXPECT_EQ(reported, std::vector{SwipeDirection::right});
+    EXPECT_EQ(decided.size(), 1u);
 
     // The second swipe that way reports at once, still fading the card.
     showRow(true);
@@ -165,8 +176,7 @@ TEST_F(SwipeContainerTest, AJobAdCardIsSwipedByItsCell) {
         return std::shared_ptr<void>();
     });
     auto card = kestrova::JobAdCardViewModel::placeholder();
-    show(views::Node(SwipeContainerView(views::Node(kestrova::JobAdCardView{card}), kWidth,
-                                        [this](SwipeDirection direction) { reported.push_back(direction); }, false)));
+    show(views::Node(SwipeContainerView(views::Node(kestrova::JobAdCardView{card}), kWidth, recordingDecision(), false)));
     driver.drag(driver.get("jobad_card_view_cell"), -200, 0);
     EXPECT_EQ(reported, std::vector{SwipeDirection::left});
 }

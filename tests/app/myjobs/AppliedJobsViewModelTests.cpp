@@ -160,31 +160,35 @@ TEST_F(AppliedJobsPagingTest, TheLoaderAsksForTheNextPageAndOnlyTheLatestAskCoun
     EXPECT_EQ(model->state.get().kind(), Case::error) << "a failed next page replaces the whole list";
 }
 
-TEST_F(AppliedJobsPagingTest, AnApplicationReloadsTheFirstPageOnTheNextAppearanceWithTheOldRowsShown) {
+TEST_F(AppliedJobsPagingTest, AnApplicationTheServerTookReloadsAListAlreadyAskedForAtOnceWithTheOldRowsShown) {
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(std::string("kestrova.notifications.did.apply.job"));
+    EXPECT_TRUE(pages.calls.empty()) << "a list never asked for waits for its first appearance";
+
     model->loadIfNeeded();
     answer(0, page(1, 3, std::nullopt));
     model->loadIfNeeded();
     EXPECT_EQ(pages.calls.size(), 1u) << "content with nothing new loads nothing";
 
-    foundation::NotificationCenter::defaultCenter().post(std::string("kestrova.notifications.did.apply.job"));
-    EXPECT_EQ(pages.calls.size(), 1u) << "nothing happens until the list is shown again";
-    model->loadIfNeeded();
+    // The list is on screen when the application's answer lands: it takes it in there and then.
+    center.post(std::string("kestrova.notifications.did.apply.job"));
     ASSERT_EQ(pages.calls.size(), 2u);
     EXPECT_EQ(pages.calls[1].token, std::nullopt);
     EXPECT_EQ(rowIds().size(), 3u) << "the old rows stay while the first page reloads";
     answer(1, page(7, 2, std::nullopt));
     EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(7).uuidString(), myjobstest::numberedId(8).uuidString()}));
-
-    foundation::NotificationCenter::defaultCenter().post(std::string("kestrova.notifications.did.accept.shortlist"));
     model->loadIfNeeded();
+    EXPECT_EQ(pages.calls.size(), 2u) << "the next appearance has nothing new to load";
+
+    center.post(std::string("kestrova.notifications.did.accept.shortlist"));
     EXPECT_EQ(pages.calls.size(), 3u) << "an accepted shortlist reloads too";
 }
 
 TEST_F(AppliedJobsPagingTest, ALoaderComingOnScreenDoesNotCancelAFirstPageReload) {
     model->loadIfNeeded();
     answer(0, page(1, 10, "o10"));
+    // The first page again, the old rows (and their loader) still shown.
     foundation::NotificationCenter::defaultCenter().post(std::string("kestrova.notifications.did.apply.job"));
-    model->loadIfNeeded();  // first page again, the old rows (and their loader) still shown
     loaderAppears();
     ASSERT_EQ(pages.calls.size(), 3u);
     EXPECT_FALSE(*pages.calls[1].cancelled) << "the reload still runs";

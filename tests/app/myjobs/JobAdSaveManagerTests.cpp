@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "tests/support/HeldAnswer.h"
 #include "tests/support/SignedInScreenFixture.h"
 
 using kestrova::JobAdSaveManager;
@@ -202,4 +204,49 @@ TEST_F(JobAdSaveManagerTest, WithoutASignedInProfileTheActionStillRunsWithoutThe
     const bool early = kestrova::isLessThanTwoDaysOld(kestrova::gregorianParis(), ad.firstActivatedAt.date(), env().date());
     EXPECT_EQ(saved[0], TrackingEvent::jobSaved(Status::succeed, {ad.id, ad.companyName, early, 0}, kSearchContext,
                                                 reco, content));
+}
+
+// Save, unsave, save on one ad while the first save's refusal is held: the screens hear where the
+// ad's actions end, never a failure that later actions replaced, and lists hear one answer, the
+// last action's.
+TEST_F(JobAdSaveManagerTest, TheScreensHearWhereAnAdsActionsEndNotAFailureLaterActionsReplaced) {
+    struct Case {
+        const char* road;
+        std::vector<Action> actions;
+        bool unsaveRefused;
+        bool failureShown;
+        bool endsSaved;
+    };
+    const auto save = Action::save(kSearchContext);
+    const auto unsave = Action::unsave(kSearchContext);
+    const std::vector<Case> cases = {
+        {"the save refused, then unsave and save", {save, unsave, save}, false, false, true},
+        // The unsave's refusal is where the ad ends: unsaved, as the refused save left it.
+        {"the save and the unsave refused", {save, unsave}, true, true, false},
+    };
+    std::vector<Result> answers;
+    auto answered = manager->answered.sink([&](const Result& result) { answers.push_back(result); });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.road);
+        results.clear();
+        answers.clear();
+        const auto& ad = jobAds[i];
+        testsupport::HeldAnswer refusal(platform.server(), {.path = "/kestrova.mobile.v1/MobileService/SaveJobAd", .status = 500});
+        if (c.unsaveRefused) platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/DismissJobAd", .status = 500});
+        for (const auto& action : c.actions) manager->perform(action, ad);
+        ASSERT_TRUE(refusal.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(ad.id); }, 30));
+        mainQueue.runUntilIdle();
+
+        const auto failures = std::count_if(results.begin(), results.end(),
+                                            [](const Result& result) { return result.kind == Result::Kind::failure; });
+        EXPECT_EQ(failures, c.failureShown ? 1 : 0);
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back().isSaved(), c.endsSaved);
+        EXPECT_EQ(manager->savedState(ad.id), c.endsSaved);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].action, c.actions.back());
+        EXPECT_EQ(answers[0].isSaved(), c.endsSaved);
+    }
 }

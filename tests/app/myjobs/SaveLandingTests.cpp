@@ -19,6 +19,8 @@ using testsupport::HeldAnswer;
 namespace {
 
 constexpr const char* kSaveJobPath = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+constexpr const char* kUnsaveJobPath = "/kestrova.mobile.v1/MobileService/DismissJobAd";
+constexpr const char* kSavedListPath = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
 
 class SaveLandingTest : public myjobstest::SignedInTest {
 protected:
@@ -96,4 +98,37 @@ TEST_F(SaveLandingTest, AnActionWaitingBehindOneOnItsWayIsNeverSentForTheNextStu
     // The second student's own actions on the same offer leave at once.
     manager->perform(JobAdSaveManager::Action::save(context), ad);
     EXPECT_TRUE(platform.server().waitForAnswers(kSaveJobPath, 2, std::chrono::seconds(60)));
+}
+
+// A list loaded once, then a save and an unsave made before the save's answer: the list reloads
+// once the unsave has its answer, not on the save's, which would list the ad while the unsave
+// still waits behind it.
+TEST_F(SaveLandingTest, AnAdSavedThenUnsavedBeforeTheSavesAnswerIsNotListed) {
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    const auto ad = feed->jobAds.front();
+    const auto context = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    show(views::Node(kestrova::MyJobsContainerView{}).environmentObject(model));
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 60));
+
+    HeldAnswer save(platform.server(), {.path = kSaveJobPath});
+    HeldAnswer unsave(platform.server(), {.path = kUnsaveJobPath});
+    manager->perform(JobAdSaveManager::Action::save(context), ad);
+    manager->perform(JobAdSaveManager::Action::unsave(context), ad);
+    ASSERT_TRUE(save.release());
+    // The unsave leaves on the save's answer, and is held: a list asked for now has the ad saved.
+    ASSERT_TRUE(mainQueue.runUntil([&] { return unsave.isHeld(); }, 60));
+    const auto allListsAnswered = [&] {
+        return platform.server().waitForAnswers(kSavedListPath, platform.server().requests(kSavedListPath).size(),
+                                                std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(allListsAnswered());
+    mainQueue.runUntilIdle();
+    ASSERT_TRUE(unsave.release());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(ad.id); }, 60));
+    ASSERT_TRUE(allListsAnswered());
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_FALSE(lists(ad.id)) << driver.screenText();
+    EXPECT_EQ(driver.screenText().find(ad.title), std::string::npos);
 }

@@ -185,6 +185,8 @@ TEST_F(SavedJobAdsPagingTest, AFailedUnsaveMarksTheListForReload) {
 
 TEST_F(SavedJobAdsPagingTest, RemovingTheLastRowWhileTheServerHasMoreLoadsTheFirstPage) {
     showFirstPage(savedPage(1, 10, "o10"));
+    // The last unsave is made, and still waits to be sent: the manager knows where it ends.
+    const auto lastUnsave = manager->reserve(Action::unsave(kSavedContext), myjobstest::numberedAd(10));
     for (int i = 1; i <= 10; ++i) announce(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(i)));
     ASSERT_EQ(model->state.get().kind(), Kind::loading) << "not the empty state";
     ASSERT_EQ(pages.calls.size(), 2u);
