@@ -49,9 +49,11 @@ TEST_F(PresentationRoadsScriptTest, ALinkToTheProfileOverTheFiltersSheetShowsThe
 }
 
 TEST_F(PresentationRoadsScriptTest, TheSchoolsRefusalShowsOverTheBrowserOpenedWhileItWasOnItsWay) {
-    platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SetTalentStatus",
-                                   .holdUntil = platformserver::Fault::Hold{"/en/about/terms-for-members", 1}});
-    const ProgramRun run = runProgram({"--script", script("roads-refusal-over-browser.txt")});
+    const ProgramRun run = programtest::runWithHeld(
+        platform.server(), {"--script", script("roads-refusal-over-browser.txt")},
+        {.path = "/kestrova.mobile.v1/MobileService/SetTalentStatus",
+         .holdUntil = platformserver::Fault::Hold{"/en/about/terms-for-members", 1}},
+        "/logos/schools/talent-status-held.png");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto refusal = programtest::printedAfter(run, "screen");
     EXPECT_NE(refusal.find("Your school does not allow shortlist offers for its students."), std::string::npos)
@@ -61,9 +63,11 @@ TEST_F(PresentationRoadsScriptTest, TheSchoolsRefusalShowsOverTheBrowserOpenedWh
 }
 
 TEST_F(PresentationRoadsScriptTest, AnOnlineTestLeftForTheFeedWhileItsSignInIsCheckedEndsWithoutOpeningOverTheTabs) {
-    platform.server().injectFault({.path = "/oauth2/v1/introspection",
-                                   .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v1/MobileService/GetAdFeed", 1}});
-    const ProgramRun run = runProgram({"--script", script("roads-test-link-then-feed.txt")});
+    const ProgramRun run = programtest::runWithHeld(
+        platform.server(), {"--script", script("roads-test-link-then-feed.txt")},
+        {.path = "/oauth2/v1/introspection",
+         .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v1/MobileService/GetAdFeed", 1}},
+        "/logos/schools/scope-check-held.png");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto tabs = programtest::lastScreen(run);
     EXPECT_EQ(tabs.find("=== browser ==="), std::string::npos) << tabs;

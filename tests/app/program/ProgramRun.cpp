@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <future>
 #include <string_view>
 
 extern char** environ;
@@ -92,6 +93,22 @@ std::string printedAfter(const ProgramRun& run, const std::string& command, std:
     const auto start = at + echo.size();
     const auto next = run.output.find("\n> ", start - 1);
     return run.output.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start);
+}
+
+ProgramRun runWithHeld(platformserver::PlatformServer& server, const std::vector<std::string>& arguments,
+                       platformserver::Fault held, const char* signal) {
+    const std::string releasePath = held.holdUntil->path;
+    server.injectFault(std::move(held));
+    auto run = std::async(std::launch::async, [&] { return runProgram(arguments); });
+    const bool isHeld = server.waitForHeld(releasePath, 1, std::chrono::minutes(3));
+    if (isHeld) {
+        httplib::Client client(server.baseURL());
+        client.set_read_timeout(30);
+        EXPECT_TRUE(client.Get(signal));
+    }
+    const ProgramRun done = run.get();
+    EXPECT_TRUE(isHeld) << "no call was held\n" << done.output;
+    return done;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 namespace platformserver {
 class PlatformServer;
+struct Fault;
 }
 
 namespace programtest {
@@ -23,6 +24,12 @@ struct ProgramRun {
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true);
 
+// Runs the program as `runProgram` does while the server holds a call as `held` says (its
+// `holdUntil` set); once it is held, the test asks the server for `signal`, which the script waits
+// for (`wait-for-request <signal> 1`) before it goes on. Reports a failure of the current test when
+// no call was held.
+ProgramRun runWithHeld(platformserver::PlatformServer& server, const std::vector<std::string>& arguments,
+                       platformserver::Fault held, const char* signal);
 // The path of a script of this folder's scripts/.
 std::string script(const char* name);
 
