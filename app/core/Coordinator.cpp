@@ -23,6 +23,11 @@ void logDebug(const std::string& message) {
     monitoring->logger.debug(message);
 }
 
+bool listsChild(const Coordinator& parent, const Coordinator& child) {
+    return std::any_of(parent.childCoordinators.begin(), parent.childCoordinators.end(),
+                       [&child](const auto& listed) { return listed.get() == &child; });
+}
+
 }  // namespace
 
 std::string Coordinator::description() const {
@@ -35,9 +40,8 @@ void Coordinator::addChild(std::shared_ptr<Coordinator> coordinator) {
     dispatch::requireMainThread("Coordinator::addChild");
     if (!coordinator) return;
     logDebug("Add child coordinator " + coordinator->description());
-    const bool present = std::any_of(childCoordinators.begin(), childCoordinators.end(),
-                                     [&](const auto& child) { return child.get() == coordinator.get(); });
-    if (!present) childCoordinators.push_back(std::move(coordinator));
+    coordinator->parent_ = weak_from_this();
+    if (!listsChild(*this, *coordinator)) childCoordinators.push_back(std::move(coordinator));
 }
 
 void Coordinator::reportFlowEnd(Repeat repeat) {
@@ -54,6 +58,21 @@ void Coordinator::removeChild(const Coordinator& coordinator) {
     dispatch::requireMainThread("Coordinator::removeChild");
     logDebug("Remove child coordinator " + coordinator.description());
     std::erase_if(childCoordinators, [&](const auto& child) { return child.get() == &coordinator; });
+}
+
+Coordinator::WaitMark Coordinator::markWait() const {
+    dispatch::requireMainThread("Coordinator::markWait");
+    const auto parent = parent_.lock();
+    const bool listed = parent && listsChild(*parent, *this);
+    return {navigationsAway(), listed, listed ? parent : nullptr};
+}
+
+bool Coordinator::isStillWanted(const WaitMark& mark) const {
+    dispatch::requireMainThread("Coordinator::isStillWanted");
+    if (mark.navigationsAway != navigationsAway()) return false;
+    if (!mark.wasChild) return true;
+    const auto parent = mark.parent.lock();
+    return parent && listsChild(*parent, *this);
 }
 
 std::shared_ptr<lumaform::HostingScreenController> Coordinator::host(views::Node screen, const ScreenHosting& hosting) {

@@ -10,6 +10,7 @@
 // only; work that ends on another queue (a service's answer on the network's queue) moves to the
 // main queue before it adds, removes or looks up a child. Debug builds stop on a child list changed
 // or read elsewhere.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +172,18 @@ protected:
     static bool place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen,
                       const ScreenHosting& hosting, const std::string& source = "Coordinator");
 
+    // A flow that presents after waiting (a check with the server, a timer) notes the moment it
+    // starts to wait; what it then presents is still wanted only while nothing has navigated away
+    // since (a link that shows another screen, going back to the root, a logout: each takes down
+    // what is presented first) and, when it was a child then, while its parent still lists it.
+    struct WaitMark {
+        std::uint64_t navigationsAway = 0;
+        bool wasChild = false;
+        std::weak_ptr<Coordinator> parent;
+    };
+    WaitMark markWait() const;
+    bool isStillWanted(const WaitMark& mark) const;
+
     // This coordinator, weakly, as its own type T: what callbacks into it capture.
     template <class T>
     std::weak_ptr<T> weakSelf() {
@@ -179,6 +192,8 @@ protected:
 
 private:
     std::function<void(Coordinator&)> flowEnd_;
+    // The coordinator that last added this one: a child while it still lists it.
+    std::weak_ptr<Coordinator> parent_;
     bool flowEndReported_ = false;
 };
 

@@ -23,11 +23,14 @@ std::shared_ptr<InnoTestsCoordinator> InnoTestsCoordinator::make(InnoTest innoTe
 }
 
 void InnoTestsCoordinator::start() {
-    if (navigationController->presentedViewController()) navigationController->dismiss(false);
+    // The test shows in front: what is presented goes, each owner hearing it (an alert still
+    // waiting for its answer stays).
+    dismissPresentations(*navigationController, false);
     const auto& env = AppEnvironment::current();
     if (!env.services->account.shouldUpdateScope) environmentFieldMissing("services.account.shouldUpdateScope");
     auto check = env.services->account.shouldUpdateScope();
     std::weak_ptr<InnoTestsCoordinator> weak = weakSelf<InnoTestsCoordinator>();
+    waitMark_ = markWait();
     check.receiveOn(env.scheduler)
         .sink([weak](bool mustRenew) {
             auto self = weak.lock();
@@ -71,7 +74,7 @@ void InnoTestsCoordinator::showLogoutAlert() {
     // Logging out resets the signed-in app; the flow goes with it.
     alert->addAction(ui::UIAlertAction::make(localized("settings_log_out_button_title"), ui::UIAlertAction::Style::destructive,
                                              [](ui::UIAlertAction&) { foundation::NotificationCenter::defaultCenter().post("logout"); }));
-    if (!presentOnTop(*navigationController, alert, "InnoTestsCoordinator")) reportFlowEnd();
+    presentAfterWaiting(alert);
 }
 
 void InnoTestsCoordinator::presentBrowser(const foundation::URL& url) {
@@ -79,7 +82,17 @@ void InnoTestsCoordinator::presentBrowser(const foundation::URL& url) {
     browser->preferredBarTintColor = lumaform::uiColor(19);
     browser->preferredControlTintColor = lumaform::uiColor(0);
     browser->delegate = std::static_pointer_cast<InnoTestsCoordinator>(shared_from_this());
-    if (!presentOnTop(*navigationController, browser, "InnoTestsCoordinator")) reportFlowEnd();
+    presentAfterWaiting(browser);
+}
+
+void InnoTestsCoordinator::presentAfterWaiting(const std::shared_ptr<ui::UIViewController>& controller) {
+    // The student went elsewhere while the sign-in was checked: the test is no longer asked for.
+    if (!isStillWanted(waitMark_)) {
+        if (auto logger = shell_detail::labelledLogger("InnoTestsCoordinator")) logger->info("the test is no longer wanted");
+        reportFlowEnd();
+        return;
+    }
+    if (!presentOnTop(*navigationController, controller, "InnoTestsCoordinator")) reportFlowEnd();
 }
 
 void InnoTestsCoordinator::safariViewControllerDidFinish(ui::SFSafariViewController&) { reportFlowEnd(); }

@@ -37,6 +37,10 @@ public:
 private:
     void showLogoutAlert();
     void presentBrowser(const foundation::URL& url);
+    // The alert or the browser, once the sign-in was checked, if the test is still wanted.
+    void presentAfterWaiting(const std::shared_ptr<ui::UIViewController>& controller);
+
+    WaitMark waitMark_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

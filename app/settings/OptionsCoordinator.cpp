@@ -89,7 +89,7 @@ void OptionsCoordinator::showConsent() {
 
 void OptionsCoordinator::mailComposeControllerDidFinish(ui::MFMailComposeViewController& controller, ui::MFMailComposeResult,
                                                         const std::optional<std::string>&) {
-    controller.dismiss(true);
+    dismissPresentation(controller, true);
 }
 
 void OptionsCoordinator::flowDidEnd() {

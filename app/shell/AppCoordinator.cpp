@@ -7,6 +7,7 @@
 #include "app/auth/StartViewModel.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
 #include "app/shell/DebugMenuSetting.h"
 #include "app/shell/DebugMenuView.h"
@@ -114,8 +115,9 @@ void AppCoordinator::didLongPress() {
                 dispatch::DispatchQueue::main().async([weakSelf, weakMenu] {
                     auto self = weakSelf.lock();
                     auto shown = weakMenu.lock();
-                    if (!self || !shown || self->navigationController->presentedViewController() != shown) return;
-                    self->navigationController->dismiss(true, [weakSelf] {
+                    if (!self || !shown || !shown->presentingViewController()) return;
+                    // The menu and whatever it shows over itself: the app restarts under nothing.
+                    dismissPresentation(*shown, true, [weakSelf] {
                         if (auto coordinator = weakSelf.lock()) coordinator->restart();
                     });
                 });

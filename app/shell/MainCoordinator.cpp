@@ -33,6 +33,7 @@
 #include "platform/reactive/Just.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Node.h"
 #include "platform/views/Primitives.h"
@@ -107,6 +108,22 @@ reactive::AnyPublisher<NavigationAction, Never> resolve(const NavigationAction& 
     }
     return reactive::Just<NavigationAction>(action);
 }
+
+// Hears the push-permission offer go. The student answers it with its buttons, which close it
+// without a word, or by pulling it down (told before it goes); taken down by the app (a link), it
+// was never answered.
+class UnansweredOfferObserver : public ui::UIAdaptivePresentationControllerDelegate {
+public:
+    explicit UnansweredOfferObserver(std::function<void()> unanswered) : unanswered_(std::move(unanswered)) {}
+    void presentationControllerWillDismiss(ui::UIPresentationController&) override { pulledDown_ = true; }
+    void presentationControllerDidDismiss(ui::UIPresentationController&) override {
+        if (!pulledDown_ && unanswered_) unanswered_();
+    }
+
+private:
+    std::function<void()> unanswered_;
+    bool pulledDown_ = false;
+};
 
 }  // namespace
 
@@ -193,7 +210,7 @@ void MainCoordinator::showExpiredSessionAlert() {
 void MainCoordinator::logout() {
     // The signed-in screens go, and what is presented over them with them; first, while the
     // session is still there for the flows that end with their sheets.
-    dismissPresentations(*navigationController, false);
+    dismissPresentations(*navigationController, false, ui::WaitingAlerts::go);
     const auto& env = AppEnvironment::current();
     env.sessionManager->didLogout();
     env.analytics->resetTraits();
@@ -216,17 +233,23 @@ void MainCoordinator::logout() {
 
 void MainCoordinator::navigate(const NavigationAction& action) {
     const auto& env = AppEnvironment::current();
+    if (action.kind() == Kind::oauth) return;
+    if (action.kind() == Kind::openWebBrowser) {
+        if (env.application->openURL) env.application->openURL(*action.url());
+        return;
+    }
+    // A link shows its screen in front: what is presented goes first, so a screen it pushes is not
+    // left under a sheet (an alert still waiting for its answer stays; its answer decides).
+    dismissPresentations(*navigationController, true);
     switch (action.kind()) {
         case Kind::oauth:
+        case Kind::openWebBrowser:
             return;
         case Kind::jobAd:
         case Kind::feed:
         case Kind::saved:
         case Kind::search:
         case Kind::events:
-            // Back to the tabs: nothing stays presented over them, unless the expired-session
-            // alert is up, which still waits for its answer (that logout takes everything down).
-            if (!isExpiredSessionAlertShown()) dismissPresentations(*navigationController, true);
             navigationController->popToRootViewController(true);
             return;
         case Kind::searchCriteria:
@@ -234,9 +257,6 @@ void MainCoordinator::navigate(const NavigationAction& action) {
         case Kind::profile:
         case Kind::addExperience:
             handToProfileFlow(action);
-            return;
-        case Kind::openWebBrowser:
-            if (env.application->openURL) env.application->openURL(*action.url());
             return;
         case Kind::event:
             if (const auto* event = action.eventData()->event()) {
@@ -291,10 +311,11 @@ void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
     if (jobDetailsSeeCounter != 0) return;
     jobDetailsSeeCounter = 1;
     std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
+    const auto waited = markWait();
     env.notification->getAuthorizationStatus()
         .delay(0.3, env.scheduler)
         .receiveOn(env.scheduler)
-        .sink([weak](NotificationSystem::AuthorizationStatus status) {
+        .sink([weak, waited](NotificationSystem::AuthorizationStatus status) {
             auto self = weak.lock();
             if (!self) return;
             if (status == NotificationSystem::AuthorizationStatus::authorized) {
@@ -303,14 +324,19 @@ void MainCoordinator::presentNotificationAuthorizationIfNeeded() {
                 return;
             }
             if (status != NotificationSystem::AuthorizationStatus::notDetermined) return;
+            // Not shown, or taken down by the app before the student answered it, it was not
+            // offered: the next job details flow offers it.
+            auto notOffered = [weak] {
+                if (auto main = weak.lock()) main->jobDetailsSeeCounter = 0;
+            };
+            // A link that arrived meanwhile shows its screen; the offer would cover it.
+            if (!self->isStillWanted(waited)) return notOffered();
             auto model = std::make_shared<NotificationAuthorizationViewModel>();
             const auto hosting = ScreenHosting::present();
-            // Not shown, it was not offered: the next job details flow offers it.
-            if (!self->place(*self->navigationController,
-                             host(screenContainer<NotificationAuthorizationViewContainer>(model), hosting), hosting,
-                             self->typeName())) {
-                self->jobDetailsSeeCounter = 0;
-            }
+            auto offer = host(screenContainer<NotificationAuthorizationViewContainer>(model), hosting);
+            self->pushOfferObserver_ = std::make_shared<UnansweredOfferObserver>(notOffered);
+            offer->presentationController()->delegate = self->pushOfferObserver_;
+            if (!self->place(*self->navigationController, offer, hosting, self->typeName())) notOffered();
         })
         .store(cancellables);
 }

@@ -20,6 +20,7 @@
 #include "platform/reactive/Cancellable.h"
 
 namespace ui {
+class UIAdaptivePresentationControllerDelegate;
 class UINavigationController;
 class UIWindow;
 class UIAlertController;
@@ -89,6 +90,8 @@ private:
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;
+    // Told when the push-permission offer on screen goes (its presentation's delegate is weak).
+    std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> pushOfferObserver_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -1,7 +1,10 @@
 // The host's presentations: the alerts, sheets and full-screen covers its tree asks for, presented
-// from its controller and closed when the tree no longer asks, or when the person closes them.
+// over the top-most screen above its controller (ui::presentOverTopMost, as the app's own
+// presentations are) and closed when the tree no longer asks, when the person closes them, or when
+// they are taken down with what they were shown over (ui::takeDown, which tells this host).
 #include <set>
 
+#include "platform/ui/PresentationRule.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/views/Host.h"
 #include "platform/views/HostSupport.h"
@@ -69,19 +72,22 @@ void Host::present(const std::string& key, const PresentationSpec& desc, const E
         hosting->dismissHandler = [weak, key] {
             if (auto host = weak.lock()) host->closePresentation(key, true);
         };
-        entry->delegate = std::make_shared<SwipeObserver>([weak, key] {
-            if (auto host = weak.lock()) host->closePresentation(key, false);
-        });
-        hosting->presentationController()->delegate = entry->delegate;
         entry->hosting = hosting;
         entry->controller = hosting;
     }
+    // A sheet pulled down by the person, or either taken down unanswered with what it was shown
+    // over (a link, a logout): closed here too, its flag cleared.
+    entry->delegate = std::make_shared<SwipeObserver>([weak, key] {
+        if (auto host = weak.lock()) host->closePresentation(key, false);
+    });
+    entry->controller->presentationController()->delegate = entry->delegate;
     presented_[key] = entry;
-    controller_->present(entry->controller, true);
-    if (!entry->controller->presentingViewController()) {
-        // Something else is on screen; as on the platform the request is dropped.
+    // Over whatever is up already (a browser, another sheet): asked of the screen under it, the
+    // platform would drop it and the flag would stay set with nothing on screen.
+    if (!ui::presentOverTopMost(*controller_, entry->controller, true)) {
+        // Still asked for: the next update presents it.
         presented_.erase(key);
-        desc.markDismissed();
+        if (entry->hosting) entry->hosting->dismissHandler = nullptr;
     }
 }
 
@@ -93,7 +99,7 @@ void Host::closePresentation(const std::string& key, bool dismissController) {
     if (entry->closed) return;
     entry->closed = true;
     if (entry->hosting) entry->hosting->dismissHandler = nullptr;
-    if (dismissController && entry->controller->presentingViewController()) entry->controller->dismiss(true);
+    if (dismissController) ui::takeDown(*entry->controller, true);
     if (entry->desc.markDismissed && entry->desc.isPresented && entry->desc.isPresented()) entry->desc.markDismissed();
     if (entry->desc.onDismiss) entry->desc.onDismiss();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/ui/PresentationRule.h"
 #include "platform/ui/UINavigationController.h"
 
 namespace views {
@@ -80,7 +81,8 @@ void UIHostingController::dismissFromContent() {
             return;
         }
     }
-    if (presentingViewController()) dismiss(true);
+    // This screen's presentation with whatever is over it; their owners hear it.
+    ui::takeDown(*this, true);
 }
 
 }  // namespace views

@@ -5,8 +5,10 @@
 # `...ForTesting`) in app code, a hook's own definition in a header aside: the hooks are for tests
 # only; and on each subscription bag (platform/reactive/Cancellable.h) declared in a public section
 # of an app header: an owner's subscriptions are its own; and on each call of a controller's own
-# `present` outside app/core: the app presents through presentOnTop (app/core/Presentation.h),
-# which goes over whatever is presented already. The layers come from app/CMakeLists.txt,
+# `present` or `dismiss` outside app/core: the app presents through presentOnTop
+# (app/core/Presentation.h), which goes over whatever is presented already, and takes down through
+# dismissPresentation or dismissPresentations, whose owners hear it (a view's presentation mode,
+# `mode.dismiss()` without arguments, goes through the views' own presenter and passes). The layers come from app/CMakeLists.txt,
 # bottom first; the folders of one layer are separated by commas, the layers by bars.
 cmake_minimum_required(VERSION 3.20)
 foreach(required APP_DIR LAYERS)
@@ -30,6 +32,7 @@ set(violations "")
 set(hooks 0)
 set(bags 0)
 set(presentations 0)
+set(dismissals 0)
 
 # The code lines of a file as a list, one element a line (an index is a line number less one):
 # comments, string and character literals taken out, and what a CMake list cannot hold
@@ -164,17 +167,23 @@ foreach(from IN LISTS folders)
       set(violations "${violations}app/${source} calls a test hook: ${line}\n")
       math(EXPR hooks "${hooks} + 1")
     endforeach()
-    # A member call of `present` (comments and texts aside) outside the one presenting call.
+    # A member call of `present`, or of a controller's `dismiss` (one with arguments: the line
+    # goes on after its parenthesis), comments and texts aside, outside the one presenting and
+    # dismissing calls.
     if(NOT from STREQUAL "core")
       read_code_lines(${APP_DIR}/${source} code_lines)
       set(number 0)
       foreach(line IN LISTS code_lines)
         math(EXPR number "${number} + 1")
+        string(REPLACE " @semicolon@" "" shown "${line}")
+        string(STRIP "${shown}" shown)
         if(line MATCHES "(\\.|->)[ \t]*present[ \t]*\\(")
-          string(REPLACE " @semicolon@" "" line "${line}")
-          string(STRIP "${line}" line)
-          set(violations "${violations}app/${source}:${number} presents directly instead of through presentOnTop: ${line}\n")
+          set(violations "${violations}app/${source}:${number} presents directly instead of through presentOnTop: ${shown}\n")
           math(EXPR presentations "${presentations} + 1")
+        endif()
+        if(line MATCHES "(\\.|->)[ \t]*dismiss[ \t]*\\([ \t]*([^) \t]|$)")
+          set(violations "${violations}app/${source}:${number} dismisses directly instead of through dismissPresentation: ${shown}\n")
+          math(EXPR dismissals "${dismissals} + 1")
         endif()
       endforeach()
     endif()
@@ -221,10 +230,11 @@ foreach(from IN LISTS folders)
   endif()
 endforeach()
 
-if(count GREATER 0 OR hooks GREATER 0 OR bags GREATER 0 OR presentations GREATER 0)
+if(count GREATER 0 OR hooks GREATER 0 OR bags GREATER 0 OR presentations GREATER 0 OR dismissals GREATER 0)
   message(NOTICE "${violations}")
   message(FATAL_ERROR "${count} arrows against the layers of app/CMakeLists.txt; ${hooks} test hook calls in app code; "
                       "${bags} subscription bags in public sections of app headers; "
-                      "${presentations} direct presentations outside app/core")
+                      "${presentations} direct presentations outside app/core; "
+                      "${dismissals} direct dismissals outside app/core")
 endif()
 message(STATUS "The app's includes and libraries follow the layers of app/CMakeLists.txt")

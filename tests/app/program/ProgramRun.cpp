@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <string_view>
 
 extern char** environ;
@@ -103,15 +104,32 @@ std::string printedAfter(const ProgramRun& run, const std::string& command, std:
     return run.output.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start);
 }
 
-void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) {
+ProgramRun runWithHeld(platformserver::PlatformServer& server, const std::vector<std::string>& arguments,
+                       platformserver::Fault held, const char* signal) {
+    const std::string releasePath = held.holdUntil->path;
+    server.injectFault(std::move(held));
+    auto run = std::async(std::launch::async, [&] { return runProgram(arguments); });
+    const bool isHeld = server.waitForHeld(releasePath, 1, std::chrono::minutes(3));
+    if (isHeld) {
+        httplib::Client client(server.baseURL());
+        client.set_read_timeout(30);
+        EXPECT_TRUE(client.Get(signal));
+    }
+    const ProgramRun done = run.get();
+    EXPECT_TRUE(isHeld) << "no call was held\n" << done.output;
+    return done;
+}
+
+namespace {
+
+// Every student gets the pre-prompt's `variant`.
+void promptForEveryone(platformserver::PlatformServer& server, const nlohmann::json& variant) {
     const nlohmann::json toggles = {
         {{"name", "push_notification_prompt"},
          {"enabled", true},
          {"impression_data", true},
          {"stickiness", "userId"},
-         {"variants", nlohmann::json::array({{{"name", "display_from_the_feed"},
-                                              {"weight", 100},
-                                              {"payload", {{"type", "string"}, {"value", "feed"}}}}})}},
+         {"variants", nlohmann::json::array({variant})}},
         {{"name", "feed_swipe_cards"},
          {"enabled", true},
          {"impression_data", false},
@@ -121,6 +139,18 @@ void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) {
     const auto answer = admin.Put("/_admin/feature-flags", nlohmann::json{{"toggles", toggles}}.dump(), "application/json");
     ASSERT_TRUE(answer) << "the platform's admin path did not answer";
     ASSERT_EQ(answer->status, 200) << answer->body;
+}
+
+}  // namespace
+
+void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) {
+    promptForEveryone(server, {{"name", "display_from_the_feed"},
+                               {"weight", 100},
+                               {"payload", {{"type", "string"}, {"value", "feed"}}}});
+}
+
+void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& server) {
+    promptForEveryone(server, {{"name", "display_after_first_job_ad"}, {"weight", 100}});
 }
 
 }  // namespace programtest

@@ -8,6 +8,7 @@
 
 namespace platformserver {
 class PlatformServer;
+struct Fault;
 }
 
 namespace programtest {
@@ -24,6 +25,12 @@ struct ProgramRun {
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true);
 
+// Runs the program as `runProgram` does while the server holds a call as `held` says (its
+// `holdUntil` set); once it is held, the test asks the server for `signal`, which the script waits
+// for (`wait-for-request <signal> 1`) before it goes on. Reports a failure of the current test when
+// no call was held.
+ProgramRun runWithHeld(platformserver::PlatformServer& server, const std::vector<std::string>& arguments,
+                       platformserver::Fault held, const char* signal);
 // The path of a script of this folder's scripts/.
 std::string script(const char* name);
 // A script of these lines written byte for byte (a tab, trailing spaces kept) as `name` in
@@ -43,5 +50,7 @@ std::string printedAfter(const ProgramRun& run, const std::string& command, std:
 // the feed's own pre-prompt, and every run takes the same road (the scripts answer it with "Skip").
 // Reports a failure of the current test when the platform refuses them.
 void promptFromTheFeedForEveryone(platformserver::PlatformServer& server);
+// The same, with the pre-prompt offered once the first job details close instead of from the feed.
+void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& server);
 
 }  // namespace programtest

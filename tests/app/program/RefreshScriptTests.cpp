@@ -1,7 +1,5 @@
 // The token refresh through the built program: a refresh still on its way when its student logs out
 // writes nothing for the next one, and a call refused again after a refresh fails to its screen.
-#include <chrono>
-#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,18 +61,7 @@ protected:
     // Runs the script while the server holds a call as `held` says; once it is held, the test asks
     // for `signal`, which the script waits for before it goes on.
     ProgramRun runWithHeld(const char* scriptName, platformserver::Fault held, const char* signal) {
-        const std::string releasePath = held.holdUntil->path;
-        platform.server().injectFault(std::move(held));
-        auto run = std::async(std::launch::async, [&] { return runProgram({"--script", script(scriptName)}); });
-        const bool isHeld = platform.server().waitForHeld(releasePath, 1, std::chrono::minutes(3));
-        if (isHeld) {
-            httplib::Client client(platform.baseURL());
-            client.set_read_timeout(30);
-            EXPECT_TRUE(client.Get(signal));
-        }
-        const ProgramRun done = run.get();
-        EXPECT_TRUE(isHeld) << "no call was held\n" << done.output;
-        return done;
+        return programtest::runWithHeld(platform.server(), {"--script", script(scriptName)}, std::move(held), signal);
     }
 
     // The refresh's token call (the second call to the token path, after the sign-in's) held until

@@ -139,6 +139,8 @@ TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
 namespace {
 
 TEST_F(SearchScriptTest, TheCriteriaLocationsStepAddsAPlaceThroughThePlaceSearch) {
+    // The feed's own pre-prompt would show over the place search when the script's clock runs.
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     const ProgramRun run = runProgram({"--script", script("criteria-place.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<json> saves;

@@ -1,0 +1,147 @@
+// Where a presentation goes up and what taking presentations down leaves, and who hears it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/PresentationRule.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/support/VirtualMainQueue.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Heard = std::shared_ptr<std::vector<std::string>>;
+
+// The owner of one presentation: what it hears, in the order every owner heard it.
+class Owner : public ui::UIAdaptivePresentationControllerDelegate, public ui::SFSafariViewControllerDelegate {
+public:
+    Owner(std::string name, Heard heard) : name_(std::move(name)), heard_(std::move(heard)) {}
+    void presentationControllerDidDismiss(ui::UIPresentationController&) override { heard_->push_back(name_); }
+    void safariViewControllerDidFinish(ui::SFSafariViewController&) override { heard_->push_back(name_); }
+
+private:
+    std::string name_;
+    Heard heard_;
+};
+
+class PresentationRuleTest : public ::testing::Test {
+protected:
+    PresentationRuleTest() {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+
+    // A sheet over whatever is up, whose owner is `name`.
+    std::shared_ptr<ui::UINavigationController> sheet(const std::string& name) {
+        auto shown = ui::UINavigationController::make(std::make_shared<ui::UIViewController>());
+        own(*shown, name);
+        EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        return shown;
+    }
+    std::shared_ptr<ui::UIAlertController> alert(const std::string& name) {
+        auto shown = ui::UIAlertController::make("", name);
+        own(*shown, name);
+        EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        return shown;
+    }
+    std::shared_ptr<ui::SFSafariViewController> browser(const std::string& name) {
+        auto shown = std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://www.kestrova.test/"));
+        owners.push_back(std::make_shared<Owner>(name, heard));
+        shown->delegate = owners.back();
+        EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        return shown;
+    }
+    void own(ui::UIViewController& controller, const std::string& name) {
+        owners.push_back(std::make_shared<Owner>(name, heard));
+        controller.presentationController()->delegate = owners.back();
+    }
+    std::shared_ptr<ui::UIViewController> topMost() { return ui::topMostPresenter(*root); }
+
+    dispatch::VirtualMainQueue mainQueue;
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> root =
+        ui::UINavigationController::make(std::make_shared<ui::UIViewController>());
+    Heard heard = std::make_shared<std::vector<std::string>>();
+    std::vector<std::shared_ptr<Owner>> owners;
+};
+
+TEST_F(PresentationRuleTest, APresentationAskedOfAScreenUnderOthersGoesOverTheTopMostOne) {
+    const auto filters = sheet("filters");
+    const auto page = browser("page");
+    EXPECT_EQ(page->presentingViewController(), filters);
+
+    // Asked of the screen inside the root's stack, under both.
+    const auto refusal = ui::UIAlertController::make("", "refused");
+    ASSERT_TRUE(ui::presentOverTopMost(*root->viewControllers().front(), refusal, true));
+    EXPECT_EQ(refusal->presentingViewController(), page);
+    EXPECT_EQ(topMost(), refusal);
+
+    // On screen already, or none: nothing changes.
+    EXPECT_FALSE(ui::presentOverTopMost(*root, page, true));
+    EXPECT_FALSE(ui::presentOverTopMost(*root, nullptr, true));
+    EXPECT_EQ(topMost(), refusal);
+}
+
+TEST_F(PresentationRuleTest, TakingOnePresentationDownTakesWhatIsOverItAndTellsTheirOwnersOnly) {
+    const auto under = sheet("under");
+    const auto closing = sheet("closing");
+    browser("page over it");
+    sheet("sheet over the page");
+
+    bool completed = false;
+    // Asked of the screen inside the sheet: the sheet goes.
+    ui::takeDown(*closing->viewControllers().front(), true, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(under)) << "what it was shown over stays";
+    EXPECT_THAT(*heard, ElementsAre("sheet over the page", "page over it")) << "its own owner closed it";
+
+    // Not up: only the completion.
+    completed = false;
+    ui::takeDown(*closing, true, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(under));
+}
+
+TEST_F(PresentationRuleTest, TakingAllDownLeavesAnAlertWaitingForItsAnswerUnlessTheyGoToo) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> shown;  // "sheet", "alert" or "browser", bottom first
+        ui::WaitingAlerts alerts;
+        std::size_t left;  // how many of them stay up, from the bottom
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"nothing waits", {"sheet", "browser"}, ui::WaitingAlerts::stay, 0, {"1 browser", "0 sheet"}},
+        {"an alert over a sheet", {"sheet", "alert"}, ui::WaitingAlerts::stay, 2, {}},
+        {"a browser over the alert", {"sheet", "alert", "browser"}, ui::WaitingAlerts::stay, 2, {"2 browser"}},
+        {"a logout", {"sheet", "alert", "browser"}, ui::WaitingAlerts::go, 0, {"2 browser", "1 alert", "0 sheet"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard->clear();
+        std::vector<std::shared_ptr<ui::UIViewController>> up;
+        for (const auto& kind : c.shown) {
+            const auto name = std::to_string(up.size()) + " " + kind;
+            if (kind == "sheet") up.push_back(sheet(name));
+            if (kind == "alert") up.push_back(alert(name));
+            if (kind == "browser") up.push_back(browser(name));
+        }
+        ui::takeDownAllOver(*root->viewControllers().front(), true, c.alerts);
+        EXPECT_EQ(topMost(), c.left == 0 ? std::shared_ptr<ui::UIViewController>(root) : up[c.left - 1]);
+        EXPECT_EQ(*heard, c.heard);
+        ui::takeDownAllOver(*root, false, ui::WaitingAlerts::go);
+    }
+    heard->clear();
+    ui::takeDownAllOver(*root, true, ui::WaitingAlerts::go);
+    EXPECT_THAT(*heard, IsEmpty()) << "nothing up, nobody told";
+}
+
+}  // namespace
