@@ -1,6 +1,7 @@
 // What a screen shows of a student's action once it ended, end to end: an application that fails
 // after its screen was left, a sign-up form while it is sent, a profile edit that half succeeded.
 #include <chrono>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,11 +58,29 @@ TEST_F(ScreensOutcomeScriptTest, TheGraduationYearCannotChangeWhileTheAccountIsB
     EXPECT_EQ(nlohmann::json::parse(signUps[0].body)["year_of_graduation"], 2027);
 }
 
-// Each of the edit form's two calls fails once, the other going through: the form says it failed
-// and keeps what was typed, while the profile shown next, and the form opened again, hold what the
-// server kept.
+// Each of the edit form's two calls fails once, answered only after the other was: the form says
+// it failed and keeps what was typed, while the profile shown next, and the form opened again,
+// hold what the server kept.
 TEST_F(ScreensOutcomeScriptTest, AHalfSavedProfileEditShowsWhatTheServerKept) {
-    const ProgramRun run = runProgram({"--script", script("screens-profile-half-saved.txt")});
+    constexpr const char* kNames = "/kestrova.mobile.v1/MobileService/UpdateProfile";
+    constexpr const char* kLevel = "/kestrova.mobile.v2/MobileService/UpdateUserStudyLevel";
+    // Paths nobody calls: the test counts an arrival on one to let its refusal go.
+    constexpr const char* kLevelRefusal = "/_screens/level-refusal";
+    constexpr const char* kNamesRefusal = "/_screens/names-refusal";
+    platform.server().injectFault({.path = kLevel, .status = 500, .body = "{}", .holdUntil = platformserver::Fault::Hold{kLevelRefusal, 1}});
+    platform.server().injectFault(
+        {.path = kNames, .skip = 1, .status = 500, .body = "{}", .holdUntil = platformserver::Fault::Hold{kNamesRefusal, 1}});
+    auto running = std::async(std::launch::async, [] { return runProgram({"--script", script("screens-profile-half-saved.txt")}); });
+    // Each refusal goes once the same save's other call has been answered.
+    const auto refuseOnceAnswered = [&](const char* refusal, const char* other, std::size_t answers) {
+        const bool held = platform.server().waitForHeld(refusal, 1, std::chrono::minutes(3));
+        EXPECT_TRUE(held) << refusal;
+        EXPECT_TRUE(platform.server().waitForAnswers(other, answers, std::chrono::seconds(60))) << other;
+        if (held) platform.server().countArrival(refusal);
+    };
+    refuseOnceAnswered(kLevelRefusal, kNames, 1);
+    refuseOnceAnswered(kNamesRefusal, kLevel, 2);
+    const ProgramRun run = running.get();
     ASSERT_EQ(run.status, 0) << run.output;
 
     const auto failed = programtest::printedAfter(run, "screen");
