@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/Presentation.h"
 #include "app/jobs/ApplicationData.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/ErrorBanner.h"
@@ -13,6 +14,9 @@
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/logging/Labelled.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
 
 namespace kestrova {
 
@@ -65,10 +69,20 @@ std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed) 
     return technicalErrorBanner();
 }
 
-void logApplicationFailedAfterLeaving(const foundation::UUID& jobAdId) {
-    const auto& logger = AppEnvironment::current().monitoring->logger;
-    logging::labelled(logger, "ApplicationSending").error("Application failed after its screen was left",
-                                                          {{"job id", jobAdId.uuidString()}});
+void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId) {
+    const auto logger = logging::labelled(AppEnvironment::current().monitoring->logger, "ApplicationSending");
+    logger.error("Application failed after its screen was left", {{"job id", jobAdId.uuidString()}});
+    std::shared_ptr<ui::UIViewController> root;
+    for (const auto& window : ui::UIApplication::shared().windows()) {
+        if (window->isKeyWindow()) root = window->rootViewController();
+    }
+    if (!root) {
+        logger.error("No screen to tell of the failed application on");
+        return;
+    }
+    auto alert = ui::UIAlertController::make("", localized("technical_error_message"), ui::UIAlertController::Style::alert);
+    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+    presentOnTop(*root, alert, "ApplicationSending");
 }
 
 }  // namespace kestrova

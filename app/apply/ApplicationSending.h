@@ -40,8 +40,9 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
                      std::function<void(bool failed)> ended);
 
-// An application that failed once its screen was gone: nothing is left to show it on.
-void logApplicationFailedAfterLeaving(const foundation::UUID& jobAdId);
+// An application that failed once its screen was gone: logged, and the student is told wherever
+// she is, with the failed application's own words, in an alert over the top-most screen.
+void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId);
 
 // The banner an apply screen shows once its application has ended: the technical error when it
 // failed, none otherwise.
@@ -49,13 +50,14 @@ std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed);
 
 // The `ended` of `sendApplication` for an apply screen (one with `isLoading` and
 // `alertBannerViewModel`), held through its `alive_` handle: while the screen is up its button
-// waits no more and it shows `applicationEndBanner`; once it is gone, a failure is only logged.
+// waits no more and it shows `applicationEndBanner`; once it is gone, a failure is told wherever
+// the student is.
 template <class Screen>
 std::function<void(bool failed)> applicationEndOnScreen(std::weak_ptr<Screen*> screen, foundation::UUID jobAdId) {
     return [screen = std::move(screen), jobAdId = std::move(jobAdId)](bool failed) {
         auto self = screen.lock();
         if (!self) {
-            if (failed) logApplicationFailedAfterLeaving(jobAdId);
+            if (failed) tellApplicationFailedAfterLeaving(jobAdId);
             return;
         }
         (*self)->isLoading.set(false);

@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -14,6 +15,8 @@
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/reactive/Just.h"
+#include "platform/reactive/Result.h"
 #include "platform/ui/UIApplication.h"
 #include "services/Services/Services.h"
 
@@ -107,10 +110,13 @@ void EmailValidationViewModel::openMailClient() {
 }
 
 void EmailValidationViewModel::resendEmail() {
+    // One on its way is enough: a second would only meet the platform's one-a-minute limit.
+    if (isSendingEmail.get()) return;
     const auto& env = AppEnvironment::current();
     isSendingEmail.set(true);
     std::weak_ptr<EmailValidationViewModel> weak = weak_from_this();
-    auto request =
+    using Outcome = reactive::Result<reactive::Unit, FlowFailure>;
+    reactive::AnyPublisher<Outcome, reactive::Never> request =
         env.tokenKeychainAccessor->getToken()
             .mapError([](const KeychainAccessorError& error) { return FlowFailure::fromKeychain(error); })
             // The clients of this call: the token may be read off the main thread.
@@ -128,24 +134,27 @@ void EmailValidationViewModel::resendEmail() {
                         }
                         return FlowFailure{FlowFailure::Kind::other};
                     });
-            });
-    cancellables.insert(request.materialize().receiveOn(env.scheduler).sink(
-        [weak](const reactive::Event<reactive::Unit, FlowFailure>& event) {
+            })
+            .map([](const reactive::Unit&) { return Outcome::success(reactive::Unit{}); })
+            .catchError([](const FlowFailure& failure) { return reactive::Just(Outcome::failure(failure)); });
+    // Sent, it runs to its end whatever becomes of the screen, and speaks only to the session it
+    // was sent from.
+    keepUntilDone(
+        std::move(request),
+        [weak](const Outcome& outcome) {
             auto self = weak.lock();
-            if (!self || event.kind() == reactive::Event<reactive::Unit, FlowFailure>::Kind::finished) return;
-            const auto& current = AppEnvironment::current();
-            if (event.isValue()) {
-                self->snackbarViewModel.set(SnackbarViewModel{
-                    SnackbarViewModel::SnackbarType::information,
-                    localized("mail_validation_view_snackbar_title")});
+            if (!self) return;
+            if (outcome.isSuccess()) {
+                self->snackbarViewModel.set(
+                    SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("mail_validation_view_snackbar_title")});
             } else {
-                switch (event.error().kind) {
+                switch (outcome.error().kind) {
                     case FlowFailure::Kind::invalidToken:
                     case FlowFailure::Kind::other:
                         self->bannerViewModel.set(technicalErrorBanner());
                         break;
                     case FlowFailure::Kind::noToken:
-                        current.monitoring->logger.error("Try to resend email but no access token available");
+                        AppEnvironment::current().monitoring->logger.error("Try to resend email but no access token available");
                         break;
                     case FlowFailure::Kind::rateLimited:
                     case FlowFailure::Kind::keychain:
@@ -153,7 +162,8 @@ void EmailValidationViewModel::resendEmail() {
                 }
             }
             self->isSendingEmail.set(false);
-        }));
+        },
+        nullptr);
 }
 
 void EmailValidationViewModel::signinUser() {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/reactive/Cancellable.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 
@@ -30,7 +29,7 @@ class SubscribeToJobAlertCardViewModel : public reactive::ObservableObject,
 public:
     enum class State { clicked, notClicked };
 
-    // Create it with std::make_shared: the subscription call holds the card weakly.
+    // Create it with std::make_shared: the subscription's answer holds the card weakly.
     SubscribeToJobAlertCardViewModel() = default;
 
     reactive::Published<State> state{*this, State::notClicked};
@@ -44,7 +43,6 @@ public:
     SubscribeToJobAlertContentViewModel content() const;
 
 private:
-    std::optional<reactive::AnyCancellable> cancellable;
     bool isDisplayed = false;
 };
 

@@ -109,6 +109,11 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
 void SignupProfilViewModel::accountWasCreated(const SignUpForm& form) {
     if (createdForm_) return;
     createdForm_ = form;
+    // The locked form shows the account's details as they were sent, whatever a field said since.
+    signupInformations->firstname.set(form.firstName);
+    signupInformations->lastname.set(form.lastName);
+    signupInformations->graduationYear.set(form.yearOfGraduation);
+    graduationYearValue.set(std::to_string(form.yearOfGraduation));
     accountCreatedMessage.set(localized("signup_profil_account_created_message", {{"email", form.email}}));
 }
 

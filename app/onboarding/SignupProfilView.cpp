@@ -60,8 +60,9 @@ Node SignupProfilView::body() const {
         };
     };
     const auto& form = *model->signupInformations;
-    // An account created already holds these values: they are shown as sent, not to be edited.
-    const bool locked = model->isAccountCreated();
+    // A form on its way, or an account created already, holds these values: they are shown as
+    // sent, not to be edited.
+    const bool locked = model->isFormLocked();
     std::vector<Node> fields;
     if (const auto& banner = model->bannerConfiguration.get()) fields.push_back(lumaform::AlertBannerView(*banner));
     if (const auto& created = model->accountCreatedMessage.get()) {
@@ -92,7 +93,7 @@ Node SignupProfilView::body() const {
     }
     if (locked) {
         // The year wheel is a platform field that the form's disabling does not reach: a locked
-        // year is shown as a value that opens nothing.
+        // year (while the form is sent too) is shown as a value that opens nothing.
         fields.push_back(pickerButton(
                              model->graduationYearPickerPlaceholder, model->graduationYearValue.get(), [] {},
                              ProfilId::graduationYearPickerButton)

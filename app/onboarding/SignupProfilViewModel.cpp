@@ -170,7 +170,7 @@ std::string SignupProfilViewModel::coursesText(const std::vector<Course>& course
 }
 
 void SignupProfilViewModel::openCoursePicker() {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     const auto* school = schoolOf(signupInformations->signupType);
     if (!school || !school->hasCourses) return;
     auto picker = std::make_shared<CourseSearchViewModel>(*school, signupInformations->courses.get());
@@ -184,7 +184,7 @@ void SignupProfilViewModel::openCoursePicker() {
 }
 
 void SignupProfilViewModel::openCountryPicker() {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     const auto& current = studyCountry.get();
     auto picker = std::make_shared<CountryPickerViewModel>(current ? std::optional<std::string>(current->code) : std::nullopt);
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
@@ -197,7 +197,7 @@ void SignupProfilViewModel::openCountryPicker() {
 }
 
 void SignupProfilViewModel::openStudyLevelPicker() {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     const auto& country = studyCountry.get();
     if (!country) return;
     auto picker = std::make_shared<StudyLevelPickerViewModel>(*country, schoolUuid_, signupInformations->studyLevel.get());
@@ -211,20 +211,20 @@ void SignupProfilViewModel::openStudyLevelPicker() {
 }
 
 void SignupProfilViewModel::update(std::int64_t year) {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     graduationYearValue.set(std::to_string(year));
     signupInformations->graduationYear.set(year);
 }
 
 void SignupProfilViewModel::update(const std::vector<Course>& courses) {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     courseValue.set(coursesText(courses));
     signupInformations->courses.set(courses);
     sheet.set(std::nullopt);
 }
 
 void SignupProfilViewModel::update(const StudyCountry& country) {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     studyCountry.set(country);
     // A level belongs to a country: another country asks for it again.
     signupInformations->studyLevel.set(std::nullopt);
@@ -233,7 +233,7 @@ void SignupProfilViewModel::update(const StudyCountry& country) {
 }
 
 void SignupProfilViewModel::update(const StudyLevel& level) {
-    if (isAccountCreated()) return;
+    if (isFormLocked()) return;
     studyLevel.set(level.name);
     signupInformations->studyLevel.set(level);
     sheet.set(std::nullopt);

@@ -126,6 +126,9 @@ public:
     // this text says why, naming the address the account was made for.
     reactive::Published<std::optional<std::string>> accountCreatedMessage;
     bool isAccountCreated() const { return createdForm_.has_value(); }
+    // No field takes a change while the form is on its way (what the account gets is what was
+    // sent), nor once the account exists (it holds what was sent).
+    bool isFormLocked() const { return isLoading.get() || isAccountCreated(); }
 
     void openCoursePicker();
     void openCountryPicker();

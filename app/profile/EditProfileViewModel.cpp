@@ -229,9 +229,10 @@ void EditProfileViewModel::save() {
     if (!environment.services->userProfile.updateProfile) environmentFieldMissing("services.userProfile.updateProfile");
     auto request = environment.services->userProfile.updateProfile(*form);
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    const auto sender = sessionOwner();
     keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
-        [weak, sender = sessionOwner()](const UserProfileModel& model) {
+        [weak, sender](const UserProfileModel& model) {
             if (auto self = weak.lock()) {
                 self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
@@ -239,12 +240,48 @@ void EditProfileViewModel::save() {
             // The saved profile reaches the session whatever became of the screen.
             publishProfile(model.toUserProfile(), sender);
         },
-        [weak](bool failed) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (failed) self->errorBannerViewModel.set(technicalErrorBanner());
-            self->isLoading.set(false);
+        [weak, sender](bool failed) {
+            if (!failed) {
+                if (auto self = weak.lock()) self->isLoading.set(false);
+                return;
+            }
+            if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
+            readBackAfterFailedSave(weak, sender);
         });
+}
+
+void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, SessionOwner sender) {
+    // The names and the study level are saved by two calls side by side, and one may have gone
+    // through while the other failed: the server's profile and level are read again, so that the
+    // session, the profile service (a form opened later) and this form's idea of what is saved hold
+    // what the server holds. The form waits until then.
+    const auto& services = AppEnvironment::current().services;
+    if (!services->userProfile.getProfile) environmentFieldMissing("services.userProfile.getProfile");
+    keepUntilDone<UserProfile, UserProfileServiceError>(
+        services->userProfile.getProfile(),
+        [weak, sender](const UserProfile& profile) {
+            if (signedInProfile() != profile) publishProfile(profile, sender);
+            // The service's model holds the level read with the profile.
+            const auto saved = AppEnvironment::current().services->userProfile.profile();
+            if (auto self = weak.lock(); self && saved) self->rebase(*saved);
+        },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->isLoading.set(false);
+        });
+}
+
+void EditProfileViewModel::rebase(const UserProfileModel& saved) {
+    // What the student typed stays in the fields, never dropped: a retry sends it again, measured
+    // against what is saved rather than against the profile the form opened on.
+    const auto& typed = *state.get();
+    auto next = std::make_shared<EditProfileState>(saved, typed.studyCountry.get());
+    next->firstName.set(typed.firstName.get());
+    next->lastName.set(typed.lastName.get());
+    next->school.set(typed.school.get());
+    next->graduationYear.set(typed.graduationYear.get());
+    next->studyLevel.set(typed.studyLevel.get());
+    next->courses.set(typed.courses.get());
+    setState(std::move(next));
 }
 
 }  // namespace kestrova

@@ -2,7 +2,8 @@
 // The edit-profile form's model: first and last name, school, country of study, study level,
 // graduation year and courses, starting from the profile service's current profile. It opens one
 // picker at a time, keeps the fields that depend on one another consistent, decides whether the
-// edits can be saved, and saves them in one update whose profile reaches the session.
+// edits can be saved, and saves them in one update whose profile reaches the session; after a
+// failed update, the session and the form learn what the server holds.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@
 #include "platform/reactive/Published.h"
 
 namespace kestrova {
+
+struct SessionOwner;
 
 class EditProfileState : public reactive::ObservableObject {
 public:
@@ -104,6 +107,9 @@ public:
 
 private:
     void setState(std::shared_ptr<EditProfileState> newState);
+    // The form's fields as they are, measured against `saved` from now on.
+    void rebase(const UserProfileModel& saved);
+    static void readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, SessionOwner sender);
     std::optional<StudyCountry> countryNamed(const std::string& code) const;
 
     std::optional<reactive::AnyCancellable> stateChanges_;

@@ -1,7 +1,6 @@
 #include "app/shortlist/JobAlertShortlistSubscriptionViewModel.h"
 
 #include "Analytics/TrackingEvent.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -108,12 +107,9 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
     shortlist_detail::track(TrackingEvent::jobAlertSubscription(isOn, TrackingEvent::JobAlertSubscriptionSource::searchCriteria));
     isJobalertSubscribed.set(isOn);
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
-    keepUntilDone(shortlist_detail::setJobsNewsletter(isOn),
-                  [weak, isOn, sender = sessionOwner()](const ProfileResult& result) {
-                      if (result.isSuccess()) publishProfile(result.value(), sender);
-                      if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
-                  },
-                  nullptr);
+    shortlist_detail::sendJobsNewsletter(isOn, [weak, isOn](const ProfileResult& result) {
+        if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
+    });
 }
 
 void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileResult& result, bool requested) {

@@ -90,6 +90,15 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
         .catchError([](const UserProfileServiceError& error) { return reactive::Just<ProfileResult>(ProfileResult::failure(error)); });
 }
 
+void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered) {
+    keepUntilDone(setJobsNewsletter(subscribed),
+                  [answered = std::move(answered), sender = sessionOwner()](const ProfileResult& result) {
+                      if (result.isSuccess()) publishProfile(result.value(), sender);
+                      if (answered) answered(result);
+                  },
+                  nullptr);
+}
+
 bool congratulationWasShown() {
     const auto& defaults = AppEnvironment::current().userDefaults;
     return defaults->getString && defaults->getString(KeyValueStorage::Key::shortlistableCongratulation).has_value();

@@ -43,6 +43,11 @@ void rememberSchoolLock(const UserProfile& profile, bool locked);
 
 // The job-alert newsletter switched on or off, the same way.
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed);
+// Sends that switch and keeps it to its end, whatever becomes of the screen or card that sent it:
+// the answered profile reaches the session only while the session is still the sender's, and
+// `answered` runs on the main queue with the outcome only then (an answer for a session that is
+// over is dropped, logged). Every screen that switches the newsletter goes through here.
+void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered);
 
 // The shortlist-enabled screen was shown on this device once (`shortlistableCongratulation`).
 bool congratulationWasShown();

@@ -134,6 +134,28 @@ TEST_F(EmailValidationTest, AResendWithoutATokenOnlyLogsAndARefusedTokenShowsThe
     EXPECT_FALSE(model->snackbarViewModel.get().has_value());
 }
 
+// A resend is kept to its end by the app rather than by the screen, one at a time, and its answer
+// speaks only to the session that sent it: one still on its way when the re-login signs the
+// student in tells nothing on the screen being left.
+TEST_F(EmailValidationTest, AResendIsSentOnceAndItsAnswerAfterTheSignInShowsNothing) {
+    authtest::storeToken(platform, env(), kPending);
+    show();
+    HeldAnswer resend(platform.server(), {.path = kResendPath});
+    driver.tap(driver.get(kResend));
+    ASSERT_TRUE(resend.waitUntilHeld());
+    model->resendEmail();
+
+    confirmPendingAccount();
+    comeBackToTheForeground();
+    ASSERT_TRUE(settleUntil([&] { return !successes.empty(); })) << driver.screenText();
+    ASSERT_TRUE(resend.release());
+    ASSERT_TRUE(settleUntil([&] { return authtest::logged(probe, "Answer dropped: the session changed hands since its request was sent"); }));
+    mainQueue.runUntilIdle();
+    EXPECT_FALSE(model->snackbarViewModel.get().has_value());
+    EXPECT_FALSE(model->bannerViewModel.get().has_value());
+    EXPECT_EQ(resendStatuses(), (std::vector<int>{200}));
+}
+
 TEST_F(EmailValidationTest, ReturningToTheForegroundSignsInOnceTheAddressIsConfirmed) {
     authtest::storeToken(platform, env(), kPending);
     env().userDefaults->setBool(true, KeyValueStorage::Key::didSignedUpCcWithoutSso);

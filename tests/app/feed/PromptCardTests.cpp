@@ -1,6 +1,7 @@
 // The reminder and job-alert prompt cards of the home feed, driven on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,45 @@ TEST_F(PromptCardTest, ASubscriptionShownAsDoneStillCompletesWhenTheCardGoesAway
         return profile && profile->isSubscribedJobNewsletter();
     }, 60)) << "the student's profile learns of the subscription";
     mainQueue.runUntilIdle();
+}
+
+// The subscription belongs to the session of the tap, as the shortlist's switch of the same
+// newsletter does: its answered profile is what every screen shows next, and an answer that lands
+// once the session changed hands (a logout, another sign-in) is dropped, card included.
+TEST_F(PromptCardTest, TheAnsweredSubscriptionReachesOnlyTheSessionThatTappedIt) {
+    const auto student = shelltest::signInDemoStudent(env(), platform, mainQueue);
+    ASSERT_FALSE(student.isSubscribedJobNewsletter);
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    ASSERT_TRUE(mainQueue.runUntil([&] {
+        const auto session = env().sessionManager->sessionSubject.value().state.profile();
+        return session && session->isSubscribedJobNewsletter;
+    }, 60)) << "the session's profile is subscribed";
+
+    for (const bool anotherSignsIn : {false, true}) {
+        SCOPED_TRACE(anotherSignsIn ? "another student signs in" : "a logout");
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        probe.logs->clear();
+        HeldAnswer refusal(platform.server(), {.path = kNewsletterPath, .status = 500});
+        card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+        show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+        driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+        ASSERT_TRUE(refusal.waitUntilHeld());
+
+        env().sessionManager->sessionSubject.send(
+            kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+        if (anotherSignsIn) signInAs("second@kestrova.test");
+        ASSERT_TRUE(refusal.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            const auto messages = probe.logs->messages();
+            return std::find(messages.begin(), messages.end(),
+                             "Answer dropped: the session changed hands since its request was sent") != messages.end();
+        }, 60));
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(card->state.get(), SubscribeToJobAlertCardViewModel::State::clicked)
+            << "the refusal belongs to the session that is over";
+    }
 }
 
 TEST_F(PromptCardTest, TheJobAlertCardReportsItsDisplayOnceAndTakesTheSchemeColour) {

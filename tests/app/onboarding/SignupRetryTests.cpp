@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kRetrySignUp = "/kestrova.mobile.v1/MobileService/SignUp";
 constexpr const char* kRetryWebSession = "/api/mobile/v3/token_to_session";
+// Every field of the self-taught student's form.
+constexpr const char* kFormFields[] = {"signup_firstname_placeholder", "signup_lastname_placeholder",
+                                       "signup_country_placeholder", "signup_study_level_placeholder",
+                                       "signup_graduation_year_picker_button_title", "signup_terms_and_condition_toggle"};
 
 struct RetryDelegate : kestrova::AuthCoordinatorDelegate {
     std::vector<std::string> calls;
@@ -93,7 +97,7 @@ protected:
     std::shared_ptr<kestrova::AuthCoordinator> coordinator;
 };
 
-TEST_F(SignupRetryTest, ThereIsNoWayBackWhileTheAccountIsBeingCreated) {
+TEST_F(SignupRetryTest, ThereIsNoWayBackAndNoFieldToChangeWhileTheAccountIsBeingCreated) {
     ASSERT_NO_FATAL_FAILURE(fillUpToCreation("sans.retour@example.test"));
     ASSERT_TRUE(hasBackButton()) << "the form can be left before the creation starts";
     const auto depth = nav->viewControllers().size();
@@ -106,6 +110,11 @@ TEST_F(SignupRetryTest, ThereIsNoWayBackWhileTheAccountIsBeingCreated) {
     EXPECT_THROW(driver.back(), views::DriverError);
     EXPECT_THROW(driver.swipeBack(), views::DriverError) << "nor the edge swipe";
     EXPECT_EQ(nav->viewControllers().size(), depth);
+    // What the account gets is what was sent: the year wheel, a platform field, is locked too.
+    for (const char* field : kFormFields) {
+        SCOPED_TRACE(field);
+        EXPECT_FALSE(driver.get(field).isEnabled()) << driver.screenText();
+    }
 
     ASSERT_TRUE(signUp.release());
     ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
@@ -126,9 +135,7 @@ TEST_F(SignupRetryTest, OnceTheAccountExistsItsDetailsAreShownLockedAndTheRetryS
                                                           << driver.screenText();
     EXPECT_FALSE(hasBackButton()) << "no way back to another password or address";
     EXPECT_THROW(driver.swipeBack(), views::DriverError);
-    for (const char* field : {"signup_firstname_placeholder", "signup_lastname_placeholder",
-                              "signup_country_placeholder", "signup_study_level_placeholder",
-                              "signup_graduation_year_picker_button_title", "signup_terms_and_condition_toggle"}) {
+    for (const char* field : kFormFields) {
         SCOPED_TRACE(field);
         EXPECT_FALSE(driver.get(field).isEnabled());
     }

@@ -1,5 +1,8 @@
 // The edit form's rules and save roads, the country picker, and the experience form's banners
 // and failed requests.
+#include <algorithm>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "app/ui/CountryPicker.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/Keyboard.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::StudyCountry;
 
@@ -138,6 +142,58 @@ TEST_F(EditingTest, AFailedSaveKeepsTheEditsAndTheNextSaveClearsItsBanner) {
     EXPECT_EQ(sessionProfile().lastName, std::optional<std::string>("Roussel-Vidal"));
     EXPECT_EQ(model->snackbarViewModel.get()->message, "Your profile has been saved.");
     EXPECT_FALSE(model->state.get()->updateProfileForm());
+}
+
+// The names and the level are saved by two calls side by side. Whichever fails (once the other
+// has been saved), the update fails; the session and the profile service (what a form opened later
+// starts from) then hold what the server kept, the form keeps what the student typed, and the retry
+// saves the rest.
+TEST_F(EditingTest, AHalfSavedUpdateLeavesWhatTheServerKeptEverywhereAndTheRetrySavesTheRest) {
+    const auto names = profiletest::rpcPath(1, "UpdateProfile");
+    const auto level = profiletest::rpcPath(2, "UpdateUserStudyLevel");
+    struct Row {
+        std::string failing;
+        std::string saved;
+        std::size_t savedAnswers;  // the saved call's answers so far, this one included
+        std::string firstName;
+        std::string levelName;
+    };
+    for (const auto& row : {Row{level, names, 1, "Camille-Rose", "Master 2"}, Row{names, level, 3, "Camille-Anne", "Master 1"}}) {
+        SCOPED_TRACE(row.failing);
+        const auto before = signInAs(testsupport::kDemoEmail);
+        const auto levelBefore = env().services->userProfile.profile()->studyLevel();
+        auto model = editForm();
+        const auto levels = shelltest::awaitOnMainQueue(
+            env().services->userProfile.listAvailableStudyLevels(model->schoolCountry.get()->code, model->state.get()->school->uuid),
+            mainQueue);
+        ASSERT_TRUE(levels);
+        const auto picked = std::find_if(levels->begin(), levels->end(), [&](const kestrova::StudyLevel& l) { return l.name == row.levelName; });
+        ASSERT_NE(picked, levels->end());
+        model->state.get()->firstName.set(row.firstName);
+        model->didPickStudyLevel(*picked);
+
+        // The refusal lands once the server has saved the other half.
+        testsupport::HeldAnswer refusal(platform.server(), {.path = row.failing, .status = 500, .body = "{}"});
+        model->save();
+        ASSERT_TRUE(refusal.waitUntilHeld());
+        ASSERT_TRUE(platform.server().waitForAnswers(row.saved, row.savedAnswers, std::chrono::seconds(30)));
+        ASSERT_TRUE(refusal.release());
+        ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+        ASSERT_TRUE(model->errorBannerViewModel.get()) << "either call failing fails the update";
+        const bool namesSaved = row.saved == names;
+        EXPECT_EQ(sessionProfile().firstName, namesSaved ? std::optional(row.firstName) : before.firstName);
+        const auto kept = env().services->userProfile.profile();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->studyLevel(), namesSaved ? levelBefore : std::optional(*picked));
+        EXPECT_EQ(model->state.get()->firstName.get(), row.firstName) << "what the student typed stays";
+        EXPECT_EQ(model->studyLevel.get(), row.levelName);
+
+        model->save();
+        ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+        EXPECT_FALSE(model->errorBannerViewModel.get());
+        EXPECT_EQ(sessionProfile().firstName, std::optional(row.firstName));
+        EXPECT_EQ(env().services->userProfile.profile()->studyLevel(), std::optional(*picked));
+    }
 }
 
 TEST_F(EditingTest, TheCountryPickerListsNamedCountriesTheChosenFirstAndFilters) {
