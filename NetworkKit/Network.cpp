@@ -186,6 +186,10 @@ const Network& Network::live() {
         configured.save = [](const TokenData& token) { return NetworkKit::configuration().keychain.save(token); };
         configured.getToken = [] { return NetworkKit::configuration().keychain.getToken(); };
         configured.clearToken = [] { return NetworkKit::configuration().keychain.clearToken(); };
+        configured.saveWhileSignedIn = [](const TokenData& signIn, const std::optional<TokenData>& token,
+                                          const std::function<void()>& alongside) {
+            return NetworkKit::configuration().keychain.saveWhileSignedIn(signIn, token, alongside);
+        };
         options.keychain = std::move(configured);
         options.preferredLanguages = foundation::Locale::preferredLanguages();
         liveNetwork = std::make_shared<const Network>(make(std::move(options)));

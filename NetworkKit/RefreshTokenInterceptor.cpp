@@ -218,27 +218,38 @@ void RefreshTokenInterceptor::requestToken(RefreshId id, const TokenData& stored
             return self->finish(id, Outcome::failed);
         }
         self->saveToken(
-            id, TokenData{refreshed.accessToken, stored.refreshToken, refreshed.tokenType, refreshed.expiresIn});
+            id, stored, TokenData{refreshed.accessToken, stored.refreshToken, refreshed.tokenType, refreshed.expiresIn});
     });
 }
 
-void RefreshTokenInterceptor::saveToken(RefreshId id, const TokenData& token) {
-    const auto epoch = epochOf(id);
-    if (!epoch) return;
-    // The store answers at subscription. The save is made under the epoch: a logout that ends it
-    // meanwhile either waits for the save, then clears it, or finds the epoch ended and nothing saved.
-    std::optional<bool> saved;
-    const bool current = epoch_->whileCurrent(*epoch, [&] {
-        auto call = tokenKeychainAccessor_.save(token).sink(
-            [&saved](reactive::Completion<KeychainAccessorError> completion) {
-                if (completion.isFailure()) saved = false;
-            },
-            [&saved](reactive::Unit) { saved = true; });
-    });
-    if (!current) return finish(id, Outcome::failed);
-    if (!saved) return finish(id, Outcome::failed);  // a store that did not answer at once
-    if (!*saved) return finish(id, Outcome::expiredSession);
+void RefreshTokenInterceptor::saveToken(RefreshId id, const TokenData& stored, const TokenData& token) {
+    if (!writeForSignIn(id, stored, token, {})) return;
     openWebSession(id, token);
+}
+
+bool RefreshTokenInterceptor::writeForSignIn(RefreshId id, const TokenData& signIn, const std::optional<TokenData>& token,
+                                             const std::function<void()>& alongside) {
+    const auto epoch = epochOf(id);
+    if (!epoch) return false;
+    // Made under this process's epoch (a logout here either waits for the write, then clears it,
+    // or finds the epoch ended), and under the keychain's lock against the stored sign-in, which
+    // the other program's logout or sign-in may have replaced meanwhile.
+    std::optional<reactive::Result<reactive::Unit, KeychainAccessorError>> written;
+    const bool current =
+        epoch_->whileCurrent(*epoch, [&] { written = tokenKeychainAccessor_.saveWhileSignedIn(signIn, token, alongside); });
+    if (!current || !written) {
+        finish(id, Outcome::failed);
+        return false;
+    }
+    if (written->isSuccess()) return true;
+    if (written->error().kind() == KeychainAccessorError::Kind::signInChanged) {
+        NetworkKit::logger().info("token refresh ended: the stored sign-in changed hands");
+        finish(id, Outcome::failed);
+    } else {
+        // A token the store refuses to keep leaves no session to go on with.
+        finish(id, token ? Outcome::expiredSession : Outcome::failed);
+    }
+    return false;
 }
 
 void RefreshTokenInterceptor::openWebSession(RefreshId id, const TokenData& token) {
@@ -248,6 +259,8 @@ void RefreshTokenInterceptor::openWebSession(RefreshId id, const TokenData& toke
     } catch (const std::exception&) {
         return finish(id, Outcome::failed);
     }
+    // Its cookie is stored below, with the same check as the token.
+    request->storesCookies = false;
     {
         std::lock_guard lock(mutex_);
         if (!isRefreshing_ || refresh_ != id) return;
@@ -258,6 +271,17 @@ void RefreshTokenInterceptor::openWebSession(RefreshId id, const TokenData& toke
         auto self = weak.lock();
         if (!self) return;
         if (answer.error || !answer.response) return self->finish(id, Outcome::failed);
+        std::shared_ptr<http::CookieStore> cookies;
+        {
+            std::lock_guard lock(self->mutex_);
+            if (auto session = self->session_.lock()) cookies = session->configuration().cookieStore;
+        }
+        const auto& response = *answer.response;
+        if (!self->writeForSignIn(id, token, std::nullopt, [&] {
+                if (cookies) cookies->storeCookies(response.headers, response.url);
+            })) {
+            return;
+        }
         self->finish(id, Outcome::refreshed, token);
     });
 }

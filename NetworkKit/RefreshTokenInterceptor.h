@@ -13,6 +13,12 @@
 //   that refresh's new access token; a failed refresh leaves nothing to rewrite.
 // - A failed transport (no connection, time-out) or a server fault during the refresh fails the
 //   waiting requests without the notification: an offline student is not signed out.
+// - A refresh writes for the sign-in it read, which the other program may replace (its logout, or
+//   another student signing in there): its token, then its web session's cookie, are each checked
+//   against the stored sign-in and written in one step under the keychain's lock, which both
+//   programs' saves and clears take. Found replaced or gone, the refresh writes nothing more and
+//   fails its waiting requests with their 401, posting nothing: the student now signed in is not
+//   signed out for a refresh that was not hers.
 // - A refresh belongs to the session epoch it started in (`SessionEpoch`). When that epoch ends
 //   (a logout, another sign-in), the refresh ends at once: its network call is cancelled and the
 //   requests waiting for it fail with their 401. Whatever of it still arrives afterwards is
@@ -85,7 +91,11 @@ private:
 
     void startRefresh(RefreshId id);
     void requestToken(RefreshId id, const TokenData& stored);
-    void saveToken(RefreshId id, const TokenData& token);
+    void saveToken(RefreshId id, const TokenData& stored, const TokenData& token);
+    // Writes for the sign-in `signIn` as one step (see KeychainClient::saveWhileSignedIn), while the
+    // refresh `id` runs; false, with the refresh finished, when nothing was written.
+    bool writeForSignIn(RefreshId id, const TokenData& signIn, const std::optional<TokenData>& token,
+                        const std::function<void()>& alongside);
     void openWebSession(RefreshId id, const TokenData& token);
     void send(RefreshId id, http::Request request, std::function<void(http::DataResponse)> done);
     void finish(RefreshId id, Outcome outcome, std::optional<TokenData> token = std::nullopt);

@@ -140,8 +140,8 @@ void CvdropViewModel::upload() {
     cancellable =
         environment.service
             .cvdrop(CvdropForm{document.filename, document.data})
-            // Stamped with the moment it arrived: the app takes it only when no newer profile of its own
-            // has been shown since.
+            // The record tells the app that the profile changed here: it reads the profile back from
+            // the server, whose order the moment written with it cannot give.
             .tryMap(
                 [](const UserProfile& profile) { return ProfileHandOver::encode(profile, foundation::Date::now()); },
                 [](std::exception_ptr) { return UserProfileServiceError::unknown(); })

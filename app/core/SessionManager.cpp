@@ -5,8 +5,8 @@
 #include "NetworkKit/SessionEpoch.h"
 #include "UserProfileService/ProfileHandOver.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/SignedInProfile.h"
 #include "monitoring/Monitoring.h"
-#include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
 
@@ -22,7 +22,6 @@ void SessionSubject::send(Session session) const {
             SessionEpoch::shared()->end();
         }
     }
-    if (session.state.profile()) profileSentAt_->store(foundation::Date::now().timeIntervalSinceReferenceDate);
     CurrentValueSubject::send(std::move(session));
 }
 
@@ -60,14 +59,7 @@ void SessionManager::updateProfileFromSharedDefaults() {
             const Session current = manager->sessionSubject.value();
             const auto& signedIn = current.state.profile();
             if (!signedIn || signedIn->userId != record.profile.userId) return;
-            // Older than what the session shows (a rename made in the app after the upload): the
-            // session's profile is the newer one.
-            if (record.handedOverAt &&
-                record.handedOverAt->timeIntervalSinceReferenceDate <= manager->sessionSubject.profileSentAt()) {
-                return;
-            }
-            manager->sessionSubject.send(
-                Session{Session::State::updated(record.profile), Session::Event::profileUpdated});
+            readProfileBack();
         });
     });
 }

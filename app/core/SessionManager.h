@@ -37,9 +37,17 @@ public:
     // every session but a profile change of the student already signed in. Two equal readings on
     // the main queue mean the session belonged to one student all along in between.
     std::uint64_t ownerChanges() const { return ownerChanges_->load(); }
-    // When a profile was last sent, in seconds since 2001-01-01 (0 before the first): the age a
-    // profile handed over by the share extension is compared with.
-    double profileSentAt() const { return profileSentAt_->load(); }
+
+    // What orders the profile read back from the server against this program's own answers
+    // (SignedInProfile.h), on one count of requests leaving and answers arriving. Main queue only.
+    struct ProfileOrder {
+        std::uint64_t ticks = 0;
+        std::uint64_t readBackSentAt = 0;     // the latest read-back's request
+        std::uint64_t readBackArrivedAt = 0;  // when the latest read-back was shown
+        std::uint64_t answerArrivedAt = 0;    // when an answer of this program was last shown
+        std::uint64_t tick() { return ++ticks; }
+    };
+    ProfileOrder& profileOrder() const { return *profileOrder_; }
 
 private:
     static bool keepsItsStudent(const Session& before, const Session& after) {
@@ -49,7 +57,7 @@ private:
     }
     // Shared by the copies, as the subject itself is.
     std::shared_ptr<std::atomic<std::uint64_t>> ownerChanges_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-    std::shared_ptr<std::atomic<double>> profileSentAt_ = std::make_shared<std::atomic<double>>(0);
+    std::shared_ptr<ProfileOrder> profileOrder_ = std::make_shared<ProfileOrder>();
 };
 
 class SessionManager : public std::enable_shared_from_this<SessionManager> {
@@ -75,13 +83,13 @@ public:
     void didLogout();
 
     // Reads the share extension's profile record on a utility-class global queue and returns at once.
-    // The record is consumed (removed) whatever follows. It is published, on the main queue, as
-    // `updated` / `profileUpdated` only while a student is signed in and only when the record is that
-    // student's profile (same user id): otherwise a profile would be signed in without a token, or
-    // another student's profile shown. It is published only when it is newer than the session's
-    // profile (received after it): a change made in the app since the upload stays. A record without
-    // its moment (written before records carried one) is of unknown age and published as before. A
-    // record that does not decode is dropped without trace.
+    // The record is consumed (removed) whatever follows. When a student is signed in and the record
+    // is that student's profile (same user id), the profile is read back from the server on the main
+    // queue and published from there (`readProfileBack`): the record is the extension's answer, and
+    // when it reached the extension says nothing of the server's order with the app's own changes.
+    // Another student's record, or one left while nobody is signed in, is dropped: a profile would be
+    // signed in without a token, or another student's profile shown. A record that does not decode is
+    // dropped without trace.
     void updateProfileFromSharedDefaults();
 
     // The profile of the current session. Reading it while nobody is signed in is a programming

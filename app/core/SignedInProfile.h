@@ -33,7 +33,10 @@ reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles();
 struct SessionOwner {
     std::optional<foundation::UUID> userId;  // none while nobody is signed in
     std::uint64_t hand = 0;
-    bool operator==(const SessionOwner&) const = default;
+    // When it was taken, on the session's own count of profile requests and answers: what orders
+    // a request against the profile read back from the server (`readProfileBack`).
+    std::uint64_t sentAt = 0;
+    bool sameHand(const SessionOwner& other) const { return userId == other.userId && hand == other.hand; }
 };
 // The owner now, on the main queue: taken when a request that changes the profile is sent.
 SessionOwner sessionOwner();
@@ -43,6 +46,16 @@ SessionOwner sessionOwner();
 // belongs to `sender`, the owner taken when the request was sent. Otherwise (a logout, or another
 // sign-in meanwhile) the profile is dropped and the drop logged with the student's id; the answer
 // is false then.
+// Two answers are in the server's order only when one request left after the other's answer came:
+// an answer whose request was on its way when a profile read back from the server arrived may be
+// older or newer than it, so the profile is read back once more instead, and that answer is shown.
 bool publishProfile(const UserProfile& profile, const SessionOwner& sender);
+
+// Reads the signed-in student's profile back from the server, on the main queue, and sends it into
+// the session as `publishProfile` does: for a profile the other program changed (an upload there),
+// whose answer reached that program at a moment that says nothing of the server's order with this
+// program's own answers. A read-back overtaken by a later one, or by an answer of this program that
+// arrived while it was on its way, shows nothing: it is read again after that answer.
+void readProfileBack();
 
 }  // namespace kestrova

@@ -10,6 +10,7 @@ const char* kindText(KeychainAccessorError::Kind kind) {
         case KeychainAccessorError::Kind::deserializationFailed: return "deserializationFailed";
         case KeychainAccessorError::Kind::unknown: return "unknown";
         case KeychainAccessorError::Kind::noData: return "noData";
+        case KeychainAccessorError::Kind::signInChanged: return "signInChanged";
     }
     return "unknown";
 }

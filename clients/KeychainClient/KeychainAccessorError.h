@@ -13,6 +13,7 @@ public:
         deserializationFailed,  // getToken found the item but no token in it
         unknown,                // an unhandled status without a text
         noData,                 // getToken found no item
+        signInChanged,          // a write for one sign-in found another one's token stored, or none
     };
 
     static KeychainAccessorError unhandledError(std::string message) {
@@ -22,6 +23,7 @@ public:
     static KeychainAccessorError deserializationFailed() { return KeychainAccessorError(Kind::deserializationFailed); }
     static KeychainAccessorError unknown() { return KeychainAccessorError(Kind::unknown); }
     static KeychainAccessorError noData() { return KeychainAccessorError(Kind::noData); }
+    static KeychainAccessorError signInChanged() { return KeychainAccessorError(Kind::signInChanged); }
 
     Kind kind() const { return kind_; }
     // The status text of unhandledError; empty for the other cases.

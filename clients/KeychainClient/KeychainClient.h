@@ -42,6 +42,15 @@ struct KeychainClient {
     std::function<reactive::AnyPublisher<TokenData, Failure>()> getToken;
     // Synchronous: the item is gone when it returns. A missing item is no error.
     std::function<reactive::Result<reactive::Unit, Failure>()> clearToken;
+    // Synchronous, for a write made on a sign-in's behalf without the student asking (a token
+    // refresh, possibly in the other program): one step under the lock that every save and clear
+    // of both programs takes. Only while the stored token is still of `signIn`'s sign-in (the same
+    // refresh token), it saves `token` when one is given and runs `alongside` (what is written with
+    // it, such as the web session's cookies). Otherwise (a logout, another sign-in meanwhile) it
+    // fails with signInChanged and writes nothing.
+    std::function<reactive::Result<reactive::Unit, Failure>(
+        const TokenData& signIn, const std::optional<TokenData>& token, const std::function<void()>& alongside)>
+        saveWhileSignedIn;
 
     static constexpr std::string_view service = "com.kestrova.access.token";
     // The team identifier that begins it is the signing identity's; both programs are entitled to it.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "clients/KeychainClient/KeychainClient.h"
@@ -74,6 +75,50 @@ reactive::Result<reactive::Unit, Failure> deleteItem(const KeychainClient::Confi
     return reactive::Result<reactive::Unit, Failure>::failure(keychainAccessorError(status));
 }
 
+reactive::Result<reactive::Unit, Failure> writeWhileSignedIn(const KeychainClient::Configuration& configuration,
+                                                             const TokenData& signIn,
+                                                             const std::optional<TokenData>& token,
+                                                             const std::function<void()>& alongside) {
+    using Answer = reactive::Result<reactive::Unit, Failure>;
+    std::optional<foundation::Data> data;
+    if (token) {
+        try {
+            data = coding::JSONEncoder().encode(*token);
+        } catch (const std::exception&) {
+            return Answer::failure(Failure::serializationFailed());
+        }
+    }
+    const auto query = itemQuery(configuration);
+    bool changedHands = true;
+    const KeychainStatus status = openKeychain().transact([&](std::vector<security::KeychainItem>& items) {
+        const auto matches = [&](const security::KeychainItem& item) {
+            return item.service == *query.service && item.account == *query.account &&
+                   (!query.accessGroup || item.accessGroup == *query.accessGroup);
+        };
+        // The item getToken reads: the first one that matches.
+        const auto stored = std::find_if(items.begin(), items.end(), matches);
+        if (stored == items.end()) return KeychainStatus::success;
+        try {
+            if (coding::JSONDecoder().decode<TokenData>(stored->data).refreshToken != signIn.refreshToken) {
+                return KeychainStatus::success;
+            }
+        } catch (const std::exception&) {
+            return KeychainStatus::success;
+        }
+        changedHands = false;
+        if (data) {
+            for (auto& item : items) {
+                if (matches(item)) item.data = *data;
+            }
+        }
+        if (alongside) alongside();
+        return KeychainStatus::success;
+    });
+    if (status != KeychainStatus::success) return Answer::failure(keychainAccessorError(status));
+    if (changedHands) return Answer::failure(Failure::signInChanged());
+    return Answer::success(reactive::unit);
+}
+
 }  // namespace
 
 KeychainAccessorError keychainAccessorError(security::KeychainStatus status) {
@@ -92,6 +137,10 @@ KeychainClient KeychainClient::live(Configuration configuration) {
             reactive::Deferred([configuration] { return readItem(configuration); }));
     };
     client.clearToken = [configuration] { return deleteItem(configuration); };
+    client.saveWhileSignedIn = [configuration](const TokenData& signIn, const std::optional<TokenData>& token,
+                                               const std::function<void()>& alongside) {
+        return writeWhileSignedIn(configuration, signIn, token, alongside);
+    };
     return client;
 }
 

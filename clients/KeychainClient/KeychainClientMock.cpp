@@ -28,6 +28,18 @@ KeychainClient KeychainClient::mock(bool shouldFail, std::optional<TokenData> in
         if (!store->token) return reactive::Fail<TokenData, Failure>(Failure::noData());
         return reactive::Just(*store->token).setFailureType<Failure>();
     };
+    client.saveWhileSignedIn = [store, shouldFail](const TokenData& signIn, const std::optional<TokenData>& token,
+                                                   const std::function<void()>& alongside) {
+        using Answer = reactive::Result<reactive::Unit, Failure>;
+        std::lock_guard lock(store->mutex);
+        if (!store->token || store->token->refreshToken != signIn.refreshToken) {
+            return Answer::failure(Failure::signInChanged());
+        }
+        if (token && shouldFail) return Answer::failure(Failure::serializationFailed());
+        if (token) store->token = *token;
+        if (alongside) alongside();
+        return Answer::success(reactive::unit);
+    };
     client.clearToken = [store]() {
         std::lock_guard lock(store->mutex);
         store->token.reset();

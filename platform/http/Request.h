@@ -19,6 +19,9 @@ struct Request {
     double timeoutInterval = 60.0;
     // When false, a 3xx answer is the final answer, its Location readable from the headers.
     bool followRedirects = true;
+    // When false, the cookies its answers set (redirects' included) are not stored: the caller
+    // stores those of the final answer itself, once it knows they are still wanted.
+    bool storesCookies = true;
 
     // Never sent: what an interceptor notes about the attempt it adapted (whose session it left
     // in) and reads again when the answer asks for a retry. Kept through redirects. Not part of
@@ -28,7 +31,8 @@ struct Request {
     explicit Request(foundation::URL u) : url(std::move(u)) {}
     bool operator==(const Request& other) const {
         return url == other.url && method == other.method && headers == other.headers && body == other.body &&
-               timeoutInterval == other.timeoutInterval && followRedirects == other.followRedirects;
+               timeoutInterval == other.timeoutInterval && followRedirects == other.followRedirects &&
+               storesCookies == other.storesCookies;
     }
 };
 

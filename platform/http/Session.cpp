@@ -227,7 +227,7 @@ private:
             std::lock_guard lock(mutex_);
             transferId_ = 0;
             if (cancelled_) return true;
-            if (cookieStore_) cookieStore_->storeCookies(response.headers, response.url);
+            if (cookieStore_ && sent_->storesCookies) cookieStore_->storeCookies(response.headers, response.url);
         }
         finish({sent(), std::move(response), std::move(error)}, result.engineQuiet);
         return true;
@@ -243,7 +243,7 @@ private:
         if (!impl) return finishGone();
         if (result.error) return offerRetry(*result.error, std::nullopt);
         Response& response = *result.response;
-        if (impl->configuration.cookieStore) {
+        if (impl->configuration.cookieStore && sent_->storesCookies) {
             // One step against cancel(), as on the transfer thread.
             std::lock_guard lock(mutex_);
             if (cancelled_) return;

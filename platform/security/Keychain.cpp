@@ -87,8 +87,10 @@ KeychainStatus change(const std::filesystem::path& directory, const std::filesys
     if (!lock.held()) return KeychainStatus::io;
     auto items = load(file);
     if (!items) return KeychainStatus::decode;
+    const auto before = *items;
     const KeychainStatus status = apply(*items);
     if (status != KeychainStatus::success) return status;
+    if (*items == before) return KeychainStatus::success;
     return save(file, *items) ? KeychainStatus::success : KeychainStatus::io;
 }
 
@@ -173,6 +175,10 @@ KeychainStatus Keychain::deleteMatching(const KeychainQuery& query) {
 KeychainStatus Keychain::deleteItem(const std::string& service, const std::string& account,
                                     const std::string& accessGroup) {
     return deleteMatching(KeychainQuery{service, account, accessGroup});
+}
+
+KeychainStatus Keychain::transact(const std::function<KeychainStatus(std::vector<KeychainItem>&)>& step) {
+    return change(directory_, file_, step);
 }
 
 }  // namespace security

@@ -5,6 +5,7 @@
 // exclusive lock on the folder's lock file, rereads the file, and replaces it atomically, so
 // two programs writing at once neither lose nor tear an item.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     // Deletes exactly the item of that service, account and group, leaving items that share
     // only some of them; itemNotFound when it does not exist.
     KeychainStatus deleteItem(const std::string& service, const std::string& account, const std::string& accessGroup);
+    // One step under the store's lock, the lock every change above takes in every program: `step`
+    // reads the items as they are now and may change them; what it changed replaces the store when
+    // it answers success, and nothing is written otherwise. What else it writes meanwhile (another
+    // store's file) lands while no program changes the keychain. It must not call this keychain.
+    KeychainStatus transact(const std::function<KeychainStatus(std::vector<KeychainItem>&)>& step);
 
     const std::filesystem::path& storeFile() const { return file_; }
     const std::string& defaultAccessGroup() const { return defaultAccessGroup_; }

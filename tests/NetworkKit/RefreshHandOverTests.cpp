@@ -177,3 +177,46 @@ TEST_F(RefreshHandOverTest, ACallRefusedAfterTheSessionChangedHandsFailsWithoutA
         EXPECT_EQ(posts, 0);
     }
 }
+
+// The other program's refresh: nothing there ends its epoch when the app logs out or another student
+// signs in, only the stored sign-in says so. Whether its token call or its web-session call is on its
+// way when the stored token is cleared (and maybe replaced by the second student's), what lands later
+// writes no token and no cookie, the waiting call fails with its 401, and nobody is signed out.
+TEST_F(RefreshHandOverTest, ARefreshWritesNothingOnceTheStoredSignInIsAnotherOne) {
+    keychain = KeychainClient::live(KeychainClient::Configuration::staging(true));
+    const auto cookies = http::CookieStore::sharedForGroup(Constant::appGroupIdentifier);
+    struct Case {
+        const char* held;
+        bool secondSignsIn;
+    };
+    for (const Case c : {Case{kHandOverToken, false}, Case{kHandOverToken, true}, Case{kHandOverTokenToSession, false},
+                         Case{kHandOverTokenToSession, true}}) {
+        SCOPED_TRACE(std::string(c.held) + (c.secondSignsIn ? ", the second student signed in" : ", nobody signed in"));
+        server().clearRequestLog();
+        cookies->deleteAll();
+        ASSERT_TRUE(keychain.save(first).awaitValue(5).hasValue());
+        const auto client = network();
+        platformserver::Fault held;
+        held.path = c.held;
+        testsupport::HeldAnswer answer(server(), held);
+        auto waiting = refusedWhileRefreshIsHeld(client, answer);
+
+        ASSERT_TRUE(keychain.clearToken().isSuccess());
+        std::optional<TokenData> second;
+        if (c.secondSignsIn) {
+            const auto issued = server().issueTokens(kSecondEmail);
+            second = TokenData{issued.accessToken, issued.refreshToken, "Bearer", issued.expiresIn};
+            ASSERT_TRUE(keychain.save(*second).awaitValue(5).hasValue());
+        }
+        ASSERT_TRUE(answer.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return waiting->done(); }, 30));
+        mainQueue.runUntilIdle();
+
+        ASSERT_TRUE(waiting->failed()) << "the call was sent again for a sign-in that is gone";
+        EXPECT_EQ(waiting->error().statusCode(), 401);
+        EXPECT_EQ(storedToken(), second) << "the refresh saved its token over the stored sign-in";
+        EXPECT_TRUE(cookies->allCookies().empty()) << "the refresh opened its web session in the app group";
+        EXPECT_EQ(count(kHandOverSavedIds), 1u);
+        EXPECT_EQ(posts, 0);
+    }
+}

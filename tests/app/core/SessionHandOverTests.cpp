@@ -1,5 +1,5 @@
-// The session's changes of hands as the request pipeline hears them, and the age of the profile the
-// share extension hands over.
+// The session's changes of hands as the request pipeline hears them, and the profile the share
+// extension hands over.
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +11,12 @@
 #include "UserProfileService/ProfileHandOver.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/dispatch/QueueScheduler.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "services/Services/Services.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/PublisherRecorder.h"
 #include "tests/support/TempHome.h"
@@ -122,51 +126,80 @@ TEST_F(SessionHandOverTest, LogoutEndsTheEpochBeforeItClearsTheToken) {
     EXPECT_GT(*epochAtClear, before);
 }
 
-// The extension uploads a resume, then the student renames herself in the app: coming back to the
-// foreground, the older record does not put the old name back. A record newer than the session's
-// profile is published, and one written before records carried their moment still reads.
-TEST_F(SessionHandOverTest, AHandedOverProfileReplacesTheSessionsOnlyWhenNewer) {
+// What the share extension hands over is its own answer, which reached it at a moment that says
+// nothing of the server's order with the app's answers: the app reads the profile back from the
+// server and shows that. An answer of the app whose request was on its way when a read-back arrived,
+// or that arrived while a read-back was on its way, may be older or newer than it: the profile is
+// read back again, and that last read is shown.
+TEST_F(SessionHandOverTest, AHandedOverProfileIsReadBackFromTheServerInItsOrder) {
     auto json = profiletest::profileJson();
     json["first_name"] = "Before";
+    const auto before = handOverProfile(json);
     json["resume"] = {{"file_name", "cv-2026.pdf"}, {"url", "https://files.kestrova.test/cv-2026.pdf"}};
-    const auto uploaded = handOverProfile(json);
+    const auto uploaded = handOverProfile(json);  // the extension's answer: the old name
     json["first_name"] = "After";
-    const auto renamed = handOverProfile(json);
-    const std::string legacy = [&] {
-        auto old = json;
-        old["first_name"] = "Before";
-        return old.dump();
-    }();
+    const auto server = handOverProfile(json);  // the server's: the rename and the upload
+    json.erase("resume");
+    const auto renamed = handOverProfile(json);  // the app's own answer, from before the upload
 
+    enum class AppAnswer { none, sentBeforeReadBackArrives, arrivesBeforeReadBack };
     struct Case {
         const char* name;
-        bool recordFirst;  // written before the app's rename, else after it
-        bool legacyFormat;
-        std::optional<std::string> shownName;
+        AppAnswer appAnswer;
+        std::size_t reads;
     };
     const Case cases[] = {
-        {"written before the rename", true, false, "After"},
-        {"written after the rename", false, false, "Before"},
-        {"a record without its moment", false, true, "Before"},
+        {"the record alone", AppAnswer::none, 1},
+        {"the app's answer lands after the read-back", AppAnswer::sentBeforeReadBackArrives, 2},
+        {"the app's answer lands while the read-back is on its way", AppAnswer::arrivesBeforeReadBack, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto manager = makeManager();
-        manager->sessionSubject.send({Session::State::updated(uploaded), Session::Event::login});
-        auto leave = [&] {
-            // A moment that cannot tie with the session's own, whichever side of it the record is on.
-            const auto at = foundation::Date::now().addingTimeInterval(c.recordFirst ? -1 : 1);
-            leaveData(c.legacyFormat ? foundation::Data::fromString(legacy)
-                                     : kestrova::ProfileHandOver::encode(uploaded, at));
+        std::vector<std::shared_ptr<reactive::PassthroughSubject<kestrova::UserProfile, kestrova::UserProfileServiceError>>>
+            reads;
+        auto services = std::make_shared<kestrova::Services>();
+        services->userProfile.getProfile = [&reads] {
+            reads.push_back(std::make_shared<
+                            reactive::PassthroughSubject<kestrova::UserProfile, kestrova::UserProfileServiceError>>());
+            return reads.back()->eraseToAnyPublisher();
         };
-        if (c.recordFirst) leave();
-        manager->sessionSubject.send({Session::State::updated(renamed), Session::Event::profileUpdated});
-        if (!c.recordFirst) leave();
+        kestrova::AppEnvironment value;
+        value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
+        value.sessionManager = manager;
+        value.services = services;
+        value.scheduler = dispatch::mainScheduler();
+        kestrova::AppEnvironment::TestOverride scope(std::move(value));
+        const auto answer = [&](std::size_t read, const kestrova::UserProfile& profile) {
+            ASSERT_LT(read, reads.size());
+            reads[read]->send(profile);
+            reads[read]->send(reactive::Completion<kestrova::UserProfileServiceError>::finished());
+            mainQueue.runUntilIdle();
+        };
+        manager->sessionSubject.send({Session::State::updated(before), Session::Event::login});
+        const auto sender = kestrova::sessionOwner();  // the app's rename leaves
+        leaveData(kestrova::ProfileHandOver::encode(uploaded, foundation::Date::now()));
 
         becomeActive(*manager);
-        EXPECT_FALSE(handOverWaiting()) << "the record is consumed either way";
-        EXPECT_EQ(manager->currentUserProfile().firstName, c.shownName);
-        EXPECT_EQ(manager->currentUserProfile().resume->fileName, "cv-2026.pdf");
+        EXPECT_FALSE(handOverWaiting()) << "the record is consumed";
+        ASSERT_EQ(reads.size(), 1u) << "the handed-over profile is not read back from the server";
+        EXPECT_EQ(manager->currentUserProfile(), before) << "the extension's answer is shown as it is";
+        switch (c.appAnswer) {
+            case AppAnswer::none:
+                answer(0, server);
+                break;
+            case AppAnswer::sentBeforeReadBackArrives:
+                answer(0, server);
+                EXPECT_TRUE(kestrova::publishProfile(renamed, sender));
+                break;
+            case AppAnswer::arrivesBeforeReadBack:
+                EXPECT_TRUE(kestrova::publishProfile(renamed, sender));
+                answer(0, server);
+                break;
+        }
+        ASSERT_EQ(reads.size(), c.reads);
+        if (c.reads > 1) answer(1, server);
+        EXPECT_EQ(manager->currentUserProfile(), server);
     }
 }
 

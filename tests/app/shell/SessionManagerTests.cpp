@@ -9,6 +9,9 @@
 #include "app/core/SignedInProfile.h"
 #include "monitoring/Monitoring.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/dispatch/QueueScheduler.h"
+#include "platform/reactive/Just.h"
+#include "services/Services/Services.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/MonitoringProbe.h"
 #include "tests/support/PublisherRecorder.h"
@@ -141,6 +144,18 @@ TEST_F(SessionManagerTest, TheHandOverReachesTheSignedInStudentOnceAndIsConsumed
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto manager = makeManager();
+        // The server's profile, read back when the record is the signed-in student's.
+        std::size_t reads = 0;
+        auto services = std::make_shared<kestrova::Services>();
+        services->userProfile.getProfile = [&reads, read = profileFrom(nlohmann::json::parse(uploaded))] {
+            ++reads;
+            return reactive::Just(read).setFailureType<kestrova::UserProfileServiceError>().eraseToAnyPublisher();
+        };
+        kestrova::AppEnvironment value = environment.value();
+        value.sessionManager = manager;
+        value.services = services;
+        value.scheduler = dispatch::mainScheduler();
+        kestrova::AppEnvironment::TestOverride scope(std::move(value));
         if (c.signedInFirst) manager->sessionSubject.send({Session::State::updated(signedIn), Session::Event::login});
         auto sessions = reactivetest::record(manager->publisher);
         leaveRecord(c.record);
@@ -154,6 +169,7 @@ TEST_F(SessionManagerTest, TheHandOverReachesTheSignedInStudentOnceAndIsConsumed
         }
         activate(*manager);  // a second activation finds nothing
         EXPECT_EQ(sessions.values().size(), c.published ? 2u : 1u);
+        EXPECT_EQ(reads, c.published ? 1u : 0u);
     }
 }
 

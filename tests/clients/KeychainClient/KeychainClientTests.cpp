@@ -233,3 +233,45 @@ TEST_F(KeychainClientTest, SavesRacingAcrossProcessesNeverFail) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "a peer's save failed";
     }
 }
+
+// A write for one sign-in, live and in memory alike: made with what goes along with it while the
+// stored token is of that sign-in (the same refresh token, whatever its access token now), and
+// nothing at all once the token was cleared or another sign-in's saved.
+TEST_F(KeychainClientTest, AWriteForASignInLandsOnlyWhileThatSignInIsStored) {
+    const TokenData refreshed{"access-1b", "refresh-1", "Bearer", 3600};
+    struct Case {
+        const char* name;
+        std::optional<TokenData> stored;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"her token", kFirst, true},
+        {"her token refreshed meanwhile", TokenData{"access-1c", "refresh-1", "Bearer", 60}, true},
+        {"another sign-in's token", kSecond, false},
+        {"no token", std::nullopt, false},
+    };
+    for (const bool live : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(live ? "live, " : "in memory, ") + c.name);
+            const auto client = live ? KeychainClient::live(Config::staging(true)) : KeychainClient::mock(false, c.stored);
+            if (live) {
+                ASSERT_TRUE(client.clearToken().isSuccess());
+                if (c.stored) {
+                    ASSERT_TRUE(write(client, *c.stored).hasValue());
+                }
+            }
+            bool alongside = false;
+            const auto written = client.saveWhileSignedIn(kFirst, refreshed, [&] { alongside = true; });
+            EXPECT_EQ(written.isSuccess(), c.writes);
+            EXPECT_EQ(alongside, c.writes);
+            const auto now = read(client);
+            if (c.writes) {
+                EXPECT_EQ(now.value(), refreshed);
+            } else {
+                EXPECT_EQ(written.error(), Error::signInChanged());
+                if (c.stored) EXPECT_EQ(now.value(), *c.stored);
+                else EXPECT_FALSE(now.hasValue());
+            }
+        }
+    }
+}
