@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <tuple>
+#include <type_traits>
 
 #include "NetworkKit/ConnectionFailure.h"
 #include "UserProfileService/UserProfileService.h"
@@ -10,6 +12,7 @@
 #include "platform/reactive/Deferred.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
+#include "platform/reactive/Result.h"
 
 namespace kestrova {
 
@@ -110,6 +113,28 @@ private:
 template <class Output, class Failure, class Make>
 AnyPublisher<Output, Failure> withTicket(const SubjectWriter& writer, Make make) {
     return AnyPublisher<Output, Failure>(reactive::Deferred([writer, make] { return make(writer.ticket()); }));
+}
+
+// Two calls sent side by side whose outcome is known only once both have answered: the first
+// failure (of the first call, when both fail) fails the pair after the other call ended.
+template <class A, class B>
+AnyPublisher<std::tuple<A, B>, UserProfileServiceError> bothAnswered(const AnyPublisher<A, UserProfileServiceError>& a,
+                                                                     const AnyPublisher<B, UserProfileServiceError>& b) {
+    using Error = UserProfileServiceError;
+    const auto settled = [](const auto& call) {
+        using T = typename std::decay_t<decltype(call)>::OutputType;
+        using R = reactive::Result<T, Error>;
+        return call.map([](const T& value) { return R::success(value); })
+            .catchError([](const Error& error) { return reactive::Just<R>(R::failure(error)); });
+    };
+    return settled(a).zip(settled(b)).template setFailureType<Error>().flatMap(
+        [](const std::tuple<reactive::Result<A, Error>, reactive::Result<B, Error>>& both)
+            -> AnyPublisher<std::tuple<A, B>, Error> {
+            const auto& [first, second] = both;
+            if (first.isFailure()) return reactive::Fail<std::tuple<A, B>, Error>(first.error());
+            if (second.isFailure()) return reactive::Fail<std::tuple<A, B>, Error>(second.error());
+            return reactive::Just(std::tuple<A, B>(first.value(), second.value())).template setFailureType<Error>();
+        });
 }
 
 template <class Failure>
@@ -223,10 +248,13 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
     };
     service.updateProfile = [network, report, writer](const UpdateProfileFormWrapper& wrapper) {
         const StudyLevel level = wrapper.studyLevel;
+        // Either call failing fails the update, but only once both are answered: a failure that
+        // cancelled the other call would leave its effect on the server unknown, and a caller that
+        // reads the profile back after the failure could read it before that half landed.
         const auto answers =
-            requestIgnoringBody(network, report,
-                                user_profile_routes::updateUserStudyLevel(UpdateStudyLevelForm{level.id.uuidString()}))
-                .zip(request<UserProfile>(network, report, user_profile_routes::updateProfile(wrapper.form)));
+            bothAnswered(requestIgnoringBody(network, report, user_profile_routes::updateUserStudyLevel(
+                                                                  UpdateStudyLevelForm{level.id.uuidString()})),
+                         request<UserProfile>(network, report, user_profile_routes::updateProfile(wrapper.form)));
         return withTicket<UserProfileModel, UserProfileServiceError>(writer, [answers, writer, level](auto ticket) {
             return answers.map([writer, ticket, level](const std::tuple<Unit, UserProfile>& both) {
                 UserProfileModel model(std::get<1>(both), level);

@@ -153,6 +153,39 @@ TEST_F(ProfileServiceTest, UpdateProfileSendsBothCallsAndPublishesTheGivenLevel)
     EXPECT_EQ(service.profile(), updated.value());
 }
 
+TEST_F(ProfileServiceTest, AHalfFailedUpdateFailsOnlyOnceTheOtherHalfIsAnswered) {
+    // The level is refused at once while the names are held at the server: the update must not
+    // fail (and cancel the names) before their answer, or a read-back after the failure could
+    // miss the half the server kept.
+    ASSERT_FALSE(run(service.getProfile()).failed());
+    answerWith(rpcPath(2, "UpdateUserStudyLevel"), 500, "{}");
+    testsupport::HeldAnswer names(server(), {.path = rpcPath(1, "UpdateProfile")});
+    const StudyLevel level{uuid("6B2C3D4E-5F6A-4B7C-9D8E-0F1A2B3C4D02"), "Cycle ingénieur 2e année", "BAC_PLUS_4"};
+
+    testsupport::Outcome<kestrova::UserProfileModel, kestrova::UserProfileServiceError> outcome;
+    bool endedWhileTheNamesWereHeld = false;
+    auto cancellable = service.updateProfile(UpdateProfileFormWrapper("Maëlle", "Roussel", uuid(kNantes), 2027, {}, level))
+                           .receiveOn(dispatch::mainScheduler())
+                           .sink(
+                               [&](reactive::Completion<kestrova::UserProfileServiceError> c) {
+                                   endedWhileTheNamesWereHeld = names.isHeld();
+                                   outcome.completion = c;
+                               },
+                               [&](kestrova::UserProfileModel v) { outcome.values.push_back(std::move(v)); });
+    ASSERT_TRUE(names.waitUntilHeld());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return count(rpcPath(2, "UpdateUserStudyLevel")) == 1; }, 30));
+    // Long enough for a refusal that does not wait to come through; the right answer is to wait.
+    mainQueue.runUntil([&] { return outcome.done(); }, 1);
+    ASSERT_TRUE(names.release());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return outcome.done(); }, 30));
+    EXPECT_TRUE(outcome.failed());
+    EXPECT_FALSE(endedWhileTheNamesWereHeld) << "the update failed while the names were still on their way";
+
+    const auto readBack = run(service.getProfile());
+    ASSERT_FALSE(readBack.failed());
+    EXPECT_EQ(readBack.value().firstName, "Maëlle") << "the half the server kept";
+}
+
 TEST_F(ProfileServiceTest, TalentStatusTellsALockedShortlistApart) {
     const auto profile = run(service.getProfile()).value();
     const auto opted = run(service.setTalentStatus({true, profile.studentProfileId}));

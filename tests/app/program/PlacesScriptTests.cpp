@@ -47,17 +47,23 @@ void expectLyonOnce(const ProgramRun& run, const std::vector<json>& saves) {
 }
 
 TEST_F(PlacesScriptTest, ASavedPlaceFoundAgainInTheLocationFilterIsListedOnce) {
+    // The feed's notification pre-prompt would otherwise come over the sheets these scripts read.
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     const ProgramRun run = runProgram({"--script", script("places-filter-lyon.txt")});
     expectLyonOnce(run, saves());
 }
 
 TEST_F(PlacesScriptTest, ASavedPlaceFoundAgainOnTheCriteriaLocationsStepIsListedOnce) {
+    // The feed's notification pre-prompt would otherwise come over the sheets these scripts read.
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     const ProgramRun run = runProgram({"--script", script("places-criteria-lyon.txt")});
     expectLyonOnce(run, saves());
     EXPECT_EQ(saves().size(), 2u) << "the contract type and the job category only";
 }
 
 TEST_F(PlacesScriptTest, ACategoryWithoutSubCategoriesIsChosenAsItselfAndTheStudentGoesOn) {
+    // The feed's notification pre-prompt would otherwise come over the sheets these scripts read.
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     // The catalogue as a platform may give it: a group with sub-categories and one without.
     const json catalogue = {
         {"position_categories",

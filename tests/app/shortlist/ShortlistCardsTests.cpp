@@ -163,8 +163,8 @@ TEST_F(ShortlistCardsTest, AnAnsweredOfferLeavesTheFeed) {
         EXPECT_NE(row.as<HomeContentItem::Shortlist>()->viewModel.id, first.id);
 }
 
-// The applied list shows an accepted offer on its next appearance, and only an acceptance asks
-// for that reload.
+// An applied list already loaded takes in an accepted offer by itself, and only an acceptance
+// asks for that reload.
 TEST_F(ShortlistCardsTest, TheAppliedListReloadsAfterAnAcceptance) {
     const auto pending = pendingShortlists();
     auto applied = std::make_shared<kestrova::AppliedJobsViewModel>();
@@ -188,8 +188,7 @@ TEST_F(ShortlistCardsTest, TheAppliedListReloadsAfterAnAcceptance) {
     auto accept = std::make_shared<kestrova::ShorlistAnswerViewModel>(pending.at(0).id);
     accept->answer(kestrova::ShorlistAnswerViewModel::Answer::accepted);
     ASSERT_TRUE(waitUntil([&] { return !accept->isAnswering(); }, 30));
-    EXPECT_TRUE(applied->shouldReloadForTesting());
-    applied->loadIfNeeded();
+    // A list already shown reloads by itself once the acceptance is known.
     ASSERT_TRUE(waitUntil([&] { return lists(pending.at(0).id); }, 30));
 }
 
