@@ -170,6 +170,24 @@ TEST_F(RelaunchTest, ARelaunchOfAnUnchangedTreeConfiguresNothingAndPrintsNothing
     EXPECT_NE(again.output.find("the local platform server did not start"), std::string::npos) << again.output;
 }
 
+TEST_F(RelaunchTest, AShareOnTheFolderTheAppConfiguredConfiguresNothingAndPrintsNothingOfTheBuild) {
+    standInBuild("[0/1] Re-checking globbed directories...\nninja: no work to do.\n");
+    run();
+    fs::remove(calls);
+    const fs::path pdf = home.path() / "cv.pdf";
+    std::ofstream(pdf) << "%PDF-1.4\n";
+    const auto shared = testsupport::runShellScript(
+        std::string(KESTROVA_TEST_DATA_DIR) + "/../../../share", {pdf.string()}, bin, {"KESTROVA_"},
+        {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + build.string(),
+         "KESTROVA_PLATFORM_URL=http://127.0.0.1:9"});
+    const auto recorded = recordedCalls();
+    ASSERT_EQ(recorded.size(), 1u) << "built only, on the folder ./run configured\n" << shared.output;
+    EXPECT_EQ(recorded[0].rfind("--build ", 0), 0u) << recorded[0];
+    EXPECT_NE(recorded[0].find("cvdrop"), std::string::npos) << recorded[0];
+    EXPECT_EQ(shared.output.find("Re-checking"), std::string::npos) << shared.output;
+    EXPECT_EQ(shared.output.find("ninja"), std::string::npos) << shared.output;
+}
+
 TEST_F(RelaunchTest, ABuildThatDoesWorkShowsItsCheckAndItsLines) {
     standInBuild("[0/3] Re-checking globbed directories...\n[1/3] Re-running CMake...\n[3/3] Linking CXX executable app/program/kestrova\n");
     const auto built = run();
