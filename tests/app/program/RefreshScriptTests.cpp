@@ -12,6 +12,7 @@
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tests/support/SignInOwners.h"
 
 namespace {
 
@@ -29,32 +30,8 @@ constexpr const char* kLateSavePath = "/kestrova.mobile.v1/MobileService/SaveJob
 
 class RefreshScriptTest : public testsupport::PlatformServerTest {
 protected:
-    // Whose account the stored token opens, as the platform's user info says.
-    std::string storedTokenOwner() {
-        const auto stored =
-            kestrova::KeychainClient::live(kestrova::KeychainClient::Configuration::staging(true)).getToken().awaitValue(10);
-        if (!stored.hasValue()) return "(no token)";
-        httplib::Client client(platform.baseURL());
-        const auto info =
-            client.Get("/oauth2/v1/userinfo", httplib::Headers{{"Authorization", "Bearer " + stored.value().accessToken}});
-        if (!info || info->status != 200) return "(token refused)";
-        return nlohmann::json::parse(info->body).value("email", "");
-    }
-    // Whose profile the app group's web session cookie opens.
-    std::string webSessionOwner() {
-        const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
-        if (!group) return "(no app group)";
-        std::string cookie;
-        for (const auto& stored : http::CookieStore(*group / "Cookies.store").allCookies()) {
-            if (stored.name == "_kestrova_session") cookie = stored.name + "=" + stored.value;
-        }
-        if (cookie.empty()) return "(no web session)";
-        httplib::Client client(platform.baseURL());
-        const auto profile = client.Post("/kestrova.mobile.v1/MobileService/GetProfile", httplib::Headers{{"Cookie", cookie}},
-                                         "{}", "application/json");
-        if (!profile || profile->status != 200) return "(web session refused)";
-        return nlohmann::json::parse(profile->body).value("email", "");
-    }
+    std::string storedTokenOwner() { return testsupport::storedTokenOwner(platform.baseURL()); }
+    std::string webSessionOwner() { return testsupport::webSessionOwner(platform.baseURL(), "group.com.kestrova.app"); }
 
     void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
 

@@ -29,6 +29,7 @@
 #include "platform/http/CookieStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/app/program/ProgramRun.h"
+#include "tests/support/SignInOwners.h"
 #include "tests/support/PlatformServerFixture.h"
 
 extern char** environ;
@@ -189,32 +190,8 @@ protected:
         const auto keychain = kestrova::KeychainClient::live(kestrova::KeychainClient::Configuration::staging(true));
         ASSERT_TRUE(keychain.save({tokens.accessToken, tokens.refreshToken, "Bearer", tokens.expiresIn}).awaitValue(10).hasValue());
     }
-    // Whose account the shared keychain's token opens, as the platform's user info says.
-    std::string storedTokenOwner() {
-        const auto stored =
-            kestrova::KeychainClient::live(kestrova::KeychainClient::Configuration::staging(true)).getToken().awaitValue(10);
-        if (!stored.hasValue()) return "(no token)";
-        httplib::Client client(platform.baseURL());
-        const auto info =
-            client.Get("/oauth2/v1/userinfo", httplib::Headers{{"Authorization", "Bearer " + stored.value().accessToken}});
-        if (!info || info->status != 200) return "(token refused)";
-        return nlohmann::json::parse(info->body).value("email", "");
-    }
-    // Whose profile the app group's web session cookie opens.
-    std::string webSessionOwner() {
-        const auto group = foundation::FileManager::defaultManager().containerURL(kSharedSuite);
-        if (!group) return "(no app group)";
-        std::string cookie;
-        for (const auto& stored : http::CookieStore(*group / "Cookies.store").allCookies()) {
-            if (stored.name == "_kestrova_session") cookie = stored.name + "=" + stored.value;
-        }
-        if (cookie.empty()) return "(no web session)";
-        httplib::Client client(platform.baseURL());
-        const auto profile = client.Post("/kestrova.mobile.v1/MobileService/GetProfile",
-                                         httplib::Headers{{"Cookie", cookie}}, "{}", "application/json");
-        if (!profile || profile->status != 200) return "(web session refused)";
-        return nlohmann::json::parse(profile->body).value("email", "");
-    }
+    std::string storedTokenOwner() { return testsupport::storedTokenOwner(platform.baseURL()); }
+    std::string webSessionOwner() { return testsupport::webSessionOwner(platform.baseURL(), kSharedSuite); }
     std::optional<foundation::Data> handOver() const {
         auto shared = foundation::UserDefaults::suite(kSharedSuite);
         return shared ? shared->data(kHandOverKey) : std::nullopt;
