@@ -27,9 +27,30 @@ void NavigationRouter::handle(const foundation::URL& url) const {
     }
 }
 
+namespace {
+
+// The action as the logs show it: an address it carries (a sign-in callback's code, a page's
+// token) is named by scheme, host and path only, as a handled link is.
+std::string loggedDescription(const NavigationAction& action) {
+    std::string text = action.description();
+    const auto shorten = [&text](const foundation::URL& url) {
+        const std::string full = url.absoluteString();
+        const std::string shown = router_detail::describe(url);
+        for (auto at = text.find(full); !full.empty() && at != std::string::npos; at = text.find(full, at + shown.size()))
+            text.replace(at, full.size(), shown);
+    };
+    if (const auto* url = action.url()) shorten(*url);
+    if (const auto* shortlist = action.shortlistData()) {
+        if (const auto* id = shortlist->idCase(); id && id->url) shorten(*id->url);
+    }
+    return text;
+}
+
+}  // namespace
+
 void NavigationRouter::navigate(const Action& action) const {
     const auto logger = router_detail::labelled(monitoring_.logger, "NavigationRouter");
-    if (logger.isEnabled(logging::Level::info)) logger.info("Navigate to " + action.description());
+    if (logger.isEnabled(logging::Level::info)) logger.info("Navigate to " + loggedDescription(action));
     actionSubject_.send(action);
 }
 

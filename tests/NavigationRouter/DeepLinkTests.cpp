@@ -109,6 +109,24 @@ TEST_F(DeepLinkTest, InAppRequestsReachOnlyPresentSubscribers) {
     EXPECT_NE(std::find(infos.begin(), infos.end(), "Navigate to saved"), infos.end());
 }
 
+TEST_F(DeepLinkTest, AddressesAnInAppRequestCarriesAreLoggedWithoutTheirQuery) {
+    const auto secret = url("https://www.kestrova.com/fr/page?token=SECRET-CODE&code=SECRET-CODE#SECRET-CODE");
+    for (const auto& action : {NavigationAction::oauth(url("kestrova://oauth-callback?code=SECRET-CODE")),
+                               NavigationAction::openWebBrowser(secret), NavigationAction::internalWebBorwser(secret)}) {
+        SCOPED_TRACE(action.description());
+        probe.logs->clear();
+        router.navigate(action);
+        const auto infos = probe.logs->messages();
+        ASSERT_EQ(infos.size(), 1u);
+        EXPECT_EQ(infos[0].find("SECRET"), std::string::npos) << infos[0];
+        EXPECT_EQ(infos[0].rfind("Navigate to ", 0), 0u) << infos[0];
+    }
+    probe.logs->clear();
+    router.navigate(NavigationAction::internalWebBorwser(url("https://www.kestrova.com/fr/page")));
+    EXPECT_EQ(probe.logs->messages(), std::vector<std::string>{"Navigate to internalWebBorwser(https://www.kestrova.com/fr/page)"})
+        << "an address with nothing to hide is named whole";
+}
+
 TEST_F(DeepLinkTest, OtherSchemesLeadNowhere) {
     ActionLog log;
     log.subscribe(router.action());
