@@ -6,10 +6,13 @@ std::string describe(const foundation::URLComponents& components) {
     // No user, password, query or fragment: that is where sign-in codes and tokens travel.
     std::string text = components.scheme().value_or("") + ":";
     if (const auto& host = components.percentEncodedHost()) {
-        text += "//" + *host;
-        if (const auto& port = components.port()) text += ":" + std::to_string(*port);
+        // Appended piece by piece: GCC 12 at -O3 misreads `"//" + std::string` inlined here as an
+        // overlapping copy and warns.
+        text.append("//").append(*host);
+        if (const auto& port = components.port()) text.append(":").append(std::to_string(*port));
     }
-    return text + components.percentEncodedPath();
+    text.append(components.percentEncodedPath());
+    return text;
 }
 
 std::string describe(const foundation::URL& url) {
