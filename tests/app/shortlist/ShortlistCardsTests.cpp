@@ -180,10 +180,13 @@ TEST_F(ShortlistCardsTest, TheAppliedListReloadsAfterAnAcceptance) {
     };
     ASSERT_FALSE(lists(pending.at(0).id));
 
+    const auto listRequests = [&] { return platform.server().requests("/kestrova.mobile.v2/MobileService/ListAppliedPosts").size(); };
+    const auto listed = listRequests();
     auto refuse = std::make_shared<kestrova::ShorlistAnswerViewModel>(pending.at(1).id);
     refuse->answer(kestrova::ShorlistAnswerViewModel::Answer::rejected);
     ASSERT_TRUE(waitUntil([&] { return !refuse->isAnswering(); }, 30));
-    EXPECT_FALSE(applied->shouldReloadForTesting()) << "a refusal changes nothing there";
+    EXPECT_EQ(listRequests(), listed) << "a refusal changes nothing there";
+    EXPECT_FALSE(applied->shouldReloadForTesting());
 
     auto accept = std::make_shared<kestrova::ShorlistAnswerViewModel>(pending.at(0).id);
     accept->answer(kestrova::ShorlistAnswerViewModel::Answer::accepted);
