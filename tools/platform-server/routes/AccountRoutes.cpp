@@ -4,7 +4,9 @@
 // 423) until POST /_admin/accounts/confirm {"email"} plays the click on the e-mail's link.
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
+#include "tools/platform-server/PageCursor.h"
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/SchoolCatalogue.h"
 #include "tools/platform-server/TextSearch.h"
@@ -206,18 +208,23 @@ RpcReply getCourses(RpcCall& call) {
     std::size_t perPage = perPageIt != call.body.end() && perPageIt->is_number_integer() && *perPageIt > 0
                               ? perPageIt->get<std::size_t>()
                               : 20;
-    std::size_t offset = 0;
-    if (const std::string token = stringField(call.body, "page_token"); !token.empty()) {
-        try {
-            offset = std::stoul(token);
-        } catch (const std::exception&) {
-            return rpcError(400, "bad page token");
-        }
+    const auto cursor = readPageCursor(call.body, "courses");
+    if (!cursor) return rpcError(400, "bad page token");
+    // The page starts after the course its token names, in the school's list of courses.
+    std::size_t start = 0;
+    if (cursor->after) {
+        const nlohmann::json courses = coursesOf(*school);
+        const auto last = std::find_if(courses.begin(), courses.end(),
+                                       [&](const nlohmann::json& c) { return c.at("id") == asciiLower(*cursor->after); });
+        if (last == courses.end()) return rpcError(400, "bad page token");
+        for (auto it = courses.begin(); it != std::next(last); ++it)
+            if (search.foundIn(it->at("title").get<std::string>())) ++start;
     }
     nlohmann::json page = nlohmann::json::array();
-    for (std::size_t i = offset; i < matching.size() && page.size() < perPage; ++i) page.push_back(matching[i]);
+    for (std::size_t i = start; i < matching.size() && page.size() < perPage; ++i) page.push_back(matching[i]);
     nlohmann::json answer = {{"courses", page}};
-    if (offset + perPage < matching.size()) answer["next_page_token"] = std::to_string(offset + perPage);
+    if (!page.empty() && start + page.size() < matching.size())
+        answer["next_page_token"] = pageToken("courses", page.back().at("id").get<std::string>());
     return {200, answer};
 }
 

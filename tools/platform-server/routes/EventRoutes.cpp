@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "tools/platform-server/PageCursor.h"
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/TextSearch.h"
 #include "tools/platform-server/routes/WebLinks.h"
@@ -215,7 +218,7 @@ const json& catalogue() {
 
 bool isPinned(std::size_t index) { return index % 15 == 3; }
 
-constexpr const char* kTokenPrefix = "evp1.";
+constexpr std::string_view kEventPages = "events";
 
 std::string eventSlugOf(const json& event);
 
@@ -253,7 +256,7 @@ RpcReply getEvent(const RpcCall& call, const std::string& origin, const json* st
 }
 
 // Pinned events lead the first page only; "size" counts every event of the search that is not
-// pinned; the token is the offset of the next page.
+// pinned; the token names the page's last event.
 RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* statuses) {
     std::size_t pageSize = 10;
     if (const auto size = call.body.find("page_size"); size != call.body.end()) {
@@ -266,32 +269,41 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
         query = q->get<std::string>();
     }
     const TextSearch search(query);
-    std::size_t offset = 0;
-    if (const auto token = call.body.find("page_token"); token != call.body.end()) {
-        const std::string text = token->is_string() ? token->get<std::string>() : "";
-        const std::string prefix = kTokenPrefix;
-        if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size() ||
-            text.find_first_not_of("0123456789", prefix.size()) != std::string::npos || text.size() > prefix.size() + 6) {
-            return rpcError(400, "bad page token");
-        }
-        offset = std::stoul(text.substr(prefix.size()));
+    // A token present is one this route served.
+    const auto token = call.body.find("page_token");
+    const bool tokenGiven = token != call.body.end();
+    const auto cursor = readPageCursor(call.body, kEventPages);
+    if (!cursor || (tokenGiven && cursor->first())) return rpcError(400, "bad page token");
+    std::optional<std::size_t> after;
+    if (cursor->after) {
+        const auto& events = catalogue();
+        for (std::size_t i = 0; i < events.size() && !after; ++i)
+            if (events[i].at("id").get<std::string>() == asciiLower(*cursor->after)) after = i;
+        if (!after) return rpcError(400, "bad page token");
     }
 
     json pinned = json::array();
     json matching = json::array();
+    std::size_t start = 0;
     const auto& events = catalogue();
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (!search.foundIn(events[i].at("title").get<std::string>())) continue;
-        (isPinned(i) ? pinned : matching).push_back(forStudent(events[i], origin, statuses));
+        if (isPinned(i)) {
+            pinned.push_back(forStudent(events[i], origin, statuses));
+            continue;
+        }
+        matching.push_back(forStudent(events[i], origin, statuses));
+        if (after && i <= *after) start = matching.size();
     }
     json page = json::array();
-    for (std::size_t i = offset; i < matching.size() && page.size() < pageSize; ++i) page.push_back(matching[i]);
+    for (std::size_t i = start; i < matching.size() && page.size() < pageSize; ++i) page.push_back(matching[i]);
 
     json answer = json::object();
-    if (offset == 0 && !pinned.empty()) answer["pinned_events"] = pinned;
+    if (cursor->first() && !pinned.empty()) answer["pinned_events"] = pinned;
     if (!page.empty()) answer["events"] = page;
     if (!matching.empty()) answer["size"] = matching.size();
-    if (offset + pageSize < matching.size()) answer["next_page_token"] = kTokenPrefix + std::to_string(offset + pageSize);
+    if (!page.empty() && start + page.size() < matching.size())
+        answer["next_page_token"] = pageToken(kEventPages, page.back().at("id").get<std::string>());
     return {200, answer};
 }
 

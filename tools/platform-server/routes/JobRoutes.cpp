@@ -3,9 +3,13 @@
 // of external ads, which redirect to the employer's site.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
+#include "tools/platform-server/PageCursor.h"
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/TextSearch.h"
 #include "tools/platform-server/routes/ApplyRoutes.h"
@@ -152,20 +156,11 @@ std::optional<std::int64_t> answeredAt(const json& entry) {
     return std::nullopt;
 }
 
-// Page tokens are the offset of the page's first item; a token that is not one is refused.
-std::optional<std::size_t> pageStart(const json& body) {
-    if (!body.contains("page_token") || body["page_token"].is_null()) return 0;
-    if (!body["page_token"].is_string()) return std::nullopt;
-    const std::string token = body["page_token"].get<std::string>();
-    if (token.empty()) return 0;
-    if (token.size() < 2 || token.rfind("o", 0) != 0) return std::nullopt;
-    std::size_t offset = 0;
-    for (std::size_t i = 1; i < token.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(token[i]))) return std::nullopt;
-        offset = offset * 10 + static_cast<std::size_t>(token[i] - '0');
-    }
-    return offset;
-}
+// Each paged route's tokens (see PageCursor.h).
+constexpr std::string_view kFeedPages = "feed";
+constexpr std::string_view kSearchPages = "search";
+constexpr std::string_view kSavedPages = "saved";
+constexpr std::string_view kAppliedPages = "applied";
 
 std::size_t pageSize(const json& body) {
     if (body.contains("page_size") && body["page_size"].is_number_unsigned() && body["page_size"].get<std::size_t>() > 0)
@@ -173,17 +168,101 @@ std::size_t pageSize(const json& body) {
     return kDefaultPageSize;
 }
 
-// Fills "job_ads" (and "next_page_token" when more remain) with one page of `ads`.
-template <class Item>
-void page(json& answer, const std::vector<Item>& items, std::size_t start, std::size_t size,
-          const std::function<json(const Item&)>& toJson) {
+// Fills "job_ads" with the rows of one page from `start`, and "next_page_token" with the key of the
+// page's last row while more rows follow it.
+template <class Row>
+void page(json& answer, const std::vector<Row>& rows, std::size_t start, std::size_t size, std::string_view kind,
+          const std::function<json(const Row&)>& toJson, const std::function<std::string(const Row&)>& keyOf) {
     answer["job_ads"] = json::array();
-    for (std::size_t i = start; i < items.size() && i < start + size; ++i) answer["job_ads"].push_back(toJson(items[i]));
-    if (start + size < items.size()) {
-        std::string token = "o";
-        token += std::to_string(start + size);
-        answer["next_page_token"] = token;
+    const std::size_t end = std::min(rows.size(), start + size);
+    for (std::size_t i = start; i < end; ++i) answer["job_ads"].push_back(toJson(rows[i]));
+    if (start < end && end < rows.size()) answer["next_page_token"] = pageToken(kind, keyOf(rows[end - 1]));
+}
+
+// Every seeded ad in a route's order: the most relevant first, or the newest first. A cursor names
+// an ad by its id and finds its place here even once the ad has left the student's list.
+std::vector<const SeedAd*> adOrder(const JobSeed& seed, bool newestFirst) {
+    std::vector<const SeedAd*> order;
+    for (const auto& ad : seed.ads()) order.push_back(&ad);
+    std::stable_sort(order.begin(), order.end(), [newestFirst](const SeedAd* a, const SeedAd* b) {
+        return newestFirst ? a->firstActivatedAt > b->firstActivatedAt : a->relevance > b->relevance;
+    });
+    return order;
+}
+
+// Where the page after the cursor's ad starts in `rows` (some of `order`'s ads, in its order);
+// nullopt when the cursor names no seeded ad.
+std::optional<std::size_t> startAfterAd(const std::vector<const SeedAd*>& rows, const std::vector<const SeedAd*>& order,
+                                        const PageCursor& cursor) {
+    if (cursor.first()) return 0;
+    const std::string id = asciiLower(*cursor.after);
+    const auto last = std::find_if(order.begin(), order.end(), [&](const SeedAd* ad) { return asciiLower(ad->id) == id; });
+    if (last == order.end()) return std::nullopt;
+    std::unordered_map<const SeedAd*, std::size_t> rank;
+    for (std::size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
+    const auto lastRank = static_cast<std::size_t>(last - order.begin());
+    const auto next = std::find_if(rows.begin(), rows.end(), [&](const SeedAd* ad) { return rank.at(ad) > lastRank; });
+    return static_cast<std::size_t>(next - rows.begin());
+}
+
+std::optional<std::int64_t> decimal(const std::string& text) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoll(text);
+}
+
+std::int64_t integerOr(const json& value, std::int64_t fallback) {
+    return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
+}
+
+// Saves and applications carry the account's running number of the action, so a list can be
+// ordered, and a page token can name a row, by something no later action moves. Rows kept before
+// they were numbered (the seeds, a state folder of an older server) are numbered once, in their
+// list's order, before any token names one of them.
+json& saveNumbers(Account& account) {
+    json& saved = list(account, "saved_job_ad_ids");
+    json& numbers = account.data["saved_job_ad_numbers"];
+    if (!numbers.is_object()) numbers = json::object();
+    const bool numbered = std::all_of(saved.begin(), saved.end(), [&](const json& id) {
+        return id.is_string() && numbers.contains(id.get<std::string>()) && numbers[id.get<std::string>()].is_number_integer();
+    });
+    if (!numbered) {
+        std::int64_t last = integerOr(account.data.value("saved_job_ad_last_number", json()), 0);
+        json renumbered = json::object();
+        // The list runs from the latest save: the oldest is numbered first.
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+            if (it->is_string()) renumbered[it->get<std::string>()] = ++last;
+        numbers = std::move(renumbered);
+        account.data["saved_job_ad_last_number"] = last;
     }
+    return numbers;
+}
+
+std::int64_t nextSaveNumber(Account& account) {
+    saveNumbers(account);
+    const std::int64_t next = integerOr(account.data.value("saved_job_ad_last_number", json()), 0) + 1;
+    account.data["saved_job_ad_last_number"] = next;
+    return next;
+}
+
+json& numberedApplications(Account& account) {
+    json& applied = list(account, "applied_job_ads");
+    const bool numbered = std::all_of(applied.begin(), applied.end(), [](const json& entry) {
+        return entry.is_object() && entry.contains("n") && entry["n"].is_number_integer();
+    });
+    if (!numbered) {
+        std::int64_t last = integerOr(account.data.value("applied_job_ad_last_number", json()), 0);
+        for (auto& entry : applied)
+            if (entry.is_object()) entry["n"] = ++last;
+        account.data["applied_job_ad_last_number"] = last;
+    }
+    return applied;
+}
+
+std::int64_t nextApplicationNumber(Account& account) {
+    numberedApplications(account);
+    const std::int64_t next = integerOr(account.data.value("applied_job_ad_last_number", json()), 0) + 1;
+    account.data["applied_job_ad_last_number"] = next;
+    return next;
 }
 
 std::optional<std::string> idField(const json& body, const char* key) {
@@ -275,9 +354,12 @@ void registerJobRoutes(RouteContext& ctx) {
             if (!account) return rpcError(404, "account not found");
             auto& saved = list(*account, "saved_job_ad_ids");
             auto& dismissed = list(*account, "dismissed_job_ad_ids");
+            const std::int64_t number = save ? nextSaveNumber(*account) : 0;
             erase(saved, *id);
+            saveNumbers(*account).erase(*id);
             if (save) {
                 saved.insert(saved.begin(), *id);
+                saveNumbers(*account)[*id] = number;
                 erase(dismissed, *id);
             } else if (!contains(dismissed, *id)) {
                 dismissed.push_back(*id);
@@ -298,21 +380,24 @@ void registerJobRoutes(RouteContext& ctx) {
     });
 
     addRpc(ctx, 1, "GetAdFeed", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
-        auto start = pageStart(call.body);
-        if (!start) return rpcError(400, "invalid page token");
+        const auto cursor = readPageCursor(call.body, kFeedPages);
+        if (!cursor) return rpcError(400, "invalid page token");
         std::lock_guard lock(state->mutex());
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");
+        const auto order = adOrder(*seed, false);
         std::vector<const SeedAd*> feed;
-        for (const auto& ad : seed->ads())
-            if (!ad.archived && statusOf(*account, ad.id) == 0) feed.push_back(&ad);
-        std::stable_sort(feed.begin(), feed.end(), [](const SeedAd* a, const SeedAd* b) { return a->relevance > b->relevance; });
+        for (const SeedAd* ad : order)
+            if (!ad->archived && statusOf(*account, ad->id) == 0) feed.push_back(ad);
+        const auto start = startAfterAd(feed, order, *cursor);
+        if (!start) return rpcError(400, "invalid page token");
         json answer{{"reco_info", {{"has_fallback", false}, {"test_group", "feed_reco_b"}, {"reco_version", "feedbox-2.4"}}}};
         const std::string hostName = host(call.request);
-        page<const SeedAd*>(answer, feed, *start, pageSize(call.body),
-                            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
+        page<const SeedAd*>(
+            answer, feed, *start, pageSize(call.body), kFeedPages,
+            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); }, [](const SeedAd* ad) { return ad->id; });
         answer["shortlists"] = json::array();
-        if (*start == 0)
+        if (cursor->first())
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "pending")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
@@ -321,38 +406,75 @@ void registerJobRoutes(RouteContext& ctx) {
     });
 
     addRpc(ctx, 1, "ListSavedJobAds", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
-        auto start = pageStart(call.body);
-        if (!start) return rpcError(400, "invalid page token");
+        const auto cursor = readPageCursor(call.body, kSavedPages);
+        if (!cursor) return rpcError(400, "invalid page token");
+        // The page starts below the number of the save its token names.
+        std::int64_t below = std::numeric_limits<std::int64_t>::max();
+        if (cursor->after) {
+            const auto number = decimal(*cursor->after);
+            if (!number) return rpcError(400, "invalid page token");
+            below = *number;
+        }
         std::lock_guard lock(state->mutex());
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");
-        std::vector<const SeedAd*> saved;
+        const json& numbers = saveNumbers(*account);
+        // The latest save first.
+        std::vector<std::pair<const SeedAd*, std::int64_t>> saved;
         for (const auto& id : list(*account, "saved_job_ad_ids"))
-            if (const auto* ad = seed->ad(id.get<std::string>())) saved.push_back(ad);
+            if (const auto* ad = id.is_string() ? seed->ad(id.get<std::string>()) : nullptr)
+                saved.emplace_back(ad, numbers.at(id.get<std::string>()).get<std::int64_t>());
+        std::stable_sort(saved.begin(), saved.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        const auto start = std::find_if(saved.begin(), saved.end(), [&](const auto& row) { return row.second < below; });
         json answer = json::object();
         const std::string hostName = host(call.request);
-        page<const SeedAd*>(answer, saved, *start, pageSize(call.body),
-                            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
+        page<std::pair<const SeedAd*, std::int64_t>>(
+            answer, saved, static_cast<std::size_t>(start - saved.begin()), pageSize(call.body), kSavedPages,
+            [&](const auto& row) { return adJson(*seed, *row.first, account, hostName); },
+            [](const auto& row) { return std::to_string(row.second); });
         return {200, answer};
     });
 
     addRpc(ctx, 2, "ListAppliedPosts", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
-        auto start = pageStart(call.body);
-        if (!start) return rpcError(400, "invalid page token");
+        const auto cursor = readPageCursor(call.body, kAppliedPages);
+        if (!cursor) return rpcError(400, "invalid page token");
+        // The last row's moment and number.
+        std::optional<std::pair<std::int64_t, std::int64_t>> after;
+        if (cursor->after) {
+            const auto dot = cursor->after->find('.');
+            const auto at = dot == std::string::npos ? std::nullopt : decimal(cursor->after->substr(0, dot));
+            const auto number = dot == std::string::npos ? std::nullopt : decimal(cursor->after->substr(dot + 1));
+            if (!at || !number) return rpcError(400, "invalid page token");
+            after.emplace(*at, *number);
+        }
         std::lock_guard lock(state->mutex());
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");
-        std::vector<std::pair<const SeedAd*, std::int64_t>> applied;
-        for (const auto& entry : list(*account, "applied_job_ads"))
-            if (const auto* ad = seed->ad(entry.value("id", ""))) applied.emplace_back(ad, entry.value("at", std::int64_t{0}));
-        std::stable_sort(applied.begin(), applied.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        struct Row {
+            const SeedAd* ad;
+            std::int64_t at;
+            std::int64_t number;
+        };
+        std::vector<Row> applied;
+        for (const auto& entry : numberedApplications(*account))
+            if (const auto* ad = entry.is_object() ? seed->ad(entry.value("id", "")) : nullptr)
+                applied.push_back({ad, integerOr(entry.value("at", json()), 0), entry["n"].get<std::int64_t>()});
+        // The latest application first; of two made at the same moment, the one made first.
+        const auto before = [](const Row& a, std::int64_t at, std::int64_t number) {
+            return a.at > at || (a.at == at && a.number < number);
+        };
+        std::sort(applied.begin(), applied.end(), [&](const Row& a, const Row& b) { return before(a, b.at, b.number); });
+        const auto start = std::find_if(applied.begin(), applied.end(), [&](const Row& row) {
+            return !after || before(Row{nullptr, after->first, after->second}, row.at, row.number);
+        });
         json answer = json::object();
         const std::string hostName = host(call.request);
-        page<std::pair<const SeedAd*, std::int64_t>>(answer, applied, *start, pageSize(call.body), [&](const auto& entry) {
-            return adJson(*seed, *entry.first, account, hostName);
-        });
+        page<Row>(
+            answer, applied, static_cast<std::size_t>(start - applied.begin()), pageSize(call.body), kAppliedPages,
+            [&](const Row& row) { return adJson(*seed, *row.ad, account, hostName); },
+            [](const Row& row) { return std::to_string(row.at) + "." + std::to_string(row.number); });
         answer["shortlists"] = json::array();
-        if (*start == 0)
+        if (cursor->first())
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "accepted")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
@@ -371,9 +493,12 @@ void registerJobRoutes(RouteContext& ctx) {
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");
         list(*account, "applications").push_back(call.body);
-        auto& applied = list(*account, "applied_job_ads");
+        const std::int64_t number = nextApplicationNumber(*account);
+        auto& applied = numberedApplications(*account);
         erase(applied, *id);
-        applied.push_back({{"id", *id}, {"at", std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count()}});
+        applied.push_back({{"id", *id},
+                           {"at", std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count()},
+                           {"n", number}});
         return {200, json::object()};
     });
 
@@ -436,8 +561,8 @@ void registerJobRoutes(RouteContext& ctx) {
     addRpc(ctx, 1, "SearchJobAd", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
         const json& body = call.body;
         if (body.contains("query") && !body["query"].is_string()) return rpcError(400, "query must be text");
-        auto start = pageStart(body);
-        if (!start) return rpcError(400, "invalid page token");
+        const auto cursor = readPageCursor(body, kSearchPages);
+        if (!cursor) return rpcError(400, "invalid page token");
         auto contracts = texts(body, "contract_types");
         auto positions = texts(body, "position_categories", true);
         auto locations = texts(body, "locations");
@@ -456,8 +581,10 @@ void registerJobRoutes(RouteContext& ctx) {
         const bool mostRecent = body.contains("sort") && body["sort"].is_object() &&
                                 body["sort"].value("first_activated_at", 0) == 1;
 
+        const auto order = adOrder(*seed, mostRecent);
         std::vector<const SeedAd*> matches;
-        for (const auto& ad : seed->ads()) {
+        for (const SeedAd* listed : order) {
+            const SeedAd& ad = *listed;
             if (ad.archived) continue;
             const auto& company = seed->companies()[ad.company];
             if (!search.empty() &&
@@ -478,9 +605,8 @@ void registerJobRoutes(RouteContext& ctx) {
             if (!partners->empty() && !ad.isPartner) continue;
             matches.push_back(&ad);
         }
-        std::stable_sort(matches.begin(), matches.end(), [mostRecent](const SeedAd* a, const SeedAd* b) {
-            return mostRecent ? a->firstActivatedAt > b->firstActivatedAt : a->relevance > b->relevance;
-        });
+        const auto start = startAfterAd(matches, order, *cursor);
+        if (!start) return rpcError(400, "invalid page token");
 
         json facets{{"position_categories", json::object()}, {"company_categories", json::object()},
                     {"company_business_types", json::object()}, {"contract_types", json::object()},
@@ -513,8 +639,9 @@ void registerJobRoutes(RouteContext& ctx) {
         Account* account = accountOf(call);
         json answer{{"total_size", matches.size()}, {"facets", facets}};
         const std::string hostName = host(call.request);
-        page<const SeedAd*>(answer, matches, *start, pageSize(body),
-                            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); });
+        page<const SeedAd*>(
+            answer, matches, *start, pageSize(body), kSearchPages,
+            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); }, [](const SeedAd* ad) { return ad->id; });
         return {200, answer};
     });
 
