@@ -85,7 +85,16 @@ json buildSchools() {
                     {"country", "fr"}}},
                   {"courses", json::array()},
                   {"shortlist_allowed", true}};
-    return {{lyonUuid, lyon}, {nantesUuid, nantes}, {lilleUuid, lille}};
+    json table = {{lyonUuid, lyon}, {nantesUuid, nantes}, {lilleUuid, lille}};
+    // Every other school of the catalogue as the look-ups give it: a student of any of them (a
+    // sign-up names any) keeps her school through every profile call.
+    for (const auto& school : platformserver::seededSchools()) {
+        const std::string uuid = school.at("uuid").get<std::string>();
+        if (table.contains(uuid)) continue;
+        table[uuid] = {{"record", school}, {"courses", platformserver::coursesOf(school)}, {"shortlist_allowed", true}};
+    }
+    table[kSelfTaughtSchoolUuid] = {{"record", selfTaughtSchool()}, {"courses", json::array()}, {"shortlist_allowed", true}};
+    return table;
 }
 
 json buildLevels() {
@@ -344,12 +353,10 @@ json selfTaughtSchool() {
 
 json signupSchool(const std::string& idOrUuid) {
     if (idOrUuid == kSelfTaughtSchoolId || sameUuid(idOrUuid, kSelfTaughtSchoolUuid)) return selfTaughtSchool();
-    // The profile's own record where the profile service keeps one, else the look-ups' record.
     const json* catalogued = platformserver::schoolById(idOrUuid);
     if (catalogued == nullptr) catalogued = platformserver::schoolByUuid(idOrUuid);
     if (catalogued == nullptr) return json();
-    if (const json* kept = schoolByUuid(catalogued->at("uuid").get<std::string>())) return kept->at("record");
-    return *catalogued;
+    return schoolByUuid(catalogued->at("uuid").get<std::string>())->at("record");
 }
 
 json newStudentProfile(const std::string& accountId, const std::string& email, const std::string& firstName,
@@ -396,9 +403,21 @@ json demoOrlennaResult() {
 const char* const kDemoResumeKey = "c0ffee00-0000-4000-8000-000000000001";
 const char* const kDemoResumeFileName = "CV-Camille-Roussel.pdf";
 
-std::string demoResumeBytes() {
+std::string demoResumeBytes() { return resumeBytes("Camille Roussel - Master Economie et gestion"); }
+
+std::string resumeFileName(const std::string& firstName, const std::string& lastName) {
+    return "CV-" + firstName + "-" + lastName + ".pdf";
+}
+
+std::string resumeBytes(const std::string& line) {
+    // The line is a PDF string: its delimiters and escape character would end or bend it.
+    std::string text;
+    for (char c : line) {
+        if (c == '(' || c == ')' || c == '\\') text += '\\';
+        text += c;
+    }
     // Offsets in the cross-reference table are those of this text, byte for byte.
-    const std::string content = "BT /F1 18 Tf 72 770 Td (Camille Roussel - Master Economie et gestion) Tj ET";
+    const std::string content = "BT /F1 18 Tf 72 770 Td (" + text + ") Tj ET";
     const std::string objects[] = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

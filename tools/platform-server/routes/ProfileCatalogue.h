@@ -11,8 +11,9 @@
 
 namespace platformserver::profile {
 
-// Schools by their UUID; each carries "record" (the school as the profile shows it), "courses",
-// and "shortlist_allowed".
+// Schools by their UUID: every school of the look-ups' catalogue and the self-taught one, so a
+// profile may name any school a student can pick. Each carries "record" (the school as the
+// profile shows it), "courses", and "shortlist_allowed".
 const nlohmann::json& schools();
 const nlohmann::json* schoolByUuid(const std::string& uuid);
 // The levels offered in a country (lower-case code) by a school; empty when none.
@@ -55,5 +56,8 @@ extern const char* const kDemoResumeKey;
 extern const char* const kDemoResumeFileName;
 // A one-page PDF.
 std::string demoResumeBytes();
+// The resume of another seeded student: its file name, and a one-page PDF showing one line.
+std::string resumeFileName(const std::string& firstName, const std::string& lastName);
+std::string resumeBytes(const std::string& line);
 
 }  // namespace platformserver::profile

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tools/platform-server/RouteContext.h"
+#include "tools/platform-server/SchoolCatalogue.h"
 #include "tools/platform-server/routes/ProfileCatalogue.h"
 
 namespace platformserver {
@@ -20,8 +21,63 @@ namespace {
 
 using nlohmann::json;
 
+std::string escapePathSegment(const std::string& text);
+
+constexpr const char* kDemoEmail = "demo@kestrova.test";
+
+// The seed's school for a student: the one her data names, else her organisation's when it is a
+// school of the catalogue; nullptr leaves the demo's.
+const json* seededSchool(const Account& account, const json& data) {
+    std::string id = data.contains("profile_school") && data["profile_school"].is_string() ? data["profile_school"].get<std::string>()
+                                                                                            : account.organization.value_or("");
+    for (const auto& [uuid, school] : profile::schools().items())
+        if (!id.empty() && school.at("record").value("id", "") == id) return &school;
+    return nullptr;
+}
+
+// A seeded student other than the demo starts from the demo's profile (criteria, languages,
+// experiences) with what makes it hers: her names, her student profile, her school with its
+// courses and the level of the same degree there, no picture or presentation, and a resume in
+// her name unless her seed says otherwise.
+void makeOwnProfile(PlatformState& state, Account& account, json& data) {
+    json& p = data["profile"];
+    p["first_name"] = account.givenName;
+    p["last_name"] = account.familyName;
+    p["full_name"] = account.givenName + " " + account.familyName;
+    p["student_profile_id"] = stableUuid("student-profile:" + account.id);
+    p.erase("picture_uri");
+    p.erase("presentation");
+    const json overrides = data.value("profile_overrides", json::object());
+    if (overrides.is_object() && overrides.contains("resume")) {
+        p.erase("resume");
+    } else {
+        const std::string fileName = profile::resumeFileName(account.givenName, account.familyName);
+        const std::string key = stableUuid("resume:" + account.id);
+        state.addUpload(key, {fileName, profile::resumeBytes(account.givenName + " " + account.familyName)});
+        p["resume"] = {{"file_name", fileName}, {"url", "/resumes/" + key + "/" + escapePathSegment(fileName)}};
+    }
+
+    const json* school = seededSchool(account, data);
+    data.erase("profile_school");
+    if (school == nullptr) return;
+    const json& record = school->at("record");
+    p["school"] = record;
+    json courses = json::array();
+    for (const auto& course : p.value("courses", json::array()))
+        for (const auto& offered : school->at("courses"))
+            if (offered.at("id") == course.value("id", json())) courses.push_back(offered);
+    if (courses.empty() && !school->at("courses").empty()) courses.push_back(school->at("courses").front());
+    p["courses"] = courses;
+    const std::string degree = data["study_level"].value("key", "");
+    for (const auto& level : profile::studyLevels(record.value("country", "fr"), record.at("uuid").get<std::string>()))
+        if (!degree.empty() && level.value("key", "") == degree) {
+            data["study_level"] = level;
+            break;
+        }
+}
+
 // The account's profile data, seeded on first use.
-json& profileData(Account& account) {
+json& profileData(PlatformState& state, Account& account) {
     json& data = account.data;
     if (!data.contains("profile")) {
         data["profile"] = profile::demoProfile(account.id, account.email);
@@ -30,17 +86,11 @@ json& profileData(Account& account) {
         const bool testsTaken = !data.value("without_test_results", false);
         data["orlenna_result"] = testsTaken ? profile::demoOrlennaResult() : json();
         data["tavin_result"] = testsTaken ? profile::demoTavinResult() : json();
-        // An account of the seed may differ from the demo profile (a JSON merge patch: null removes).
+        if (account.email != kDemoEmail) makeOwnProfile(state, account, data);
+        // An account of the seed may differ further (a JSON merge patch: null removes).
         if (data.contains("profile_overrides")) {
             data["profile"].merge_patch(data["profile_overrides"]);
             data.erase("profile_overrides");
-        }
-        // An account of another school of the catalogue: that school's record, as the platform keeps it.
-        if (data.contains("profile_school")) {
-            for (const auto& [uuid, school] : profile::schools().items()) {
-                if (school.at("record").value("id", "") == data["profile_school"].get<std::string>()) data["profile"]["school"] = school.at("record");
-            }
-            data.erase("profile_school");
         }
     }
     return data;
@@ -131,7 +181,7 @@ RpcHandler withProfile(PlatformState* state, Fn change) {
         std::lock_guard lock(state->mutex());
         Account* account = state->accountById(*call.accountId);
         if (account == nullptr) return rpcError(404, "no profile");
-        json& data = profileData(*account);
+        json& data = profileData(*state, *account);
         pointResumeAt(data, hostOf(call.request));
         auto reply = change(call, data);
         resolveServedLogos(reply.body, hostOf(call.request));
@@ -289,7 +339,7 @@ void registerProfileRoutes(RouteContext& ctx) {
         std::lock_guard lock(state->mutex());
         Account* account = state->accountById(*call.accountId);
         if (account == nullptr) return rpcError(404, "no profile");
-        json& data = profileData(*account);
+        json& data = profileData(*state, *account);
         const std::string key = newUuid();
         state->addUpload(key, {fileName, std::string(bytes->begin(), bytes->end())});
         data["profile"]["resume"] = {{"file_name", fileName},
@@ -462,7 +512,7 @@ void registerProfileRoutes(RouteContext& ctx) {
                 res.set_content("invalid token", "text/plain");
                 return;
             }
-            json& data = profileData(*account);
+            json& data = profileData(*state, *account);
             // The result is the seeded one, dated the moment the test was finished (on the server's clock).
             json result = name == "orlenna" ? profile::demoOrlennaResult() : profile::demoTavinResult();
             result["create_time"] = protoTimestamp(
