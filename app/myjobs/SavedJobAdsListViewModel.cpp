@@ -3,6 +3,7 @@
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/jobs/JobAdCardViewModel.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -41,6 +42,9 @@ void SavedJobAdsListViewModel::append(const SavedJobAds& page) {
     auto rows = content.get();
     for (const auto& jobAd : page.jobAds) {
         if (rows.contains(jobAd.id.uuidString())) continue;  // listed already: the earlier card stays
+        // A page asked for while an unsave or dismiss was on its way (or answered after the server
+        // read it) may still hold the ad: the student's last action on it decides, on every page.
+        if (jobadSaveManager && jobadSaveManager->savedState(jobAd.id) == false) continue;
         rows.append(ContentItem::job(
             JobAdCardViewModel::make(jobAd, presentDetailsSubject, jobadSaveManager, JobAdCardViewModel::DisplayContext::saved())));
     }

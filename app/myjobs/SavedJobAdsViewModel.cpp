@@ -153,14 +153,7 @@ void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceE
     auto list = std::make_shared<SavedJobAdsListViewModel>(jobadSaveManager, presentDetailsSubject);
     list->append(page);
     using Item = SavedJobAdsListViewModel::ContentItem;
-    auto rows = list->content.get();
-    // A page asked for while an unsave or dismiss was on its way (or answered after the server
-    // read it) may still hold the ad: the student's last action on it decides.
-    const auto unsaved = [this](const Item& item) {
-        const auto id = item.jobAdId();
-        return id && jobadSaveManager && jobadSaveManager->savedState(*id) == false;
-    };
-    if (rows.removeAll(unsaved) > 0) list->content.set(rows);
+    const auto rows = list->content.get();
     if (std::none_of(rows.begin(), rows.end(), [](const Item& item) { return item.job() != nullptr; })) {
         state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
         return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,19 @@ TEST_F(SavedJobAdsPagingTest, TheLatestNextPageIsAppendedWithoutRepeatsAndAFaile
     EXPECT_EQ(ids.size(), 19u) << "the loader goes, the rows stay";
     EXPECT_NE(ids.back(), "pageLoader");
     EXPECT_EQ(pages.calls.size(), 4u);
+}
+
+// An offer unsaved elsewhere (its details opened from the search) while the list shows its first
+// page: the next page, made before the server took the unsave, still holds it.
+TEST_F(SavedJobAdsPagingTest, ANextPageLeavesOutWhatTheStudentUnsavedAsTheFirstPageDoes) {
+    showFirstPage(savedPage(1, 10, "o10"));
+    const auto unsave = manager->reserve(Action::unsave(kSavedContext), myjobstest::numberedAd(12));
+    loaderAppears();
+    answer(1, savedPage(11, 10, "o20"));
+    const auto ids = rowIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), myjobstest::numberedId(12).uuidString()), 0) << "the unsaved offer is not listed";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), myjobstest::numberedId(13).uuidString()), 1);
+    EXPECT_EQ(ids.back(), "pageLoader") << "the page was full: paging goes on";
 }
 
 TEST_F(SavedJobAdsPagingTest, AnUnsaveOrDismissAnywhereTakesTheRowAwayAtOnce) {

@@ -356,10 +356,11 @@ void registerJobRoutes(RouteContext& ctx) {
             auto& dismissed = list(*account, "dismissed_job_ad_ids");
             const std::int64_t number = save ? nextSaveNumber(*account) : 0;
             erase(saved, *id);
-            saveNumbers(*account).erase(*id);
+            json& numbers = saveNumbers(*account);
+            numbers.erase(*id);
             if (save) {
+                numbers[*id] = number;
                 saved.insert(saved.begin(), *id);
-                saveNumbers(*account)[*id] = number;
                 erase(dismissed, *id);
             } else if (!contains(dismissed, *id)) {
                 dismissed.push_back(*id);
