@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "tests/support/TempHome.h"
 #include "tests/tools/platform-server/ServerClient.h"
@@ -122,6 +123,66 @@ TEST_F(StateFolderTest, TheSeededResumeIsServedAtTheAddressTheProfileGivesOnEver
         EXPECT_EQ(file.body.rfind("%PDF-1.4\n", 0), 0u);
         EXPECT_EQ(client.get(link.substr(link.find("/resumes/")) + "x").status, 404) << "another name is not the file";
     }
+}
+
+// A folder an older server wrote: lists without the numbers that order them now, and fewer
+// accounts than the seeds hold. The lists keep their order and page; the server starts.
+TEST_F(StateFolderTest, AFolderAnOlderServerWroteKeepsItsListsInTheirOrderAndPagesThem) {
+    std::string cookie;
+    std::vector<std::string> saved;
+    {
+        testsupport::LocalPlatform first(options());
+        ServerClient client(first);
+        cookie = session(client, signIn(client)["access_token"]).value_or("");
+        ASSERT_FALSE(cookie.empty());
+        const auto page = client.post("/kestrova.mobile.v1/MobileService/ListSavedJobAds", nlohmann::json{{"page_size", 100}},
+                                      {{"Cookie", cookie}})
+                              .json();
+        for (const auto& ad : page["job_ads"]) saved.push_back(ad["id"]);
+        ASSERT_GT(saved.size(), 4u);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM accounts WHERE email = ?1", -1, &read, nullptr);
+    sqlite3_bind_text(read, 1, testsupport::kDemoEmail, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    auto data = nlohmann::json::parse(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
+    sqlite3_finalize(read);
+    ASSERT_TRUE(data.contains("saved_job_ad_numbers")) << "the first server numbered the saves";
+    for (const char* key : {"saved_job_ad_numbers", "saved_job_ad_last_number", "applied_job_ad_last_number"}) data.erase(key);
+    for (auto& entry : data["applied_job_ads"]) entry.erase("n");
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE accounts SET data = ?1 WHERE email = ?2", -1, &write, nullptr);
+    const std::string text = data.dump();
+    sqlite3_bind_text(write, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(write, 2, testsupport::kDemoEmail, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(write), SQLITE_DONE);
+    sqlite3_finalize(write);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM accounts WHERE email = 'second@kestrova.test'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    testsupport::LocalPlatform second(options());
+    ServerClient client(second);
+    std::vector<std::string> paged;
+    nlohmann::json body = {{"page_size", 4}};
+    for (int pages = 0; pages < 20; ++pages) {
+        const auto page = client.post("/kestrova.mobile.v1/MobileService/ListSavedJobAds", body, {{"Cookie", cookie}});
+        ASSERT_EQ(page.status, 200) << page.body;
+        const auto answer = page.json();
+        for (const auto& ad : answer["job_ads"]) paged.push_back(ad["id"]);
+        if (!answer.contains("next_page_token")) break;
+        body["page_token"] = answer["next_page_token"];
+    }
+    EXPECT_EQ(paged, saved);
+    const auto applied =
+        client.post("/kestrova.mobile.v2/MobileService/ListAppliedPosts", nlohmann::json{{"page_size", 2}}, {{"Cookie", cookie}});
+    EXPECT_EQ(applied.status, 200) << applied.body;
+    EXPECT_TRUE(applied.json().contains("next_page_token"));
+    const auto gone = client.post(kStateTokenPath, withClient({{"grant_type", "password"},
+                                                               {"username", "second@kestrova.test"},
+                                                               {"password", "Second-Student-2024"}}));
+    EXPECT_EQ(gone.status, 400) << "an account the folder does not hold is unknown, nothing more";
 }
 
 TEST_F(StateFolderTest, PasswordsAreStoredAsSaltedHashesOnly) {
