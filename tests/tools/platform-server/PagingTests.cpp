@@ -90,10 +90,12 @@ TEST_F(PagingTest, TheSavedListsNextPageNeitherSkipsNorRepeatsAnOfferAfterAnUnsa
     ASSERT_TRUE(first.contains("next_page_token"));
 
     act(kDismiss, before[2]);  // the unsave of a listed offer
-    const std::string fresh = ids(page(kFeed, json::object())["job_ads"]).at(0);
-    act(kSave, fresh);
     const json next = page(kSaved, json{{"page_size", 10}, {"page_token", first["next_page_token"]}});
     EXPECT_EQ(ids(next["job_ads"]), std::vector<std::string>(before.begin() + 10, before.end()));
+    const std::string fresh = ids(page(kFeed, json::object())["job_ads"]).at(0);
+    act(kSave, fresh);
+    EXPECT_EQ(page(kSaved, json{{"page_size", 10}, {"page_token", first["next_page_token"]}}), next)
+        << "a save between two pages goes to the front, before the pages already seen";
 
     // The latest save leads the list; a save again of a listed offer moves it to the front.
     auto now = allPages(kSaved, json{{"page_size", 4}});
