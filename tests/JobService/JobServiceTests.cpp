@@ -1,6 +1,8 @@
 // The job service over the real pipeline against the local platform server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -137,7 +139,10 @@ TEST_F(JobServiceTest, FeedPagesCarryTheirRecommendationAndAreNeverSaved) {
     const auto first = value(service.getFeed(std::nullopt));
     ASSERT_EQ(first.jobAds.size(), 10u);
     EXPECT_FALSE(first.shortlists.empty());
-    ASSERT_EQ(first.nextPageToken, "o10");
+    // The token names the page's last ad, where the next page starts.
+    std::string last = first.jobAds.back().id.uuidString();
+    std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    ASSERT_EQ(first.nextPageToken, "feed." + last);
     for (const auto& ad : first.jobAds) {
         EXPECT_FALSE(ad.isSaved);
         EXPECT_EQ(ad.feedboxReco, FeedboxRecoInformation::Mock::build(false, "feed_reco_b", "feedbox-2.4"));

@@ -53,7 +53,7 @@ TEST_F(EventsScriptTest, TheStudentFindsRegistersUnregistersAndOpensAnEventFromA
     auto asked = [&](const std::string& part) {
         return std::any_of(lists.begin(), lists.end(), [&](const auto& request) { return request.body.find(part) != std::string::npos; });
     };
-    EXPECT_TRUE(asked("\"page_token\":\"evp1.10\"")) << "the second page";
+    EXPECT_TRUE(asked("\"page_token\":\"events.")) << "the second page, by the token the first one came with";
     EXPECT_TRUE(asked("\"query\":\"Retail\"")) << "the search";
 
     // Registration: the page, then its subscribe link, then the details reload the event.

@@ -50,7 +50,10 @@ TEST_F(FeedScriptTest, AFailedNextPageShowsInTheListAndTheRefreshedFeedPagesAgai
     ASSERT_GE(requests.size(), 4u) << run.output;
     const auto pages = pagesAsked(requests);
     // The first page, its next page (refused), the first page again, then that next page anew.
-    EXPECT_EQ(std::vector<std::string>(pages.begin(), pages.begin() + 4), (std::vector<std::string>{"", "o10", "", "o10"}));
+    EXPECT_EQ(pages[0], "");
+    EXPECT_FALSE(pages[1].empty());
+    EXPECT_EQ(pages[2], "");
+    EXPECT_EQ(pages[3], pages[1]) << "the refreshed first page ends where the first one did";
     EXPECT_EQ(requests[1].status, 500);
     EXPECT_EQ(requests[3].status, 200);
     for (std::size_t i = 4; i < pages.size(); ++i) EXPECT_NE(pages[i], "") << "no further reload, only later pages";

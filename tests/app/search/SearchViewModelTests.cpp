@@ -119,7 +119,7 @@ TEST_F(SearchViewModelTest, PagesFollowTheQueryOfTheirFirstPage) {
     state.items.back().loadMore.onAppear();
     ASSERT_TRUE(waitUntil([&] { return jobRows(model->state.get()) > firstPageRows; }));
     auto sent = bodies(searchtest::v1("SearchJobAd"));
-    EXPECT_EQ(sent.back()["page_token"], "o" + std::to_string(firstPageRows));
+    EXPECT_EQ(sent.back()["page_token"].get<std::string>().rfind("search.", 0), 0u) << sent.back();
     EXPECT_FALSE(sent.back().contains("sort")) << "the token belongs to the relevance order";
     EXPECT_EQ(sent.back()["query"], "a");
     state = model->state.get();
