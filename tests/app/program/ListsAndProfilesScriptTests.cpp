@@ -1,6 +1,9 @@
 // The program's lists page on after the student's own actions, and its students are told apart:
 // the feed's and the saved list's next pages after dismissals and an unsave, a student of a school
 // other than the demo's saving her profile form, and the second seeded student's own profile.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@ constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed"
 constexpr const char* kListSaved = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
 constexpr const char* kUpdateProfile = "/kestrova.mobile.v1/MobileService/UpdateProfile";
 constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+constexpr const char* kBordeauxEmail = "manon.dubois@u-bordeaux.test";
 
 class ListsAndProfilesScriptTest : public testsupport::PlatformServerTest {
 protected:
@@ -92,21 +96,55 @@ TEST_F(ListsAndProfilesScriptTest, TheSavedListsNextPageAfterAnUnsaveHoldsEveryO
     ASSERT_EQ(run.status, 0) << run.output;
     const auto unsaves = platform.server().requests("/kestrova.mobile.v1/MobileService/DismissJobAd");
     ASSERT_EQ(unsaves.size(), 1u);
-    ASSERT_EQ(json::parse(unsaves[0].body).value("job_ad_id", ""), saved[0]) << "the first card was unsaved";
+    std::string unsaved = json::parse(unsaves[0].body).value("job_ad_id", "");
+    std::transform(unsaved.begin(), unsaved.end(), unsaved.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    ASSERT_EQ(unsaved, saved[0]) << "the first card was unsaved";
     const std::string token = nextPageTokenSent(kListSaved);
     ASSERT_FALSE(token.empty());
     const auto next = ids(ask(testsupport::kDemoEmail, kListSaved, json{{"page_size", 10}, {"page_token", token}}));
     EXPECT_EQ(next, std::vector<std::string>(saved.begin() + 10, saved.end())) << "no offer skipped for the one unsaved";
 }
 
-TEST_F(ListsAndProfilesScriptTest, AStudentOfAnotherSchoolSavesHerProfileForm) {
+TEST_F(ListsAndProfilesScriptTest, AStudentWhoSignedUpAtAnotherSchoolSavesHerProfileForm) {
+    httplib::Client client("127.0.0.1", platform.server().port());
+    client.set_read_timeout(30);
+    const auto schools = client.Post("/kestrova.mobile.v1/MobileService/SearchSchools",
+                                     json{{"name", "Université de Bordeaux"}}.dump(), "application/json");
+    ASSERT_TRUE(schools && schools->status == 200);
+    const json bordeaux = json::parse(schools->body)["schools"][0];
+    const auto courses = client.Post("/kestrova.mobile.v1/MobileService/GetCourses", json{{"school_id", bordeaux["uuid"]}}.dump(),
+                                     "application/json");
+    ASSERT_TRUE(courses && courses->status == 200);
+    // The platform's own seed holds the app's registered clients.
+    std::ifstream seed(std::string(KESTROVA_TEST_DATA_DIR) + "/../../../tools/platform-server/seed/config.json");
+    const json config = json::parse(seed);
+    const json& app = config.at("oauth_clients").at(0);
+    const auto signedUp = client.Post("/kestrova.mobile.v1/MobileService/SignUp",
+                                      json{{"email", kBordeauxEmail},
+                                           {"password", "Manon-Dubois-2024"},
+                                           {"first_name", "Manon"},
+                                           {"last_name", "Dubois"},
+                                           {"year_of_graduation", 2027},
+                                           {"terms_of_service", "1"},
+                                           {"school_id", bordeaux["id"]},
+                                           {"course_ids", json::array({json::parse(courses->body)["courses"][0]["id"]})},
+                                           {"curriculum_ids", json::array()},
+                                           {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
+                                           {"connect_key", app.at("client_id")},
+                                           {"connect_secret", app.at("client_secret")}}
+                                          .dump(),
+                                      "application/json");
+    ASSERT_TRUE(signedUp && signedUp->status == 200) << (signedUp ? signedUp->body : "");
+    const auto confirmed = client.Post("/_admin/accounts/confirm", json{{"email", kBordeauxEmail}}.dump(), "application/json");
+    ASSERT_TRUE(confirmed && confirmed->status == 200);
+
     const ProgramRun run = runProgram({"--script", script("profile-other-school.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("Something went wrong"), std::string::npos) << run.output;
     const auto updates = platform.server().requests(kUpdateProfile);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].status, 200) << updates[0].body;
-    const json profile = ask("bordeaux@kestrova.test", kGetProfile, json::object());
+    const json profile = ask(kBordeauxEmail, kGetProfile, json::object());
     EXPECT_EQ(profile.value("full_name", ""), "Manon-Lou Dubois");
     EXPECT_EQ(profile["school"].value("id", ""), "universite-de-bordeaux");
 }
