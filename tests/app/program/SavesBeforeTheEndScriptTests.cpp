@@ -107,4 +107,31 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveWaitingBehindAHeldSaveLeavesBeforeTheLogou
     EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
 }
 
+// An unsave refused on My jobs, its answer landing with the list on screen or while she is on her
+// feed: My jobs tells her, and lists the offer again, as the platform still holds it.
+TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsListedAgain) {
+    struct Case {
+        const char* script;
+        const char* reportedAt;  // none: the refusal is not held
+    };
+    for (const auto& c : {Case{"saves-unsave-refused-on-my-jobs.txt", nullptr},
+                          Case{"saves-unsave-refused-elsewhere.txt", "left-my-jobs"}}) {
+        SCOPED_TRACE(c.script);
+        const auto platform = freshPlatform();
+        platformserver::Fault refusal{.path = kUnsave, .status = 500};
+        if (c.reportedAt) refusal.holdUntil = platformserver::Fault::Hold{kRelease, 1};
+        platform->server().injectFault(refusal);
+        const ProgramRun run =
+            c.reportedAt ? runReleasingAt(*platform, c.script, c.reportedAt) : runProgram({"--script", script(c.script)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto unsaves = platform->server().requests(kUnsave);
+        ASSERT_EQ(unsaves.size(), 1u) << run.output;
+        EXPECT_EQ(unsaves[0].status, 500);
+        const auto screen = programtest::lastScreen(run);
+        EXPECT_NE(screen.find(kUnsaveRefused), std::string::npos) << screen;
+        EXPECT_NE(screen.find(kFirstSaved), std::string::npos) << screen;
+        EXPECT_TRUE(demoHolds(*platform, kFirstSaved)) << demoSavedList(*platform);
+    }
+}
+
 }  // namespace
