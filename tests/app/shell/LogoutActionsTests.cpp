@@ -49,7 +49,7 @@ protected:
         driver.settle();
         return main;
     }
-    Kind sessionKind() const { return env().sessionManager->sessionSubject.value().state.kind(); }
+    Kind sessionKind() { return env().sessionManager->sessionSubject.value().state.kind(); }
     bool logged(const std::string& message) const {
         for (const auto& entry : probe.logs->entries(logging::Level::warning)) {
             if (entry.message == message) return true;
