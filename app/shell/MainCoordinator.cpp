@@ -1,5 +1,7 @@
 #include "app/shell/MainCoordinator.h"
 
+#include <utility>
+
 #include "app/resume/InnoTestsCoordinator.h"
 
 #include "ABTesting/ABTesting.h"
@@ -155,6 +157,13 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
             if (auto self = weak.lock()) self->sendActionsInTheBackground();
         })
         .store(coordinator->cancellables);
+    // A logout still waiting for the student's actions when the program ends ends now: she asked
+    // to leave, and the next start must not find her signed in.
+    center.publisher(std::string(AppDelegate::programWillEndNotification))
+        .sink([weak](const foundation::Notification&) {
+            if (auto self = weak.lock(); self && self->waitingLogout_) self->endSession();
+        })
+        .store(coordinator->cancellables);
     return coordinator;
 }
 
@@ -201,7 +210,7 @@ bool MainCoordinator::isExpiredSessionAlertShown() const {
 }
 
 void MainCoordinator::showExpiredSessionAlert() {
-    if (isExpiredSessionAlertShown() || waitingToLogOut_) return;
+    if (isExpiredSessionAlertShown() || waitingLogout_) return;
     auto alert = ui::UIAlertController::make("", localized("expired_session_message"), ui::UIAlertController::Style::alert);
     std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
     alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle,
@@ -215,15 +224,16 @@ void MainCoordinator::showExpiredSessionAlert() {
 }
 
 void MainCoordinator::logout() {
-    if (waitingToLogOut_) return;
+    if (waitingLogout_) return;
     saveManager->sendPending();
     if (!saveManager->hasActionsOnTheirWay()) {
         endSession();
         return;
     }
-    waitingToLogOut_ = true;
-    // Whichever comes first, the last answer or the end of the wait, ends the session; once.
+    // Whichever comes first, the last answer, the end of the wait or the program's, ends the
+    // session; once.
     auto ended = std::make_shared<bool>(false);
+    waitingLogout_ = ended;
     const auto end = [weak = weakSelf<MainCoordinator>(), ended] {
         if (std::exchange(*ended, true)) return;
         if (auto self = weak.lock()) self->endSession();
@@ -243,7 +253,7 @@ void MainCoordinator::sendActionsInTheBackground() {
 }
 
 void MainCoordinator::endSession() {
-    waitingToLogOut_ = false;
+    if (const auto waiting = std::exchange(waitingLogout_, nullptr)) *waiting = true;
     const auto unsent = saveManager->abandonUnsent();
     // The signed-in screens go, and what is presented over them with them; first, while the
     // session is still there for the flows that end with their sheets.

@@ -103,7 +103,8 @@ private:
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;
-    bool waitingToLogOut_ = false;
+    // While a logout waits for the student's actions: set once the session has ended.
+    std::shared_ptr<bool> waitingLogout_;
     // Told when the push-permission offer on screen goes (its presentation's delegate is weak).
     std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> pushOfferObserver_;
 

@@ -107,6 +107,19 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveWaitingBehindAHeldSaveLeavesBeforeTheLogou
     EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
 }
 
+// She logs out while her save's answer is held, and quits before it comes: the program's end waits
+// its few seconds, then the logout ends all the same, so the next start finds nobody signed in.
+TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgramDoes) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runProgram({"--script", script("saves-held-save-logout-then-quit.txt")});
+    platform->server().countArrival(kRelease);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(platform->server().waitForArrivals(kSave, 1, kDeadline)) << run.output;
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-signed-out.txt")});
+    EXPECT_EQ(relaunch.status, 0) << "she was still signed in\n" << relaunch.output;
+}
+
 // An unsave refused on My jobs, its answer landing with the list on screen or while she is on her
 // feed: My jobs tells her, and lists the offer again, as the platform still holds it.
 TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsListedAgain) {
