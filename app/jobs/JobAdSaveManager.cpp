@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/ContentContext.h"
@@ -80,6 +81,9 @@ struct JobAdSaveManager::Queued {
     ContentContext content;
     std::optional<std::uint64_t> hand;
     Stage stage = Stage::reserved;
+    // Taken from its screen's hands before the session ended (`sendPending`, `abandonUnsent`): the
+    // screen's own `perform` later has nothing left to do.
+    bool takenFromScreen = false;
 };
 
 namespace {
@@ -105,6 +109,23 @@ void logDropped() {
     if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::notice)) return;
     logging::labelled(env.monitoring->logger, "JobAdSaveManager")
         .notice("Job ad action dropped: the session changed hands since it was made");
+}
+
+const char* actionName(SaveAction::Kind kind) {
+    switch (kind) {
+        case SaveAction::Kind::save: return "save";
+        case SaveAction::Kind::unsave: return "unsave";
+        case SaveAction::Kind::dismiss: break;
+    }
+    return "dismiss";
+}
+
+void logUnsent(const SaveAction& action, const foundation::UUID& jobAdId) {
+    const auto& env = AppEnvironment::current();
+    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::warning)) return;
+    logging::labelled(env.monitoring->logger, "JobAdSaveManager")
+        .warning("Job ad action not sent: the session ended before it could leave",
+                 {{"job id", jobAdId.uuidString()}, {"action", actionName(action.kind())}});
 }
 
 void track(const SaveAction& action, const TrackingEvent::JobFeedbackData& feedback, const TrackingEvent::RecoData& reco,
@@ -216,7 +237,7 @@ void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) { 
 
 void JobAdSaveManager::perform(Ticket ticket) {
     const auto queued = std::exchange(ticket.queued_, nullptr);
-    if (!queued) return;
+    if (!queued || queued->takenFromScreen) return;
     const auto& jobAdId = queued->jobAd.id;
     // Its place is gone when the session changed hands since the student made it (the ad's
     // actions of that session were then forgotten).
@@ -226,20 +247,82 @@ void JobAdSaveManager::perform(Ticket ticket) {
         logDropped();
         return;
     }
-    queued->stage = Queued::Stage::released;
-    // An action the student has since followed with another on the same ad is not where the ad
-    // stands: the later one tells the screens.
-    if (ad->queue.back() == queued) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+    release(queued, *ad);
     sendNext(jobAdId);
 }
 
+void JobAdSaveManager::release(const std::shared_ptr<Queued>& queued, const Record& ad) {
+    queued->stage = Queued::Stage::released;
+    // An action the student has since followed with another on the same ad is not where the ad
+    // stands: the later one tells the screens.
+    if (ad.queue.back() == queued) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+}
+
+void JobAdSaveManager::sendPending() {
+    const auto hand = sessionHand();
+    std::vector<std::shared_ptr<Queued>> held;
+    for (const auto& [jobAdId, ad] : records_) {
+        if (ad.hand != hand) continue;
+        for (const auto& queued : ad.queue) {
+            if (queued->stage == Queued::Stage::reserved) held.push_back(queued);
+        }
+    }
+    // All are taken before any success is announced: a screen that lets a row go on the result
+    // gives its tickets up, which must find them let go already.
+    for (const auto& queued : held) queued->takenFromScreen = true;
+    for (const auto& queued : held) {
+        if (const auto* ad = record(queued->jobAd.id); ad && queued->stage == Queued::Stage::reserved) release(queued, *ad);
+    }
+    for (const auto& queued : held) sendNext(queued->jobAd.id);
+}
+
+bool JobAdSaveManager::hasActionsOnTheirWay() const {
+    const auto hand = sessionHand();
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const auto& entry) { return entry.second.hand == hand && !entry.second.queue.empty(); });
+}
+
+void JobAdSaveManager::whenAllAnswered(std::function<void()> done) {
+    if (!done) return;
+    if (!hasActionsOnTheirWay()) {
+        done();
+        return;
+    }
+    allAnsweredWaiters_.push_back(std::move(done));
+}
+
+void JobAdSaveManager::tellIfAllAnswered() {
+    if (allAnsweredWaiters_.empty() || hasActionsOnTheirWay()) return;
+    for (const auto& done : std::exchange(allAnsweredWaiters_, {})) done();
+}
+
+std::size_t JobAdSaveManager::abandonUnsent() {
+    const auto hand = sessionHand();
+    std::size_t count = 0;
+    for (auto& [jobAdId, ad] : records_) {
+        if (ad.hand != hand) continue;
+        // A sent one runs to its end; the ones behind it, or still with their screen, stay here.
+        std::erase_if(ad.queue, [&](const std::shared_ptr<Queued>& queued) {
+            if (queued->stage == Queued::Stage::sent) return false;
+            queued->stage = Queued::Stage::ended;
+            queued->takenFromScreen = true;
+            logUnsent(queued->action, jobAdId);
+            ++count;
+            return true;
+        });
+    }
+    tellIfAllAnswered();
+    return count;
+}
+
 void JobAdSaveManager::giveUp(const std::shared_ptr<Queued>& queued) {
-    if (queued->stage != Queued::Stage::reserved) return;
+    if (queued->stage != Queued::Stage::reserved || queued->takenFromScreen) return;
     queued->stage = Queued::Stage::ended;
     auto* ad = record(queued->jobAd.id);
     if (!ad) return;
     std::erase(ad->queue, queued);
     sendNext(queued->jobAd.id);
+    tellIfAllAnswered();
 }
 
 bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const {
@@ -292,6 +375,7 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     if (failure && result.isSaved() != ad->settled) result.savedAfter = ad->settled;
     if (failure) actionResultSubject.send(result);
     answeredSubject.send(result);
+    tellIfAllAnswered();
 }
 
 bool JobAdSaveManager::beginApplication(const foundation::UUID& jobAdId) {

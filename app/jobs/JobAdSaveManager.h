@@ -9,15 +9,19 @@
 // the screen then gives it before `perform`. Actions on one job ad reach the server in that order:
 // the next one for an ad leaves only once the answer to the one before has landed, so the server
 // ends in the state the screens show, and the screens hear where the ad's actions ended (a failure
-// that later actions replaced is not announced). The manager also keeps what the flow knows of its
+// that later actions replaced is not announced). Before a logout or the program's end, the actions
+// screens still hold are let go at once (`sendPending`), so that they leave for the student who
+// made them, under her session. The manager also keeps what the flow knows of its
 // applications: which one is on its way (a second one for the same ad is refused meanwhile) and
 // which the server accepted.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobAdModel.h"
@@ -114,7 +118,8 @@ public:
     // When the screen lets the action go: the success is announced at once unless a later action
     // of the ad was made meanwhile; the request leaves after the answers of the ad's actions made
     // before it and runs to its end whatever becomes of the caller. An action made before the
-    // session changed hands is dropped, logged: it never leaves with another session, or none.
+    // session changed hands is dropped, logged: it never leaves with another session, or none. A
+    // ticket `sendPending` already let go is done with: performing it does nothing.
     void perform(Ticket ticket);
     // The two at once, for a screen that sends at the tap.
     void perform(const Action& action, const JobAdModel& jobAd);
@@ -123,6 +128,21 @@ public:
     // Where the ad's actions of this session end: the last one made while any is on its way, else
     // what the answers left; none when the student did nothing to the ad in this session.
     std::optional<bool> savedState(const foundation::UUID& jobAdId) const;
+
+    // Before the session ends (a logout) or the program does: every action of this session that a
+    // screen still holds (a card's delay, a swipe's report) is let go now, in its place among its
+    // ad's actions, so that all of them leave for the student who made them.
+    void sendPending();
+    // Whether any action of this session, on any ad, is on its way.
+    bool hasActionsOnTheirWay() const;
+    // Runs `done` on the main queue's turn where the last action of this session on its way has
+    // its answer (or was given up); at once when none is on its way.
+    void whenAllAnswered(std::function<void()> done);
+    // The session is ending with actions that have not left: the ones waiting behind an answer
+    // still to come, or still held by their screen. They can no longer leave for the student who
+    // made them; each is logged, and their count returned so that the student is told. Those sent
+    // already keep running to their end.
+    std::size_t abandonUnsent();
 
     // Applications. `beginApplication` answers false, and nothing is recorded, while an application
     // to the ad is on its way or after the server accepted one; `endApplication` when its answer
@@ -148,8 +168,12 @@ private:
     void send(const std::shared_ptr<Queued>& queued);
     void landed(const std::shared_ptr<Queued>& queued, bool failure);
     void giveUp(const std::shared_ptr<Queued>& queued);
+    // Marks it let go and announces its success unless a later action of the ad was made since.
+    void release(const std::shared_ptr<Queued>& queued, const Record& ad);
+    void tellIfAllAnswered();
 
     std::map<foundation::UUID, Record> records_;
+    std::vector<std::function<void()>> allAnsweredWaiters_;
     // Applications on their way, with the session's hand they were sent from.
     std::map<foundation::UUID, std::optional<std::uint64_t>> applying_;
     std::map<foundation::UUID, foundation::Date> applied_;

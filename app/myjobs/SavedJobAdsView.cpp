@@ -8,6 +8,7 @@
 #include "app/jobs/JobListRows.h"
 #include "app/myjobs/EmptySavedJobAdsView.h"
 #include "app/ui/AsyncContentView.h"
+#include "app/ui/BindingSnackbarViewModifier.h"
 #include "app/ui/LoadErrorView.h"
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"
@@ -21,14 +22,17 @@ using namespace views;
 namespace {
 
 constexpr double kSavedPadding = lumaform::LumaformConstant::defaultPadding;
+// As long as the job details show theirs.
+constexpr double kSnackbarDuration = 4.0;
 
 }  // namespace
 
 Node SavedJobAdsViewContainer::body() const {
     const std::weak_ptr<SavedJobAdsViewModel> weak = viewModel.get();
     auto content = Node(SavedJobAdsView{}).accessibilityElement(Node::ChildBehavior::contain);
-    return accessibilityIdentifier(content, AccessibilityIdentifier::savedJobAdsList(
-                                                AccessibilityIdentifier::SavedJobAdsListIdentifier::container))
+    auto identified = accessibilityIdentifier(content, AccessibilityIdentifier::savedJobAdsList(
+                                                           AccessibilityIdentifier::SavedJobAdsListIdentifier::container));
+    return bindingSnackbar(identified, bind(viewModel.get(), &SavedJobAdsViewModel::snackbarViewModel), kSnackbarDuration)
         .onAppear([weak] {
             if (auto model = weak.lock()) model->reloadIfNeeded();
         });

@@ -64,9 +64,9 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
             views::withAnimation(views::Animation::defaultAnimation(), [&] {
                 const auto kind = result.action.kind();
                 if (result.kind == JobAdSaveManager::ActionResult::Kind::failure) {
-                    // The row an unsave or dismiss took away at once may belong to the list after
-                    // all: the next appearance asks the server.
-                    if (kind != SaveKind::save) shouldReload = true;
+                    using Context = TrackingEvent::JobScreenContext;
+                    const auto madeHere = result.action == JobAdSaveManager::Action::unsave(Context::of(Context::Case::saved));
+                    if (kind != SaveKind::save) refused(madeHere, result.isSaved());
                     return;
                 }
                 if (kind == SaveKind::save) {
@@ -90,6 +90,23 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
             loadFirstPage();
         })
         .store(cancellables);
+}
+
+void SavedJobAdsViewModel::refused(bool madeHere, bool stillSaved) {
+    if (madeHere) {
+        snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
+                                                localized("job_details_snackbar_unsave_failure_message")});
+    }
+    // An earlier action of the ad may have left it unsaved after all: then the row stays away.
+    if (!stillSaved) return;
+    // The row it took away at once belongs to the list: the server's list shows it again, now
+    // when a list was asked for (on screen or not), else on the first appearance.
+    if (!firstPageAsked_) {
+        shouldReload = true;
+        return;
+    }
+    shouldReload = false;
+    loadFirstPage();
 }
 
 void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {

@@ -15,6 +15,7 @@
 #include "app/core/JobDetailsData.h"
 #include "app/myjobs/EmptySavedJobAdsViewModel.h"
 #include "app/myjobs/SavedJobAdsListViewModel.h"
+#include "app/ui/SnackbarView.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
@@ -67,6 +68,9 @@ public:
     explicit SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager);
 
     reactive::Published<State> state;
+    // The refusal of an unsave made on this list, shown here (now, or when the list next comes on
+    // screen) until the screen clears it.
+    reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel{*this, std::nullopt};
     // Each tapped card's job ad, to open with the saved display context.
     reactive::AnyPublisher<JobDetailsData, reactive::Never> presentJobDetails;
 
@@ -81,7 +85,8 @@ public:
 private:
     std::shared_ptr<JobAdSaveManager> jobadSaveManager;
     reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
-    // Set when the list may be stale: a save elsewhere, or an unsave or dismiss that failed.
+    // Set when the list may be stale: a save elsewhere, or an unsave or dismiss that failed before
+    // any page was asked for.
     bool shouldReload = false;
     // Whether a first page was ever asked for: a save the server took meanwhile asks again.
     bool firstPageAsked_ = false;
@@ -89,6 +94,9 @@ private:
     void loadFirstPage();
     void apply(const reactive::Result<SavedJobAds, JobServiceError>& result);
     void didUnsave(const foundation::UUID& jobAdId);
+    // An unsave or dismiss refused: `madeHere` when it was made on this list, `stillSaved` when
+    // the ad's actions ended with it saved.
+    void refused(bool madeHere, bool stillSaved);
     static State placeholders();
 
     reactive::AnyCancellable requestCancellable;

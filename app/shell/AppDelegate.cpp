@@ -11,6 +11,7 @@
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/logging/Labelled.h"
 
 namespace kestrova {
@@ -126,13 +127,15 @@ void AppDelegate::applicationDidReceiveRemoteNotification(ui::UIApplication&,
 }
 
 void AppDelegate::applicationWillTerminate(ui::UIApplication&) {
-    if (backgroundTasks->waitUntilEnded(BackgroundTasks::kTerminationWait)) return;
-    const auto& monitoring = *AppEnvironment::current().monitoring;
-    if (monitoring.logger.isEnabled(logging::Level::warning)) {
-        logging::labelled(monitoring.logger, "AppDelegate")
-            .warning("background tasks still open at termination",
-                     {{"count", std::to_string(backgroundTasks->openCount())}});
+    if (!backgroundTasks->waitUntilEnded(BackgroundTasks::kTerminationWait)) {
+        const auto& monitoring = *AppEnvironment::current().monitoring;
+        if (monitoring.logger.isEnabled(logging::Level::warning)) {
+            logging::labelled(monitoring.logger, "AppDelegate")
+                .warning("background tasks still open at termination",
+                         {{"count", std::to_string(backgroundTasks->openCount())}});
+        }
     }
+    foundation::NotificationCenter::defaultCenter().post(programWillEndNotification);
 }
 
 }  // namespace kestrova

@@ -31,8 +31,10 @@ public:
     void applicationDidReceiveRemoteNotification(ui::UIApplication& application,
                                                  const ui::RemoteNotificationUserInfo& userInfo,
                                                  std::function<void(ui::UIBackgroundFetchResult)> completion) override;
-    // The program ends right after: it lets the background tasks end first (a few seconds at most).
+    // The program ends right after: it lets the background tasks end first (a few seconds at most),
+    // then posts `programWillEndNotification` on the default centre, for what cannot wait longer.
     void applicationWillTerminate(ui::UIApplication& application) override;
+    static constexpr const char* programWillEndNotification = "programWillEnd";
 
     // The application's background tasks, which the scenes begin when they leave the foreground.
     const std::shared_ptr<BackgroundTasks> backgroundTasks = std::make_shared<BackgroundTasks>();

@@ -1,5 +1,7 @@
 #include "app/shell/MainCoordinator.h"
 
+#include <utility>
+
 #include "app/resume/InnoTestsCoordinator.h"
 
 #include "ABTesting/ABTesting.h"
@@ -21,6 +23,7 @@
 #include "app/feed/EnhancedExplanationView.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/shell/AppDelegate.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shortlist/ShortlistEnabledCoordinator.h"
 #include "app/ui/WebView.h"
@@ -32,6 +35,7 @@
 #include "platform/reactive/Empty.h"
 #include "platform/reactive/Just.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -148,6 +152,18 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
             if (auto self = weak.lock()) self->logout();
         })
         .store(coordinator->cancellables);
+    center.publisher(ui::UIApplicationDidEnterBackgroundNotification)
+        .sink([weak](const foundation::Notification&) {
+            if (auto self = weak.lock()) self->sendActionsInTheBackground();
+        })
+        .store(coordinator->cancellables);
+    // A logout still waiting for the student's actions when the program ends ends now: she asked
+    // to leave, and the next start must not find her signed in.
+    center.publisher(std::string(AppDelegate::programWillEndNotification))
+        .sink([weak](const foundation::Notification&) {
+            if (auto self = weak.lock(); self && self->waitingLogout_) self->endSession();
+        })
+        .store(coordinator->cancellables);
     return coordinator;
 }
 
@@ -194,7 +210,7 @@ bool MainCoordinator::isExpiredSessionAlertShown() const {
 }
 
 void MainCoordinator::showExpiredSessionAlert() {
-    if (isExpiredSessionAlertShown()) return;
+    if (isExpiredSessionAlertShown() || waitingLogout_) return;
     auto alert = ui::UIAlertController::make("", localized("expired_session_message"), ui::UIAlertController::Style::alert);
     std::weak_ptr<MainCoordinator> weak = weakSelf<MainCoordinator>();
     alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle,
@@ -208,6 +224,37 @@ void MainCoordinator::showExpiredSessionAlert() {
 }
 
 void MainCoordinator::logout() {
+    if (waitingLogout_) return;
+    saveManager->sendPending();
+    if (!saveManager->hasActionsOnTheirWay()) {
+        endSession();
+        return;
+    }
+    // Whichever comes first, the last answer, the end of the wait or the program's, ends the
+    // session; once.
+    auto ended = std::make_shared<bool>(false);
+    waitingLogout_ = ended;
+    const auto end = [weak = weakSelf<MainCoordinator>(), ended] {
+        if (std::exchange(*ended, true)) return;
+        if (auto self = weak.lock()) self->endSession();
+    };
+    saveManager->whenAllAnswered(end);
+    AppEnvironment::current().scheduler->scheduleAfter(kLogoutWait, end);
+}
+
+void MainCoordinator::sendActionsInTheBackground() {
+    saveManager->sendPending();
+    if (!saveManager->hasActionsOnTheirWay()) return;
+    const auto application = std::dynamic_pointer_cast<AppDelegate>(ui::UIApplication::shared().delegate());
+    if (!application) return;
+    const auto host = application->backgroundTasks->host();
+    const auto task = host.beginBackgroundTask("job ad actions", nullptr);
+    saveManager->whenAllAnswered([host, task] { host.endBackgroundTask(task); });
+}
+
+void MainCoordinator::endSession() {
+    if (const auto waiting = std::exchange(waitingLogout_, nullptr)) *waiting = true;
+    const auto unsent = saveManager->abandonUnsent();
     // The signed-in screens go, and what is presented over them with them; first, while the
     // session is still there for the flows that end with their sheets.
     dismissPresentations(*navigationController, false, ui::WaitingAlerts::go);
@@ -228,7 +275,14 @@ void MainCoordinator::logout() {
     env.services->userProfile.clearUserData();
     env.services->jobs.clearUserData();
     env.router->clearLatestActions();
+    // The flow's end may release this coordinator: what the alert needs is taken first.
+    const auto navigation = navigationController;
     reportFlowEnd(Repeat::eachTime);
+    if (unsent == 0) return;
+    // What she was shown as done did not all reach the server: she is told over the sign-in.
+    auto alert = ui::UIAlertController::make("", localized("job_actions_not_sent_message"), ui::UIAlertController::Style::alert);
+    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+    presentOnTop(*navigation, alert, "MainCoordinator");
 }
 
 void MainCoordinator::navigate(const NavigationAction& action) {

@@ -56,9 +56,17 @@ public:
     void start() override;
     std::string typeName() const override { return "MainCoordinator"; }
 
-    // One alert at a time: while it is shown, a second rejection adds nothing.
+    // One alert at a time: while it is shown, a second rejection adds nothing; nothing while a
+    // logout waits for the student's last actions.
     void showExpiredSessionAlert();
+    // The student's actions on job ads that were not sent yet leave first, under her session: the
+    // session ends once they all have their answers, or after `kLogoutWait` seconds at most (those
+    // still waiting behind an answer then cannot leave, and she is told). A logout asked for while
+    // one waits adds nothing.
     void logout();
+    // Long enough for a few answers on a slow network, short enough that a logout still ends at
+    // once as far as the student can tell; on the environment's scheduler's clock.
+    static constexpr double kLogoutWait = 10;
     void navigate(const NavigationAction& action);
     void presentNotificationAuthorizationIfNeeded();
     // The school partnership sheet, presented over the app; every request presents it again.
@@ -85,11 +93,18 @@ public:
 
 private:
     void handle(const HomeViewContainerViewModel::Navigation& navigation);
+    // The logout itself, once the student's actions have left.
+    void endSession();
+    // The program goes to the background, and may end: the actions the screens still hold leave,
+    // and its end waits for their answers as for the other background tasks.
+    void sendActionsInTheBackground();
     void handToProfileFlow(const NavigationAction& action);
     bool isExpiredSessionAlertShown() const;
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;
+    // While a logout waits for the student's actions: set once the session has ended.
+    std::shared_ptr<bool> waitingLogout_;
     // Told when the push-permission offer on screen goes (its presentation's delegate is weak).
     std::shared_ptr<ui::UIAdaptivePresentationControllerDelegate> pushOfferObserver_;
 

@@ -291,7 +291,8 @@ TEST_F(JobAdCardTest, TheToggleIsEnabledAgainWhenItsResultIsDroppedAsARepeat) {
 }
 
 // The action is made at the tap or the swipe; the screen lets it go later (the toggle's delay, a
-// card that goes away, the swipe's report). A logout in between, with or without another student
+// card that goes away, the swipe's report). The app's logout sends it first (the shell's and the
+// program's tests); a session that changes hands without that, with or without another student
 // signing in, drops it, logged: it never leaves with another session, or none.
 TEST_F(JobAdCardTest, AnActionMadeBeforeTheSessionChangedHandsIsNeverSentForTheNextStudentOrNone) {
     struct Case {

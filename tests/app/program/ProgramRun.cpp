@@ -21,7 +21,8 @@ extern char** environ;
 
 namespace programtest {
 
-ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline, bool needsMet) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline, bool needsMet,
+                      const std::function<void(const std::string& line)>& onLine) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -68,7 +69,13 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::se
         if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n <= 0) break;
+        const auto lineStart = run.output.rfind('\n') + 1;  // 0 when none ended yet
         run.output.append(buffer, static_cast<size_t>(n));
+        if (!onLine) continue;
+        for (auto start = lineStart, end = run.output.find('\n', start); end != std::string::npos;
+             start = end + 1, end = run.output.find('\n', start)) {
+            onLine(run.output.substr(start, end - start));
+        }
     }
     close(pipeFds[0]);
     if (timedOut) kill(pid, SIGKILL);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct ProgramRun {
 // far above any plausible run; a program still running then is killed and reported. The program
 // learns that what a script's "# needs:" lines ask for is in place, as these tests set it up;
 // `needsMet` false starts it as a person would, without that.
+// `onLine`, when given, hears each whole line as the program prints it, on the reading thread: a
+// script's "report <label>" line (flushed at once) tells the test where the script is.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
-                      std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true);
+                      std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true,
+                      const std::function<void(const std::string& line)>& onLine = {});
 
 // Runs the program as `runProgram` does while the server holds a call as `held` says (its
 // `holdUntil` set); once it is held, the test asks the server for `signal`, which the script waits

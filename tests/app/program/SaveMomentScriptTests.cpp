@@ -58,19 +58,25 @@ protected:
     }
 };
 
-// The demo's swipe is made before her logout and reported after it: it is hers, and never leaves
-// with the second student's session or with none.
-TEST_F(SaveMomentScriptTest, ASwipeMadeBeforeALogoutIsNotSavedForTheNextStudent) {
+// The demo's swipe is made before her logout and reported after it: the logout sends it for her,
+// under her session, before it ends; it is never the next student's.
+TEST_F(SaveMomentScriptTest, ASwipeMadeBeforeALogoutIsSavedForHerAndNotForTheNextStudent) {
     const ProgramRun run = runProgram({"--script", script("saves-swipe-then-second-student.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(platform.server().requests(kSave).empty()) << "the demo's save left with another session";
+    const auto saves = platform.server().requests(kSave);
+    ASSERT_EQ(saves.size(), 1u) << "the demo's save never left\n" << run.output;
+    EXPECT_EQ(saves[0].status, 200) << "the demo's save left without her session";
     EXPECT_NE(programtest::lastScreen(run).find("No saved jobs yet"), std::string::npos) << run.output;
 }
 
-TEST_F(SaveMomentScriptTest, ASwipeMadeBeforeALogoutIsNotSentWithoutASession) {
+TEST_F(SaveMomentScriptTest, ASwipeMadeBeforeALogoutIsSentUnderHerSessionBeforeItEnds) {
     const ProgramRun run = runProgram({"--script", script("saves-swipe-then-logout.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(platform.server().requests(kSave).empty()) << "the demo's save left without a session";
+    const auto saves = platform.server().requests(kSave);
+    ASSERT_EQ(saves.size(), 1u) << "the demo's save never left\n" << run.output;
+    EXPECT_EQ(saves[0].status, 200) << "the demo's save left without her session";
+    EXPECT_NE(programtest::lastScreen(run).find(kFirstOffer), std::string::npos) << "signed in again, she finds it saved\n"
+                                                                                << run.output;
 }
 
 // The card's save waits out its half second; the unsave made on the details meanwhile comes after

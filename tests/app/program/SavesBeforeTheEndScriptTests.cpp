@@ -1,0 +1,150 @@
+// What the student did just before a logout or a quit, and a refusal on My jobs, through the built
+// program against the local platform: her actions leave for her, under her session, before the
+// session or the program ends, in the order she made them; a refused unsave is told where she made
+// it, and the list shows the offer again. The answers that matter are held, released when the
+// script reports where it is.
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+constexpr const char* kUnsave = "/kestrova.mobile.v1/MobileService/DismissJobAd";
+// The first offer of the demo student's feed, and the first job of her saved list.
+constexpr const char* kFirstOffer = "Graduate Production and quality";
+constexpr const char* kFirstSaved = "Associate Financial audit";
+constexpr const char* kUnsaveRefused = "The job could not be removed from your saved jobs. Please try again.";
+// A path nothing asks for: the held answer goes once the test counts an arrival on it.
+constexpr const char* kRelease = "/logos/schools/saves-released.png";
+constexpr std::chrono::milliseconds kDeadline = std::chrono::minutes(3);
+
+// Runs the script; the answer held until kRelease goes once the script prints "report <label>".
+ProgramRun runReleasingAt(testsupport::LocalPlatform& platform, const char* name, const std::string& label) {
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto& server = platform.server();
+    const auto run = runProgram({"--script", script(name)}, std::chrono::seconds(240), true,
+                                [&server, released, label](const std::string& line) {
+                                    if (line.rfind("report " + label + ":", 0) != 0 || released->exchange(true)) return;
+                                    server.countArrival(kRelease);
+                                });
+    EXPECT_TRUE(released->load()) << "the script never reported " << label;
+    return run;
+}
+
+// The demo student's saved list as the platform holds it, read through its own calls.
+std::string demoSavedList(testsupport::LocalPlatform& platform) {
+    httplib::Client client("127.0.0.1", platform.server().port());
+    const auto tokens = platform.server().issueTokens(testsupport::kDemoEmail);
+    const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                     "application/json");
+    if (!session || session->status != 200) return "no web session";
+    const std::string cookie = session->get_header_value("Set-Cookie");
+    const auto list = client.Post("/kestrova.mobile.v1/MobileService/ListSavedJobAds",
+                                  httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                  nlohmann::json{{"page_size", 100}}.dump(), "application/json");
+    if (!list || list->status != 200) return "no saved list";
+    return list->body;
+}
+
+bool demoHolds(testsupport::LocalPlatform& platform, const char* title) {
+    return demoSavedList(platform).find(title) != std::string::npos;
+}
+
+// Each road on a platform and a home of its own, every student getting the feed's pre-prompt.
+class SavesBeforeTheEndTest : public ::testing::Test {
+protected:
+    static std::unique_ptr<testsupport::LocalPlatform> freshPlatform() {
+        auto platform = std::make_unique<testsupport::LocalPlatform>();
+        programtest::promptFromTheFeedForEveryone(platform->server());
+        return platform;
+    }
+};
+
+// A card's save still in its half second, or a swipe's still under its "Saved!", when she quits:
+// the program sends it, and ends once it has its answer.
+TEST_F(SavesBeforeTheEndTest, AnActionStillInItsDelayWhenSheQuitsIsSavedForHer) {
+    for (const char* name : {"saves-toggle-then-quit.txt", "saves-swipe-then-quit.txt"}) {
+        SCOPED_TRACE(name);
+        const auto platform = freshPlatform();
+        ASSERT_FALSE(demoHolds(*platform, kFirstOffer)) << "the seeds already save the offer";
+        const ProgramRun run = runProgram({"--script", script(name)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto saves = platform->server().requests(kSave);
+        ASSERT_EQ(saves.size(), 1u) << "the save never left before the program ended\n" << run.output;
+        EXPECT_EQ(saves[0].status, 200) << "the save left without her session";
+        EXPECT_TRUE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+    }
+}
+
+// Save held, unsave behind it, logout: the logout waits for the save's answer, the unsave leaves
+// after it under her session, and the platform ends with the offer unsaved, as she left it.
+TEST_F(SavesBeforeTheEndTest, AnUnsaveWaitingBehindAHeldSaveLeavesBeforeTheLogoutEnds) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runReleasingAt(*platform, "saves-held-save-then-logout.txt", "logout-asked");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto saves = platform->server().requests(kSave);
+    const auto unsaves = platform->server().requests(kUnsave);
+    ASSERT_EQ(saves.size(), 1u) << run.output;
+    ASSERT_EQ(unsaves.size(), 1u) << "the unsave behind the save was stranded\n" << run.output;
+    EXPECT_EQ(saves[0].status, 200);
+    EXPECT_EQ(unsaves[0].status, 200) << "the unsave left without her session";
+    EXPECT_GE(unsaves[0].arrivedAt, saves[0].answeredAt) << "the unsave left before the save it follows";
+    EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+    EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
+}
+
+// She logs out while her save's answer is held, and quits before it comes: the program's end waits
+// its few seconds, then the logout ends all the same, so the next start finds nobody signed in.
+TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgramDoes) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runProgram({"--script", script("saves-held-save-logout-then-quit.txt")});
+    platform->server().countArrival(kRelease);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(platform->server().waitForArrivals(kSave, 1, kDeadline)) << run.output;
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-signed-out.txt")});
+    EXPECT_EQ(relaunch.status, 0) << "she was still signed in\n" << relaunch.output;
+}
+
+// An unsave refused on My jobs, its answer landing with the list on screen or while she is on her
+// feed: My jobs tells her, and lists the offer again, as the platform still holds it.
+TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsListedAgain) {
+    struct Case {
+        const char* script;
+        const char* reportedAt;  // none: the refusal is not held
+    };
+    for (const auto& c : {Case{"saves-unsave-refused-on-my-jobs.txt", nullptr},
+                          Case{"saves-unsave-refused-elsewhere.txt", "left-my-jobs"}}) {
+        SCOPED_TRACE(c.script);
+        const auto platform = freshPlatform();
+        platformserver::Fault refusal{.path = kUnsave, .status = 500};
+        if (c.reportedAt) refusal.holdUntil = platformserver::Fault::Hold{kRelease, 1};
+        platform->server().injectFault(refusal);
+        const ProgramRun run =
+            c.reportedAt ? runReleasingAt(*platform, c.script, c.reportedAt) : runProgram({"--script", script(c.script)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto unsaves = platform->server().requests(kUnsave);
+        ASSERT_EQ(unsaves.size(), 1u) << run.output;
+        EXPECT_EQ(unsaves[0].status, 500);
+        const auto screen = programtest::lastScreen(run);
+        EXPECT_NE(screen.find(kUnsaveRefused), std::string::npos) << screen;
+        EXPECT_NE(screen.find(kFirstSaved), std::string::npos) << screen;
+        EXPECT_TRUE(demoHolds(*platform, kFirstSaved)) << demoSavedList(*platform);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// A logout lets the student's last actions on job ads leave first, under her session: the session
+// ends once they have their answers, or at the end of the logout's wait, when the ones still
+// waiting behind an answer cannot leave any more and she is told so over the sign-in.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "JobService/JobService.h"
+#include "app/core/SessionManager.h"
+#include "app/jobs/JobAdSaveManager.h"
+#include "app/shell/AppSeams.h"
+#include "app/shell/MainCoordinator.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/reactive/Empty.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
+#include "services/Services/Services.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/HeldAnswer.h"
+
+namespace {
+
+using kestrova::JobAdSaveManager;
+using kestrova::MainCoordinator;
+using Kind = kestrova::Session::State::Kind;
+
+constexpr const char* kSavePath = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+constexpr const char* kUnsavePath = "/kestrova.mobile.v1/MobileService/DismissJobAd";
+const auto kDetails = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+
+class LogoutActionsTest : public testsupport::AppEnvironmentTest {
+protected:
+    LogoutActionsTest() {
+        env().services->userProfile.syncInnoTests = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
+        env().services->jobs.syncSavedJobads = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
+    }
+    std::shared_ptr<MainCoordinator> startMainFlow() {
+        kestrova::installAppSeams();
+        auto main = MainCoordinator::make(nav, window, kestrova::HomeViewContainerViewModel::TabIndex::home);
+        kestrova::Coordinator::whenFlowEnds(*main, [this](MainCoordinator&) { ++logouts; });
+        main->start();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        driver.settle();
+        return main;
+    }
+    Kind sessionKind() { return env().sessionManager->sessionSubject.value().state.kind(); }
+    bool logged(const std::string& message) const {
+        for (const auto& entry : probe.logs->entries(logging::Level::warning)) {
+            if (entry.message == message) return true;
+        }
+        return false;
+    }
+    std::shared_ptr<ui::UIAlertController> shownAlert() const {
+        return std::dynamic_pointer_cast<ui::UIAlertController>(nav->presentedViewController());
+    }
+
+    std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
+    std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
+    views::Driver driver{window};
+    int logouts = 0;
+};
+
+// Save held, unsave behind it, logout asked: nothing ends while the save is held. Its answer lets
+// the unsave leave, and the session ends once that has its answer; or the wait runs out first, and
+// the unsave, which can no longer leave for her, is logged and she is told.
+TEST_F(LogoutActionsTest, ALogoutEndsOnceTheStudentsActionsHaveLeftOrItsWaitRunsOut) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the save is answered" : "the wait runs out");
+        platform.server().clearRequestLog();
+        probe.logs->clear();
+        logouts = 0;
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        ASSERT_TRUE(feed && !feed->jobAds.empty());
+        const auto ad = feed->jobAds.front();
+        auto main = startMainFlow();
+
+        testsupport::HeldAnswer save(platform.server(), {.path = kSavePath});
+        main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), ad);
+        ASSERT_TRUE(save.waitUntilHeld());
+        main->saveManager->perform(JobAdSaveManager::Action::unsave(kDetails), ad);
+        foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(logouts, 0) << "the logout did not wait for her actions";
+        EXPECT_EQ(sessionKind(), Kind::updated);
+        foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+        EXPECT_EQ(logouts, 0) << "a second request adds nothing while the first waits";
+
+        if (answered) {
+            ASSERT_TRUE(save.release());
+            ASSERT_TRUE(mainQueue.runUntil([&] { return logouts == 1; }, 60)) << "the logout never ended";
+            const auto unsaves = platform.server().requests(kUnsavePath);
+            ASSERT_EQ(unsaves.size(), 1u) << "the unsave behind the save was stranded";
+            EXPECT_EQ(unsaves[0].status, 200) << "the unsave left without her session";
+            EXPECT_EQ(shownAlert(), nullptr);
+        } else {
+            mainQueue.advance(MainCoordinator::kLogoutWait - 0.5);
+            EXPECT_EQ(logouts, 0);
+            mainQueue.advance(0.5);
+            EXPECT_EQ(logouts, 1) << "the wait has a bound";
+            EXPECT_EQ(sessionKind(), Kind::loggedOut);
+            EXPECT_TRUE(logged("Job ad action not sent: the session ended before it could leave"));
+            driver.settle();
+            const auto alert = shownAlert();
+            ASSERT_TRUE(alert) << "she is not told";
+            EXPECT_EQ(alert->message, env().localization->localize("job_actions_not_sent_message"));
+            ASSERT_TRUE(save.release());
+            ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 1, std::chrono::seconds(60)));
+            mainQueue.runUntilIdle();
+            EXPECT_TRUE(platform.server().requests(kUnsavePath).empty()) << "the unsave left without her session";
+            driver.answerAlert(alert->actions().front()->title);
+        }
+        EXPECT_EQ(sessionKind(), Kind::loggedOut);
+    }
+}
+
+}  // namespace
