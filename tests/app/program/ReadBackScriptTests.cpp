@@ -68,7 +68,7 @@ protected:
     }
 
     // The statuses of the calls to a path, in the order they were answered.
-    std::vector<int> statuses(const char* path) const {
+    std::vector<int> statuses(const char* path) {
         std::vector<int> out;
         for (const auto& request : platform.server().requests(path)) out.push_back(request.status);
         return out;
