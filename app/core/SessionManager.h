@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/core/Session.h"
 #include "clients/KeychainClient/KeychainClient.h"
@@ -39,13 +40,21 @@ public:
     std::uint64_t ownerChanges() const { return ownerChanges_->load(); }
 
     // What orders the profile read back from the server against this program's own answers
-    // (SignedInProfile.h), on one count of requests leaving and answers arriving. Main queue only.
+    // (SignedInProfile.h), on one count of requests leaving and answers arriving, and what the
+    // session still owes its screens of what the server holds. Main queue only.
     struct ProfileOrder {
         std::uint64_t ticks = 0;
         std::uint64_t readBackSentAt = 0;     // the latest read-back's request
         std::uint64_t readBackArrivedAt = 0;  // when the latest read-back was shown
         std::uint64_t answerArrivedAt = 0;    // when an answer of this program was last shown
         std::uint64_t tick() { return ++ticks; }
+        // The hand (`ownerChanges`) in which the latest read-back failed: it is owed until one succeeds.
+        std::optional<std::uint64_t> readBackOwedIn;
+        // Online tests whose page was closed before their result was read, one bit per test, and
+        // the hand they were closed in; how many reads of the results are on their way.
+        unsigned awaitedInnoTests = 0;
+        std::uint64_t innoTestsAwaitedIn = 0;
+        unsigned innoTestReads = 0;
     };
     ProfileOrder& profileOrder() const { return *profileOrder_; }
 

@@ -5,6 +5,8 @@
 #include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
 #include "platform/logging/Labelled.h"
+#include "platform/reactive/Cancellable.h"
+#include "platform/reactive/Unit.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -62,12 +64,18 @@ bool publishProfile(const UserProfile& profile, const SessionOwner& sender) {
     return true;
 }
 
-void readProfileBack() {
+void readProfileBack(std::function<void(bool read)> ended) {
     const auto& env = AppEnvironment::current();
     if (!env.services->userProfile.getProfile) environmentFieldMissing("services.userProfile.getProfile");
     const SessionOwner sender = sessionOwner();
-    if (!sender.userId) return;
-    env.sessionManager->sessionSubject.profileOrder().readBackSentAt = sender.sentAt;
+    if (!sender.userId) {
+        if (ended) ended(false);
+        return;
+    }
+    auto& order = env.sessionManager->sessionSubject.profileOrder();
+    order.readBackSentAt = sender.sentAt;
+    // The latest read-back decides what is owed: this one, once it has its answer.
+    order.readBackOwedIn.reset();
     keepUntilDone(
         env.services->userProfile.getProfile(),
         [sender](const UserProfile& profile) {
@@ -78,7 +86,80 @@ void readProfileBack() {
             send(profile);
             order.readBackArrivedAt = order.tick();
         },
-        {});
+        [sender, ended = std::move(ended)](bool failed) {
+            auto& order = AppEnvironment::current().sessionManager->sessionSubject.profileOrder();
+            if (failed && order.readBackSentAt == sender.sentAt) {
+                order.readBackOwedIn = sender.hand;
+                const auto& logger = AppEnvironment::current().monitoring->logger;
+                if (logger.isEnabled(logging::Level::notice)) {
+                    logging::labelled(logger, "SignedInProfile").notice("Profile read-back failed: it is sent again at the next appearance or foreground");
+                }
+            }
+            if (ended) ended(!failed);
+        });
+}
+
+void readProfileBackIfOwed() {
+    const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
+    const auto& owed = subject.profileOrder().readBackOwedIn;
+    if (owed && *owed == subject.ownerChanges()) readProfileBack();
+}
+
+bool profileReadBackSince(const SessionOwner& owner) {
+    const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
+    return owner.userId && owner.hand == subject.ownerChanges() && subject.profileOrder().readBackArrivedAt > owner.sentAt;
+}
+
+namespace {
+
+unsigned innoTestBit(InnoTest::Kind kind) { return kind == InnoTest::Kind::orlenna ? 1u : 2u; }
+
+// The results of this session's online tests, with the ones still awaited in their hand: another
+// hand starts with none.
+SessionSubject::ProfileOrder& innoTestsOfThisHand() {
+    const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
+    auto& order = subject.profileOrder();
+    if (order.innoTestsAwaitedIn != subject.ownerChanges()) {
+        order.innoTestsAwaitedIn = subject.ownerChanges();
+        order.awaitedInnoTests = 0;
+        order.innoTestReads = 0;
+    }
+    return order;
+}
+
+void readInnoTestResults() {
+    const auto& env = AppEnvironment::current();
+    if (!env.services->userProfile.syncInnoTests) environmentFieldMissing("services.userProfile.syncInnoTests");
+    auto& order = innoTestsOfThisHand();
+    ++order.innoTestReads;
+    const auto hand = order.innoTestsAwaitedIn;
+    keepUntilDone<reactive::Unit, reactive::Never>(env.services->userProfile.syncInnoTests(), {}, [hand](bool) {
+        const auto& env = AppEnvironment::current();
+        auto& order = innoTestsOfThisHand();
+        if (order.innoTestsAwaitedIn != hand) return;
+        if (order.innoTestReads > 0) --order.innoTestReads;
+        // The service's results are this read's, or a later one's.
+        std::optional<InnoTestsResult> results;
+        const auto current = env.services->userProfile.innoTestsResult.sink(
+            [&results](const std::optional<InnoTestsResult>& value) { results = value; });
+        if (!results) return;
+        if (!results->orlennaState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::orlenna);
+        if (!results->tavinState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::tavin);
+    });
+}
+
+}  // namespace
+
+void readInnoTestResultsAfterTest(const InnoTest& test) {
+    if (signedInProfile()) innoTestsOfThisHand().awaitedInnoTests |= innoTestBit(test.kind());
+    readInnoTestResults();
+}
+
+void readAwaitedInnoTestResults() {
+    if (!signedInProfile()) return;
+    const auto& order = innoTestsOfThisHand();
+    if (order.awaitedInnoTests == 0 || order.innoTestReads > 0) return;
+    readInnoTestResults();
 }
 
 }  // namespace kestrova

@@ -13,9 +13,11 @@
 //         publishProfile(answered, sender);                         // dropped, logged, after a logout
 //     }, ...);                                                      // or another sign-in meanwhile
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "UserProfileService/UserProfile.h"
+#include "models/SharedModels/InnoTest.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Never.h"
@@ -54,8 +56,29 @@ bool publishProfile(const UserProfile& profile, const SessionOwner& sender);
 // Reads the signed-in student's profile back from the server, on the main queue, and sends it into
 // the session as `publishProfile` does: for a profile the other program changed (an upload there),
 // whose answer reached that program at a moment that says nothing of the server's order with this
-// program's own answers. A read-back overtaken by a later one, or by an answer of this program that
-// arrived while it was on its way, shows nothing: it is read again after that answer.
-void readProfileBack();
+// program's own answers, or one a failed request may have changed. A read-back overtaken by a later
+// one, or by an answer of this program that arrived while it was on its way, shows nothing: it is
+// read again after that answer.
+// The latest read-back that fails is owed to the session it was sent for: `readProfileBackIfOwed`
+// sends it again, until one succeeds. `ended`, when given, runs on the main queue once this read
+// has its answer, with whether the server's profile was read; neither runs once the session
+// changed hands.
+void readProfileBack(std::function<void(bool read)> ended = {});
+
+// Sends a read-back again when the latest one failed in this session and none succeeded since; at
+// each appearance of the profile and of the feed, and at each return to the foreground, so that a
+// profile the server replaced is not shown past the next of them.
+void readProfileBackIfOwed();
+
+// Whether a profile read back from the server was shown since `owner` was taken, in its session:
+// what the session and the profile service hold is the server's since then.
+bool profileReadBackSince(const SessionOwner& owner);
+
+// Reads the online tests' results once a test's page was closed (`syncInnoTests`). The provider may
+// record the result a moment after the page said the test was finished: until the result of `test`
+// has been read, `readAwaitedInnoTestResults` reads the results again, at each appearance of the
+// profile and of the feed, while no read is on its way; in this session only.
+void readInnoTestResultsAfterTest(const InnoTest& test);
+void readAwaitedInnoTestResults();
 
 }  // namespace kestrova

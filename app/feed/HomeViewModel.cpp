@@ -8,6 +8,7 @@
 #include "app/core/Localized.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
@@ -155,6 +156,8 @@ void HomeViewModel::didAppear() {
         nextContentState.reset();
         contentState = std::move(pending);
     }
+    readProfileBackIfOwed();
+    readAwaitedInnoTestResults();
 }
 
 void HomeViewModel::didDisappear() { isVisisble = false; }

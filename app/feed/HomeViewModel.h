@@ -43,7 +43,9 @@ public:
     // Set when a save or dismiss asked from this feed was refused: the screen shows it for 4 seconds.
     reactive::Published<std::optional<SnackbarViewModel>> snackbarViewModel{*this, std::nullopt};
 
-    // The screen came on screen: later states show at once, and the latest pending one now.
+    // The screen came on screen: later states show at once, and the latest pending one now; a
+    // profile read-back that failed, and the result of an online test closed before it was
+    // recorded, are read again.
     void didAppear();
     // The screen left: states wait in nextContentState.
     void didDisappear();

@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
 #include "app/ui/ErrorBanner.h"
@@ -29,12 +30,49 @@ std::shared_ptr<ProfileHub::GoalCard> makeGoalCard() {
     return make();
 }
 
+// The fields of a save that failed while what the server kept could not be read back either: a
+// form opened before a read-back succeeds starts from them, so that the student can send them again
+// without typing them anew. One session's at a time; main queue only.
+struct UnsavedEdit {
+    std::weak_ptr<SessionManager> sessions;
+    SessionOwner failedAt;
+    UserProfileModel fields;
+    std::optional<StudyCountry> studyCountry;
+};
+
+std::optional<UnsavedEdit>& unsavedEdit() {
+    static std::optional<UnsavedEdit> edit;
+    return edit;
+}
+
+// The unsaved edit, while it is the current session's and no read-back since told what the server holds.
+const UnsavedEdit* unsavedEditToShow() {
+    auto& edit = unsavedEdit();
+    if (!edit) return nullptr;
+    const bool current = edit->sessions.lock() == AppEnvironment::current().sessionManager.shared() &&
+                         edit->failedAt.sameHand(sessionOwner()) && !profileReadBackSince(edit->failedAt);
+    if (!current) edit.reset();
+    return edit ? &*edit : nullptr;
+}
+
+// The form's fields as a profile, over the one it was measured against.
+UserProfileModel typedFields(const EditProfileState& typed) {
+    UserProfile profile = typed.userProfile.toUserProfile();
+    profile.firstName = typed.firstName.get();
+    profile.lastName = typed.lastName.get();
+    profile.school = typed.school.get();
+    profile.yearOfGraduation = typed.graduationYear.get() == 0 ? std::nullopt : std::optional(typed.graduationYear.get());
+    profile.courses = typed.courses.get();
+    return UserProfileModel(std::move(profile), typed.studyLevel.get());
+}
+
 }  // namespace
 
-EditProfileState::EditProfileState(const UserProfileModel& profile, std::optional<StudyCountry> country)
+EditProfileState::EditProfileState(const UserProfileModel& profile, std::optional<StudyCountry> country, bool savedIsKnown)
     : firstName(*this, profile.firstName().value_or("")), lastName(*this, profile.lastName().value_or("")), school(*this, profile.school()),
       graduationYear(*this, profile.yearOfGraduation().value_or(0)), studyLevel(*this, profile.studyLevel()),
-      studyCountry(*this, std::move(country)), courses(*this, profile.courses()), userProfile(profile), nameValidator() {}
+      studyCountry(*this, std::move(country)), courses(*this, profile.courses()), userProfile(profile), nameValidator(),
+      savedIsKnown(savedIsKnown) {}
 
 bool EditProfileState::hasRequiredCourses() const { return !school->hasCourses || !courses->empty(); }
 
@@ -46,7 +84,7 @@ std::optional<UpdateProfileFormWrapper> EditProfileState::updateProfileForm() co
         std::stable_sort(list.begin(), list.end());
         return list;
     };
-    const bool changed = !userProfile.firstName() || *userProfile.firstName() != firstName.get() || !userProfile.lastName() ||
+    const bool changed = !savedIsKnown || !userProfile.firstName() || *userProfile.firstName() != firstName.get() || !userProfile.lastName() ||
                          *userProfile.lastName() != lastName.get() || !userProfile.yearOfGraduation() ||
                          *userProfile.yearOfGraduation() != graduationYear.get() || school->uuid != userProfile.school().uuid ||
                          !userProfile.studyLevel() || *userProfile.studyLevel() != *studyLevel.get() ||
@@ -106,7 +144,13 @@ std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
     const auto& services = AppEnvironment::current().services;
     const auto profile = services->userProfile.profile();
     if (!profile) return nullptr;
-    return std::make_shared<EditProfileViewModel>(Token{}, *profile);
+    const auto* edit = unsavedEditToShow();
+    if (!edit) return std::make_shared<EditProfileViewModel>(Token{}, *profile);
+    auto model = std::make_shared<EditProfileViewModel>(Token{}, edit->fields);
+    model->schoolCountry.set(edit->studyCountry);
+    model->state.get()->studyCountry.set(edit->studyCountry);
+    model->rebase(*profile, false);
+    return model;
 }
 
 void EditProfileViewModel::setState(std::shared_ptr<EditProfileState> newState) {
@@ -230,9 +274,13 @@ void EditProfileViewModel::save() {
     auto request = environment.services->userProfile.updateProfile(*form);
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
     const auto sender = sessionOwner();
+    auto sent = typedFields(*state.get());
+    auto sentCountry = state.get()->studyCountry.get();
     keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
         [weak, sender](const UserProfileModel& model) {
+            // Whatever an earlier failed save left unsaved, this one sent the whole form again.
+            unsavedEdit().reset();
             if (auto self = weak.lock()) {
                 self->snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
                 self->setState(std::make_shared<EditProfileState>(model, self->state.get()->studyCountry.get()));
@@ -240,41 +288,45 @@ void EditProfileViewModel::save() {
             // The saved profile reaches the session whatever became of the screen.
             publishProfile(model.toUserProfile(), sender);
         },
-        [weak, sender](bool failed) {
+        [weak, sent = std::move(sent), sentCountry = std::move(sentCountry)](bool failed) {
             if (!failed) {
                 if (auto self = weak.lock()) self->isLoading.set(false);
                 return;
             }
             if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
-            readBackAfterFailedSave(weak, sender);
+            readBackAfterFailedSave(weak, sent, sentCountry);
         });
 }
 
-void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, SessionOwner sender) {
+void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, UserProfileModel sent,
+                                                   std::optional<StudyCountry> sentCountry) {
     // The names and the study level are saved by two calls side by side, and one may have gone
     // through while the other failed: the server's profile and level are read again, so that the
     // session, the profile service (a form opened later) and this form's idea of what is saved hold
-    // what the server holds. The form waits until then.
-    const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.getProfile) environmentFieldMissing("services.userProfile.getProfile");
-    keepUntilDone<UserProfile, UserProfileServiceError>(
-        services->userProfile.getProfile(),
-        [weak, sender](const UserProfile& profile) {
-            if (signedInProfile() != profile) publishProfile(profile, sender);
-            // The service's model holds the level read with the profile.
-            const auto saved = AppEnvironment::current().services->userProfile.profile();
-            if (auto self = weak.lock(); self && saved) self->rebase(*saved);
-        },
-        [weak](bool) {
-            if (auto self = weak.lock()) self->isLoading.set(false);
-        });
+    // what the server holds. The form waits until then. When that read fails too, nothing is known
+    // of what the server kept: this form lets every valid edit be sent, and so does a form opened
+    // before a later read-back succeeds, starting from what this save sent.
+    UnsavedEdit edit{AppEnvironment::current().sessionManager.shared(), sessionOwner(), std::move(sent), std::move(sentCountry)};
+    readProfileBack([weak, edit = std::move(edit)](bool read) {
+        if (!read) unsavedEdit() = edit;
+        auto self = weak.lock();
+        if (!self) return;
+        self->isLoading.set(false);
+        // The service's model holds the level read with the profile.
+        const auto saved = AppEnvironment::current().services->userProfile.profile();
+        if (!read) {
+            self->rebase(self->state.get()->userProfile, false);
+        } else if (saved) {
+            self->rebase(*saved);
+        }
+    });
 }
 
-void EditProfileViewModel::rebase(const UserProfileModel& saved) {
+void EditProfileViewModel::rebase(const UserProfileModel& saved, bool savedIsKnown) {
     // What the student typed stays in the fields, never dropped: a retry sends it again, measured
     // against what is saved rather than against the profile the form opened on.
     const auto& typed = *state.get();
-    auto next = std::make_shared<EditProfileState>(saved, typed.studyCountry.get());
+    auto next = std::make_shared<EditProfileState>(saved, typed.studyCountry.get(), savedIsKnown);
     next->firstName.set(typed.firstName.get());
     next->lastName.set(typed.lastName.get());
     next->school.set(typed.school.get());

@@ -28,11 +28,11 @@
 
 namespace kestrova {
 
-struct SessionOwner;
-
 class EditProfileState : public reactive::ObservableObject {
 public:
-    EditProfileState(const UserProfileModel& userProfile, std::optional<StudyCountry> studyCountry);
+    // `savedIsKnown` false: what the server holds could not be read after a failed save, and
+    // `userProfile` may not be it; every valid form can then be sent.
+    EditProfileState(const UserProfileModel& userProfile, std::optional<StudyCountry> studyCountry, bool savedIsKnown = true);
 
     reactive::Published<std::string> firstName;
     reactive::Published<std::string> lastName;
@@ -43,8 +43,10 @@ public:
     reactive::Published<std::vector<Course>> courses;
     const UserProfileModel userProfile;
     const NameValidator nameValidator;
+    const bool savedIsKnown;
 
-    // The update for the current edits: none while a field is missing or invalid, or nothing changed.
+    // The update for the current edits: none while a field is missing or invalid, or nothing changed
+    // from what the server is known to hold.
     std::optional<UpdateProfileFormWrapper> updateProfileForm() const;
     // The school has no courses, or one is chosen at least.
     bool hasRequiredCourses() const;
@@ -62,6 +64,8 @@ public:
     // From the profile service's current profile; use `make` (the pickers call back weakly).
     EditProfileViewModel(Token, const UserProfileModel& profile);
     // None while the service holds no profile (a logout meanwhile): the screen is not opened then.
+    // After a save that failed and whose read-back failed too, until a read-back succeeds, the form
+    // opens on the fields that save sent, which the server may not hold: they can be sent again.
     static std::shared_ptr<EditProfileViewModel> make();
 
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> errorBannerViewModel;
@@ -107,9 +111,11 @@ public:
 
 private:
     void setState(std::shared_ptr<EditProfileState> newState);
-    // The form's fields as they are, measured against `saved` from now on.
-    void rebase(const UserProfileModel& saved);
-    static void readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, SessionOwner sender);
+    // The form's fields as they are, measured against `saved` from now on (against nothing known
+    // when `savedIsKnown` is false).
+    void rebase(const UserProfileModel& saved, bool savedIsKnown = true);
+    static void readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, UserProfileModel sent,
+                                        std::optional<StudyCountry> sentCountry);
     std::optional<StudyCountry> countryNamed(const std::string& code) const;
 
     std::optional<reactive::AnyCancellable> stateChanges_;

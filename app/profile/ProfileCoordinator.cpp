@@ -7,6 +7,7 @@
 #include "app/core/Forwarding.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/ShellLog.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
 #include "app/profile/ProfileHub.h"
 #include "app/profile/ProfileView.h"
@@ -119,17 +120,12 @@ void ProfileCoordinator::navigate(const ::kestrova::NavigationAction& action) {
                 showProfile();
                 const auto& hub = profileHub();
                 std::weak_ptr<ProfileCoordinator> weak = weakSelf<ProfileCoordinator>();
-                auto flow = hub.innoTestsFlow ? hub.innoTestsFlow(navigationController, *action.innoTest(),
-                                                                  [weak](Coordinator& child) {
+                const InnoTest test = *action.innoTest();
+                auto flow = hub.innoTestsFlow ? hub.innoTestsFlow(navigationController, test,
+                                                                  [weak, test](Coordinator& child) {
                                                                       auto self = weak.lock();
                                                                       if (!self) return;
-                                                                      const auto& services = AppEnvironment::current().services;
-                                                                      if (!services->userProfile.syncInnoTests) {
-                                                                          environmentFieldMissing("services.userProfile.syncInnoTests");
-                                                                      }
-                                                                      services->userProfile.syncInnoTests()
-                                                                          .sink([](reactive::Unit) {})
-                                                                          .store(self->cancellables);
+                                                                      readInnoTestResultsAfterTest(test);
                                                                       self->childDidFinish(child, false);
                                                                   })
                                               : nullptr;

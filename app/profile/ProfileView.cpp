@@ -60,9 +60,10 @@ Node ProfileView::body() const {
     page.push_back(Spacer());
     return ScrollView(VStack(Alignment::center, 0, std::move(page)), true, false)
         .apply(lumaform::applyBackgroundStyle())
-        .onAppear([] {
+        .onAppear([model] {
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::screenViewed("main_profile", std::nullopt, std::nullopt));
+            model->didAppear();
         });
 }
 

@@ -30,6 +30,11 @@ ProfileNavigationAction ProfileViewModel::action(ProfileInformationCategory cate
     return ProfileNavigationAction::updateExperiences();
 }
 
+void ProfileViewModel::didAppear() {
+    readProfileBackIfOwed();
+    readAwaitedInnoTestResults();
+}
+
 std::optional<std::string> ProfileViewModel::missingInfoMessageOf(const UserProfile& profile) {
     using Missing = ProfileCompletion::MissingData;
     const ProfileCompletion completion(profile);

@@ -2,7 +2,8 @@
 // The model of the profile page: from the signed-in student's profile, as the session publishes
 // it, the header, the shortlist card, the rows of missing information, the summary cards, the
 // missing-items message and the online-tests section; and every navigation request of the page
-// gathered into one publisher for the coordinator. It calls no service and tracks nothing.
+// gathered into one publisher for the coordinator. It calls no service and tracks nothing; when it
+// appears, the session reads again what it still owes of the server's state (SignedInProfile.h).
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ public:
     // The counted message of a profile: none when it is complete.
     static std::optional<std::string> missingInfoMessageOf(const UserProfile& profile);
     static ProfileNavigationAction action(ProfileInformationCategory category);
+
+    // The page is on screen again: a profile read-back that failed, and the result of an online
+    // test closed before it was recorded, are read again.
+    void didAppear();
 
 private:
     reactive::SubscriptionBag cancellables_;

@@ -20,6 +20,7 @@
 #include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
+#include "app/core/SignedInProfile.h"
 #include "app/feed/EnhancedExplanationView.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobs/JobAdSaveManager.h"
@@ -414,10 +415,8 @@ void MainCoordinator::startInnoTestsFlow(const InnoTest& innoTest) {
                });
 }
 
-void MainCoordinator::innoTestsCoordinatorDidFinish(Coordinator& coordinator) {
-    const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.syncInnoTests) environmentFieldMissing("services.userProfile.syncInnoTests");
-    services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
+void MainCoordinator::innoTestsCoordinatorDidFinish(InnoTestsCoordinator& coordinator) {
+    readInnoTestResultsAfterTest(coordinator.innoTest);
     removeChild(coordinator);
 }
 

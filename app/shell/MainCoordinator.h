@@ -30,6 +30,7 @@ namespace kestrova {
 
 class MainCoordinator;
 class JobAdSaveManager;
+class InnoTestsCoordinator;
 class NavigationAction;
 class HomeViewContainerController;
 
@@ -77,7 +78,7 @@ public:
     void eventsDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistDetailsCoordinatorDidFinish(Coordinator& coordinator);
     void shortlistEnabledCoordinatorDidFinish(Coordinator& coordinator);
-    void innoTestsCoordinatorDidFinish(Coordinator& coordinator);
+    void innoTestsCoordinatorDidFinish(InnoTestsCoordinator& coordinator);
     // The online test from the feed card, over the tabs.
     void startInnoTestsFlow(const InnoTest& innoTest);
     // The profile area was left: it is removed. It handed the navigation delegate back to the one

@@ -12,6 +12,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/SessionManager.h"
+#include "app/core/SignedInProfile.h"
 #include "app/shell/AppCoordinator.h"
 #include "app/shell/AppDelegate.h"
 #include "clients/DeviceClient/DeviceClient.h"
@@ -137,6 +138,8 @@ void SceneDelegate::sceneWillResignActive(ui::UIScene&) {
 void SceneDelegate::sceneWillEnterForeground(ui::UIScene&) {
     logLifeCycle("app will enter foreground");
     AppEnvironment::current().analytics->sceneWillEnterForeground();
+    // A profile that could not be read back is read again now, whichever screen is up.
+    readProfileBackIfOwed();
 }
 
 void SceneDelegate::sceneDidEnterBackground(ui::UIScene&) {

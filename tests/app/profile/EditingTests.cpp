@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/SignedInProfile.h"
 #include "app/ui/CountryPicker.h"
 #include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -194,6 +195,46 @@ TEST_F(EditingTest, AHalfSavedUpdateLeavesWhatTheServerKeptEverywhereAndTheRetry
         EXPECT_EQ(sessionProfile().firstName, std::optional(row.firstName));
         EXPECT_EQ(env().services->userProfile.profile()->studyLevel(), std::optional(*picked));
     }
+}
+
+// The same half-saved update, with the read-back of what the server kept failing too: nothing is
+// known of what the server holds, so the open form sends any valid edit (one equal to the profile
+// it opened on included), and a form opened again starts from what the save sent, Save enabled;
+// once a read-back succeeds, a form opened again starts from what the server kept.
+TEST_F(EditingTest, AfterAFailedReadBackTheFormsSendWhatTheServerMayNotHold) {
+    const auto before = signInAs(testsupport::kDemoEmail);
+    const auto levelBefore = env().services->userProfile.profile()->studyLevel();
+    ASSERT_TRUE(levelBefore);
+    auto model = editForm();
+    const auto levels = shelltest::awaitOnMainQueue(
+        env().services->userProfile.listAvailableStudyLevels(model->schoolCountry.get()->code, model->state.get()->school->uuid), mainQueue);
+    ASSERT_TRUE(levels);
+    const auto picked = std::find_if(levels->begin(), levels->end(), [](const kestrova::StudyLevel& l) { return l.name == "Master 2"; });
+    ASSERT_NE(picked, levels->end());
+    model->state.get()->firstName.set("Camille-Rose");
+    model->didPickStudyLevel(*picked);
+    failNext(profiletest::rpcPath(2, "UpdateUserStudyLevel"));
+    failNext(profiletest::rpcPath(1, "GetProfile"));
+    model->save();
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+    ASSERT_TRUE(model->errorBannerViewModel.get());
+    EXPECT_EQ(sessionProfile().firstName, before.firstName) << "nothing was read back";
+
+    auto reopened = editForm();
+    EXPECT_EQ(reopened->state.get()->firstName.get(), "Camille-Rose");
+    EXPECT_EQ(reopened->studyLevel.get(), "Master 2");
+    EXPECT_TRUE(reopened->state.get()->updateProfileForm()) << "what she sent can be sent again";
+
+    model->state.get()->firstName.set(*before.firstName);
+    model->didPickStudyLevel(*levelBefore);
+    EXPECT_TRUE(model->state.get()->updateProfileForm()) << "the profile the form opened on may not be the server's";
+
+    kestrova::readProfileBackIfOwed();
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().firstName == std::optional<std::string>("Camille-Rose"); }));
+    auto afterReadBack = editForm();
+    EXPECT_EQ(afterReadBack->state.get()->firstName.get(), "Camille-Rose");
+    EXPECT_EQ(afterReadBack->state.get()->studyLevel.get(), levelBefore);
+    EXPECT_FALSE(afterReadBack->state.get()->updateProfileForm()) << "measured against what the server kept";
 }
 
 TEST_F(EditingTest, TheCountryPickerListsNamedCountriesTheChosenFirstAndFilters) {
