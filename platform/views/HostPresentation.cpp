@@ -38,6 +38,8 @@ private:
 Host::~Host() {
     for (auto& [key, p] : presented_) {
         if (p->hosting) p->hosting->dismissHandler = nullptr;
+        // Still waiting for an alert's answer: the screen that asked for it is gone, so it never shows.
+        if (!p->controller->presentingViewController()) ui::takeDown(*p->controller, false);
     }
 }
 
