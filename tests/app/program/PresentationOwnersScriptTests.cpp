@@ -102,6 +102,9 @@ TEST_F(PresentationOwnersScriptTest, TheEmployersPageResolvedAfterALinkShowedAno
         "/logos/schools/apply-site-held.png");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(platform.server().requests(resolution).size(), 1u) << "the address was resolved";
+    const auto event = programtest::printedAfter(run, "screen");
+    EXPECT_EQ(event.find("=== browser ==="), std::string::npos) << event;
+    EXPECT_NE(event.find("About this event"), std::string::npos) << event;
     const auto offerScreen = programtest::lastScreen(run);
     EXPECT_EQ(offerScreen.find("=== browser ==="), std::string::npos) << offerScreen;
     EXPECT_NE(offerScreen.find(offer.title), std::string::npos) << offerScreen;
