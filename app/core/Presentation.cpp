@@ -16,12 +16,11 @@ std::uint64_t navigationsAwayCount = 0;
 bool presentOnTop(ui::UIViewController& from, const std::shared_ptr<ui::UIViewController>& controller,
                   const std::string& source, bool animated, std::function<void()> completion) {
     dispatch::requireMainThread("presentOnTop");
-    if (!ui::presentOverTopMost(from, controller, animated)) {
+    if (!ui::presentOverTopMost(from, controller, animated, std::move(completion))) {
         logging::labelled(AppEnvironment::current().monitoring->logger, source)
             .warning("Presentation could not be shown", {{"controller", controller ? controller->className() : "none"}});
         return false;
     }
-    if (completion) completion();
     return true;
 }
 
@@ -30,7 +29,7 @@ void dismissPresentation(ui::UIViewController& presented, bool animated, std::fu
     ui::takeDown(presented, animated, std::move(completion));
 }
 
-void dismissPresentations(ui::UIViewController& root, bool animated, ui::WaitingAlerts alerts) {
+void dismissPresentations(ui::UIViewController& root, bool animated, ui::OutlivingAlerts alerts) {
     dispatch::requireMainThread("dismissPresentations");
     ++navigationsAwayCount;
     ui::takeDownAllOver(root, animated, alerts);

@@ -27,10 +27,12 @@ class UIViewController;
 
 namespace kestrova {
 
-// Presents `controller` over the top-most screen presented above `from`'s containers. True when it
-// is on screen; otherwise the warning "Presentation could not be shown" is logged with `source` as
-// its source and the controller's class, and the caller ends the flow that waited on it.
-// `completion` runs only once the controller is shown.
+// Presents `controller` over the top-most screen presented above `from`'s containers; while an
+// alert waits for its answer there, it waits for that answer (and is dropped, its owner hearing it,
+// when a link or going back to the root takes everything down first). True when it is on screen or
+// waits; otherwise the warning "Presentation could not be shown" is logged with `source` as its
+// source and the controller's class (while the expired-session alert is up, nothing more is shown),
+// and the caller ends the flow that waited on it. `completion` runs only once the controller is shown.
 bool presentOnTop(ui::UIViewController& from, const std::shared_ptr<ui::UIViewController>& controller,
                   const std::string& source, bool animated = true, std::function<void()> completion = nullptr);
 
@@ -44,10 +46,12 @@ void dismissPresentation(ui::UIViewController& presented, bool animated, std::fu
 // or a link that shows another screen does. Each presentation then hears it as its person closing
 // it would: its presentation controller's delegate (a flow shown as a sheet, a screen's declared
 // sheet or alert) that it was dismissed, a browser's delegate that it finished, a mail composer's
-// that it was cancelled, so the flows waiting on them end and a sheet shown again starts from its
-// first screen. An alert still waiting for its answer stays, with what it was shown over, unless
-// `alerts` says they go (a logout). Nothing when nothing is presented.
-void dismissPresentations(ui::UIViewController& root, bool animated, ui::WaitingAlerts alerts = ui::WaitingAlerts::stay);
+// that it was cancelled, an alert's cancel button, so the flows waiting on them end and a sheet
+// shown again starts from its first screen. A question belongs to the screen that asked it and goes
+// with it; only an alert of the app itself (the expired session) stays, with what it was shown
+// over, unless `alerts` says it goes (a logout). What waited for an alert's answer goes too.
+// Nothing when nothing is presented.
+void dismissPresentations(ui::UIViewController& root, bool animated, ui::OutlivingAlerts alerts = ui::OutlivingAlerts::stay);
 
 // How many times the app has navigated away (`dismissPresentations`) in this run: a flow that
 // presents after waiting compares it with the count it noted (Coordinator::markWait).

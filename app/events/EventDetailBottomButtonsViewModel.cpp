@@ -32,6 +32,7 @@ EventDetailBottomButtonsViewModel::EventDetailButtonViewModel::EventDetailButton
 EventDetailBottomButtonsViewModel::EventDetailBottomButtonsViewModel(const Data& data)
     : isLoading(*this, false), eventId(data.eventId) {
     didSelect = didSelectSubject.eraseToAnyPublisher();
+    resolutionStarted = resolutionStartedSubject.eraseToAnyPublisher();
     update(data);
 }
 
@@ -59,6 +60,7 @@ void EventDetailBottomButtonsViewModel::didTap(const EventInteractionType& type)
     analytics->track(TrackingEvent::eventClick(eventId, type.clickType()));
     if (type.kind() == EventInteractionType::Kind::registerOnExternalUrl &&
         type.scheme() == EventInteractionType::ExternalUrlScheme::http) {
+        resolutionStartedSubject.send(reactive::Unit{});
         resolve(type.url(), type.isPlatformEventsSite());
         return;
     }

@@ -16,6 +16,7 @@
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
 
 namespace kestrova {
 
@@ -45,6 +46,9 @@ public:
     std::vector<EventDetailButtonViewModel> buttonsViewModels;
     foundation::UUID eventId;
     reactive::AnyPublisher<EventInteractionType, reactive::Never> didSelect;
+    // An outside registration's link starts to be resolved: what it leads to comes later through
+    // `didSelect`, and the flow notes where the student was when it was asked.
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> resolutionStarted;
 
     // New buttons for a reloaded event; the event id stays.
     void update(const Data& data);
@@ -59,6 +63,7 @@ private:
     void finishResolution(const foundation::URL& url, bool isPlatformEventsSite);
 
     reactive::PassthroughSubject<EventInteractionType> didSelectSubject;
+    reactive::PassthroughSubject<reactive::Unit> resolutionStartedSubject;
     reactive::AnyCancellable resolution_;
     reactive::AnyCancellable loadingDelay_;
     bool resolving_ = false;

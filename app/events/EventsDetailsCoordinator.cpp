@@ -1,6 +1,7 @@
 #include "app/events/EventsDetailsCoordinator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/Forwarding.h"
@@ -47,6 +48,11 @@ void EventsDetailsCoordinator::start() {
     auto model = EventDetailsViewModel::make(event);
     std::weak_ptr<EventsDetailsCoordinator> weak = weakSelf<EventsDetailsCoordinator>();
     forward(model->bottomButtonsViewModel->didSelect, weak, &EventsDetailsCoordinator::handle).store(cancellables);
+    model->bottomButtonsViewModel->resolutionStarted
+        .sink([weak](reactive::Unit) {
+            if (auto self = weak.lock()) self->registrationMark_ = self->markWait();
+        })
+        .store(cancellables);
     // The section on screen is followed: a reload that replaces it is followed in its turn.
     model->attendingCompaniesViewModel.publisher()
         .sink([weak](const std::optional<AttendingCompaniesViewModel>& section) {
@@ -71,6 +77,11 @@ void EventsDetailsCoordinator::handle(const EventInteractionType& interaction) {
             showRegistrationPage(interaction.url());
             return;
         case Kind::registerOnExternalUrl:
+            // Resolved through the server: a link or going back to the root came first.
+            if (const auto mark = std::exchange(registrationMark_, std::nullopt); mark && !isStillWanted(*mark)) {
+                if (auto logger = shell_detail::labelledLogger(kEventsFlowLog)) logger->info("the registration page is no longer wanted");
+                return;
+            }
             if (interaction.scheme() == Scheme::http && interaction.isPlatformEventsSite()) {
                 showSignedInEventsPage(interaction.url());
             } else if (interaction.scheme() == Scheme::http) {

@@ -9,6 +9,7 @@
 //     auto flow = EventsDetailsCoordinator::make(event, navigationController);
 //     startChild(flow, [weak](EventsDetailsCoordinator& ended) { ...remove it... });
 #include <memory>
+#include <optional>
 
 #include "app/core/Coordinator.h"
 #include "app/core/PushedFlow.h"
@@ -58,6 +59,9 @@ private:
     // The signed-in events page, and whether it was pushed and has not been seen to leave yet.
     std::weak_ptr<ui::UIViewController> signedInPage_;
     bool signedInPageOpen_ = false;
+    // Noted when an outside registration's link starts to be resolved: what it leads to shows only
+    // if nothing navigated away before the answer.
+    std::optional<WaitMark> registrationMark_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

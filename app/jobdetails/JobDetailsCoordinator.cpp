@@ -1,6 +1,9 @@
 #include "app/jobdetails/JobDetailsCoordinator.h"
 
+#include <utility>
+
 #include "app/apply/ApplicationCongratulationViewModel.h"
+#include "app/apply/ApplyComponentViewModel.h"
 #include "app/apply/ApplyScreens.h"
 #include "app/apply/FastApplyWithCoverLetterViewModel.h"
 #include "app/apply/FastApplyWithTextViewModel.h"
@@ -67,6 +70,15 @@ void JobDetailsCoordinator::start() {
     if (viewModel->applyClikedPublisher) {
         forward(*viewModel->applyClikedPublisher, weakSelf<JobDetailsCoordinator>(), &JobDetailsCoordinator::handle).store(cancellables);
     }
+    // The company's page opens once the server has resolved its address: the wait starts at the tap.
+    for (const auto& component : {viewModel->topApplyComponentViewModel.get(), viewModel->bottomApplyComponentViewModel.get()}) {
+        if (!component) continue;
+        component->externalApplySubject
+            .sink([weak = weakSelf<JobDetailsCoordinator>()](const foundation::URL&) {
+                if (auto self = weak.lock()) self->externalApplyMark_ = self->markWait();
+            })
+            .store(cancellables);
+    }
     shown_ = true;
     jobDetailsController_ = show(*navigationController, screenContainer<JobDetailsViewContainer>(viewModel));
 }
@@ -77,6 +89,11 @@ void JobDetailsCoordinator::handle(const JobApplyType& applyType) {
             if (!applyType.url) return;
             const auto url = openableWebURL(*applyType.url, "employer's application page", kLogLabel);
             if (!url) return;
+            // A link or going back to the root came first: the student is elsewhere now.
+            if (const auto mark = std::exchange(externalApplyMark_, std::nullopt); mark && !isStillWanted(*mark)) {
+                if (auto logger = shell_detail::labelledLogger(kLogLabel)) logger->info("the employer's page is no longer wanted");
+                return;
+            }
             auto browser = std::make_shared<ui::SFSafariViewController>(*url);
             browser->preferredBarTintColor = lumaform::uiColor(19);
             browser->preferredControlTintColor = lumaform::uiColor(0);

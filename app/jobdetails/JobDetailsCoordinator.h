@@ -7,6 +7,7 @@
 //     auto flow = JobDetailsCoordinator::make(navigationController, data, saveManager);
 //     startChild(flow, [weak](JobDetailsCoordinator& ended) { ...remove it... });
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/core/Coordinator.h"
@@ -63,6 +64,9 @@ private:
 
     std::weak_ptr<ui::UIViewController> jobDetailsController_;
     bool shown_ = false;
+    // Noted when the company's address is asked of the server: the page opens only if nothing
+    // navigated away before the answer.
+    std::optional<WaitMark> externalApplyMark_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -23,8 +23,8 @@ std::shared_ptr<InnoTestsCoordinator> InnoTestsCoordinator::make(InnoTest innoTe
 }
 
 void InnoTestsCoordinator::start() {
-    // The test shows in front: what is presented goes, each owner hearing it (an alert still
-    // waiting for its answer stays).
+    // The test shows in front: what is presented goes, each owner hearing it (the screens' alerts
+    // included; the expired-session alert stays, and the test then ends unshown).
     dismissPresentations(*navigationController, false);
     const auto& env = AppEnvironment::current();
     if (!env.services->account.shouldUpdateScope) environmentFieldMissing("services.account.shouldUpdateScope");

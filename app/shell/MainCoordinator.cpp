@@ -206,8 +206,9 @@ void MainCoordinator::presentSchoolPartnership(const foundation::URL& logoUrl, c
 }
 
 bool MainCoordinator::isExpiredSessionAlertShown() const {
+    // Waiting for the answer of a screen's alert counts: it shows as soon as that one is answered.
     const auto shown = expiredSessionAlert_.lock();
-    return shown && shown->presentingViewController();
+    return shown && ui::isShownOrWaiting(*shown);
 }
 
 void MainCoordinator::showExpiredSessionAlert() {
@@ -218,9 +219,12 @@ void MainCoordinator::showExpiredSessionAlert() {
                                              [weak](ui::UIAlertAction&) {
                                                  if (auto self = weak.lock()) self->logout();
                                              }));
+    // The app's own question: a link or going back to the root leaves it up, and nothing arriving
+    // meanwhile goes over it or under it, since its answer ends the session.
+    alert->outlivesScreens = true;
     expiredSessionAlert_ = alert;
-    // Over whatever is up (a sheet, a browser). Never shown, it could never be answered: the
-    // session the server refused ends at once.
+    // Over whatever is up (a sheet, a browser), after the answer of a screen's alert that is up.
+    // Never shown, it could never be answered: the session the server refused ends at once.
     if (!presentOnTop(*navigationController, alert, typeName())) logout();
 }
 
@@ -258,7 +262,7 @@ void MainCoordinator::endSession() {
     const auto unsent = saveManager->abandonUnsent();
     // The signed-in screens go, and what is presented over them with them; first, while the
     // session is still there for the flows that end with their sheets.
-    dismissPresentations(*navigationController, false, ui::WaitingAlerts::go);
+    dismissPresentations(*navigationController, false, ui::OutlivingAlerts::go);
     const auto& env = AppEnvironment::current();
     env.sessionManager->didLogout();
     env.analytics->resetTraits();
@@ -293,8 +297,17 @@ void MainCoordinator::navigate(const NavigationAction& action) {
         if (env.application->openURL) env.application->openURL(*action.url());
         return;
     }
+    // The session has ended, and the alert that says so waits for its answer, which signs out:
+    // what the link would show is not shown, over the alert or under it.
+    if (isExpiredSessionAlertShown()) {
+        if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
+            logger->notice("Link dropped: the expired-session alert waits for its answer",
+                           {{"action", std::string(caseName(action.kind()))}});
+        }
+        return;
+    }
     // A link shows its screen in front: what is presented goes first, so a screen it pushes is not
-    // left under a sheet (an alert still waiting for its answer stays; its answer decides).
+    // left under a sheet; the screens' alerts go with them, each asker hearing a cancel.
     dismissPresentations(*navigationController, true);
     switch (action.kind()) {
         case Kind::oauth:

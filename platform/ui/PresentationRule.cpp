@@ -1,5 +1,7 @@
 #include "platform/ui/PresentationRule.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/SystemControllers.h"
@@ -9,6 +11,21 @@
 namespace ui {
 
 namespace {
+
+// A presentation asked for while a question was up: shown once it is answered.
+struct Waiting {
+    std::weak_ptr<UIAlertController> question;
+    std::weak_ptr<UIViewController> from;
+    std::shared_ptr<UIViewController> controller;
+    bool animated = true;
+    std::function<void()> shown;
+};
+
+// Read and written on the main queue only, as every presentation is.
+std::vector<Waiting>& waitingList() {
+    static std::vector<Waiting> list;
+    return list;
+}
 
 // The root of `controller`'s containers: the one that presents, and is presented, on their behalf.
 std::shared_ptr<UIViewController> containersRoot(UIViewController& controller) {
@@ -26,13 +43,58 @@ std::vector<std::shared_ptr<UIViewController>> presentedOver(UIViewController& b
     return chain;
 }
 
-bool isWaitingAlert(const UIViewController& controller) {
-    const auto* alert = dynamic_cast<const UIAlertController*>(&controller);
-    return alert && alert->preferredStyle() == UIAlertController::Style::alert;
+std::shared_ptr<UIAlertController> asQuestion(const std::shared_ptr<UIViewController>& controller) {
+    return std::dynamic_pointer_cast<UIAlertController>(controller);
+}
+
+bool outlivesScreens(const std::shared_ptr<UIViewController>& controller) {
+    const auto alert = asQuestion(controller);
+    return alert && alert->outlivesScreens;
 }
 
 void tellOwnersTopMostFirst(const std::vector<std::shared_ptr<UIViewController>>& chain) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) tellOwnerOfDismissal(**it);
+}
+
+// Shown again from where it was asked, over whatever is top-most now; its owner hears it go when it
+// can no longer be shown.
+void presentAgain(Waiting& waiting) {
+    const auto from = waiting.from.lock();
+    if (from && presentOverTopMost(*from, waiting.controller, waiting.animated, std::move(waiting.shown))) return;
+    tellOwnerOfDismissal(*waiting.controller);
+}
+
+// What waited for `question` (or for a question that went without a word) goes on, in the order asked.
+void goOnAfter(const UIAlertController* question) {
+    auto& list = waitingList();
+    std::vector<Waiting> next;
+    for (auto it = list.begin(); it != list.end();) {
+        const auto asked = it->question.lock();
+        if (!asked || asked.get() == question) {
+            next.push_back(std::move(*it));
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& waiting : next) presentAgain(waiting);
+}
+
+void waitForAnswer(const std::shared_ptr<UIAlertController>& question, UIViewController& from,
+                   const std::shared_ptr<UIViewController>& controller, bool animated, std::function<void()> shown) {
+    waitingList().push_back({question, from.weak_from_this(), controller, animated, std::move(shown)});
+    std::weak_ptr<UIAlertController> asked = question;
+    question->afterAnswer = [asked] {
+        if (auto answered = asked.lock()) goOnAfter(answered.get());
+    };
+}
+
+// Drops `controller` from what waits; true when it waited.
+bool stopWaiting(const UIViewController& controller) {
+    auto& list = waitingList();
+    const auto before = list.size();
+    std::erase_if(list, [&](const Waiting& waiting) { return waiting.controller.get() == &controller; });
+    return list.size() != before;
 }
 
 }  // namespace
@@ -43,46 +105,79 @@ std::shared_ptr<UIViewController> topMostPresenter(UIViewController& from) {
     return presenter;
 }
 
-bool presentOverTopMost(UIViewController& from, const std::shared_ptr<UIViewController>& controller, bool animated) {
-    if (!controller) return false;
+bool presentOverTopMost(UIViewController& from, const std::shared_ptr<UIViewController>& controller, bool animated,
+                        std::function<void()> shown) {
+    if (!controller || isShownOrWaiting(*controller)) return false;
     const auto presenter = topMostPresenter(from);
-    // A controller on screen already (presented, or presenting) cannot be presented again.
-    if (presenter.get() == controller.get() || controller->presentingViewController() ||
-        controller->presentedViewController()) {
-        return false;
+    // A controller that presents (or is the presenter) is on screen already and cannot be presented again.
+    if (presenter.get() == controller.get() || controller->presentedViewController()) return false;
+    if (const auto question = asQuestion(presenter)) {
+        if (question->outlivesScreens) return false;
+        waitForAnswer(question, from, controller, animated, std::move(shown));
+        return true;
     }
     presenter->present(controller, animated);
-    return controller->presentingViewController() == presenter;
+    if (controller->presentingViewController() != presenter) return false;
+    if (shown) shown();
+    return true;
+}
+
+bool isShownOrWaiting(const UIViewController& controller) {
+    if (controller.presentingViewController()) return true;
+    return std::any_of(waitingList().begin(), waitingList().end(),
+                       [&](const Waiting& waiting) { return waiting.controller.get() == &controller; });
 }
 
 void takeDown(UIViewController& presented, bool animated, std::function<void()> completion) {
     const auto shown = containersRoot(presented);
     const auto presenter = shown->presentingViewController();
     if (!presenter) {
+        stopWaiting(*shown);
         if (completion) completion();
         return;
     }
-    const auto over = presentedOver(*shown);
+    auto over = presentedOver(*shown);
     presenter->dismiss(animated, std::move(completion));
     tellOwnersTopMostFirst(over);
+    // Its own owner took the question away: what waited for it goes on as after an answer.
+    over.insert(over.begin(), shown);
+    for (const auto& went : over) {
+        if (const auto question = asQuestion(went)) {
+            question->afterAnswer = nullptr;
+            goOnAfter(question.get());
+        }
+    }
 }
 
-void takeDownAllOver(UIViewController& root, bool animated, WaitingAlerts alerts) {
+void takeDownAllOver(UIViewController& root, bool animated, OutlivingAlerts alerts) {
     auto base = containersRoot(root);
     auto chain = presentedOver(*base);
-    if (alerts == WaitingAlerts::stay) {
-        // Only what is over the top-most alert goes: taking down what it was shown over would take it too.
+    if (alerts == OutlivingAlerts::stay) {
+        // Only what is over the top-most such alert goes: taking down what it was shown over would take it too.
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            if (!isWaitingAlert(**it)) continue;
+            if (!outlivesScreens(*it)) continue;
             base = *it;
             chain.erase(chain.begin(), it.base());
             break;
         }
     }
-    if (chain.empty()) return;
-    base->dismiss(animated);
-    // Once all are down: an owner that closes its flow finds nothing left to take down.
-    tellOwnersTopMostFirst(chain);
+    // What waited to be shown was asked of the screens that go: it goes with them.
+    auto waited = std::exchange(waitingList(), {});
+    for (const auto& went : chain) {
+        if (const auto question = asQuestion(went)) question->afterAnswer = nullptr;
+    }
+    if (!chain.empty()) {
+        base->dismiss(animated);
+        // Once all are down: an owner that closes its flow finds nothing left to take down.
+        tellOwnersTopMostFirst(chain);
+    }
+    for (auto& waiting : waited) {
+        if (alerts == OutlivingAlerts::stay && outlivesScreens(waiting.controller)) {
+            presentAgain(waiting);
+        } else {
+            tellOwnerOfDismissal(*waiting.controller);
+        }
+    }
 }
 
 void tellOwnerOfDismissal(UIViewController& controller) {
@@ -95,6 +190,18 @@ void tellOwnerOfDismissal(UIViewController& controller) {
             delegate->mailComposeControllerDidFinish(*composer, MFMailComposeResult::cancelled, std::nullopt);
         }
         return;
+    }
+    if (auto* alert = dynamic_cast<UIAlertController*>(&controller)) {
+        // The question went unanswered: its asker hears the answer that changes nothing.
+        const auto& actions = alert->actions();
+        const auto cancel = std::find_if(actions.begin(), actions.end(), [](const auto& action) {
+            return action->style == UIAlertAction::Style::cancel;
+        });
+        if (cancel != actions.end()) {
+            const auto action = *cancel;
+            if (action->handler) action->handler(*action);
+            return;
+        }
     }
     const auto presentation = controller.presentationController();
     if (auto delegate = presentation->delegate.lock()) delegate->presentationControllerDidDismiss(*presentation);

@@ -1,6 +1,7 @@
 #include "platform/ui/UIAlertController.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -13,9 +14,10 @@ UIAlertController::UIAlertController(std::string title_, std::string message_, S
 bool UIAlertController::select(const std::shared_ptr<UIAlertAction>& action) {
     if (!action || !action->isEnabled) return false;
     if (std::find(actions_.begin(), actions_.end(), action) == actions_.end()) return false;
-    auto keep = shared_from_this();
-    dismiss(true, [action] {
+    auto keep = std::static_pointer_cast<UIAlertController>(shared_from_this());
+    dismiss(true, [action, keep] {
         if (action->handler) action->handler(*action);
+        if (auto next = std::exchange(keep->afterAnswer, nullptr)) next();
     });
     return true;
 }

@@ -39,6 +39,14 @@ public:
     const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
     std::shared_ptr<UIAlertAction> preferredAction;
 
+    // An alert of the app itself rather than of one screen (the session ended): taking down what is
+    // over the screens leaves it, and nothing that arrives while it is up is shown over it, since
+    // its answer ends everything that would be shown under it.
+    bool outlivesScreens = false;
+    // Run once the person's choice was handled, after the action's handler: what waited for the
+    // answer goes on (PresentationRule.h). Cleared as it runs.
+    std::function<void()> afterAnswer;
+
     // The user's choice: the alert goes away first, then the action's handler runs.
     // Returns false for a disabled action or one that is not on this alert.
     bool select(const std::shared_ptr<UIAlertAction>& action);

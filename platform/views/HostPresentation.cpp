@@ -1,7 +1,8 @@
 // The host's presentations: the alerts, sheets and full-screen covers its tree asks for, presented
 // over the top-most screen above its controller (ui::presentOverTopMost, as the app's own
-// presentations are) and closed when the tree no longer asks, when the person closes them, or when
-// they are taken down with what they were shown over (ui::takeDown, which tells this host).
+// presentations are; asked while an alert waits for its answer, they wait for it too) and closed
+// when the tree no longer asks, when the person closes them, or when they are taken down with what
+// they were shown over (ui::takeDown, which tells this host; an alert's cancel button is its answer).
 #include <set>
 
 #include "platform/ui/PresentationRule.h"
@@ -37,6 +38,8 @@ private:
 Host::~Host() {
     for (auto& [key, p] : presented_) {
         if (p->hosting) p->hosting->dismissHandler = nullptr;
+        // Still waiting for an alert's answer: the screen that asked for it is gone, so it never shows.
+        if (!p->controller->presentingViewController()) ui::takeDown(*p->controller, false);
     }
 }
 
@@ -82,8 +85,9 @@ void Host::present(const std::string& key, const PresentationSpec& desc, const E
     });
     entry->controller->presentationController()->delegate = entry->delegate;
     presented_[key] = entry;
-    // Over whatever is up already (a browser, another sheet): asked of the screen under it, the
-    // platform would drop it and the flag would stay set with nothing on screen.
+    // Over whatever is up already (a browser, another sheet), or once the alert up is answered:
+    // asked of the screen under it, the platform would drop it and the flag would stay set with
+    // nothing on screen.
     if (!ui::presentOverTopMost(*controller_, entry->controller, true)) {
         // Still asked for: the next update presents it.
         presented_.erase(key);

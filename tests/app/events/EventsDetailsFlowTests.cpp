@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "JobService/JobService.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/Coordinator.h"
+#include "app/core/Presentation.h"
 #include "platform/http/Cookie.h"
 #include "platform/http/CookieStore.h"
 #include "app/events/EventWebViewModel.h"
@@ -19,11 +21,13 @@
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/Primitives.h"
+#include "services/Services/Services.h"
 #include "tests/app/events/EventsTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
@@ -142,6 +146,42 @@ TEST_F(EventsFlowTest, ARegistrationLinkOpensTheRegistrationPageAndAnEventsSiteL
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(parent->finished, 0);
+}
+
+TEST_F(EventsFlowTest, AnOutsideRegistrationResolvedAfterALinkShowedAnotherScreenOpensNothing) {
+    std::vector<reactive::PassthroughSubject<foundation::URL, kestrova::JobServiceError>> answers;
+    env().services->jobs.resolveApplyExternalURL = [&answers](const foundation::URL&) {
+        answers.emplace_back();
+        return answers.back().eraseToAnyPublisher();
+    };
+    struct Case {
+        const char* name;
+        bool linkMeanwhile;
+        bool opens;
+    };
+    for (const auto& c : {Case{"the student waits", false, true}, Case{"a link came first", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto record = eventstest::eventJson(2);
+        record["description"] = "<p>About</p>";
+        record["subscription_type"] = "external_website";
+        record["subscription_website_url"] = "https://careers.veltrane.test/register";
+        const auto registering = EventsDetailsCoordinator::make(eventstest::event(record), nav);
+        registering->start();
+        settle();
+        const auto depth = nav->viewControllers().size();
+        driver.tap(driver.get("Register"));
+        settle();
+        ASSERT_FALSE(answers.empty());
+        // What a link that shows another screen does first.
+        if (c.linkMeanwhile) kestrova::dismissPresentations(*nav, true);
+        answers.back().send(pageURL("https://careers.veltrane.test/register/form"));
+        answers.back().send(reactive::Completion<kestrova::JobServiceError>::finished());
+        settle();
+        EXPECT_EQ(std::dynamic_pointer_cast<ui::SFSafariViewController>(nav->presentedViewController()) != nullptr, c.opens);
+        EXPECT_EQ(nav->viewControllers().size(), depth) << "nothing pushed either";
+        kestrova::dismissPresentations(*nav, false);
+        settle();
+    }
 }
 
 TEST_F(EventsFlowTest, OnlyTheFirstReportOfARegistrationPageNotifiesAndPopsThatPage) {

@@ -18,20 +18,7 @@ using programtest::script;
 
 class PresentationRoadsScriptTest : public testsupport::PlatformServerTest {};
 
-constexpr const char* kExpired = "Your session has expired. Please sign in again.";
 constexpr const char* kOffer = "Don't miss a thing";
-
-TEST_F(PresentationRoadsScriptTest, AnOnlineTestLinkLeavesTheExpiredSessionAlertUpAndItsOkStillSignsOut) {
-    const ProgramRun run = runProgram({"--script", script("roads-test-link-over-expired-alert.txt")});
-    ASSERT_EQ(run.status, 0) << run.output;
-    const auto link = run.output.find("> open kestrova://action?type=innoTest");
-    ASSERT_NE(link, std::string::npos) << run.output;
-    const auto afterBrowser = programtest::printedAfter(run, "screen", run.output.find("> done", link));
-    EXPECT_NE(afterBrowser.find(kExpired), std::string::npos) << "the alert waits for its answer\n" << afterBrowser;
-    const auto landing = programtest::lastScreen(run);
-    EXPECT_NE(landing.find("Log in"), std::string::npos) << landing;
-    EXPECT_EQ(landing.find(kExpired), std::string::npos) << landing;
-}
 
 TEST_F(PresentationRoadsScriptTest, TheFiltersSheetTakenDownByAnOnlineTestLinkOpensAgain) {
     const ProgramRun run = runProgram({"--script", script("roads-test-link-over-filters.txt")});

@@ -52,11 +52,31 @@ protected:
         EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
         return shown;
     }
-    std::shared_ptr<ui::SFSafariViewController> browser(const std::string& name) {
+    // A question whose asker hears its cancel, or its other button chosen.
+    std::shared_ptr<ui::UIAlertController> question(const std::string& name) {
+        auto shown = ui::UIAlertController::make("", name);
+        shown->addAction(ui::UIAlertAction::make("Cancel", ui::UIAlertAction::Style::cancel,
+                                                 [h = heard, name](ui::UIAlertAction&) { h->push_back(name + " cancelled"); }));
+        shown->addAction(ui::UIAlertAction::make("Delete", ui::UIAlertAction::Style::destructive,
+                                                 [h = heard, name](ui::UIAlertAction&) { h->push_back(name + " chosen"); }));
+        EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        return shown;
+    }
+    // The app's own alert, which outlives the screens.
+    std::shared_ptr<ui::UIAlertController> sessionAlert(const std::string& name) {
+        auto shown = ui::UIAlertController::make("", name);
+        shown->outlivesScreens = true;
+        own(*shown, name);
+        EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        return shown;
+    }
+    std::shared_ptr<ui::SFSafariViewController> browser(const std::string& name, bool present = true) {
         auto shown = std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://www.kestrova.test/"));
         owners.push_back(std::make_shared<Owner>(name, heard));
         shown->delegate = owners.back();
-        EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        if (present) {
+            EXPECT_TRUE(ui::presentOverTopMost(*root, shown, false));
+        }
         return shown;
     }
     void own(ui::UIViewController& controller, const std::string& name) {
@@ -110,19 +130,21 @@ TEST_F(PresentationRuleTest, TakingOnePresentationDownTakesWhatIsOverItAndTellsT
     EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(under));
 }
 
-TEST_F(PresentationRuleTest, TakingAllDownLeavesAnAlertWaitingForItsAnswerUnlessTheyGoToo) {
+TEST_F(PresentationRuleTest, TakingAllDownTakesTheScreensQuestionsAndLeavesOnlyTheAppsOwnUnlessItGoesToo) {
     struct Case {
         const char* name;
-        std::vector<std::string> shown;  // "sheet", "alert" or "browser", bottom first
-        ui::WaitingAlerts alerts;
+        std::vector<std::string> shown;  // "sheet", "alert", "question" (with a cancel button), "session" or "browser", bottom first
+        ui::OutlivingAlerts alerts;
         std::size_t left;  // how many of them stay up, from the bottom
         std::vector<std::string> heard;
     };
     const std::vector<Case> cases = {
-        {"nothing waits", {"sheet", "browser"}, ui::WaitingAlerts::stay, 0, {"1 browser", "0 sheet"}},
-        {"an alert over a sheet", {"sheet", "alert"}, ui::WaitingAlerts::stay, 2, {}},
-        {"a browser over the alert", {"sheet", "alert", "browser"}, ui::WaitingAlerts::stay, 2, {"2 browser"}},
-        {"a logout", {"sheet", "alert", "browser"}, ui::WaitingAlerts::go, 0, {"2 browser", "1 alert", "0 sheet"}},
+        {"nothing asks", {"sheet", "browser"}, ui::OutlivingAlerts::stay, 0, {"1 browser", "0 sheet"}},
+        {"an alert over a sheet", {"sheet", "alert"}, ui::OutlivingAlerts::stay, 0, {"1 alert", "0 sheet"}},
+        {"a question hears its cancel", {"sheet", "question"}, ui::OutlivingAlerts::stay, 0, {"1 question cancelled", "0 sheet"}},
+        {"the app's own alert stays", {"sheet", "session"}, ui::OutlivingAlerts::stay, 2, {}},
+        {"what is over it goes", {"sheet", "session", "browser"}, ui::OutlivingAlerts::stay, 2, {"2 browser"}},
+        {"a logout", {"sheet", "session", "browser"}, ui::OutlivingAlerts::go, 0, {"2 browser", "1 session", "0 sheet"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,16 +154,73 @@ TEST_F(PresentationRuleTest, TakingAllDownLeavesAnAlertWaitingForItsAnswerUnless
             const auto name = std::to_string(up.size()) + " " + kind;
             if (kind == "sheet") up.push_back(sheet(name));
             if (kind == "alert") up.push_back(alert(name));
-            if (kind == "browser") up.push_back(browser(name));
+            if (kind == "question") up.push_back(question(name));
+            if (kind == "session") up.push_back(sessionAlert(name));
+            if (kind == "browser") {
+                // Asked while the app's own alert is up, it could not be shown: it was up before it.
+                up.push_back(browser(name, false));
+                up.back()->modalPresentationStyle = ui::UIModalPresentationStyle::pageSheet;
+                ui::topMostPresenter(*root)->present(up.back(), false);
+            }
         }
         ui::takeDownAllOver(*root->viewControllers().front(), true, c.alerts);
         EXPECT_EQ(topMost(), c.left == 0 ? std::shared_ptr<ui::UIViewController>(root) : up[c.left - 1]);
         EXPECT_EQ(*heard, c.heard);
-        ui::takeDownAllOver(*root, false, ui::WaitingAlerts::go);
+        ui::takeDownAllOver(*root, false, ui::OutlivingAlerts::go);
     }
     heard->clear();
-    ui::takeDownAllOver(*root, true, ui::WaitingAlerts::go);
+    ui::takeDownAllOver(*root, true, ui::OutlivingAlerts::go);
     EXPECT_THAT(*heard, IsEmpty()) << "nothing up, nobody told";
+}
+
+TEST_F(PresentationRuleTest, WhatArrivesWhileAnAlertWaitsShowsOnceItIsAnsweredOverWhateverIsUpThen) {
+    const auto filters = sheet("filters");
+    const auto asked = question("delete?");
+    const auto page = std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://www.kestrova.test/"));
+    bool shown = false;
+    ASSERT_TRUE(ui::presentOverTopMost(*root, page, true, [&] { shown = true; }));
+    EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(asked)) << "nothing goes over the question";
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(ui::isShownOrWaiting(*page));
+    EXPECT_FALSE(ui::presentOverTopMost(*root, page, true)) << "asked twice, it waits once";
+
+    // Answered: the action first, then what waited, over the sheet the question was shown over.
+    ASSERT_TRUE(asked->select(asked->actions().back()));
+    EXPECT_THAT(*heard, ElementsAre("delete? chosen"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(page->presentingViewController(), filters);
+
+    // A question its own asker takes down lets what waited for it go on too.
+    const auto again = question("again?");
+    const auto notice = ui::UIAlertController::make("", "notice");
+    ASSERT_TRUE(ui::presentOverTopMost(*root, notice, true));
+    ui::takeDown(*again, true);
+    EXPECT_EQ(notice->presentingViewController(), page);
+}
+
+TEST_F(PresentationRuleTest, WhatWaitedForAQuestionGoesWithItWhenEverythingIsTakenDown) {
+    question("delete?");
+    const auto waiting = browser("page", false);
+    ASSERT_TRUE(ui::presentOverTopMost(*root, waiting, true));
+    ui::takeDownAllOver(*root, true, ui::OutlivingAlerts::stay);
+    EXPECT_THAT(*heard, ElementsAre("delete? cancelled", "page")) << "each owner hears it";
+    EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(root));
+    EXPECT_FALSE(ui::isShownOrWaiting(*waiting));
+
+    // The app's own alert, asked while a screen's question was up, is shown once that question goes.
+    question("leave?");
+    const auto session = ui::UIAlertController::make("", "session");
+    session->outlivesScreens = true;
+    ASSERT_TRUE(ui::presentOverTopMost(*root, session, true));
+    ui::takeDownAllOver(*root, true, ui::OutlivingAlerts::stay);
+    EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(session));
+
+    // Nothing is shown over it, nor waits for it: its answer ends what it would be shown over.
+    heard->clear();
+    EXPECT_FALSE(ui::presentOverTopMost(*root, browser("late page", false), true));
+    EXPECT_FALSE(ui::presentOverTopMost(*root, ui::UIAlertController::make("", "late"), true));
+    EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(session));
+    EXPECT_THAT(*heard, IsEmpty());
 }
 
 }  // namespace

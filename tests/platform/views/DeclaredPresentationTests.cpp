@@ -65,7 +65,7 @@ TEST_F(DeclaredPresentationTest, ASheetAndAnAlertTakenDownWithWhatTheyWereShownO
     driver.settle();
 
     // Everything over the screen goes, as a logout takes it.
-    ui::takeDownAllOver(*nav, true, ui::WaitingAlerts::go);
+    ui::takeDownAllOver(*nav, true, ui::OutlivingAlerts::go);
     driver.settle();
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_FALSE(*profile.refused);
@@ -98,6 +98,58 @@ TEST_F(DeclaredPresentationTest, ASheetClosedByItsFlagTakesWhatWasShownOverItAnd
     driver.settle();
     EXPECT_EQ(nav->presentedViewController(), nullptr) << "the sheet went, and the browser over it";
     EXPECT_TRUE(finished) << "the browser's owner heard it";
+}
+
+// A screen that asks for a confirmation, and whose details sheet can be asked for meanwhile.
+struct Settings {
+    State<bool> confirming{false};
+    State<bool> details{false};
+    Events events;
+    Node body() const {
+        auto e = events;
+        return Text("Settings")
+            .sheet(details.binding(), [] { return TextVerbatim("Details"); })
+            .alert(confirming.binding(),
+                   AlertContent{"Delete?",
+                                "",
+                                {AlertButton::cancel("Cancel", [e] { e->push_back("cancelled"); }),
+                                 AlertButton::destructive("Delete", [e] { e->push_back("deleted"); })},
+                                true});
+    }
+};
+
+TEST_F(DeclaredPresentationTest, AConfirmationTakenDownWithTheScreensHearsItsCancelAndWhatWaitedForItGoesToo) {
+    Settings settings{.events = makeEvents()};
+    show(Node(settings));
+    settings.confirming.set(true);
+    driver.settle();
+    settings.details.set(true);
+    driver.settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ui::UIAlertController>(driver.topController())) << "the sheet waits for the answer\n"
+                                                                                          << driver.screenText();
+
+    ui::takeDownAllOver(*nav, true, ui::OutlivingAlerts::stay);
+    driver.settle();
+    EXPECT_EQ(nav->presentedViewController(), nullptr) << driver.screenText();
+    EXPECT_FALSE(*settings.confirming);
+    EXPECT_FALSE(*settings.details) << "the sheet that waited went with it";
+    EXPECT_THAT(*settings.events, ElementsAre("cancelled"));
+}
+
+TEST_F(DeclaredPresentationTest, ASheetAskedWhileAConfirmationWaitsShowsOnceItIsAnswered) {
+    Settings settings{.events = makeEvents()};
+    show(Node(settings));
+    settings.confirming.set(true);
+    driver.settle();
+    settings.details.set(true);
+    driver.settle();
+    EXPECT_FALSE(driver.exists("Details")) << driver.screenText();
+
+    driver.answerAlert("Delete");
+    driver.settle();
+    EXPECT_THAT(*settings.events, ElementsAre("deleted"));
+    EXPECT_TRUE(driver.exists("Details")) << driver.screenText();
+    EXPECT_TRUE(*settings.details);
 }
 
 }  // namespace
