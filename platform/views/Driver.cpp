@@ -93,11 +93,15 @@ std::optional<Element> Driver::find(const std::string& identifier) const {
 std::optional<Element> Driver::findText(const std::string& text) const {
     auto all = elements();
     // Exact text first, interactive elements before plain texts; then the label; then a part.
-    for (bool interactiveOnly : {true, false}) {
-        for (auto& e : all) {
-            if (interactiveOnly && !e.isInteractive()) continue;
-            if (e.text() == text) return e;
-        }
+    for (auto& e : all) {
+        if (e.isInteractive() && e.text() == text) return e;
+    }
+    // What the screen shows a control as (a card by its title) before the text it repeats.
+    for (auto& e : all) {
+        if (e.isInteractive() && !text.empty() && e.name() == text) return e;
+    }
+    for (auto& e : all) {
+        if (e.text() == text) return e;
     }
     for (auto& e : all) {
         if (e.source == Element::Source::node &&

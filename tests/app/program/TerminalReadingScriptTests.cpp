@@ -50,7 +50,7 @@ TEST_F(TerminalReadingScriptTest, CardsReadAsTheirTitlesAndSwipesAndTheShareShee
 
     // The sign-in sheet: its fields and buttons are numbered, not the area around them.
     const auto signIn = programtest::printedAfter(run, "screen");
-    EXPECT_NE(signIn.find("\n[1] "), std::string::npos) << signIn;
+    EXPECT_EQ(lineWith(signIn, "E-mail address: ").rfind("[", 0), 0u) << signIn;
     EXPECT_EQ(signIn.find("\n  ["), std::string::npos) << "nothing wraps the form\n" << signIn;
 
     // A job card: its swipe row, then the card by its title, then the rest of it.
@@ -80,7 +80,7 @@ TEST_F(TerminalReadingScriptTest, AChoiceShowsItsOptionsAShortNameFindsItsButton
     // The button reads its count; its first word opened it.
     const auto results = programtest::printedAfter(run, "screen", run.output.find("> wait-for main_search_empty_title"));
     EXPECT_NE(results.find("(Filters ("), std::string::npos) << results;
-    EXPECT_FALSE(programtest::printedAfter(run, "wait-for reset_button_title").empty()) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "tap Filters").find("== Filters =="), std::string::npos) << run.output;
 
     const auto location = programtest::printedAfter(run, "screen", run.output.find("> wait-for search_filter_add_location_placeholder"));
     const auto row = lineWith(location, "Add a city, a region or a country");

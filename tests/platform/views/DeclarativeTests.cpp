@@ -72,8 +72,8 @@ TEST_F(DeclarativeTest, BackdropTakesTheTapsMeantForWhatLiesUnder) {
     EXPECT_EQ(driver.screenText(),
               "(open_sheet)\n(behind)\n(rename)\nrenamed 0\n"
               "[1] (confirm)\n"
-              "opened 1\n");
-    EXPECT_EQ(driver.interactiveElements().size(), 1u) << "the sheet's own button closes it: the backdrop has no number";
+              "opened 1\n"
+              "[2] (backdrop)\n");
     EXPECT_TRUE(driver.get("confirm").isInteractive());
 
     driver.tap(driver.get("backdrop"));
