@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "NavigationRouter/DeepLinkResolver.h"
 #include "NetworkKit/NetworkConfiguration.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
@@ -31,7 +32,9 @@
 #include "app/shell/SceneDelegate.h"
 #include "clients/Configuration/NetworkEnvironment.h"
 #include "clients/Localization/Localization.h"
+#include "monitoring/Monitoring.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/URLComponents.h"
 #include "platform/notifications/NotificationCommands.h"
 #include "platform/notifications/RemoteNotifications.h"
 #include "platform/system/SystemCommands.h"
@@ -400,7 +403,7 @@ void registerWaitForRequestBodyCommand() {
 // script makes next. Only a local platform server (KESTROVA_PLATFORM_URL) takes it.
 void registerFaultCommand() {
     views::CommandInterpreter::addCommand(
-        "fault", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
+        "fault", [](const std::string& arguments, views::Driver& driver, std::ostream& out) {
             const auto words = views::CommandInterpreter::split(arguments);
             if (words.size() < 2 || words.size() > 3) throw views::DriverError("Usage: fault <path> <status> [count]");
             int status = 0;
@@ -421,6 +424,8 @@ void registerFaultCommand() {
             if (armed.kind == Outcome::refused) throw views::DriverError("the server refused the fault: " + armed.detail);
             if (armed.kind == Outcome::unanswered)
                 throw views::DriverError("the server did not answer the fault: " + armed.detail);
+            out << "fault armed: the next " << (count == 1 ? std::string("call") : std::to_string(count) + " calls")
+                << " to " << words[0] << " will answer " << status << std::endl;
         },
         "fault <path> <status> [count] | makes the local server answer the next calls to the path with that status");
 }
@@ -449,14 +454,36 @@ void registerReportCommand() {
 
 // The address of the platform server the app talks to, for a second terminal (curl, ./share):
 // ./run prints it once, before the first screen, where later screens soon push it out of sight.
-void registerServerCommand() {
+// A server this program started inside itself is said to be so: it ends with the program, and
+// no ./run keeps its address for ./share.
+void registerServerCommand(bool embedded) {
     views::CommandInterpreter::addCommand(
-        "server", [](const std::string&, views::Driver&, std::ostream& out) {
+        "server", [embedded](const std::string&, views::Driver&, std::ostream& out) {
             const char* url = std::getenv("KESTROVA_PLATFORM_URL");
             if (!url || !*url) throw views::DriverError("No local platform server: the app talks to the environment's own hosts");
-            out << "local platform server on " << url << " (KESTROVA_PLATFORM_URL)" << std::endl;
+            out << "local platform server on " << url;
+            if (embedded)
+                out << " (started inside this program, as KESTROVA_PLATFORM_URL was not set; it stops when the program ends:"
+                    << " in another terminal, export KESTROVA_PLATFORM_URL=" << url << ")";
+            else
+                out << " (KESTROVA_PLATFORM_URL)";
+            out << std::endl;
         },
         "server | prints the address of the local platform server, for curl and ./share in another terminal");
+}
+
+// What the app makes of a link of its own scheme: the router's own reading of it, which either
+// names an action or logs that it has none. A link it has no action for opens nothing, which the
+// terminal says instead of leaving the person waiting for a screen.
+std::optional<std::string> unknownAppLink(const foundation::URL& url) {
+    const auto components = foundation::URLComponents::fromString(url.absoluteString());
+    if (!components || components->scheme() != std::optional<std::string>("kestrova")) return std::nullopt;
+    kestrova::DeepLinkResolver reading(kestrova::Monitoring::disabled());
+    bool understood = false;
+    auto cancellable = reading.action.sink([&understood](const kestrova::NavigationAction&) { understood = true; });
+    reading.resolve(*components);
+    if (understood) return std::nullopt;
+    return "The app does not know the link " + url.absoluteString() + ": it opened nothing.";
 }
 
 // The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
@@ -511,9 +538,13 @@ int main(int argc, char** argv) {
     registerWaitForRequestBodyCommand();
     registerFaultCommand();
     registerReportCommand();
-    registerServerCommand();
+    registerServerCommand(embeddedPlatform != nullptr);
     describeSaveToggles();
     ui::setClaimedWebLinks(kestrova::SceneDelegate::claimsWebLink);
+    views::CommandInterpreter::setOpenedLinkCheck(unknownAppLink);
+    for (const auto& url : options.launchURLs) {
+        if (auto unknown = unknownAppLink(url)) std::cout << views::CommandInterpreter::printable(*unknown) << "\n";
+    }
 
     int status = 0;
     ui::UIApplicationMainArguments arguments;

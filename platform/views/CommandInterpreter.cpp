@@ -327,6 +327,18 @@ void CommandInterpreter::removeCommand(const std::string& name) {
     addedCommands().erase(name);
 }
 
+namespace {
+CommandInterpreter::OpenedLinkCheck& openedLinkCheck() {
+    static CommandInterpreter::OpenedLinkCheck check;
+    return check;
+}
+}  // namespace
+
+void CommandInterpreter::setOpenedLinkCheck(OpenedLinkCheck check) {
+    std::lock_guard lock(commandsMutex);
+    openedLinkCheck() = std::move(check);
+}
+
 std::string CommandInterpreter::helpText() {
     // The forms line up in one column; a long form takes its own width.
     constexpr std::size_t column = 36;
@@ -444,6 +456,14 @@ bool CommandInterpreter::execute(const std::string& line) {
         need(words, 2, "open <url>");
         openURL(words[1]);
         driver_.settle();
+        OpenedLinkCheck check;
+        {
+            std::lock_guard lock(commandsMutex);
+            check = openedLinkCheck();
+        }
+        if (auto url = foundation::URL::fromString(words[1]); url && check) {
+            if (auto message = check(*url)) out_ << *message << "\n";
+        }
     } else if (command == "wait") {
         need(words, 2, "wait <seconds>");
         const double seconds = number(words[1]);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -80,6 +81,12 @@ public:
     // `help` is its line in "help": the command's form and what it does.
     static void addCommand(const std::string& name, CommandHandler handler, const std::string& help = "");
     static void removeCommand(const std::string& name);
+
+    // What the program makes of a link "open" hands the system: a message for the person when it
+    // opens nothing (a link of the app's own that the app does not know), printed before the
+    // screen; none by default.
+    using OpenedLinkCheck = std::function<std::optional<std::string>(const foundation::URL&)>;
+    static void setOpenedLinkCheck(OpenedLinkCheck check);
 
 private:
     // The screen after a command: printed at once, or in a live run owed until it has settled.

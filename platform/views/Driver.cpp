@@ -54,7 +54,9 @@ std::vector<Element> Driver::interactiveElements() const {
     std::vector<Element> out;
     for (auto& e : elements()) {
         // A loading placeholder (drawn redacted) is one "loading" line on screen, not controls.
-        if (e.isInteractive() && !e.isRedacted()) out.push_back(e);
+        if (!e.isInteractive() || e.isRedacted()) continue;
+        if (e.source == Element::Source::node && detail::isUnnumberedGestureArea(e.node)) continue;
+        out.push_back(e);
     }
     return out;
 }
@@ -91,11 +93,15 @@ std::optional<Element> Driver::find(const std::string& identifier) const {
 std::optional<Element> Driver::findText(const std::string& text) const {
     auto all = elements();
     // Exact text first, interactive elements before plain texts; then the label; then a part.
-    for (bool interactiveOnly : {true, false}) {
-        for (auto& e : all) {
-            if (interactiveOnly && !e.isInteractive()) continue;
-            if (e.text() == text) return e;
-        }
+    for (auto& e : all) {
+        if (e.isInteractive() && e.text() == text) return e;
+    }
+    // What the screen shows a control as (a card by its title) before the text it repeats.
+    for (auto& e : all) {
+        if (e.isInteractive() && !text.empty() && e.name() == text) return e;
+    }
+    for (auto& e : all) {
+        if (e.text() == text) return e;
     }
     for (auto& e : all) {
         if (e.source == Element::Source::node &&
@@ -134,8 +140,25 @@ Element Driver::get(const std::string& target) const {
         return numbered[index - 1];
     }
     if (auto e = find(target)) return *e;
-    if (auto e = findText(target)) return *e;
-    throw DriverError("Nothing on screen is named \"" + target + "\"");
+    const auto found = findText(target);
+    // A text found by a part of it that cannot be used gives way to a control named so.
+    if (found && (found->isInteractive() || found->text() == target)) return *found;
+    // A name typed short ("Filters" for "Filters (1)"): the one numbered element whose name
+    // begins with it, whatever the case; several are named so that the person can choose.
+    const auto numbered = interactiveElements();
+    std::vector<std::size_t> beginning;
+    const auto typed = lower(target);
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (!typed.empty() && lower(numbered[i].name()).rfind(typed, 0) == 0) beginning.push_back(i);
+    }
+    if (beginning.size() == 1) return numbered[beginning.front()];
+    if (found) return *found;
+    std::string message = "Nothing on screen is named \"" + target + "\"";
+    if (!beginning.empty()) {
+        message += "; those whose names begin with it:";
+        for (auto i : beginning) message += " [" + std::to_string(i + 1) + "] \"" + numbered[i].name() + "\"";
+    }
+    throw DriverError(message);
 }
 
 bool Driver::exists(const std::string& target) const {
@@ -203,8 +226,10 @@ void Driver::tap(const Element& e) {
         case Element::Source::alertAction: e.alert->select(e.alertAction); break;
         case Element::Source::systemButton: {
             const auto& c = e.controller;
-            if (auto share = std::dynamic_pointer_cast<ui::UIActivityViewController>(c)) share->complete(std::nullopt, false);
-            else if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(c)) browser->finish();
+            if (auto share = std::dynamic_pointer_cast<ui::UIActivityViewController>(c)) {
+                if (e.systemButton != "Close") return completeShare(e.systemButton, true);
+                share->complete(std::nullopt, false);
+            } else if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(c)) browser->finish();
             else if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(c))
                 mail->finish(e.systemButton == "Send" ? ui::MFMailComposeResult::sent : ui::MFMailComposeResult::cancelled);
             else if (auto picker = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(c)) picker->cancel();

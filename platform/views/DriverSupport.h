@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/SystemControllers.h"
@@ -22,6 +23,26 @@ inline bool isOneOf(const std::string& kind, const std::vector<std::string>& kin
 inline bool hasGesture(const NodeData& d) {
     return !isOneOf(d.kind, kControls) && (d.action || d.dragChanged || d.dragEnded || d.longPress);
 }
+
+// What a person calls an area that takes a gesture (a card, a swipe row): its accessibility label;
+// else, when a tap opens it, its first text (a card's title); else "swipe" for a drag; else its
+// first text or identifier in words.
+std::string gestureAreaName(const Node& node);
+
+// A colour, gradient or plain shape layered over its siblings that fills their space and takes the
+// touches meant for them.
+bool isBackdrop(const Node& node);
+
+// An area whose tap other elements on screen already stand for, so it gets no number: a backdrop
+// behind a sheet (the sheet's own buttons and its drag handle close it) and the background of a
+// form that holds its own controls (a tap there only ends the typing). Both stay reachable by
+// identifier.
+bool isUnnumberedGestureArea(const Node& node);
+
+// The system's share activities, as a person names them ("copy") with their types.
+const std::vector<std::pair<std::string, std::string>>& systemShareActivities();
+// What a share sheet offers, by those names, then the activities the app added.
+std::vector<std::string> offeredShareActivities(const ui::UIActivityViewController& sheet);
 
 // The mail composer among the controllers a hosted screen represents, if any.
 std::shared_ptr<ui::MFMailComposeViewController> representedMail(const std::shared_ptr<UIHostingController>& hosting);

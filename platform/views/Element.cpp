@@ -136,14 +136,41 @@ std::string firstImageLabel(const Node& node) {
 }
 }  // namespace
 
+namespace {
+// The first text a person reads inside a node (a card's title).
+std::string firstText(const Node& node) {
+    const auto& d = node.data();
+    if (d.hidden || d.effectiveRedacted) return "";
+    if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") return nodeText(node);
+    if (d.kind == "Background") return d.children.empty() ? "" : firstText(d.children[0]);
+    for (auto& c : node.children()) {
+        if (auto text = firstText(c); !text.empty()) return text;
+    }
+    return "";
+}
+}  // namespace
+
+std::string detail::gestureAreaName(const Node& node) {
+    const auto& d = node.data();
+    if (!d.label.empty()) return d.label;
+    // A tap opens what the area shows, named by its first text; a drag alone moves it.
+    if (d.action) {
+        if (auto text = firstText(node); !text.empty()) return text;
+    }
+    if (d.dragChanged || d.dragEnded) return "swipe";
+    if (auto text = firstText(node); !text.empty()) return text;
+    if (auto id = firstIdentifier(node); !id.empty()) return inWords(id);
+    return d.longPress && !d.action ? "press" : "tap";
+}
+
 std::string Element::name() const {
     switch (source) {
         case Source::node: {
             const auto& d = node.data();
             if (d.kind == "Image" || d.kind == "AsyncImage") return d.label.empty() ? inWords(d.text) : d.label;
             // A control's own accessibility label is what a screen reader says for it, whatever it shows.
-            if (!d.label.empty() && (detail::isOneOf(d.kind, detail::kControls) || detail::hasGesture(d)))
-                return d.label;
+            if (!d.label.empty() && detail::isOneOf(d.kind, detail::kControls)) return d.label;
+            if (detail::hasGesture(d)) return detail::gestureAreaName(node);
             if (auto t = nodeText(node); !t.empty()) return t;
             if (!d.label.empty()) return d.label;
             if (auto label = firstImageLabel(node); !label.empty()) return label;

@@ -97,11 +97,63 @@ std::string buttonName(const Element& e) {
     return spinning ? std::string("loading...") : e.name();
 }
 
+// A choice shows what it holds: its name, then its options with the chosen one in <>. A long
+// list (a country) shows the chosen one and how many there are.
+constexpr std::size_t kOptionsShown = 8;
+std::string pickerLine(const Element& e) {
+    const auto& d = e.node.data();
+    const std::string name = e.name();
+    std::string line = name.empty() ? "" : name + ": ";
+    if (!d.picker || d.picker->options.size() > kOptionsShown || d.picker->options.empty()) {
+        line += "<" + e.value() + ">";
+        if (d.picker && !d.picker->options.empty())
+            line += " (" + std::to_string(d.picker->options.size()) + " options: pick by name)";
+        return line;
+    }
+    const auto selected = d.picker->selected();
+    std::string options;
+    for (const auto& [tag, label] : d.picker->options) {
+        const auto shown = localized(label);
+        options += (options.empty() ? "" : " | ") + (tag == selected ? "<" + shown + ">" : shown);
+    }
+    return line + options;
+}
+
 class Renderer {
 public:
     Renderer(const Numbering& numbering, std::shared_ptr<Host> host) : numbering_(numbering), host_(std::move(host)) {}
 
+    // Every element a person can act on shows its number: one that a layout wrapper (a border, a
+    // background) would not print reads as its name, with what it holds below.
     std::vector<std::string> render(const Node& node) {
+        auto lines = renderNode(node);
+        Element e;
+        e.node = node;
+        e.host = host_;
+        const std::string p = numbering_.prefix(e);
+        if (p.empty()) return lines;
+        for (const auto& l : lines) {
+            const auto start = l.find_first_not_of(' ');
+            if (start != std::string::npos && l.compare(start, p.size(), p) == 0) return lines;
+        }
+        return named(p, e, std::move(lines));
+    }
+
+private:
+    // An area that takes a gesture, named by what it does for the student; what it shows follows,
+    // indented, without the line its name repeats.
+    static std::vector<std::string> named(const std::string& p, const Element& e, std::vector<std::string> lines) {
+        const std::string name = e.name();
+        if (!lines.empty()) {
+            const auto start = lines.front().find_first_not_of(' ');
+            if (start != std::string::npos && lines.front().substr(start) == name) lines.erase(lines.begin());
+        }
+        for (auto& l : lines) l = "  " + l;
+        lines.insert(lines.begin(), p + "(" + name + ")" + flags(e));
+        return lines;
+    }
+
+    std::vector<std::string> renderNode(const Node& node) {
         static const std::vector<std::string> fills = {"Color",   "Rectangle",      "RoundedRectangle", "Circle",
                                                        "Capsule", "LinearGradient", "RadialGradient"};
         const auto& d = node.data();
@@ -119,14 +171,10 @@ public:
         std::string p = numbering_.prefix(e);
         std::string f = flags(e);
         if (std::find(fills.begin(), fills.end(), d.kind) != fills.end()) {
-            // Decoration, unless it takes a gesture (a backdrop that closes a sheet when tapped).
+            // Decoration, unless it takes a gesture: then its colour or shape is the code's
+            // business, and it reads as what it does.
             if (p.empty()) return {};
-            std::string what = d.dragChanged || d.dragEnded ? "drag" : d.longPress && !d.action ? "press" : "tap";
-            // Its colour or shape is the code's business; a person sees a background to tap.
-            std::string name = !d.label.empty()        ? d.label
-                               : !d.identifier.empty() ? inWords(d.identifier)
-                                                       : "background";
-            return {p + "{" + what + "} " + name + f};
+            return {p + "(" + e.name() + ")" + f};
         }
         if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
             auto text = e.text();
@@ -152,7 +200,7 @@ public:
             auto value = d.field->text.get();
             return {p + e.text() + ": \"" + (d.field->secure ? masked(value) : value) + "\"" + f};
         }
-        if (d.kind == "Picker") return {p + e.name() + ": <" + e.value() + ">" + f};
+        if (d.kind == "Picker") return {p + pickerLine(e) + f};
         if (d.kind == "Representable") {
             auto controller = host_->representedController(d.identity);
             if (auto hosting = std::dynamic_pointer_cast<UIHostingController>(controller)) {
@@ -240,14 +288,11 @@ public:
             lines.insert(lines.begin(), p + "(page " + std::to_string(index + 1) + " of " + std::to_string(count) + ")");
         } else if (!p.empty()) {
             // A tappable or draggable container: numbered, its content indented below.
-            std::string what = d.dragChanged || d.dragEnded ? "drag" : d.longPress && !d.action ? "press" : "tap";
-            for (auto& l : lines) l = "  " + l;
-            lines.insert(lines.begin(), p + "{" + what + "}" + f);
+            return named(p, e, std::move(lines));
         }
         return lines;
     }
 
-private:
     static std::string nodeTextOf(const Node& n) {
         Element e;
         e.node = n;

@@ -33,17 +33,31 @@ std::shared_ptr<T> topAs(const Driver& driver, const char* what) {
 }
 }  // namespace
 
-// The system's activities as a person names them on the share sheet ("share copy"); any other
-// name is an activity the app added, passed as it is.
-void Driver::completeShare(std::optional<std::string> activityType, bool completed) {
-    auto sheet = topAs<ui::UIActivityViewController>(*this, "share sheet");
+const std::vector<std::pair<std::string, std::string>>& detail::systemShareActivities() {
     static const std::vector<std::pair<std::string, std::string>> named = {
         {"copy", ui::UIActivityType::copyToPasteboard},
         {"mail", ui::UIActivityType::mail},
         {"message", ui::UIActivityType::message},
     };
+    return named;
+}
+
+std::vector<std::string> detail::offeredShareActivities(const ui::UIActivityViewController& sheet) {
+    std::vector<std::string> offered;
+    const auto& excluded = sheet.excludedActivityTypes;
+    for (const auto& [name, type] : systemShareActivities()) {
+        if (std::find(excluded.begin(), excluded.end(), type) == excluded.end()) offered.push_back(name);
+    }
+    for (const auto& added : sheet.applicationActivities()) offered.push_back(added);
+    return offered;
+}
+
+// The system's activities as a person names them on the share sheet ("share copy"); any other
+// name is an activity the app added, passed as it is.
+void Driver::completeShare(std::optional<std::string> activityType, bool completed) {
+    auto sheet = topAs<ui::UIActivityViewController>(*this, "share sheet");
     if (activityType) {
-        for (const auto& [name, type] : named) {
+        for (const auto& [name, type] : detail::systemShareActivities()) {
             if (*activityType == name) activityType = type;
         }
         const auto& excluded = sheet->excludedActivityTypes;

@@ -240,7 +240,19 @@ std::string uikitLine(const Element& e) {
     if (as<ui::UIImageView>(e)) return "[image " + text + "]";
     // A control that shows only an image reads by its identifier, in words.
     if (as<ui::UIControl>(e)) return "(" + (text.empty() ? inWords(e.identifier()) : text) + ")";
-    return e.view->accessibilityLabel.empty() ? "{tap}" : "{tap} " + e.view->accessibilityLabel;
+    // A view that takes a tap reads as what it shows (a card's first line), as a hosted card does.
+    if (!e.view->accessibilityLabel.empty()) return "(" + e.view->accessibilityLabel + ")";
+    std::function<std::string(const ui::UIView&)> firstLabel = [&](const ui::UIView& view) -> std::string {
+        for (const auto& sub : view.subviews()) {
+            if (sub->isHidden) continue;
+            if (auto label = std::dynamic_pointer_cast<ui::UILabel>(sub); label && !label->displayedText().empty())
+                return label->displayedText();
+            if (auto text = firstLabel(*sub); !text.empty()) return text;
+        }
+        return "";
+    };
+    if (auto text = firstLabel(*e.view); !text.empty()) return "(" + text + ")";
+    return "(" + (e.identifier().empty() ? std::string("tap") : inWords(e.identifier())) + ")";
 }
 
 void uikitTap(const Element& e) {

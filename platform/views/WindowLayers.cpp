@@ -29,9 +29,11 @@ std::string describeItem(const std::any& item, ui::UIActivityViewController* she
 void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar,
                   bool covered = false);
 
+}  // namespace
+
 // A colour, gradient or plain shape layered over its siblings fills their space and takes the
 // touches meant for them, unless it is sized, see-through or lets touches through.
-bool isBackdrop(const Node& node) {
+bool detail::isBackdrop(const Node& node) {
     static const std::vector<std::string> fills = {"Color", "Rectangle", "RoundedRectangle", "LinearGradient", "RadialGradient"};
     const auto& d = node.data();
     if (!detail::isOneOf(d.kind, fills) || d.hidden || !d.hitTesting) return false;
@@ -50,6 +52,24 @@ bool isBackdrop(const Node& node) {
     }
     return true;
 }
+
+bool detail::isUnnumberedGestureArea(const Node& node) {
+    const auto& d = node.data();
+    if (!hasGesture(d) || !d.label.empty()) return false;
+    if (isBackdrop(node)) return d.action && !d.dragChanged && !d.dragEnded && !d.longPress;
+    if (!d.action || d.dragChanged || d.dragEnded || d.longPress) return false;
+    std::function<bool(const Node&)> holdsControl = [&](const Node& n) {
+        for (const auto& c : n.children()) {
+            const auto& cd = c.data();
+            if (cd.hidden) continue;
+            if (isOneOf(cd.kind, kControls) || hasGesture(cd) || holdsControl(c)) return true;
+        }
+        return false;
+    };
+    return holdsControl(node);
+}
+
+namespace {
 
 void collectController(const std::shared_ptr<ui::UIViewController>& controller, Layer& layer);
 
@@ -106,7 +126,7 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
             if (j == i) continue;
             double zi = zIndex(d.children[i]), zj = zIndex(d.children[j]);
             bool above = zj > zi || (zj == zi && j > i);
-            under = above && isBackdrop(d.children[j]);
+            under = above && detail::isBackdrop(d.children[j]);
         }
         collectNodes(d.children[i], host, out, inBar, under);
     }
@@ -224,7 +244,9 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
     if (auto share = std::dynamic_pointer_cast<ui::UIActivityViewController>(controller)) {
         layer.heading = "share sheet";
         for (auto& item : share->activityItems()) addLabel(layer, "share: " + describeItem(item, share.get()));
+        // Its actions, each a button: closing it, then what it offers ("share copy" as a command).
         addSystemButton(layer, controller, "Close");
+        for (const auto& activity : detail::offeredShareActivities(*share)) addSystemButton(layer, controller, activity);
         return;
     }
     if (auto browser = std::dynamic_pointer_cast<ui::SFSafariViewController>(controller)) {

@@ -101,17 +101,20 @@ TEST_F(JobDetailsScriptTest, AnOfferFromTheFeedShowsItsDescriptionAndCompanyWhos
     const ProgramRun run = runProgram({"--script", script("job-details-feed.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // The first job card (past the shortlist offers, which are no swipe cards): the offer's title
-    // and the company's name (the logo has nothing to say, and is not printed).
+    // The first job card (past the shortlist offers, which are no swipe cards): "[n] (title)",
+    // then the company's name (the logo has nothing to say, and is not printed).
     const auto feed = screenAfter(run.output);
-    const auto logo = run.output.find("{tap}", run.output.find("{drag}", feed));
-    ASSERT_NE(logo, std::string::npos) << run.output;
+    const auto swipe = run.output.find("] (swipe)\n", feed);
+    ASSERT_NE(swipe, std::string::npos) << run.output;
     const auto nextLine = [&](std::size_t& at) {
         at = run.output.find_first_not_of(' ', run.output.find('\n', at) + 1);
         return run.output.substr(at, run.output.find('\n', at) - at);
     };
-    std::size_t at = logo;
-    const std::string title = nextLine(at);
+    std::size_t at = swipe;
+    const std::string card = nextLine(at);
+    ASSERT_EQ(card.front(), '[') << card;
+    ASSERT_EQ(card.back(), ')') << card;
+    const std::string title = card.substr(card.find("] (") + 3, card.size() - card.find("] (") - 4);
     const std::string companyName = nextLine(at);
     const platformserver::SeedAd* ad = nullptr;
     for (const auto& a : seed.ads()) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kTextCut = "Only the start of this document's text could be read: check the file before you send it.";
+const char* const kTextCut = "This preview shows only the start of this document's text: the rest of the file is not shown here.";
 const char* const kNoText = "No text could be read from this document: check the file before you send it.";
 
 class PreviewTextTest : public profiletest::ProfileTest {

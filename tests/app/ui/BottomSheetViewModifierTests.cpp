@@ -110,8 +110,10 @@ TEST_F(BottomSheetTest, OnlyTheHeaderDragsAndTheTrailingButtonDoesNotClose) {
 TEST_F(BottomSheetTest, TappingTheBackdropClosesTheSheet) {
     open();
     std::optional<views::Element> backdrop;
-    for (const auto& e : driver.interactiveElements()) {
-        if (e.source == views::Element::Source::node && e.node.kind() == "Color") backdrop = e;
+    // The sheet's own buttons close it too, so the backdrop has no number on screen; it still
+    // takes a tap.
+    for (const auto& e : driver.elements()) {
+        if (e.source == views::Element::Source::node && e.node.kind() == "Color" && e.isInteractive()) backdrop = e;
     }
     ASSERT_TRUE(backdrop);
     EXPECT_NE(driver.dump().find("Color \"design 7 opacity 0.2\""), std::string::npos);

@@ -73,7 +73,7 @@ TEST_F(DeclarativeTest, BackdropTakesTheTapsMeantForWhatLiesUnder) {
               "(open_sheet)\n(behind)\n(rename)\nrenamed 0\n"
               "[1] (confirm)\n"
               "opened 1\n"
-              "[2] {tap} backdrop\n");
+              "[2] (backdrop)\n");
     EXPECT_TRUE(driver.get("confirm").isInteractive());
 
     driver.tap(driver.get("backdrop"));

@@ -115,10 +115,49 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"lumaform.24"}},
         {"a selected control inside a tappable card does not make the card selected",
          [] {
-             return VStack({Button(Verbatim{"Inner"}, [] {}).accessibilityAddTraits("isSelected")}).onTapGesture([] {});
+             return VStack({Button(Verbatim{"Inner"}, [] {}).accessibilityAddTraits("isSelected")})
+                 .onTapGesture([] {})
+                 .accessibilityLabel("Card");
          },
-         {"[1] {tap}\n  [2] (Inner) [selected]\n"},
-         {"{tap} [selected]"}},
+         {"[1] (Card)\n  [2] (Inner) [selected]\n"},
+         {"(Card) [selected]"}},
+        {"a card that opens on a tap reads as its title, once; a row that is swiped reads as a swipe",
+         [] {
+             return VStack({TextVerbatim("Nurse, Lyon"), TextVerbatim("Clinique du Parc")}).onTapGesture([] {}).onDrag(
+                 [](const DragValue&) {}, [](const DragValue&) {}, 10);
+         },
+         {"[1] (Nurse, Lyon)\n  Clinique du Parc\n"},
+         {"{", "}", "Nurse, Lyon\n  Nurse, Lyon"}},
+        {"a row that is only swiped says so, its content below",
+         [] { return VStack({TextVerbatim("Data analyst")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}, 10); },
+         {"[1] (swipe)\n  Data analyst\n"},
+         {"{drag}"}},
+        {"an area in a border still shows its number",
+         [] {
+             return VStack({TextVerbatim("Where?"),
+                            HStack({Image("lumaform.73"), TextVerbatim("Add a city, a region or a country")})
+                                .overlay(RoundedRectangle(8).apply(stroke(Color::secondary())))
+                                .onTapGesture([] {}),
+                            Button(Verbatim{"Confirm"}, [] {}).disabled(true)});
+         },
+         {"Where?\n[1] (Add a city, a region or a country)\n[2] (Confirm) [disabled]\n"},
+         {"{tap}"}},
+        {"the background of a form, which only ends the typing, gets no number",
+         [] {
+             return VStack({TextField(Verbatim{"E-mail address"}, Binding<std::string>::constant("")),
+                            Button(Verbatim{"Next"}, [] {})})
+                 .onTapGesture([] {})
+                 .accessibilityIdentifier("keyboard_dismiss_area");
+         },
+         {"[1] E-mail address: \"\"\n[2] (Next)\n"},
+         {"keyboard", "{tap}", "  [1]"}},
+        {"a choice shows its options, the chosen one in <>",
+         [] {
+             return VStack({Picker("", Binding<std::string>::constant("1"), {{"0", "Saved"}, {"1", "Applied"}}),
+                            Picker("Sort", Binding<std::string>::constant("a"), {{"a", "Most relevant"}, {"b", "Most recent"}})});
+         },
+         {"[1] Saved | <Applied>\n[2] Sort: <Most relevant> | Most recent\n"},
+         {"[1] : <", "[1] <Saved>"}},
         {"a menu reads as its label and marks the entry in use",
          [] {
              return Menu(Image("sort_enabled"), {Button(Verbatim{"Most relevant"}, [] {}),
@@ -151,6 +190,32 @@ TEST_F(ScreenTextRulesTest, PlaceholdersAreNotNumberedAndControlsAreFoundByTheir
     EXPECT_EQ(driver.get("1").identifier(), "home_profile_button");
     EXPECT_EQ(driver.get("Settings").identifier(), "settings_button");
     EXPECT_EQ(driver.get("settings button").identifier(), "settings_button") << "the identifier in words, though it reads its label";
+}
+
+TEST_F(ScreenTextRulesTest, AnAreaIsUsedByTheNameItShowsAndAShortNameFindsTheOneItBegins) {
+    std::vector<std::string> taps;
+    show(VStack({VStack({TextVerbatim("Nurse, Lyon"), TextVerbatim("Clinique du Parc")}).onTapGesture([&] { taps.push_back("card"); }),
+                 // Buttons that show an icon and a badge, and say more to a screen reader.
+                 Button(HStack({Image("filters"), TextVerbatim("1")}), [&] { taps.push_back("filters"); })
+                     .accessibilityLabel("Filters (1)"),
+                 Button(HStack({Image("sort"), TextVerbatim("date")}), [&] { taps.push_back("date"); })
+                     .accessibilityLabel("Sort by date"),
+                 Button(HStack({Image("sort"), TextVerbatim("relevance")}), [&] { taps.push_back("relevance"); })
+                     .accessibilityLabel("Sort by relevance"),
+                 TextVerbatim("No Filters saved yet")}));
+    driver.tap(driver.get("Nurse, Lyon"));
+    driver.tap(driver.get("Filters"));
+    driver.tap(driver.get("filters ("));
+    driver.tap(driver.get("Sort by r"));
+    EXPECT_EQ(taps, (std::vector<std::string>{"card", "filters", "filters", "relevance"}));
+    try {
+        driver.get("Sort");
+        FAIL() << "two names begin with it";
+    } catch (const DriverError& e) {
+        EXPECT_EQ(std::string(e.what()), "Nothing on screen is named \"Sort\"; those whose names begin with it: [3] \"Sort by "
+                                         "date\" [4] \"Sort by relevance\"");
+    }
+    EXPECT_THROW(driver.get("Clinique du Parc x"), DriverError);
 }
 
 TEST_F(ScreenTextRulesTest, ASpinnerInTheBarReadsAsLoadingNotAsTheButtonsIdentifier) {

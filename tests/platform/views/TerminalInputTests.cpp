@@ -112,18 +112,16 @@ TEST_F(TerminalInputTest, ACharacterWrittenInPiecesIsPrintedWhole) {
 TEST_F(TerminalInputTest, WhatIsNotMeantForAPersonDoesNotReachTheScreen) {
     // A sheet's dimmed background that closes it, an animation with nothing to read, a bar with a
     // button and no title.
-    int closes = 0;
-    show(ZStack({ColorView(Color(ui::UIColor{"design 7", 0, 0, 0, 1})).opacity(0.2).onTapGesture([&] { ++closes; }),
+    show(ZStack({ColorView(Color(ui::UIColor{"design 7", 0, 0, 0, 1})).opacity(0.2).onTapGesture([] {}),
                  VStack({ViewRepresentable("InternalAnimationView", [] { return std::make_shared<ui::UIView>(); }),
                          TextVerbatim("Sheet content")})})
              .toolbar(ToolbarPlacement::trailing, Button(Verbatim{"Close"}, [] {})));
     const std::string text = driver.screenText();
-    EXPECT_THAT(text, HasSubstr("[1] (Close)\n[2] {tap} background\nSheet content\n"));
-    for (const char* internal : {"== ==", "colour", "design 7", "opacity", "InternalAnimationView"}) {
+    EXPECT_THAT(text, HasSubstr("[1] (Close)\nSheet content\n"));
+    for (const char* internal : {"== ==", "colour", "design 7", "opacity", "InternalAnimationView", "{tap}", "background"}) {
         EXPECT_THAT(text, Not(HasSubstr(internal))) << internal;
     }
-    interpreter.execute("tap 2");
-    EXPECT_EQ(closes, 1) << "the background is still there to tap";
+    EXPECT_EQ(driver.interactiveElements().size(), 1u) << "the sheet's Close does what the background does";
 }
 
 // A command whose change comes back a while later: a card that explains the swipe, then leaves its list.

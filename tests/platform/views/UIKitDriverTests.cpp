@@ -315,7 +315,7 @@ TEST_F(UIKitDriverTest, UIKitControlsReadTheirStateAndRefuseWhatTheyCannotDo) {
 
     EXPECT_EQ(driver.get("step_progress").value(), "0.25");
     EXPECT_EQ(driver.screenText(),
-              "Step 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] {tap}\nNurse, Lyon\n");
+              "Step 1 of 4\n(progress 25%)\n[1] (Next) [disabled]\n[2] (Nurse, Lyon)\nNurse, Lyon\n");
     driver.tap(driver.get("2"));
     EXPECT_EQ(cardTaps, 1);
     EXPECT_THAT(driver.dump(), HasSubstr("    UIProgressView #step_progress (0,0 0x0)\n    UIButton (0,0 0x0)\n    UIButton [hidden]"));

@@ -1,0 +1,184 @@
+// What a person reads and is told at the terminal, through the built program: every element they
+// can act on shows its number and what it is (a card its title, a swipe row a swipe, a choice its
+// options, a sheet its actions), a name typed short finds the one control it begins, the program's
+// commands say what they did, ./run says what it is doing while it builds, and a script that needs
+// what its test prepares says so when run on its own.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+#include "tests/support/ShellScript.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+// What the program's own code calls things, which a person has no use for.
+const std::vector<std::string> kInternals = {"{tap}", "{drag}", "{press}", "] : <", "keyboard dismiss area"};
+
+void expectNoInternals(const std::string& printed) {
+    for (const auto& internal : kInternals) EXPECT_EQ(printed.find(internal), std::string::npos) << internal << "\n" << printed;
+}
+
+// The line of a printed screen that holds `text`, or "" when none does.
+std::string lineWith(const std::string& printed, const std::string& text) {
+    const auto at = printed.find(text);
+    if (at == std::string::npos) return "";
+    const auto start = printed.rfind('\n', at);
+    const auto from = start == std::string::npos ? 0 : start + 1;
+    return printed.substr(from, printed.find('\n', at) - from);
+}
+
+class TerminalReadingScriptTest : public testsupport::PlatformServerTest {};
+
+TEST_F(TerminalReadingScriptTest, CardsReadAsTheirTitlesAndSwipesAndTheShareSheetListsItsActions) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("terminal-feed-share.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectNoInternals(run.output);
+
+    // The sign-in sheet: its fields and buttons are numbered, not the area around them.
+    const auto signIn = programtest::printedAfter(run, "screen");
+    EXPECT_EQ(lineWith(signIn, "E-mail address: ").rfind("[", 0), 0u) << signIn;
+    EXPECT_EQ(signIn.find("\n  ["), std::string::npos) << "nothing wraps the form\n" << signIn;
+
+    // A job card: its swipe row, then the card by its title, then the rest of it.
+    const auto feed = programtest::printedAfter(run, "screen", run.output.find("> wait 8"));
+    const auto swipe = lineWith(feed, "] (swipe)");
+    ASSERT_FALSE(swipe.empty()) << feed;
+    const auto next = feed.find('\n', feed.find(swipe)) + 1;
+    const std::string card = feed.substr(next, feed.find('\n', next) - next);
+    EXPECT_EQ(card.rfind("  [", 0), 0u) << card;
+    EXPECT_EQ(card.back(), ')') << card;
+
+    const auto sheet = programtest::printedAfter(run, "tap Share");
+    EXPECT_NE(sheet.find("=== share sheet ==="), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("[1] (Close)  [2] (copy)  [3] (mail)  [4] (message)"), std::string::npos) << sheet;
+    EXPECT_NE(programtest::printedAfter(run, "pasteboard").find("https://www.kestrova.test/"), std::string::npos)
+        << "the copy button copied the offer's link\n" << run.output;
+}
+
+TEST_F(TerminalReadingScriptTest, AChoiceShowsItsOptionsAShortNameFindsItsButtonAndTheLocationRowIsNumbered) {
+    const ProgramRun run = runProgram({"--script", script("terminal-search-choices.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectNoInternals(run.output);
+
+    const auto myJobs = programtest::printedAfter(run, "screen");
+    EXPECT_NE(lineWith(myJobs, "<Saved> | Applied").find("[2] "), std::string::npos) << myJobs;
+
+    // The button reads its count; its first word opened it.
+    const auto results = programtest::printedAfter(run, "screen", run.output.find("> wait-for main_search_empty_title"));
+    EXPECT_NE(results.find("(Filters ("), std::string::npos) << results;
+    EXPECT_NE(programtest::printedAfter(run, "tap Filters").find("== Filters =="), std::string::npos) << run.output;
+
+    const auto location = programtest::printedAfter(run, "screen", run.output.find("> wait-for search_filter_add_location_placeholder"));
+    const auto row = lineWith(location, "Add a city, a region or a country");
+    EXPECT_EQ(row.rfind("[", 0), 0u) << "the row that opens the place search has its number\n" << location;
+    EXPECT_EQ(row.substr(row.find("] ") + 2), "(Add a city, a region or a country)") << row;
+}
+
+TEST_F(TerminalReadingScriptTest, TheProgramSaysWhichServerItTalksToWhatFaultItArmedAndWhichLinkItDoesNotKnow) {
+    const ProgramRun run = runProgram({"--script", script("terminal-messages.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("local platform server on " + platform.baseURL() + " (KESTROVA_PLATFORM_URL)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "fault /kestrova.mobile.v1/MobileService/SearchJobAd 503 2")
+                  .find("fault armed: the next 2 calls to /kestrova.mobile.v1/MobileService/SearchJobAd will answer 503"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "open kestrova://action?type=nonsense")
+                  .find("The app does not know the link kestrova://action?type=nonsense: it opened nothing."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(programtest::printedAfter(run, "open kestrova://action?type=feed").find("does not know"), std::string::npos)
+        << run.output;
+
+    // The same link at launch.
+    const ProgramRun launched = runProgram({"--url", "kestrova://action?type=nonsense", "--script", script("start.txt")});
+    EXPECT_EQ(launched.status, 0) << launched.output;
+    EXPECT_NE(launched.output.find("The app does not know the link kestrova://action?type=nonsense"), std::string::npos)
+        << launched.output;
+}
+
+TEST_F(TerminalReadingScriptTest, AProgramThatStartedItsOwnServerSaysSoAndArmsFaultsOnIt) {
+    // As `kestrova` started on its own: no server named, so it starts one inside itself.
+    const std::string named = std::getenv("KESTROVA_PLATFORM_URL");
+    ::unsetenv("KESTROVA_PLATFORM_URL");
+    const ProgramRun run = runProgram({"--script", script("terminal-messages.txt")});
+    ::setenv("KESTROVA_PLATFORM_URL", named.c_str(), 1);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto server = programtest::printedAfter(run, "server");
+    EXPECT_NE(server.find("local platform server on http://127.0.0.1:"), std::string::npos) << server;
+    EXPECT_NE(server.find("started inside this program"), std::string::npos) << server;
+    EXPECT_EQ(server.find("(KESTROVA_PLATFORM_URL)"), std::string::npos) << server;
+    EXPECT_NE(run.output.find("fault armed: the next 2 calls"), std::string::npos) << run.output;
+}
+
+// Scripts whose tests arm what they wait for: run on their own, they say what they need and stop.
+TEST_F(TerminalReadingScriptTest, ScriptsThatNeedWhatTheirTestArmsSaySoWhenRunAlone) {
+    for (const char* name : {"criteria-place.txt", "places-criteria-lyon.txt", "signup-back-while-creating.txt",
+                             "terminal-feed-share.txt"}) {
+        const ProgramRun run = runProgram({"--script", script(name)}, std::chrono::seconds(240), false);
+        EXPECT_EQ(run.status, 2) << name << "\n" << run.output;
+        EXPECT_NE(run.output.find("needs what its test sets up"), std::string::npos) << name << "\n" << run.output;
+        EXPECT_NE(run.output.find("  - the "), std::string::npos) << name << "\n" << run.output;
+    }
+}
+
+// ./run with a stand-in cmake: configuring succeeds, and building prints the lines of a long build,
+// then fails so that nothing is started.
+class RunProgressTest : public ::testing::Test {
+protected:
+    testsupport::TempHome home;
+    fs::path bin = home.path() / "bin";
+
+    void SetUp() override {
+        fs::create_directories(bin);
+        std::ofstream stub(bin / "cmake");
+        stub << "#!/bin/sh\n"
+                "[ \"$1\" = --build ] || exit 0\n"
+                "i=1\n"
+                "while [ $i -le 40 ]; do echo \"[$i/40] Building CXX object step$i.o\"; i=$((i + 1)); done\n"
+                "exit 4\n";
+        stub.close();
+        fs::permissions(bin / "cmake", fs::perms::owner_all);
+    }
+};
+
+TEST_F(RunProgressTest, AFirstRunSaysWhatItDoesAndHowFarTheBuildHasCome) {
+    const auto run = testsupport::runShellScript(
+        std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run", {}, bin, {"KESTROVA_"},
+        {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + (home.path() / "build").string()});
+    EXPECT_NE(run.status, 0) << run.output;
+    const std::vector<std::string> steps = {
+        "run: checking the packages the build needs",
+        "run: first build of kestrova-platform kestrova in " + (home.path() / "build").string() + ": it takes tens of minutes",
+        "run: configuring the build in ",
+        "run: building kestrova-platform kestrova with ",
+        "[1/40] Building CXX object step1.o",
+        "run: 4 of 40 build steps done in ",
+        "run: 36 of 40 build steps done in ",
+    };
+    std::size_t at = 0;
+    for (const auto& step : steps) {
+        const auto found = run.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << run.output;
+        at = found;
+    }
+    EXPECT_NE(lineWith(run.output, "run: 4 of 40").find("; at this pace about "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("run: 40 of 40"), std::string::npos) << "a finished build says no more\n" << run.output;
+}
+
+}  // namespace
