@@ -8,6 +8,7 @@
 
 #include "JobService/GetJobSearchFiltersResponse.h"
 #include "JobService/JobRoutes.h"
+#include "NetworkKit/ConnectionFailure.h"
 #include "monitoring/ServiceReporter.h"
 #include "platform/foundation/Date.h"
 #include "platform/reactive/Deferred.h"
@@ -102,6 +103,27 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
     return network.apiRequest(route).mapError(report);
 }
 
+// A change to one job ad (a save, a dismiss, an application) whose answer never came may have been
+// made all the same: before it is reported failed, and the student offered to make it again, the
+// ad's state is read back, and the change succeeds when the server holds the state it asked for.
+// A refusal, a read-back that fails or one that shows another state fails with the first error.
+Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
+                           const Reporter& report) {
+    return network.apiRequest(route)
+        .catchError([network, id, asked](const NetworkError& error) -> AnyPublisher<Unit, NetworkError> {
+            if (!isUnknownOutcome(error)) return reactive::Fail<Unit, NetworkError>(error);
+            return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
+                .catchError([error](const NetworkError&) -> AnyPublisher<GetJobDetailsResponse, NetworkError> {
+                    return reactive::Fail<GetJobDetailsResponse, NetworkError>(error);
+                })
+                .flatMap([error, asked](const GetJobDetailsResponse& readBack) -> AnyPublisher<Unit, NetworkError> {
+                    if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<NetworkError>();
+                    return reactive::Fail<Unit, NetworkError>(error);
+                });
+        })
+        .mapError(report);
+}
+
 }  // namespace
 
 JobService JobService::live(Network network, Monitoring monitoring, FileClient fileClient) {
@@ -111,7 +133,7 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
 
     service.saveJob = [network, report, state](const foundation::UUID& id) {
         return Publisher<Unit>(reactive::Deferred([network, report, state, id] {
-            return send(network, job_routes::saveJobAd(id), report).map([state, id, generation = state->generation()](Unit) {
+            return sendChange(network, job_routes::saveJobAd(id), id, Status::saved, report).map([state, id, generation = state->generation()](Unit) {
                 state->insert(generation, id);
                 return Unit{};
             });
@@ -119,7 +141,7 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
     };
     service.dismissJob = [network, report, state](const foundation::UUID& id) {
         return Publisher<Unit>(reactive::Deferred([network, report, state, id] {
-            return send(network, job_routes::dismissJobAd(id), report).map([state, id, generation = state->generation()](Unit) {
+            return sendChange(network, job_routes::dismissJobAd(id), id, Status::dismissed, report).map([state, id, generation = state->generation()](Unit) {
                 state->remove(generation, id);
                 return Unit{};
             });
@@ -158,10 +180,10 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
         return send(network, job_routes::rejectShortlist(id), report);
     };
     service.fastApply = [network, report](const foundation::UUID& id, const FastApplyFormat& format) {
-        return send(network, job_routes::fastApply(FastApplyForm::make(id, format)), report);
+        return sendChange(network, job_routes::fastApply(FastApplyForm::make(id, format)), id, Status::applied, report);
     };
     service.twoClicksApply = [network, report](const foundation::UUID& id) {
-        return send(network, job_routes::fastApply(FastApplyForm::twoClicks(id)), report);
+        return sendChange(network, job_routes::fastApply(FastApplyForm::twoClicks(id)), id, Status::applied, report);
     };
     service.resolveApplyExternalURL = [network](const foundation::URL& url) {
         return network.requestRoute(job_routes::externalApplyLink(url))

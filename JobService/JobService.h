@@ -2,7 +2,9 @@
 // The client through which the screens read and change job ads: feed, details, saving and
 // dismissing, the saved and applied lists, search with its filter catalogue, company pages,
 // applying, external apply links and shortlists. Every operation is a cold publisher delivering
-// on the network's response queue; every failure is JobServiceError::unknown.
+// on the network's response queue; every failure is JobServiceError::unknown. A save, a dismiss or an
+// application whose answer was lost (timed out, connection gone) reads the ad's state back first,
+// and succeeds when the server holds what it asked for.
 #include <functional>
 #include <optional>
 #include <string>

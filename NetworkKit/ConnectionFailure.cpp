@@ -29,4 +29,11 @@ bool isConnectionFailure(const NetworkError& error) {
     return false;
 }
 
+bool isUnknownOutcome(const NetworkError& error) {
+    if (error.kind() != NetworkError::Kind::underlying) return false;
+    const auto* transport = error.underlyingError()->as<http::Error>();
+    return transport &&
+           (transport->kind() == http::Error::Kind::timedOut || transport->kind() == http::Error::Kind::connectionLost);
+}
+
 }  // namespace kestrova

@@ -8,4 +8,9 @@ namespace kestrova {
 
 bool isConnectionFailure(const NetworkError& error);
 
+// Whether a failed call may still have been carried out: it was sent, and it timed out or its
+// connection was lost before the answer. A change that failed so is read back, never taken for
+// refused. A status, even 5xx, is the server's own answer; a connection never made sent nothing.
+bool isUnknownOutcome(const NetworkError& error);
+
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "JobService/JobService.h"
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
@@ -14,9 +15,11 @@
 #include "monitoring/Monitoring.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/logging/Labelled.h"
+#include "platform/reactive/Just.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "services/Services/Services.h"
 
 namespace kestrova {
 
@@ -46,18 +49,33 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
         return false;
     }
     env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
+    // After a failed application to the ad, the server may hold it all the same: the ad is read
+    // back first, and one it shows applied to counts as accepted without sending another.
+    auto send = request;
+    if (auto record = applications.lock(); record && record->applicationFailedBefore(jobAdId)) {
+        send = [jobAdId, request] {
+            return AppEnvironment::current()
+                .services->jobs.jobDetails(jobAdId)
+                .flatMap([request](const JobAdModel& readBack) -> reactive::AnyPublisher<reactive::Unit, JobServiceError> {
+                    if (readBack.status == Status::applied) {
+                        return reactive::Just<reactive::Unit>(reactive::Unit{}).setFailureType<JobServiceError>();
+                    }
+                    return request();
+                });
+        };
+    }
     auto announce = [jobAdId, accepted = std::move(accepted)] {
         postDidApplyJob(jobAdId);
         if (accepted) accepted();
     };
     const bool onAnswer = announcement == ApplicationAnnouncement::onAnswer;
     keepUntilDone(
-        request(),
+        send(),
         [onAnswer, announce](const reactive::Unit&) {
             if (onAnswer) announce();
         },
         [jobAdId, applications, onAnswer, announce, ended = std::move(ended)](bool failed) {
-            if (auto record = applications.lock()) record->endApplication(jobAdId);
+            if (auto record = applications.lock()) record->endApplication(jobAdId, failed);
             if (ended) ended(failed);
             if (!onAnswer && !failed) announce();
         });

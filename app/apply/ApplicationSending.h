@@ -34,7 +34,8 @@ enum class ApplicationAnnouncement { onAnswer, afterEnd };
 // failed once the answer has landed. Both belong to the screen: they check for it themselves, and
 // run on the main queue only while the session is still the sender's. With the flow's
 // `applications` record, an application to an ad while one is on its way, or after one was
-// accepted, is not sent: the answer is false and nothing runs.
+// accepted, is not sent: the answer is false and nothing runs. After one to the ad failed, the next
+// reads the ad back first and, when the server holds it applied to, is accepted without being sent.
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,

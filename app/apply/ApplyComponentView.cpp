@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/Localized.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -32,8 +33,11 @@ Node ApplyComponentView::body() const {
         }
         case DisplayKind::fastApply:
         case DisplayKind::twoClickApply: {
-            Node button = lumaform::MainButton(type.title, font, Binding<bool>::constant(false), lumaform::LumaformColor(12), tap)
-                              .apply(lumaform::PrimaryButtonStyle(wide, lumaform::LumaformImage(131).name()));
+            const bool sending = model->isSending.get();
+            const std::string title = sending ? localized("job_details_application_sending_button_title") : type.title;
+            Node button = lumaform::MainButton(title, font, Binding<bool>::constant(false), lumaform::LumaformColor(12), tap)
+                              .apply(lumaform::PrimaryButtonStyle(wide, lumaform::LumaformImage(131).name()))
+                              .disabled(sending);
             const auto id = type.kind == DisplayKind::fastApply ? ButtonIdentifier::internalApplyButton : ButtonIdentifier::twoClicksApplyButton;
             return accessibilityIdentifier(button, AccessibilityIdentifier::jobDetails(id));
         }

@@ -111,6 +111,7 @@ ApplyComponentViewModel::ApplyComponentViewModel(const JobAdModel& jobAd, JobDet
 }
 
 void ApplyComponentViewModel::didTapButton() {
+    if (isSending.get()) return;
     const auto& env = AppEnvironment::current();
     TrackingEvent::RecoData reco;
     if (jobAd.feedboxReco) reco = {jobAd.feedboxReco->hasFallback, jobAd.feedboxReco->recoVersion, jobAd.feedboxReco->testGroup};

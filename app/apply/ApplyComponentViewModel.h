@@ -40,6 +40,9 @@ public:
 
     reactive::Published<DisplayType> applyType{*this, DisplayType::unspecified()};
     reactive::Published<bool> isLoading{*this, false};
+    // An application to the ad is on its way (sent from a screen since left, or one still up):
+    // the button says so and does nothing until its answer has landed.
+    reactive::Published<bool> isSending{*this, false};
     // The component's only output, on the main queue.
     reactive::AnyPublisher<JobApplyType, reactive::Never> applyPublisher;
     reactive::PassthroughSubject<JobApplyType, reactive::Never> applyButtonClickedSubject;

@@ -161,6 +161,20 @@ void JobDetailsViewModel::followSaveResults() {
 void JobDetailsViewModel::followApplications() {
     std::weak_ptr<JobDetailsViewModel> weak = weak_from_this();
     const auto id = job.id;
+    // An application to the ad on its way, from this screen or one opened before it: the apply
+    // buttons say so until its answer lands, then show the ad applied or offer it again.
+    auto showSending = [weak, id] {
+        auto self = weak.lock();
+        if (!self) return;
+        const bool sending = self->jobAdSaveManager->isApplying(id);
+        for (const auto& component : {self->topApplyComponentViewModel.get(), self->bottomApplyComponentViewModel.get()}) {
+            if (component) component->isSending = sending;
+        }
+    };
+    showSending();
+    jobAdSaveManager->applyingChanged.filter([id](const foundation::UUID& changed) { return changed == id; })
+        .sink([showSending](const foundation::UUID&) { showSending(); })
+        .store(cancellables);
     foundation::NotificationCenter::defaultCenter()
         .publisher(kDidApplyJobNotification)
         .filter([id](const foundation::Notification& notification) { return appliedJobId(notification) == id; })

@@ -381,10 +381,19 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
 bool JobAdSaveManager::beginApplication(const foundation::UUID& jobAdId) {
     if (isApplying(jobAdId) || applied_.contains(jobAdId)) return false;
     applying_.insert_or_assign(jobAdId, sessionHand());
+    applyingChanged.send(jobAdId);
     return true;
 }
 
-void JobAdSaveManager::endApplication(const foundation::UUID& jobAdId) { applying_.erase(jobAdId); }
+void JobAdSaveManager::endApplication(const foundation::UUID& jobAdId, bool failed) {
+    if (failed) failedApplications_.insert_or_assign(jobAdId, sessionHand());
+    if (applying_.erase(jobAdId)) applyingChanged.send(jobAdId);
+}
+
+bool JobAdSaveManager::applicationFailedBefore(const foundation::UUID& jobAdId) const {
+    const auto found = failedApplications_.find(jobAdId);
+    return found != failedApplications_.end() && found->second == sessionHand();
+}
 
 bool JobAdSaveManager::isApplying(const foundation::UUID& jobAdId) const {
     const auto found = applying_.find(jobAdId);

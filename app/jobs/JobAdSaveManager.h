@@ -148,8 +148,15 @@ public:
     // to the ad is on its way or after the server accepted one; `endApplication` when its answer
     // landed. The day of an accepted application comes from the did-apply notification.
     bool beginApplication(const foundation::UUID& jobAdId);
-    void endApplication(const foundation::UUID& jobAdId);
+    void endApplication(const foundation::UUID& jobAdId, bool failed = false);
+    // Whether an application to the ad failed earlier in this session. A failed one may still have
+    // been carried out (its answer lost, or the server acting after the app gave up on it): the
+    // next one reads the ad back before it is sent.
+    bool applicationFailedBefore(const foundation::UUID& jobAdId) const;
     bool isApplying(const foundation::UUID& jobAdId) const;
+    // The ad's id each time an application to it leaves or ends, on the main queue: a screen that
+    // shows the ad reads `isApplying` again.
+    reactive::PassthroughSubject<foundation::UUID> applyingChanged;
     std::optional<foundation::Date> applicationDate(const foundation::UUID& jobAdId) const;
 
 private:
@@ -177,6 +184,8 @@ private:
     // Applications on their way, with the session's hand they were sent from.
     std::map<foundation::UUID, std::optional<std::uint64_t>> applying_;
     std::map<foundation::UUID, foundation::Date> applied_;
+    // Applications that failed, with the session's hand they were sent from.
+    std::map<foundation::UUID, std::optional<std::uint64_t>> failedApplications_;
     reactive::AnyCancellable applications_;
 };
 

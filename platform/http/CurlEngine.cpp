@@ -139,6 +139,15 @@ struct CurlEngine::Transfer {
     Clock::duration idleLimit{};
     Clock::time_point lastActivity{};
     curl_off_t lastUploaded = 0;
+    // libcurl sends a request again, on a fresh connection, when a reused connection died before
+    // any byte of the answer came ("Connection died, retrying a fresh connect"). The server may
+    // well have acted on the first one: only a request that is safe to repeat may go out twice.
+    // Every attempt passes the pre-request callback, once its connection is made or taken from the
+    // cache and before a byte of the request is written; a second attempt of any other request is
+    // refused there, and the transfer ends as a lost connection, its outcome unknown to the caller.
+    bool mayRepeat = false;
+    int attempts = 0;
+    bool repeatRefused = false;
 
     Transfer(std::shared_ptr<const Request> r, HTTPHeaders extra) : request(std::move(r)), extraHeaders(std::move(extra)) {}
     ~Transfer() {
@@ -181,6 +190,15 @@ struct CurlEngine::Transfer {
         return 0;
     }
 
+    static int onRequestAttempt(void* self, char*, char*, int, int) {
+        auto* t = static_cast<Transfer*>(self);
+        if (++t->attempts > 1 && !t->mayRepeat) {
+            t->repeatRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
+    }
+
     void configure(EasyHandles& from) {
         handles = &from;
         easy = from.take();
@@ -215,6 +233,11 @@ struct CurlEngine::Transfer {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        // Redirects are followed by the session, one transfer per request, so a second call of
+        // the pre-request callback is always libcurl's own resend.
+        mayRepeat = request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS";
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onRequestAttempt);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
 
         const std::string& method = request.method;
         const foundation::Data& body = request.body;
@@ -248,6 +271,12 @@ struct CurlEngine::Transfer {
     }
 
     CurlResult result(CURLcode code) {
+        if (repeatRefused) {
+            return {std::nullopt,
+                    Error(Error::Kind::connectionLost,
+                          "The connection was lost before an answer came; the request is not sent again"),
+                    false};
+        }
         if (code != CURLE_OK) return {std::nullopt, mapCurlError(code, errorBuffer), false};
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

@@ -363,6 +363,68 @@ TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
     EXPECT_EQ(notifiedCount(), 2u);
 }
 
+// A change whose connection is cut before its answer may have been made: the ad is read back, and
+// the change stands when the server holds it. The server here cuts before acting, so a change it
+// holds is one an earlier call made; a refusal is the server's answer and reads nothing back.
+TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt) {
+    // Two-click ads the demo student has not applied to: one for the saves, one for the applications.
+    std::vector<foundation::UUID> fresh;
+    const auto& ads = seed.ads();
+    for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
+        if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
+    }
+    ASSERT_EQ(fresh.size(), 2u);
+    const auto id = fresh[0];
+    const auto other = fresh[1];
+    struct Case {
+        const char* name;
+        std::function<JobService::Publisher<reactive::Unit>()> change;
+        std::string path;
+        bool madeBefore;  // an earlier call already made the change
+        std::optional<int> refusal;  // answered with this status instead of a cut
+        bool readBackFails = false;
+        bool succeeds;
+    };
+    const std::vector<Case> cases{
+        {"save not held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), false, {}, false, false},
+        {"save held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, false, true},
+        {"save refused", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, 500, false, false},
+        {"save held, read-back fails", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, true, false},
+        {"dismiss held", [&] { return service.dismissJob(id); }, v1("DismissJobAd"), true, {}, false, true},
+        {"application not held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), false, {}, false, false},
+        {"application held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), true, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.madeBefore) {
+            ASSERT_FALSE(run(c.change()).failed());
+        } else {
+            // Neither saved nor applied to yet.
+            ASSERT_FALSE(run(service.dismissJob(id)).failed());
+            ASSERT_FALSE(run(service.dismissJob(other)).failed());
+        }
+        server().clearRequestLog();
+        if (c.refusal) {
+            answer(c.path, *c.refusal, R"({"code":13,"message":"internal"})");
+        } else {
+            server().injectFault({.path = c.path, .cutConnection = true});
+        }
+        if (c.readBackFails) answer(v1("GetJobAd"), 500, "{}");
+        const auto outcome = run(c.change());
+        EXPECT_EQ(outcome.failed(), !c.succeeds);
+        EXPECT_EQ(server().requests(c.path).size(), 1u) << "sent once";
+        EXPECT_EQ(server().requests(v1("GetJobAd")).size(), c.refusal ? 0u : 1u);
+        server().clearFaults();
+    }
+    // A save that stood after its read-back is one the service knows of: another instance, which
+    // never saw the ad saved, shows it saved on its details.
+    ASSERT_FALSE(run(service.saveJob(id)).failed());
+    auto second = JobService::live(network, monitoring, FileClient::inDirectory(cacheDirectory));
+    server().injectFault({.path = v1("SaveJobAd"), .cutConnection = true});
+    ASSERT_FALSE(run(second.saveJob(id)).failed());
+    EXPECT_TRUE(value(second.jobDetails(id)).isSaved);
+}
+
 TEST_F(JobServiceTest, ApplyingRecordsTheFormAndListsAppliedAdsBeforeShortlists) {
     const auto& target = firstAd([](const auto& ad) { return ad.applyType == 2 && ad.applyFormat == 2 && !ad.archived; });
     value(service.fastApply(uuid(target.id), FastApplyFormat::coverLetter("letter.pdf", "JVBERi0xLjQ=")));

@@ -7,6 +7,7 @@
 #include "app/apply/ApplyScreens.h"
 #include "app/apply/TwoClicksApplyView.h"
 #include "app/apply/TwoClicksApplyViewModel.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/app/apply/ApplyTestSupport.h"
@@ -92,6 +93,35 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "a new attempt clears the banner first";
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+}
+
+// An application whose connection is lost reads the ad back at once; the server may still carry
+// it out after that (played here by the student's own call): the next tap reads the ad back again
+// and sends no second application to an ad the server shows applied to.
+TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSendingAnother) {
+    ad = seededAd(kestrova::JobAd::ApplyType::twoClicksApply);
+    auto applications = std::make_shared<kestrova::JobAdSaveManager>();
+    model = std::make_shared<TwoClicksApplyViewModel>(kestrova::ApplicationData::make(ad), applications);
+    recordApplicationSteps(*model, ad.id, steps, subscriptions);
+    showScreen(kestrova::makeTwoClicksApplyScreen(model));
+    const std::string readBackPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
+
+    platform.server().injectFault({.path = kFastApplyPath, .cutConnection = true});
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Something went wrong. Please try again.")) << "the server does not hold it";
+    EXPECT_EQ(platform.server().requests(readBackPath).size(), 1u) << "read back when the answer was lost";
+
+    ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.twoClicksApply(ad.id), mainQueue));
+    const auto sent = platform.server().requests(kFastApplyPath).size();
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    driver.settle();
+    EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), sent) << "a second application was sent";
+    EXPECT_EQ(platform.server().requests(readBackPath).size(), 2u);
+    EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again."));
 }
 
 TEST_F(TwoClicksApplyTest, AnAttemptsRequestIsNeverTheScreensToCancel) {

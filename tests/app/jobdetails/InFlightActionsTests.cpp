@@ -138,7 +138,10 @@ TEST_F(InFlightActionsTest, AnApplicationLeftBeforeItsAnswerIsSentOnceAndLeavesT
         driver.back();
         driver.settle();
         ASSERT_EQ(nav->topViewController(), flow->jobDetailsController()) << "back on job details";
-        driver.tap(driver.get(road.applyButton));
+        // While it is on its way the button says so and cannot be tapped.
+        EXPECT_FALSE(driver.get(road.applyButton).isEnabled());
+        EXPECT_TRUE(shows("Application on its way")) << driver.screenText();
+        EXPECT_THROW(driver.tap(driver.get(road.applyButton)), views::DriverError);
         driver.settle();
         EXPECT_EQ(nav->topViewController(), flow->jobDetailsController()) << "a tap while it is on its way does nothing";
 

@@ -1,0 +1,216 @@
+// Applications whose answer is late or lost, end to end: the built program against a fresh local
+// platform, the answer held by the server or lost on its way back by a relay in between.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
+constexpr const char* kSaveJobAd = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+// The details' save toggle, on.
+constexpr const char* kSavedToggle = "Save the offer: saved";
+constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
+
+// Passes every byte between the program and the local platform, except the answer to the first
+// request to one path: the server has acted on that request, and the program's connection is
+// closed before a byte of the answer reaches it. The local platform's own faults all come before
+// its handlers act; this is the answer lost after the server kept the request.
+class AnswerLosingRelay {
+public:
+    AnswerLosingRelay(int serverPort, std::string losePath) : serverPort_(serverPort), losePath_(std::move(losePath)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(0);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0) {
+            ADD_FAILURE() << "no loopback port for the relay";
+            return;
+        }
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+    ~AnswerLosingRelay() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        if (acceptor_.joinable()) acceptor_.join();
+        std::vector<std::thread> relays;
+        {
+            std::lock_guard lock(mutex_);
+            for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+            relays.swap(relays_);
+        }
+        for (auto& relay : relays) relay.join();
+        for (int fd : sockets_) ::close(fd);
+        ::close(listener_);
+    }
+
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool lostAnAnswer() const { return lost_; }
+
+private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        return address;
+    }
+
+    void acceptLoop() {
+        while (!stopping_) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address = loopback(serverPort_);
+            if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(server);
+                ::close(client);
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            sockets_.push_back(client);
+            sockets_.push_back(server);
+            relays_.emplace_back([this, client, server] { relay(client, server); });
+        }
+    }
+
+    // One connection: requests go up as they come; the answer to the request that is lost never
+    // comes down, and the program's side of the connection is shut at its first byte.
+    void relay(int client, int server) {
+        bool losing = false;
+        char buffer[16384];
+        pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        while (::poll(fds, 2, -1) > 0) {
+            if (fds[0].revents) {
+                const auto got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                const std::string_view chunk(buffer, static_cast<std::size_t>(got));
+                const std::string requestLine = "POST " + losePath_ + " ";
+                if (chunk.substr(0, requestLine.size()) == requestLine && !lost_.exchange(true)) losing = true;
+                if (::send(server, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) < 0) break;
+            }
+            if (fds[1].revents) {
+                const auto got = ::recv(server, buffer, sizeof buffer, 0);
+                if (got <= 0 || losing) break;
+                if (::send(client, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) < 0) break;
+            }
+        }
+        ::shutdown(client, SHUT_RDWR);
+        ::shutdown(server, SHUT_RDWR);
+    }
+
+    int serverPort_;
+    std::string losePath_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> lost_{false};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<int> sockets_;
+    std::vector<std::thread> relays_;
+};
+
+// The program talks to the relay for the scope of one run.
+class PlatformThrough {
+public:
+    explicit PlatformThrough(const std::string& url) {
+        if (const char* previous = std::getenv("KESTROVA_PLATFORM_URL")) previous_ = previous;
+        ::setenv("KESTROVA_PLATFORM_URL", url.c_str(), 1);
+    }
+    ~PlatformThrough() {
+        if (previous_) {
+            ::setenv("KESTROVA_PLATFORM_URL", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("KESTROVA_PLATFORM_URL");
+        }
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+class OutcomeScriptTest : public testsupport::PlatformServerTest {};
+
+// The server keeps the application and its answer is lost with the connection: the transport does
+// not send it again on a fresh connection, and the program reads the offer back instead of calling
+// the application failed.
+TEST_F(OutcomeScriptTest, AnApplicationWhoseAnswerIsLostIsSentOnceAndShownSentOnceReadBack) {
+    AnswerLosingRelay relay(platform.server().port(), kFastApply);
+    ProgramRun run;
+    {
+        PlatformThrough through(relay.baseURL());
+        run = runProgram({"--script", script("outcome-apply-answer-lost.txt")});
+    }
+    EXPECT_TRUE(relay.lostAnAnswer());
+    EXPECT_EQ(platform.server().requests(kFastApply).size(), 1u) << "the application was sent again";
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kGetJobAd).size(), 1u) << "the offer was not read back";
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("You applied on"), std::string::npos) << last;
+    EXPECT_EQ(last.find("Apply in 2 clicks"), std::string::npos) << last;
+}
+
+// The same for a save: sent once, read back, and shown saved where the student made it and on the
+// offer opened again.
+TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentOnceAndStaysSavedOnceReadBack) {
+    AnswerLosingRelay relay(platform.server().port(), kSaveJobAd);
+    ProgramRun run;
+    {
+        PlatformThrough through(relay.baseURL());
+        run = runProgram({"--script", script("outcome-save-answer-lost.txt")});
+    }
+    EXPECT_TRUE(relay.lostAnAnswer());
+    EXPECT_EQ(platform.server().requests(kSaveJobAd).size(), 1u) << "the save was sent again";
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+    for (const auto& shown : {programtest::printedAfter(run, "screen"), programtest::lastScreen(run)}) {
+        EXPECT_NE(shown.find(kSavedToggle), std::string::npos) << shown;
+    }
+}
+
+// While the application is held, the offer opened again shows it on its way, its button disabled;
+// once the answer has come, the details opened then show it applied.
+TEST_F(OutcomeScriptTest, AnOfferOpenedAgainWhileItsApplicationIsOnItsWaySaysSo) {
+    platform.server().injectFault(
+        {.path = kFastApply, .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v2/MobileService/GetCompany", 2}});
+    const ProgramRun run = runProgram({"--script", script("outcome-apply-reopened.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kFastApply).size(), 1u);
+
+    const auto reopened = programtest::printedAfter(run, "screen");
+    const auto sending = reopened.find("Application on its way");
+    ASSERT_NE(sending, std::string::npos) << reopened;
+    const auto line = reopened.substr(sending, reopened.find('\n', sending) - sending);
+    EXPECT_NE(line.find("[disabled]"), std::string::npos) << line;
+    EXPECT_EQ(reopened.find("Apply in 2 clicks"), std::string::npos) << reopened;
+
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("You applied on"), std::string::npos) << last;
+    EXPECT_EQ(last.find("Application on its way"), std::string::npos) << last;
+}
+
+}  // namespace
