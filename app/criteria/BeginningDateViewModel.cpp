@@ -1,10 +1,7 @@
 #include "app/criteria/BeginningDateViewModel.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "UserProfileService/ProfileSettingForms.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/ui/ErrorBanner.h"
@@ -97,7 +94,9 @@ void BeginningDateViewModel::trackScreenViewed() const {
 
 void BeginningDateViewModel::confirm() {
     if (isLoading.get()) return;  // one save at a time
-    const auto stored = storedStart(searchCriteria);
+    // The start as the student's saves leave it: a save of another step may have landed since this
+    // step opened, or still be on its way.
+    const auto stored = storedStart(criteria_detail::latestSearchCriteria());
     const auto& chosen = selectedDate.get();
     if ((!chosen && !stored) || (chosen && stored && *chosen == *stored)) {
         didUpdateDateSubject.send(reactive::Unit{});
@@ -105,16 +104,13 @@ void BeginningDateViewModel::confirm() {
     }
     isLoading.set(true);
     alertBannerViewModel.set(std::nullopt);
-    // On top of the session's criteria, so that nothing saved since this step opened is undone.
-    auto profile = signedInProfile();
-    SetSearchCriteriaForm form(profile ? profile->searchCriteria : searchCriteria);
-    form.startAt = chosen;
     std::weak_ptr<BeginningDateViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    keepUntilDone(
-        criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-            publishProfile(profile, sender);
+    std::optional<ProtobufTimestamp> start;
+    if (chosen) start = ProtobufTimestamp(*chosen);
+    criteria_detail::saveSearchCriteria(
+        [start](SearchCriteria& criteria) { criteria.startAt = start; },
+        [weak, trackingSource](const UserProfile&) {
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
             if (auto self = weak.lock()) self->didUpdateDateSubject.send(reactive::Unit{});
