@@ -94,9 +94,7 @@ void BeginningDateViewModel::trackScreenViewed() const {
 
 void BeginningDateViewModel::confirm() {
     if (isLoading.get()) return;  // one save at a time
-    // The start as the student's saves leave it: a save of another step may have landed since this
-    // step opened, or still be on its way.
-    const auto stored = storedStart(criteria_detail::latestSearchCriteria());
+    const auto stored = storedStart(searchCriteria);
     const auto& chosen = selectedDate.get();
     if ((!chosen && !stored) || (chosen && stored && *chosen == *stored)) {
         didUpdateDateSubject.send(reactive::Unit{});
