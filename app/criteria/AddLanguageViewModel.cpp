@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/ui/ErrorBanner.h"
@@ -67,6 +65,7 @@ AddLanguageViewModel::AddLanguageViewModel(Token, std::optional<SpeakLanguage> l
       alertBannerViewModel(*this, std::nullopt),
       isLoading(*this, false),
       state(*this, std::make_shared<State>(languageToEdit, speakLanguages)),
+      didSave(didSaveSubject.eraseToAnyPublisher()),
       title(localized("languages_view_title")),
       languagePlaceholder(localized("language_placeholder")),
       levelPlaceholder(localized("language_level_placeholder")),
@@ -127,11 +126,31 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);
     std::weak_ptr<AddLanguageViewModel> weak = weak_from_this();
-    const bool adding = !state.get()->languageToEdit;
-    keepUntilDone(
-        criteria_detail::setLanguages(languages),
-        [adding, sender = sessionOwner()](const UserProfile& profile) {
-            publishProfile(profile, sender);
+    const auto& current = *state.get();
+    const bool adding = !current.languageToEdit;
+    // What this screen changes in the list it was opened on, applied to the list as it stands when
+    // the save leaves: a save of another screen on its way meanwhile is kept.
+    std::vector<std::string> removed;
+    if (current.languageToEdit) removed.push_back(current.languageToEdit->code);
+    for (const auto& spoken : current.speakLanguages) {
+        if (std::find(languages.begin(), languages.end(), spoken) == languages.end()) removed.push_back(spoken.code);
+    }
+    std::vector<SpeakLanguage> added;
+    for (const auto& language : languages) {
+        const auto& others = current.speakLanguages;
+        if (std::find(others.begin(), others.end(), language) == others.end()) added.push_back(language);
+    }
+    criteria_detail::saveLanguages(
+        [removed, added](std::vector<SpeakLanguage>& list) {
+            const auto removedOrAdded = [&](const SpeakLanguage& spoken) {
+                return std::find(removed.begin(), removed.end(), spoken.code) != removed.end() ||
+                       std::any_of(added.begin(), added.end(), [&](const SpeakLanguage& a) { return a.code == spoken.code; });
+            };
+            std::erase_if(list, removedOrAdded);
+            list.insert(list.end(), added.begin(), added.end());
+        },
+        [weak, adding](const UserProfile&) {
+            if (auto self = weak.lock()) self->didSaveSubject.send(reactive::Unit{});
             const auto& analytics = AppEnvironment::current().analytics;
             if (adding) analytics->track(TrackingEvent::newLanguageSuccessfullyAdded());
         },

@@ -12,8 +12,11 @@
 #include "app/criteria/SearchLanguageViewModel.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/Cancellable.h"
+#include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Published.h"
+#include "platform/reactive/Unit.h"
 
 namespace kestrova {
 
@@ -50,6 +53,10 @@ public:
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> alertBannerViewModel;
     reactive::Published<bool> isLoading;
     reactive::Published<std::shared_ptr<State>> state;
+    // One value when this screen's own save is answered, once the answered profile is in the
+    // session: what closes the screen (a profile change from elsewhere does not).
+    reactive::PassthroughSubject<reactive::Unit> didSaveSubject;
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> didSave;
     std::string title;
     std::string languagePlaceholder;
     std::string levelPlaceholder;
@@ -63,7 +70,9 @@ public:
     void openLanguageSearch();
     // The next and done buttons: saves the choice unless it is incomplete or already listed.
     void submit();
-    // Sends the whole list; also the delete button's action, with the other languages.
+    // Saves the list as this screen would have it (the whole list of languages); also the delete
+    // button's action, with the other languages. What differs from the list the screen was opened
+    // on is what is saved, on top of the saves still on their way.
     void save(const std::vector<SpeakLanguage>& languages);
 
 private:

@@ -1,10 +1,7 @@
 #include "app/criteria/BeginningDateViewModel.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "UserProfileService/ProfileSettingForms.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/ui/ErrorBanner.h"
@@ -105,16 +102,13 @@ void BeginningDateViewModel::confirm() {
     }
     isLoading.set(true);
     alertBannerViewModel.set(std::nullopt);
-    // On top of the session's criteria, so that nothing saved since this step opened is undone.
-    auto profile = signedInProfile();
-    SetSearchCriteriaForm form(profile ? profile->searchCriteria : searchCriteria);
-    form.startAt = chosen;
     std::weak_ptr<BeginningDateViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    keepUntilDone(
-        criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-            publishProfile(profile, sender);
+    std::optional<ProtobufTimestamp> start;
+    if (chosen) start = ProtobufTimestamp(*chosen);
+    criteria_detail::saveSearchCriteria(
+        [start](SearchCriteria& criteria) { criteria.startAt = start; },
+        [weak, trackingSource](const UserProfile&) {
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::startDate, trackingSource));
             if (auto self = weak.lock()) self->didUpdateDateSubject.send(reactive::Unit{});

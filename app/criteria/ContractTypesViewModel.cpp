@@ -4,10 +4,7 @@
 #include <set>
 
 #include "Analytics/AnalyticsType.h"
-#include "UserProfileService/ProfileSettingForms.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/ui/ErrorBanner.h"
@@ -120,9 +117,9 @@ void ContractTypesViewModel::reload() {
 void ContractTypesViewModel::confirm() {
     if (isUpdatingSearchCriteria.get()) return;  // one save at a time
     alertBannerViewModel.set(std::nullopt);
-    // The session's criteria, not the ones this step was shown with: a later step of the flow may
-    // have saved meanwhile, and saving on top of the old ones would undo it.
-    if (auto profile = signedInProfile()) searchCriteria = profile->searchCriteria;
+    // The criteria as the student's saves leave them, not the ones this step was shown with: a later
+    // step may have saved meanwhile, or still be saving.
+    searchCriteria = criteria_detail::latestSearchCriteria();
     const auto saved = keysOf(searchCriteria.contractTypes);
     const auto& chosen = selectedContractTypes.get();
     if (std::set(saved.begin(), saved.end()) == std::set(chosen.begin(), chosen.end())) {
@@ -131,14 +128,31 @@ void ContractTypesViewModel::confirm() {
     }
     isUpdatingSearchCriteria.set(true);
     updateInteraction();
-    SetSearchCriteriaForm form(searchCriteria);
-    form.contractTypes = chosen;
+    // The chosen types in the order chosen, named from the catalogue; only their keys are sent.
+    std::vector<SearchCriteria::ContractType> types;
+    const auto* offered = store->state->availableSearchCriteria();
+    for (const auto& key : chosen) {
+        SearchCriteria::ContractType type{key, {}, {}};
+        if (offered) {
+            for (const auto& candidate : offered->contractTypes) {
+                if (candidate.key == key) type.name = candidate.name;
+            }
+        }
+        types.push_back(std::move(type));
+    }
     std::weak_ptr<ContractTypesViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    keepUntilDone(
-        criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-            publishProfile(profile, sender);
+    criteria_detail::saveSearchCriteria(
+        [types](SearchCriteria& criteria) {
+            std::vector<SearchCriteria::ContractType> replaced;
+            for (const auto& type : types) {
+                const auto kept = std::find_if(criteria.contractTypes.begin(), criteria.contractTypes.end(),
+                                               [&](const SearchCriteria::ContractType& saved) { return saved.key == type.key; });
+                replaced.push_back(kept != criteria.contractTypes.end() ? *kept : type);
+            }
+            criteria.contractTypes = std::move(replaced);
+        },
+        [weak, trackingSource](const UserProfile& profile) {
             const auto& env = AppEnvironment::current();
             env.analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::contractType, trackingSource));
             if (env.attributionClient->trackEvent) {

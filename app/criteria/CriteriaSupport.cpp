@@ -7,27 +7,84 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SignedInProfile.h"
+#include "app/criteria/WholeListSaves.h"
+#include "monitoring/Monitoring.h"
+#include "platform/logging/Labelled.h"
 #include "clients/Localization/Localization.h"
-#include "platform/reactive/Fail.h"
 #include "services/Services/Services.h"
 
 namespace kestrova::criteria_detail {
 
-SearchCriteria signedInSearchCriteria() {
-    auto profile = signedInProfile();
-    return profile ? profile->searchCriteria : SearchCriteria{};
+namespace {
+
+const UserProfileService& profileService() { return AppEnvironment::current().services->userProfile; }
+
+void requireSetSearchCriteria() {
+    if (!profileService().setSearchCriteria) environmentFieldMissing("services.userProfile.setSearchCriteria");
 }
 
-reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form) {
-    const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.setSearchCriteria) environmentFieldMissing("services.userProfile.setSearchCriteria");
-    return services->userProfile.setSearchCriteria(form);
+void requireSetLanguages() {
+    if (!profileService().setLanguages) environmentFieldMissing("services.userProfile.setLanguages");
 }
 
-reactive::AnyPublisher<UserProfile, UserProfileServiceError> setLanguages(const std::vector<SpeakLanguage>& languages) {
-    const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.setLanguages) environmentFieldMissing("services.userProfile.setLanguages");
-    return services->userProfile.setLanguages(languages);
+reactive::AnyPublisher<UserProfile, UserProfileServiceError> sendSearchCriteria(const SearchCriteria& criteria) {
+    requireSetSearchCriteria();
+    return profileService().setSearchCriteria(SetSearchCriteriaForm(criteria));
+}
+
+reactive::AnyPublisher<UserProfile, UserProfileServiceError> sendLanguages(const std::vector<SpeakLanguage>& languages) {
+    requireSetLanguages();
+    return profileService().setLanguages(languages);
+}
+
+SearchCriteria criteriaOf(const UserProfile& profile) { return profile.searchCriteria; }
+std::vector<SpeakLanguage> languagesOf(const UserProfile& profile) { return profile.languages; }
+
+WholeListSaves<SearchCriteria>& searchCriteriaSaves() {
+    static WholeListSaves<SearchCriteria> saves("search criteria", &criteriaOf, &sendSearchCriteria);
+    return saves;
+}
+
+WholeListSaves<std::vector<SpeakLanguage>>& languageSaves() {
+    static WholeListSaves<std::vector<SpeakLanguage>> saves("languages", &languagesOf, &sendLanguages);
+    return saves;
+}
+
+}  // namespace
+
+void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd) {
+    requireSetLanguages();
+    languageSaves().save(std::move(change), std::move(onSaved), std::move(onEnd));
+}
+
+void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd) {
+    requireSetSearchCriteria();
+    searchCriteriaSaves().save(std::move(change), std::move(onSaved), std::move(onEnd));
+}
+
+std::vector<SpeakLanguage> latestLanguages() { return languageSaves().latest(); }
+
+SearchCriteria latestSearchCriteria() { return searchCriteriaSaves().latest(); }
+
+ListSaveSession ListSaveSession::now() {
+    const auto& env = AppEnvironment::current();
+    if (!env.sessionManager.isSet()) return {};
+    return {std::weak_ptr<const void>(env.sessionManager.shared()), kept_detail::sentByNow().hand};
+}
+
+bool ListSaveSession::isCurrent() const {
+    const auto& env = AppEnvironment::current();
+    const std::shared_ptr<const void> manager =
+        env.sessionManager.isSet() ? std::shared_ptr<const void>(env.sessionManager.shared()) : nullptr;
+    return sessionManager.lock() == manager && hand == kept_detail::sentByNow().hand;
+}
+
+void logListSavesDropped(const char* list, std::size_t count) {
+    const auto& env = AppEnvironment::current();
+    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::notice)) return;
+    logging::labelled(env.monitoring->logger, "WholeListSaves")
+        .notice("Saves dropped: the session changed hands since they were made",
+                {{"list", list}, {"count", std::to_string(count)}});
 }
 
 }  // namespace kestrova::criteria_detail

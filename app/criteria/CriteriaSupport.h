@@ -1,10 +1,11 @@
 #pragma once
-// What every screen of the criteria and languages flows shares: the signed-in student's criteria,
-// the saves of criteria and languages, and the texts of months.
+// What every screen of the criteria and languages flows shares: the saves of criteria and languages,
+// the lists as those saves leave them, and the texts of months.
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
@@ -14,18 +15,29 @@
 
 namespace kestrova {
 
-class SetSearchCriteriaForm;
 struct SpeakLanguage;
 
 namespace criteria_detail {
 
-// The signed-in profile's criteria, empty criteria without one.
-SearchCriteria signedInSearchCriteria();
+// The two lists the server takes whole. Every save of one goes through its queue: the saves leave
+// one after the other in the order the student made them, each built when it leaves from the list
+// as the answer before it left it, with its own change applied, so that an edit made while another
+// is on its way keeps both. A change edits only what its screen changed. The answered profile is
+// published to the session that sent the save before `onSaved`; `onEnd` follows with whether the
+// save failed. Neither runs for a session that changed hands meanwhile. An unset service closure
+// throws at once, naming itself.
+using LanguagesChange = std::function<void(std::vector<SpeakLanguage>&)>;
+using SearchCriteriaChange = std::function<void(SearchCriteria&)>;
+using SavedHandler = std::function<void(const UserProfile&)>;
+using SaveEndHandler = std::function<void(bool failed)>;
 
-// `setSearchCriteria` and `setLanguages` of the environment's profile service; an unset closure throws,
-// naming itself.
-reactive::AnyPublisher<UserProfile, UserProfileServiceError> setSearchCriteria(const SetSearchCriteriaForm& form);
-reactive::AnyPublisher<UserProfile, UserProfileServiceError> setLanguages(const std::vector<SpeakLanguage>& languages);
+void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd);
+void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd);
+
+// The lists as the student's saves leave them: the session's, with the saves still on their way
+// applied in order; what a screen shows as saved and compares a new choice with.
+std::vector<SpeakLanguage> latestLanguages();
+SearchCriteria latestSearchCriteria();
 
 }  // namespace criteria_detail
 }  // namespace kestrova

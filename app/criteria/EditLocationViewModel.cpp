@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "UserProfileService/ProfileSettingForms.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/LocationListText.h"
@@ -19,12 +16,14 @@ criteria::EditLocationItemViewModel rowOf(const GooglePlaceLocation& place) {
     return {localized("edit_location_item_title"), LocationListText::computeLocation(place)};
 }
 
-// The criteria a change saves on: the session's own (the screen's copy when nobody is signed in).
-SetSearchCriteriaForm formWithout(const SearchCriteria& fallback, const GooglePlaceLocation& removed) {
-    auto profile = signedInProfile();
-    SetSearchCriteriaForm form(profile ? profile->searchCriteria : fallback);
-    std::erase(form.locations, removed);
-    return form;
+// The edited place goes; another one, unless already saved, comes last. Applied to the criteria as
+// they stand when the save leaves, so that nothing saved since this screen opened is undone.
+criteria_detail::SearchCriteriaChange replacing(GooglePlaceLocation removed, std::optional<GooglePlaceLocation> added) {
+    return [removed = std::move(removed), added = std::move(added)](SearchCriteria& criteria) {
+        auto& places = criteria.locations;
+        std::erase(places, removed);
+        if (added && std::find(places.begin(), places.end(), *added) == places.end()) places.push_back(*added);
+    };
 }
 
 }  // namespace
@@ -73,20 +72,15 @@ void EditLocationViewModel::editLocation() {
                 if (!self) return;
                 // Places are compared by their parts, as everywhere: the same place found again,
                 // whatever its identifier or letter case, is the saved one.
-                const auto& saved = self->searchCriteria.locations;
-                const bool known = std::find(saved.begin(), saved.end(), chosen) != saved.end();
                 if (chosen == self->selectedLocation) {
                     self->takeOver(chosen);
                     return;
                 }
                 // Another place: the edited one goes; a place not saved yet comes last, a place
                 // already saved stays where it is (the screen then shows it as the change made).
-                auto form = formWithout(self->searchCriteria, self->selectedLocation);
-                if (!known) form.locations.push_back(chosen);
-                keepUntilDone(
-                    criteria_detail::setSearchCriteria(form),
-                    [weak, chosen, sender = sessionOwner()](const UserProfile& profile) {
-                        publishProfile(profile, sender);
+                criteria_detail::saveSearchCriteria(
+                    replacing(self->selectedLocation, chosen),
+                    [weak, chosen](const UserProfile&) {
                         if (auto self = weak.lock()) self->takeOver(chosen);
                     },
                     [fail](bool failed) {  // setSearchCrtieriaError
@@ -101,10 +95,9 @@ void EditLocationViewModel::deleteLocation() {
     errorBannerViewModel.set(std::nullopt);
     isLoading.set(true);
     std::weak_ptr<EditLocationViewModel> weak = weak_from_this();
-    keepUntilDone(
-        criteria_detail::setSearchCriteria(formWithout(searchCriteria, selectedLocation)),
-        [weak, sender = sessionOwner()](const UserProfile& profile) {
-            publishProfile(profile, sender);
+    criteria_detail::saveSearchCriteria(
+        replacing(selectedLocation, std::nullopt),
+        [weak](const UserProfile&) {
             if (auto self = weak.lock()) self->didFinishSubject.send(reactive::Unit{});
         },
         [weak](bool failed) {

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
-#include "UserProfileService/ProfileSettingForms.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/ui/ErrorBanner.h"
@@ -20,6 +17,17 @@ std::vector<foundation::UUID> idsOf(const std::vector<SearchCriteria::PositionCa
     std::vector<foundation::UUID> ids;
     for (const auto& category : categories) ids.push_back(category.id);
     return ids;
+}
+
+// The name of a category or sub-category of the catalogue; empty for one it does not offer.
+std::string nameIn(const std::vector<PositionCategory>& catalogue, const foundation::UUID& id) {
+    for (const auto& group : catalogue) {
+        if (group.positionCategoryId == id) return group.name;
+        for (const auto& sub : group.subCategories) {
+            if (sub.positionCategoryId == id) return sub.name;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -156,24 +164,26 @@ void JobCategoryViewModel::trackScreenViewed() const {
 
 void JobCategoryViewModel::confirm() {
     if (isSavingCriteria.get()) return;  // one save at a time
-    // The session's criteria, not the ones this step was shown with: a later step may have saved.
-    if (auto profile = signedInProfile()) searchCriteria = profile->searchCriteria;
+    // The criteria as the student's saves leave them, not the ones this step was shown with: a later
+    // step may have saved meanwhile, or still be saving.
+    searchCriteria = criteria_detail::latestSearchCriteria();
     if (idsOf(searchCriteria.positionCategories) == selectedCategories.get()) {
         didFinishSubject.send(reactive::Unit{});
         return;
     }
     alertBannerViewModel.set(std::nullopt);
     isSavingCriteria.set(true);
-    SetSearchCriteriaForm form(searchCriteria);
-    form.positionCategories = selectedCategories.get();
+    // The chosen categories in the order chosen, named from the catalogue; only their ids are sent.
+    std::vector<SearchCriteria::PositionCategory> categories;
+    const auto* catalogue = store->state->availableSearchCriteria();
+    for (const auto& id : selectedCategories.get()) categories.push_back({id, catalogue ? nameIn(catalogue->positionCategories, id) : ""});
     std::weak_ptr<JobCategoryViewModel> weak = weak_from_this();
     const auto trackingSource = searchCriteriaTrackingSource(source);
-    keepUntilDone(
-        criteria_detail::setSearchCriteria(form),
-        [weak, trackingSource, sender = sessionOwner()](const UserProfile& profile) {
+    criteria_detail::saveSearchCriteria(
+        [categories](SearchCriteria& criteria) { criteria.positionCategories = categories; },
+        [weak, trackingSource](const UserProfile& profile) {
             auto self = weak.lock();
             if (self) self->searchCriteria = profile.searchCriteria;
-            publishProfile(profile, sender);
             const auto& analytics = AppEnvironment::current().analytics;
             analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::functionType, trackingSource));
             if (self) self->didFinishSubject.send(reactive::Unit{});

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/AddLanguageView.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
@@ -94,9 +93,8 @@ std::shared_ptr<LanguagesCoordinator> LanguagesCoordinator::make(std::shared_ptr
 }
 
 void LanguagesCoordinator::start() {
-    const auto profile = signedInProfile();
     auto list = makeListScreen();
-    if (profile && !profile->languages.empty()) {
+    if (!criteria_detail::latestLanguages().empty()) {
         place(*navigationController, list, ScreenHosting::push());
         return;
     }
@@ -122,44 +120,38 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeListScreen() {
 }
 
 std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit) {
-    const auto profile = signedInProfile();
-    auto model = AddLanguageViewModel::make(languageToEdit, profile ? profile->languages : std::vector<SpeakLanguage>{});
+    // The languages as the student's saves leave them: a language added on a screen whose save is
+    // still on its way is already listed, and the one edited is the entry of its code there.
+    const auto languages = criteria_detail::latestLanguages();
+    auto edited = languageToEdit;
+    if (edited) {
+        const auto latest = std::find_if(languages.begin(), languages.end(),
+                                         [&](const SpeakLanguage& spoken) { return spoken.code == edited->code; });
+        if (latest != languages.end()) edited = *latest;
+    }
+    auto model = AddLanguageViewModel::make(edited, languages);
     auto controller = host(screenContainer<AddLanguageViewContainer>(model));
-    addLanguageScreen_ = controller;
-    std::weak_ptr<LanguagesCoordinator> weak = weakSelf<LanguagesCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
-    cancellable.reset();
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
-    // The first later change of the profile (a save on the screen) closes the screen; only
-    // this screen, and only while it is on top.
-    cancellable = sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-                      .removeDuplicates()
-                      .dropFirst()
-                      .sink([weak, screen](const UserProfile&) {
-                          auto self = weak.lock();
-                          auto shown = screen.lock();
-                          if (!self || !shown) return;
-                          auto stack = self->navigationController->viewControllers();
-                          if (!stack.empty() && stack.back() == shown) self->navigationController->popViewController(true);
-                      });
+    // The screen closes on its own save's answer, whatever else changed the profile meanwhile, and
+    // only if it is still on the stack.
+    forward(model->didSave, weakSelf<LanguagesCoordinator>(), [screen](LanguagesCoordinator& self) {
+        if (auto shown = screen.lock()) self.remove(shown);
+    }).store(cancellables);
     return controller;
 }
 
-void LanguagesCoordinator::navigationControllerDidShow(ui::UINavigationController& navigation,
-                                                       const std::shared_ptr<ui::UIViewController>& viewController, bool animated) {
-    // The add-or-edit screen's subscription ends with the screen: a later profile change (the
-    // share extension's hand-over) must not pop whatever is on top by then.
-    if (cancellable) {
-        const auto stack = navigation.viewControllers();
-        const auto screen = addLanguageScreen_.lock();
-        if (!screen || std::find(stack.begin(), stack.end(), screen) == stack.end()) cancellable.reset();
+void LanguagesCoordinator::remove(const std::shared_ptr<ui::UIViewController>& screen) {
+    auto stack = navigationController->viewControllers();
+    const auto found = std::find(stack.begin(), stack.end(), screen);
+    if (found == stack.end()) return;
+    if (found + 1 == stack.end()) {
+        navigationController->popViewController(true);
+        return;
     }
-    PushedFlow::navigationControllerDidShow(navigation, viewController, animated);
+    stack.erase(found);
+    navigationController->setViewControllers(std::move(stack), false);
 }
 
-void LanguagesCoordinator::flowDidEnd() {
-    cancellable.reset();
-    reportFlowEnd();
-}
+void LanguagesCoordinator::flowDidEnd() { reportFlowEnd(); }
 
 }  // namespace kestrova

@@ -1,7 +1,7 @@
 #pragma once
 // The spoken-languages flow: the list of the profile's languages (each row opens its edit screen,
-// the add button an empty one), the confirm button at onboarding, and the end of the flow once
-// the stack is back on the screens it found.
+// the add button an empty one; each closes on its own save's answer), the confirm button at
+// onboarding, and the end of the flow once the stack is back on the screens it found.
 //
 //     auto flow = LanguagesCoordinator::make(navigationController, LanguagesCoordinator::FlowType::edition);
 //     parent->startChild(flow, [weak](LanguagesCoordinator& ended) { ...remove it... });
@@ -78,17 +78,12 @@ public:
     static std::shared_ptr<LanguagesCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController, FlowType flow);
 
     const std::shared_ptr<ui::UINavigationController> navigationController;
-    // The profile-change subscription of the add-or-edit screen on the stack, if any.
-    std::optional<reactive::AnyCancellable> cancellable;
     const FlowType flow;
     const std::vector<std::shared_ptr<ui::UIViewController>> initialViewControllers;
 
     // The list, pushed; with no language yet, the list with an empty add screen over it.
     void start() override;
     std::string typeName() const override { return "LanguagesCoordinator"; }
-
-    void navigationControllerDidShow(ui::UINavigationController& navigationController,
-                                     const std::shared_ptr<ui::UIViewController>& viewController, bool animated) override;
 
     LanguagesCoordinator(std::shared_ptr<ui::UINavigationController> navigationController, FlowType flow);
 
@@ -98,8 +93,8 @@ protected:
 private:
     std::shared_ptr<ui::UIViewController> makeListScreen();
     std::shared_ptr<ui::UIViewController> makeAddLanguageScreen(const std::optional<SpeakLanguage>& languageToEdit);
-
-    std::weak_ptr<ui::UIViewController> addLanguageScreen_;
+    // Removes a screen this flow pushed, by identity: popped when on top, else taken out unseen.
+    void remove(const std::shared_ptr<ui::UIViewController>& screen);
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
-#include "UserProfileService/ProfileSettingForms.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/SignedInProfile.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
@@ -51,7 +48,6 @@ std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompl
 }
 
 void LocationsViewModel::addLocation() {
-    const auto snapshot = criteria_detail::signedInSearchCriteria();
     errorAlertBanner.set(std::nullopt);
     auto sheet = makePlaceSearchSheet();
     if (!sheet) return;
@@ -73,19 +69,21 @@ void LocationsViewModel::addLocation() {
             [fail](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
                 if (completion.isFailure()) fail();  // searchLocationError
             },
-            [snapshot, trackingSource, close, fail](const GooglePlaceLocation& chosen) {
-                // By its parts, as everywhere: the same place found again is the saved one.
-                const bool known = std::find(snapshot.locations.begin(), snapshot.locations.end(), chosen) != snapshot.locations.end();
+            [trackingSource, close, fail](const GooglePlaceLocation& chosen) {
+                // By its parts, as everywhere: the same place found again is the saved one, or the
+                // one a save on its way adds.
+                const auto latest = criteria_detail::latestSearchCriteria();
+                const bool known = std::find(latest.locations.begin(), latest.locations.end(), chosen) != latest.locations.end();
                 if (known) {
                     close();
                     return;
                 }
-                SetSearchCriteriaForm form(snapshot);
-                form.locations.push_back(chosen);
-                keepUntilDone(
-                    criteria_detail::setSearchCriteria(form),
-                    [trackingSource, sender = sessionOwner()](const UserProfile& profile) {
-                        publishProfile(profile, sender);
+                criteria_detail::saveSearchCriteria(
+                    [chosen](SearchCriteria& criteria) {
+                        auto& places = criteria.locations;
+                        if (std::find(places.begin(), places.end(), chosen) == places.end()) places.push_back(chosen);
+                    },
+                    [trackingSource](const UserProfile&) {
                         const auto& analytics = AppEnvironment::current().analytics;
                         analytics->track(TrackingEvent::searchCriteriaAdded(TrackingEvent::SearchCriteria::location, trackingSource));
                     },

@@ -54,14 +54,14 @@ std::shared_ptr<SearchCriteriaCoordinator> SearchCriteriaCoordinator::make(std::
 }
 
 void SearchCriteriaCoordinator::start() {
-    auto model = ContractTypesViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
+    auto model = ContractTypesViewModel::make(store, criteria_detail::latestSearchCriteria(), source);
     forward(model->didFinish, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::showJobCategoryStep).store(cancellables);
     show(*navigationController, screenContainer<ContractTypesViewContainer>(model),
          step(1, navigationType == NavigationType::onboarding ? ScreenHosting::stackRoot() : ScreenHosting::push()));
 }
 
 void SearchCriteriaCoordinator::showJobCategoryStep() {
-    auto model = JobCategoryViewModel::make(store, criteria_detail::signedInSearchCriteria(), source);
+    auto model = JobCategoryViewModel::make(store, criteria_detail::latestSearchCriteria(), source);
     forward(model->didFinish, weakSelf<SearchCriteriaCoordinator>(), &SearchCriteriaCoordinator::showLocationsStep).store(cancellables);
     show(*navigationController, screenContainer<JobCategoryViewContainer>(model), step(2));
 }
@@ -75,7 +75,7 @@ void SearchCriteriaCoordinator::showLocationsStep() {
 }
 
 void SearchCriteriaCoordinator::showEditLocation(const GooglePlaceLocation& location) {
-    auto model = EditLocationViewModel::make(location, criteria_detail::signedInSearchCriteria());
+    auto model = EditLocationViewModel::make(location, criteria_detail::latestSearchCriteria());
     auto controller = host(screenContainer<EditLocationViewContainer>(model));
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;
@@ -93,7 +93,7 @@ void SearchCriteriaCoordinator::showEditLocation(const GooglePlaceLocation& loca
 }
 
 void SearchCriteriaCoordinator::showBeginningDateStep() {
-    auto model = BeginningDateViewModel::make(criteria_detail::signedInSearchCriteria(), source);
+    auto model = BeginningDateViewModel::make(criteria_detail::latestSearchCriteria(), source);
     std::weak_ptr<SearchCriteriaCoordinator> weak = weakSelf<SearchCriteriaCoordinator>();
     // The latest signed-in profile, each confirmation decided on the profile of its moment.
     auto latestProfile = std::make_shared<std::optional<UserProfile>>();

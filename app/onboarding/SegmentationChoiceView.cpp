@@ -70,7 +70,7 @@ Node SegmentationChoiceView::body() const {
             return Node(SegmentationChoiceCardView{card, [weak](UniversalJourneyStatus status) {
                                                        if (auto self = weak.lock()) self->select(status);
                                                    }});
-        }));
+        }).disabled(model->isLoading.get()));
     const Node scroll = views::ScrollView(
         Node(TitleView{views::VStack(Alignment::center, LumaformConstant::defaultPadding, std::move(content)), model->title,
                        model->subtitle, std::nullopt}),

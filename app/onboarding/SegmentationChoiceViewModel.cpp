@@ -103,6 +103,9 @@ void SegmentationChoiceViewModel::bind() {
 }
 
 void SegmentationChoiceViewModel::select(UniversalJourneyStatus status) {
+    // The goal being saved stays the one shown until its answer: a card tapped meanwhile would show
+    // a choice the server is not storing.
+    if (isLoading.get()) return;
     const auto current = didSelectStatusSubject.value();
     if (current == status) {
         didSelectStatusSubject.send(std::nullopt);

@@ -71,7 +71,8 @@ public:
     reactive::CurrentValueSubject<std::optional<UniversalJourneyStatus>> didSelectStatusSubject;
     const Source source;
 
-    // A card was tapped: selects it, or clears the selection when it is the selected one.
+    // A card was tapped: selects it, or clears the selection when it is the selected one. Nothing
+    // while a save is on its way.
     void select(UniversalJourneyStatus status);
     // The confirm button: with a goal selected, shows the loading state, clears the banner,
     // tracks the choice and saves it. Nothing while a save is on its way.

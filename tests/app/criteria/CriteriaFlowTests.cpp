@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::SearchCriteriaCoordinator;
 using kestrova::SearchCriteriaCompletionSource;
@@ -65,6 +67,42 @@ protected:
     // Waits for the n-th answer of the call.
     void awaitSaves(const std::string& rpc, std::size_t count) {
         ASSERT_TRUE(waitUntil([&] { return answered(rpc) >= count; })) << rpc << " " << count;
+    }
+    // The first save's answer (`firstStatus`, none: accepted) is held while the student leaves the
+    // flow, opens it again and saves a job category; `contractTypes`: what the category's save and
+    // the session end with.
+    void categoryWhileTheContractTypeIsOnItsWay(std::optional<int> firstStatus, const json& contractTypes) {
+        signInAs(criteriatest::kCriteriaEmail);
+        showRoot();
+        testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = firstStatus});
+        auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+        tapText("Stage");
+        tapId("next_step_button_title");
+        ASSERT_TRUE(contract.waitUntilHeld());
+        driver.back();
+        ASSERT_TRUE(first->hasEnded());
+
+        // Opened again meanwhile, the step shows the type on its way; going on saves nothing.
+        auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+        EXPECT_TRUE(driver.get("Stage").isSelected());
+        tapId("next_step_button_title");
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+        tapText("Marketing & Communication");
+        tapText("Marketing digital");
+        tapId("bottom_sheet_done_button");
+        tapId("job_category_next_step_button_title");
+        ASSERT_TRUE(contract.release());
+        awaitSaves("SetSearchCriteria", 2);
+        const auto sent = bodies("SetSearchCriteria");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1]["contract_types"], contractTypes);
+        EXPECT_EQ(sent[1]["position_categories"], json::array({"A0000000-0000-4000-8000-000000000011"}));
+        EXPECT_EQ(sent[1]["locations"], json::array({kLyonBody, kParisBody}));
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); })) << "the step goes on with its own answer";
+        EXPECT_EQ(sessionProfile().searchCriteria.positionCategories.size(), 1u);
+        EXPECT_EQ(sessionProfile().searchCriteria.contractTypes.size(), contractTypes.size());
     }
     std::string stepTitle() const {
         const auto top = nav->topViewController();
@@ -180,6 +218,17 @@ TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
     ASSERT_TRUE(waitUntil([&] { return driver.exists("location_item"); }));
     EXPECT_EQ(bodies("SetSearchCriteria").size(), 3u);
     EXPECT_EQ(delegate->finished, 0) << "going back and forth between steps ends nothing";
+}
+
+// The contract type is still on its way when the student leaves the flow, opens it again and saves
+// a job category: the category's save leaves once the contract type's answer is in, built on it;
+// one the server refused is not sent again with it.
+TEST_F(CriteriaFlowTest, ACategorySavedWhileTheContractTypeIsOnItsWayLeavesAfterItOnTopOfIt) {
+    categoryWhileTheContractTypeIsOnItsWay(std::nullopt, {"internship"});
+}
+
+TEST_F(CriteriaFlowTest, ACategorySavedWhileTheContractTypeIsOnItsWayLeavesWithoutItOnceRefused) {
+    categoryWhileTheContractTypeIsOnItsWay(500, json::array());
 }
 
 TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFlowOnce) {

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/criteria/AddLanguageView.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/criteria/CriteriaFlows.h"
 #include "app/criteria/LanguageLevelsView.h"
 #include "app/criteria/SearchLanguageView.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/app/criteria/CriteriaTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::SpeakLanguage;
 using Level = kestrova::SpeakLanguage::Level;
@@ -257,14 +260,21 @@ TEST_F(LanguagesTest, TheFlowListsEditsAndClosesTheEditScreenOnItsOwnSaveOnly) {
     EXPECT_EQ(nav->viewControllers().size(), 2u) << "the list stays";
     EXPECT_EQ(delegate->finished, 0);
 
-    // The add screen's own save closes it once, and the list shows the new language.
+    // An add screen up when the profile changes elsewhere (another screen's save landing, the share
+    // extension's hand-over) stays, half filled.
     driver.tap(driver.get("add_new_language_button_title"));
     ASSERT_EQ(nav->viewControllers().size(), 3u);
+    driver.tap(driver.get("language_level_placeholder"));
+    driver.tap(driver.get("Elementary proficiency"));
+    changed.languages.pop_back();
+    publish(changed);
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "only its own save closes it";
+
+    // Its own save closes it once, and the list shows the new language.
     driver.tap(driver.get("language_placeholder"));
     typeInLanguageSearch(driver, "germ");
     driver.tap(driver.get("German"));
-    driver.tap(driver.get("language_level_placeholder"));
-    driver.tap(driver.get("Elementary proficiency"));
     driver.tap(driver.get("next_step_button_title"));
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2u; }));
     EXPECT_TRUE(driver.findText("German"));
@@ -291,4 +301,88 @@ TEST_F(LanguagesTest, WithoutLanguagesTheFlowOpensOnAnEmptyAddScreenAndOnboardin
     driver.tap(driver.get("language_list_confirm_button_title"));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(finished, 1);
+}
+
+// Italian's save is on its way when the student goes back and adds German: German's save leaves
+// once Italian's answer is in, built on it (Italian counts as added already meanwhile); a refused
+// Italian is not sent again with German.
+class LanguagesWhileSavingTest : public LanguagesTest {
+protected:
+    void germanWhileItalianIsOnItsWay(std::optional<int> italianStatus, const std::vector<SpeakLanguage>& saved) {
+        signInAs(criteriatest::kCriteriaEmail);
+        showRoot();
+        testsupport::HeldAnswer italian(platform.server(), {.path = criteriatest::rpcPath("SetLanguages"), .status = italianStatus});
+        auto flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
+        flow->start();
+        driver.settle();
+        ASSERT_EQ(nav->viewControllers().size(), 3u) << "no language yet: the add screen is up";
+        choose("ital", "Italian", "Professional working proficiency");
+        driver.tap(driver.get("next_step_button_title"));
+        ASSERT_TRUE(italian.waitUntilHeld());
+        driver.back();
+
+        driver.tap(driver.get("add_new_language_button_title"));
+        choose("ital", "Italian", "Elementary proficiency");
+        driver.tap(driver.get("next_step_button_title"));
+        EXPECT_TRUE(driver.findText("You have already added this language.")) << "Italian is on its way";
+        driver.tap(driver.get("language_placeholder"));
+        typeInLanguageSearch(driver, "germ");
+        driver.tap(driver.get("German"));
+        driver.tap(driver.get("next_step_button_title"));
+        ASSERT_TRUE(italian.release());
+        ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 2 && nav->viewControllers().size() == 2u; }))
+            << "German's screen closes on its own answer";
+        const auto sent = bodies("SetLanguages");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1]["languages"], wire(saved));
+        EXPECT_EQ(sessionProfile().languages, saved);
+        for (const auto& language : saved) EXPECT_TRUE(driver.findText(language.code == "it" ? "Italian" : "German"));
+    }
+    void choose(const std::string& search, const std::string& language, const std::string& level) {
+        driver.tap(driver.get("language_placeholder"));
+        typeInLanguageSearch(driver, search);
+        driver.tap(driver.get(language));
+        driver.tap(driver.get("language_level_placeholder"));
+        driver.tap(driver.get(level));
+    }
+};
+
+TEST_F(LanguagesWhileSavingTest, ALanguageAddedWhileAnotherIsOnItsWayLeavesAfterItOnTopOfIt) {
+    germanWhileItalianIsOnItsWay(std::nullopt, {{"it", Level::professionalWorking}, {"de", Level::elementary}});
+}
+
+TEST_F(LanguagesWhileSavingTest, ALanguageAddedWhileAnotherIsOnItsWayLeavesWithoutItOnceRefused) {
+    germanWhileItalianIsOnItsWay(500, {{"de", Level::elementary}});
+}
+
+// A save waiting behind another belongs to the session it was made in: once the session changed
+// hands (a logout, then a new sign-in) it never leaves, and the new session's saves start from the
+// list that session holds.
+TEST_F(LanguagesTest, ASaveWaitingWhenTheSessionChangesHandsNeverLeaves) {
+    signInAs(criteriatest::kCriteriaEmail);
+    testsupport::HeldAnswer italian(platform.server(), {.path = criteriatest::rpcPath("SetLanguages")});
+    auto save = [&](const SpeakLanguage& language) {
+        auto model = kestrova::AddLanguageViewModel::make(std::nullopt, kestrova::criteria_detail::latestLanguages());
+        model->state.get()->selectedLanguage.set(kestrova::LocalizedLanguage{language.code, language.code});
+        model->state.get()->selectedLanguageLevel.set(language.level);
+        model->submit();
+        return model;
+    };
+    auto first = save({"it", Level::professionalWorking});
+    ASSERT_TRUE(italian.waitUntilHeld());
+    auto waiting = save({"de", Level::elementary});
+    signOut();
+    signInAs(criteriatest::kCriteriaEmail);
+    ASSERT_TRUE(sessionProfile().languages.empty()) << "read while Italian was held";
+    ASSERT_TRUE(italian.release());
+    ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 1; }));
+
+    auto next = save({"pt", Level::elementary});
+    ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 2 && !next->isLoading.get(); }));
+    const std::vector<SpeakLanguage> portuguese{{"pt", Level::elementary}};
+    const auto sent = bodies("SetLanguages");
+    ASSERT_EQ(sent.size(), 2u) << "German never left";
+    EXPECT_EQ(sent[1]["languages"], wire(portuguese));
+    EXPECT_EQ(sessionProfile().languages, portuguese) << "Italian's answer did not reach the new session";
+    EXPECT_TRUE(waiting->isLoading.get()) << "its screen hears nothing from another session";
 }

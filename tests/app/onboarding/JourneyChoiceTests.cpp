@@ -126,6 +126,11 @@ TEST_F(JourneyChoiceTest, AConfirmTracksTheChoiceOnceAndSavesItOnce) {
     EXPECT_TRUE(model->isLoading.get());
     // The button is loading: a second tap sends nothing more.
     model->confirm();
+    // The goal being saved stays the one shown: the cards take no other choice meanwhile.
+    EXPECT_FALSE(driver.get(kJobSearch).isEnabled());
+    model->select(UniversalJourneyStatus::createOpportunities);
+    model->select(UniversalJourneyStatus::exploreMarket);
+    EXPECT_EQ(borders(*model), (std::vector<int>{14, 0, 14}));
     ASSERT_TRUE(save.release());
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_FALSE(model->isLoading.get());
@@ -137,6 +142,7 @@ TEST_F(JourneyChoiceTest, AConfirmTracksTheChoiceOnceAndSavesItOnce) {
     EXPECT_EQ(std::get<std::string>(choices[0].data.at("context")), "onboarding");
     EXPECT_EQ(std::get<std::vector<std::string>>(choices[0].data.at("choice")), (std::vector<std::string>{"explore_market"}));
     EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(driver.get(kJobSearch).isEnabled()) << "the cards take a choice again once it is saved";
 }
 
 TEST_F(JourneyChoiceTest, AFailedSaveShowsTheBannerKeepsTheChoiceAndASecondConfirmTriesAgain) {

@@ -83,11 +83,9 @@ TEST_F(UnsetServiceClosureTest, UsingAnUnsetServiceClosureThrowsNamingIt) {
     shelltest::signInDemoStudent(env(), platform, mainQueue);
     const UnsetClosureCase cases[] = {
         {"services.userProfile.setSearchCriteria", [](Services& s) { s.userProfile.setSearchCriteria = nullptr; },
-         [] {
-             kestrova::criteria_detail::setSearchCriteria(kestrova::SetSearchCriteriaForm(kestrova::SearchCriteria{}));
-         }},
+         [] { kestrova::criteria_detail::saveSearchCriteria([](kestrova::SearchCriteria&) {}, {}, {}); }},
         {"services.userProfile.setLanguages", [](Services& s) { s.userProfile.setLanguages = nullptr; },
-         [] { kestrova::criteria_detail::setLanguages({}); }},
+         [] { kestrova::criteria_detail::saveLanguages([](std::vector<kestrova::SpeakLanguage>&) {}, {}, {}); }},
         {"services.userProfile.getSearchCriteria", [](Services& s) { s.userProfile.getSearchCriteria = nullptr; },
          [] {
              reactive::SubscriptionBag bag;

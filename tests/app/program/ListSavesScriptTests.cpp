@@ -1,0 +1,153 @@
+// The lists of the profile the server takes whole (spoken languages, job-search criteria) and the
+// onboarding goal, through the built program while a save's answer is held at the local platform:
+// an edit made while another is on its way keeps both on the server, a screen closes on its own
+// answer only, and the goal cards take no choice while one is saved. The held answers go once the
+// app has been to the background and back, which sends the analytics it holds.
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/HeldAnswer.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using nlohmann::json;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
+constexpr const char* kSetCriteria = "/kestrova.mobile.v1/MobileService/SetSearchCriteria";
+constexpr const char* kSetGoal = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
+constexpr const char* kAnalyticsUpload = "/kestrova.tracking.v2/TrackingService/BatchTrack";
+// The goal cards as the screen prints them.
+constexpr const char* kKnowYourselfCard = "KNOW YOURSELF I want to find out what I am good at and what I like";
+constexpr const char* kExploreCard = "EXPLORE I want to discover jobs, sectors and companies";
+// "Marketing digital" in the seeded catalogue.
+constexpr const char* kMarketingDigital = "a0000000-0000-4000-8000-000000000011";
+
+class ListSavesScriptTest : public testsupport::PlatformServerTest {
+protected:
+    void SetUp() override { programtest::promptFromTheFeedForEveryone(platform.server()); }
+
+    // The first save to `path` is answered only once the next analytics upload after it arrives.
+    void holdFirstUntilTheNextUpload(const char* path) {
+        platform.server().injectFault({.path = path, .holdUntil = platformserver::Fault::Hold{kAnalyticsUpload, 1}});
+    }
+    // The student's profile as the server holds it, read through the platform's own interface.
+    json serverProfile(const std::string& email) {
+        httplib::Client client(platform.baseURL());
+        const auto tokens = platform.server().issueTokens(email);
+        const auto session =
+            client.Post("/api/mobile/v3/token_to_session", json{{"token", tokens.accessToken}}.dump(), "application/json");
+        if (!session || session->status != 200) return json();
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto answer = client.Post("/kestrova.mobile.v1/MobileService/GetProfile",
+                                        httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, "{}", "application/json");
+        if (!answer || answer->status != 200) return json();
+        const auto body = json::parse(answer->body);
+        return body.contains("profile") ? body.at("profile") : body;
+    }
+    // The first printed line of `text` that holds `part`; "" when none does.
+    static std::string lineWith(const std::string& text, const std::string& part) {
+        const auto at = text.find(part);
+        if (at == std::string::npos) return "";
+        const auto start = text.rfind('\n', at);
+        const auto begin = start == std::string::npos ? 0 : start + 1;
+        return text.substr(begin, text.find('\n', at) - begin);
+    }
+    std::vector<std::string> languageCodes(const std::string& email) {
+        std::vector<std::string> codes;
+        for (const auto& language : serverProfile(email).value("languages", json::array())) codes.push_back(language.value("code", ""));
+        return codes;
+    }
+};
+
+// Italian is on its way when Japanese is added: Japanese leaves after Italian's answer, with it.
+TEST_F(ListSavesScriptTest, ALanguageAddedWhileAnotherIsSavedKeepsBoth) {
+    holdFirstUntilTheNextUpload(kSetLanguages);
+    const ProgramRun run = runProgram({"--script", script("lists-languages-while-saving.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto saves = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(saves.size(), 2u) << run.output;
+    EXPECT_EQ(json::parse(saves.back().body)["languages"],
+              json::parse(R"([{"code": "it", "level": "2"}, {"code": "ja", "level": "0"}])"));
+    EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"}));
+    const auto list = programtest::lastScreen(run);
+    EXPECT_NE(list.find("(Italian Professional working proficiency)"), std::string::npos) << list;
+    EXPECT_NE(list.find("(Japanese Elementary proficiency)"), std::string::npos) << list;
+}
+
+// Italian's answer lands while Japanese's own save waits for it: Japanese's screen stays up until
+// its own answer (held until the script has printed it), then closes on it.
+TEST_F(ListSavesScriptTest, AnAddScreenClosesOnItsOwnSavesAnswerNotOnAnEarlierOne) {
+    constexpr const char* kSecondSent = "/logos/schools/lists-second-save-sent.png";
+    platform.server().injectFault(
+        {.path = kSetLanguages, .count = 2, .holdUntil = platformserver::Fault::Hold{kAnalyticsUpload, 1}});
+    auto running = std::async(std::launch::async, [] { return runProgram({"--script", script("lists-languages-own-answer.txt")}); });
+    // The second save leaves once the first has its answer in the app: the screen printed then has
+    // seen that answer.
+    const bool sent = platform.server().waitForArrivals(kSetLanguages, 2, std::chrono::minutes(3));
+    httplib::Client client(platform.baseURL());
+    client.set_read_timeout(30);
+    EXPECT_TRUE(client.Get(kSecondSent));
+    const ProgramRun run = running.get();
+    ASSERT_TRUE(sent) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto waiting = programtest::printedAfter(run, "screen");
+    EXPECT_NE(waiting.find("(Japanese) [disabled]"), std::string::npos) << "Japanese's screen stays up\n" << waiting;
+    EXPECT_NE(waiting.find("(loading...)"), std::string::npos) << waiting;
+    const auto list = programtest::lastScreen(run);
+    EXPECT_NE(list.find("(Japanese Elementary proficiency)"), std::string::npos) << list;
+    EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"})) << run.output;
+}
+
+// The contract type is on its way when the criteria are opened again: the step shows it ticked, and
+// the job category saved next keeps it, as its own save keeps the category.
+TEST_F(ListSavesScriptTest, ACategoryChosenWhileTheContractTypeIsSavedKeepsBoth) {
+    holdFirstUntilTheNextUpload(kSetCriteria);
+    const ProgramRun run = runProgram({"--script", script("lists-criteria-while-saving.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto reopened = programtest::printedAfter(run, "screen");
+    EXPECT_NE(reopened.find("(Stage) [selected]"), std::string::npos) << reopened;
+    ASSERT_EQ(platform.server().requests(kSetCriteria).size(), 2u) << run.output;
+    const auto criteria = serverProfile("criteria@kestrova.test").value("search_criteria", json::object());
+    std::vector<std::string> types;
+    for (const auto& type : criteria.value("contract_types", json::array())) types.push_back(type.value("key", ""));
+    std::vector<std::string> categories;
+    for (const auto& category : criteria.value("position_categories", json::array())) categories.push_back(category.value("id", ""));
+    EXPECT_EQ(types, (std::vector<std::string>{"internship"})) << criteria.dump();
+    EXPECT_EQ(categories, (std::vector<std::string>{kMarketingDigital})) << criteria.dump();
+}
+
+// The goal's answer is held for the whole run: the card tapped while it is saved is refused, the
+// one being saved stays the one shown, and the run stops at the refused tap.
+TEST_F(ListSavesScriptTest, AGoalCardTappedWhileTheGoalIsSavedIsRefused) {
+    ASSERT_EQ(runProgram({"--script", script("onboarding-signin.txt")}).status, 0);
+    kestrova::KeyValueStorage::live().setBool(true, kestrova::KeyValueStorage::Key::didSignedUpCcWithoutSso);
+    testsupport::HeldAnswer goal(platform.server(), {.path = kSetGoal});
+    const ProgramRun run = runProgram({"--script", script("lists-goal-while-saving.txt")});
+    EXPECT_NE(run.status, 0) << "the second card was chosen\n" << run.output;
+    EXPECT_NE(run.output.find("is disabled and cannot be tapped"), std::string::npos) << run.output;
+    const auto saving = programtest::printedAfter(run, "screen");
+    EXPECT_NE(lineWith(saving, kKnowYourselfCard).find("[selected]"), std::string::npos) << saving;
+    // On no screen of the run is the card tapped meanwhile the chosen one.
+    for (std::size_t at = run.output.find(kExploreCard); at != std::string::npos; at = run.output.find(kExploreCard, at + 1)) {
+        EXPECT_EQ(lineWith(run.output.substr(at), kExploreCard).find("[selected]"), std::string::npos) << run.output;
+    }
+    ASSERT_TRUE(goal.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kSetGoal, 1, std::chrono::seconds(30)));
+    const auto goals = platform.server().requests(kSetGoal);
+    ASSERT_EQ(goals.size(), 1u);
+    EXPECT_EQ(json::parse(goals[0].body)["status"], "UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF");
+}
+
+}  // namespace
