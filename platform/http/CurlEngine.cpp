@@ -238,13 +238,6 @@ struct CurlEngine::Transfer {
         mayRepeat = request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS";
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onRequestAttempt);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-        // libcurl only resends on a connection it reused, and a pooled connection that the server
-        // closed while idle would otherwise fail such a request for nothing: a request that may not
-        // be repeated gets a connection of its own, closed after its answer.
-        if (!mayRepeat) {
-            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-        }
 
         const std::string& method = request.method;
         const foundation::Data& body = request.body;

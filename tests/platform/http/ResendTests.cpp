@@ -23,9 +23,9 @@
 namespace http::test {
 namespace {
 
-// Answers every request "ok" on kept-alive connections, except the first request to /two: that one
-// is read whole, counted, and its connection closed without a byte of answer. Any later request,
-// /two again included, is answered normally.
+// Answers every request "ok" on kept-alive connections, except the second request of the first
+// connection: that one is read whole, counted, and its connection closed without a byte of answer.
+// Any later connection is answered normally.
 class DyingConnectionServer {
 public:
     DyingConnectionServer() {
@@ -63,25 +63,25 @@ public:
 
 private:
     void acceptLoop() {
-        while (!stopping_) {
+        for (int index = 0; !stopping_; ++index) {
             const int fd = ::accept(listener_, nullptr, nullptr);
             if (fd < 0) return;
             std::lock_guard lock(mutex_);
             open_.push_back(fd);
-            workers_.emplace_back([this, fd] { serve(fd); });
+            workers_.emplace_back([this, fd, first = index == 0] { serve(fd, first); });
         }
     }
 
-    void serve(int fd) {
+    void serve(int fd, bool first) {
         std::string pending;
-        for (;;) {
+        for (int request = 0;; ++request) {
             const auto line = readRequest(fd, pending);
             if (line.empty()) return;
             {
                 std::lock_guard lock(mutex_);
                 received_.push_back(line);
             }
-            if (line.ends_with(" /two") && !dropped_.exchange(true)) {
+            if (first && request == 1) {
                 ::shutdown(fd, SHUT_RDWR);
                 return;
             }
@@ -120,7 +120,6 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> dropped_{false};
     std::thread acceptor_;
     mutable std::mutex mutex_;
     std::vector<int> open_;
@@ -135,9 +134,8 @@ Request withMethod(const std::string& url, const std::string& method) {
     return request;
 }
 
-// A request that may have changed something reaches the server once and ends as a lost connection,
-// whether it went out on a connection of its own or (had one been reused) libcurl would have resent
-// it; one that is safe to repeat goes out on the kept-alive connection and is still sent again.
+// A request that may have changed something reaches the server once and ends as a lost connection;
+// one that is safe to repeat is still sent again and answered.
 TEST_F(HttpTest, ARequestOnAConnectionThatDiesIsSentAgainOnlyWhenItIsSafeToRepeat) {
     struct Case {
         const char* method;
