@@ -66,6 +66,18 @@ std::vector<SpeakLanguage> latestLanguages() { return languageSaves().latest(); 
 
 SearchCriteria latestSearchCriteria() { return searchCriteriaSaves().latest(); }
 
+bool listSavesOnTheirWay() { return languageSaves().hasSavesOnTheirWay() || searchCriteriaSaves().hasSavesOnTheirWay(); }
+
+void whenListSavesAnswered(std::function<void()> done) {
+    if (!done) return;
+    // The two lists answer apart: `done` follows the later of the two.
+    languageSaves().whenAllAnswered([done = std::move(done)] { searchCriteriaSaves().whenAllAnswered(done); });
+}
+
+std::size_t abandonUnsentListSaves() {
+    return languageSaves().abandonUnsent() + searchCriteriaSaves().abandonUnsent();
+}
+
 ListSaveSession ListSaveSession::now() {
     const auto& env = AppEnvironment::current();
     if (!env.sessionManager.isSet()) return {};

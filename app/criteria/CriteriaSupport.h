@@ -1,6 +1,7 @@
 #pragma once
 // What every screen of the criteria and languages flows shares: the saves of criteria and languages,
 // the lists as those saves leave them, and the texts of months.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,6 +39,13 @@ void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveE
 // applied in order; what a screen shows as saved and compares a new choice with.
 std::vector<SpeakLanguage> latestLanguages();
 SearchCriteria latestSearchCriteria();
+
+// The saves of both lists made in the current session, for a logout or a quit that sends what she
+// did first: whether any is waiting or on its way; `done` once all are answered (at once if none
+// is); and, when the session ends anyway, those that never left forgotten and logged (how many).
+bool listSavesOnTheirWay();
+void whenListSavesAnswered(std::function<void()> done);
+std::size_t abandonUnsentListSaves();
 
 }  // namespace criteria_detail
 }  // namespace kestrova

@@ -4,14 +4,16 @@
 // not the list itself: it leaves once the answer to the save before it has landed, built then
 // from the list as that answer left it, so an edit made while another was on its way keeps both.
 // A screen reads `latest()`, the list as her saves leave it, those on their way included, to
-// show and compare its choice. The saves belong to the session's hand they were made in: one left
-// waiting when the session changes hands never leaves, logged. Main queue only.
+// show and compare its choice. The saves belong to the session's hand they were made in: a logout
+// waits for them (`whenAllAnswered`), and one still waiting when the session changes hands anyway
+// never leaves, logged. Main queue only.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
@@ -61,6 +63,38 @@ public:
         sendNext(run);
     }
 
+    // Whether a save of the current session is still waiting or on its way.
+    bool hasSavesOnTheirWay() {
+        const auto run = current();
+        return run && !run->queue.empty();
+    }
+
+    // Calls `done` once no save of the current session is waiting or on its way (at once if none
+    // is), or once the session changed hands.
+    void whenAllAnswered(std::function<void()> done) {
+        if (!done) return;
+        if (!hasSavesOnTheirWay()) {
+            done();
+            return;
+        }
+        answeredWaiters_.push_back(std::move(done));
+    }
+
+    // Forgets the saves of the current session that never left, logged; returns how many.
+    std::size_t abandonUnsent() {
+        const auto run = current();
+        if (!run) return 0;
+        std::size_t unsent = 0;
+        std::erase_if(run->queue, [&](const std::shared_ptr<Queued>& queued) {
+            if (queued->sent) return false;
+            ++unsent;
+            return true;
+        });
+        if (unsent > 0) logListSavesDropped(name_, unsent);
+        tellIfAllAnswered();
+        return unsent;
+    }
+
 private:
     struct Queued {
         Change change;
@@ -86,6 +120,7 @@ private:
         for (const auto& queued : run_->queue) unsent += queued->sent ? 0 : 1;
         if (unsent > 0) logListSavesDropped(name_, unsent);
         run_.reset();
+        tellIfAllAnswered();
         return nullptr;
     }
 
@@ -116,7 +151,13 @@ private:
                 landed(*run, queued);
                 if (queued->onEnd) queued->onEnd(failed);
                 if (current() == run) sendNext(run);
+                tellIfAllAnswered();
             });
+    }
+
+    void tellIfAllAnswered() {
+        if (answeredWaiters_.empty() || (run_ && !run_->queue.empty())) return;
+        for (const auto& done : std::exchange(answeredWaiters_, {})) done();
     }
 
     static void landed(Run& run, const std::shared_ptr<Queued>& queued) {
@@ -127,6 +168,7 @@ private:
     Read read_;
     Send send_;
     std::shared_ptr<Run> run_;
+    std::vector<std::function<void()>> answeredWaiters_;
 };
 
 }  // namespace kestrova::criteria_detail

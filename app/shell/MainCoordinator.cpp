@@ -21,6 +21,7 @@
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
 #include "app/core/SignedInProfile.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/feed/EnhancedExplanationView.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobs/JobAdSaveManager.h"
@@ -231,7 +232,7 @@ void MainCoordinator::showExpiredSessionAlert() {
 void MainCoordinator::logout() {
     if (waitingLogout_) return;
     saveManager->sendPending();
-    if (!saveManager->hasActionsOnTheirWay()) {
+    if (!saveManager->hasActionsOnTheirWay() && !criteria_detail::listSavesOnTheirWay()) {
         endSession();
         return;
     }
@@ -243,23 +244,29 @@ void MainCoordinator::logout() {
         if (std::exchange(*ended, true)) return;
         if (auto self = weak.lock()) self->endSession();
     };
-    saveManager->whenAllAnswered(end);
+    whenEverythingAnswered(end);
     AppEnvironment::current().scheduler->scheduleAfter(kLogoutWait, end);
 }
 
 void MainCoordinator::sendActionsInTheBackground() {
     saveManager->sendPending();
-    if (!saveManager->hasActionsOnTheirWay()) return;
+    if (!saveManager->hasActionsOnTheirWay() && !criteria_detail::listSavesOnTheirWay()) return;
     const auto application = std::dynamic_pointer_cast<AppDelegate>(ui::UIApplication::shared().delegate());
     if (!application) return;
     const auto host = application->backgroundTasks->host();
-    const auto task = host.beginBackgroundTask("job ad actions", nullptr);
-    saveManager->whenAllAnswered([host, task] { host.endBackgroundTask(task); });
+    const auto task = host.beginBackgroundTask("the student's last actions", nullptr);
+    whenEverythingAnswered([host, task] { host.endBackgroundTask(task); });
+}
+
+void MainCoordinator::whenEverythingAnswered(std::function<void()> done) {
+    // Her job ad actions and her list saves answer apart: `done` follows the later of the two.
+    saveManager->whenAllAnswered([done = std::move(done)] { criteria_detail::whenListSavesAnswered(done); });
 }
 
 void MainCoordinator::endSession() {
     if (const auto waiting = std::exchange(waitingLogout_, nullptr)) *waiting = true;
     const auto unsent = saveManager->abandonUnsent();
+    const auto unsentListSaves = criteria_detail::abandonUnsentListSaves();
     // The signed-in screens go, and what is presented over them with them; first, while the
     // session is still there for the flows that end with their sheets.
     dismissPresentations(*navigationController, false, ui::OutlivingAlerts::go);
@@ -283,11 +290,15 @@ void MainCoordinator::endSession() {
     // The flow's end may release this coordinator: what the alert needs is taken first.
     const auto navigation = navigationController;
     reportFlowEnd(Repeat::eachTime);
-    if (unsent == 0) return;
-    // What she was shown as done did not all reach the server: she is told over the sign-in.
-    auto alert = ui::UIAlertController::make("", localized("job_actions_not_sent_message"), ui::UIAlertController::Style::alert);
-    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
-    presentOnTop(*navigation, alert, "MainCoordinator");
+    // What she was shown as done did not all reach the server: she is told over the sign-in (a
+    // second notice waits for the first one's answer).
+    const auto tell = [&navigation](const char* key) {
+        auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
+        alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+        presentOnTop(*navigation, alert, "MainCoordinator");
+    };
+    if (unsent > 0) tell("job_actions_not_sent_message");
+    if (unsentListSaves > 0) tell("profile_lists_not_sent_message");
 }
 
 void MainCoordinator::navigate(const NavigationAction& action) {

@@ -6,6 +6,7 @@
 //
 //     auto main = MainCoordinator::make(navigationController, window, HomeViewContainerViewModel::TabIndex::home);
 //     startChild(main, [weak](MainCoordinator& ended) { ...remove it, show sign-in... });
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +61,9 @@ public:
     // One alert at a time: while it is shown, a second rejection adds nothing; nothing while a
     // logout waits for the student's last actions.
     void showExpiredSessionAlert();
-    // The student's actions on job ads that were not sent yet leave first, under her session: the
-    // session ends once they all have their answers, or after `kLogoutWait` seconds at most (those
+    // The student's actions on job ads that were not sent yet leave first, under her session, and
+    // her saves of the languages and criteria go on leaving in turn: the session ends once they all
+    // have their answers, or after `kLogoutWait` seconds at most (those
     // still waiting behind an answer then cannot leave, and she is told). A logout asked for while
     // one waits adds nothing.
     void logout();
@@ -99,6 +101,7 @@ private:
     // The program goes to the background, and may end: the actions the screens still hold leave,
     // and its end waits for their answers as for the other background tasks.
     void sendActionsInTheBackground();
+    void whenEverythingAnswered(std::function<void()> done);
     void handToProfileFlow(const NavigationAction& action);
     bool isExpiredSessionAlertShown() const;
 

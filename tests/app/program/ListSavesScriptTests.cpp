@@ -3,6 +3,7 @@
 // an edit made while another is on its way keeps both on the server, a screen closes on its own
 // answer only, and the goal cards take no choice while one is saved. The held answers go once the
 // app has been to the background and back, which sends the analytics it holds.
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -148,6 +149,28 @@ TEST_F(ListSavesScriptTest, AGoalCardTappedWhileTheGoalIsSavedIsRefused) {
     const auto goals = platform.server().requests(kSetGoal);
     ASSERT_EQ(goals.size(), 1u);
     EXPECT_EQ(json::parse(goals[0].body)["status"], "UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF");
+}
+
+// Italian's answer is held when she logs out with Japanese waiting behind it: the logout waits,
+// Japanese leaves after Italian's answer under her session, and the server keeps both.
+TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherLeavesBeforeTheLogoutEnds) {
+    constexpr const char* kRelease = "/logos/schools/lists-logout-release.png";
+    platform.server().injectFault({.path = kSetLanguages, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    std::atomic<bool> released{false};
+    auto& server = platform.server();
+    const ProgramRun run = runProgram({"--script", script("lists-languages-then-logout.txt")}, std::chrono::seconds(240), true,
+                                      [&server, &released](const std::string& line) {
+                                          if (line.rfind("report logout-asked:", 0) != 0 || released.exchange(true)) return;
+                                          server.countArrival(kRelease);
+                                      });
+    ASSERT_TRUE(released.load()) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto saves = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(saves.size(), 2u) << "the save waiting behind the held one never left\n" << run.output;
+    EXPECT_EQ(saves[1].status, 200) << "Japanese left without her session";
+    EXPECT_GE(saves[1].arrivedAt, saves[0].answeredAt) << "Japanese left before Italian's answer";
+    EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"}));
+    EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
 }
 
 }  // namespace
