@@ -108,4 +108,16 @@ bool Coordinator::place(ui::UINavigationController& navigation, const std::share
     return false;
 }
 
+void Coordinator::removePushed(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen) {
+    auto stack = navigation.viewControllers();
+    const auto found = std::find(stack.begin(), stack.end(), screen);
+    if (found == stack.end()) return;
+    if (found + 1 == stack.end()) {
+        navigation.popViewController(true);
+        return;
+    }
+    stack.erase(found);
+    navigation.setViewControllers(std::move(stack), false);
+}
+
 }  // namespace kestrova

@@ -172,6 +172,11 @@ protected:
     static bool place(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen,
                       const ScreenHosting& hosting, const std::string& source = "Coordinator");
 
+    // Takes a screen this flow pushed off `navigation` by identity, wherever it stands: popped when
+    // it is on top, taken out from under the screens pushed over it otherwise; nothing when it
+    // already left.
+    static void removePushed(ui::UINavigationController& navigation, const std::shared_ptr<ui::UIViewController>& screen);
+
     // A flow that presents after waiting (a check with the server, a timer) notes the moment it
     // starts to wait; what it then presents is still wanted only while nothing has navigated away
     // since (a link that shows another screen, going back to the root, a logout: each takes down

@@ -140,17 +140,7 @@ std::shared_ptr<ui::UIViewController> LanguagesCoordinator::makeAddLanguageScree
     return controller;
 }
 
-void LanguagesCoordinator::remove(const std::shared_ptr<ui::UIViewController>& screen) {
-    auto stack = navigationController->viewControllers();
-    const auto found = std::find(stack.begin(), stack.end(), screen);
-    if (found == stack.end()) return;
-    if (found + 1 == stack.end()) {
-        navigationController->popViewController(true);
-        return;
-    }
-    stack.erase(found);
-    navigationController->setViewControllers(std::move(stack), false);
-}
+void LanguagesCoordinator::remove(const std::shared_ptr<ui::UIViewController>& screen) { removePushed(*navigationController, screen); }
 
 void LanguagesCoordinator::flowDidEnd() { reportFlowEnd(); }
 

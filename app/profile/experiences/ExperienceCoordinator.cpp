@@ -72,17 +72,7 @@ void ExperienceCoordinator::pushEditScreen(const Experience& experience) {
         .store(cancellables);
 }
 
-void ExperienceCoordinator::remove(const std::shared_ptr<ui::UIViewController>& screen) {
-    auto stack = navigationController->viewControllers();
-    const auto found = std::find(stack.begin(), stack.end(), screen);
-    if (found == stack.end()) return;
-    if (found + 1 == stack.end()) {
-        navigationController->popViewController(true);
-        return;
-    }
-    stack.erase(found);
-    navigationController->setViewControllers(std::move(stack), false);
-}
+void ExperienceCoordinator::remove(const std::shared_ptr<ui::UIViewController>& screen) { removePushed(*navigationController, screen); }
 
 void ExperienceCoordinator::didAddExperience(const std::weak_ptr<ui::UIViewController>& addScreen) {
     auto screen = addScreen.lock();
