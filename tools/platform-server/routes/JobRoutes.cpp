@@ -237,11 +237,16 @@ json& saveNumbers(Account& account) {
     return numbers;
 }
 
+// The number after the last one an account's counter gave, kept as the new last.
+std::int64_t takeNextNumber(Account& account, const char* counter) {
+    const std::int64_t next = integerOr(account.data.value(counter, json()), 0) + 1;
+    account.data[counter] = next;
+    return next;
+}
+
 std::int64_t nextSaveNumber(Account& account) {
     saveNumbers(account);
-    const std::int64_t next = integerOr(account.data.value("saved_job_ad_last_number", json()), 0) + 1;
-    account.data["saved_job_ad_last_number"] = next;
-    return next;
+    return takeNextNumber(account, "saved_job_ad_last_number");
 }
 
 json& numberedApplications(Account& account) {
@@ -260,9 +265,7 @@ json& numberedApplications(Account& account) {
 
 std::int64_t nextApplicationNumber(Account& account) {
     numberedApplications(account);
-    const std::int64_t next = integerOr(account.data.value("applied_job_ad_last_number", json()), 0) + 1;
-    account.data["applied_job_ad_last_number"] = next;
-    return next;
+    return takeNextNumber(account, "applied_job_ad_last_number");
 }
 
 std::optional<std::string> idField(const json& body, const char* key) {
