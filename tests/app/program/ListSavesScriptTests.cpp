@@ -111,6 +111,31 @@ TEST_F(ListSavesScriptTest, AnAddScreenClosesOnItsOwnSavesAnswerNotOnAnEarlierOn
     EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"})) << run.output;
 }
 
+// Italian's answer is held until the list has been shown again: the list, the add screen and the
+// profile's card all count Italian while it is on its way, and the list marks it until its answer.
+TEST_F(ListSavesScriptTest, ALanguageOnItsWayIsListedAndCannotBeAddedTwice) {
+    constexpr const char* kRelease = "/logos/schools/lists-italian-shown.png";
+    platform.server().injectFault({.path = kSetLanguages, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    std::atomic<bool> released{false};
+    auto& server = platform.server();
+    const ProgramRun run = runProgram({"--script", script("lists-language-on-its-way.txt")}, std::chrono::seconds(240), true,
+                                      [&server, &released](const std::string& line) {
+                                          if (line.rfind("report italian-shown:", 0) != 0 || released.exchange(true)) return;
+                                          server.countArrival(kRelease);
+                                      });
+    ASSERT_TRUE(released.load()) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto onItsWay = programtest::printedAfter(run, "screen");
+    EXPECT_NE(onItsWay.find("Italian Professional working proficiency Being saved"), std::string::npos) << onItsWay;
+    const auto profile = programtest::printedAfter(run, "screen", run.output.find("You have already added this language."));
+    EXPECT_NE(profile.find("Italian"), std::string::npos) << "the profile's card lists Italian\n" << profile;
+    const auto saved = programtest::lastScreen(run);
+    EXPECT_NE(saved.find("(Italian Professional working proficiency)"), std::string::npos) << saved;
+    const auto saves = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(saves.size(), 1u) << "Italian was sent once\n" << run.output;
+    EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it"}));
+}
+
 // The contract type is on its way when the criteria are opened again: the step shows it ticked, and
 // the job category saved next keeps it, as its own save keeps the category.
 TEST_F(ListSavesScriptTest, ACategoryChosenWhileTheContractTypeIsSavedKeepsBoth) {

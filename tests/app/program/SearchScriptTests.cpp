@@ -84,6 +84,21 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
 }
 
 // Reload after a failed search sends that search again, byte for byte: without a text, no order.
+// The search tab was opened at Lyon; her school is Bordeaux when she searches again: the search
+// carries Bordeaux's schools, as the filters sheet's title says.
+TEST_F(SearchScriptTest, ASearchAfterTheSchoolChangedCarriesTheNewSchool) {
+    const ProgramRun run = runProgram({"--script", script("search-after-school-change.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sent = searches();
+    ASSERT_GE(sent.size(), 2u) << run.output;
+    EXPECT_NE(sent.front()["school_ids"].dump().find("universite-de-lyon"), std::string::npos) << sent.front().dump();
+    const auto& last = sent.back();
+    EXPECT_EQ(last["query"], "data") << last.dump();
+    EXPECT_NE(last["school_ids"].dump().find("universite-de-bordeaux"), std::string::npos) << last.dump();
+    EXPECT_EQ(last.dump().find("universite-de-lyon"), std::string::npos) << "nothing of Lyon is sent: " << last.dump();
+    EXPECT_NE(programtest::lastScreen(run).find("Université de Bordeaux"), std::string::npos) << programtest::lastScreen(run);
+}
+
 TEST_F(SearchScriptTest, ReloadSendsTheSearchThatFailed) {
     const ProgramRun run = runProgram({"--script", script("search-retry.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
