@@ -231,6 +231,66 @@ TEST_F(CriteriaFlowTest, ACategorySavedWhileTheContractTypeIsOnItsWayLeavesWitho
     categoryWhileTheContractTypeIsOnItsWay(500, json::array());
 }
 
+// The step opened again while the contract type is on its way shows it ticked; once its answer
+// lands, the step shows where the save ended: still ticked, or unticked once refused.
+TEST_F(CriteriaFlowTest, AStepOpenedWhileItsFieldIsSavedShowsWhereTheSaveEnded) {
+    // Refused first: the server then still holds no contract type for the accepted road.
+    for (const std::optional<int> status : {std::optional<int>(500), std::optional<int>()}) {
+        SCOPED_TRACE(status ? "refused" : "saved");
+        signInAs(criteriatest::kCriteriaEmail);
+        showRoot();
+        platform.server().clearRequestLog();
+        testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = status});
+        auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+        tapText("Stage");
+        tapId("next_step_button_title");
+        ASSERT_TRUE(contract.waitUntilHeld());
+        driver.back();
+        ASSERT_TRUE(first->hasEnded());
+
+        auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+        EXPECT_TRUE(driver.get("Stage").isSelected());
+        ASSERT_TRUE(contract.release());
+        awaitSaves("SetSearchCriteria", 1);
+        ASSERT_TRUE(waitUntil([&] { return driver.get("Stage").isSelected() == !status.has_value(); }))
+            << "the step shows what the server holds";
+        EXPECT_EQ(driver.get("next_step_button_title").isEnabled(), !status.has_value());
+        EXPECT_EQ(bodies("SetSearchCriteria").size(), 1u);
+        again.reset();
+        first.reset();
+        signOut();
+    }
+}
+
+// The same with the job categories: the step opened again from the contract types shows the
+// category on its way, and leaves it unticked once refused.
+TEST_F(CriteriaFlowTest, ACategoryStepOpenedWhileItsCategoryIsSavedShowsTheRefusal) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+    tapText("Stage");
+    tapId("next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    testsupport::HeldAnswer category(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
+    tapText("Marketing & Communication");
+    tapText("Marketing digital");
+    tapId("bottom_sheet_done_button");
+    tapId("job_category_next_step_button_title");
+    ASSERT_TRUE(category.waitUntilHeld());
+    driver.back();
+    ASSERT_TRUE(driver.exists("contract_type_item"));
+    tapId("next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    EXPECT_TRUE(driver.get("job_category_next_step_button_title").isEnabled()) << "the category on its way is ticked";
+    ASSERT_TRUE(category.release());
+    ASSERT_TRUE(waitUntil([&] { return !driver.get("job_category_next_step_button_title").isEnabled(); }))
+        << "the refused category leaves the step";
+    EXPECT_EQ(bodies("SetSearchCriteria").size(), 2u);
+}
+
 TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFlowOnce) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
