@@ -4,9 +4,10 @@
 // not the list itself: it leaves once the answer to the save before it has landed, built then
 // from the list as that answer left it, so an edit made while another was on its way keeps both.
 // A screen reads `latest()`, the list as her saves leave it, those on their way included, to
-// show and compare its choice, and follows `changes()` to show it again as saves come and go. The saves belong to the session's hand they were made in: a logout
-// waits for them (`whenAllAnswered`), and one still waiting when the session changes hands anyway
-// never leaves, logged. Main queue only.
+// show and compare its choice, and follows `changes()` to show it again as saves come and go.
+// The saves belong to the session's hand they were made in: a logout waits for them
+// (`whenAllAnswered`), and one still waiting when the session changes hands anyway never leaves,
+// logged. Main queue only.
 #include <cstdint>
 #include <deque>
 #include <functional>
