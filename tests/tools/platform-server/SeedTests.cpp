@@ -1,5 +1,6 @@
 // The seeded data a student meets: every saved place is whole, every job-category group of the
-// criteria catalogue has sub-categories to choose, and every student has a name of her own.
+// criteria catalogue has sub-categories to choose, every student has a name of her own, the demo
+// student's saved search finds offers, and the names of the criteria follow the language asked for.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -85,6 +86,70 @@ TEST_F(SeedTest, EverySeededStudentHasANameOfHerOwn) {
     EXPECT_EQ(accountsByName.size(), seedAccounts().size());
     for (const auto& [name, emails] : accountsByName)
         EXPECT_EQ(emails.size(), 1u) << name << " is the name of " << json(emails).dump();
+}
+
+// Her search starts from what she saved, as the app builds it: the catalogue's entries her criteria
+// name, the languages she speaks, her place. It finds offers, each of them what she asked for.
+TEST_F(SeedTest, TheDemoStudentsSavedSearchFindsOffers) {
+    const auto session = sessionOf(testsupport::kDemoEmail);
+    const json profile = call("GetProfile", session, testsupport::kDemoEmail);
+    const json catalogue = call("GetJobSearchFilters", session, testsupport::kDemoEmail, json::object(), 2);
+    const json& saved = profile.at("search_criteria");
+    json form = {{"query", ""}, {"contract_types", json::array()}, {"position_categories", json::array()},
+                 {"company_sectors", json::array()}, {"locales", json::array()}, {"locations", json::array()}};
+    for (const auto& contract : saved.at("contract_types")) form["contract_types"].push_back(contract.at("search_key"));
+    for (const auto& position : saved.at("position_categories")) form["position_categories"].push_back(position.at("id"));
+    for (const auto& sector : catalogue.at("company_categories"))
+        for (const auto& sub : sector.at("sub_categories"))
+            for (const auto& company : saved.at("company_categories"))
+                if (sub.value("company_category_profile_id", "") == company.at("id")) form["company_sectors"].push_back(sub.at("company_category_id"));
+    for (const auto& language : profile.at("languages")) form["locales"].push_back(language.at("code"));
+    for (const auto& place : saved.at("locations"))
+        form["locations"].push_back(place.value("country", "") + "::" + place.value("state", "") + "::" + place.value("sub_state", "") +
+                                    "::" + place.value("city", ""));
+    for (const char* filter : {"contract_types", "position_categories", "company_sectors", "locales", "locations"})
+        ASSERT_FALSE(form[filter].empty()) << filter << " of " << saved.dump();
+
+    const json found = call("SearchJobAd", session, testsupport::kDemoEmail, form);
+    EXPECT_GE(found.value("total_size", 0), 2) << found.dump();
+    ASSERT_FALSE(found.value("job_ads", json::array()).empty()) << found.dump();
+    EXPECT_EQ(found["facets"]["contract_types"].value("INTERNSHIP", 0), found.value("total_size", 0));
+    for (const auto& ad : found["job_ads"]) EXPECT_EQ(ad.value("location_info", ""), "Lyon, France") << ad.dump();
+}
+
+// The names the platform gives its entries (her saved criteria, her experiences' contracts, both
+// catalogues) are in the language the request asks for first: French or English, English when it
+// asks for neither.
+TEST_F(SeedTest, TheCriteriaAreNamedInTheLanguageAskedFor) {
+    const auto session = sessionOf(testsupport::kDemoEmail);
+    struct Case {
+        const char* acceptLanguage;  // nullptr: none sent
+        const char* contract;
+        const char* position;
+        const char* searchContract;
+    };
+    const Case cases[] = {
+        {"en", "Internship", "Digital marketing", "Internship"},
+        {"fr-FR", "Stage", "Marketing digital", "Stage"},
+        {"en-GB, fr;q=0.5", "Internship", "Digital marketing", "Internship"},
+        {"de-DE, fr;q=0.9, en;q=0.8", "Stage", "Marketing digital", "Stage"},
+        {"fr;q=0, en", "Internship", "Digital marketing", "Internship"},
+        {"de", "Internship", "Digital marketing", "Internship"},
+        {nullptr, "Internship", "Digital marketing", "Internship"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acceptLanguage ? c.acceptLanguage : "(no Accept-Language)");
+        auto headers = session;
+        if (c.acceptLanguage) headers.emplace("Accept-Language", c.acceptLanguage);
+        const json profile = call("GetProfile", headers, testsupport::kDemoEmail);
+        EXPECT_EQ(profile["search_criteria"]["contract_types"][0].value("name", ""), c.contract);
+        EXPECT_EQ(profile["search_criteria"]["position_categories"][0].value("name", ""), c.position);
+        EXPECT_EQ(profile["experiences"][0]["contract_type_object"].value("name", ""), c.contract);
+        const json criteria = call("GetAvailableSearchCriteria", headers, testsupport::kDemoEmail);
+        EXPECT_EQ(criteria["contract_types"][0].value("name", ""), c.contract);
+        const json filters = call("GetJobSearchFilters", headers, testsupport::kDemoEmail, json::object(), 2);
+        EXPECT_EQ(filters["contract_types"][0].value("name", ""), c.searchContract);
+    }
 }
 
 }  // namespace
