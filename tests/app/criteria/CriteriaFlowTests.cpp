@@ -76,8 +76,8 @@ protected:
         showRoot();
         testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = firstStatus});
         auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-        tapText("Stage");
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        tapText("Internship");
         tapId("next_step_button_title");
         ASSERT_TRUE(contract.waitUntilHeld());
         driver.back();
@@ -85,12 +85,12 @@ protected:
 
         // Opened again meanwhile, the step shows the type on its way; going on saves nothing.
         auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-        EXPECT_TRUE(driver.get("Stage").isSelected());
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        EXPECT_TRUE(driver.get("Internship").isSelected());
         tapId("next_step_button_title");
         ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
         tapText("Marketing & Communication");
-        tapText("Marketing digital");
+        tapText("Digital marketing");
         tapId("bottom_sheet_done_button");
         tapId("job_category_next_step_button_title");
         ASSERT_TRUE(contract.release());
@@ -119,7 +119,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     ASSERT_EQ(student.searchCriteria.locations.size(), 2u);
     showRoot();
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
 
     // What every save keeps as the student saved it.
     auto kept = [](const json& body) {
@@ -129,7 +129,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
         EXPECT_EQ(body["abroad_only"], false);
     };
 
-    tapText("Stage");
+    tapText("Internship");
     tapId("next_step_button_title");
     awaitSaves("SetSearchCriteria", 1);
     struct Row {
@@ -143,7 +143,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
 
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
     tapText("Marketing & Communication");
-    tapText("Marketing digital");
+    tapText("Digital marketing");
     tapId("bottom_sheet_done_button");
     tapId("job_category_next_step_button_title");
     awaitSaves("SetSearchCriteria", 2);
@@ -189,8 +189,8 @@ TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-    tapText("Stage");
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    tapText("Internship");
     tapId("next_step_button_title");
     awaitSaves("SetSearchCriteria", 1);
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
@@ -205,7 +205,7 @@ TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
     driver.back();
     driver.back();
     ASSERT_TRUE(driver.exists("contract_type_item"));
-    tapText("Alternance");
+    tapText("Apprenticeship");
     tapId("next_step_button_title");
     awaitSaves("SetSearchCriteria", 3);
     const auto sent = bodies("SetSearchCriteria");
@@ -302,8 +302,8 @@ TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFl
         return bar->viewModel.currentStep * 10 + bar->viewModel.totalStep;
     };
     EXPECT_EQ(stepOf(), 14);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-    tapText("Stage");
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    tapText("Internship");
     tapId("next_step_button_title");
     ASSERT_TRUE(waitUntil([&] { return stepOf() == 24; }));
     tapText("Finance");

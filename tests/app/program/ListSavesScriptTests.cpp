@@ -32,7 +32,7 @@ constexpr const char* kAnalyticsUpload = "/kestrova.tracking.v2/TrackingService/
 // The goal cards as the screen prints them.
 constexpr const char* kKnowYourselfCard = "KNOW YOURSELF I want to find out what I am good at and what I like";
 constexpr const char* kExploreCard = "EXPLORE I want to discover jobs, sectors and companies";
-// "Marketing digital" in the seeded catalogue.
+// "Digital marketing" in the seeded catalogue.
 constexpr const char* kMarketingDigital = "a0000000-0000-4000-8000-000000000011";
 
 class ListSavesScriptTest : public testsupport::PlatformServerTest {
@@ -143,7 +143,7 @@ TEST_F(ListSavesScriptTest, ACategoryChosenWhileTheContractTypeIsSavedKeepsBoth)
     const ProgramRun run = runProgram({"--script", script("lists-criteria-while-saving.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto reopened = programtest::printedAfter(run, "screen");
-    EXPECT_NE(reopened.find("(Stage) [selected]"), std::string::npos) << reopened;
+    EXPECT_NE(reopened.find("(Internship) [selected]"), std::string::npos) << reopened;
     ASSERT_EQ(platform.server().requests(kSetCriteria).size(), 2u) << run.output;
     const auto criteria = serverProfile("criteria@kestrova.test").value("search_criteria", json::object());
     std::vector<std::string> types;

@@ -43,6 +43,10 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     EXPECT_EQ((*saved)["locales"], json::array({"fr", "en", "es"}));
     EXPECT_EQ((*saved)["locations"].size(), 1u);
     EXPECT_EQ((*saved)["position_categories"], json::array({"A0000000-0000-4000-8000-000000000011"}));
+    // It finds offers: her first screen of results lists them.
+    const auto results = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"Trainee Digital marketing\" 30"));
+    EXPECT_EQ(results.find("No job offer matches your search"), std::string::npos) << results;
+    EXPECT_NE(results.find("Trainee Digital marketing"), std::string::npos) << results;
 
     // The text with the most recent first, then the contract type, then nothing found.
     const auto has = [&](const std::function<bool(const json&)>& test) { return std::any_of(sent.begin(), sent.end(), test); };
@@ -130,8 +134,11 @@ TEST_F(SearchScriptTest, TheEditPlaceScreenKeepsItsBarAfterThePlaceSearch) {
     }
     EXPECT_EQ(screens[1].find("Change the location"), std::string::npos) << "the place search has no bar\n" << screens[1];
     EXPECT_NE(screens[3].find("Something went wrong. Please try again."), std::string::npos) << screens[3];
-    EXPECT_NE(screens[4].find("Munich, Germany"), std::string::npos) << screens[4];
-    EXPECT_EQ(screens[4].find("Lyon, France"), std::string::npos) << "the edited place is replaced\n" << screens[4];
+    // The location sheet, over the saved search's offers in Lyon.
+    const auto sheet = screens[4].find("=== sheet ===");
+    ASSERT_NE(sheet, std::string::npos) << screens[4];
+    EXPECT_NE(screens[4].find("Munich, Germany", sheet), std::string::npos) << screens[4];
+    EXPECT_EQ(screens[4].find("Lyon, France", sheet), std::string::npos) << "the edited place is replaced\n" << screens[4];
 }
 
 TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {
