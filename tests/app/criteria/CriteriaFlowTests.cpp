@@ -242,19 +242,19 @@ TEST_F(CriteriaFlowTest, AStepOpenedWhileItsFieldIsSavedShowsWhereTheSaveEnded) 
         platform.server().clearRequestLog();
         testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = status});
         auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-        tapText("Stage");
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        tapText("Internship");
         tapId("next_step_button_title");
         ASSERT_TRUE(contract.waitUntilHeld());
         driver.back();
         ASSERT_TRUE(first->hasEnded());
 
         auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-        EXPECT_TRUE(driver.get("Stage").isSelected());
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        EXPECT_TRUE(driver.get("Internship").isSelected());
         ASSERT_TRUE(contract.release());
         awaitSaves("SetSearchCriteria", 1);
-        ASSERT_TRUE(waitUntil([&] { return driver.get("Stage").isSelected() == !status.has_value(); }))
+        ASSERT_TRUE(waitUntil([&] { return driver.get("Internship").isSelected() == !status.has_value(); }))
             << "the step shows what the server holds";
         EXPECT_EQ(driver.get("next_step_button_title").isEnabled(), !status.has_value());
         EXPECT_EQ(bodies("SetSearchCriteria").size(), 1u);
@@ -270,13 +270,13 @@ TEST_F(CriteriaFlowTest, ACategoryStepOpenedWhileItsCategoryIsSavedShowsTheRefus
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-    tapText("Stage");
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    tapText("Internship");
     tapId("next_step_button_title");
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
     testsupport::HeldAnswer category(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
     tapText("Marketing & Communication");
-    tapText("Marketing digital");
+    tapText("Digital marketing");
     tapId("bottom_sheet_done_button");
     tapId("job_category_next_step_button_title");
     ASSERT_TRUE(category.waitUntilHeld());
