@@ -183,12 +183,17 @@ TEST_F(SavedJobAdsPagingTest, AnUnsaveOrDismissAnywhereTakesTheRowAwayAtOnce) {
     EXPECT_EQ(pages.calls.size(), 1u);
 }
 
-TEST_F(SavedJobAdsPagingTest, AFailedUnsaveMarksTheListForReload) {
+// The refused offer's row goes back at once where it was, which is where the server lists it,
+// whatever a next page asked for meanwhile appended below; the server's list is read again.
+TEST_F(SavedJobAdsPagingTest, AFailedUnsavePutsTheRowBackInItsPlaceAndMarksTheListForReload) {
     showFirstPage(savedPage(1, 3, std::nullopt));
     const auto ad = myjobstest::numberedAd(2);
+    const auto shownList = list();
     announce(Result::success(Action::unsave(kSavedContext), ad));
     announce(Result::failure(Action::unsave(kSavedContext), ad));
-    EXPECT_EQ(rowIds().size(), 2u) << "the row is not put back at once";
+    EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(2).uuidString(),
+                                     myjobstest::numberedId(3).uuidString()}));
+    EXPECT_EQ(list(), shownList) << "edited in place";
 
     model->reloadIfNeeded();
     ASSERT_EQ(pages.calls.size(), 2u) << "the next appearance asks the server again";
