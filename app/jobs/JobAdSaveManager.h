@@ -9,7 +9,9 @@
 // the screen then gives it before `perform`. Actions on one job ad reach the server in that order:
 // the next one for an ad leaves only once the answer to the one before has landed, so the server
 // ends in the state the screens show, and the screens hear where the ad's actions ended (a failure
-// that later actions replaced is not announced). Before a logout or the program's end, the actions
+// that later actions replaced is not announced). An action whose answer was lost and whose
+// read-back did not find it carried out is neither: its outcome stays unknown, shown as she made
+// it, until a read when a screen of the ad appears settles it. Before a logout or the program's end, the actions
 // screens still hold are let go at once (`sendPending`), so that they leave for the student who
 // made them, under her session. The manager also keeps what the flow knows of its
 // applications: which one is on its way (a second one for the same ad is refused meanwhile) and

@@ -3,8 +3,8 @@
 // Loads the first page when first shown, shows seven placeholder cards meanwhile, an error with
 // a reload, or the empty state; stays in step with the one save manager (an unsaved or
 // dismissed job leaves at once, a save anywhere reloads on the next appearance, or at once once
-// the ad's last action has its answer, and a page never lists an ad the student's actions left
-// unsaved).
+// the ad's last action has its answer, and a page lists what the server lists but an ad an unsave
+// of hers on its way, or accepted, took away; a refused unsave's row goes back where it was).
 #include <map>
 #include <memory>
 #include <optional>
