@@ -82,9 +82,15 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
     // the ad's last action has its answer: an unsave behind the save would still be on its way.
     jobadSaveManager->answered
         .filter([](const JobAdSaveManager::ActionResult& result) {
-            return result.kind == JobAdSaveManager::ActionResult::Kind::success && result.action.kind() == SaveKind::save;
+            return result.kind == JobAdSaveManager::ActionResult::Kind::success;
         })
-        .sink([this](const JobAdSaveManager::ActionResult&) {
+        .sink([this](const JobAdSaveManager::ActionResult& result) {
+            if (result.action.kind() != SaveKind::save) {
+                // Its row left at the action already, unless the list was read while its outcome
+                // was still unknown and the server still listed it: it leaves now.
+                views::withAnimation(views::Animation::defaultAnimation(), [&] { didUnsave(result.jobAd.id); });
+                return;
+            }
             if (!firstPageAsked_) return;
             shouldReload = false;
             loadFirstPage();
