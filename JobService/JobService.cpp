@@ -106,22 +106,19 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
 // A change to one job ad (a save, a dismiss, an application) whose answer never came may have been
 // made all the same: before it is reported failed, and the student offered to make it again, the
 // ad's state is read back, and the change succeeds when the server holds the state it asked for.
-// A refusal, a read-back that fails or one that shows another state fails with the first error.
+// A read-back that fails or shows another state proves nothing (the server may still be acting on
+// it): the change fails with its outcome unknown. A refusal is the server's own answer.
 Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
                            const Reporter& report) {
-    return network.apiRequest(route)
-        .catchError([network, id, asked](const NetworkError& error) -> AnyPublisher<Unit, NetworkError> {
-            if (!isUnknownOutcome(error)) return reactive::Fail<Unit, NetworkError>(error);
-            return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
-                .catchError([error](const NetworkError&) -> AnyPublisher<GetJobDetailsResponse, NetworkError> {
-                    return reactive::Fail<GetJobDetailsResponse, NetworkError>(error);
-                })
-                .flatMap([error, asked](const GetJobDetailsResponse& readBack) -> AnyPublisher<Unit, NetworkError> {
-                    if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<NetworkError>();
-                    return reactive::Fail<Unit, NetworkError>(error);
-                });
-        })
-        .mapError(report);
+    return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
+        if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(report(error));
+        return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
+            .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
+            .flatMap([asked](const GetJobDetailsResponse& readBack) -> Publisher<Unit> {
+                if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
+                return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+            });
+    });
 }
 
 }  // namespace

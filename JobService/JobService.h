@@ -4,7 +4,8 @@
 // applying, external apply links and shortlists. Every operation is a cold publisher delivering
 // on the network's response queue; every failure is JobServiceError::unknown. A save, a dismiss or an
 // application whose answer was lost (timed out, connection gone) reads the ad's state back first,
-// and succeeds when the server holds what it asked for.
+// and succeeds when the server holds what it asked for; otherwise it fails with an outcome still
+// unknown (`JobServiceError::isOutcomeUnknown`), since the server may yet carry it out.
 #include <functional>
 #include <optional>
 #include <string>
