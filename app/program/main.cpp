@@ -154,13 +154,7 @@ void registerWaitForCommand() {
         "wait-for",
         [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto [target, seconds] = targetAndSeconds(arguments, "wait-for <target> [seconds]");
-            driver.settle();
-            const bool shown = dispatch::MainQueue::runUntil(
-                [&] {
-                    driver.settle();
-                    return shows(driver, target);
-                },
-                seconds);
+            const bool shown = driver.waitUntil([&] { return shows(driver, target); }, seconds);
             if (!shown) {
                 std::ostringstream message;
                 message << "\"" << target << "\" did not show within " << seconds << " seconds";
@@ -179,13 +173,7 @@ void registerWaitGoneCommand() {
         "wait-gone",
         [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto [target, seconds] = targetAndSeconds(arguments, "wait-gone <target> [seconds]");
-            driver.settle();
-            const bool gone = dispatch::MainQueue::runUntil(
-                [&] {
-                    driver.settle();
-                    return !shows(driver, target);
-                },
-                seconds);
+            const bool gone = driver.waitUntil([&] { return !shows(driver, target); }, seconds);
             if (!gone) {
                 std::ostringstream message;
                 message << "\"" << target << "\" was still on screen after " << seconds << " seconds";
@@ -203,10 +191,8 @@ void registerWaitEnabledCommand() {
         "wait-enabled",
         [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto [target, seconds] = targetAndSeconds(arguments, "wait-enabled <target> [seconds]");
-            driver.settle();
-            const bool usable = dispatch::MainQueue::runUntil(
+            const bool usable = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     if (!shows(driver, target)) return false;
                     const auto element = driver.get(target);
                     return element.isEnabled() && !element.isHidden() && !element.covered;
@@ -280,10 +266,8 @@ void registerScrollToCommand() {
                 }
             }
             const std::string& target = words[1];
-            driver.settle();
-            const bool shown = dispatch::MainQueue::runUntil(
+            const bool shown = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     if (shows(driver, target)) return true;
                     try {
                         driver.scroll(words[0]);

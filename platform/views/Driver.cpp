@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/MainQueueMarks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -186,6 +187,25 @@ void Driver::advance(double seconds) {
         dispatch::MainQueue::runUntil([] { return false; }, seconds);
     }
     settle();
+}
+
+bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
+    constexpr double kFurthestTimer = 3600;
+    settle();
+    return dispatch::MainQueue::runUntil(
+        [&] {
+            settle();
+            if (condition()) return true;
+            if (!dispatch::MainQueue::isVirtualClock() || dispatch::offMainWorkUnderWay() != 0) return false;
+            const auto next = dispatch::MainQueue::nextItemDueIn();
+            // Work off the main queue posts its result before it stops counting: looked at in this
+            // order, a result on its way is either still counted or already due here.
+            if (!next || *next <= 0 || *next > kFurthestTimer) return false;
+            dispatch::MainQueue::advance(*next);
+            settle();
+            return condition();
+        },
+        seconds);
 }
 
 namespace {

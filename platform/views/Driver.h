@@ -156,6 +156,14 @@ public:
     void advance(double seconds);
     // Runs the main queue until nothing is due and every host has rendered.
     void settle();
+    // Pumps the main queue until the condition holds or `seconds` of real time have passed; true
+    // when it holds. On the virtual clock, whenever the main queue has nothing due and no work is
+    // under way off it (no queue's work ready or running, no request on its way), nothing but a
+    // timer can change the screen: the clock then runs to the earliest timer (an hour ahead at
+    // most), one at a time, looking again after each. So a timer started after a script moved
+    // the clock still fires, whatever the machine's speed; one that is not due yet while the
+    // condition can still come from elsewhere does not.
+    bool waitUntil(const std::function<bool()>& condition, double seconds);
 
     // ---- Text
     std::string screenText() const;
