@@ -156,7 +156,8 @@ bool shows(views::Driver& driver, const std::string& target) {
 
 // Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
 // default). Screens that wait for the network show their answer when it comes; a script waits for
-// that instead of a fixed time, and fails when it does not come.
+// that instead of a fixed time, and fails when it does not come. On a script's clock a timer that
+// alone can bring it runs (Driver::waitUntil), however late the work before it started the timer.
 void registerWaitForCommand() {
     views::CommandInterpreter::addCommand(
         "wait-for",
@@ -169,7 +170,8 @@ void registerWaitForCommand() {
                 throw views::DriverError(message.str());
             }
         },
-        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
+        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default; in a script, timers "
+        "run once nothing else is on its way)");
 }
 
 // Waits, pumping the main queue, until nothing on screen is named so any more: "wait-gone "Take the
