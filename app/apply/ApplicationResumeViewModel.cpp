@@ -50,8 +50,9 @@ void ApplicationResumeViewModel::startUpload() {
     std::weak_ptr<ApplicationResumeViewModel*> weak = self_;
     auto picker = std::make_shared<PDFDocumentPickerViewModel>(
         foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
-        [weak](const PDFDocumentPickerViewModel::Result& result) {
-            if (auto self = weak.lock()) (*self)->handlePicked(result);
+        [weak, opened = ++pickersOpened_](const PDFDocumentPickerViewModel::Result& result) {
+            auto self = weak.lock();
+            if (self && (*self)->pickersOpened_ == opened) (*self)->handlePicked(result);
         });
     sheet.set(ApplicationSheet::documentPicker(picker));
 }

@@ -63,8 +63,9 @@ void CvdropViewModel::openDocumentPicker() {
     std::weak_ptr<CvdropViewModel> weak = weak_from_this();
     auto picker = std::make_shared<PDFDocumentPickerViewModel>(
         foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
-        [weak](const PDFDocumentPickerViewModel::Result& result) {
-            if (auto self = weak.lock()) self->handlePicked(result);
+        [weak, opened = ++pickersOpened_](const PDFDocumentPickerViewModel::Result& result) {
+            auto self = weak.lock();
+            if (self && self->pickersOpened_ == opened) self->handlePicked(result);
         });
     sheet.set(ApplicationSheet::documentPicker(picker));
 }
