@@ -79,6 +79,17 @@ TEST_F(PresentationOwnersScriptTest, AnEventLinkTakesTheSchoolsRefusalDownWithTh
     EXPECT_NE(profile.find("Shortlist offers: [ ]"), std::string::npos) << profile;
 }
 
+// The demo student's session ends under the search filters sheet (faults the script arms) and the
+// expired-session alert shows; an event link arrives and she answers the alert while the event is
+// looked up: the event the lookup brings back does not open over the sign-in.
+TEST_F(PresentationOwnersScriptTest, AnEventLookedUpAsTheExpiredSessionAlertIsAnsweredOpensNothingOverTheSignIn) {
+    const ProgramRun run = runProgram({"--script", script("roads-event-link-as-session-ends.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto landing = programtest::lastScreen(run);
+    EXPECT_NE(landing.find("Log in"), std::string::npos) << landing;
+    EXPECT_EQ(landing.find("About this event"), std::string::npos) << landing;
+}
+
 // A public offer applied to on the employer's site.
 const platformserver::SeedAd& offerAppliedToOnTheEmployersSite(const platformserver::JobSeed& seed) {
     for (const auto& ad : seed.ads()) {
