@@ -308,7 +308,7 @@ bool MainCoordinator::dropsWhatArrives(std::string_view what, bool staysInTheApp
     // The session has ended and this flow with it: the navigation controller now shows the sign-in,
     // and what a lookup started before the end brings back (an event, a shortlist offer, a job ad,
     // a page) goes nowhere. The links kept for the student who left went at the logout; one that
-    // arrives after it is kept by the router for the next signed-in flow.
+    // arrives after it is the router's, whose latest link the next signed-in flow receives.
     const char* reason = hasReportedFlowEnd() ? "the main flow has ended" : nullptr;
     // The session has ended, and the alert that says so waits for its answer, which signs out:
     // what would show in the app is not shown, over the alert or under it.
