@@ -90,6 +90,18 @@ TEST_F(PresentationOwnersScriptTest, AnEventLookedUpAsTheExpiredSessionAlertIsAn
     EXPECT_EQ(landing.find("About this event"), std::string::npos) << landing;
 }
 
+TEST_F(PresentationOwnersScriptTest, TheSystemsPermissionQuestionStaysUpOverTheEventALinkShows) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("roads-event-link-over-permission.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto linked = programtest::printedAfter(run, "screen");
+    EXPECT_NE(linked.find("to send notifications?"), std::string::npos) << "the question went with the feed's sheet\n"
+                                                                        << linked;
+    const auto answered = programtest::lastScreen(run);
+    EXPECT_NE(answered.find("About this event"), std::string::npos) << answered;
+    EXPECT_EQ(answered.find("=== alert"), std::string::npos) << answered;
+}
+
 // A public offer applied to on the employer's site.
 const platformserver::SeedAd& offerAppliedToOnTheEmployersSite(const platformserver::JobSeed& seed) {
     for (const auto& ad : seed.ads()) {
