@@ -312,7 +312,9 @@ bool MainCoordinator::dropsWhatArrives(std::string_view what, bool staysInTheApp
     const char* reason = hasReportedFlowEnd() ? "the main flow has ended" : nullptr;
     // The session has ended, and the alert that says so waits for its answer, which signs out:
     // what would show in the app is not shown, over the alert or under it.
-    if (!reason && staysInTheApp && isExpiredSessionAlertShown()) reason = "the expired-session alert waits for its answer";
+    if (!reason && staysInTheApp && isExpiredSessionAlertShown()) {
+        reason = "the expired-session alert waits for its answer";
+    }
     if (!reason) return false;
     if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
         logger->notice(std::string("Dropped: ") + reason, {{"what", std::string(what)}});
