@@ -73,6 +73,8 @@ TEST_F(ScreensOutcomeScriptTest, ARefusalThatLandsAfterItsScreenWasLeftIsToldWhe
          "Your job search criteria could not be saved. Please try again."},
         {"profile-left", "/kestrova.mobile.v1/MobileService/SetTalentStatus", 403, "/_screens/optin-refusal",
          "Your school does not allow shortlist offers for its students."},
+        {"offer-left", "/kestrova.mobile.v1/MobileService/AcceptShortlist", 500, "/_screens/answer-refusal",
+         "Your answer to the shortlist offer could not be sent. Please try again."},
     };
     auto& server = platform.server();
     for (const auto& c : cases) {
