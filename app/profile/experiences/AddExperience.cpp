@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/ErrorBanner.h"
@@ -58,7 +59,10 @@ void AddExperienceViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed) tellRefusalWhereSheIs("refused_experience_message", "AddExperienceViewModel", "Experience");
+                return;
+            }
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });
