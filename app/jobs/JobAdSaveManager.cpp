@@ -359,6 +359,11 @@ bool JobAdSaveManager::hasUnknownOutcome(const foundation::UUID& jobAdId) const 
     return ad && ad->unknown;
 }
 
+bool JobAdSaveManager::isReadingAgain(const foundation::UUID& jobAdId) const {
+    const auto* ad = record(jobAdId);
+    return ad && ad->readingFor != nullptr;
+}
+
 void JobAdSaveManager::readAgainIfUnknown(const foundation::UUID& jobAdId) {
     auto* ad = record(jobAdId);
     // An action on its way will tell by its own answer; a read already asked for will tell.

@@ -143,6 +143,8 @@ public:
     void readAgainAllUnknown();
     // Whether the ad's last action has an outcome still unknown.
     bool hasUnknownOutcome(const foundation::UUID& jobAdId) const;
+    // Whether a read of the ad asked for by `readAgainIfUnknown` is still on its way.
+    bool isReadingAgain(const foundation::UUID& jobAdId) const;
 
     // Before the session ends (a logout) or the program does: every action of this session that a
     // screen still holds (a card's delay, a swipe's report) is let go now, in its place among its

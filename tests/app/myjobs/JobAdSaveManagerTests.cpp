@@ -312,10 +312,10 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         if (c.firstReadFails) {
             platform.server().injectFault({.path = getJobAd, .status = 500});
             manager->readAgainIfUnknown(ad.id);
-            ASSERT_TRUE(platform.server().waitForAnswers(getJobAd, 2, std::chrono::seconds(30)));
+            // The refused read's answer must have landed, or the next ask would find it still on its way.
+            ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->isReadingAgain(ad.id); }, 30));
             mainQueue.runUntilIdle();
-            ASSERT_TRUE(mainQueue.runUntil([&] { return platform.server().requests(getJobAd).size() == 2; }, 30));
-            mainQueue.runUntilIdle();
+            EXPECT_EQ(platform.server().requests(getJobAd).size(), 2u);
             EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
             EXPECT_EQ(results.size(), 1u);
         }
