@@ -120,4 +120,38 @@ TEST_F(LogoutActionsTest, ALogoutEndsOnceTheStudentsActionsHaveLeftOrItsWaitRuns
     }
 }
 
+// A save that left before the logout is refused: while the logout waits for it, or once the wait
+// ran out and the session ended. Either way she is told over the sign-in, which "Saved!" alone
+// would leave her believing.
+TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldOverTheSignIn) {
+    for (const bool waitRunsOut : {false, true}) {
+        SCOPED_TRACE(waitRunsOut ? "refused after the session ended" : "refused while the logout waits");
+        logouts = 0;
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        ASSERT_TRUE(feed && !feed->jobAds.empty());
+        auto main = startMainFlow();
+
+        testsupport::HeldAnswer save(platform.server(), {.path = kSavePath, .status = 500});
+        main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
+        ASSERT_TRUE(save.waitUntilHeld());
+        foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+        mainQueue.runUntilIdle();
+        ASSERT_EQ(logouts, 0);
+        if (waitRunsOut) {
+            mainQueue.advance(MainCoordinator::kLogoutWait);
+            ASSERT_EQ(logouts, 1);
+            driver.settle();
+            EXPECT_EQ(shownAlert(), nullptr) << "nothing was refused yet";
+        }
+        ASSERT_TRUE(save.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return logouts == 1 && shownAlert() != nullptr; }, 60)) << "she is not told";
+        EXPECT_EQ(sessionKind(), Kind::loggedOut);
+        const auto alert = shownAlert();
+        EXPECT_EQ(alert->message, env().localization->localize("job_actions_refused_message"));
+        driver.answerAlert(alert->actions().front()->title);
+        driver.settle();
+    }
+}
+
 }  // namespace
