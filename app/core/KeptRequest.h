@@ -75,17 +75,20 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
     auto id = std::make_shared<std::optional<std::uint64_t>>();
     auto sentBy = std::make_shared<kept_detail::SentBy>(kept_detail::sentByNow());
     const auto entry = kept_detail::enterLeaving(as, *sentBy);
+    // A request whose refusal comes as its value (a result) is refused all the same.
+    auto refusedInValue = std::make_shared<bool>(false);
     auto cancellable =
         request.receiveOn(kept_detail::mainScheduler())
             .sink(
-                [ended, id, sentBy, entry, onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
+                [ended, id, sentBy, entry, refusedInValue, onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
                     *ended = true;
                     if (onEnd && kept_detail::answerBelongsToSession(*sentBy)) onEnd(completion.isFailure());
                     // After its handlers: a logout waiting for it ends once the screens heard it.
-                    kept_detail::enterAnswer(entry, completion.isFailure());
+                    kept_detail::enterAnswer(entry, completion.isFailure() || *refusedInValue);
                     if (*id) kept_detail::releaseRequestLater(**id);
                 },
-                [sentBy, onValue = std::move(onValue)](const Output& value) {
+                [sentBy, refusedInValue, onValue = std::move(onValue)](const Output& value) {
+                    if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
                     if (onValue && kept_detail::answerBelongsToSession(*sentBy)) onValue(value);
                 });
     // A request that ended while subscribing (an answer already at hand) keeps nothing.

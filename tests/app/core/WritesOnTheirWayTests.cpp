@@ -10,9 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
+#include "platform/dispatch/ImmediateScheduler.h"
+#include "platform/reactive/Just.h"
+#include "platform/reactive/Result.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -29,6 +33,7 @@ protected:
         kestrova::AppEnvironment value;
         value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
         value.sessionManager = manager;
+        value.scheduler = dispatch::AnyScheduler(std::make_shared<dispatch::ImmediateScheduler>());
         environment.emplace(std::move(value));
         writes.setLateTeller([this](WriteKind kind) { told.push_back(kind); });
     }
@@ -100,6 +105,22 @@ TEST_F(WritesOnTheirWayTest, ARefusalAfterHerSessionEndedIsToldToHerOnly) {
         writes.answered(application, true);
         EXPECT_EQ(told, c.toldHer ? std::vector<WriteKind>{WriteKind::application} : std::vector<WriteKind>{});
     }
+}
+
+// A kept request is one of her writes unless it says it is a read; one whose refusal comes as its
+// value (an opt-in's result) counts as refused, so a logout tells it as much as a failed call.
+TEST_F(WritesOnTheirWayTest, AKeptWriteIsEnteredAndARefusalCarriedInItsValueCounts) {
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    auto& shared = WritesOnTheirWay::shared();
+    shared.watchRefusals(session);
+    using Outcome = reactive::Result<int, std::string>;
+    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::failure("refused")).eraseToAnyPublisher(), nullptr, nullptr);
+    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::success(1)).eraseToAnyPublisher(), nullptr, nullptr);
+    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::failure("unread")).eraseToAnyPublisher(), nullptr, nullptr,
+                            kestrova::KeptAs::read());
+    EXPECT_EQ(shared.watchedRefusals(session), 1u);
+    EXPECT_EQ(shared.endSession(session).refused, (std::map<WriteKind, std::size_t>{{WriteKind::change, 1}}));
 }
 
 }  // namespace
