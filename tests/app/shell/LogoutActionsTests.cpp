@@ -10,6 +10,7 @@
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/shell/AppSeams.h"
+#include "app/shell/CarriedWrites.h"
 #include "app/shell/MainCoordinator.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -152,6 +153,34 @@ TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldOverTheSignIn)
         driver.answerAlert(alert->actions().front()->title);
         driver.settle();
     }
+}
+
+// The program ended with her save held and an unsave behind it, and the next launch finds another
+// student signed in: what was kept for her is told and dropped, never sent under his session.
+TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnother) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    auto main = startMainFlow();
+    testsupport::HeldAnswer save(platform.server(), {.path = kSavePath});
+    main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
+    ASSERT_TRUE(save.waitUntilHeld());
+    main->saveManager->perform(JobAdSaveManager::Action::unsave(kDetails), feed->jobAds.front());
+    kestrova::keepUnansweredForNextLaunch();
+
+    env().sessionManager->didLogout();
+    testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
+    kestrova::resumeCarriedWrites();
+    driver.settle();
+    const auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "what was kept for her is dropped in silence";
+    EXPECT_EQ(alert->message, env().localization->localize("writes_dropped_at_launch_message"));
+    ASSERT_TRUE(save.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 1, std::chrono::seconds(60)));
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(platform.server().requests(kUnsavePath).empty()) << "her unsave was sent for another student";
+    EXPECT_EQ(platform.server().requests(kSavePath).size(), 1u);
+    driver.answerAlert(alert->actions().front()->title);
 }
 
 }  // namespace
