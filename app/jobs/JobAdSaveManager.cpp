@@ -84,7 +84,7 @@ struct JobAdSaveManager::Queued {
     Stage stage = Stage::reserved;
     // Its entry in the registry of her writes.
     WritesOnTheirWay::Id entry = 0;
-    // Taken from its screen's hands before the session ended (`sendPending`, `abandonUnsent`): the
+    // Taken from its screen's hands before the session ended (`sendPending`, `abandon`): the
     // screen's own `perform` later has nothing left to do.
     bool takenFromScreen = false;
 };
