@@ -9,6 +9,8 @@
 #include "JobService/JobService.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "UserProfileService/SpeakLanguage.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/shell/AppSeams.h"
 #include "app/shell/CarriedWrites.h"
 #include "app/shell/MainCoordinator.h"
@@ -180,6 +182,36 @@ TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnoth
     mainQueue.runUntilIdle();
     EXPECT_TRUE(platform.server().requests(kUnsavePath).empty()) << "her unsave was sent for another student";
     EXPECT_EQ(platform.server().requests(kSavePath).size(), 1u);
+    driver.answerAlert(alert->actions().front()->title);
+}
+
+// A language save held, another waiting behind it, and the logout's wait runs out: the one behind
+// never leaves (its queue lets it go), and she is told over the sign-in.
+TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAndNeverSent) {
+    constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto main = startMainFlow();
+    testsupport::HeldAnswer first(platform.server(), {.path = kSetLanguages});
+    using kestrova::SpeakLanguage;
+    const auto add = [](const char* code) {
+        return [code](std::vector<SpeakLanguage>& languages) { languages.push_back({code, SpeakLanguage::Level::elementary}); };
+    };
+    kestrova::criteria_detail::saveLanguages(add("it"), nullptr, nullptr);
+    ASSERT_TRUE(first.waitUntilHeld());
+    kestrova::criteria_detail::saveLanguages(add("ja"), nullptr, nullptr);
+    foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+    mainQueue.runUntilIdle();
+    ASSERT_EQ(logouts, 0) << "the logout did not wait for her saves";
+    mainQueue.advance(MainCoordinator::kLogoutWait);
+    ASSERT_EQ(logouts, 1);
+    driver.settle();
+    const auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "she is not told";
+    EXPECT_EQ(alert->message, env().localization->localize("profile_lists_not_sent_message"));
+    ASSERT_TRUE(first.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kSetLanguages, 1, std::chrono::seconds(60)));
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << "the save behind left without her session";
     driver.answerAlert(alert->actions().front()->title);
 }
 
