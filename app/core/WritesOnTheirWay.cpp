@@ -40,21 +40,6 @@ void log(logging::Level level, const std::string& message, WriteKind kind) {
     }
 }
 
-// Over whatever is up: the sign-in after a logout, or her screens when she signed in again.
-void showNotice(WriteKind kind) {
-    std::shared_ptr<ui::UIViewController> root;
-    if (const auto window = ui::UIApplication::shared().keyWindow()) root = window->rootViewController();
-    if (!root) {
-        log(logging::Level::error, "No screen to tell of a refused write on", kind);
-        return;
-    }
-    auto alert = ui::UIAlertController::make("", localized(WritesOnTheirWay::refusedKey(kind)), ui::UIAlertController::Style::alert);
-    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
-    // The app's own notice: it outlives the screen it was shown over.
-    alert->outlivesScreens = true;
-    presentOnTop(*root, alert, "WritesOnTheirWay");
-}
-
 }  // namespace
 
 WritesOnTheirWay& WritesOnTheirWay::shared() {
@@ -109,7 +94,9 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
                 if (lateTeller_) {
                     lateTeller_(entry.kind);
                 } else {
-                    showNotice(entry.kind);
+                    // Over whatever is up: the sign-in after a logout, or her screens when she
+                    // signed in again.
+                    showNoticeWhereSheIs(refusedKey(entry.kind), "WritesOnTheirWay");
                 }
             }
         }
@@ -187,5 +174,22 @@ std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) co
 }
 
 void WritesOnTheirWay::setLateTeller(std::function<void(WriteKind)> tell) { lateTeller_ = std::move(tell); }
+
+void showNoticeWhereSheIs(const char* key, const char* owner) {
+    std::shared_ptr<ui::UIViewController> root;
+    if (const auto window = ui::UIApplication::shared().keyWindow()) root = window->rootViewController();
+    if (!root) {
+        const auto& env = AppEnvironment::current();
+        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::error)) {
+            logging::labelled(env.monitoring->logger, owner).error("No screen to show a notice on", {{"notice", key}});
+        }
+        return;
+    }
+    auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
+    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+    // The app's own notice: it outlives the screen it was shown over.
+    alert->outlivesScreens = true;
+    presentOnTop(*root, alert, owner);
+}
 
 }  // namespace kestrova

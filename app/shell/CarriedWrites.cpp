@@ -10,8 +10,6 @@
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
-#include "app/core/Localized.h"
-#include "app/core/Presentation.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
@@ -19,9 +17,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
-#include "platform/ui/UIAlertController.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIWindow.h"
 #include "services/Services/Services.h"
 
 namespace kestrova {
@@ -100,18 +95,7 @@ std::optional<std::string> signInIdentity(bool make) {
     return made;
 }
 
-void tellAtLaunch(const char* key) {
-    const auto window = ui::UIApplication::shared().keyWindow();
-    const auto root = window ? window->rootViewController() : nullptr;
-    if (!root) {
-        logNotice("No screen to tell of the last run's writes on", 0);
-        return;
-    }
-    auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
-    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
-    alert->outlivesScreens = true;
-    presentOnTop(*root, alert, "CarriedWrites");
-}
+void tellAtLaunch(const char* key) { showNoticeWhereSheIs(key, "CarriedWrites"); }
 
 void tellAndDrop(const Carried& carried) {
     logNotice("Writes of the last run dropped: her session is over", carried.writes.size());
