@@ -79,7 +79,8 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
             if (auto record = applications.lock()) record->endApplication(jobAdId, failed);
             if (ended) ended(failed);
             if (!onAnswer && !failed) announce();
-        });
+        },
+        KeptAs::write(WriteKind::application));
     return true;
 }
 

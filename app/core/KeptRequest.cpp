@@ -16,12 +16,6 @@ std::map<std::uint64_t, reactive::AnyCancellable>& keptRequests() {
     return requests;
 }
 
-std::optional<std::uint64_t> currentHand() {
-    const auto& env = AppEnvironment::current();
-    if (!env.sessionManager.isSet()) return std::nullopt;
-    return env.sessionManager->sessionSubject.ownerChanges();
-}
-
 }  // namespace
 
 std::uint64_t keepRequest(reactive::AnyCancellable cancellable) {
@@ -37,10 +31,10 @@ void releaseRequestLater(std::uint64_t id) {
 
 dispatch::AnyScheduler mainScheduler() { return AppEnvironment::current().scheduler; }
 
-SentBy sentByNow() { return SentBy{currentHand(), false}; }
+SentBy sentByNow() { return SentBy{currentSession(), false}; }
 
 bool answerBelongsToSession(SentBy& sentBy) {
-    if (!sentBy.hand || currentHand() == sentBy.hand) return true;
+    if (!sentBy.session.hand || isCurrentSession(sentBy.session)) return true;
     if (!sentBy.dropLogged) {
         sentBy.dropLogged = true;
         const auto& env = AppEnvironment::current();
@@ -50,6 +44,18 @@ bool answerBelongsToSession(SentBy& sentBy) {
         }
     }
     return false;
+}
+
+std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy& sentBy) {
+    if (!as.isWrite()) return std::nullopt;
+    auto& writes = WritesOnTheirWay::shared();
+    const auto entry = as.entry() ? *as.entry() : writes.made(as.kind(), sentBy.session);
+    writes.left(entry);
+    return entry;
+}
+
+void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed) {
+    if (entry) WritesOnTheirWay::shared().answered(*entry, failed);
 }
 
 }  // namespace kestrova::kept_detail

@@ -4,20 +4,47 @@
 // outcome, which is received on the environment's scheduler (the main queue); `onValue` runs for
 // the answer and `onEnd` with whether it failed. Kept requests are touched on the main queue only.
 //
-// What a request does on its answer belongs to the session that sent it: the session's hand is
-// read when the request leaves and again when its answer lands, and when the session changed
+// What a request does on its answer belongs to the session that sent it: the session's identity is
+// taken when the request leaves and read again when its answer lands, and when the session changed
 // hands in between (a logout, another sign-in) neither handler runs; the drop is logged.
+//
+// A kept request is one of the student's writes unless it says otherwise (`KeptAs::read`): it is in
+// the registry of what she did that is on its way (WritesOnTheirWay) until its answer, whichever
+// session that answer meets, so that a logout waits for it and a refusal is told.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Cancellable.h"
 
 namespace kestrova {
+
+// What a kept request is to the registry of her writes.
+class KeptAs {
+public:
+    // A write of hers, entered as it leaves, told as `kind` when it is refused after a logout.
+    static KeptAs write(WriteKind kind) { return KeptAs(kind, std::nullopt, true); }
+    // A write entered already, when she made it (one that waited in a queue before it left).
+    static KeptAs entered(WritesOnTheirWay::Id id) { return KeptAs(WriteKind::change, id, true); }
+    // A read, or a request nobody waits for or tells of.
+    static KeptAs read() { return KeptAs(WriteKind::change, std::nullopt, false); }
+
+    WriteKind kind() const { return kind_; }
+    const std::optional<WritesOnTheirWay::Id>& entry() const { return entry_; }
+    bool isWrite() const { return write_; }
+
+private:
+    KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write) : kind_(kind), entry_(entry), write_(write) {}
+    WriteKind kind_;
+    std::optional<WritesOnTheirWay::Id> entry_;
+    bool write_;
+};
 
 namespace kept_detail {
 std::uint64_t keepRequest(reactive::AnyCancellable cancellable);
@@ -25,34 +52,43 @@ std::uint64_t keepRequest(reactive::AnyCancellable cancellable);
 void releaseRequestLater(std::uint64_t id);
 dispatch::AnyScheduler mainScheduler();
 
-// The hand the session is in when a request leaves; none where the environment has no session
-// manager (a module tested alone), and then every answer counts.
+// The session a request leaves in; without a hand where the environment has no session manager
+// (a module tested alone), and then every answer counts.
 struct SentBy {
-    std::optional<std::uint64_t> hand;
+    SessionIdentity session;
     bool dropLogged = false;
 };
 SentBy sentByNow();
 // Whether the answer may still act: the session is in the hand it was sent from. The first refusal
 // of a request is logged (no student is named).
 bool answerBelongsToSession(SentBy& sentBy);
+// The request's entry in the registry as it leaves, and its answer there.
+std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy& sentBy);
+void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 }  // namespace kept_detail
 
 template <class Output, class Failure>
 void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                    std::type_identity_t<std::function<void(const Output&)>> onValue,
-                   std::function<void(bool failed)> onEnd) {
+                   std::function<void(bool failed)> onEnd, KeptAs as = KeptAs::write(WriteKind::change)) {
     auto ended = std::make_shared<bool>(false);
     auto id = std::make_shared<std::optional<std::uint64_t>>();
     auto sentBy = std::make_shared<kept_detail::SentBy>(kept_detail::sentByNow());
+    const auto entry = kept_detail::enterLeaving(as, *sentBy);
+    // A request whose refusal comes as its value (a result) is refused all the same.
+    auto refusedInValue = std::make_shared<bool>(false);
     auto cancellable =
         request.receiveOn(kept_detail::mainScheduler())
             .sink(
-                [ended, id, sentBy, onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
+                [ended, id, sentBy, entry, refusedInValue, onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
                     *ended = true;
                     if (onEnd && kept_detail::answerBelongsToSession(*sentBy)) onEnd(completion.isFailure());
+                    // After its handlers: a logout waiting for it ends once the screens heard it.
+                    kept_detail::enterAnswer(entry, completion.isFailure() || *refusedInValue);
                     if (*id) kept_detail::releaseRequestLater(**id);
                 },
-                [sentBy, onValue = std::move(onValue)](const Output& value) {
+                [sentBy, refusedInValue, onValue = std::move(onValue)](const Output& value) {
+                    if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
                     if (onValue && kept_detail::answerBelongsToSession(*sentBy)) onValue(value);
                 });
     // A request that ended while subscribing (an answer already at hand) keeps nothing.

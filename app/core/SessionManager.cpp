@@ -16,7 +16,7 @@ void SessionSubject::send(Session session) const {
     dispatch::requireMainThread("SessionManager::sessionSubject.send");
     const Session before = value();
     if (!keepsItsStudent(before, session)) {
-        ownerChanges_->fetch_add(1);
+        hand_->store(SessionIdentity::freshHand());
         // The launch's first answer takes nobody's place: a refresh it started is the student's.
         if (before.state.profile() || session.state.kind() == Session::State::Kind::loggedOut) {
             SessionEpoch::shared()->end();
@@ -24,6 +24,28 @@ void SessionSubject::send(Session session) const {
     }
     CurrentValueSubject::send(std::move(session));
 }
+
+std::uint64_t SessionIdentity::freshHand() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
+SessionIdentity SessionSubject::identity() const {
+    // The hand first: a change of hands between the two readings gives a hand that is already
+    // over, never a student who was not signed in under it.
+    const auto current = hand();
+    const Session session = value();
+    const auto& profile = session.state.profile();
+    return SessionIdentity{current, profile ? std::optional(profile->userId) : std::nullopt};
+}
+
+SessionIdentity currentSession() {
+    const auto& env = AppEnvironment::current();
+    if (!env.sessionManager.isSet()) return {};
+    return env.sessionManager->sessionSubject.identity();
+}
+
+bool isCurrentSession(const SessionIdentity& identity) { return currentSession().hand == identity.hand; }
 
 SessionManager::SessionManager(KeychainClient tokenKeychainAccessor)
     : sessionSubject(Session{Session::State::notDetermined(), Session::Event::initialisation}),
@@ -35,6 +57,7 @@ SessionManager::SessionManager(KeychainClient tokenKeychainAccessor)
 
 void SessionManager::didLogout() {
     sessionSubject.send(Session{Session::State::loggedOut(), Session::Event::logout});
+    if (sharedUserDefaults) sharedUserDefaults->removeObject(kSignInIdentityKey);
     const auto cleared = tokenKeychainAccessor.clearToken();
     if (cleared.isSuccess()) return;
     const auto& monitoring = AppEnvironment::current().monitoring;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/core/Session.h"
+#include "app/core/SessionIdentity.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainThreadCheck.h"
@@ -35,10 +36,12 @@ public:
     // request pipeline's session epoch: a token refresh still running for the student who leaves
     // ends there, and writes nothing after.
     void send(Session session) const;
-    // How many times the session has changed hands: every sign-in, logout and start-up answer,
-    // every session but a profile change of the student already signed in. Two equal readings on
-    // the main queue mean the session belonged to one student all along in between.
-    std::uint64_t ownerChanges() const { return ownerChanges_->load(); }
+    // The session's hand (SessionIdentity): a fresh one at every sign-in, logout and start-up
+    // answer, at every session but a profile change of the student already signed in. Two equal
+    // readings on the main queue mean the session belonged to one student all along in between.
+    std::uint64_t hand() const { return hand_->load(); }
+    // The session's identity now; reading it changes nothing.
+    SessionIdentity identity() const;
 
     // What orders the profile read back from the server against this program's own answers
     // (SignedInProfile.h), on one count of requests leaving and answers arriving, and what the
@@ -49,7 +52,7 @@ public:
         std::uint64_t readBackArrivedAt = 0;  // when the latest read-back was shown
         std::uint64_t answerArrivedAt = 0;    // when an answer of this program was last shown
         std::uint64_t tick() { return ++ticks; }
-        // The hand (`ownerChanges`) in which the latest read-back failed: it is owed until one succeeds.
+        // The hand in which the latest read-back failed: it is owed until one succeeds.
         std::optional<std::uint64_t> readBackOwedIn;
         // Online tests whose page was closed before their result was read, one bit per test, and
         // the hand they were closed in; how many reads of the results are on their way.
@@ -66,7 +69,8 @@ private:
         return after.event == Session::Event::profileUpdated && was && is && was->userId == is->userId;
     }
     // Shared by the copies, as the subject itself is.
-    std::shared_ptr<std::atomic<std::uint64_t>> ownerChanges_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> hand_ =
+        std::make_shared<std::atomic<std::uint64_t>>(SessionIdentity::freshHand());
     std::shared_ptr<ProfileOrder> profileOrder_ = std::make_shared<ProfileOrder>();
 };
 
@@ -75,6 +79,9 @@ public:
     // The app group shared with the share extension, and the key of its profile hand-over.
     static constexpr const char* kSharedSuiteName = "group.com.kestrova.app";
     static constexpr const char* kUserProfileKey = "com.kestrova.userProfile.key";
+    // The identity of the sign-in in force, in the app group: a random text made when something
+    // must be kept for her sign-in (what the program's end leaves unanswered), removed at logout.
+    static constexpr const char* kSignInIdentityKey = "com.kestrova.signIn.identity";
 
     // Starts as `notDetermined` / `initialisation`. Create it with std::make_shared: the hand-over
     // holds it weakly.
@@ -89,7 +96,8 @@ public:
     // Where the hand-over is read: the utility-class global queue (a test gives a serial one).
     dispatch::DispatchQueue handOverQueue;
 
-    // Publishes `loggedOut` / `logout`, then clears the token; a failed clear is only logged.
+    // Publishes `loggedOut` / `logout`, then clears the token and the sign-in's identity; a failed
+    // clear is only logged.
     void didLogout();
 
     // Reads the share extension's profile record on a utility-class global queue and returns at once.

@@ -23,10 +23,7 @@ reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles() {
 
 SessionOwner sessionOwner() {
     const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
-    const Session session = subject.value();
-    const auto& profile = session.state.profile();
-    return SessionOwner{profile ? std::optional(profile->userId) : std::nullopt, subject.ownerChanges(),
-                        subject.profileOrder().tick()};
+    return SessionOwner{subject.identity(), subject.profileOrder().tick()};
 }
 
 namespace {
@@ -35,7 +32,7 @@ namespace {
 // a session that is over, and would sign in a profile without its token or show one student's
 // profile to another.
 bool belongsToSession(const UserProfile& profile, const SessionOwner& sender) {
-    if (sender.userId && sessionOwner().sameHand(sender)) return true;
+    if (sender.session.userId && isCurrentSession(sender.session)) return true;
     const auto& logger = AppEnvironment::current().monitoring->logger;
     if (logger.isEnabled(logging::Level::notice)) {
         logging::labelled(logger, "SignedInProfile")
@@ -68,7 +65,7 @@ void readProfileBack(std::function<void(bool read)> ended) {
     const auto& env = AppEnvironment::current();
     if (!env.services->userProfile.getProfile) environmentFieldMissing("services.userProfile.getProfile");
     const SessionOwner sender = sessionOwner();
-    if (!sender.userId) {
+    if (!sender.session.userId) {
         if (ended) ended(false);
         return;
     }
@@ -89,25 +86,26 @@ void readProfileBack(std::function<void(bool read)> ended) {
         [sender, ended = std::move(ended)](bool failed) {
             auto& order = AppEnvironment::current().sessionManager->sessionSubject.profileOrder();
             if (failed && order.readBackSentAt == sender.sentAt) {
-                order.readBackOwedIn = sender.hand;
+                order.readBackOwedIn = sender.session.hand;
                 const auto& logger = AppEnvironment::current().monitoring->logger;
                 if (logger.isEnabled(logging::Level::notice)) {
                     logging::labelled(logger, "SignedInProfile").notice("Profile read-back failed: it is sent again at the next appearance or foreground");
                 }
             }
             if (ended) ended(!failed);
-        });
+        },
+        KeptAs::read());
 }
 
 void readProfileBackIfOwed() {
     const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
     const auto& owed = subject.profileOrder().readBackOwedIn;
-    if (owed && *owed == subject.ownerChanges()) readProfileBack();
+    if (owed && *owed == subject.hand()) readProfileBack();
 }
 
 bool profileReadBackSince(const SessionOwner& owner) {
     const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
-    return owner.userId && owner.hand == subject.ownerChanges() && subject.profileOrder().readBackArrivedAt > owner.sentAt;
+    return owner.session.userId && owner.session.hand == subject.hand() && subject.profileOrder().readBackArrivedAt > owner.sentAt;
 }
 
 namespace {
@@ -124,8 +122,8 @@ std::optional<std::uint64_t> askedDuringARead;
 SessionSubject::ProfileOrder& innoTestsOfThisHand() {
     const auto& subject = AppEnvironment::current().sessionManager->sessionSubject;
     auto& order = subject.profileOrder();
-    if (order.innoTestsAwaitedIn != subject.ownerChanges()) {
-        order.innoTestsAwaitedIn = subject.ownerChanges();
+    if (order.innoTestsAwaitedIn != subject.hand()) {
+        order.innoTestsAwaitedIn = subject.hand();
         order.awaitedInnoTests = 0;
         order.innoTestReads = 0;
     }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "UserProfileService/UserProfile.h"
+#include "app/core/SessionIdentity.h"
 #include "models/SharedModels/InnoTest.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -30,17 +31,15 @@ std::optional<UserProfile> signedInProfile();
 // synchronously, then every change.
 reactive::AnyPublisher<UserProfile, reactive::Never> signedInProfiles();
 
-// Who the session belongs to at one moment: the student, and which of the session's hands it is
-// in (a logout and a new sign-in of the same student are another hand).
+// A profile request's sender: the session it left in, and when, on the session's own count of
+// profile requests and answers: what orders a request against the profile read back from the
+// server (`readProfileBack`).
 struct SessionOwner {
-    std::optional<foundation::UUID> userId;  // none while nobody is signed in
-    std::uint64_t hand = 0;
-    // When it was taken, on the session's own count of profile requests and answers: what orders
-    // a request against the profile read back from the server (`readProfileBack`).
+    SessionIdentity session;
     std::uint64_t sentAt = 0;
-    bool sameHand(const SessionOwner& other) const { return userId == other.userId && hand == other.hand; }
 };
-// The owner now, on the main queue: taken when a request that changes the profile is sent.
+// The sender now, on the main queue: taken when a request that changes the profile is sent (it
+// moves the count on; `currentSession()` only reads).
 SessionOwner sessionOwner();
 
 // Sends a profile the server answered with into the session, as every profile change does

@@ -10,6 +10,8 @@
 #include "app/core/SignedInProfile.h"
 #include "app/criteria/WholeListSaves.h"
 #include "monitoring/Monitoring.h"
+#include "platform/coding/JSONDecoder.h"
+#include "platform/coding/JSONEncoder.h"
 #include "platform/logging/Labelled.h"
 #include "clients/Localization/Localization.h"
 #include "services/Services/Services.h"
@@ -41,13 +43,23 @@ reactive::AnyPublisher<UserProfile, UserProfileServiceError> sendLanguages(const
 SearchCriteria criteriaOf(const UserProfile& profile) { return profile.searchCriteria; }
 std::vector<SpeakLanguage> languagesOf(const UserProfile& profile) { return profile.languages; }
 
+std::string carriedCriteria(const SearchCriteria& criteria) {
+    coding::JSONEncoder encoder;
+    return "criteria\t" + encoder.encodeToString(criteria);
+}
+
+std::string carriedLanguages(const std::vector<SpeakLanguage>& languages) {
+    coding::JSONEncoder encoder;
+    return "languages\t" + encoder.encodeToString(languages);
+}
+
 WholeListSaves<SearchCriteria>& searchCriteriaSaves() {
-    static WholeListSaves<SearchCriteria> saves("search criteria", &criteriaOf, &sendSearchCriteria);
+    static WholeListSaves<SearchCriteria> saves("search criteria", &criteriaOf, &sendSearchCriteria, &carriedCriteria);
     return saves;
 }
 
 WholeListSaves<std::vector<SpeakLanguage>>& languageSaves() {
-    static WholeListSaves<std::vector<SpeakLanguage>> saves("languages", &languagesOf, &sendLanguages);
+    static WholeListSaves<std::vector<SpeakLanguage>> saves("languages", &languagesOf, &sendLanguages, &carriedLanguages);
     return saves;
 }
 
@@ -99,29 +111,26 @@ reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved() {
         .removeDuplicates();
 }
 
-bool listSavesOnTheirWay() { return languageSaves().hasSavesOnTheirWay() || searchCriteriaSaves().hasSavesOnTheirWay(); }
-
-void whenListSavesAnswered(std::function<void()> done) {
-    if (!done) return;
-    // The two lists answer apart: `done` follows the later of the two.
-    languageSaves().whenAllAnswered([done = std::move(done)] { searchCriteriaSaves().whenAllAnswered(done); });
-}
-
-std::size_t abandonUnsentListSaves() {
-    return languageSaves().abandonUnsent() + searchCriteriaSaves().abandonUnsent();
-}
-
-ListSaveSession ListSaveSession::now() {
-    const auto& env = AppEnvironment::current();
-    if (!env.sessionManager.isSet()) return {};
-    return {std::weak_ptr<const void>(env.sessionManager.shared()), kept_detail::sentByNow().hand};
-}
-
-bool ListSaveSession::isCurrent() const {
-    const auto& env = AppEnvironment::current();
-    const std::shared_ptr<const void> manager =
-        env.sessionManager.isSet() ? std::shared_ptr<const void>(env.sessionManager.shared()) : nullptr;
-    return sessionManager.lock() == manager && hand == kept_detail::sentByNow().hand;
+bool resendCarriedList(const std::string& record, SaveEndHandler onEnd) {
+    const auto tab = record.find('\t');
+    if (tab == std::string::npos) return false;
+    const auto list = record.substr(0, tab);
+    const auto json = record.substr(tab + 1);
+    coding::JSONDecoder decoder;
+    try {
+        if (list == "languages") {
+            auto languages = decoder.decode<std::vector<SpeakLanguage>>(json);
+            saveLanguages([languages](std::vector<SpeakLanguage>& saved) { saved = languages; }, nullptr, std::move(onEnd));
+            return true;
+        }
+        if (list == "criteria") {
+            auto criteria = decoder.decode<SearchCriteria>(json);
+            saveSearchCriteria([criteria](SearchCriteria& saved) { saved = criteria; }, nullptr, std::move(onEnd));
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
 }
 
 void logListSavesDropped(const char* list, std::size_t count) {

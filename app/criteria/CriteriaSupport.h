@@ -56,12 +56,9 @@ reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCrite
 // The signed-in profile with both lists as her saves leave them, on the same moments.
 reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved();
 
-// The saves of both lists made in the current session, for a logout or a quit that sends what she
-// did first: whether any is waiting or on its way; `done` once all are answered (at once if none
-// is); and, when the session ends anyway, those that never left forgotten and logged (how many).
-bool listSavesOnTheirWay();
-void whenListSavesAnswered(std::function<void()> done);
-std::size_t abandonUnsentListSaves();
+// A list the program's end kept ("languages" or "criteria", a tab, then the list as her saves left
+// it), saved again whole at the next launch; false, and nothing sent, for any other record.
+bool resendCarriedList(const std::string& record, SaveEndHandler onEnd);
 
 }  // namespace criteria_detail
 }  // namespace kestrova

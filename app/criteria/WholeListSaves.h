@@ -5,20 +5,24 @@
 // from the list as that answer left it, so an edit made while another was on its way keeps both.
 // A screen reads `latest()`, the list as her saves leave it, those on their way included, to
 // show and compare its choice, and follows `changes()` to show it again as saves come and go.
-// The saves belong to the session's hand they were made in: a logout waits for them
-// (`whenAllAnswered`), and one still waiting when the session changes hands anyway never leaves,
-// logged. Main queue only.
+// The saves belong to the session they were made in and are in the registry of her writes from
+// the moment she makes them (WritesOnTheirWay): a logout waits for them, one that has not left
+// when the session ends never leaves, logged, and the program's end keeps the list as her saves
+// leave it for the next launch. Main queue only.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/core/SignedInProfile.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/PassthroughSubject.h"
@@ -26,13 +30,6 @@
 
 namespace kestrova::criteria_detail {
 
-// Which session a save was made in: the session manager of the environment and its hand.
-struct ListSaveSession {
-    std::weak_ptr<const void> sessionManager;
-    std::optional<std::uint64_t> hand;
-    static ListSaveSession now();
-    bool isCurrent() const;
-};
 // Logs that saves of `list` made in an earlier session were dropped (no student is named).
 void logListSavesDropped(const char* list, std::size_t count);
 
@@ -44,8 +41,11 @@ public:
     using Send = reactive::AnyPublisher<UserProfile, UserProfileServiceError> (*)(const List&);
     using OnSaved = std::function<void(const UserProfile&)>;
     using OnEnd = std::function<void(bool failed)>;
+    // The list as the program's end keeps it for the next launch.
+    using Carry = std::string (*)(const List&);
 
-    WholeListSaves(const char* name, Read read, Send send) : name_(name), read_(read), send_(send) {}
+    WholeListSaves(const char* name, Read read, Send send, Carry carry)
+        : name_(name), read_(read), send_(send), carry_(carry) {}
 
     // The session's list with the changes on their way applied in the order they were made.
     List latest() {
@@ -69,43 +69,25 @@ public:
     // profile is in the session before `onSaved`; `onEnd` follows, with whether it failed.
     void save(Change change, OnSaved onSaved, OnEnd onEnd) {
         auto run = current();
-        if (!run) run_ = run = std::make_shared<Run>(Run{ListSaveSession::now(), {}, std::nullopt, std::nullopt});
-        run->queue.push_back(std::make_shared<Queued>(Queued{std::move(change), std::move(onSaved), std::move(onEnd), false}));
+        if (!run) run_ = run = std::make_shared<Run>(Run{currentSession(), {}, std::nullopt, std::nullopt});
+        auto queued = std::make_shared<Queued>(Queued{std::move(change), std::move(onSaved), std::move(onEnd), false, 0});
+        auto& writes = WritesOnTheirWay::shared();
+        std::weak_ptr<Run> weakRun = run;
+        std::weak_ptr<Queued> weakQueued = queued;
+        queued->entry = writes.made(WriteKind::listSave, run->session, [this, weakRun, weakQueued] {
+            const auto abandoned = weakQueued.lock();
+            if (const auto owner = weakRun.lock(); owner && abandoned && std::erase(owner->queue, abandoned) > 0) {
+                logListSavesDropped(name_, 1);
+                changed_.send();
+            }
+        });
+        writes.keepAtTheEnd(queued->entry, [this, weakRun] {
+            const auto owner = weakRun.lock();
+            return owner && owner == run_ ? carry_(latest()) : std::string();
+        });
+        run->queue.push_back(std::move(queued));
         sendNext(run);
         changed_.send();
-    }
-
-    // Whether a save of the current session is still waiting or on its way.
-    bool hasSavesOnTheirWay() {
-        const auto run = current();
-        return run && !run->queue.empty();
-    }
-
-    // Calls `done` once no save of the current session is waiting or on its way (at once if none
-    // is), or once the session changed hands.
-    void whenAllAnswered(std::function<void()> done) {
-        if (!done) return;
-        if (!hasSavesOnTheirWay()) {
-            done();
-            return;
-        }
-        answeredWaiters_.push_back(std::move(done));
-    }
-
-    // Forgets the saves of the current session that never left, logged; returns how many.
-    std::size_t abandonUnsent() {
-        const auto run = current();
-        if (!run) return 0;
-        std::size_t unsent = 0;
-        std::erase_if(run->queue, [&](const std::shared_ptr<Queued>& queued) {
-            if (queued->sent) return false;
-            ++unsent;
-            return true;
-        });
-        if (unsent > 0) logListSavesDropped(name_, unsent);
-        if (unsent > 0) changed_.send();
-        tellIfAllAnswered();
-        return unsent;
     }
 
 private:
@@ -114,9 +96,10 @@ private:
         OnSaved onSaved;
         OnEnd onEnd;
         bool sent = false;
+        WritesOnTheirWay::Id entry = 0;
     };
     struct Run {
-        ListSaveSession session;
+        SessionIdentity session;
         std::deque<std::shared_ptr<Queued>> queue;  // in the order made; the one on its way first
         // The list the last answer held, and the session's profile just after that answer was
         // published: while the session still holds that profile, the answer is the newer of the
@@ -128,12 +111,15 @@ private:
     // The run of the current session; one of an earlier session is forgotten.
     std::shared_ptr<Run> current() {
         if (!run_) return nullptr;
-        if (run_->session.isCurrent()) return run_;
+        if (isCurrentSession(run_->session)) return run_;
         std::size_t unsent = 0;
-        for (const auto& queued : run_->queue) unsent += queued->sent ? 0 : 1;
+        for (const auto& queued : run_->queue) {
+            if (queued->sent) continue;
+            ++unsent;
+            WritesOnTheirWay::shared().dropped(queued->entry);
+        }
         if (unsent > 0) logListSavesDropped(name_, unsent);
         run_.reset();
-        tellIfAllAnswered();
         return nullptr;
     }
 
@@ -167,13 +153,8 @@ private:
                 changed_.send();
                 if (queued->onEnd) queued->onEnd(failed);
                 if (current() == run) sendNext(run);
-                tellIfAllAnswered();
-            });
-    }
-
-    void tellIfAllAnswered() {
-        if (answeredWaiters_.empty() || (run_ && !run_->queue.empty())) return;
-        for (const auto& done : std::exchange(answeredWaiters_, {})) done();
+            },
+            KeptAs::entered(queued->entry));
     }
 
     static void landed(Run& run, const std::shared_ptr<Queued>& queued) {
@@ -183,8 +164,8 @@ private:
     const char* name_;
     Read read_;
     Send send_;
+    Carry carry_;
     std::shared_ptr<Run> run_;
-    std::vector<std::function<void()>> answeredWaiters_;
     reactive::PassthroughSubject<reactive::Unit> changed_;
 };
 

@@ -13,6 +13,7 @@
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/StoreReviewManager.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/ApplicationData.h"
 #include "app/jobs/JobAdData.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -80,16 +81,23 @@ struct JobAdSaveManager::Queued {
     TrackingEvent::JobFeedbackData feedback;
     TrackingEvent::RecoData reco;
     ContentContext content;
-    std::optional<std::uint64_t> hand;
+    SessionIdentity session;
     Stage stage = Stage::reserved;
-    // Taken from its screen's hands before the session ended (`sendPending`, `abandonUnsent`): the
+    // Its entry in the registry of her writes.
+    WritesOnTheirWay::Id entry = 0;
+    // Taken from its screen's hands before the session ended (`sendPending`, `abandon`): the
     // screen's own `perform` later has nothing left to do.
     bool takenFromScreen = false;
 };
 
 namespace {
 
-std::optional<std::uint64_t> sessionHand() { return kept_detail::sentByNow().hand; }
+// Whether something taken in `session` is of the current one.
+bool ofThisSession(const SessionIdentity& session) { return isCurrentSession(session); }
+
+// What the program's end keeps of an action for the next launch: "job", the action's name and the
+// ad's id, tab-separated.
+std::string carriedRecord(const SaveAction& action, const foundation::UUID& jobAdId);
 
 // The saved state an action asks for.
 bool asksSaved(const SaveAction& action) { return action.kind() == SaveAction::Kind::save; }
@@ -146,6 +154,10 @@ void track(const SaveAction& action, const TrackingEvent::JobFeedbackData& feedb
             analytics->track(TrackingEvent::jobDismissed(status, feedback, reco, content));
             break;
     }
+}
+
+std::string carriedRecord(const SaveAction& action, const foundation::UUID& jobAdId) {
+    return std::string("job\t") + actionName(action.kind()) + "\t" + jobAdId.uuidString();
 }
 
 JobService::Publisher<reactive::Unit> serverRequest(const SaveAction& action, const foundation::UUID& jobAdId) {
@@ -214,26 +226,38 @@ void JobAdSaveManager::Ticket::giveUp() {
 JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID& jobAdId) {
     const auto found = records_.find(jobAdId);
     if (found == records_.end()) return nullptr;
-    if (found->second.hand == sessionHand()) return &found->second;
+    if (ofThisSession(found->second.session)) return &found->second;
     // Another session's actions: a sent one ends without acting (its answer is dropped), the
     // others never leave.
-    for (const auto& queued : found->second.queue) queued->stage = Queued::Stage::ended;
+    for (const auto& queued : found->second.queue) {
+        if (queued->stage != Queued::Stage::sent) WritesOnTheirWay::shared().dropped(queued->entry);
+        queued->stage = Queued::Stage::ended;
+    }
     records_.erase(found);
     return nullptr;
 }
 
 const JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID& jobAdId) const {
     const auto found = records_.find(jobAdId);
-    return found != records_.end() && found->second.hand == sessionHand() ? &found->second : nullptr;
+    return found != records_.end() && ofThisSession(found->second.session) ? &found->second : nullptr;
 }
 
 JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const JobAdModel& jobAd) {
     const auto profile = signedInProfile();
     auto queued = std::make_shared<Queued>(Queued{action, jobAd, feedbackData(jobAd, profile), jobAdRecoData(jobAd),
-                                                  contentContext(jobAd, profile), sessionHand()});
+                                                  contentContext(jobAd, profile), currentSession()});
     auto* ad = record(jobAd.id);
-    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.hand = queued->hand, .settled = savedBefore(action, jobAd)}).first->second;
+    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.session = queued->session, .settled = savedBefore(action, jobAd)}).first->second;
     ad->queue.push_back(queued);
+    auto& writes = WritesOnTheirWay::shared();
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    std::weak_ptr<Queued> weakQueued = queued;
+    queued->entry = writes.made(WriteKind::jobAction, queued->session, [weak, weakQueued] {
+        auto self = weak.lock();
+        auto abandoned = weakQueued.lock();
+        if (self && abandoned) self->abandon(abandoned);
+    });
+    writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return carriedRecord(action, id); });
     return Ticket(weak_from_this(), std::move(queued));
 }
 
@@ -245,8 +269,9 @@ void JobAdSaveManager::perform(Ticket ticket) {
     const auto& jobAdId = queued->jobAd.id;
     // Its place is gone when the session changed hands since the student made it (the ad's
     // actions of that session were then forgotten).
-    auto* ad = queued->stage == Queued::Stage::reserved && queued->hand == sessionHand() ? record(jobAdId) : nullptr;
+    auto* ad = queued->stage == Queued::Stage::reserved && ofThisSession(queued->session) ? record(jobAdId) : nullptr;
     if (!ad || std::find(ad->queue.begin(), ad->queue.end(), queued) == ad->queue.end()) {
+        if (queued->stage == Queued::Stage::reserved) WritesOnTheirWay::shared().dropped(queued->entry);
         queued->stage = Queued::Stage::ended;
         logDropped();
         return;
@@ -263,10 +288,9 @@ void JobAdSaveManager::release(const std::shared_ptr<Queued>& queued, const Reco
 }
 
 void JobAdSaveManager::sendPending() {
-    const auto hand = sessionHand();
     std::vector<std::shared_ptr<Queued>> held;
     for (const auto& [jobAdId, ad] : records_) {
-        if (ad.hand != hand) continue;
+        if (!ofThisSession(ad.session)) continue;
         for (const auto& queued : ad.queue) {
             if (queued->stage == Queued::Stage::reserved) held.push_back(queued);
         }
@@ -280,53 +304,22 @@ void JobAdSaveManager::sendPending() {
     for (const auto& queued : held) sendNext(queued->jobAd.id);
 }
 
-bool JobAdSaveManager::hasActionsOnTheirWay() const {
-    const auto hand = sessionHand();
-    return std::any_of(records_.begin(), records_.end(),
-                       [&](const auto& entry) { return entry.second.hand == hand && !entry.second.queue.empty(); });
-}
-
-void JobAdSaveManager::whenAllAnswered(std::function<void()> done) {
-    if (!done) return;
-    if (!hasActionsOnTheirWay()) {
-        done();
-        return;
-    }
-    allAnsweredWaiters_.push_back(std::move(done));
-}
-
-void JobAdSaveManager::tellIfAllAnswered() {
-    if (allAnsweredWaiters_.empty() || hasActionsOnTheirWay()) return;
-    for (const auto& done : std::exchange(allAnsweredWaiters_, {})) done();
-}
-
-std::size_t JobAdSaveManager::abandonUnsent() {
-    const auto hand = sessionHand();
-    std::size_t count = 0;
-    for (auto& [jobAdId, ad] : records_) {
-        if (ad.hand != hand) continue;
-        // A sent one runs to its end; the ones behind it, or still with their screen, stay here.
-        std::erase_if(ad.queue, [&](const std::shared_ptr<Queued>& queued) {
-            if (queued->stage == Queued::Stage::sent) return false;
-            queued->stage = Queued::Stage::ended;
-            queued->takenFromScreen = true;
-            logUnsent(queued->action, jobAdId);
-            ++count;
-            return true;
-        });
-    }
-    tellIfAllAnswered();
-    return count;
+void JobAdSaveManager::abandon(const std::shared_ptr<Queued>& queued) {
+    if (queued->stage == Queued::Stage::sent || queued->stage == Queued::Stage::ended) return;
+    queued->stage = Queued::Stage::ended;
+    queued->takenFromScreen = true;
+    logUnsent(queued->action, queued->jobAd.id);
+    if (const auto found = records_.find(queued->jobAd.id); found != records_.end()) std::erase(found->second.queue, queued);
 }
 
 void JobAdSaveManager::giveUp(const std::shared_ptr<Queued>& queued) {
     if (queued->stage != Queued::Stage::reserved || queued->takenFromScreen) return;
     queued->stage = Queued::Stage::ended;
+    WritesOnTheirWay::shared().dropped(queued->entry);
     auto* ad = record(queued->jobAd.id);
     if (!ad) return;
     std::erase(ad->queue, queued);
     sendNext(queued->jobAd.id);
-    tellIfAllAnswered();
 }
 
 bool JobAdSaveManager::hasActionOnItsWay(const foundation::UUID& jobAdId) const {
@@ -382,10 +375,10 @@ void JobAdSaveManager::readAgainIfUnknown(const foundation::UUID& jobAdId) {
 }
 
 void JobAdSaveManager::readAgainAllUnknown() {
-    const auto hand = sessionHand();
+    const auto session = currentSession();
     std::vector<foundation::UUID> unknown;
     for (const auto& [jobAdId, ad] : records_) {
-        if (ad.hand == hand && ad.unknown) unknown.push_back(jobAdId);
+        if (ad.session == session && ad.unknown) unknown.push_back(jobAdId);
     }
     for (const auto& jobAdId : unknown) readAgainIfUnknown(jobAdId);
 }
@@ -439,7 +432,8 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
             // An unknown outcome is tracked once a read shows it.
             if (failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             if (auto self = weak.lock()) self->landed(queued, failure, unknown);
-        });
+        },
+        KeptAs::entered(queued->entry));
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
@@ -464,7 +458,6 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     }
     if (outcomeUnknown) {
         // Neither success nor failure to tell: the screens keep what she asked for until a read.
-        tellIfAllAnswered();
         return;
     }
     // The last of the ad's actions: its outcome is where the ad ends (an earlier action's
@@ -475,29 +468,28 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     if (failure && result.isSaved() != standing) result.savedAfter = standing;
     if (failure) actionResultSubject.send(result);
     answeredSubject.send(result);
-    tellIfAllAnswered();
 }
 
 bool JobAdSaveManager::beginApplication(const foundation::UUID& jobAdId) {
     if (isApplying(jobAdId) || applied_.contains(jobAdId)) return false;
-    applying_.insert_or_assign(jobAdId, sessionHand());
+    applying_.insert_or_assign(jobAdId, currentSession());
     applyingChanged.send(jobAdId);
     return true;
 }
 
 void JobAdSaveManager::endApplication(const foundation::UUID& jobAdId, bool failed) {
-    if (failed) failedApplications_.insert_or_assign(jobAdId, sessionHand());
+    if (failed) failedApplications_.insert_or_assign(jobAdId, currentSession());
     if (applying_.erase(jobAdId)) applyingChanged.send(jobAdId);
 }
 
 bool JobAdSaveManager::applicationFailedBefore(const foundation::UUID& jobAdId) const {
     const auto found = failedApplications_.find(jobAdId);
-    return found != failedApplications_.end() && found->second == sessionHand();
+    return found != failedApplications_.end() && ofThisSession(found->second);
 }
 
 bool JobAdSaveManager::isApplying(const foundation::UUID& jobAdId) const {
     const auto found = applying_.find(jobAdId);
-    return found != applying_.end() && found->second == sessionHand();
+    return found != applying_.end() && ofThisSession(found->second);
 }
 
 std::optional<foundation::Date> JobAdSaveManager::applicationDate(const foundation::UUID& jobAdId) const {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Analytics/TrackingEvent.h"
+#include "app/core/SessionIdentity.h"
 #include "JobService/JobAdModel.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UUID.h"
@@ -150,16 +151,10 @@ public:
     // screen still holds (a card's delay, a swipe's report) is let go now, in its place among its
     // ad's actions, so that all of them leave for the student who made them.
     void sendPending();
-    // Whether any action of this session, on any ad, is on its way.
-    bool hasActionsOnTheirWay() const;
-    // Runs `done` on the main queue's turn where the last action of this session on its way has
-    // its answer (or was given up); at once when none is on its way.
-    void whenAllAnswered(std::function<void()> done);
-    // The session is ending with actions that have not left: the ones waiting behind an answer
-    // still to come, or still held by their screen. They can no longer leave for the student who
-    // made them; each is logged, and their count returned so that the student is told. Those sent
-    // already keep running to their end.
-    std::size_t abandonUnsent();
+    // Every action, from the moment it is made until its answer, is in the registry of what the
+    // student did that is on its way (WritesOnTheirWay), which a logout waits on: one that has not
+    // left when her session ends is taken out of its ad's queue there, logged, and she is told; the
+    // program's end keeps it for the next launch.
 
     // Applications. `beginApplication` answers false, and nothing is recorded, while an application
     // to the ad is on its way or after the server accepted one; `endApplication` when its answer
@@ -179,7 +174,7 @@ public:
 private:
     // One ad's actions in the session whose hand it notes.
     struct Record {
-        std::optional<std::uint64_t> hand;
+        SessionIdentity session;
         std::deque<std::shared_ptr<Queued>> queue{};  // in the order made; the one on its way first
         bool settled = false;                         // what the server holds, as its answers tell
         bool answered = false;                        // whether any answer told it
@@ -201,15 +196,15 @@ private:
     void giveUp(const std::shared_ptr<Queued>& queued);
     // Marks it let go and announces its success unless a later action of the ad was made since.
     void release(const std::shared_ptr<Queued>& queued, const Record& ad);
-    void tellIfAllAnswered();
+    // The session ended before it could leave: out of its ad's queue, logged.
+    void abandon(const std::shared_ptr<Queued>& queued);
 
     std::map<foundation::UUID, Record> records_;
-    std::vector<std::function<void()>> allAnsweredWaiters_;
-    // Applications on their way, with the session's hand they were sent from.
-    std::map<foundation::UUID, std::optional<std::uint64_t>> applying_;
+    // Applications on their way, with the session they were sent from.
+    std::map<foundation::UUID, SessionIdentity> applying_;
     std::map<foundation::UUID, foundation::Date> applied_;
-    // Applications that failed, with the session's hand they were sent from.
-    std::map<foundation::UUID, std::optional<std::uint64_t>> failedApplications_;
+    // Applications that failed, with the session they were sent from.
+    std::map<foundation::UUID, SessionIdentity> failedApplications_;
     reactive::AnyCancellable applications_;
 };
 

@@ -131,7 +131,7 @@ void SignupProfilViewModel::loadProfileAfterSignup() {
                       self->handle(ServiceErrorWrapper{nullptr});
                       self->isLoading.set(false);
                   },
-                  nullptr);
+                  nullptr, KeptAs::read());
 }
 
 void SignupProfilViewModel::confirmAccount(const CompleteAccountForm& form) {

@@ -51,7 +51,7 @@ const UnsavedEdit* unsavedEditToShow() {
     auto& edit = unsavedEdit();
     if (!edit) return nullptr;
     const bool current = edit->sessions.lock() == AppEnvironment::current().sessionManager.shared() &&
-                         edit->failedAt.sameHand(sessionOwner()) && !profileReadBackSince(edit->failedAt);
+                         isCurrentSession(edit->failedAt.session) && !profileReadBackSince(edit->failedAt);
     if (!current) edit.reset();
     return edit ? &*edit : nullptr;
 }

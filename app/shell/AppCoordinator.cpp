@@ -1,4 +1,5 @@
 #include "app/shell/AppCoordinator.h"
+#include "app/shell/CarriedWrites.h"
 
 #include "Analytics/AnalyticsType.h"
 #include "NavigationRouter/NavigationRouter.h"
@@ -92,6 +93,8 @@ void AppCoordinator::start() {
             AppEnvironment::current().userDefaults->delete_(KeyValueStorage::Key::didSignedUpCcWithoutSso);
             self.startOnboardingFlow();
         }
+        // Signed out at launch: what the last run kept for a session is told, never sent.
+        if (!std::holds_alternative<Action::LaunchMainFlow>(action.value)) tellAndDropCarriedWrites();
     });
 }
 

@@ -21,11 +21,12 @@
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
 #include "app/core/SignedInProfile.h"
-#include "app/criteria/CriteriaSupport.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/feed/EnhancedExplanationView.h"
 #include "app/jobdetails/JobDetailsCoordinator.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/CarriedWrites.h"
 #include "app/shell/HomeViewContainerController.h"
 #include "app/shortlist/ShortlistEnabledCoordinator.h"
 #include "app/ui/WebView.h"
@@ -159,11 +160,16 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
             if (auto self = weak.lock()) self->sendActionsInTheBackground();
         })
         .store(coordinator->cancellables);
-    // A logout still waiting for the student's actions when the program ends ends now: she asked
-    // to leave, and the next start must not find her signed in.
+    // What has no answer yet is kept for the next launch, which sends it under her session or tells
+    // her it was not sent. A logout still waiting for the student's actions ends now: she asked to
+    // leave, and the next start must not find her signed in; she is told at the next launch, since
+    // nothing shown now would be seen.
     center.publisher(std::string(AppDelegate::programWillEndNotification))
         .sink([weak](const foundation::Notification&) {
-            if (auto self = weak.lock(); self && self->waitingLogout_) self->endSession();
+            auto self = weak.lock();
+            if (!self) return;
+            keepUnansweredForNextLaunch();
+            if (self->waitingLogout_) self->endSession(true);
         })
         .store(coordinator->cancellables);
     return coordinator;
@@ -181,6 +187,9 @@ void MainCoordinator::start() {
         .flatMap([](const NavigationAction& action) { return resolve(action); })
         .receiveOn(env.scheduler);
     forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
+    // What the last run of the program left without an answer: sent now under her session, or
+    // told and dropped when the session is another one.
+    resumeCarriedWrites();
 }
 
 void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
@@ -235,10 +244,14 @@ void MainCoordinator::showExpiredSessionAlert() {
 void MainCoordinator::logout() {
     if (waitingLogout_) return;
     saveManager->sendPending();
-    if (!saveManager->hasActionsOnTheirWay() && !criteria_detail::listSavesOnTheirWay()) {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto session = currentSession();
+    if (!writes.hasOnTheirWay(session)) {
         endSession();
         return;
     }
+    // A refusal landing while she waits is told over the sign-in, with what never left.
+    writes.watchRefusals(session);
     // Whichever comes first, the last answer, the end of the wait or the program's, ends the
     // session; once.
     auto ended = std::make_shared<bool>(false);
@@ -247,29 +260,26 @@ void MainCoordinator::logout() {
         if (std::exchange(*ended, true)) return;
         if (auto self = weak.lock()) self->endSession();
     };
-    whenEverythingAnswered(end);
+    writes.whenAllAnswered(session, end);
     AppEnvironment::current().scheduler->scheduleAfter(kLogoutWait, end);
 }
 
 void MainCoordinator::sendActionsInTheBackground() {
     saveManager->sendPending();
-    if (!saveManager->hasActionsOnTheirWay() && !criteria_detail::listSavesOnTheirWay()) return;
+    auto& writes = WritesOnTheirWay::shared();
+    const auto session = currentSession();
+    if (!writes.hasOnTheirWay(session)) return;
     const auto application = std::dynamic_pointer_cast<AppDelegate>(ui::UIApplication::shared().delegate());
     if (!application) return;
     const auto host = application->backgroundTasks->host();
     const auto task = host.beginBackgroundTask("the student's last actions", nullptr);
-    whenEverythingAnswered([host, task] { host.endBackgroundTask(task); });
+    writes.whenAllAnswered(session, [host, task] { host.endBackgroundTask(task); });
 }
 
-void MainCoordinator::whenEverythingAnswered(std::function<void()> done) {
-    // Her job ad actions and her list saves answer apart: `done` follows the later of the two.
-    saveManager->whenAllAnswered([done = std::move(done)] { criteria_detail::whenListSavesAnswered(done); });
-}
-
-void MainCoordinator::endSession() {
+void MainCoordinator::endSession(bool programEnds) {
     if (const auto waiting = std::exchange(waitingLogout_, nullptr)) *waiting = true;
-    const auto unsent = saveManager->abandonUnsent();
-    const auto unsentListSaves = criteria_detail::abandonUnsentListSaves();
+    // What never left is abandoned; with what was refused while the logout waited, she is told.
+    const auto untold = WritesOnTheirWay::shared().endSession(currentSession());
     // The signed-in screens go, and what is presented over them with them; first, while the
     // session is still there for the flows that end with their sheets.
     dismissPresentations(*navigationController, false, ui::OutlivingAlerts::go);
@@ -293,15 +303,21 @@ void MainCoordinator::endSession() {
     // The flow's end may release this coordinator: what the alert needs is taken first.
     const auto navigation = navigationController;
     reportFlowEnd(Repeat::eachTime);
-    // What she was shown as done did not all reach the server: she is told over the sign-in (a
-    // second notice waits for the first one's answer).
+    if (programEnds) return;
+    // What she was shown as done did not all reach the server: she is told over the sign-in, one
+    // notice by kind of write (a second notice waits for the first one's answer).
     const auto tell = [&navigation](const char* key) {
         auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
         alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
         presentOnTop(*navigation, alert, "MainCoordinator");
     };
-    if (unsent > 0) tell("job_actions_not_sent_message");
-    if (unsentListSaves > 0) tell("profile_lists_not_sent_message");
+    for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::change}) {
+        if (untold.unsent.contains(kind)) {
+            tell(WritesOnTheirWay::notSentKey(kind));
+        } else if (untold.refused.contains(kind)) {
+            tell(WritesOnTheirWay::refusedKey(kind));
+        }
+    }
 }
 
 bool MainCoordinator::dropsWhatArrives(std::string_view what, bool staysInTheApp) const {

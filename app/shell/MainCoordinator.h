@@ -63,10 +63,10 @@ public:
     // logout waits for the student's last actions.
     void showExpiredSessionAlert();
     // The student's actions on job ads that were not sent yet leave first, under her session, and
-    // her saves of the languages and criteria go on leaving in turn: the session ends once they all
-    // have their answers, or after `kLogoutWait` seconds at most (those
-    // still waiting behind an answer then cannot leave, and she is told). A logout asked for while
-    // one waits adds nothing.
+    // her other writes on their way (list saves, applications, profile changes) go on: the session
+    // ends once they all have their answers, or after `kLogoutWait` seconds at most (those still
+    // waiting behind an answer then cannot leave, and she is told over the sign-in, as of one
+    // refused meanwhile). A logout asked for while one waits adds nothing.
     void logout();
     // Long enough for a few answers on a slow network, short enough that a logout still ends at
     // once as far as the student can tell; on the environment's scheduler's clock.
@@ -97,12 +97,13 @@ public:
 
 private:
     void handle(const HomeViewContainerViewModel::Navigation& navigation);
-    // The logout itself, once the student's actions have left.
-    void endSession();
+    // The logout itself, once the student's actions have left. When the program ends with it, what
+    // she is to be told waits for the next launch.
+    void endSession(bool programEnds = false);
     // The program goes to the background, and may end: the actions the screens still hold leave,
-    // and its end waits for their answers as for the other background tasks.
+    // and its end waits for the answers of all her writes on their way, as for the other
+    // background tasks.
     void sendActionsInTheBackground();
-    void whenEverythingAnswered(std::function<void()> done);
     void handToProfileFlow(const NavigationAction& action);
     bool isExpiredSessionAlertShown() const;
     // Whether what arrives now (a link's action, a tab's request) goes nowhere, logged: once the

@@ -7,7 +7,9 @@
 #include "Analytics/ContentContext.h"
 #include "JobService/FeedRecords.h"
 #include "JobService/JobService.h"
+#include "app/core/SessionIdentity.h"
 #include "app/core/StoreReviewManager.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -300,9 +302,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she asked";
         EXPECT_FALSE(manager->leftOutOfSavedList(ad.id)) << "the saved list keeps the server's rows";
-        bool allAnswered = false;
-        manager->whenAllAnswered([&] { allAnswered = true; });
-        EXPECT_TRUE(allAnswered) << "nothing is on its way";
+        EXPECT_FALSE(kestrova::WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession())) << "nothing is on its way";
         EXPECT_TRUE(tracked(c.unsave ? "job_unsaved" : "job_saved").empty()) << "tracked once known";
 
         if (c.serverActsLater) {

@@ -208,4 +208,25 @@ TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherLeavesBeforeTheLogoutEn
     EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
 }
 
+// Italian's answer is held past the program's end with Japanese waiting behind it when she quits:
+// the program keeps her languages, and the next launch, still signed in, saves them for her.
+TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherWhenSheQuitsIsSavedAtTheNextLaunch) {
+    constexpr const char* kRelease = "/logos/schools/lists-quit-release.png";
+    platform.server().injectFault({.path = kSetLanguages, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runProgram({"--script", script("lists-languages-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Italian's answer lands once the program is gone: Japanese never left.
+    platform.server().countArrival(kRelease);
+    ASSERT_TRUE(platform.server().waitForAnswers(kSetLanguages, 1, std::chrono::minutes(1)));
+    ASSERT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << run.output;
+    ASSERT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it"}));
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-sends-kept-languages.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "her languages were not saved at the next launch\n" << relaunch.output;
+    const auto saves = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(saves.size(), 2u) << relaunch.output;
+    EXPECT_EQ(saves[1].status, 200) << "the languages left without her session";
+    EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"}));
+}
+
 }  // namespace

@@ -27,6 +27,8 @@ constexpr const char* kRefreshHeldSignal = "/logos/schools/refresh-held.png";
 
 constexpr const char* kSecondStudent = "second@kestrova.test";
 constexpr const char* kLateSavePath = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+// Read by the demo's saved jobs after her swipe, then by the second student's once she is signed in.
+constexpr const char* kSavedListPath = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
 
 class RefreshScriptTest : public testsupport::PlatformServerTest {
 protected:
@@ -88,15 +90,18 @@ TEST_F(RefreshScriptTest, ACallRefusedAgainAfterARefreshFailsToItsScreen) {
 
 
 // The demo student's save is refused (401) only once she has logged out and the second student has
-// signed in: it is not sent again with the second student's session, so the offer is not saved for
-// her, and no token refresh runs for it.
+// signed in and opened her saved jobs: it is not sent again with the second student's session, so
+// the offer is not saved for her, no token refresh runs for it, and she is not told of the demo's
+// refusal.
 TEST_F(RefreshScriptTest, ACallRefusedAfterTheNextStudentSignedInIsNotSentForHer) {
     const ProgramRun run = runWithHeld(
         "refresh-late-refusal.txt",
-        {.path = kLateSavePath, .status = 401, .holdUntil = platformserver::Fault::Hold{kRefreshWebSessionPath, 1}},
+        {.path = kLateSavePath, .status = 401, .holdUntil = platformserver::Fault::Hold{kSavedListPath, 2}},
         "/logos/schools/save-held.png");
     ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(kLateSavePath, 1, std::chrono::seconds(60)));
     EXPECT_EQ(platform.server().requests(kLateSavePath).size(), 1u) << "the demo's save was sent again";
+    EXPECT_EQ(platform.server().requests(kLateSavePath)[0].status, 401);
     EXPECT_EQ(platform.server().requests(kRefreshTokenPath).size(), 2u) << "the two sign-ins only";
     EXPECT_EQ(webSessionOwner(), kSecondStudent);
     EXPECT_NE(programtest::lastScreen(run).find("No saved jobs yet"), std::string::npos) << run.output;

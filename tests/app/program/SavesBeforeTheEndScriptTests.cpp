@@ -112,7 +112,9 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveWaitingBehindAHeldSaveLeavesBeforeTheLogou
 }
 
 // She logs out while her save's answer is held, and quits before it comes: the program's end waits
-// its few seconds, then the logout ends all the same, so the next start finds nobody signed in.
+// its few seconds, then the logout ends all the same, so the next start finds nobody signed in and
+// tells her then (nothing shown as the program ends is seen) that her last action was not sent; it
+// is not sent again.
 TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgramDoes) {
     const auto platform = freshPlatform();
     platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
@@ -120,8 +122,11 @@ TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgra
     platform->server().countArrival(kRelease);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(platform->server().waitForArrivals(kSave, 1, kDeadline)) << run.output;
-    const ProgramRun relaunch = runProgram({"--script", script("relaunch-signed-out.txt")});
-    EXPECT_EQ(relaunch.status, 0) << "she was still signed in\n" << relaunch.output;
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-signed-out.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "she was still signed in, or not told\n" << relaunch.output;
+    const auto told = programtest::printedAfter(relaunch, "screen");
+    EXPECT_NE(told.find("could not be sent before the app closed"), std::string::npos) << told;
+    EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "an action of an ended session was sent again";
 }
 
 // An unsave refused on My jobs, its answer landing with the list on screen or while she is on her
@@ -158,6 +163,77 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsLis
         EXPECT_EQ(screen.substr(first, screen.find('\n', first) - first), std::string("[3] (") + kFirstSaved + ")") << screen;
         EXPECT_TRUE(demoHolds(*platform, kFirstSaved)) << demoSavedList(*platform);
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kApply = "/kestrova.mobile.v2/MobileService/FastApply";
+
+// A save refused while the logout waits for it: the session ends, and the sign-in says the offer
+// was not saved, as the platform shows.
+TEST_F(SavesBeforeTheEndTest, ASaveRefusedWhileTheLogoutWaitsIsToldOverTheSignIn) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runReleasingAt(*platform, "saves-refused-while-logout-waits.txt", "logout-asked");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto saves = platform->server().requests(kSave);
+    ASSERT_EQ(saves.size(), 1u) << run.output;
+    EXPECT_EQ(saves[0].status, 500);
+    const auto screen = programtest::lastScreen(run);
+    EXPECT_NE(screen.find("Log in"), std::string::npos) << screen;
+    EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+}
+
+// An application on its way when she logs out: the logout waits for it. Its first answer refuses
+// her token: under her session still, the token is refreshed and the application sent again, and
+// the platform holds it. Refused outright, the sign-in tells her.
+TEST_F(SavesBeforeTheEndTest, AnApplicationOnItsWayIsWaitedForByTheLogoutAndARefusalIsTold) {
+    struct Case {
+        const char* script;
+        int status;
+    };
+    for (const auto& c : {Case{"apply-held-then-logout.txt", 401}, Case{"apply-refused-while-logout-waits.txt", 500}}) {
+        SCOPED_TRACE(c.script);
+        const auto platform = freshPlatform();
+        platform->server().injectFault({.path = kApply, .status = c.status, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+        const ProgramRun run = runReleasingAt(*platform, c.script, "logout-asked");
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto applications = platform->server().requests(kApply);
+        ASSERT_FALSE(applications.empty()) << run.output;
+        EXPECT_EQ(applications[0].status, c.status);
+        if (c.status == 401) {
+            ASSERT_EQ(applications.size(), 2u) << "the application was not sent again under her session\n" << run.output;
+            EXPECT_EQ(applications[1].status, 200);
+        } else {
+            EXPECT_EQ(applications.size(), 1u) << run.output;
+        }
+        EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
+    }
+}
+
+// A save held past the program's end with an unsave behind it: the quit keeps both, and the next
+// launch, still signed in, reads the save back (the platform saved it meanwhile) and sends the
+// unsave under her session. The platform ends with the offer unsaved, as she left it.
+TEST_F(SavesBeforeTheEndTest, WhatAQuitLeftWithoutAnAnswerIsSentAtTheNextLaunch) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runProgram({"--script", script("quit-held-save-then-unsave.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(platform->server().requests(kUnsave).empty()) << "the unsave left before the save's answer\n" << run.output;
+    // The save's answer lands once the program is gone.
+    platform->server().countArrival(kRelease);
+    ASSERT_TRUE(platform->server().waitForAnswers(kSave, 1, kDeadline));
+    ASSERT_TRUE(demoHolds(*platform, kFirstOffer));
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-sends-kept-unsave.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "the kept unsave never left\n" << relaunch.output;
+    const auto unsaves = platform->server().requests(kUnsave);
+    ASSERT_EQ(unsaves.size(), 1u) << relaunch.output;
+    EXPECT_EQ(unsaves[0].status, 200) << "the unsave left without her session";
+    EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "the save read back as landed was sent again";
+    EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "JobService/JobService.h"
 #include "app/core/SessionManager.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "UserProfileService/SpeakLanguage.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/shell/AppSeams.h"
+#include "app/shell/CarriedWrites.h"
 #include "app/shell/MainCoordinator.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -118,6 +121,98 @@ TEST_F(LogoutActionsTest, ALogoutEndsOnceTheStudentsActionsHaveLeftOrItsWaitRuns
         }
         EXPECT_EQ(sessionKind(), Kind::loggedOut);
     }
+}
+
+// A save that left before the logout is refused: while the logout waits for it, or once the wait
+// ran out and the session ended. Either way she is told over the sign-in, which "Saved!" alone
+// would leave her believing.
+TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldOverTheSignIn) {
+    for (const bool waitRunsOut : {false, true}) {
+        SCOPED_TRACE(waitRunsOut ? "refused after the session ended" : "refused while the logout waits");
+        logouts = 0;
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        ASSERT_TRUE(feed && !feed->jobAds.empty());
+        auto main = startMainFlow();
+
+        testsupport::HeldAnswer save(platform.server(), {.path = kSavePath, .status = 500});
+        main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
+        ASSERT_TRUE(save.waitUntilHeld());
+        foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+        mainQueue.runUntilIdle();
+        ASSERT_EQ(logouts, 0);
+        if (waitRunsOut) {
+            mainQueue.advance(MainCoordinator::kLogoutWait);
+            ASSERT_EQ(logouts, 1);
+            driver.settle();
+            EXPECT_EQ(shownAlert(), nullptr) << "nothing was refused yet";
+        }
+        ASSERT_TRUE(save.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return logouts == 1 && shownAlert() != nullptr; }, 60)) << "she is not told";
+        EXPECT_EQ(sessionKind(), Kind::loggedOut);
+        const auto alert = shownAlert();
+        EXPECT_EQ(alert->message, env().localization->localize("job_actions_refused_message"));
+        driver.answerAlert(alert->actions().front()->title);
+        driver.settle();
+    }
+}
+
+// The program ended with her save held and an unsave behind it, and the next launch finds another
+// student signed in: what was kept for her is told and dropped, never sent under his session.
+TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnother) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    auto main = startMainFlow();
+    testsupport::HeldAnswer save(platform.server(), {.path = kSavePath});
+    main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
+    ASSERT_TRUE(save.waitUntilHeld());
+    main->saveManager->perform(JobAdSaveManager::Action::unsave(kDetails), feed->jobAds.front());
+    kestrova::keepUnansweredForNextLaunch();
+
+    env().sessionManager->didLogout();
+    testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
+    kestrova::resumeCarriedWrites();
+    driver.settle();
+    const auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "what was kept for her is dropped in silence";
+    EXPECT_EQ(alert->message, env().localization->localize("writes_dropped_at_launch_message"));
+    ASSERT_TRUE(save.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 1, std::chrono::seconds(60)));
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(platform.server().requests(kUnsavePath).empty()) << "her unsave was sent for another student";
+    EXPECT_EQ(platform.server().requests(kSavePath).size(), 1u);
+    driver.answerAlert(alert->actions().front()->title);
+}
+
+// A language save held, another waiting behind it, and the logout's wait runs out: the one behind
+// never leaves (its queue lets it go), and she is told over the sign-in.
+TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAndNeverSent) {
+    constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto main = startMainFlow();
+    testsupport::HeldAnswer first(platform.server(), {.path = kSetLanguages});
+    using kestrova::SpeakLanguage;
+    const auto add = [](const char* code) {
+        return [code](std::vector<SpeakLanguage>& languages) { languages.push_back({code, SpeakLanguage::Level::elementary}); };
+    };
+    kestrova::criteria_detail::saveLanguages(add("it"), nullptr, nullptr);
+    ASSERT_TRUE(first.waitUntilHeld());
+    kestrova::criteria_detail::saveLanguages(add("ja"), nullptr, nullptr);
+    foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+    mainQueue.runUntilIdle();
+    ASSERT_EQ(logouts, 0) << "the logout did not wait for her saves";
+    mainQueue.advance(MainCoordinator::kLogoutWait);
+    ASSERT_EQ(logouts, 1);
+    driver.settle();
+    const auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "she is not told";
+    EXPECT_EQ(alert->message, env().localization->localize("profile_lists_not_sent_message"));
+    ASSERT_TRUE(first.release());
+    ASSERT_TRUE(platform.server().waitForAnswers(kSetLanguages, 1, std::chrono::seconds(60)));
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << "the save behind left without her session";
+    driver.answerAlert(alert->actions().front()->title);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+#include "app/core/WritesOnTheirWay.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "app/core/Presentation.h"
+#include "monitoring/Monitoring.h"
+#include "platform/logging/Labelled.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+
+namespace kestrova {
+
+namespace {
+
+std::uint64_t handOf(const SessionIdentity& session) { return session.hand.value_or(0); }
+
+const char* kindName(WriteKind kind) {
+    switch (kind) {
+        case WriteKind::jobAction: return "job ad action";
+        case WriteKind::listSave: return "list save";
+        case WriteKind::application: return "application";
+        case WriteKind::change: break;
+    }
+    return "change";
+}
+
+void log(logging::Level level, const std::string& message, WriteKind kind) {
+    const auto& env = AppEnvironment::current();
+    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(level)) return;
+    const auto logger = logging::labelled(env.monitoring->logger, "WritesOnTheirWay");
+    if (level == logging::Level::error) {
+        logger.error(message, {{"write", kindName(kind)}});
+    } else {
+        logger.notice(message, {{"write", kindName(kind)}});
+    }
+}
+
+}  // namespace
+
+WritesOnTheirWay& WritesOnTheirWay::shared() {
+    static WritesOnTheirWay writes;
+    return writes;
+}
+
+const char* WritesOnTheirWay::notSentKey(WriteKind kind) {
+    return kind == WriteKind::jobAction ? "job_actions_not_sent_message" : "profile_lists_not_sent_message";
+}
+
+const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
+    switch (kind) {
+        case WriteKind::jobAction: return "job_actions_refused_message";
+        case WriteKind::listSave: return "profile_lists_refused_message";
+        case WriteKind::application: return "application_refused_after_logout_message";
+        case WriteKind::change: break;
+    }
+    return "changes_refused_after_logout_message";
+}
+
+WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, std::function<void()> abandon) {
+    const auto id = next_++;
+    entries_.emplace(id, Entry{kind, std::move(session), false, std::move(abandon), nullptr});
+    return id;
+}
+
+void WritesOnTheirWay::keepAtTheEnd(Id id, std::function<std::string()> record) {
+    if (const auto found = entries_.find(id); found != entries_.end()) found->second.record = std::move(record);
+}
+
+void WritesOnTheirWay::left(Id id) {
+    if (const auto found = entries_.find(id); found != entries_.end()) {
+        found->second.left = true;
+        found->second.abandon = nullptr;
+    }
+}
+
+void WritesOnTheirWay::answered(Id id, bool refused) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    const Entry entry = std::move(found->second);
+    entries_.erase(found);
+    if (refused) {
+        if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
+            ++watched->second.refused[entry.kind];
+        } else if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
+            // Her session is over: told where she is, unless another student has taken her place.
+            const auto now = currentSession();
+            log(logging::Level::error, "Write refused after its session ended", entry.kind);
+            if (!now.userId || now.userId == entry.session.userId) {
+                if (lateTeller_) {
+                    lateTeller_(entry.kind);
+                } else {
+                    // Over whatever is up: the sign-in after a logout, or her screens when she
+                    // signed in again.
+                    showNoticeWhereSheIs(refusedKey(entry.kind), "WritesOnTheirWay");
+                }
+            }
+        }
+    }
+    tellWaiters();
+}
+
+void WritesOnTheirWay::dropped(Id id) {
+    if (entries_.erase(id) > 0) tellWaiters();
+}
+
+bool WritesOnTheirWay::hasOnTheirWay(const SessionIdentity& session) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& entry) { return entry.second.session.hand == session.hand; });
+}
+
+void WritesOnTheirWay::whenAllAnswered(const SessionIdentity& session, std::function<void()> done) {
+    if (!done) return;
+    if (!hasOnTheirWay(session)) {
+        done();
+        return;
+    }
+    waiters_.emplace_back(session, std::move(done));
+}
+
+void WritesOnTheirWay::tellWaiters() {
+    std::vector<std::function<void()>> ready;
+    std::erase_if(waiters_, [&](auto& waiter) {
+        if (hasOnTheirWay(waiter.first)) return false;
+        ready.push_back(std::move(waiter.second));
+        return true;
+    });
+    for (const auto& done : ready) done();
+}
+
+void WritesOnTheirWay::watchRefusals(const SessionIdentity& session) { watched_.try_emplace(handOf(session)); }
+
+WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& session) {
+    Untold untold;
+    if (const auto watched = watched_.find(handOf(session)); watched != watched_.end()) {
+        untold = std::move(watched->second);
+        watched_.erase(watched);
+    }
+    // Taken out first: an owner that forgets one may report back here.
+    std::vector<Entry> unsent;
+    std::erase_if(entries_, [&](auto& entry) {
+        if (entry.second.session.hand != session.hand || entry.second.left) return false;
+        unsent.push_back(std::move(entry.second));
+        return true;
+    });
+    for (const auto& entry : unsent) {
+        ++untold.unsent[entry.kind];
+        if (entry.abandon) entry.abandon();
+    }
+    if (std::find(ended_.begin(), ended_.end(), session) == ended_.end()) ended_.push_back(session);
+    tellWaiters();
+    return untold;
+}
+
+std::vector<WritesOnTheirWay::Unanswered> WritesOnTheirWay::unanswered(const SessionIdentity& session) const {
+    std::vector<Unanswered> out;
+    for (const auto& [id, entry] : entries_) {
+        if (entry.session.hand != session.hand) continue;
+        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::string()});
+    }
+    return out;
+}
+
+std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) const {
+    const auto watched = watched_.find(handOf(session));
+    if (watched == watched_.end()) return 0;
+    std::size_t count = 0;
+    for (const auto& [kind, refused] : watched->second.refused) count += refused;
+    return count;
+}
+
+void WritesOnTheirWay::setLateTeller(std::function<void(WriteKind)> tell) { lateTeller_ = std::move(tell); }
+
+void showNoticeWhereSheIs(const char* key, const char* owner) {
+    std::shared_ptr<ui::UIViewController> root;
+    if (const auto window = ui::UIApplication::shared().keyWindow()) root = window->rootViewController();
+    if (!root) {
+        const auto& env = AppEnvironment::current();
+        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::error)) {
+            logging::labelled(env.monitoring->logger, owner).error("No screen to show a notice on", {{"notice", key}});
+        }
+        return;
+    }
+    auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
+    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
+    // The app's own notice: it outlives the screen it was shown over.
+    alert->outlivesScreens = true;
+    presentOnTop(*root, alert, owner);
+}
+
+}  // namespace kestrova

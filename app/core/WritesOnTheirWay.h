@@ -1,0 +1,105 @@
+#pragma once
+// The one registry of what the student did that is on its way: her job ad actions, the saves of
+// her lists, her applications and every other write she makes. An entry is made when she acts (an
+// action a screen or a queue holds before it leaves counts from then on) and goes once the write
+// has its answer, or never left. The logout's wait, the program's end and the notices that tell
+// her what was not done all read it here, by session:
+//
+//     auto& writes = WritesOnTheirWay::shared();
+//     const auto id = writes.made(WriteKind::jobAction, currentSession(), abandonIt);
+//     writes.left(id);  ...  writes.answered(id, refused);
+//
+// A refusal is told by the screen that made the write while its session lasts. Once a logout
+// waits (`watchRefusals`), the session's refusals are gathered for the notice over the sign-in
+// (`endSession`); one that lands after the session ended is told where she is then, while no
+// other student is signed in. Main queue only.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/core/SessionIdentity.h"
+
+namespace kestrova {
+
+// What a write is, as far as telling her of it goes.
+enum class WriteKind { jobAction, listSave, application, change };
+
+class WritesOnTheirWay {
+public:
+    using Id = std::uint64_t;
+
+    static WritesOnTheirWay& shared();
+
+    // She made a write in `session`. `abandon`, for one that may wait before it leaves, takes it
+    // out of its owner's queue when the session ends first (it is then counted as not sent).
+    Id made(WriteKind kind, SessionIdentity session, std::function<void()> abandon = {});
+    // What the program's end keeps of it for the next launch, read only then (an empty text keeps
+    // nothing): the write as its owner would send it again.
+    void keepAtTheEnd(Id id, std::function<std::string()> record);
+    void left(Id id);
+    void answered(Id id, bool refused);
+    // It will not leave, and nothing is to be told: its screen gave it up, or its session changed
+    // hands before the session's end came through here.
+    void dropped(Id id);
+
+    bool hasOnTheirWay(const SessionIdentity& session) const;
+    // `done` once no write of `session` is on its way (at once when none is).
+    void whenAllAnswered(const SessionIdentity& session, std::function<void()> done);
+
+    // What she is told when a session ends: by kind, the writes that never left and those refused.
+    struct Untold {
+        std::map<WriteKind, std::size_t> unsent;
+        std::map<WriteKind, std::size_t> refused;
+        bool empty() const { return unsent.empty() && refused.empty(); }
+    };
+    // A logout waits for the session's writes: their refusals from now on are kept for its notice.
+    void watchRefusals(const SessionIdentity& session);
+    // The session ends: its writes that never left are abandoned; the answer is what she is told
+    // over the sign-in. Those still on their way are told when refused (`setLateTeller`).
+    Untold endSession(const SessionIdentity& session);
+
+    // The program ends: the writes of `session` without an answer, in the order she made them,
+    // with whether each left (its outcome unknown), and the refusals a waiting logout gathered.
+    struct Unanswered {
+        WriteKind kind;
+        bool left = false;
+        std::string record;  // empty: nothing to send again
+    };
+    std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
+    std::size_t watchedRefusals(const SessionIdentity& session) const;
+
+    // Tells her of a write of an ended session refused since; the default shows the kind's notice
+    // over the top-most screen of the key window.
+    void setLateTeller(std::function<void(WriteKind)> tell);
+
+    // The notice's text key for writes of `kind` that were not sent, or were refused, before or
+    // after a logout.
+    static const char* notSentKey(WriteKind kind);
+    static const char* refusedKey(WriteKind kind);
+
+private:
+    struct Entry {
+        WriteKind kind;
+        SessionIdentity session;
+        bool left = false;
+        std::function<void()> abandon;
+        std::function<std::string()> record;
+    };
+    void tellWaiters();
+
+    Id next_ = 1;
+    std::map<Id, Entry> entries_;  // in the order made
+    std::vector<std::pair<SessionIdentity, std::function<void()>>> waiters_;
+    std::map<std::uint64_t, Untold> watched_;  // by hand
+    std::vector<SessionIdentity> ended_;
+    std::function<void(WriteKind)> lateTeller_;
+};
+
+// The app's own notice of `key`'s text with an OK button, over the top-most screen of the key
+// window, wherever she is; logged under `owner` when no screen is there to show it on.
+void showNoticeWhereSheIs(const char* key, const char* owner);
+
+}  // namespace kestrova
