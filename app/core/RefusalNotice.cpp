@@ -18,22 +18,26 @@ namespace kestrova {
 void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& source, const std::string& what,
                            logging::Metadata metadata) {
     dispatch::requireMainThread("tellRefusalWhereSheIs");
-    const auto logger = logging::labelled(AppEnvironment::current().monitoring->logger, source);
-    logger.error(what + " refused after its screen was left", metadata);
+    logging::labelled(AppEnvironment::current().monitoring->logger, source).error(what + " refused after its screen was left", metadata);
+    showNoticeWhereSheIs(messageKey, source);
+}
+
+void showNoticeWhereSheIs(const std::string& key, const std::string& owner) {
     std::shared_ptr<ui::UIViewController> root;
-    for (const auto& window : ui::UIApplication::shared().windows()) {
-        if (window->isKeyWindow()) root = window->rootViewController();
-    }
+    if (const auto window = ui::UIApplication::shared().keyWindow()) root = window->rootViewController();
     if (!root) {
-        logger.error("No screen to tell the refusal on", {{"what", what}});
+        const auto& env = AppEnvironment::current();
+        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::error)) {
+            logging::labelled(env.monitoring->logger, owner).error("No screen to show a notice on", {{"notice", key}});
+        }
         return;
     }
-    auto alert = ui::UIAlertController::make("", localized(messageKey), ui::UIAlertController::Style::alert);
+    auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
     alert->addAction(
         ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
     // Hers whatever screen she is on: no link or return to the root takes it away unanswered.
     alert->belongsToNoScreen = true;
-    presentOnTop(*root, alert, source);
+    presentOnTop(*root, alert, owner);
 }
 
 }  // namespace kestrova

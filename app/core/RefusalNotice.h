@@ -27,4 +27,9 @@ namespace kestrova {
 void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& source, const std::string& what,
                            logging::Metadata metadata = {});
 
+// The app's own notice of `key`'s text with an OK button, over the key window's top-most screen,
+// wherever she is, belonging to no screen as above; logged under `owner` when no screen is there
+// to show it on. The refusals above, those of an ended session, and what the next launch tells.
+void showNoticeWhereSheIs(const std::string& key, const std::string& owner);
+
 }  // namespace kestrova

@@ -5,13 +5,9 @@
 #include <utility>
 
 #include "app/core/AppEnvironment.h"
-#include "app/core/Localized.h"
-#include "app/core/Presentation.h"
+#include "app/core/RefusalNotice.h"
 #include "monitoring/Monitoring.h"
 #include "platform/logging/Labelled.h"
-#include "platform/ui/UIAlertController.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIWindow.h"
 
 namespace kestrova {
 
@@ -174,22 +170,5 @@ std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) co
 }
 
 void WritesOnTheirWay::setLateTeller(std::function<void(WriteKind)> tell) { lateTeller_ = std::move(tell); }
-
-void showNoticeWhereSheIs(const char* key, const char* owner) {
-    std::shared_ptr<ui::UIViewController> root;
-    if (const auto window = ui::UIApplication::shared().keyWindow()) root = window->rootViewController();
-    if (!root) {
-        const auto& env = AppEnvironment::current();
-        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::error)) {
-            logging::labelled(env.monitoring->logger, owner).error("No screen to show a notice on", {{"notice", key}});
-        }
-        return;
-    }
-    auto alert = ui::UIAlertController::make("", localized(key), ui::UIAlertController::Style::alert);
-    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
-    // The app's own notice: it outlives the screen it was shown over.
-    alert->outlivesScreens = true;
-    presentOnTop(*root, alert, owner);
-}
 
 }  // namespace kestrova

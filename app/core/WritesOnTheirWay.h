@@ -98,8 +98,4 @@ private:
     std::function<void(WriteKind)> lateTeller_;
 };
 
-// The app's own notice of `key`'s text with an OK button, over the top-most screen of the key
-// window, wherever she is; logged under `owner` when no screen is there to show it on.
-void showNoticeWhereSheIs(const char* key, const char* owner);
-
 }  // namespace kestrova

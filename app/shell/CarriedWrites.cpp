@@ -10,6 +10,7 @@
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"

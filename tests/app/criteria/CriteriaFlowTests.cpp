@@ -95,6 +95,7 @@ protected:
         tapId("job_category_next_step_button_title");
         ASSERT_TRUE(contract.release());
         awaitSaves("SetSearchCriteria", 2);
+        if (firstStatus) answerRefusalNotice();
         const auto sent = bodies("SetSearchCriteria");
         ASSERT_EQ(sent.size(), 2u);
         EXPECT_EQ(sent[1]["contract_types"], contractTypes);
@@ -104,6 +105,12 @@ protected:
         EXPECT_EQ(sessionProfile().searchCriteria.positionCategories.size(), 1u);
         EXPECT_EQ(sessionProfile().searchCriteria.contractTypes.size(), contractTypes.size());
     }
+    // A refused save whose step was left is told where she is, the step under it waiting.
+    void answerRefusalNotice() {
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kRefusedCriteria; })) << "the refusal is told";
+        driver.answerAlert("OK");
+    }
+    static constexpr const char* kRefusedCriteria = "Your job search criteria could not be saved. Please try again.";
     std::string stepTitle() const {
         const auto top = nav->topViewController();
         return top && top->navigationItem().titleView ? "step" : "";
@@ -254,6 +261,7 @@ TEST_F(CriteriaFlowTest, AStepOpenedWhileItsFieldIsSavedShowsWhereTheSaveEnded) 
         EXPECT_TRUE(driver.get("Internship").isSelected());
         ASSERT_TRUE(contract.release());
         awaitSaves("SetSearchCriteria", 1);
+        if (status) answerRefusalNotice();
         ASSERT_TRUE(waitUntil([&] { return driver.get("Internship").isSelected() == !status.has_value(); }))
             << "the step shows what the server holds";
         EXPECT_EQ(driver.get("next_step_button_title").isEnabled(), !status.has_value());
@@ -286,6 +294,7 @@ TEST_F(CriteriaFlowTest, ACategoryStepOpenedWhileItsCategoryIsSavedShowsTheRefus
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
     EXPECT_TRUE(driver.get("job_category_next_step_button_title").isEnabled()) << "the category on its way is ticked";
     ASSERT_TRUE(category.release());
+    answerRefusalNotice();
     ASSERT_TRUE(waitUntil([&] { return !driver.get("job_category_next_step_button_title").isEnabled(); }))
         << "the refused category leaves the step";
     EXPECT_EQ(bodies("SetSearchCriteria").size(), 2u);

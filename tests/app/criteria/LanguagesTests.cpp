@@ -332,6 +332,11 @@ protected:
         driver.tap(driver.get("German"));
         driver.tap(driver.get("next_step_button_title"));
         ASSERT_TRUE(italian.release());
+        if (italianStatus) {
+            // Italian's screen was left: its refusal is told over whatever is up.
+            ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == "Your languages could not be saved. Please try again."; }));
+            driver.answerAlert("OK");
+        }
         ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 2 && nav->viewControllers().size() == 2u; }))
             << "German's screen closes on its own answer";
         const auto sent = bodies("SetLanguages");
