@@ -243,7 +243,7 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
     const ProtobufTimestamp start(foundation::Date::fromTimeIntervalSince1970(1754006400.0));
     const auto added = run(service.upsertExperience(UpsertExperienceForm(
         std::nullopt, Experience::ExperienceType::professionalExperience, "Analyste data", Organization{"Banque Rive", std::nullopt},
-        paris, start, std::nullopt, ContractType{"internship", "Stage"})));
+        paris, start, std::nullopt, ContractType{"internship", "Stage"}), std::nullopt));
     ASSERT_FALSE(added.failed());
     ASSERT_EQ(added.value().experiences.size(), 3u);
     const Experience created = added.value().experiences.back();
@@ -257,7 +257,8 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
 
     const auto replaced = run(service.upsertExperience(UpsertExperienceForm(
         created.id, Experience::ExperienceType::professionalExperience, "Analyste data senior", created.organization,
-        paris, start, ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1769904000.0)), std::nullopt)));
+        paris, start, ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1769904000.0)), std::nullopt),
+        std::nullopt));
     ASSERT_FALSE(replaced.failed());
     ASSERT_EQ(replaced.value().experiences.size(), 3u);
     EXPECT_EQ(replaced.value().experiences.back().id, created.id);
