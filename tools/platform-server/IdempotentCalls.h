@@ -14,12 +14,18 @@
 
 namespace platformserver {
 
+class PlatformState;
+
 class IdempotentCalls {
 public:
     struct Answer {
         int status = 200;
         nlohmann::json body;
     };
+
+    // The answers are kept in the state (its store, when it has one); the calls being handled, in
+    // memory.
+    explicit IdempotentCalls(PlatformState& state) : state_(state) {}
 
     // The first send of the call (nothing: the caller handles it, then calls finish or abandon) or
     // the answer a send before it got, waited for while that send is handled. Nothing as well when
@@ -33,10 +39,13 @@ public:
     void stopWaiting();
 
 private:
+    std::optional<Answer> kept(const std::string& call);
+
+    PlatformState& state_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
-    // A call without an answer is still being handled.
+    // The calls being handled, and the answers found since the start.
     std::map<std::string, std::optional<Answer>> calls_;
 };
 

@@ -182,7 +182,7 @@ public:
                     ? nullptr
                     : std::make_unique<StateStore>(options.stateDirectory, options.resetState)),
           log(options.logFile, options.requestLogLimit),
-          context{http, state, faults, log, [this] { return accepted.load(); }, std::make_shared<IdempotentCalls>(), {}} {
+          context{http, state, faults, log, [this] { return accepted.load(); }, std::make_shared<IdempotentCalls>(state), {}} {
         configure();
     }
 
