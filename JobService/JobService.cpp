@@ -1,6 +1,5 @@
 #include "JobService/JobService.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -122,30 +121,22 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
 // A change to one job ad (a save, a dismiss, an application) whose answer never came may have been
 // made all the same: before it is reported failed, and the student offered to make it again, the
 // ad's state is read back, and the change succeeds when the server holds the state it asked for.
-// A refusal, a read-back that fails or one that shows another state fails with the first error.
-// `settled` runs when the change got a definite outcome: done, or refused; not when it failed
-// without an answer and the read-back could not show it done.
+// A read-back that fails or shows another state proves nothing (the server may still be acting on
+// it): the change fails with its outcome unknown. A refusal is the server's own answer. `settled`
+// runs when the change got a definite outcome: done, or refused.
 Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
                            const Reporter& report, std::function<void()> settled = nullptr) {
-    auto unknown = std::make_shared<std::atomic<bool>>(false);
-    return network.apiRequest(route)
-        .catchError([network, id, asked, unknown](const NetworkError& error) -> AnyPublisher<Unit, NetworkError> {
-            if (!isUnknownOutcome(error)) return reactive::Fail<Unit, NetworkError>(error);
-            *unknown = true;
-            return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
-                .catchError([error](const NetworkError&) -> AnyPublisher<GetJobDetailsResponse, NetworkError> {
-                    return reactive::Fail<GetJobDetailsResponse, NetworkError>(error);
-                })
-                .flatMap([error, asked](const GetJobDetailsResponse& readBack) -> AnyPublisher<Unit, NetworkError> {
-                    if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<NetworkError>();
-                    return reactive::Fail<Unit, NetworkError>(error);
-                });
-        })
-        .handleEvents({.receiveCompletion =
-                           [unknown, settled = std::move(settled)](const reactive::Completion<NetworkError>& completion) {
-                               if (settled && (!completion.isFailure() || !*unknown)) settled();
-                           }})
-        .mapError(report);
+    return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
+        if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(report(error));
+        return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
+            .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
+            .flatMap([asked](const GetJobDetailsResponse& readBack) -> Publisher<Unit> {
+                if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
+                return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+            });
+    }).handleEvents({.receiveCompletion = [settled = std::move(settled)](const reactive::Completion<JobServiceError>& completion) {
+        if (settled && (!completion.isFailure() || !completion.error().isOutcomeUnknown())) settled();
+    }});
 }
 
 // An application: every send of it to the ad carries the same key until one is settled, so that a

@@ -1,5 +1,9 @@
 #pragma once
-// The job service's one failure: callers cannot tell failures apart, only monitoring can.
+// The job service's one failure: callers cannot tell failures apart, only monitoring can, with one
+// exception a change needs: whether the server may still carry the change out. A save, a dismiss
+// or an application whose answer never came and whose read-back did not show it made is not a
+// refusal: its outcome stays open until a later read shows it. That is a fact beside the one case,
+// not a case of its own, so every failure still compares equal.
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -10,11 +14,18 @@ class JobServiceError : public std::exception {
 public:
     enum class Case { unknown };
 
-    static JobServiceError unknown() { return JobServiceError(); }
+    static JobServiceError unknown() { return JobServiceError(false); }
+    // A change sent whose answer was lost, and which the server did not hold yet when read back.
+    static JobServiceError outcomeUnknown() { return JobServiceError(true); }
     Case value() const { return Case::unknown; }
+    bool isOutcomeUnknown() const { return outcomeUnknown_; }
 
     const char* what() const noexcept override { return "JobServiceError.unknown"; }
     bool operator==(const JobServiceError&) const { return true; }
+
+private:
+    explicit JobServiceError(bool outcomeUnknown) : outcomeUnknown_(outcomeUnknown) {}
+    bool outcomeUnknown_ = false;
 };
 
 }  // namespace kestrova

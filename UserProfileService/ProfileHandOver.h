@@ -13,6 +13,10 @@
 
 namespace kestrova {
 
+// What the share extension posts (SharedNotificationCenter) once it has written a record: an app
+// in the foreground reads it then, rather than at its next return to the foreground.
+inline constexpr const char* kProfileHandOverNotification = "com.kestrova.userProfile.handedOver";
+
 struct ProfileHandOver {
     UserProfile profile;
     std::optional<foundation::Date> handedOverAt;

@@ -12,6 +12,7 @@
 #include "platform/extension/UTType.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PDFContent.h"
+#include "platform/foundation/SharedNotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/reactive/Just.h"
 #include "platform/reactive/Result.h"
@@ -157,8 +158,11 @@ void CvdropViewModel::upload() {
                 },
                 [](const foundation::Data& profile) {
                     // Without the app group the upload still counts: the app just hears nothing of it.
-                    if (auto shared = foundation::UserDefaults::suite(kSharedSuiteName))
+                    if (auto shared = foundation::UserDefaults::suite(kSharedSuiteName)) {
                         shared->set(foundation::PropertyList(profile), kUserProfileKey);
+                        // An app already in the foreground reads it now.
+                        foundation::SharedNotificationCenter::post(kProfileHandOverNotification);
+                    }
                 });
 }
 

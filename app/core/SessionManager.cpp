@@ -64,6 +64,24 @@ void SessionManager::updateProfileFromSharedDefaults() {
     });
 }
 
+void SessionManager::startReadingHandOvers() {
+    dispatch::requireMainThread("SessionManager::startReadingHandOvers");
+    // Watched before the read: a record written in between is read by one or the other.
+    if (!handOverObservation) {
+        std::weak_ptr<SessionManager> weak = weak_from_this();
+        handOverObservation = foundation::SharedNotificationCenter::observe(
+            kProfileHandOverNotification, dispatch::DispatchQueue::main(), [weak] {
+                if (auto manager = weak.lock()) manager->updateProfileFromSharedDefaults();
+            });
+    }
+    updateProfileFromSharedDefaults();
+}
+
+void SessionManager::stopReadingHandOvers() {
+    dispatch::requireMainThread("SessionManager::stopReadingHandOvers");
+    handOverObservation.reset();
+}
+
 UserProfile SessionManager::currentUserProfile() const {
     auto session = sessionSubject.value();
     if (!session.state.profile()) throw std::logic_error("User Profile not available");

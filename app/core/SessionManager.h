@@ -15,6 +15,7 @@
 #include "clients/KeychainClient/KeychainClient.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainThreadCheck.h"
+#include "platform/foundation/SharedNotificationCenter.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/CurrentValueSubject.h"
 #include "platform/reactive/Never.h"
@@ -101,9 +102,21 @@ public:
     // dropped without trace.
     void updateProfileFromSharedDefaults();
 
+    // While the app is in the foreground (main queue): reads the record now, and again each time
+    // the share extension says it wrote one, so that an upload made beside the running app (the
+    // extension from another program, or answered after the app came back) shows without
+    // waiting for the next return to the foreground. The extension's post, not a timer: nothing
+    // runs while nothing is written. Starting again while reading only reads now.
+    void startReadingHandOvers();
+    // Leaving the foreground: a record written from then on waits for the next return.
+    void stopReadingHandOvers();
+
     // The profile of the current session. Reading it while nobody is signed in is a programming
     // error: it throws std::logic_error("User Profile not available").
     UserProfile currentUserProfile() const;
+
+private:
+    std::unique_ptr<foundation::SharedNotificationCenter::Observation> handOverObservation;
 };
 
 }  // namespace kestrova

@@ -62,7 +62,26 @@ std::shared_ptr<ContractTypesViewModel> ContractTypesViewModel::make(std::shared
             if (auto self = weak.lock()) self->apply(state);
         })
         .store(model->cancellables);
+    // From the next change on: the step shows the criteria it was given first.
+    criteria_detail::searchCriteriaAsSaved()
+        .dropFirst()
+        .sink([weak](const criteria_detail::ListAsSaved<SearchCriteria>& criteria) {
+            if (auto self = weak.lock()) self->follow(criteria.latest);
+        })
+        .store(model->cancellables);
     return model;
+}
+
+void ContractTypesViewModel::follow(const SearchCriteria& latest) {
+    const auto shown = keysOf(searchCriteria.contractTypes);
+    const auto now = keysOf(latest.contractTypes);
+    if (isUpdatingSearchCriteria.get() || now == shown) return;
+    const auto& chosen = selectedContractTypes.get();
+    const bool untouched = std::set(chosen.begin(), chosen.end()) == std::set(shown.begin(), shown.end());
+    searchCriteria = latest;
+    if (!untouched) return;
+    selectedContractTypes.set(now);
+    if (const auto* offered = store->state->availableSearchCriteria()) contractTypes.set(makeCellViewModels(offered->contractTypes));
 }
 
 void ContractTypesViewModel::apply(const criteria::AvailableSearchCriteriaStore::State& state) {

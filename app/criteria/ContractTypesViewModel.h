@@ -82,6 +82,9 @@ private:
     std::vector<std::shared_ptr<ContractTypeCellViewModel>> makeCellViewModels(const std::vector<ContractType>& offered);
     void apply(const criteria::AvailableSearchCriteriaStore::State& state);
     void updateInteraction();
+    // The criteria as her saves leave them changed (a save of another screen queued, answered or
+    // refused): the ticks follow while she has not changed them and no save of this step is on its way.
+    void follow(const SearchCriteria& latest);
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

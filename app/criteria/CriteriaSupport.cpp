@@ -6,6 +6,7 @@
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/criteria/WholeListSaves.h"
 #include "monitoring/Monitoring.h"
@@ -50,6 +51,21 @@ WholeListSaves<std::vector<SpeakLanguage>>& languageSaves() {
     return saves;
 }
 
+// A moment at which a list as saved may have changed: every session, and every change of the saves.
+template <class List>
+reactive::AnyPublisher<reactive::Unit, reactive::Never> listMoments(const WholeListSaves<List>& saves) {
+    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    return sessionManager->publisher.map([](const Session&) { return reactive::Unit{}; }).merge(saves.changes());
+}
+
+template <class List>
+reactive::AnyPublisher<ListAsSaved<List>, reactive::Never> asSaved(WholeListSaves<List>& saves) {
+    return listMoments(saves)
+        .filter([](reactive::Unit) { return signedInProfile().has_value(); })
+        .map([&saves](reactive::Unit) { return ListAsSaved<List>{saves.latest(), saves.answered()}; })
+        .removeDuplicates();
+}
+
 }  // namespace
 
 void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd) {
@@ -65,6 +81,23 @@ void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveE
 std::vector<SpeakLanguage> latestLanguages() { return languageSaves().latest(); }
 
 SearchCriteria latestSearchCriteria() { return searchCriteriaSaves().latest(); }
+
+reactive::AnyPublisher<ListAsSaved<std::vector<SpeakLanguage>>, reactive::Never> languagesAsSaved() { return asSaved(languageSaves()); }
+
+reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCriteriaAsSaved() { return asSaved(searchCriteriaSaves()); }
+
+reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved() {
+    return listMoments(languageSaves())
+        .merge(searchCriteriaSaves().changes())
+        .compactMap([](reactive::Unit) -> std::optional<UserProfile> {
+            auto profile = signedInProfile();
+            if (!profile) return std::nullopt;
+            profile->languages = latestLanguages();
+            profile->searchCriteria = latestSearchCriteria();
+            return profile;
+        })
+        .removeDuplicates();
+}
 
 bool listSavesOnTheirWay() { return languageSaves().hasSavesOnTheirWay() || searchCriteriaSaves().hasSavesOnTheirWay(); }
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "UserProfileService/SpeakLanguage.h"
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
 #include "platform/foundation/Date.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/Never.h"
 
 namespace kestrova {
-
-struct SpeakLanguage;
 
 namespace criteria_detail {
 
@@ -39,6 +39,22 @@ void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveE
 // applied in order; what a screen shows as saved and compares a new choice with.
 std::vector<SpeakLanguage> latestLanguages();
 SearchCriteria latestSearchCriteria();
+
+// A list as her saves leave it beside the list as the answered ones left it: an entry of `latest`
+// that `answered` lacks is on its way.
+template <class List>
+struct ListAsSaved {
+    List latest;
+    List answered;
+    bool operator==(const ListAsSaved&) const = default;
+};
+// What a screen that lists them shows: the list now, then again whenever the session's profile
+// changes or a save is queued, answered or refused (a refused one leaves it), each differing
+// from the one before. Nothing while nobody is signed in.
+reactive::AnyPublisher<ListAsSaved<std::vector<SpeakLanguage>>, reactive::Never> languagesAsSaved();
+reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCriteriaAsSaved();
+// The signed-in profile with both lists as her saves leave them, on the same moments.
+reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved();
 
 // The saves of both lists made in the current session, for a logout or a quit that sends what she
 // did first: whether any is waiting or on its way; `done` once all are answered (at once if none

@@ -104,19 +104,39 @@ std::shared_ptr<JobCategoryViewModel> JobCategoryViewModel::make(std::shared_ptr
             if (auto self = weak.lock()) self->apply(state);
         })
         .store(model->cancellables);
+    // From the next change on: the step shows the criteria it was given first.
+    criteria_detail::searchCriteriaAsSaved()
+        .dropFirst()
+        .sink([weak](const criteria_detail::ListAsSaved<SearchCriteria>& criteria) {
+            if (auto self = weak.lock()) self->follow(criteria.latest);
+        })
+        .store(model->cancellables);
     return model;
+}
+
+void JobCategoryViewModel::follow(const SearchCriteria& latest) {
+    const auto shown = idsOf(searchCriteria.positionCategories);
+    const auto now = idsOf(latest.positionCategories);
+    if (isSavingCriteria.get() || now == shown) return;
+    const bool untouched = selectedCategories.get() == shown && !isSheetPresented();
+    searchCriteria = latest;
+    if (!untouched) return;
+    selectedCategories.set(now);
+    if (const auto* catalogue = store->state->availableSearchCriteria()) showRows(*catalogue);
 }
 
 void JobCategoryViewModel::apply(const criteria::AvailableSearchCriteriaStore::State& state) {
     using Kind = criteria::AvailableSearchCriteriaStore::State::Kind;
     alertBannerViewModel.set(state.kind() == Kind::error ? std::optional(technicalErrorBanner()) : std::nullopt);
-    const auto* catalogue = state.availableSearchCriteria();
-    if (!catalogue) return;
+    if (const auto* catalogue = state.availableSearchCriteria()) showRows(*catalogue);
+}
+
+void JobCategoryViewModel::showRows(const AvailableSearchCriteria& catalogue) {
     // The rows take the current choice, not the one the step opened with: the ticks shown are
     // then what a confirmation saves, even when the catalogue arrives again after changes.
     std::weak_ptr<JobCategoryViewModel> weak = weak_from_this();
     std::vector<std::shared_ptr<CategoryCellViewModel>> rows;
-    for (const auto& group : catalogue->positionCategories) {
+    for (const auto& group : catalogue.positionCategories) {
         rows.push_back(std::make_shared<CategoryCellViewModel>(group, selectedCategories.get(),
                                                                [weak](const PositionCategory& sub, bool isSelected) {
                                                                    if (auto self = weak.lock()) self->select(sub, isSelected);

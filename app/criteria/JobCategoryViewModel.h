@@ -103,7 +103,12 @@ public:
 
 private:
     void apply(const criteria::AvailableSearchCriteriaStore::State& state);
+    void showRows(const AvailableSearchCriteria& catalogue);
     void select(const PositionCategory& subCategory, bool isSelected);
+    // The criteria as her saves leave them changed (a save of another screen queued, answered or
+    // refused): the ticks follow while she has not changed them, no sheet of the step is open and
+    // no save of this step is on its way.
+    void follow(const SearchCriteria& latest);
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

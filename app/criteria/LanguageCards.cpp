@@ -56,24 +56,31 @@ Node ProfileLanguageCardView::body() const {
         .padding(Edge::horizontal, lumaform::LumaformConstant::defaultPadding);
 }
 
-LanguageCardViewModel LanguageCardViewModel::make(const SpeakLanguage& language, reactive::PassthroughSubject<SpeakLanguage> subject) {
+LanguageCardViewModel LanguageCardViewModel::make(const SpeakLanguage& language, reactive::PassthroughSubject<SpeakLanguage> subject,
+                                                  bool beingSaved) {
     const auto name = AppEnvironment::current().locale.localizedStringForLanguageCode(language.code).value_or("");
     const auto level = displayValue(language.level);
     const std::string raw(coding::rawValueOf(SpeakLanguage::kLevelCases, language.level));
-    return LanguageCardViewModel{name, level, language.code + "_" + raw, language, std::move(subject)};
+    return LanguageCardViewModel{name, level, beingSaved ? localized("list_item_being_saved") : "", language.code + "_" + raw,
+                                 language, std::move(subject)};
 }
 
 Node LanguageCardView::body() const {
     auto row = viewModel;
     const auto padding = lumaform::LumaformConstant::defaultPadding;
+    std::vector<Node> texts{TextVerbatim(row.name)
+                                .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
+                                .foregroundColor(lumaform::designColor(7)),
+                            TextVerbatim(row.level)
+                                .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                                .foregroundColor(lumaform::designColor(8))};
+    if (!row.status.empty()) {
+        texts.push_back(TextVerbatim(row.status)
+                            .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                            .foregroundColor(lumaform::designColor(8)));
+    }
     return Button(HStack(Alignment::center, 0,
-                         {VStack(Alignment::leading, 2,
-                                 {TextVerbatim(row.name)
-                                      .apply(lumaform::typography(lumaform::Typography::body, lumaform::FontWeight(4)))
-                                      .foregroundColor(lumaform::designColor(7)),
-                                  TextVerbatim(row.level)
-                                      .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
-                                      .foregroundColor(lumaform::designColor(8))}),
+                         {VStack(Alignment::leading, 2, std::move(texts)),
                           Spacer(padding),
                           lumaform::image(lumaform::LumaformImage(3), ui::CGSize{24, 24}).foregroundColor(lumaform::designColor(0))})
                       .padding(EdgeInsets{padding, padding, padding, 24}),

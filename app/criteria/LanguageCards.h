@@ -45,6 +45,7 @@ struct ProfileLanguageCardView {
 struct LanguageCardViewModel {
     std::string name;   // empty when the locale has no name for the code
     std::string level;  // the level's text
+    std::string status; // says the row is being saved while its save is on its way; else empty
     // The row's identity: the code and the level, which no two rows share (two codes without a
     // name would otherwise read alike).
     std::string id;
@@ -52,7 +53,8 @@ struct LanguageCardViewModel {
     reactive::PassthroughSubject<SpeakLanguage> didSelectLanguageSubject;
 
     // The row of a profile language, named in the environment's locale.
-    static LanguageCardViewModel make(const SpeakLanguage& language, reactive::PassthroughSubject<SpeakLanguage> subject);
+    static LanguageCardViewModel make(const SpeakLanguage& language, reactive::PassthroughSubject<SpeakLanguage> subject,
+                                      bool beingSaved = false);
 };
 
 struct LanguageCardView {

@@ -30,15 +30,16 @@ LanguagesListViewModel::LanguagesListViewModel(FlowType type)
       didSelectLanguage(didSelectLanguageSubject_.eraseToAnyPublisher()),
       didSelectAddLanguage(didSelectAddLanguageSubject.eraseToAnyPublisher()),
       didSelectConfirm(didSelectConfirmSubject.eraseToAnyPublisher()) {
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
+    // What her saves leave, those on their way included and marked, as the add screen counts them.
     auto subject = didSelectLanguageSubject_;
-    sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-        .removeDuplicates()
-        .map([](const UserProfile& profile) { return profile.languages; })
-        .removeDuplicates()
-        .sink([this, subject](const std::vector<SpeakLanguage>& languages) {
+    criteria_detail::languagesAsSaved()
+        .sink([this, subject](const criteria_detail::ListAsSaved<std::vector<SpeakLanguage>>& languages) {
             std::vector<LanguageCardViewModel> cards;
-            for (const auto& language : languages) cards.push_back(LanguageCardViewModel::make(language, subject));
+            for (const auto& language : languages.latest) {
+                const bool beingSaved =
+                    std::find(languages.answered.begin(), languages.answered.end(), language) == languages.answered.end();
+                cards.push_back(LanguageCardViewModel::make(language, subject, beingSaved));
+            }
             languagesCardsViewModel.set(std::move(cards));
         })
         .store(cancellables_);

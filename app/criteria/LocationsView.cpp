@@ -52,6 +52,13 @@ Node LocationsView::body() const {
                                                              })
                                                           .apply(lumaform::PickerButtonStyle(item.title, item.value)),
                                                       AccessibilityIdentifier::locations(LocationsId::locationItem)));
+            if (!item.status.empty()) {
+                content.push_back(TextVerbatim(item.status)
+                                      .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                                      .foregroundColor(lumaform::designColor(8))
+                                      .frame(Node::FrameLimits{.maxWidth = std::numeric_limits<double>::infinity(),
+                                                               .alignment = Alignment::leading}));
+            }
         }
         content.push_back(accessibilityIdentifier(
             lumaform::MainButton(model->addLocationButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),

@@ -6,7 +6,6 @@
 #include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
-#include "app/core/SessionManager.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/LocationListText.h"
 
@@ -27,19 +26,20 @@ LocationsViewModel::LocationsViewModel(Token, SearchCriteriaCompletionSource giv
 
 std::shared_ptr<LocationsViewModel> LocationsViewModel::make(SearchCriteriaCompletionSource source) {
     auto model = std::make_shared<LocationsViewModel>(Token{}, source);
-    const auto& sessionManager = AppEnvironment::current().sessionManager;
     std::weak_ptr<LocationsViewModel> weak = model;
-    sessionManager->publisher.compactMap([](const Session& session) { return session.state.profile(); })
-        .removeDuplicates()
-        .sink([weak](const UserProfile& profile) {
+    criteria_detail::searchCriteriaAsSaved()
+        .sink([weak](const criteria_detail::ListAsSaved<SearchCriteria>& criteria) {
             auto self = weak.lock();
             if (!self) return;
             std::vector<LocationItemViewModel> rows;
-            const auto& locations = profile.searchCriteria.locations;
+            const auto& locations = criteria.latest.locations;
+            const auto& answered = criteria.answered.locations;
             for (std::size_t i = 0; i < locations.size(); ++i) {
+                const bool beingSaved = std::find(answered.begin(), answered.end(), locations[i]) == answered.end();
                 rows.push_back({locations[i].locationGooglePlaceId,
                                 localized("locations_view_item_title", {{"index", std::to_string(i + 1)}}),
-                                LocationListText::computeLocation(locations[i]), locations[i]});
+                                LocationListText::computeLocation(locations[i]), locations[i],
+                                beingSaved ? localized("list_item_being_saved") : ""});
             }
             self->locationItems.set(std::move(rows));
         })

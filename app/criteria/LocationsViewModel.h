@@ -1,5 +1,5 @@
 #pragma once
-// The locations step: the saved locations, always derived from the session's profile; a place
+// The locations step: the locations as her saves leave them, those on their way marked; a place
 // found with the place search is added and saved at once; a tapped row opens its edit screen.
 #include <memory>
 #include <optional>
@@ -21,18 +21,19 @@ namespace kestrova {
 
 class LocationsViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<LocationsViewModel> {
 public:
-    // One saved location, numbered from 1.
+    // One location, numbered from 1.
     struct LocationItemViewModel {
         std::string id;
         std::string title;
         std::string value;
         GooglePlaceLocation location;
+        std::string status;  // says the location is being saved while its save is on its way; else empty
         bool operator==(const LocationItemViewModel&) const = default;
     };
 
     enum class LocationsErrors { searchLocationError, setSearchCriteriaError };
 
-    // Subscribes the rows to the session; sends no request.
+    // Subscribes the rows to the session and its criteria saves; sends no request.
     static std::shared_ptr<LocationsViewModel> make(SearchCriteriaCompletionSource source);
 
     reactive::Published<std::vector<LocationItemViewModel>> locationItems;

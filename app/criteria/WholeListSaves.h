@@ -4,9 +4,10 @@
 // not the list itself: it leaves once the answer to the save before it has landed, built then
 // from the list as that answer left it, so an edit made while another was on its way keeps both.
 // A screen reads `latest()`, the list as her saves leave it, those on their way included, to
-// show and compare its choice. The saves belong to the session's hand they were made in: a logout
-// waits for them (`whenAllAnswered`), and one still waiting when the session changes hands anyway
-// never leaves, logged. Main queue only.
+// show and compare its choice, and follows `changes()` to show it again as saves come and go.
+// The saves belong to the session's hand they were made in: a logout waits for them
+// (`whenAllAnswered`), and one still waiting when the session changes hands anyway never leaves,
+// logged. Main queue only.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,6 +21,8 @@
 #include "app/core/KeptRequest.h"
 #include "app/core/SignedInProfile.h"
 #include "platform/reactive/AnyPublisher.h"
+#include "platform/reactive/PassthroughSubject.h"
+#include "platform/reactive/Unit.h"
 
 namespace kestrova::criteria_detail {
 
@@ -54,6 +57,14 @@ public:
         return list;
     }
 
+    // The list as the answered saves left it, without those on their way: what the server holds.
+    List answered() { return base(current().get()); }
+
+    // Fires once `latest()` or `answered()` may have changed through the saves: one queued, one
+    // answered, one refused, unsent ones forgotten. A change of the session's profile is the
+    // session's own to tell.
+    reactive::AnyPublisher<reactive::Unit, reactive::Never> changes() const { return changed_.eraseToAnyPublisher(); }
+
     // Queues the change. Once its answer lands (for the session that made it), the answered
     // profile is in the session before `onSaved`; `onEnd` follows, with whether it failed.
     void save(Change change, OnSaved onSaved, OnEnd onEnd) {
@@ -61,6 +72,7 @@ public:
         if (!run) run_ = run = std::make_shared<Run>(Run{ListSaveSession::now(), {}, std::nullopt, std::nullopt});
         run->queue.push_back(std::make_shared<Queued>(Queued{std::move(change), std::move(onSaved), std::move(onEnd), false}));
         sendNext(run);
+        changed_.send();
     }
 
     // Whether a save of the current session is still waiting or on its way.
@@ -91,6 +103,7 @@ public:
             return true;
         });
         if (unsent > 0) logListSavesDropped(name_, unsent);
+        if (unsent > 0) changed_.send();
         tellIfAllAnswered();
         return unsent;
     }
@@ -145,10 +158,13 @@ private:
                 run->answered = read_(profile);
                 run->sessionAfterAnswer = signedInProfile();
                 landed(*run, queued);
+                changed_.send();
                 if (queued->onSaved) queued->onSaved(profile);
             },
             [this, run, queued](bool failed) {
                 landed(*run, queued);
+                // A refused save leaves the lists shown before its refusal is told.
+                changed_.send();
                 if (queued->onEnd) queued->onEnd(failed);
                 if (current() == run) sendNext(run);
                 tellIfAllAnswered();
@@ -169,6 +185,7 @@ private:
     Send send_;
     std::shared_ptr<Run> run_;
     std::vector<std::function<void()>> answeredWaiters_;
+    reactive::PassthroughSubject<reactive::Unit> changed_;
 };
 
 }  // namespace kestrova::criteria_detail

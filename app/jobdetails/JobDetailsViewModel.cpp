@@ -195,6 +195,8 @@ void JobDetailsViewModel::trackScreenView() const {
 
 void JobDetailsViewModel::onAppear() {
     const auto& env = AppEnvironment::current();
+    // A save or unsave of the ad whose outcome was left unknown is read again now.
+    if (jobAdSaveManager) jobAdSaveManager->readAgainIfUnknown(job.id);
     const bool applies = !job.privateOffer && job.applyType == JobAd::ApplyType::external &&
                          !env.userDefaults->getBool(KeyValueStorage::Key::jobDetailsWalkthroughDisplayed);
     if (!applies) {

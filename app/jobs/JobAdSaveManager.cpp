@@ -1,6 +1,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,9 @@ std::optional<std::uint64_t> sessionHand() { return kept_detail::sentByNow().han
 
 // The saved state an action asks for.
 bool asksSaved(const SaveAction& action) { return action.kind() == SaveAction::Kind::save; }
+
+// The state a read of the ad shows once the server has carried the action out.
+Status statusAsked(const SaveAction& action) { return asksSaved(action) ? Status::saved : Status::dismissed; }
 
 // What the server held before the first action of the ad, as far as the action tells: a save is
 // made of an unsaved ad and an unsave of a saved one; a dismiss leaves the ad as the caller had it.
@@ -228,7 +232,7 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
     auto queued = std::make_shared<Queued>(Queued{action, jobAd, feedbackData(jobAd, profile), jobAdRecoData(jobAd),
                                                   contentContext(jobAd, profile), sessionHand()});
     auto* ad = record(jobAd.id);
-    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{queued->hand, {}, savedBefore(action, jobAd), false}).first->second;
+    if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.hand = queued->hand, .settled = savedBefore(action, jobAd)}).first->second;
     ad->queue.push_back(queued);
     return Ticket(weak_from_this(), std::move(queued));
 }
@@ -334,8 +338,77 @@ std::optional<bool> JobAdSaveManager::savedState(const foundation::UUID& jobAdId
     const auto* ad = record(jobAdId);
     if (!ad) return std::nullopt;
     if (!ad->queue.empty()) return asksSaved(ad->queue.back()->action);
+    // The server may still carry it out: the screens keep what she asked for, with no failure,
+    // until a read shows where the ad stands.
+    if (ad->unknown) return asksSaved(ad->unknown->action);
     if (ad->answered) return ad->settled;
     return std::nullopt;
+}
+
+bool JobAdSaveManager::leftOutOfSavedList(const foundation::UUID& jobAdId) const {
+    const auto* ad = record(jobAdId);
+    if (!ad) return false;
+    if (!ad->queue.empty()) return !asksSaved(ad->queue.back()->action);
+    // Only the server's own word takes a row away: a refusal or an open outcome proves nothing
+    // about what the server lists.
+    return !ad->unknown && ad->accepted && !ad->settled;
+}
+
+bool JobAdSaveManager::hasUnknownOutcome(const foundation::UUID& jobAdId) const {
+    const auto* ad = record(jobAdId);
+    return ad && ad->unknown;
+}
+
+void JobAdSaveManager::readAgainIfUnknown(const foundation::UUID& jobAdId) {
+    auto* ad = record(jobAdId);
+    // An action on its way will tell by its own answer; a read already asked for will tell.
+    if (!ad || !ad->unknown || !ad->queue.empty() || ad->readingFor == ad->unknown) return;
+    const auto queued = ad->unknown;
+    ad->readingFor = queued;
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    keepUntilDone(
+        AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+        [weak, queued](const JobAdModel& read) {
+            if (auto self = weak.lock()) self->readShows(queued, read.status == statusAsked(queued->action));
+        },
+        [weak, queued](bool) {
+            if (auto self = weak.lock()) self->readEnded(queued);
+        });
+}
+
+void JobAdSaveManager::readAgainAllUnknown() {
+    const auto hand = sessionHand();
+    std::vector<foundation::UUID> unknown;
+    for (const auto& [jobAdId, ad] : records_) {
+        if (ad.hand == hand && ad.unknown) unknown.push_back(jobAdId);
+    }
+    for (const auto& jobAdId : unknown) readAgainIfUnknown(jobAdId);
+}
+
+void JobAdSaveManager::readEnded(const std::shared_ptr<Queued>& queued) {
+    // A failed read leaves the outcome unknown, to be read at the next appearance.
+    if (auto* ad = record(queued->jobAd.id); ad && ad->readingFor == queued) ad->readingFor = nullptr;
+}
+
+void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool carriedOut) {
+    auto* ad = record(queued->jobAd.id);
+    // A later action of hers on the ad, on its way or accepted since, is where the ad stands.
+    if (!ad || ad->unknown != queued || !ad->queue.empty()) return;
+    ad->unknown = nullptr;
+    ad->answered = true;
+    if (carriedOut) {
+        succeeded(queued->action, queued->feedback, queued->reco, queued->content);
+        ad->settled = asksSaved(queued->action);
+        ad->accepted = true;
+        // The screens show it as she asked already; the lists that follow the server reload.
+        answeredSubject.send(ActionResult::success(queued->action, queued->jobAd));
+        return;
+    }
+    failed(queued->action, queued->feedback, queued->reco, queued->content);
+    auto result = ActionResult::failure(queued->action, queued->jobAd);
+    if (result.isSaved() != ad->settled) result.savedAfter = ad->settled;
+    actionResultSubject.send(result);
+    answeredSubject.send(result);
 }
 
 void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
@@ -348,31 +421,53 @@ void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
 void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
     queued->stage = Queued::Stage::sent;
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    // Noted where the failure arrives, read where the end is delivered, on the main queue.
+    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     keepUntilDone(
-        serverRequest(queued->action, queued->jobAd.id),
+        serverRequest(queued->action, queued->jobAd.id).mapError([outcomeUnknown](const JobServiceError& error) {
+            outcomeUnknown->store(error.isOutcomeUnknown());
+            return error;
+        }),
         [queued](reactive::Unit) { succeeded(queued->action, queued->feedback, queued->reco, queued->content); },
-        [weak, queued](bool failure) {
-            if (failure) failed(queued->action, queued->feedback, queued->reco, queued->content);
-            if (auto self = weak.lock()) self->landed(queued, failure);
+        [weak, queued, outcomeUnknown](bool failure) {
+            const bool unknown = failure && outcomeUnknown->load();
+            // An unknown outcome is tracked once a read shows it.
+            if (failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
+            if (auto self = weak.lock()) self->landed(queued, failure, unknown);
         });
 }
 
-void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure) {
+void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
     const auto jobAdId = queued->jobAd.id;
     auto* ad = record(jobAdId);
     if (queued->stage != Queued::Stage::sent || !ad || ad->queue.empty() || ad->queue.front() != queued) return;
     queued->stage = Queued::Stage::ended;
     ad->queue.pop_front();
-    ad->answered = true;
-    if (!failure) ad->settled = asksSaved(queued->action);
+    if (outcomeUnknown) {
+        ad->unknown = queued;
+    } else {
+        ad->answered = true;
+        if (!failure) {
+            ad->settled = asksSaved(queued->action);
+            ad->accepted = true;
+            ad->unknown = nullptr;
+        }
+    }
     if (!ad->queue.empty()) {
         sendNext(jobAdId);
         return;
     }
-    // The last of the ad's actions: its outcome is where the ad ends.
+    if (outcomeUnknown) {
+        // Neither success nor failure to tell: the screens keep what she asked for until a read.
+        tellIfAllAnswered();
+        return;
+    }
+    // The last of the ad's actions: its outcome is where the ad ends (an earlier action's
+    // unknown outcome counting as she made it).
+    const bool standing = ad->unknown ? asksSaved(ad->unknown->action) : ad->settled;
     auto result = failure ? ActionResult::failure(queued->action, queued->jobAd)
                           : ActionResult::success(queued->action, queued->jobAd);
-    if (failure && result.isSaved() != ad->settled) result.savedAfter = ad->settled;
+    if (failure && result.isSaved() != standing) result.savedAfter = standing;
     if (failure) actionResultSubject.send(result);
     answeredSubject.send(result);
     tellIfAllAnswered();

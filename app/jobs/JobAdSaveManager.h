@@ -9,7 +9,9 @@
 // the screen then gives it before `perform`. Actions on one job ad reach the server in that order:
 // the next one for an ad leaves only once the answer to the one before has landed, so the server
 // ends in the state the screens show, and the screens hear where the ad's actions ended (a failure
-// that later actions replaced is not announced). Before a logout or the program's end, the actions
+// that later actions replaced is not announced). An action whose answer was lost and whose
+// read-back did not find it carried out is neither: its outcome stays unknown, shown as she made
+// it, until a read when a screen of the ad appears settles it. Before a logout or the program's end, the actions
 // screens still hold are let go at once (`sendPending`), so that they leave for the student who
 // made them, under her session. The manager also keeps what the flow knows of its
 // applications: which one is on its way (a second one for the same ad is refused meanwhile) and
@@ -126,8 +128,21 @@ public:
     // Whether an action for the ad is on its way (sent, or waiting for the one before or its screen).
     bool hasActionOnItsWay(const foundation::UUID& jobAdId) const;
     // Where the ad's actions of this session end: the last one made while any is on its way, else
-    // what the answers left; none when the student did nothing to the ad in this session.
+    // what the answers left (an action whose outcome is still unknown counts as she made it); none
+    // when the student did nothing to the ad in this session.
     std::optional<bool> savedState(const foundation::UUID& jobAdId) const;
+    // Whether a list of her saved ads leaves the ad out although the server's page lists it: an
+    // unsave or dismiss on its way, or one the server accepted after the page may have been read.
+    // A refused action, or one whose outcome is still unknown, leaves the server's row listed.
+    bool leftOutOfSavedList(const foundation::UUID& jobAdId) const;
+    // An action whose answer was lost, and which the server did not hold yet when read back, may
+    // still be carried out: its outcome stays unknown, with no failure announced, until a read
+    // shows it. A screen showing the ad reads it again when it appears (the one ad, or every ad
+    // whose outcome is unknown); the ad then settles as the read shows, a failure announced then.
+    void readAgainIfUnknown(const foundation::UUID& jobAdId);
+    void readAgainAllUnknown();
+    // Whether the ad's last action has an outcome still unknown.
+    bool hasUnknownOutcome(const foundation::UUID& jobAdId) const;
 
     // Before the session ends (a logout) or the program does: every action of this session that a
     // screen still holds (a card's delay, a swipe's report) is let go now, in its place among its
@@ -163,9 +178,13 @@ private:
     // One ad's actions in the session whose hand it notes.
     struct Record {
         std::optional<std::uint64_t> hand;
-        std::deque<std::shared_ptr<Queued>> queue;  // in the order made; the one on its way first
-        bool settled = false;                       // what the server holds, as its answers tell
-        bool answered = false;                      // whether any answer told it
+        std::deque<std::shared_ptr<Queued>> queue{};  // in the order made; the one on its way first
+        bool settled = false;                         // what the server holds, as its answers tell
+        bool answered = false;                        // whether any answer told it
+        bool accepted = false;                        // whether `settled` came from the server itself
+        // The last action whose outcome is unknown, until a read or a later accepted action tells.
+        std::shared_ptr<Queued> unknown{};
+        std::shared_ptr<Queued> readingFor{};         // the unknown one a read on its way is for
     };
     reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd);
     // The ad's record of the current session; one of an earlier session is forgotten.
@@ -173,7 +192,10 @@ private:
     const Record* record(const foundation::UUID& jobAdId) const;
     void sendNext(const foundation::UUID& jobAdId);
     void send(const std::shared_ptr<Queued>& queued);
-    void landed(const std::shared_ptr<Queued>& queued, bool failure);
+    void landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown = false);
+    // A read of the ad for its unknown outcome: whether the server holds what the action asked.
+    void readShows(const std::shared_ptr<Queued>& queued, bool carriedOut);
+    void readEnded(const std::shared_ptr<Queued>& queued);
     void giveUp(const std::shared_ptr<Queued>& queued);
     // Marks it let go and announces its success unless a later action of the ad was made since.
     void release(const std::shared_ptr<Queued>& queued, const Record& ad);

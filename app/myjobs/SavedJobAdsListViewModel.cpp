@@ -43,8 +43,8 @@ void SavedJobAdsListViewModel::append(const SavedJobAds& page) {
     for (const auto& jobAd : page.jobAds) {
         if (rows.contains(jobAd.id.uuidString())) continue;  // listed already: the earlier card stays
         // A page asked for while an unsave or dismiss was on its way (or answered after the server
-        // read it) may still hold the ad: the student's last action on it decides, on every page.
-        if (jobadSaveManager && jobadSaveManager->savedState(jobAd.id) == false) continue;
+        // read it) may still hold the ad, on every page. Otherwise the server's row stands.
+        if (jobadSaveManager && jobadSaveManager->leftOutOfSavedList(jobAd.id)) continue;
         rows.append(ContentItem::job(
             JobAdCardViewModel::make(jobAd, presentDetailsSubject, jobadSaveManager, JobAdCardViewModel::DisplayContext::saved())));
     }

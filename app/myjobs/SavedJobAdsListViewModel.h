@@ -54,8 +54,9 @@ public:
 
     reactive::Published<Content> content;
 
-    // Appends the page's job ads (a listed one is skipped, and so is one the student's last action
-    // unsaved) and, after a full page with a next page, the loader row.
+    // Appends the page's job ads (a listed one is skipped, and so is one an unsave or dismiss of
+    // hers on its way, or accepted since, took away) and, after a full page with a next page, the
+    // loader row.
     void append(const SavedJobAds& page);
     // Called by the loader row only.
     void loadNextPage(const std::string& pageToken);

@@ -66,7 +66,7 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
                 if (result.kind == JobAdSaveManager::ActionResult::Kind::failure) {
                     using Context = TrackingEvent::JobScreenContext;
                     const auto madeHere = result.action == JobAdSaveManager::Action::unsave(Context::of(Context::Case::saved));
-                    if (kind != SaveKind::save) refused(madeHere, result.isSaved());
+                    if (kind != SaveKind::save) refused(result.jobAd.id, madeHere, result.isSaved());
                     return;
                 }
                 if (kind == SaveKind::save) {
@@ -82,9 +82,15 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
     // the ad's last action has its answer: an unsave behind the save would still be on its way.
     jobadSaveManager->answered
         .filter([](const JobAdSaveManager::ActionResult& result) {
-            return result.kind == JobAdSaveManager::ActionResult::Kind::success && result.action.kind() == SaveKind::save;
+            return result.kind == JobAdSaveManager::ActionResult::Kind::success;
         })
-        .sink([this](const JobAdSaveManager::ActionResult&) {
+        .sink([this](const JobAdSaveManager::ActionResult& result) {
+            if (result.action.kind() != SaveKind::save) {
+                // Its row left at the action already, unless the list was read while its outcome
+                // was still unknown and the server still listed it: it leaves now.
+                views::withAnimation(views::Animation::defaultAnimation(), [&] { didUnsave(result.jobAd.id); });
+                return;
+            }
             if (!firstPageAsked_) return;
             shouldReload = false;
             loadFirstPage();
@@ -92,13 +98,17 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
         .store(cancellables);
 }
 
-void SavedJobAdsViewModel::refused(bool madeHere, bool stillSaved) {
+void SavedJobAdsViewModel::refused(const foundation::UUID& jobAdId, bool madeHere, bool stillSaved) {
     if (madeHere) {
         snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
                                                 localized("job_details_snackbar_unsave_failure_message")});
     }
     // An earlier action of the ad may have left it unsaved after all: then the row stays away.
-    if (!stillSaved) return;
+    if (!stillSaved) {
+        taken_.erase(jobAdId);
+        return;
+    }
+    putBack(jobAdId);
     // The row it took away at once belongs to the list: the server's list shows it again, now
     // when a list was asked for (on screen or not), else on the first appearance.
     if (!firstPageAsked_) {
@@ -109,12 +119,26 @@ void SavedJobAdsViewModel::refused(bool madeHere, bool stillSaved) {
     loadFirstPage();
 }
 
+void SavedJobAdsViewModel::putBack(const foundation::UUID& jobAdId) {
+    const auto found = taken_.find(jobAdId);
+    if (found == taken_.end()) return;
+    const auto taken = std::move(found->second);
+    taken_.erase(found);
+    const auto* shown = state.get().list();
+    if (!shown || *shown != taken.list.lock()) return;
+    auto rows = (*shown)->content.get();
+    if (rows.insert(taken.index, taken.item)) (*shown)->content.set(std::move(rows));
+}
+
 void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
     const auto* shown = state.get().list();
     if (!shown) return;
     const auto list = *shown;
     using Item = SavedJobAdsListViewModel::ContentItem;
     auto rest = list->content.get();
+    for (std::size_t index = 0; index < rest.size(); ++index) {
+        if (rest[index].jobAdId() == jobAdId) taken_.insert_or_assign(jobAdId, TakenRow{list, index, rest[index]});
+    }
     if (rest.removeAll([&](const Item& item) { return item.jobAdId() == jobAdId; }) == 0) return;
     const bool jobsLeft = std::any_of(rest.begin(), rest.end(), [](const Item& item) { return item.job() != nullptr; });
     if (jobsLeft) {
@@ -134,6 +158,9 @@ void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
 }
 
 void SavedJobAdsViewModel::reloadIfNeeded() {
+    // Her saves and unsaves whose outcome was left unknown are read again: one the server has
+    // carried out since reloads the list once read.
+    if (jobadSaveManager) jobadSaveManager->readAgainAllUnknown();
     switch (state.get().kind()) {
         case State::Kind::content:
             if (!shouldReload) return;
@@ -167,6 +194,7 @@ void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceE
         return;
     }
     const auto& page = result.value();
+    taken_.clear();
     auto list = std::make_shared<SavedJobAdsListViewModel>(jobadSaveManager, presentDetailsSubject);
     list->append(page);
     using Item = SavedJobAdsListViewModel::ContentItem;

@@ -3,8 +3,9 @@
 // Loads the first page when first shown, shows seven placeholder cards meanwhile, an error with
 // a reload, or the empty state; stays in step with the one save manager (an unsaved or
 // dismissed job leaves at once, a save anywhere reloads on the next appearance, or at once once
-// the ad's last action has its answer, and a page never lists an ad the student's actions left
-// unsaved).
+// the ad's last action has its answer, and a page lists what the server lists but an ad an unsave
+// of hers on its way, or accepted, took away; a refused unsave's row goes back where it was).
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -96,7 +97,17 @@ private:
     void didUnsave(const foundation::UUID& jobAdId);
     // An unsave or dismiss refused: `madeHere` when it was made on this list, `stillSaved` when
     // the ad's actions ended with it saved.
-    void refused(bool madeHere, bool stillSaved);
+    void refused(const foundation::UUID& jobAdId, bool madeHere, bool stillSaved);
+    // A row an unsave or dismiss took off the shown list, with its place: a refusal puts it back
+    // there at once, where the server still lists it, rather than leave the list without it (or
+    // with a later page's rows below) until the list is read again.
+    struct TakenRow {
+        std::weak_ptr<SavedJobAdsListViewModel> list;
+        std::size_t index;
+        SavedJobAdsListViewModel::ContentItem item;
+    };
+    std::map<foundation::UUID, TakenRow> taken_;
+    void putBack(const foundation::UUID& jobAdId);
     static State placeholders();
 
     reactive::AnyCancellable requestCancellable;

@@ -58,6 +58,10 @@ struct ProfileHub {
     using Navigation = std::shared_ptr<ui::UINavigationController>;
     using Window = std::shared_ptr<ui::UIWindow>;
 
+    // The signed-in profile with its languages and criteria as her saves leave them, those on
+    // their way included: what the cards of those lists and the missing categories show, as the
+    // lists' own screens do. The current one at once, then each change.
+    std::function<reactive::AnyPublisher<UserProfile, reactive::Never>()> profilesAsSaved;
     // ---- Cards. Each is asked only when the profile holds what it shows; `edit` is its edit button.
     std::function<std::optional<views::Node>(const std::vector<SpeakLanguage>&, std::function<void()> edit)> languagesCard;
     // Only for complete criteria (start date, locations, contract types and position categories).

@@ -62,8 +62,15 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
     navigation = categorySubject_.map(&ProfileViewModel::action)
                      .merge(studentInfoViewModel->didTapEditProfile, profileNavigationSubject.eraseToAnyPublisher());
 
+    // The lists' cards and what they leave missing follow her saves of those lists as well.
+    auto listed = profiles;
+    if (const auto& asSaved = profileHub().profilesAsSaved) {
+        listed = asSaved();
+    } else {
+        logWiringFault("profile as saved");
+    }
     const auto categories = categorySubject_;
-    profiles.map([categories](const UserProfile& profile) {
+    listed.map([categories](const UserProfile& profile) {
                 std::vector<ProfileInformationCategoryViewModel> rows;
                 for (auto category : missingProfileInformationCategories(profile)) rows.emplace_back(category, false, categories);
                 return rows;
@@ -90,7 +97,7 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         .assign(resumeCardViewModel);
 
     auto editLanguages = [categories] { categories.send(Category::language); };
-    profiles.map([](const UserProfile& profile) { return profile.languages; })
+    listed.map([](const UserProfile& profile) { return profile.languages; })
         .removeDuplicates()
         .map([editLanguages](const std::vector<SpeakLanguage>& languages) -> std::optional<Node> {
             const auto& makeCard = profileHub().languagesCard;
@@ -104,7 +111,7 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         .assign(languagesCardViewModel);
 
     auto editCriteria = [categories] { categories.send(Category::searchCriteria); };
-    profiles.map([](const UserProfile& profile) { return profile.searchCriteria; })
+    listed.map([](const UserProfile& profile) { return profile.searchCriteria; })
         .removeDuplicates()
         .map([editCriteria](const SearchCriteria& criteria) -> std::optional<Node> {
             const auto& makeCard = profileHub().searchCriteriaCard;
@@ -125,7 +132,7 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
         })
         .assign(experiencesCardViewModel);
 
-    profiles.map(&ProfileViewModel::missingInfoMessageOf).assign(missingInfoMessage);
+    listed.map(&ProfileViewModel::missingInfoMessageOf).assign(missingInfoMessage);
 
     const auto& environment = AppEnvironment::current();
     environment.services->userProfile.innoTestsResult.receiveOn(environment.scheduler)

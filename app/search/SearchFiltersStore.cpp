@@ -19,6 +19,18 @@ SearchCriterias SearchFiltersStore::emptyCriterias() const {
 
 void SearchFiltersStore::resetFilters() { searchCriterias.set(emptyCriterias()); }
 
+void SearchFiltersStore::followSchool(foundation::UUID schoolId, std::vector<std::string> schoolIds,
+                                      std::vector<std::string> partnerSchoolIds) {
+    if (schoolId == studentSchoolId && schoolIds == schooldIds) return;
+    studentSchoolId = schoolId;
+    schooldIds = std::move(schoolIds);
+    update([&](SearchCriterias& criterias) {
+        criterias.studentSchoolId = studentSchoolId;
+        criterias.schooldIds = schooldIds;
+        if (!criterias.partnerSchoolIds.empty()) criterias.partnerSchoolIds = std::move(partnerSchoolIds);
+    });
+}
+
 namespace {
 
 // The second-level entries of a two-level catalogue, parent after parent, kept when `saved` says so.

@@ -18,8 +18,9 @@ public:
     SearchFiltersStore(foundation::UUID studentSchoolId, std::vector<std::string> schooldIds);
 
     reactive::Published<SearchCriterias> searchCriterias;
-    const foundation::UUID studentSchoolId;
-    const std::vector<std::string> schooldIds;
+    // The student's school, which every search carries; it follows the profile (`followSchool`).
+    foundation::UUID studentSchoolId;
+    std::vector<std::string> schooldIds;
 
     // The empty criteria with this store's school values: no text, no selection, toggles off.
     SearchCriterias emptyCriterias() const;
@@ -28,6 +29,10 @@ public:
     // The criteria saved in the signed-in profile, matched against the catalogue's second-level
     // entries (and its languages), keeping the typed text; nothing changes without a profile.
     void applyUserSearchCriteria(const JobSearchFilters& filters);
+    // The profile's school changed: the criteria take its values, every other field kept, and a
+    // chosen partner filter takes its partners (`partnerSchoolIds`, empty where the school has no
+    // career centre, which leaves the filter unchosen). Nothing changes for the same school.
+    void followSchool(foundation::UUID schoolId, std::vector<std::string> schoolIds, std::vector<std::string> partnerSchoolIds);
     // One change of the published criteria, every other field kept.
     template <class Fn>
     void update(Fn change) {

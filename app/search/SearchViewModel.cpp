@@ -79,6 +79,18 @@ std::shared_ptr<SearchViewModel> SearchViewModel::make(std::shared_ptr<JobAdSave
             self->search(criterias, std::nullopt);
         })
         .store(model->cancellables);
+    // The school the searches carry follows the profile, as the filters list's own section does.
+    signedInProfiles()
+        .sink([weak](const UserProfile& profile) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto& school = profile.school;
+            std::vector<std::string> ids{school.id};
+            if (school.mainCareerCenter) ids.push_back(school.mainCareerCenter->id);
+            auto partners = profile.inCareerCenter ? ids : std::vector<std::string>{};
+            self->store->followSchool(school.uuid, std::move(ids), std::move(partners));
+        })
+        .store(model->cancellables);
     model->filtersModel = FiltersListViewModel::make(model->store);
     model->filtersModel->fetchFilterSubject.send(reactive::Unit{});
     model->searchBarFilter->presentFilters

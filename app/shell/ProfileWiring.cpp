@@ -1,6 +1,7 @@
 #include "app/shell/ProfileWiring.h"
 
 #include "app/criteria/CriteriaFlows.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/criteria/LanguageCards.h"
 #include "app/criteria/PlaceSearchSheet.h"
 #include "app/criteria/SearchCriteriaCardView.h"
@@ -23,6 +24,7 @@ namespace kestrova {
 
 void installProfileHubFromFeatures() {
     ProfileHub hub;
+    hub.profilesAsSaved = [] { return criteria_detail::profilesAsSaved(); };
     hub.languagesCard = [](const std::vector<SpeakLanguage>& languages, std::function<void()> edit) -> std::optional<views::Node> {
         return views::Node(ProfileLanguageCardView{std::make_shared<ProfileLanguageCardViewModel>(languages, std::move(edit))});
     };

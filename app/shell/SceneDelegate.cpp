@@ -119,7 +119,7 @@ void SceneDelegate::sceneDidBecomeActive(ui::UIScene&) {
     logLifeCycle("app did become active");
     auto& environment = AppEnvironment::current();
     environment.analytics->sceneDidBecomeActive();
-    environment.sessionManager->updateProfileFromSharedDefaults();
+    environment.sessionManager->startReadingHandOvers();
     // The refresh publishes the status inside the notification system; the answer itself is not needed.
     cancellable =
         environment.notification->getAuthorizationStatus().first().sink([](NotificationSystem::AuthorizationStatus) {});
@@ -144,6 +144,7 @@ void SceneDelegate::sceneWillEnterForeground(ui::UIScene&) {
 
 void SceneDelegate::sceneDidEnterBackground(ui::UIScene&) {
     logLifeCycle("app did enter background");
+    AppEnvironment::current().sessionManager->stopReadingHandOvers();
     // No time limit applies in the background on this platform; the program's end waits for the
     // tasks begun here (the analytics upload, and the writes queued before it).
     const auto application = std::dynamic_pointer_cast<AppDelegate>(ui::UIApplication::shared().delegate());

@@ -2,6 +2,7 @@
 // An ordered array keyed by element identity: the rows of a paged list. Ids are unique, so a
 // row arriving again on a later page is skipped and the earlier one keeps its place; removal
 // keeps the order of the rows that stay. Elements give their key with `id()`.
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <unordered_set>
@@ -37,6 +38,12 @@ public:
     bool append(Element element) {
         if (!ids_.insert(element.id()).second) return false;
         elements_.push_back(std::move(element));
+        return true;
+    }
+    // At `index` (the end when past it), under the rule of `append`.
+    bool insert(std::size_t index, Element element) {
+        if (!ids_.insert(element.id()).second) return false;
+        elements_.insert(elements_.begin() + static_cast<std::ptrdiff_t>(std::min(index, elements_.size())), std::move(element));
         return true;
     }
     // In order, each under the rule of `append` (a repeat inside the batch is skipped too).

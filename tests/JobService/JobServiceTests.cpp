@@ -365,7 +365,8 @@ TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
 
 // A change whose connection is cut before its answer may have been made: the ad is read back, and
 // the change stands when the server holds it. The server here cuts before acting, so a change it
-// holds is one an earlier call made; a refusal is the server's answer and reads nothing back.
+// holds is one an earlier call made; a refusal is the server's answer and reads nothing back. A
+// read-back that does not show the change leaves its outcome open: the server may act on it yet.
 TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt) {
     // Two-click ads the demo student has not applied to: one for the saves, one for the applications.
     std::vector<foundation::UUID> fresh;
@@ -384,15 +385,16 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
         std::optional<int> refusal;  // answered with this status instead of a cut
         bool readBackFails = false;
         bool succeeds;
+        bool outcomeUnknown;  // failed, and the server may still carry it out
     };
     const std::vector<Case> cases{
-        {"save not held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), false, {}, false, false},
-        {"save held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, false, true},
-        {"save refused", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, 500, false, false},
-        {"save held, read-back fails", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, true, false},
-        {"dismiss held", [&] { return service.dismissJob(id); }, v1("DismissJobAd"), true, {}, false, true},
-        {"application not held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), false, {}, false, false},
-        {"application held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), true, {}, false, true},
+        {"save not held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), false, {}, false, false, true},
+        {"save held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, false, true, false},
+        {"save refused", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, 500, false, false, false},
+        {"save held, read-back fails", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, true, false, true},
+        {"dismiss held", [&] { return service.dismissJob(id); }, v1("DismissJobAd"), true, {}, false, true, false},
+        {"application not held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), false, {}, false, false, true},
+        {"application held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), true, {}, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,6 +414,9 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
         if (c.readBackFails) answer(v1("GetJobAd"), 500, "{}");
         const auto outcome = run(c.change());
         EXPECT_EQ(outcome.failed(), !c.succeeds);
+        if (outcome.failed()) {
+            EXPECT_EQ(outcome.error().isOutcomeUnknown(), c.outcomeUnknown);
+        }
         EXPECT_EQ(server().requests(c.path).size(), 1u) << "sent once";
         EXPECT_EQ(server().requests(v1("GetJobAd")).size(), c.refusal ? 0u : 1u);
         server().clearFaults();

@@ -52,7 +52,7 @@ TEST_F(CriteriaCacheTest, ServesTheFileUnderEightDaysAndFetchesFromThen) {
     ASSERT_FALSE(fetched.failed());
     EXPECT_EQ(count(kCriteria), 1u) << "no file yet";
     const json written = json::parse(readFile(cacheFile()));
-    EXPECT_EQ(written["company_business_types"], platformserver::profile::availableCriteria()["company_business_types"]);
+    EXPECT_EQ(written["company_business_types"], platformserver::profile::availableCriteria(platformserver::NameLanguage::english)["company_business_types"]);
     EXPECT_TRUE(written.contains("contract_types"));
 
     age(cacheFile(), 7);

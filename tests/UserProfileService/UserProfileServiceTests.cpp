@@ -243,13 +243,13 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
     const ProtobufTimestamp start(foundation::Date::fromTimeIntervalSince1970(1754006400.0));
     const auto added = run(service.upsertExperience(UpsertExperienceForm(
         std::nullopt, Experience::ExperienceType::professionalExperience, "Analyste data", Organization{"Banque Rive", std::nullopt},
-        paris, start, std::nullopt, ContractType{"internship", "Stage"}), std::nullopt));
+        paris, start, std::nullopt, ContractType{"internship", "Internship"}), std::nullopt));
     ASSERT_FALSE(added.failed());
     ASSERT_EQ(added.value().experiences.size(), 3u);
     const Experience created = added.value().experiences.back();
     EXPECT_EQ(created.title, "Analyste data");
     EXPECT_FALSE(created.endTime);
-    EXPECT_EQ(created.contractTypeObject, (ContractType{"internship", "Stage"}));
+    EXPECT_EQ(created.contractTypeObject, (ContractType{"internship", "Internship"}));
     EXPECT_EQ(service.profile()->experiences().size(), 3u);
     EXPECT_EQ(service.profile()->studyLevel()->name, "Master 1");
     const std::string addBody = server().requests(rpcPath(2, "UpsertExperience")).back().body;

@@ -1,5 +1,8 @@
 // The session's changes of hands as the request pipeline hears them, and the profile the share
 // extension hands over.
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +16,10 @@
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "monitoring/Monitoring.h"
+#include "platform/foundation/SharedNotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/dispatch/QueueScheduler.h"
+#include "platform/reactive/Just.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "services/Services/Services.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
@@ -201,6 +206,56 @@ TEST_F(SessionHandOverTest, AHandedOverProfileIsReadBackFromTheServerInItsOrder)
         if (c.reads > 1) answer(1, server);
         EXPECT_EQ(manager->currentUserProfile(), server);
     }
+}
+
+// In the foreground the app reads a record as the extension says it wrote one, not only when it
+// becomes active; once it has left the foreground, the next record waits for its return.
+TEST_F(SessionHandOverTest, InTheForegroundARecordIsReadWhenTheExtensionSaysItWroteOne) {
+    const auto profile = handOverProfile(profiletest::profileJson());
+    auto manager = makeManager();
+    std::size_t reads = 0;
+    auto services = std::make_shared<kestrova::Services>();
+    services->userProfile.getProfile = [&reads, profile] {
+        ++reads;
+        return reactive::Just<kestrova::UserProfile>(profile).setFailureType<kestrova::UserProfileServiceError>().eraseToAnyPublisher();
+    };
+    kestrova::AppEnvironment value;
+    value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
+    value.sessionManager = manager;
+    value.services = services;
+    value.scheduler = dispatch::mainScheduler();
+    kestrova::AppEnvironment::TestOverride scope(std::move(value));
+    manager->sessionSubject.send({Session::State::updated(profile), Session::Event::login});
+    const auto write = [&] {
+        leaveData(kestrova::ProfileHandOver::encode(profile, foundation::Date::now()));
+        foundation::SharedNotificationCenter::post(kestrova::kProfileHandOverNotification);
+    };
+
+    manager->startReadingHandOvers();
+    handOverQueue.sync([] {});
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(reads, 0u) << "nothing was waiting";
+    write();
+    ASSERT_TRUE(mainQueue.runUntil([&] { return reads == 1; }, 30)) << "the record written in the foreground was not read";
+    EXPECT_FALSE(handOverWaiting());
+
+    manager->stopReadingHandOvers();
+    // A witness hears the next post; the app, out of the foreground, leaves its record waiting.
+    std::promise<void> heard;
+    std::atomic<bool> told{false};
+    const dispatch::DispatchQueue witnessQueue("test.session.handover.witness");
+    auto witness = foundation::SharedNotificationCenter::observe(kestrova::kProfileHandOverNotification, witnessQueue, [&] {
+        if (!told.exchange(true)) heard.set_value();
+    });
+    ASSERT_TRUE(witness);
+    write();
+    ASSERT_EQ(heard.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    mainQueue.runUntilIdle();
+    handOverQueue.sync([] {});
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(handOverWaiting()) << "read out of the foreground";
+    EXPECT_EQ(reads, 1u);
+    witnessQueue.sync([&] { witness.reset(); });
 }
 
 TEST_F(SessionHandOverTest, TheRecordKeepsTheProfileAndItsMomentWhole) {

@@ -76,8 +76,8 @@ protected:
         showRoot();
         testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = firstStatus});
         auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-        tapText("Stage");
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        tapText("Internship");
         tapId("next_step_button_title");
         ASSERT_TRUE(contract.waitUntilHeld());
         driver.back();
@@ -85,12 +85,12 @@ protected:
 
         // Opened again meanwhile, the step shows the type on its way; going on saves nothing.
         auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-        EXPECT_TRUE(driver.get("Stage").isSelected());
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        EXPECT_TRUE(driver.get("Internship").isSelected());
         tapId("next_step_button_title");
         ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
         tapText("Marketing & Communication");
-        tapText("Marketing digital");
+        tapText("Digital marketing");
         tapId("bottom_sheet_done_button");
         tapId("job_category_next_step_button_title");
         ASSERT_TRUE(contract.release());
@@ -119,7 +119,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
     ASSERT_EQ(student.searchCriteria.locations.size(), 2u);
     showRoot();
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
 
     // What every save keeps as the student saved it.
     auto kept = [](const json& body) {
@@ -129,7 +129,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
         EXPECT_EQ(body["abroad_only"], false);
     };
 
-    tapText("Stage");
+    tapText("Internship");
     tapId("next_step_button_title");
     awaitSaves("SetSearchCriteria", 1);
     struct Row {
@@ -143,7 +143,7 @@ TEST_F(CriteriaFlowTest, EachStepSavesItsOwnFieldOnTopOfEverySavedOne) {
 
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
     tapText("Marketing & Communication");
-    tapText("Marketing digital");
+    tapText("Digital marketing");
     tapId("bottom_sheet_done_button");
     tapId("job_category_next_step_button_title");
     awaitSaves("SetSearchCriteria", 2);
@@ -189,8 +189,8 @@ TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
     auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-    tapText("Stage");
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    tapText("Internship");
     tapId("next_step_button_title");
     awaitSaves("SetSearchCriteria", 1);
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
@@ -205,7 +205,7 @@ TEST_F(CriteriaFlowTest, ConfirmingAnEarlierStepAgainKeepsWhatALaterStepSaved) {
     driver.back();
     driver.back();
     ASSERT_TRUE(driver.exists("contract_type_item"));
-    tapText("Alternance");
+    tapText("Apprenticeship");
     tapId("next_step_button_title");
     awaitSaves("SetSearchCriteria", 3);
     const auto sent = bodies("SetSearchCriteria");
@@ -231,6 +231,66 @@ TEST_F(CriteriaFlowTest, ACategorySavedWhileTheContractTypeIsOnItsWayLeavesWitho
     categoryWhileTheContractTypeIsOnItsWay(500, json::array());
 }
 
+// The step opened again while the contract type is on its way shows it ticked; once its answer
+// lands, the step shows where the save ended: still ticked, or unticked once refused.
+TEST_F(CriteriaFlowTest, AStepOpenedWhileItsFieldIsSavedShowsWhereTheSaveEnded) {
+    // Refused first: the server then still holds no contract type for the accepted road.
+    for (const std::optional<int> status : {std::optional<int>(500), std::optional<int>()}) {
+        SCOPED_TRACE(status ? "refused" : "saved");
+        signInAs(criteriatest::kCriteriaEmail);
+        showRoot();
+        platform.server().clearRequestLog();
+        testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = status});
+        auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        tapText("Internship");
+        tapId("next_step_button_title");
+        ASSERT_TRUE(contract.waitUntilHeld());
+        driver.back();
+        ASSERT_TRUE(first->hasEnded());
+
+        auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        EXPECT_TRUE(driver.get("Internship").isSelected());
+        ASSERT_TRUE(contract.release());
+        awaitSaves("SetSearchCriteria", 1);
+        ASSERT_TRUE(waitUntil([&] { return driver.get("Internship").isSelected() == !status.has_value(); }))
+            << "the step shows what the server holds";
+        EXPECT_EQ(driver.get("next_step_button_title").isEnabled(), !status.has_value());
+        EXPECT_EQ(bodies("SetSearchCriteria").size(), 1u);
+        again.reset();
+        first.reset();
+        signOut();
+    }
+}
+
+// The same with the job categories: the step opened again from the contract types shows the
+// category on its way, and leaves it unticked once refused.
+TEST_F(CriteriaFlowTest, ACategoryStepOpenedWhileItsCategoryIsSavedShowsTheRefusal) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    auto flow = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    tapText("Internship");
+    tapId("next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    testsupport::HeldAnswer category(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = 500});
+    tapText("Marketing & Communication");
+    tapText("Digital marketing");
+    tapId("bottom_sheet_done_button");
+    tapId("job_category_next_step_button_title");
+    ASSERT_TRUE(category.waitUntilHeld());
+    driver.back();
+    ASSERT_TRUE(driver.exists("contract_type_item"));
+    tapId("next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
+    EXPECT_TRUE(driver.get("job_category_next_step_button_title").isEnabled()) << "the category on its way is ticked";
+    ASSERT_TRUE(category.release());
+    ASSERT_TRUE(waitUntil([&] { return !driver.get("job_category_next_step_button_title").isEnabled(); }))
+        << "the refused category leaves the step";
+    EXPECT_EQ(bodies("SetSearchCriteria").size(), 2u);
+}
+
 TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFlowOnce) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
@@ -242,8 +302,8 @@ TEST_F(CriteriaFlowTest, TheStepsCarryTheirNumberAndLeavingTheFirstStepEndsTheFl
         return bar->viewModel.currentStep * 10 + bar->viewModel.totalStep;
     };
     EXPECT_EQ(stepOf(), 14);
-    ASSERT_TRUE(waitUntil([&] { return driver.findText("Stage").has_value(); }));
-    tapText("Stage");
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    tapText("Internship");
     tapId("next_step_button_title");
     ASSERT_TRUE(waitUntil([&] { return stepOf() == 24; }));
     tapText("Finance");

@@ -304,8 +304,8 @@ TEST_F(LanguagesTest, WithoutLanguagesTheFlowOpensOnAnEmptyAddScreenAndOnboardin
 }
 
 // Italian's save is on its way when the student goes back and adds German: German's save leaves
-// once Italian's answer is in, built on it (Italian counts as added already meanwhile); a refused
-// Italian is not sent again with German.
+// once Italian's answer is in, built on it (Italian is listed, marked as being saved, and counts as
+// added already meanwhile); a refused Italian is not sent again with German and leaves the list.
 class LanguagesWhileSavingTest : public LanguagesTest {
 protected:
     void germanWhileItalianIsOnItsWay(std::optional<int> italianStatus, const std::vector<SpeakLanguage>& saved) {
@@ -320,6 +320,8 @@ protected:
         driver.tap(driver.get("next_step_button_title"));
         ASSERT_TRUE(italian.waitUntilHeld());
         driver.back();
+        EXPECT_TRUE(driver.findText("Italian")) << "the list shows what the add screen counts";
+        EXPECT_TRUE(driver.findText("Being saved"));
 
         driver.tap(driver.get("add_new_language_button_title"));
         choose("ital", "Italian", "Elementary proficiency");
@@ -337,6 +339,8 @@ protected:
         EXPECT_EQ(sent[1]["languages"], wire(saved));
         EXPECT_EQ(sessionProfile().languages, saved);
         for (const auto& language : saved) EXPECT_TRUE(driver.findText(language.code == "it" ? "Italian" : "German"));
+        EXPECT_EQ(driver.findText("Italian").has_value(), !italianStatus.has_value()) << "a refused Italian leaves the list";
+        EXPECT_FALSE(driver.findText("Being saved")) << "every save has its answer";
     }
     void choose(const std::string& search, const std::string& language, const std::string& level) {
         driver.tap(driver.get("language_placeholder"));

@@ -215,3 +215,29 @@ TEST_F(LocationScreensTest, AnEmptyPlaceSearchIsAWiringFaultInTheLogNotASilentBu
     }
     EXPECT_EQ(seams, std::vector<std::string>{"place search"});
 }
+
+// Nantes is on its way when the student closes the place search: the step lists it, marked as
+// being saved, until its answer; a refused Nantes leaves the rows, with the step's banner.
+TEST_F(LocationScreensTest, APlaceOnItsWayIsListedUntilItsAnswer) {
+    for (const std::optional<int> status : {std::optional<int>(), std::optional<int>(500)}) {
+        SCOPED_TRACE(status ? "refused" : "saved");
+        saveLocations({kLyon, kParis});
+        auto model = kestrova::LocationsViewModel::make(kestrova::SearchCriteriaCompletionSource::profile);
+        show(lumaform::HostingScreenController::make(views::Node(kestrova::LocationsViewContainer{}).environmentObject(model)));
+        HeldAnswer nantes(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = status});
+        driver.tap(driver.get("add_new_location_button_title"));
+        search.choose(kNantes);
+        ASSERT_TRUE(nantes.waitUntilHeld());
+        model->closeSearch();
+        driver.settle();
+        ASSERT_EQ(model->locationItems->size(), 3u) << "the step shows what the next save counts";
+        EXPECT_EQ(model->locationItems.get()[2].value, "Nantes, France");
+        EXPECT_TRUE(driver.findText("Being saved"));
+
+        ASSERT_TRUE(nantes.release());
+        ASSERT_TRUE(waitUntil([&] { return !driver.findText("Being saved"); }));
+        EXPECT_EQ(driver.findText("Nantes, France").has_value(), !status.has_value());
+        EXPECT_EQ(driver.exists("locations_error_alert_banner"), status.has_value());
+        EXPECT_EQ(model->locationItems->size(), status ? 2u : 3u);
+    }
+}

@@ -225,7 +225,7 @@ TEST_F(StepModelsTest, TheContractTypesFollowTheSharedCatalogue) {
     EXPECT_EQ(answered("GetAvailableSearchCriteria"), 2u);
 
     // A saved key the server no longer offers has no row but is sent again.
-    driver.tap(driver.get("Alternance"));
+    driver.tap(driver.get("Apprenticeship"));
     driver.tap(driver.get("next_step_button_title"));
     ASSERT_TRUE(waitUntil([&] { return answered("SetSearchCriteria") == 1; }));
     EXPECT_EQ(bodies("SetSearchCriteria")[0]["contract_types"], nlohmann::json::array({"gone", "apprenticeship"}));

@@ -199,6 +199,35 @@ TEST_F(JobDetailsViewModelTest, ASaveThatFailsReplacesTheConfirmationWithTheFail
     }
 }
 
+// A save whose answer is lost and whose read-back does not find it yet may still be carried out:
+// the screen keeps it saved, with no failure, and reads it again when it appears, then shows what
+// that read shows.
+TEST_F(JobDetailsViewModelTest, ASaveWhoseOutcomeIsUnknownIsReadAgainWhenTheScreenAppears) {
+    const std::string failure = "The job could not be saved. Please try again.";
+    for (const bool carriedOut : {true, false}) {
+        SCOPED_TRACE(carriedOut ? "carried out after the read-back" : "never carried out");
+        const auto& job = carriedOut ? ad : other;
+        const auto model = standard(job);
+        platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SaveJobAd", .cutConnection = true});
+        model->saveButtonViewModel->setIsSaved(true);
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(job.id); }, 30));
+        mainQueue.runUntilIdle();
+        ASSERT_TRUE(manager->hasUnknownOutcome(job.id));
+        ASSERT_TRUE(model->snackbarViewModel.get());
+        EXPECT_EQ(model->snackbarViewModel.get()->message, "Job saved");
+        EXPECT_TRUE(model->saveButtonViewModel->isSaved());
+
+        if (carriedOut) {
+            ASSERT_TRUE(shelltest::awaitOnMainQueue(env().services->jobs.saveJob(job.id), mainQueue));
+        }
+        model->onAppear();
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasUnknownOutcome(job.id); }, 30));
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(model->saveButtonViewModel->isSaved(), carriedOut);
+        EXPECT_EQ(model->snackbarViewModel.get()->message == failure, !carriedOut);
+    }
+}
+
 TEST_F(JobDetailsViewModelTest, AnApplicationToThisAdShowsTheAppliedBanner) {
     const auto model = standard(ad);
     auto& center = foundation::NotificationCenter::defaultCenter();

@@ -250,3 +250,97 @@ TEST_F(JobAdSaveManagerTest, TheScreensHearWhereAnAdsActionsEndNotAFailureLaterA
         EXPECT_EQ(answers[0].isSaved(), c.endsSaved);
     }
 }
+
+// A save or unsave whose answer is lost, and which the server does not hold when read back, may
+// still be carried out: no failure is announced, the screens keep what she asked for, nothing is
+// on its way, and the saved list keeps the server's row. A read when a screen of the ad appears
+// settles it as the read shows: a carried-out action stands, one never carried out is told then.
+TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShowsIt) {
+    struct Case {
+        const char* road;
+        bool unsave;
+        bool serverActsLater;
+        bool firstReadFails;  // the first read proves nothing: the outcome stays unknown
+    };
+    const std::vector<Case> cases = {
+        {"a save the server carries out after the read-back", false, true, false},
+        {"a save the server never carries out", false, false, false},
+        {"an unsave the server carries out after the read-back", true, true, false},
+        {"an unsave the server never carries out", true, false, false},
+        {"a save whose first read again fails", false, true, true},
+    };
+    const std::string getJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    std::vector<Result> answers;
+    auto answered = manager->answered.sink([&](const Result& result) { answers.push_back(result); });
+    ASSERT_GE(jobAds.size(), cases.size());
+    auto& jobs = env().services->jobs;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.road);
+        auto ad = jobAds[i];
+        ad.isSaved = c.unsave;
+        if (c.unsave) {
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(jobs.saveJob(ad.id), mainQueue));
+        }
+        const auto action = c.unsave ? Action::unsave(kSearchContext) : Action::save(kSearchContext);
+        const std::string path = c.unsave ? "/kestrova.mobile.v1/MobileService/DismissJobAd"
+                                          : "/kestrova.mobile.v1/MobileService/SaveJobAd";
+        results.clear();
+        answers.clear();
+        tracking->clear();
+        platform.server().clearRequestLog();
+        platform.server().injectFault({.path = path, .cutConnection = true});
+
+        manager->perform(action, ad);
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(ad.id); }, 30));
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(platform.server().requests(getJobAd).size(), 1u) << "read back once";
+        EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
+        EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "no failure announced";
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she asked";
+        EXPECT_FALSE(manager->leftOutOfSavedList(ad.id)) << "the saved list keeps the server's rows";
+        bool allAnswered = false;
+        manager->whenAllAnswered([&] { allAnswered = true; });
+        EXPECT_TRUE(allAnswered) << "nothing is on its way";
+        EXPECT_TRUE(tracked(c.unsave ? "job_unsaved" : "job_saved").empty()) << "tracked once known";
+
+        if (c.serverActsLater) {
+            const auto late = c.unsave ? jobs.dismissJob(ad.id) : jobs.saveJob(ad.id);
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(late, mainQueue));
+        }
+        if (c.firstReadFails) {
+            platform.server().injectFault({.path = getJobAd, .status = 500});
+            manager->readAgainIfUnknown(ad.id);
+            ASSERT_TRUE(platform.server().waitForAnswers(getJobAd, 2, std::chrono::seconds(30)));
+            mainQueue.runUntilIdle();
+            ASSERT_TRUE(mainQueue.runUntil([&] { return platform.server().requests(getJobAd).size() == 2; }, 30));
+            mainQueue.runUntilIdle();
+            EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
+            EXPECT_EQ(results.size(), 1u);
+        }
+        manager->readAgainAllUnknown();
+        manager->readAgainIfUnknown(ad.id);  // a read already on its way is not asked again
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasUnknownOutcome(ad.id); }, 30));
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(platform.server().requests(getJobAd).size(), c.firstReadFails ? 3u : 2u);
+
+        const bool endsSaved = c.unsave != c.serverActsLater;
+        EXPECT_EQ(manager->savedState(ad.id), endsSaved);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].kind, c.serverActsLater ? Result::Kind::success : Result::Kind::failure);
+        EXPECT_EQ(answers[0].isSaved(), endsSaved);
+        if (c.serverActsLater) {
+            EXPECT_EQ(results.size(), 1u) << "the screens show it as she asked already";
+        } else {
+            ASSERT_EQ(results.size(), 2u);
+            EXPECT_EQ(results[1], Result::failure(action, ad)) << "told once a read shows it";
+        }
+        EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave && c.serverActsLater);
+        const auto outcome = tracked(c.unsave ? "job_unsaved" : "job_saved");
+        ASSERT_EQ(outcome.size(), 1u);
+        const auto status = outcome[0].debugDescription();
+        EXPECT_NE(status.find(c.serverActsLater ? "succeed" : "failed"), std::string::npos) << status;
+        platform.server().clearFaults();
+    }
+}

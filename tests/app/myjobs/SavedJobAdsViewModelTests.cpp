@@ -183,12 +183,27 @@ TEST_F(SavedJobAdsPagingTest, AnUnsaveOrDismissAnywhereTakesTheRowAwayAtOnce) {
     EXPECT_EQ(pages.calls.size(), 1u);
 }
 
-TEST_F(SavedJobAdsPagingTest, AFailedUnsaveMarksTheListForReload) {
+// A list read while an unsave's outcome was unknown shows the row the server still listed; once a
+// read shows the unsave carried out, the row leaves.
+TEST_F(SavedJobAdsPagingTest, AnUnsaveFoundCarriedOutLaterTakesTheRowAway) {
+    showFirstPage(savedPage(1, 3, std::nullopt));
+    manager->answeredSubject.send(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(2)));
+    EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(3).uuidString()}));
+    manager->answeredSubject.send(Result::failure(Action::unsave(kSavedContext), myjobstest::numberedAd(3)));
+    EXPECT_EQ(rowIds().size(), 2u) << "a refusal takes nothing away";
+}
+
+// The refused offer's row goes back at once where it was, which is where the server lists it,
+// whatever a next page asked for meanwhile appended below; the server's list is read again.
+TEST_F(SavedJobAdsPagingTest, AFailedUnsavePutsTheRowBackInItsPlaceAndMarksTheListForReload) {
     showFirstPage(savedPage(1, 3, std::nullopt));
     const auto ad = myjobstest::numberedAd(2);
+    const auto shownList = list();
     announce(Result::success(Action::unsave(kSavedContext), ad));
     announce(Result::failure(Action::unsave(kSavedContext), ad));
-    EXPECT_EQ(rowIds().size(), 2u) << "the row is not put back at once";
+    EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(2).uuidString(),
+                                     myjobstest::numberedId(3).uuidString()}));
+    EXPECT_EQ(list(), shownList) << "edited in place";
 
     model->reloadIfNeeded();
     ASSERT_EQ(pages.calls.size(), 2u) << "the next appearance asks the server again";

@@ -46,11 +46,11 @@ protected:
         if (!waitUntil([&] { return driver.exists("universal_journey_explore_title"); })) return false;
         tapId("universal_journey_explore_title");
         tapId("confirm_button_title");
-        return waitUntil([&] { return driver.findText("Stage").has_value(); }, 30);
+        return waitUntil([&] { return driver.findText("Internship").has_value(); }, 30);
     }
     // The four criteria steps, each confirmed.
     void walkCriteria() {
-        tapId("Stage");
+        tapId("Internship");
         tapId("next_step_button_title");
         ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }, 30)) << driver.screenText();
         driver.tap(driver.get("Finance"));

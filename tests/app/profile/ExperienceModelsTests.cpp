@@ -166,7 +166,7 @@ TEST_F(ExperienceModelsTest, ARowShowsItsMonthsAsStoredWestOfUniversalTimeToo) {
 
 TEST_F(ExperienceModelsTest, ContractTypesLoadWithTheCurrentOneTickedAndATapPublishesIt) {
     signInAs(testsupport::kDemoEmail);
-    auto list = std::make_shared<kestrova::ExperienceContractTypeListViewModel>(kestrova::ContractType{"internship", "Stage"});
+    auto list = std::make_shared<kestrova::ExperienceContractTypeListViewModel>(kestrova::ContractType{"internship", "Internship"});
     ASSERT_EQ(list->state->kind(), kestrova::LoadingState<kestrova::ContractTypeRows>::Case::loading);
     const auto& placeholders = *list->state->loadingValue();
     ASSERT_EQ(placeholders.size(), 8u);
@@ -182,10 +182,10 @@ TEST_F(ExperienceModelsTest, ContractTypesLoadWithTheCurrentOneTickedAndATapPubl
     rows[0]->toggleSelection();
     EXPECT_TRUE(chosen.empty()) << "unticking publishes nothing";
     rows[1]->toggleSelection();
-    EXPECT_EQ(chosen, (std::vector{kestrova::ContractType{"apprenticeship", "Alternance"}}));
+    EXPECT_EQ(chosen, (std::vector{kestrova::ContractType{"apprenticeship", "Apprenticeship"}}));
 
     // Same key, another name: not the current one.
-    auto renamed = std::make_shared<kestrova::ExperienceContractTypeListViewModel>(kestrova::ContractType{"internship", "Internship"});
+    auto renamed = std::make_shared<kestrova::ExperienceContractTypeListViewModel>(kestrova::ContractType{"internship", "Stage"});
     renamed->loadSubject.send(reactive::Unit{});
     ASSERT_TRUE(waitUntil([&] { return renamed->state->contentValue() != nullptr; }));
     for (const auto& row : *renamed->state->contentValue()) EXPECT_FALSE(row->isSelected.get()) << row->id;

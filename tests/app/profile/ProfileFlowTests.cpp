@@ -67,8 +67,8 @@ protected:
     void fillExperience(const std::string& role) {
         driver.type(driver.get("experience_form_view_title"), role);
         driver.tap(driver.get("experience_form_view_contract_type"));
-        ASSERT_TRUE(waitUntil([&] { return driver.exists("Stage"); }));
-        driver.tap(driver.get("Stage"));
+        ASSERT_TRUE(waitUntil([&] { return driver.exists("Internship"); }));
+        driver.tap(driver.get("Internship"));
         // Still empty, the organisation's field shows no words: it reads as its placeholder.
         EXPECT_EQ(driver.get("experience_form_view_organization").name(), "Company");
         driver.tap(driver.get("experience_form_view_organization"));

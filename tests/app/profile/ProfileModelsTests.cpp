@@ -170,7 +170,7 @@ TEST_F(ProfileModelsTest, ThePageShowsTheHeaderRowsAndCardsAndTracksEachAppearan
     nav->pushViewController(lumaform::HostingScreenController::make(views::Node(kestrova::ProfileViewContainer{}).environmentObject(model)),
                             false);
     driver.settle();
-    EXPECT_EQ(driver.get("profile_student_information_view_name_text").text(), "Léa Martin");
+    EXPECT_EQ(driver.get("profile_student_information_view_name_text").text(), "Anaïs Colin");
     EXPECT_EQ(driver.get("profile_student_information_view_school_text").text(), "Université de Lyon \u00B7 2026");
     EXPECT_TRUE(driver.exists("onboarding_profile_cv_field_title"));
     EXPECT_TRUE(driver.exists("onboarding_profile_languages_field_title"));

@@ -41,9 +41,9 @@ TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReach
     }
     // A tap on a check mark row shows on the screen that follows.
     const auto contracts = programtest::printedAfter(run, "screen");
-    EXPECT_NE(contracts.find("(Stage)\n"), std::string::npos) << contracts;
-    EXPECT_NE(programtest::printedAfter(run, "tap Stage").find("(Stage) [selected]\n"), std::string::npos) << run.output;
-    EXPECT_NE(programtest::printedAfter(run, "tap \"Marketing digital\"").find("(Marketing digital) [selected]\n"), std::string::npos)
+    EXPECT_NE(contracts.find("(Internship)\n"), std::string::npos) << contracts;
+    EXPECT_NE(programtest::printedAfter(run, "tap Internship").find("(Internship) [selected]\n"), std::string::npos) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "tap \"Digital marketing\"").find("(Digital marketing) [selected]\n"), std::string::npos)
         << run.output;
 
     std::vector<json> saves;

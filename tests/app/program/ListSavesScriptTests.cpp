@@ -32,7 +32,7 @@ constexpr const char* kAnalyticsUpload = "/kestrova.tracking.v2/TrackingService/
 // The goal cards as the screen prints them.
 constexpr const char* kKnowYourselfCard = "KNOW YOURSELF I want to find out what I am good at and what I like";
 constexpr const char* kExploreCard = "EXPLORE I want to discover jobs, sectors and companies";
-// "Marketing digital" in the seeded catalogue.
+// "Digital marketing" in the seeded catalogue.
 constexpr const char* kMarketingDigital = "a0000000-0000-4000-8000-000000000011";
 
 class ListSavesScriptTest : public testsupport::PlatformServerTest {
@@ -111,6 +111,31 @@ TEST_F(ListSavesScriptTest, AnAddScreenClosesOnItsOwnSavesAnswerNotOnAnEarlierOn
     EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"})) << run.output;
 }
 
+// Italian's answer is held until the list has been shown again: the list, the add screen and the
+// profile's card all count Italian while it is on its way, and the list marks it until its answer.
+TEST_F(ListSavesScriptTest, ALanguageOnItsWayIsListedAndCannotBeAddedTwice) {
+    constexpr const char* kRelease = "/logos/schools/lists-italian-shown.png";
+    platform.server().injectFault({.path = kSetLanguages, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    std::atomic<bool> released{false};
+    auto& server = platform.server();
+    const ProgramRun run = runProgram({"--script", script("lists-language-on-its-way.txt")}, std::chrono::seconds(240), true,
+                                      [&server, &released](const std::string& line) {
+                                          if (line.rfind("report italian-shown:", 0) != 0 || released.exchange(true)) return;
+                                          server.countArrival(kRelease);
+                                      });
+    ASSERT_TRUE(released.load()) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto onItsWay = programtest::printedAfter(run, "screen");
+    EXPECT_NE(onItsWay.find("Italian Professional working proficiency Being saved"), std::string::npos) << onItsWay;
+    const auto profile = programtest::printedAfter(run, "screen", run.output.find("You have already added this language."));
+    EXPECT_NE(profile.find("Italian"), std::string::npos) << "the profile's card lists Italian\n" << profile;
+    const auto saved = programtest::lastScreen(run);
+    EXPECT_NE(saved.find("(Italian Professional working proficiency)"), std::string::npos) << saved;
+    const auto saves = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(saves.size(), 1u) << "Italian was sent once\n" << run.output;
+    EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it"}));
+}
+
 // The contract type is on its way when the criteria are opened again: the step shows it ticked, and
 // the job category saved next keeps it, as its own save keeps the category.
 TEST_F(ListSavesScriptTest, ACategoryChosenWhileTheContractTypeIsSavedKeepsBoth) {
@@ -118,7 +143,7 @@ TEST_F(ListSavesScriptTest, ACategoryChosenWhileTheContractTypeIsSavedKeepsBoth)
     const ProgramRun run = runProgram({"--script", script("lists-criteria-while-saving.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto reopened = programtest::printedAfter(run, "screen");
-    EXPECT_NE(reopened.find("(Stage) [selected]"), std::string::npos) << reopened;
+    EXPECT_NE(reopened.find("(Internship) [selected]"), std::string::npos) << reopened;
     ASSERT_EQ(platform.server().requests(kSetCriteria).size(), 2u) << run.output;
     const auto criteria = serverProfile("criteria@kestrova.test").value("search_criteria", json::object());
     std::vector<std::string> types;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -198,6 +199,20 @@ protected:
     }
 };
 
+// Saves the offer for the demo student through the platform's own calls, as another of her
+// devices would: the change the program sent, carried out late.
+bool saveForTheDemo(platformserver::PlatformServer& server, const std::string& jobAdId) {
+    httplib::Client client("127.0.0.1", server.port());
+    const auto tokens = server.issueTokens(testsupport::kDemoEmail);
+    const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                     "application/json");
+    if (!session || session->status != 200) return false;
+    const std::string cookie = session->get_header_value("Set-Cookie");
+    const auto saved = client.Post(kSaveJobAd, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                   nlohmann::json{{"job_ad_id", jobAdId}}.dump(), "application/json");
+    return saved && saved->status == 200;
+}
+
 // The server keeps the application and its answer is lost with the connection: the transport does
 // not send it again on a fresh connection, and the program reads the offer back instead of calling
 // the application failed.
@@ -308,6 +323,35 @@ TEST_F(OutcomeScriptTest, AnOfferOpenedAgainWhileItsApplicationIsOnItsWaySaysSo)
     const auto last = programtest::lastScreen(run);
     EXPECT_NE(last.find("You applied on"), std::string::npos) << last;
     EXPECT_EQ(last.find("Application on its way"), std::string::npos) << last;
+}
+
+// The save's connection is lost, its read-back finds the offer not saved yet, and the platform
+// saves it after that: the outcome stays unknown, not a failure, until a read shows it; My jobs
+// lists what the platform lists, first, and the offer's details, opened again, read saved.
+TEST_F(OutcomeScriptTest, ASaveCarriedOutAfterItsReadBackShowsSavedOnceReadAgain) {
+    constexpr const char* kSignal = "/logos/schools/carried-out-late.png";
+    constexpr const char* kOffer = "Graduate Production and quality";
+    auto& server = platform.server();
+    server.injectFault({.path = kSaveJobAd, .cutConnection = true});
+    bool carriedOut = false;
+    const ProgramRun run = runProgram({"--script", script("outcome-save-carried-out-late.txt")}, std::chrono::seconds(240), true,
+                                      [&](const std::string& line) {
+                                          if (line.rfind("report read-back:", 0) != 0) return;
+                                          // The read-back has its answer before the platform saves.
+                                          const auto saves = server.requests(kSaveJobAd);
+                                          if (saves.size() != 1 || !server.waitForAnswers(kGetJobAd, 1, std::chrono::seconds(30))) return;
+                                          const auto body = nlohmann::json::parse(saves[0].body, nullptr, false);
+                                          if (!body.is_object() || !body.contains("job_ad_id")) return;
+                                          carriedOut = saveForTheDemo(server, body["job_ad_id"].get<std::string>());
+                                          httplib::Client("127.0.0.1", server.port()).Get(kSignal);
+                                      });
+    ASSERT_TRUE(carriedOut) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+    const auto myJobs = programtest::printedAfter(run, "screen");
+    EXPECT_NE(myJobs.find(std::string("[3] (") + kOffer + ")"), std::string::npos) << myJobs;
+    const auto details = programtest::lastScreen(run);
+    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
 }
 
 }  // namespace

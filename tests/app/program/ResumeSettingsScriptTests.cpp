@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStudentLogsOutFromTheSettings) {
-    std::ofstream(platform.home() / "Lea Martin CV.pdf", std::ios::binary) << "%PDF-1.4\n% a one-page resume\n";
+    std::ofstream(platform.home() / "Anais Colin CV.pdf", std::ios::binary) << "%PDF-1.4\n% a one-page resume\n";
 
     const ProgramRun run = runProgram({"--script", script("resume-settings.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -47,11 +47,11 @@ TEST_F(ResumeSettingsScriptTest, AResumeIsUploadedPreviewedAndDeletedThenTheStud
     }
     const auto uploads = platform.server().requests("/kestrova.mobile.v1/MobileService/ResumeUpload");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_NE(uploads[0].body.find("Lea Martin CV.pdf"), std::string::npos);
-    EXPECT_NE(screenAfter(run, "wait-for update_resume_delete_button_title 30").find("Lea Martin CV.pdf"), std::string::npos)
+    EXPECT_NE(uploads[0].body.find("Anais Colin CV.pdf"), std::string::npos);
+    EXPECT_NE(screenAfter(run, "wait-for update_resume_delete_button_title 30").find("Anais Colin CV.pdf"), std::string::npos)
         << run.output;
     // Both previews draw the document: the picked file from the disk, the stored one from the server.
-    const auto drawn = "wait-for \"Lea Martin CV.pdf (application/pdf, 29 bytes)\" 30";
+    const auto drawn = "wait-for \"Anais Colin CV.pdf (application/pdf, 29 bytes)\" 30";
     EXPECT_NE(screenAfter(run, drawn).find("(Confirm)"), std::string::npos) << run.output;
     const auto stored = run.output.find("> " + std::string(drawn), run.output.find("> tap View"));
     EXPECT_NE(stored, std::string::npos) << run.output;

@@ -23,6 +23,8 @@ using programtest::script;
 
 constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kUnsave = "/kestrova.mobile.v1/MobileService/DismissJobAd";
+constexpr const char* kSavedList = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
+constexpr const char* kNeverAsked = "/logos/schools/never-asked.png";
 // The first offer of the demo student's feed, and the first job of her saved list.
 constexpr const char* kFirstOffer = "Graduate Production and quality";
 constexpr const char* kFirstSaved = "Associate Financial audit";
@@ -121,7 +123,9 @@ TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgra
 }
 
 // An unsave refused on My jobs, its answer landing with the list on screen or while she is on her
-// feed: My jobs tells her, and lists the offer again, as the platform still holds it.
+// feed: My jobs tells her, and lists the offer again where the platform lists it, first. On screen,
+// the list's reads stay held: the row is back at once, not when the list is read again (nor below
+// a next page asked for while it was away, whose first row bears the same title).
 TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsListedAgain) {
     struct Case {
         const char* script;
@@ -134,6 +138,11 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsLis
         platformserver::Fault refusal{.path = kUnsave, .status = 500};
         if (c.reportedAt) refusal.holdUntil = platformserver::Fault::Hold{kRelease, 1};
         platform->server().injectFault(refusal);
+        if (!c.reportedAt) {
+            // Never released: the server's end lets them go.
+            platform->server().injectFault({.path = kSavedList, .count = 2, .skip = 1,
+                                            .holdUntil = platformserver::Fault::Hold{kNeverAsked, 1}});
+        }
         const ProgramRun run =
             c.reportedAt ? runReleasingAt(*platform, c.script, c.reportedAt) : runProgram({"--script", script(c.script)});
         ASSERT_EQ(run.status, 0) << run.output;
@@ -142,7 +151,9 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveRefusedOnMyJobsIsToldThereAndTheOfferIsLis
         EXPECT_EQ(unsaves[0].status, 500);
         const auto screen = programtest::lastScreen(run);
         EXPECT_NE(screen.find(kUnsaveRefused), std::string::npos) << screen;
-        EXPECT_NE(screen.find(kFirstSaved), std::string::npos) << screen;
+        const auto first = screen.find("[3] (");
+        ASSERT_NE(first, std::string::npos) << screen;
+        EXPECT_EQ(screen.substr(first, screen.find('\n', first) - first), std::string("[3] (") + kFirstSaved + ")") << screen;
         EXPECT_TRUE(demoHolds(*platform, kFirstSaved)) << demoSavedList(*platform);
     }
 }

@@ -43,6 +43,10 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
     EXPECT_EQ((*saved)["locales"], json::array({"fr", "en", "es"}));
     EXPECT_EQ((*saved)["locations"].size(), 1u);
     EXPECT_EQ((*saved)["position_categories"], json::array({"A0000000-0000-4000-8000-000000000011"}));
+    // It finds offers: her first screen of results lists them.
+    const auto results = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"Trainee Digital marketing\" 30"));
+    EXPECT_EQ(results.find("No job offer matches your search"), std::string::npos) << results;
+    EXPECT_NE(results.find("Trainee Digital marketing"), std::string::npos) << results;
 
     // The text with the most recent first, then the contract type, then nothing found.
     const auto has = [&](const std::function<bool(const json&)>& test) { return std::any_of(sent.begin(), sent.end(), test); };
@@ -84,6 +88,21 @@ TEST_F(SearchScriptTest, AStudentSearchesFiltersAndPagesFromTheSearchTab) {
 }
 
 // Reload after a failed search sends that search again, byte for byte: without a text, no order.
+// The search tab was opened at Lyon; her school is Bordeaux when she searches again: the search
+// carries Bordeaux's schools, as the filters sheet's title says.
+TEST_F(SearchScriptTest, ASearchAfterTheSchoolChangedCarriesTheNewSchool) {
+    const ProgramRun run = runProgram({"--script", script("search-after-school-change.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto sent = searches();
+    ASSERT_GE(sent.size(), 2u) << run.output;
+    EXPECT_NE(sent.front()["school_ids"].dump().find("universite-de-lyon"), std::string::npos) << sent.front().dump();
+    const auto& last = sent.back();
+    EXPECT_EQ(last["query"], "data") << last.dump();
+    EXPECT_NE(last["school_ids"].dump().find("universite-de-bordeaux"), std::string::npos) << last.dump();
+    EXPECT_EQ(last.dump().find("universite-de-lyon"), std::string::npos) << "nothing of Lyon is sent: " << last.dump();
+    EXPECT_NE(programtest::lastScreen(run).find("Université de Bordeaux"), std::string::npos) << programtest::lastScreen(run);
+}
+
 TEST_F(SearchScriptTest, ReloadSendsTheSearchThatFailed) {
     const ProgramRun run = runProgram({"--script", script("search-retry.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -115,8 +134,11 @@ TEST_F(SearchScriptTest, TheEditPlaceScreenKeepsItsBarAfterThePlaceSearch) {
     }
     EXPECT_EQ(screens[1].find("Change the location"), std::string::npos) << "the place search has no bar\n" << screens[1];
     EXPECT_NE(screens[3].find("Something went wrong. Please try again."), std::string::npos) << screens[3];
-    EXPECT_NE(screens[4].find("Munich, Germany"), std::string::npos) << screens[4];
-    EXPECT_EQ(screens[4].find("Lyon, France"), std::string::npos) << "the edited place is replaced\n" << screens[4];
+    // The location sheet, over the saved search's offers in Lyon.
+    const auto sheet = screens[4].find("=== sheet ===");
+    ASSERT_NE(sheet, std::string::npos) << screens[4];
+    EXPECT_NE(screens[4].find("Munich, Germany", sheet), std::string::npos) << screens[4];
+    EXPECT_EQ(screens[4].find("Lyon, France", sheet), std::string::npos) << "the edited place is replaced\n" << screens[4];
 }
 
 TEST_F(SearchScriptTest, APlaceFoundThroughThePlaceSearchNarrowsTheSearch) {

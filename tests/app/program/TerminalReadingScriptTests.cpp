@@ -78,7 +78,7 @@ TEST_F(TerminalReadingScriptTest, AChoiceShowsItsOptionsAShortNameFindsItsButton
     EXPECT_NE(lineWith(myJobs, "<Saved> | Applied").find("[2] "), std::string::npos) << myJobs;
 
     // The button reads its count; its first word opened it.
-    const auto results = programtest::printedAfter(run, "screen", run.output.find("> wait-for main_search_empty_title"));
+    const auto results = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"Trainee Digital marketing\""));
     EXPECT_NE(results.find("(Filters ("), std::string::npos) << results;
     EXPECT_NE(programtest::printedAfter(run, "tap Filters").find("== Filters =="), std::string::npos) << run.output;
 

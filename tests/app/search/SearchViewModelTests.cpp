@@ -243,3 +243,42 @@ TEST_F(SearchViewModelTest, CardsAskForDetailsInTheSearchContext) {
     EXPECT_EQ(asked[0].displayContext, JobDetailsDisplayContext::search);
     EXPECT_EQ(asked[0].jobAd.id, card->jobAd.id);
 }
+
+// Her school changes while the tab is open (a save of the profile's form): the next search carries
+// the new school, with the partner filter she chose following it, or dropped where the new school
+// has no career centre to offer it.
+TEST_F(SearchViewModelTest, TheSearchFollowsTheProfilesSchool) {
+    struct Case {
+        const char* name;
+        bool inCareerCenter;
+        std::vector<std::string> partners;
+    };
+    for (const auto& row : {Case{"career centre", true, {"universite-de-bordeaux", "bordeaux-career-centre"}},
+                            Case{"no career centre", false, {}}}) {
+        SCOPED_TRACE(row.name);
+        auto lyon = signIn();
+        lyon.inCareerCenter = true;
+        publish(lyon);
+        auto model = makeModel();
+        model->filtersModel->setPartnerFilterSelected(true);
+        pass(0.3);
+        ASSERT_TRUE(settled(model, searches()));
+        ASSERT_FALSE(model->store->searchCriterias->partnerSchoolIds.empty());
+
+        auto bordeaux = lyon;
+        bordeaux.school.id = "universite-de-bordeaux";
+        bordeaux.school.uuid = *foundation::UUID::fromString("12df6f89-3d4b-437d-b997-ed4f173318df");
+        bordeaux.school.mainCareerCenter = SchoolAutoComplete::MainCareerCenter{foundation::UUID::random(), "bordeaux-career-centre"};
+        bordeaux.inCareerCenter = row.inCareerCenter;
+        const auto before = searches();
+        publish(bordeaux);
+        pass(0.3);
+        ASSERT_TRUE(settled(model, before + 1));
+        const auto sent = bodies(searchtest::v1("SearchJobAd")).back();
+        EXPECT_EQ(sent["school_ids"], json({"universite-de-bordeaux", "bordeaux-career-centre"}));
+        EXPECT_EQ(sent["student_school_id"], bordeaux.school.uuid.uuidString());
+        EXPECT_EQ(sent["partner_school_ids"], json(row.partners));
+        EXPECT_EQ(model->store->emptyCriterias().schooldIds, (std::vector<std::string>{"universite-de-bordeaux", "bordeaux-career-centre"}))
+            << "a reset keeps the new school";
+    }
+}

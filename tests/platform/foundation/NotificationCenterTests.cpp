@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedNotificationCenter.h"
+#include "tests/support/TempHome.h"
 
 using namespace foundation;
 
@@ -114,4 +116,34 @@ TEST(NotificationCenterTests, RemovalWaitsForACallbackRunningOnAnotherThread) {
     ASSERT_EQ(removal.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(removal.get());
     poster.join();
+}
+
+// The centre the programs of one KESTROVA_HOME share: a post reaches the observers of its name on
+// their queue, and an observation that ended hears nothing more, even of a post it had read.
+TEST(SharedNotificationCenterTests, APostReachesTheObserversOfItsNameOnTheirQueueUntilTheyEnd) {
+    testsupport::TempHome home;
+    const dispatch::DispatchQueue queue("kestrova.test.shared-notifications");
+    std::atomic<int> heard{0};
+    std::promise<bool> onQueue;
+    auto observation = SharedNotificationCenter::observe("com.kestrova.test.changed", queue, [&] {
+        if (heard.fetch_add(1) == 0) onQueue.set_value(queue.isCurrent());
+    });
+    ASSERT_TRUE(observation);
+    auto told = onQueue.get_future();
+    SharedNotificationCenter::post("com.kestrova.test.other");
+    SharedNotificationCenter::post("com.kestrova.test.changed");
+    ASSERT_EQ(told.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the post was not heard";
+    EXPECT_TRUE(told.get());
+
+    // Ended on its queue: what it had read but not yet told is dropped.
+    SharedNotificationCenter::post("com.kestrova.test.changed");
+    const int before = queue.sync([&] {
+        observation.reset();
+        return heard.load();
+    });
+    SharedNotificationCenter::post("com.kestrova.test.changed");
+    queue.sync([] {});
+    EXPECT_EQ(heard.load(), before);
+
+    for (const char* bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(SharedNotificationCenter::observe(bad, queue, [] {})) << bad;
 }

@@ -1,6 +1,9 @@
 // kestrova and cvdrop at once on one home, each call that matters held at the local platform server
-// until the other program has acted: the shared sign-in and the profile each program changed.
+// until the other program has acted: the shared sign-in, the profile each program changed, and the
+// profile cvdrop hands over while the app is in the foreground.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,10 @@ namespace {
 using namespace cvdroptest;
 
 constexpr const char* kSecondStudent = "second@kestrova.test";
+constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+constexpr const char* kOpenProfile =
+    "tap bottom_navigation_saved_item_title\nwait-for home_container_profile_button 30\ntap home_container_profile_button\n"
+    "wait-for profile_student_information_view_name_text 30\n";
 
 using TwoProgramsTest = CvdropProgramTest;
 
@@ -74,6 +81,47 @@ TEST_F(TwoProgramsTest, TheAppKeepsTheProfileInTheServersOrder) {
     const std::string profile = programtest::lastScreen(programtest::ProgramRun{0, kestrova.output()});
     EXPECT_NE(profile.find("Camille-Rose"), std::string::npos) << profile;
     EXPECT_NE(profile.find("Resume Camille.pdf"), std::string::npos) << profile;
+    EXPECT_EQ(kestrova.finish(), 0) << kestrova.output();
+}
+
+// The app comes back to the foreground while cvdrop's upload is on its way (held), so the hand-over
+// is not there yet when the app looks at its return; cvdrop then writes it while the app is in the
+// foreground, and the app reads it as it is written. That read-back fails; the profile shown again
+// reads it again and shows cvdrop's resume.
+TEST_F(TwoProgramsTest, AHandOverWrittenWhileTheAppIsInTheForegroundIsReadBack) {
+    removeDemoResume();
+    RunningApp kestrova(platform.home() / "kestrova-commands");
+    ASSERT_TRUE(kestrova.started()) << kestrova.output();
+    ASSERT_TRUE(kestrova.until("demo", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
+                                                 "/../../app/program/scripts/signin.txt")))
+        << kestrova.output();
+    ASSERT_TRUE(kestrova.until("profile", kOpenProfile)) << kestrova.output();
+    ASSERT_TRUE(kestrova.until("background", "background\n")) << kestrova.output();
+
+    const auto readsBefore = platform.server().requests(kGetProfile).size();
+    platform.server().injectFault({.path = kGetProfile, .status = 500, .body = "{}"});
+    testsupport::HeldAnswer upload(platform.server(), {.path = kUploadPath});
+    Process cvdrop(CVDROP_PROGRAM_PATH, {"--share", fixture("Resume Camille.pdf"), "--script", script("upload.txt")});
+    ASSERT_TRUE(upload.waitUntilHeld()) << cvdrop.output();
+    ASSERT_TRUE(kestrova.until("foreground", "foreground\n")) << kestrova.output();
+    ASSERT_TRUE(upload.release());
+    ASSERT_EQ(cvdrop.finish(), 0) << cvdrop.output();
+
+    // The app waits for its read-back itself: a program reading its commands from a pipe runs its
+    // main queue only while a command runs, and the hand-over is read there.
+    ASSERT_TRUE(kestrova.until("read-back", "wait-for-request " + std::string(kGetProfile) + " " +
+                                                std::to_string(readsBefore + 1) + " 60\n"))
+        << "the profile handed over while the app was in the foreground was not read back\n" << kestrova.output();
+    ASSERT_TRUE(kestrova.until("reopened", "back\n" + std::string(kOpenProfile) + "wait-for \"Resume Camille.pdf\" 60\nscreen\n"))
+        << kestrova.output();
+    EXPECT_NE(programtest::lastScreen(programtest::ProgramRun{0, kestrova.output()}).find("Resume Camille.pdf"),
+              std::string::npos)
+        << kestrova.output();
+
+    std::vector<int> reads;
+    const auto all = platform.server().requests(kGetProfile);
+    for (auto it = all.begin() + static_cast<std::ptrdiff_t>(readsBefore); it != all.end(); ++it) reads.push_back(it->status);
+    EXPECT_EQ(reads, std::vector<int>({500, 200}));
     EXPECT_EQ(kestrova.finish(), 0) << kestrova.output();
 }
 

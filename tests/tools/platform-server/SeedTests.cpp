@@ -1,9 +1,12 @@
-// The seeded data a student meets: every saved place is whole, and every job-category group of the
-// criteria catalogue has sub-categories to choose.
+// The seeded data a student meets: every saved place is whole, every job-category group of the
+// criteria catalogue has sub-categories to choose, every student has a name of her own, the demo
+// student's saved search finds offers, and the names of the criteria follow the language asked for.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/tools/platform-server/ServerClient.h"
 
@@ -24,20 +27,24 @@ protected:
         const std::string cookie = opened.header("Set-Cookie");
         return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
     }
-    json call(const std::string& method, const httplib::Headers& session, const std::string& email) {
-        const Answer answer = client.post("/kestrova.mobile.v1/MobileService/" + method, json::object(), session);
+    json call(const std::string& method, const httplib::Headers& session, const std::string& email,
+              const json& body = json::object(), int version = 1) {
+        const Answer answer =
+            client.post("/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + method, body, session);
         EXPECT_EQ(answer.status, 200) << method << " for " << email << ": " << answer.body;
         return answer.json();
+    }
+    static json seedAccounts() {
+        std::ifstream file(KESTROVA_PLATFORM_SEED_ACCOUNTS);
+        return json::parse(file).at("accounts");
     }
 };
 
 // The client tells places apart by all their parts: a saved place that lacks one is another place
 // than the same place found again by the place search, and a list that holds both shows it twice.
 TEST_F(SeedTest, EverySavedPlaceIsThePlaceThePlaceSearchGives) {
-    std::ifstream file(KESTROVA_PLATFORM_SEED_ACCOUNTS);
-    const json seed = json::parse(file);
     std::size_t places = 0;
-    for (const auto& account : seed.at("accounts")) {
+    for (const auto& account : seedAccounts()) {
         if (account.at("state") != "active") continue;
         const std::string email = account.at("email");
         const json profile = call("GetProfile", sessionOf(email), email);
@@ -60,6 +67,89 @@ TEST_F(SeedTest, EveryJobCategoryGroupOffersSubCategories) {
     ASSERT_FALSE(catalogue.value("position_categories", json::array()).empty()) << catalogue.dump();
     for (const auto& group : catalogue.at("position_categories"))
         EXPECT_FALSE(group.value("sub_categories", json::array()).empty()) << group.at("name");
+}
+
+// Two students of one name cannot be told apart on a screen: each account's name, as the sign-in
+// tells it and as her profile shows it where she has one, is hers alone.
+TEST_F(SeedTest, EverySeededStudentHasANameOfHerOwn) {
+    std::map<std::string, std::vector<std::string>> accountsByName;
+    for (const auto& account : seedAccounts()) {
+        const std::string email = account.at("email");
+        const Answer info = client.get("/oauth2/v1/userinfo",
+                                       {{"Authorization", "Bearer " + platform.server().issueTokens(email).accessToken}});
+        ASSERT_EQ(info.status, 200) << email << ": " << info.body;
+        const std::string name = info.json().value("given_name", "") + " " + info.json().value("family_name", "");
+        accountsByName[name].push_back(email);
+        if (account.at("state") != "active") continue;
+        EXPECT_EQ(call("GetProfile", sessionOf(email), email).value("full_name", ""), name) << email;
+    }
+    EXPECT_EQ(accountsByName.size(), seedAccounts().size());
+    for (const auto& [name, emails] : accountsByName)
+        EXPECT_EQ(emails.size(), 1u) << name << " is the name of " << json(emails).dump();
+}
+
+// Her search starts from what she saved, as the app builds it: the catalogue's entries her criteria
+// name, the languages she speaks, her place. It finds offers, each of them what she asked for.
+TEST_F(SeedTest, TheDemoStudentsSavedSearchFindsOffers) {
+    const auto session = sessionOf(testsupport::kDemoEmail);
+    const json profile = call("GetProfile", session, testsupport::kDemoEmail);
+    const json catalogue = call("GetJobSearchFilters", session, testsupport::kDemoEmail, json::object(), 2);
+    const json& saved = profile.at("search_criteria");
+    json form = {{"query", ""}, {"contract_types", json::array()}, {"position_categories", json::array()},
+                 {"company_sectors", json::array()}, {"locales", json::array()}, {"locations", json::array()}};
+    for (const auto& contract : saved.at("contract_types")) form["contract_types"].push_back(contract.at("search_key"));
+    for (const auto& position : saved.at("position_categories")) form["position_categories"].push_back(position.at("id"));
+    for (const auto& sector : catalogue.at("company_categories"))
+        for (const auto& sub : sector.at("sub_categories"))
+            for (const auto& company : saved.at("company_categories"))
+                if (sub.value("company_category_profile_id", "") == company.at("id")) form["company_sectors"].push_back(sub.at("company_category_id"));
+    for (const auto& language : profile.at("languages")) form["locales"].push_back(language.at("code"));
+    for (const auto& place : saved.at("locations"))
+        form["locations"].push_back(place.value("country", "") + "::" + place.value("state", "") + "::" + place.value("sub_state", "") +
+                                    "::" + place.value("city", ""));
+    for (const char* filter : {"contract_types", "position_categories", "company_sectors", "locales", "locations"})
+        ASSERT_FALSE(form[filter].empty()) << filter << " of " << saved.dump();
+
+    const json found = call("SearchJobAd", session, testsupport::kDemoEmail, form);
+    EXPECT_GE(found.value("total_size", 0), 2) << found.dump();
+    ASSERT_FALSE(found.value("job_ads", json::array()).empty()) << found.dump();
+    EXPECT_EQ(found["facets"]["contract_types"].value("INTERNSHIP", 0), found.value("total_size", 0));
+    for (const auto& ad : found["job_ads"]) EXPECT_EQ(ad.value("location_info", ""), "Lyon, France") << ad.dump();
+}
+
+// The names the platform gives its entries (her saved criteria, her experiences' contracts, both
+// catalogues) are in the language the request asks for first: French or English, English when it
+// asks for neither.
+TEST_F(SeedTest, TheCriteriaAreNamedInTheLanguageAskedFor) {
+    const auto session = sessionOf(testsupport::kDemoEmail);
+    struct Case {
+        const char* acceptLanguage;  // nullptr: none sent
+        const char* contract;
+        const char* position;
+        const char* searchContract;
+    };
+    const Case cases[] = {
+        {"en", "Internship", "Digital marketing", "Internship"},
+        {"fr-FR", "Stage", "Marketing digital", "Stage"},
+        {"en-GB, fr;q=0.5", "Internship", "Digital marketing", "Internship"},
+        {"de-DE, fr;q=0.9, en;q=0.8", "Stage", "Marketing digital", "Stage"},
+        {"fr;q=0, en", "Internship", "Digital marketing", "Internship"},
+        {"de", "Internship", "Digital marketing", "Internship"},
+        {nullptr, "Internship", "Digital marketing", "Internship"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acceptLanguage ? c.acceptLanguage : "(no Accept-Language)");
+        auto headers = session;
+        if (c.acceptLanguage) headers.emplace("Accept-Language", c.acceptLanguage);
+        const json profile = call("GetProfile", headers, testsupport::kDemoEmail);
+        EXPECT_EQ(profile["search_criteria"]["contract_types"][0].value("name", ""), c.contract);
+        EXPECT_EQ(profile["search_criteria"]["position_categories"][0].value("name", ""), c.position);
+        EXPECT_EQ(profile["experiences"][0]["contract_type_object"].value("name", ""), c.contract);
+        const json criteria = call("GetAvailableSearchCriteria", headers, testsupport::kDemoEmail);
+        EXPECT_EQ(criteria["contract_types"][0].value("name", ""), c.contract);
+        const json filters = call("GetJobSearchFilters", headers, testsupport::kDemoEmail, json::object(), 2);
+        EXPECT_EQ(filters["contract_types"][0].value("name", ""), c.searchContract);
+    }
 }
 
 }  // namespace

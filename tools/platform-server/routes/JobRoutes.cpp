@@ -309,10 +309,11 @@ void seedDemo(PlatformState& state, const JobSeed& seed) {
     auto& applied = list(*demo, "applied_job_ads");
     auto& dismissed = list(*demo, "dismissed_job_ad_ids");
     const auto& ads = seed.ads();
-    for (std::size_t i = 0; i < ads.size(); i += 23) saved.push_back(ads[i].id);  // one archived at least, often
-    for (std::size_t i = 5; i < ads.size(); i += 41)
+    const std::size_t drawn = seed.drawnAdCount();
+    for (std::size_t i = 0; i < drawn; i += 23) saved.push_back(ads[i].id);  // one archived at least, often
+    for (std::size_t i = 5; i < drawn; i += 41)
         if (ads[i].applyType != 3) applied.push_back({{"id", ads[i].id}, {"at", seed.now() - 86400 * static_cast<std::int64_t>(i % 9 + 1)}});
-    for (std::size_t i = 11; i < ads.size(); i += 59) dismissed.push_back(ads[i].id);
+    for (std::size_t i = 11; i < drawn; i += 59) dismissed.push_back(ads[i].id);
     auto& shortlists = list(*demo, "shortlists");
     for (std::size_t i = 0; i < seed.shortlists().size(); ++i)
         if (i == 0) {
@@ -535,7 +536,9 @@ void registerJobRoutes(RouteContext& ctx) {
     addRpc(ctx, 1, "RejectShortlist", RpcAccess::session, shortlistCall("rejected"));
 
     addRpc(ctx, 2, "GetJobSearchFilters", RpcAccess::session,
-           [seed](RpcCall&) -> RpcReply { return {200, seed->catalogue()}; });
+           [seed](RpcCall& call) -> RpcReply {
+               return {200, seed->catalogue(nameLanguage(call.request.get_header_value("Accept-Language")))};
+           });
 
     addRpc(ctx, 2, "GetCompany", RpcAccess::session, [seed](RpcCall& call) -> RpcReply {
         auto id = idField(call.body, "id");

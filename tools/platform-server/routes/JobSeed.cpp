@@ -1,10 +1,13 @@
 #include "tools/platform-server/routes/JobSeed.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <random>
+#include <stdexcept>
 
 namespace platformserver {
 
@@ -184,6 +187,84 @@ std::string paragraphs(const std::string& company, const std::string& title, con
            "<ul><li>Take part in the team's rituals and reviews</li><li>Own a project from start to end</li>"
            "<li>Share what you learn with the other students</li></ul>"
            "<p>We offer a mentor, a training budget and two days of remote work a week.</p>";
+}
+
+// The catalogue's names in French, by their English name; a name missing here reads the same in
+// both.
+const std::map<std::string, std::string> kFrenchNames{
+    {"Engineering", "Ingénierie"},
+    {"Software development", "Développement logiciel"},
+    {"Backend development", "Développement back-end"},
+    {"Mobile development", "Développement mobile"},
+    {"Front-end development", "Développement front-end"},
+    {"Industrial engineering", "Génie industriel"},
+    {"Mechanical design", "Conception mécanique"},
+    {"Production and quality", "Production et qualité"},
+    {"Business", "Commerce"},
+    {"Digital marketing", "Marketing digital"},
+    {"Brand management", "Gestion de marque"},
+    {"Sales", "Vente"},
+    {"Business development", "Développement commercial"},
+    {"Account management", "Gestion de comptes"},
+    {"Audit and control", "Audit et contrôle"},
+    {"Financial audit", "Audit financier"},
+    {"Management control", "Contrôle de gestion"},
+    {"Markets", "Marchés"},
+    {"Asset management", "Gestion d'actifs"},
+    {"People and operations", "Ressources et opérations"},
+    {"Human resources", "Ressources humaines"},
+    {"Recruitment", "Recrutement"},
+    {"Training", "Formation"},
+    {"Purchasing", "Achats"},
+    {"Logistics", "Logistique"},
+    {"Technology", "Technologie"},
+    {"Software", "Logiciel"},
+    {"Hardware and semiconductors", "Matériel et semi-conducteurs"},
+    {"Banking", "Banque"},
+    {"Insurance", "Assurance"},
+    {"Consulting", "Conseil"},
+    {"Energy and environment", "Énergie et environnement"},
+    {"Retail and consumer goods", "Distribution et biens de consommation"},
+    {"Luxury", "Luxe"},
+    {"Food and drinks", "Agroalimentaire"},
+    {"Health", "Santé"},
+    {"Small or medium company", "PME"},
+    {"Large company", "Grande entreprise"},
+    {"Public sector", "Secteur public"},
+    {"Non-profit organisation", "Association"},
+    {"French", "Français"},
+    {"English", "Anglais"},
+    {"German", "Allemand"},
+    {"Spanish", "Espagnol"},
+    {"Two years after high school", "Bac +2"},
+    {"Bachelor", "Licence"},
+    {"First year of master", "Master 1"},
+    {"Doctorate", "Doctorat"},
+    {"Internship", "Stage"},
+    {"Work-study", "Alternance"},
+    {"Apprenticeship", "Apprentissage"},
+    {"Professionalisation contract", "Contrat de professionnalisation"},
+    {"Employment", "Emploi"},
+    {"Permanent contract", "CDI"},
+    {"Fixed-term contract", "CDD"},
+    {"International volunteering", "Volontariat international"},
+    {"Freelance mission", "Mission freelance"},
+    {"Student job", "Job étudiant"},
+};
+
+void nameInFrench(nlohmann::json& node) {
+    if (node.is_array()) {
+        for (auto& item : node) nameInFrench(item);
+        return;
+    }
+    if (!node.is_object()) return;
+    for (auto& [key, value] : node.items()) {
+        if (key == "name" && value.is_string()) {
+            if (const auto french = kFrenchNames.find(value.get<std::string>()); french != kFrenchNames.end()) value = french->second;
+        } else {
+            nameInFrench(value);
+        }
+    }
 }
 
 }  // namespace
@@ -385,6 +466,50 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         s.descriptionHtml = paragraphs(companies_[s.company].name, s.title, s.place.city, s.positionCategoryName);
         shortlists_.push_back(std::move(s));
     }
+    drawnAdCount_ = ads_.size();
+
+    // Offers that the demo student's saved criteria find (ProfileCatalogue's demo profile): an
+    // internship in marketing at a software company in Lyon, in a language she speaks. Made after
+    // everything drawn, so that the rest keeps its values, and the oldest and least relevant, so
+    // that every other ad keeps its place in the feed and in the search's orders.
+    {
+        const auto software = std::find_if(companies_.begin(), companies_.end(),
+                                           [](const SeedCompany& c) { return c.categoryId == "tech_software"; });
+        if (software == companies_.end()) throw std::logic_error("the seed has no software company");
+        const auto& internship = kContracts[0];
+        const auto& lyon = kCities[1];
+        const char* positions[] = {"Digital marketing", "Brand management", "Digital marketing", "Brand management"};
+        const char* openers[] = {"Trainee", "Assistant", "Junior", "Trainee"};
+        const char* languages[] = {"fr", "en", "fr", "en"};
+        for (std::size_t n = 0; n < std::size(positions); ++n) {
+            SeedAd ad;
+            ad.id = ids.uuid();
+            ad.company = static_cast<std::size_t>(software - companies_.begin());
+            for (const auto& [id, index] : positionLeaves)
+                if (kPositions[static_cast<std::size_t>(index)].name == std::string(positions[n])) ad.positionCategoryId = id;
+            ad.positionCategoryName = positions[n];
+            ad.contractKey = internship.key;
+            ad.contractName = internship.name;
+            ad.title = std::string(openers[n]) + " " + positions[n];
+            ad.place = SeedPlace{lyon.country, lyon.state, std::string(lyon.subState), lyon.city};
+            ad.language = languages[n];
+            ad.studyLevel = "STUDY_LEVEL_BAC_5";
+            ad.workExperience = kExperience[0];
+            ad.contractDuration = 6;
+            ad.firstActivatedAt = now_ - 61 * 86400 - static_cast<std::int64_t>(n) * 3600;
+            ad.startDate = dayOfMonthAfter(now_, 2 + static_cast<int>(n), 1);
+            ad.employmentType = "FULL_TIME";
+            ad.isPartner = software->schoolPartner;
+            ad.applyType = n % 2 == 0 ? 1 : 2;
+            if (ad.applyType == 2) ad.applyFormat = 1;
+            ad.descriptionHtml = paragraphs(software->name, ad.title, ad.place.city, ad.positionCategoryName);
+            ad.relevance = -1 - static_cast<int>(n);
+            ads_.push_back(std::move(ad));
+        }
+    }
+
+    frenchCatalogue_ = catalogue_;
+    nameInFrench(frenchCatalogue_);
 }
 
 const SeedAd* JobSeed::ad(const std::string& id) const {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/platform-server/NameLanguage.h"
+
 namespace platformserver {
 
 struct SeedCompany {
@@ -83,13 +85,18 @@ public:
 
     const std::vector<SeedCompany>& companies() const { return companies_; }
     const std::vector<SeedAd>& ads() const { return ads_; }
+    // How many of the ads were drawn from the tables: those after them were made to be found by a
+    // student's saved criteria.
+    std::size_t drawnAdCount() const { return drawnAdCount_; }
     const std::vector<SeedShortlist>& shortlists() const { return shortlists_; }
     const SeedAd* ad(const std::string& id) const;
     const SeedCompany* company(const std::string& id) const;
     const SeedShortlist* shortlist(const std::string& id) const;
 
-    // The catalogue answer of GetJobSearchFilters.
-    const nlohmann::json& catalogue() const { return catalogue_; }
+    // The catalogue answer of GetJobSearchFilters, named in the request's language.
+    const nlohmann::json& catalogue(NameLanguage language) const {
+        return language == NameLanguage::french ? frenchCatalogue_ : catalogue_;
+    }
     // Every ancestor's id (position categories, lower-case UUIDs; company categories; contract
     // keys) down to and including the leaf.
     std::vector<std::string> positionPath(const std::string& leafId) const;
@@ -112,6 +119,8 @@ private:
     std::map<std::string, std::string> companyCategoryParent_;
     std::map<std::string, std::string> contractParent_;
     nlohmann::json catalogue_;
+    nlohmann::json frenchCatalogue_;
+    std::size_t drawnAdCount_ = 0;
 };
 
 }  // namespace platformserver

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -120,41 +121,83 @@ json buildLevels() {
     };
 }
 
-json positionNode(const char* id, const char* name, json subs = json::array()) {
-    return {{"position_category_id", id}, {"name", name}, {"sub_categories", std::move(subs)}};
+// The catalogue's entries by id (categories) or key (contract types, business types, experience
+// levels), each named in French and in English.
+struct EntryNames {
+    const char* french;
+    const char* english;
+};
+const std::map<std::string, EntryNames>& entryNames() {
+    static const std::map<std::string, EntryNames> names = {
+        {"a0000000-0000-4000-8000-000000000001", {"Marketing & Communication", "Marketing & Communication"}},
+        {"a0000000-0000-4000-8000-000000000011", {"Marketing digital", "Digital marketing"}},
+        {"a0000000-0000-4000-8000-000000000012", {"Relations presse", "Press relations"}},
+        {"a0000000-0000-4000-8000-000000000002", {"Finance", "Finance"}},
+        {"a0000000-0000-4000-8000-000000000021", {"Audit", "Audit"}},
+        {"a0000000-0000-4000-8000-000000000022", {"Contrôle de gestion", "Management control"}},
+        {"a0000000-0000-4000-8000-000000000003", {"Data & Informatique", "Data & IT"}},
+        {"a0000000-0000-4000-8000-000000000031", {"Développement logiciel", "Software development"}},
+        {"a0000000-0000-4000-8000-000000000032", {"Data & IA", "Data & AI"}},
+        {"b0000000-0000-4000-8000-000000000001", {"Grande entreprise", "Large company"}},
+        {"b0000000-0000-4000-8000-000000000011", {"CAC 40", "CAC 40"}},
+        {"b0000000-0000-4000-8000-000000000111", {"Industrie", "Industry"}},
+        {"b0000000-0000-4000-8000-000000000002", {"Start-up", "Start-up"}},
+        {"b0000000-0000-4000-8000-000000000003", {"PME", "Small or medium company"}},
+        {"consulting", {"Conseil", "Consulting"}},
+        {"banking", {"Banque & assurance", "Banking & insurance"}},
+        {"retail", {"Distribution", "Retail"}},
+        {"internship", {"Stage", "Internship"}},
+        {"apprenticeship", {"Alternance", "Apprenticeship"}},
+        {"graduate_program", {"Graduate program", "Graduate programme"}},
+        {"full_time", {"CDI", "Permanent contract"}},
+        {"student", {"Étudiant", "Student"}},
+        {"junior", {"Junior (0-2 ans)", "Junior (0-2 years)"}},
+        {"confirmed", {"Confirmé", "Experienced"}},
+    };
+    return names;
 }
-json companyNode(const char* id, const char* name, json subs = json::array()) {
-    return {{"company_category_id", id}, {"name", name}, {"sub_categories", std::move(subs)}};
+const char* frenchName(const char* idOrKey) { return entryNames().at(idOrKey).french; }
+
+json positionNode(const char* id, json subs = json::array()) {
+    return {{"position_category_id", id}, {"name", frenchName(id)}, {"sub_categories", std::move(subs)}};
 }
+json companyNode(const char* id, json subs = json::array()) {
+    return {{"company_category_id", id}, {"name", frenchName(id)}, {"sub_categories", std::move(subs)}};
+}
+json keyed(const char* key) { return {{"key", key}, {"name", frenchName(key)}}; }
 
 json buildCatalogue() {
     return {
         {"position_categories",
-         {positionNode("a0000000-0000-4000-8000-000000000001", "Marketing & Communication",
-                       {positionNode("a0000000-0000-4000-8000-000000000011", "Marketing digital"),
-                        positionNode("a0000000-0000-4000-8000-000000000012", "Relations presse")}),
-          positionNode("a0000000-0000-4000-8000-000000000002", "Finance",
-                       {positionNode("a0000000-0000-4000-8000-000000000021", "Audit"),
-                        positionNode("a0000000-0000-4000-8000-000000000022", "Contrôle de gestion")}),
-          positionNode("a0000000-0000-4000-8000-000000000003", "Data & Informatique",
-                       {positionNode("a0000000-0000-4000-8000-000000000031", "Développement logiciel"),
-                        positionNode("a0000000-0000-4000-8000-000000000032", "Data & IA")})}},
+         {positionNode("a0000000-0000-4000-8000-000000000001",
+                       {positionNode("a0000000-0000-4000-8000-000000000011"), positionNode("a0000000-0000-4000-8000-000000000012")}),
+          positionNode("a0000000-0000-4000-8000-000000000002",
+                       {positionNode("a0000000-0000-4000-8000-000000000021"), positionNode("a0000000-0000-4000-8000-000000000022")}),
+          positionNode("a0000000-0000-4000-8000-000000000003",
+                       {positionNode("a0000000-0000-4000-8000-000000000031"), positionNode("a0000000-0000-4000-8000-000000000032")})}},
         {"company_categories",
-         {companyNode("b0000000-0000-4000-8000-000000000001", "Grande entreprise",
-                      {companyNode("b0000000-0000-4000-8000-000000000011", "CAC 40",
-                                   {companyNode("b0000000-0000-4000-8000-000000000111", "Industrie")})}),
-          companyNode("b0000000-0000-4000-8000-000000000002", "Start-up"),
-          companyNode("b0000000-0000-4000-8000-000000000003", "PME")}},
-        {"company_business_types",
-         {{{"key", "consulting"}, {"name", "Conseil"}},
-          {{"key", "banking"}, {"name", "Banque & assurance"}},
-          {{"key", "retail"}, {"name", "Distribution"}}}},
-        {"contract_types",
-         {{{"key", "internship"}, {"name", "Stage"}},
-          {{"key", "apprenticeship"}, {"name", "Alternance"}},
-          {{"key", "graduate_program"}, {"name", "Graduate program"}},
-          {{"key", "full_time"}, {"name", "CDI"}}}},
+         {companyNode("b0000000-0000-4000-8000-000000000001",
+                      {companyNode("b0000000-0000-4000-8000-000000000011", {companyNode("b0000000-0000-4000-8000-000000000111")})}),
+          companyNode("b0000000-0000-4000-8000-000000000002"), companyNode("b0000000-0000-4000-8000-000000000003")}},
+        {"company_business_types", {keyed("consulting"), keyed("banking"), keyed("retail")}},
+        {"contract_types", {keyed("internship"), keyed("apprenticeship"), keyed("graduate_program"), keyed("full_time")}},
     };
+}
+
+// An entry of the catalogue or of a saved criterion named in `language`, found by its id, else
+// its key; one the catalogue does not hold keeps its name.
+void nameEntry(json& entry, NameLanguage language) {
+    if (!entry.is_object()) return;
+    for (const char* idKey : {"position_category_id", "company_category_id", "id", "key"}) {
+        const auto found = entry.find(idKey);
+        if (found == entry.end() || !found->is_string()) continue;
+        const auto names = entryNames().find(asciiLower(found->get<std::string>()));
+        if (names == entryNames().end()) continue;
+        entry["name"] = language == NameLanguage::french ? names->second.french : names->second.english;
+        break;
+    }
+    if (const auto subs = entry.find("sub_categories"); subs != entry.end() && subs->is_array())
+        for (auto& sub : *subs) nameEntry(sub, language);
 }
 
 // The platform's own tables behind the catalogue.
@@ -172,10 +215,6 @@ const json& contractSearchKeys() {
                               {"graduate_program", "GRADUATE_PROGRAM"},
                               {"full_time", "FULL_TIME"}};
     return keys;
-}
-const json& experienceLevelNames() {
-    static const json names = {{"student", "Étudiant"}, {"junior", "Junior (0-2 ans)"}, {"confirmed", "Confirmé"}};
-    return names;
 }
 
 std::optional<json> findNode(const json& list, const char* idKey, const std::string& id) {
@@ -252,6 +291,28 @@ const json& availableCriteria() {
     return catalogue;
 }
 
+const json& availableCriteria(NameLanguage language) {
+    static const json english = [] {
+        json catalogue = availableCriteria();
+        for (auto& [kind, entries] : catalogue.items())
+            for (auto& entry : entries) nameEntry(entry, NameLanguage::english);
+        return catalogue;
+    }();
+    return language == NameLanguage::french ? availableCriteria() : english;
+}
+
+void nameCriteria(json& profile, NameLanguage language) {
+    if (!profile.is_object()) return;
+    if (const auto criteria = profile.find("search_criteria"); criteria != profile.end() && criteria->is_object())
+        for (const char* kind : {"position_categories", "company_categories", "contract_types", "experience_levels"})
+            if (const auto entries = criteria->find(kind); entries != criteria->end() && entries->is_array())
+                for (auto& entry : *entries) nameEntry(entry, language);
+    if (const auto experiences = profile.find("experiences"); experiences != profile.end() && experiences->is_array())
+        for (auto& experience : *experiences)
+            if (experience.is_object() && experience.contains("contract_type_object"))
+                nameEntry(experience["contract_type_object"], language);
+}
+
 std::optional<json> positionCategory(const std::string& id) {
     auto node = findNode(availableCriteria().at("position_categories"), "position_category_id", id);
     if (!node) return std::nullopt;
@@ -274,8 +335,8 @@ std::optional<json> contractType(const std::string& key) {
 }
 
 std::optional<json> experienceLevel(const std::string& key) {
-    if (!experienceLevelNames().contains(key)) return std::nullopt;
-    return json{{"key", key}, {"name", experienceLevelNames().at(key)}};
+    if (key != "student" && key != "junior" && key != "confirmed") return std::nullopt;
+    return json{{"key", key}, {"name", frenchName(key.c_str())}};
 }
 
 json demoProfile(const std::string& accountId, const std::string& email) {
@@ -295,7 +356,7 @@ json demoProfile(const std::string& accountId, const std::string& email) {
                   {"location", place},
                   {"start_time", protoTimestamp(start)}};
         if (end) e["end_time"] = protoTimestamp(*end);
-        if (contract) e["contract_type_object"] = {{"key", *contract}, {"name", *contract == std::string("internship") ? "Stage" : "Alternance"}};
+        if (contract) e["contract_type_object"] = keyed(*contract);
         return e;
     };
     return {

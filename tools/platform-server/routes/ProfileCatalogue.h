@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/platform-server/NameLanguage.h"
+
 namespace platformserver::profile {
 
 // Schools by their UUID: every school of the look-ups' catalogue and the self-taught one, so a
@@ -20,8 +22,14 @@ const nlohmann::json* schoolByUuid(const std::string& uuid);
 nlohmann::json studyLevels(const std::string& country, const std::string& schoolUuid);
 const nlohmann::json* studyLevelById(const std::string& id);
 
-// The answer of GetAvailableSearchCriteria.
+// The catalogue of the criteria as the platform keeps it (in French): what a saved criterion is
+// expanded from.
 const nlohmann::json& availableCriteria();
+// The answer of GetAvailableSearchCriteria, named in the request's language.
+const nlohmann::json& availableCriteria(NameLanguage language);
+// Names a profile's saved criteria and its experiences' contract types in the request's language,
+// whichever language they were saved in.
+void nameCriteria(nlohmann::json& profile, NameLanguage language);
 // Lookups used to expand a saved criteria form into the profile's criteria.
 std::optional<nlohmann::json> positionCategory(const std::string& id);     // {id, name}
 std::optional<nlohmann::json> companyCategory(const std::string& id);      // {id, key, name}

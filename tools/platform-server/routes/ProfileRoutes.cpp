@@ -174,6 +174,13 @@ void resolveServedLogos(json& node, const std::string& host) {
     }
 }
 
+// A profile answer (bare or wrapped) names its criteria in the language the caller asked for.
+void nameProfileIn(RpcReply& reply, const httplib::Request& request) {
+    const NameLanguage language = nameLanguage(request.get_header_value("Accept-Language"));
+    profile::nameCriteria(reply.body, language);
+    if (reply.body.is_object() && reply.body.contains("profile")) profile::nameCriteria(reply.body["profile"], language);
+}
+
 // Runs a change of the signed-in account's data under the state's lock.
 template <class Fn>
 RpcHandler withProfile(PlatformState* state, Fn change) {
@@ -185,6 +192,7 @@ RpcHandler withProfile(PlatformState* state, Fn change) {
         pointResumeAt(data, hostOf(call.request));
         auto reply = change(call, data);
         resolveServedLogos(reply.body, hostOf(call.request));
+        nameProfileIn(reply, call.request);
         return reply;
     };
 }
@@ -243,7 +251,9 @@ void registerProfileRoutes(RouteContext& ctx) {
     });
 
     addRpc(ctx, 1, "GetAvailableSearchCriteria", session,
-           [](RpcCall&) -> RpcReply { return {200, profile::availableCriteria()}; });
+           [](RpcCall& call) -> RpcReply {
+               return {200, profile::availableCriteria(nameLanguage(call.request.get_header_value("Accept-Language")))};
+           });
 
     addRpc(ctx, 1, "UpdateProfile", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
                const json& body = call.body;
@@ -344,7 +354,9 @@ void registerProfileRoutes(RouteContext& ctx) {
         state->addUpload(key, {fileName, std::string(bytes->begin(), bytes->end())});
         data["profile"]["resume"] = {{"file_name", fileName},
                                      {"url", "http://" + hostOf(call.request) + "/resumes/" + key + "/" + escapePathSegment(fileName)}};
-        return profileAnswer(data);
+        auto reply = profileAnswer(data);
+        nameProfileIn(reply, call.request);
+        return reply;
     });
 
     addRpc(ctx, 1, "ResumeDelete", session, withProfile(state, [](RpcCall&, json& data) -> RpcReply {
