@@ -264,11 +264,11 @@ TEST_F(OutcomeScriptTest, AnExperienceTheServerStillHeldWhenItsConnectionWasLost
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_FALSE(keys[0].empty());
     EXPECT_EQ(keys[1], keys[0]) << "the retry is the same create";
-    EXPECT_EQ(experiencesOf("fresh@kestrova.test"), std::vector<std::string>{"Stagiaire audit"}) << "one tap, one experience";
+    EXPECT_EQ(experiencesOf("fresh@kestrova.test"), std::vector<std::string>{"Audit intern"}) << "one tap, one experience";
     const auto last = programtest::lastScreen(run);
-    const auto first = last.find("Stagiaire audit");
+    const auto first = last.find("Audit intern");
     ASSERT_NE(first, std::string::npos) << last;
-    EXPECT_EQ(last.find("Stagiaire audit", first + 1), std::string::npos) << "listed once\n" << last;
+    EXPECT_EQ(last.find("Audit intern", first + 1), std::string::npos) << "listed once\n" << last;
 }
 
 // The connection is lost while the server still holds the application, which it acts on only once
