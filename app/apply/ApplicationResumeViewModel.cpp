@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -50,8 +51,9 @@ void ApplicationResumeViewModel::startUpload() {
     std::weak_ptr<ApplicationResumeViewModel*> weak = self_;
     auto picker = std::make_shared<PDFDocumentPickerViewModel>(
         foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
-        [weak](const PDFDocumentPickerViewModel::Result& result) {
-            if (auto self = weak.lock()) (*self)->handlePicked(result);
+        [weak, opened = ++pickersOpened_](const PDFDocumentPickerViewModel::Result& result) {
+            auto self = weak.lock();
+            if (self && (*self)->pickersOpened_ == opened) (*self)->handlePicked(result);
         });
     sheet.set(ApplicationSheet::documentPicker(picker));
 }
@@ -98,7 +100,12 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         [weak](bool failed) {
             auto self = weak.lock();
             if (failed) {
-                if (self) (*self)->didFailSubject.send(technicalErrorBanner());
+                if (self) {
+                    (*self)->didFailSubject.send(technicalErrorBanner());
+                } else {
+                    tellRefusalWhereSheIs("refused_resume_upload_message", "ApplicationResumeViewModel",
+                                          "Resume upload");
+                }
                 AppEnvironment::current().analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
             }
             if (self) (*self)->isLoading.set(false);

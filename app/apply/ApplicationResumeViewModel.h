@@ -2,6 +2,7 @@
 // The resume block of the internal apply screens: the signed-in profile's resume in a card, its
 // preview, and — when the profile has none — picking, confirming and uploading a PDF to the
 // profile. The enclosing screen presents `sheet` and shows what `didFail` sends.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ private:
     reactive::AnyCancellable cardSelection_;
     // Lets work that may outlive the block (a file still being read) find out that it is gone.
     std::shared_ptr<ApplicationResumeViewModel*> self_ = std::make_shared<ApplicationResumeViewModel*>(this);
+    // Each picker opened counts: a file read for one that another has replaced since is dropped.
+    std::uint64_t pickersOpened_ = 0;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -8,6 +8,7 @@
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/Presentation.h"
+#include "app/core/RefusalNotice.h"
 #include "app/jobs/ApplicationData.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/ErrorBanner.h"
@@ -88,19 +89,8 @@ std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed) 
 }
 
 void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId) {
-    const auto logger = logging::labelled(AppEnvironment::current().monitoring->logger, "ApplicationSending");
-    logger.error("Application failed after its screen was left", {{"job id", jobAdId.uuidString()}});
-    std::shared_ptr<ui::UIViewController> root;
-    for (const auto& window : ui::UIApplication::shared().windows()) {
-        if (window->isKeyWindow()) root = window->rootViewController();
-    }
-    if (!root) {
-        logger.error("No screen to tell of the failed application on");
-        return;
-    }
-    auto alert = ui::UIAlertController::make("", localized("technical_error_message"), ui::UIAlertController::Style::alert);
-    alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
-    presentOnTop(*root, alert, "ApplicationSending");
+    tellRefusalWhereSheIs("technical_error_message", "ApplicationSending", "Application",
+                          {{"job id", jobAdId.uuidString()}});
 }
 
 }  // namespace kestrova

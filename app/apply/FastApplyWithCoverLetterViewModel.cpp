@@ -37,8 +37,9 @@ void FastApplyWithCoverLetterViewModel::presentPicker() {
     std::weak_ptr<FastApplyWithCoverLetterViewModel*> weak = self_;
     sheet.set(ApplicationSheet::documentPicker(std::make_shared<PDFDocumentPickerViewModel>(
         foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
-        [weak](const PDFDocumentPickerViewModel::Result& result) {
-            if (auto self = weak.lock()) (*self)->handlePicked(result);
+        [weak, opened = ++pickersOpened_](const PDFDocumentPickerViewModel::Result& result) {
+            auto self = weak.lock();
+            if (self && (*self)->pickersOpened_ == opened) (*self)->handlePicked(result);
         })));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fast apply with a cover letter: the profile's resume and a PDF cover letter picked here, sent
 // with one tap. The button waits for both.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ private:
 
     reactive::AnyCancellable coverLetterCardCancellable_;
     std::shared_ptr<FastApplyWithCoverLetterViewModel*> self_ = std::make_shared<FastApplyWithCoverLetterViewModel*>(this);
+    // Each picker opened counts: a file read for one that another has replaced since is dropped.
+    std::uint64_t pickersOpened_ = 0;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag):
     // the cover letter's own; the shared ones live in the base.

@@ -148,10 +148,15 @@ views::Node PasswordVisualValidationView::body() const {
     for (const auto& rule : model->rules.get()) {
         const int image = rule.isRespected ? 26 : 97;
         const int tint = rule.isRespected ? 0 : 9;
-        rows.push_back(Label(TextVerbatim(rule.title).apply(lumaform::typography(lumaform::Typography::bodySmall,
-                                                                                  lumaform::FontWeight(2))),
-                             lumaform::image(lumaform::LumaformImage(image), lumaform::size20).foregroundColor(lumaform::designColor(tint)))
-                           .id(rule.id()));
+        rows.push_back(
+            Label(TextVerbatim(rule.title)
+                      .apply(lumaform::typography(lumaform::Typography::bodySmall, lumaform::FontWeight(2))),
+                  // The icon says whether the rule is met: so does its label, for whoever cannot see it.
+                  lumaform::image(lumaform::LumaformImage(image), lumaform::size20)
+                      .foregroundColor(lumaform::designColor(tint))
+                      .accessibilityLabel(localized(rule.isRespected ? "signup_password_rule_met_accessibility"
+                                                                     : "signup_password_rule_not_met_accessibility")))
+                .id(rule.id()));
     }
     return VStack(Alignment::leading, 4, std::move(rows))
         .fixedSize(false, true)

@@ -114,6 +114,11 @@ namespace {
 
 unsigned innoTestBit(InnoTest::Kind kind) { return kind == InnoTest::Kind::orlenna ? 1u : 2u; }
 
+// The hand in which a screen asked for the awaited results while a read was on its way. That read
+// may have been answered before the result was recorded, however late its answer comes in: when it
+// finds the result still missing, one more read follows it. Main queue only.
+std::optional<std::uint64_t> askedDuringARead;
+
 // The results of this session's online tests, with the ones still awaited in their hand: another
 // hand starts with none.
 SessionSubject::ProfileOrder& innoTestsOfThisHand() {
@@ -145,6 +150,10 @@ void readInnoTestResults() {
         if (!results) return;
         if (!results->orlennaState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::orlenna);
         if (!results->tavinState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::tavin);
+        if (askedDuringARead == hand && order.innoTestReads == 0) {
+            askedDuringARead.reset();
+            if (order.awaitedInnoTests != 0) readInnoTestResults();
+        }
     });
 }
 
@@ -158,7 +167,11 @@ void readInnoTestResultsAfterTest(const InnoTest& test) {
 void readAwaitedInnoTestResults() {
     if (!signedInProfile()) return;
     const auto& order = innoTestsOfThisHand();
-    if (order.awaitedInnoTests == 0 || order.innoTestReads > 0) return;
+    if (order.awaitedInnoTests == 0) return;
+    if (order.innoTestReads > 0) {
+        askedDuringARead = order.innoTestsAwaitedIn;
+        return;
+    }
     readInnoTestResults();
 }
 

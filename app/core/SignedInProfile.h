@@ -77,7 +77,8 @@ bool profileReadBackSince(const SessionOwner& owner);
 // Reads the online tests' results once a test's page was closed (`syncInnoTests`). The provider may
 // record the result a moment after the page said the test was finished: until the result of `test`
 // has been read, `readAwaitedInnoTestResults` reads the results again, at each appearance of the
-// profile and of the feed, while no read is on its way; in this session only.
+// profile and of the feed, one read at a time (asked while one is on its way, once more after it
+// when it finds the result still missing); in this session only.
 void readInnoTestResultsAfterTest(const InnoTest& test);
 void readAwaitedInnoTestResults();
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/core/Localized.h"
-#include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
@@ -156,7 +157,10 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed) tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "Languages");
+                return;
+            }
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });

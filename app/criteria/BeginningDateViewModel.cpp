@@ -1,9 +1,10 @@
 #include "app/criteria/BeginningDateViewModel.h"
 
 #include "Analytics/AnalyticsType.h"
-#include "app/core/Localized.h"
-#include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 
@@ -115,7 +116,11 @@ void BeginningDateViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed)
+                    tellRefusalWhereSheIs("refused_search_criteria_message", "BeginningDateViewModel", "Start date");
+                return;
+            }
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });

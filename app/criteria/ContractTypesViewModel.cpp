@@ -4,9 +4,10 @@
 #include <set>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/core/Localized.h"
-#include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "monitoring/attribution/AttributionClient.h"
 
@@ -184,7 +185,12 @@ void ContractTypesViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed)
+                    tellRefusalWhereSheIs("refused_search_criteria_message", "ContractTypesViewModel",
+                                          "Contract types");
+                return;
+            }
             self->isUpdatingSearchCriteria.set(false);
             self->updateInteraction();
             self->alertBannerViewModel.set(failed ? std::optional(technicalErrorBanner()) : std::nullopt);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/LocationListText.h"
@@ -58,7 +59,10 @@ void EditLocationViewModel::editLocation() {
     std::weak_ptr<PlaceSearchSheet> weakSheet = sheet;
     auto fail = [weak, weakSheet] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) {
+            tellRefusalWhereSheIs("refused_search_criteria_message", "EditLocationViewModel", "Location");
+            return;
+        }
         self->errorBannerViewModel.set(technicalErrorBanner());
         if (self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
     };
@@ -102,7 +106,12 @@ void EditLocationViewModel::deleteLocation() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed)
+                    tellRefusalWhereSheIs("refused_search_criteria_message", "EditLocationViewModel",
+                                          "Location deletion");
+                return;
+            }
             if (failed) self->errorBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/core/Localized.h"
-#include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 
 namespace kestrova {
@@ -210,7 +211,11 @@ void JobCategoryViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed)
+                    tellRefusalWhereSheIs("refused_search_criteria_message", "JobCategoryViewModel", "Job categories");
+                return;
+            }
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isSavingCriteria.set(false);
         });

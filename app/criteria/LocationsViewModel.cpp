@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Analytics/AnalyticsType.h"
-#include "app/core/Localized.h"
-#include "app/criteria/CriteriaSupport.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
+#include "app/core/SessionManager.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/LocationListText.h"
 
@@ -61,7 +63,11 @@ void LocationsViewModel::addLocation() {
         if (self && self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
     };
     auto fail = [weak, close] {
-        if (auto self = weak.lock()) self->errorAlertBanner.set(technicalErrorBanner());
+        if (auto self = weak.lock()) {
+            self->errorAlertBanner.set(technicalErrorBanner());
+        } else {
+            tellRefusalWhereSheIs("refused_search_criteria_message", "LocationsViewModel", "Location");
+        }
         close();
     };
     sheet->didChooseLocation

@@ -4,6 +4,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/Localization/Localization.h"
 
@@ -45,8 +46,12 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     // student was already shown as done) and belongs to the session of the tap; only the answer
     // needs the card.
     shortlist_detail::sendJobsNewsletter(true, [weak](const shortlist_detail::ProfileResult& result) {
-        auto self = weak.lock();
-        if (self && result.isFailure()) self->state.set(State::notClicked);
+        if (!result.isFailure()) return;
+        if (auto self = weak.lock()) {
+            self->state.set(State::notClicked);
+        } else {
+            tellRefusalWhereSheIs("refused_job_alerts_message", "SubscribeToJobAlertCardViewModel", "Job alerts");
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
@@ -133,7 +134,10 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
     keepUntilDone(
         env.services->userProfile.setUniversalJourneyStatus(status), nullptr, [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed) tellRefusalWhereSheIs("refused_goal_message", "SegmentationChoiceViewModel", "Goal");
+                return;
+            }
             self->isLoading = false;
             if (failed) {
                 self->errorBannerViewModel = technicalErrorBanner();

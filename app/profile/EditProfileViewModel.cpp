@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
@@ -293,7 +294,11 @@ void EditProfileViewModel::save() {
                 if (auto self = weak.lock()) self->isLoading.set(false);
                 return;
             }
-            if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
+            if (auto self = weak.lock()) {
+                self->errorBannerViewModel.set(technicalErrorBanner());
+            } else {
+                tellRefusalWhereSheIs("refused_profile_message", "EditProfileViewModel", "Profile");
+            }
             readBackAfterFailedSave(weak, sent, sentCountry);
         });
 }

@@ -34,7 +34,9 @@
 #include "clients/Localization/Localization.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/notifications/NotificationCommands.h"
 #include "platform/notifications/RemoteNotifications.h"
 #include "platform/system/SystemCommands.h"
@@ -143,31 +145,33 @@ std::pair<std::string, double> targetAndSeconds(const std::string& arguments, co
 
 // Something the script waits for: on screen, and not as a loading placeholder (drawn redacted).
 bool shows(views::Driver& driver, const std::string& target) {
-    return driver.exists(target) && !driver.get(target).isRedacted();
+    try {
+        return !driver.get(target).isRedacted();
+    } catch (const views::AmbiguousName&) {
+        return true;  // several are named so: it shows
+    } catch (const views::DriverError&) {
+        return false;
+    }
 }
 
 // Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
 // default). Screens that wait for the network show their answer when it comes; a script waits for
-// that instead of a fixed time, and fails when it does not come.
+// that instead of a fixed time, and fails when it does not come. On a script's clock a timer that
+// alone can bring it runs (Driver::waitUntil), however late the work before it started the timer.
 void registerWaitForCommand() {
     views::CommandInterpreter::addCommand(
         "wait-for",
         [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto [target, seconds] = targetAndSeconds(arguments, "wait-for <target> [seconds]");
-            driver.settle();
-            const bool shown = dispatch::MainQueue::runUntil(
-                [&] {
-                    driver.settle();
-                    return shows(driver, target);
-                },
-                seconds);
+            const bool shown = driver.waitUntil([&] { return shows(driver, target); }, seconds);
             if (!shown) {
                 std::ostringstream message;
                 message << "\"" << target << "\" did not show within " << seconds << " seconds";
                 throw views::DriverError(message.str());
             }
         },
-        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
+        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default; in a script, timers "
+        "run once nothing else is on its way)");
 }
 
 // Waits, pumping the main queue, until nothing on screen is named so any more: "wait-gone "Take the
@@ -179,13 +183,7 @@ void registerWaitGoneCommand() {
         "wait-gone",
         [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto [target, seconds] = targetAndSeconds(arguments, "wait-gone <target> [seconds]");
-            driver.settle();
-            const bool gone = dispatch::MainQueue::runUntil(
-                [&] {
-                    driver.settle();
-                    return !shows(driver, target);
-                },
-                seconds);
+            const bool gone = driver.waitUntil([&] { return !shows(driver, target); }, seconds);
             if (!gone) {
                 std::ostringstream message;
                 message << "\"" << target << "\" was still on screen after " << seconds << " seconds";
@@ -203,10 +201,8 @@ void registerWaitEnabledCommand() {
         "wait-enabled",
         [](const std::string& arguments, views::Driver& driver, std::ostream&) {
             const auto [target, seconds] = targetAndSeconds(arguments, "wait-enabled <target> [seconds]");
-            driver.settle();
-            const bool usable = dispatch::MainQueue::runUntil(
+            const bool usable = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     if (!shows(driver, target)) return false;
                     const auto element = driver.get(target);
                     return element.isEnabled() && !element.isHidden() && !element.covered;
@@ -280,10 +276,8 @@ void registerScrollToCommand() {
                 }
             }
             const std::string& target = words[1];
-            driver.settle();
-            const bool shown = dispatch::MainQueue::runUntil(
+            const bool shown = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     if (shows(driver, target)) return true;
                     try {
                         driver.scroll(words[0]);
@@ -472,18 +466,36 @@ void registerServerCommand(bool embedded) {
         "server | prints the address of the local platform server, for curl and ./share in another terminal");
 }
 
-// What the app makes of a link of its own scheme: the router's own reading of it, which either
-// names an action or logs that it has none. A link it has no action for opens nothing, which the
-// terminal says instead of leaving the person waiting for a screen.
-std::optional<std::string> unknownAppLink(const foundation::URL& url) {
-    const auto components = foundation::URLComponents::fromString(url.absoluteString());
-    if (!components || components->scheme() != std::optional<std::string>("kestrova")) return std::nullopt;
-    kestrova::DeepLinkResolver reading(kestrova::Monitoring::disabled());
-    bool understood = false;
-    auto cancellable = reading.action.sink([&understood](const kestrova::NavigationAction&) { understood = true; });
-    reading.resolve(*components);
-    if (understood) return std::nullopt;
-    return "The app does not know the link " + url.absoluteString() + ": it opened nothing.";
+// What became of a link given to the system ("open") or at launch ("--url"), for the person who
+// gave it: the app's own links open in the app (one of its own scheme that the router has no
+// action for opens nothing); other web pages go to the browser; a link no program opens is refused.
+// At launch the system starts the app only with its own links: another one is not given to it.
+std::string linkOutcome(const foundation::URL& url, bool atLaunch) {
+    const std::string link = url.absoluteString();
+    const std::string scheme = foundation::lowercased(url.scheme().value_or(""));
+    if (scheme == "kestrova") {
+        const auto components = foundation::URLComponents::fromString(link);
+        kestrova::DeepLinkResolver reading(kestrova::Monitoring::disabled());
+        bool understood = false;
+        auto cancellable = reading.action.sink([&understood](const kestrova::NavigationAction&) { understood = true; });
+        if (components) reading.resolve(*components);
+        if (!understood) return "The app does not know the link " + link + ": it opened nothing.";
+        return "The link " + link + " opened in the app.";
+    }
+    if (scheme == "https" && kestrova::SceneDelegate::claimsWebLink(url))
+        return "The link " + link + " opened in the app.";
+    if (atLaunch) return "The link " + link + " is not the app's: the app starts without it.";
+    if (scheme == "http" || scheme == "https")
+        return "The link " + link + " is not the app's: it was handed to the browser.";
+    if (foundation::URLOpener::shared().canOpen(url))
+        return "The link " + link + " was handed to the program that opens it.";
+    return "The link " + link + " was refused: no program opens " + (scheme.empty() ? "it" : scheme + ": links") + ".";
+}
+
+// Whether the system would start the app with the link: one of its own.
+bool opensTheApp(const foundation::URL& url) {
+    const std::string scheme = foundation::lowercased(url.scheme().value_or(""));
+    return scheme == "kestrova" || (scheme == "https" && kestrova::SceneDelegate::claimsWebLink(url));
 }
 
 // The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
@@ -541,9 +553,12 @@ int main(int argc, char** argv) {
     registerServerCommand(embeddedPlatform != nullptr);
     describeSaveToggles();
     ui::setClaimedWebLinks(kestrova::SceneDelegate::claimsWebLink);
-    views::CommandInterpreter::setOpenedLinkCheck(unknownAppLink);
+    views::CommandInterpreter::setOpenedLinkCheck(
+        [](const foundation::URL& url) -> std::optional<std::string> { return linkOutcome(url, false); });
+    std::vector<foundation::URL> launchURLs;
     for (const auto& url : options.launchURLs) {
-        if (auto unknown = unknownAppLink(url)) std::cout << views::CommandInterpreter::printable(*unknown) << "\n";
+        std::cout << views::CommandInterpreter::printable(linkOutcome(url, true)) << "\n";
+        if (opensTheApp(url)) launchURLs.push_back(url);
     }
 
     int status = 0;
@@ -554,7 +569,7 @@ int main(int argc, char** argv) {
     arguments.sceneDelegates[kestrova::AppDelegate::kSceneConfigurationName] = [] {
         return std::make_shared<kestrova::SceneDelegate>();
     };
-    arguments.launchURLs = options.launchURLs;
+    arguments.launchURLs = launchURLs;
     auto commands = views::commandRunLoop(options.runLoopArguments, status);
     arguments.runLoop = [commands] {
         // Registrations answer the application delegate once the application has launched.

@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/ORSeparatorView.h"
@@ -63,8 +64,9 @@ void CvdropViewModel::openDocumentPicker() {
     std::weak_ptr<CvdropViewModel> weak = weak_from_this();
     auto picker = std::make_shared<PDFDocumentPickerViewModel>(
         foundation::UUID::random(), std::vector<std::string>{PDFDocumentPickerViewModel::kPDFContentType},
-        [weak](const PDFDocumentPickerViewModel::Result& result) {
-            if (auto self = weak.lock()) self->handlePicked(result);
+        [weak, opened = ++pickersOpened_](const PDFDocumentPickerViewModel::Result& result) {
+            auto self = weak.lock();
+            if (self && self->pickersOpened_ == opened) self->handlePicked(result);
         });
     sheet.set(ApplicationSheet::documentPicker(picker));
 }
@@ -117,7 +119,11 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                     if (failed) {
                         const auto& analytics = AppEnvironment::current().analytics;
                         analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
-                        if (self) self->bannerViewModel.set(technicalErrorBanner());
+                        if (self) {
+                            self->bannerViewModel.set(technicalErrorBanner());
+                        } else {
+                            tellRefusalWhereSheIs("refused_resume_upload_message", "CvdropViewModel", "Resume upload");
+                        }
                     }
                     if (self) self->isLoading.set(false);
                 });

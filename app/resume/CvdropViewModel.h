@@ -2,6 +2,7 @@
 // The upload screen of the app: pick a PDF on the phone, look at it and send it as the profile's
 // resume, or share the link of the web profile to upload it from another device. A successful
 // upload becomes the session's profile and is told on `didFinish`.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ private:
     void showError(const char* key);
 
     reactive::SubscriptionBag previews_;
+    // Each picker opened counts: a file read for one that another has replaced since is dropped,
+    // so a late refusal never lies over the next file's upload.
+    std::uint64_t pickersOpened_ = 0;
 };
 
 }  // namespace kestrova

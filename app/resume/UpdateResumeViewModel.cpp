@@ -11,6 +11,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/ShellLog.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -70,7 +71,12 @@ void UpdateResumeViewModel::removeResume() {
         std::move(request), [sender = sessionOwner()](const UserProfile& profile) { publishProfile(profile, sender); },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed)
+                    tellRefusalWhereSheIs("refused_resume_deletion_message", "UpdateResumeViewModel",
+                                          "Resume deletion");
+                return;
+            }
             if (failed) self->bannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });

@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/ErrorBanner.h"
@@ -82,6 +83,8 @@ void SettingsViewModel::deleteAccount() {
         if (auto self = weak.lock()) {
             self->isLoading.set(false);
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
+        } else if (failed) {
+            tellRefusalWhereSheIs("refused_account_deletion_message", "SettingsViewModel", "Account deletion");
         }
         if (!failed) foundation::NotificationCenter::defaultCenter().post("logout");
     });

@@ -185,6 +185,9 @@ void MainCoordinator::start() {
 
 void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
     using Navigation = HomeViewContainerViewModel::Navigation;
+    // A job ad a link asked for arrives here once it is loaded, as the event of a link does in
+    // `navigate`: the same rule holds.
+    if (dropsWhatArrives("tab request")) return;
     if (const auto* detail = std::get_if<Navigation::JobDetail>(&navigation.value)) {
         startJobDetailsFlow(*this, detail->data);
     } else if (const auto* school = std::get_if<Navigation::EnhancedByKestrova>(&navigation.value)) {
@@ -301,22 +304,33 @@ void MainCoordinator::endSession() {
     if (unsentListSaves > 0) tell("profile_lists_not_sent_message");
 }
 
+bool MainCoordinator::dropsWhatArrives(std::string_view what, bool staysInTheApp) const {
+    // The session has ended and this flow with it: the navigation controller now shows the sign-in,
+    // and what a lookup started before the end brings back (an event, a shortlist offer, a job ad,
+    // a page) goes nowhere. The links kept for the student who left went at the logout; one that
+    // arrives after it is the router's, whose latest link the next signed-in flow receives.
+    const char* reason = hasReportedFlowEnd() ? "the main flow has ended" : nullptr;
+    // The session has ended, and the alert that says so waits for its answer, which signs out:
+    // what would show in the app is not shown, over the alert or under it.
+    if (!reason && staysInTheApp && isExpiredSessionAlertShown()) {
+        reason = "the expired-session alert waits for its answer";
+    }
+    if (!reason) return false;
+    if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
+        logger->notice(std::string("Dropped: ") + reason, {{"what", std::string(what)}});
+    }
+    return true;
+}
+
 void MainCoordinator::navigate(const NavigationAction& action) {
     const auto& env = AppEnvironment::current();
+    if (dropsWhatArrives(caseName(action.kind()), false)) return;
     if (action.kind() == Kind::oauth) return;
     if (action.kind() == Kind::openWebBrowser) {
         if (env.application->openURL) env.application->openURL(*action.url());
         return;
     }
-    // The session has ended, and the alert that says so waits for its answer, which signs out:
-    // what the link would show is not shown, over the alert or under it.
-    if (isExpiredSessionAlertShown()) {
-        if (auto logger = shell_detail::labelledLogger("MainCoordinator")) {
-            logger->notice("Link dropped: the expired-session alert waits for its answer",
-                           {{"action", std::string(caseName(action.kind()))}});
-        }
-        return;
-    }
+    if (dropsWhatArrives(caseName(action.kind()))) return;
     // A link shows its screen in front: what is presented goes first, so a screen it pushes is not
     // left under a sheet; the screens' alerts go with them, each asker hearing a cancel.
     dismissPresentations(*navigationController, true);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/core/Coordinator.h"
 #include "app/criteria/SearchCriteriaCoordinator.h"
@@ -104,6 +105,10 @@ private:
     void whenEverythingAnswered(std::function<void()> done);
     void handToProfileFlow(const NavigationAction& action);
     bool isExpiredSessionAlertShown() const;
+    // Whether what arrives now (a link's action, a tab's request) goes nowhere, logged: once the
+    // flow has ended, or, for what would show in the app, while the expired-session alert waits
+    // for its answer.
+    bool dropsWhatArrives(std::string_view what, bool staysInTheApp = true) const;
 
     std::shared_ptr<HomeViewContainerViewModel> homeViewModel_;
     std::weak_ptr<ui::UIAlertController> expiredSessionAlert_;

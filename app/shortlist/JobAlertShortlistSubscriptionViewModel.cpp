@@ -2,6 +2,7 @@
 
 #include "Analytics/TrackingEvent.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
 
@@ -75,7 +76,13 @@ void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const U
     shortlist_detail::sendTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId},
                                        [weak, isOn](const TalentStatusResult& result, bool dropped) {
                                            auto self = weak.lock();
-                                           if (!self) return;
+                                           if (!self) {
+                                               if (result.isFailure()) {
+                                                   shortlist_detail::tellTalentStatusRefusedAfterLeaving(
+                                                       result.error(), "JobAlertShortlistSubscriptionViewModel");
+                                               }
+                                               return;
+                                           }
                                            if (dropped) {
                                                self->isLoading.set(false);
                                            } else {
@@ -108,7 +115,11 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
     isJobalertSubscribed.set(isOn);
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
     shortlist_detail::sendJobsNewsletter(isOn, [weak, isOn](const ProfileResult& result) {
-        if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
+        if (auto self = weak.lock()) {
+            self->handleJobalertResult(result, isOn);
+        } else if (result.isFailure()) {
+            tellRefusalWhereSheIs("refused_job_alerts_message", "JobAlertShortlistSubscriptionViewModel", "Job alerts");
+        }
     });
 }
 

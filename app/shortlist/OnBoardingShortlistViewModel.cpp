@@ -99,7 +99,13 @@ void OnBoardingShortlistViewModel::optIn(const UserProfile& profile) {
     shortlist_detail::sendTalentStatus(SetTalentStatusForm{true, profile.studentProfileId},
                                        [weak](const TalentStatusResult& result, bool dropped) {
                                            auto self = weak.lock();
-                                           if (!self) return;
+                                           if (!self) {
+                                               if (result.isFailure()) {
+                                                   shortlist_detail::tellTalentStatusRefusedAfterLeaving(
+                                                       result.error(), "OnBoardingShortlistViewModel");
+                                               }
+                                               return;
+                                           }
                                            if (dropped) {
                                                self->isLoading.set(false);
                                            } else {
@@ -111,17 +117,16 @@ void OnBoardingShortlistViewModel::optIn(const UserProfile& profile) {
 void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {
     if (result.isFailure()) {
         if (result.error().kind() == SetTalentStatusError::Kind::shortlistDisabled) {
-            // The school forbids them: told why, and then the onboarding ends. A try again could
-            // only meet the same refusal, and the screen has no way back of its own.
+            // The school forbids them: told why, and then the onboarding ends, however the alert
+            // goes (taken down by a link, it was never answered). A try again could only meet the
+            // same refusal, and the screen has no way back of its own.
             std::weak_ptr<OnBoardingShortlistViewModel> weak = weak_from_this();
+            auto finish = AlertButtonViewModel::defaultButton(localized("ok_button_title"), [weak] {
+                if (auto self = weak.lock()) self->navigationSubject.send(Navigation::finish());
+            });
             alertViewModel.set(AlertViewModel{localized("shortlist_locked_by_uni_error_title"),
                                               localized("shortlist_locked_by_uni_error_description"),
-                                              AlertButtonViewModel::defaultButton(localized("ok_button_title"),
-                                                                                  [weak] {
-                                                                                      if (auto self = weak.lock())
-                                                                                          self->navigationSubject.send(Navigation::finish());
-                                                                                  }),
-                                              std::nullopt});
+                                              finish.goesOnWhenTakenDown(), std::nullopt});
         } else {
             // A passing failure: the student stays, told so, and may try again.
             errorBanner.set(technicalErrorBanner());

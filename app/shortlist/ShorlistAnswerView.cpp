@@ -28,12 +28,15 @@ lumaform::Modifier AcceptShortlistButtonStyle(double maxWidth) { return lumaform
 Node buttonRow(const std::shared_ptr<ShorlistAnswerViewModel>& model) {
     std::weak_ptr<ShorlistAnswerViewModel> weak = model;
     const auto font = lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2));
+    // While one answer is on its way the other cannot be given: its button says so.
+    const bool answering = model->acceptShortlistIsLoading.get() || model->rejectShortlistIsLoading.get();
     Node refuse = lumaform::MainButton(model->rejectShortlistButtonTitle, font,
                                        views::bind(model, &ShorlistAnswerViewModel::rejectShortlistIsLoading),
                                        lumaform::LumaformColor(7),
                                        [weak] {
                                            if (auto self = weak.lock()) self->answer(Answer::rejected);
                                        })
+                      .disabled(answering && !model->rejectShortlistIsLoading.get())
                       .apply(lumaform::SecondaryButtonStyle(unlimited));
     Node accept = lumaform::MainButton(model->acceptShortlistButtonTitle, font,
                                        views::bind(model, &ShorlistAnswerViewModel::acceptShortlistIsLoading),
@@ -41,6 +44,7 @@ Node buttonRow(const std::shared_ptr<ShorlistAnswerViewModel>& model) {
                                        [weak] {
                                            if (auto self = weak.lock()) self->answer(Answer::accepted);
                                        })
+                      .disabled(answering && !model->acceptShortlistIsLoading.get())
                       .apply(AcceptShortlistButtonStyle(unlimited));
     return views::HStack(Alignment::center, 12, {refuse, accept}).apply(lumaform::BottomButtonContainerViewModifier());
 }

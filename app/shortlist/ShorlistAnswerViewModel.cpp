@@ -8,6 +8,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/StoreReviewManager.h"
 #include "app/ui/ErrorBanner.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -68,6 +69,9 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
             self->handleResult(chosen, failed);
         } else if (!failed) {
             announce(chosen, id);
+        } else {
+            tellRefusalWhereSheIs("refused_shortlist_answer_message", "ShorlistAnswerViewModel", "Shortlist answer",
+                                  {{"shortlist id", id.uuidString()}});
         }
     });
 }

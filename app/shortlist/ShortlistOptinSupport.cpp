@@ -6,6 +6,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -62,6 +63,13 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                       answered(result, dropped);
                   },
                   nullptr);
+}
+
+void tellTalentStatusRefusedAfterLeaving(const SetTalentStatusError& error, const char* source) {
+    const bool schoolRefuses = error.kind() == SetTalentStatusError::Kind::shortlistDisabled;
+    tellRefusalWhereSheIs(
+        schoolRefuses ? "shortlist_locked_by_uni_error_description" : "refused_shortlist_optin_message", source,
+        "Shortlist choice");
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {

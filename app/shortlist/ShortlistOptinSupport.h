@@ -41,6 +41,11 @@ void sendTalentStatus(const SetTalentStatusForm& form,
 bool schoolLocksShortlists(const UserProfile& profile);
 void rememberSchoolLock(const UserProfile& profile, bool locked);
 
+// An opt-in choice refused once the screen that sent it was gone, told where the student is
+// (tellRefusalWhereSheIs): her school's refusal in its own words, any other as not saved. `source`
+// names the screen for the log.
+void tellTalentStatusRefusedAfterLeaving(const SetTalentStatusError& error, const char* source);
+
 // The job-alert newsletter switched on or off, the same way.
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed);
 // Sends that switch and keeps it to its end, whatever becomes of the screen or card that sent it:

@@ -82,7 +82,13 @@ void ShortlistOptionViewModel::send(bool isOptin, const foundation::UUID& studen
     shortlist_detail::sendTalentStatus(SetTalentStatusForm{isOptin, studentProfileId},
                                        [weak, isOptin](const TalentStatusResult& result, bool dropped) {
                                            auto self = weak.lock();
-                                           if (!self) return;
+                                           if (!self) {
+                                               if (result.isFailure()) {
+                                                   shortlist_detail::tellTalentStatusRefusedAfterLeaving(
+                                                       result.error(), "ShortlistOptionViewModel");
+                                               }
+                                               return;
+                                           }
                                            if (dropped) {
                                                self->isLoading.set(false);
                                            } else {

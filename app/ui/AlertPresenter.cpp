@@ -1,5 +1,6 @@
 #include "app/ui/AlertPresenter.h"
 
+#include "platform/views/Binding.h"
 #include "platform/views/Node.h"
 
 namespace kestrova {
@@ -11,6 +12,8 @@ views::AlertButton alertButton(const AlertButtonViewModel& button) {
     const auto role = button.kind() == Kind::cancel        ? views::AlertButton::Role::cancel
                       : button.kind() == Kind::destructive ? views::AlertButton::Role::destructive
                                                            : views::AlertButton::Role::defaultRole;
+    // Run once the alert has gone (see `alert` below), not on the tap as well.
+    if (button.runsWhenTakenDown()) return {button.title(), role, nullptr};
     return {button.title(), role, button.action()};
 }
 
@@ -34,8 +37,19 @@ views::AlertContent content(const AlertViewModel& value, AlertPresentationForm f
 
 views::Node alert(const views::Node& view, views::Binding<std::optional<AlertViewModel>> viewModel,
                   AlertPresentationForm form) {
-    // Present while the binding holds a value; closing the alert sets it back to nothing.
-    return view.alert<AlertViewModel>(viewModel, [form](const AlertViewModel& value) { return content(value, form); });
+    // Present while the binding holds a value; closing the alert, whichever way, sets it back to
+    // nothing, and then its button that goes on when the alert is taken down runs.
+    views::Binding<std::optional<AlertViewModel>> closing(
+        [viewModel] { return viewModel.get(); },
+        [viewModel](std::optional<AlertViewModel> value) {
+            const auto gone = value ? std::nullopt : viewModel.get();
+            viewModel.set(std::move(value));
+            if (!gone) return;
+            for (const auto* button : {&gone->primaryButton, &gone->secondaryButton}) {
+                if (*button && (*button)->runsWhenTakenDown()) (*button)->action()();
+            }
+        });
+    return view.alert<AlertViewModel>(closing, [form](const AlertViewModel& value) { return content(value, form); });
 }
 
 }  // namespace kestrova

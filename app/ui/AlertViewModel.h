@@ -27,12 +27,23 @@ public:
     // Always callable: a button made without an action does nothing.
     std::function<void()> action() const;
 
+    // The button whose answer is the only way on (an alert that only acknowledges): its action runs
+    // once the alert has gone, whichever way, answered or taken down unanswered with its screen (a
+    // link), so the flow waiting on it is never left without a way on.
+    AlertButtonViewModel goesOnWhenTakenDown() const {
+        auto copy = *this;
+        copy.goesOnWhenTakenDown_ = true;
+        return copy;
+    }
+    bool runsWhenTakenDown() const { return goesOnWhenTakenDown_; }
+
 private:
     AlertButtonViewModel(Kind kind, std::string title, std::function<void()> action)
         : kind_(kind), title_(std::move(title)), action_(std::move(action)) {}
     Kind kind_;
     std::string title_;
     std::function<void()> action_;
+    bool goesOnWhenTakenDown_ = false;
 };
 
 struct AlertViewModel {

@@ -332,4 +332,13 @@ std::optional<TimeInterval> mainQueueLastDueWithin(std::uint64_t mark, TimeInter
 }
 void MainQueue::reset() { core().reset(); }
 
+namespace {
+std::atomic<std::size_t> offMainWork{0};
+}
+void detail::offMainWorkBegan() { offMainWork.fetch_add(1); }
+void detail::offMainWorkEnded() { offMainWork.fetch_sub(1); }
+OffMainWork::OffMainWork() { detail::offMainWorkBegan(); }
+OffMainWork::~OffMainWork() { detail::offMainWorkEnded(); }
+std::size_t offMainWorkUnderWay() { return offMainWork.load(); }
+
 }  // namespace dispatch

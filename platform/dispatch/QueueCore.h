@@ -28,6 +28,10 @@ public:
 std::shared_ptr<QueueCore> makeThreadQueue(std::string label, bool concurrent);
 std::shared_ptr<QueueCore> mainQueueCore();
 
+// Work ready or running on a queue other than the main one (see OffMainWork).
+void offMainWorkBegan();
+void offMainWorkEnded();
+
 // Seconds of the steady clock since the first call in this process.
 TimeInterval steadySeconds();
 

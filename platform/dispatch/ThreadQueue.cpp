@@ -58,6 +58,7 @@ struct QueueState {
         while (!delayed.empty() && delayed.front().deadline <= now) {
             std::pop_heap(delayed.begin(), delayed.end(), delayedLaterThan);
             ready.push_back(std::move(delayed.back().work));
+            offMainWorkBegan();
             delayed.pop_back();
         }
     }
@@ -86,6 +87,8 @@ struct QueueState {
                 lock.unlock();
                 runWork(work);
                 work = nullptr;  // captured state is released outside the lock
+                // After the work: what it posted to the main queue is there before the count drops.
+                offMainWorkEnded();
                 lock.lock();
                 busy = false;
                 continue;
@@ -139,6 +142,7 @@ public:
         std::unique_lock lock(state_->mutex);
         if (deadline <= steadySeconds()) {
             state_->ready.push_back(std::move(work));
+            offMainWorkBegan();
             if (state_->idle < state_->ready.size() && canGrow()) {
                 spawn();
             } else {

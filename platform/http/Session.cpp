@@ -8,6 +8,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/dispatch/MainQueueMarks.h"
 #include "platform/http/CurlEngine.h"
 
 namespace http {
@@ -85,6 +86,10 @@ public:
 
     void resume() override {
         if (started_.exchange(true)) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (!finished_) underWay_ = std::make_shared<dispatch::OffMainWork>();
+        }
         // Without an interceptor nothing has to run on the session queue before sending: the
         // task's state is not shared with another thread until the transfer starts.
         if (!hasInterceptor_) return startAttempt();
@@ -307,14 +312,17 @@ private:
     // On a concurrent queue any thread may run the work, so when the engine has nothing else
     // running its thread delivers as that queue (lendThread) instead of waking another one.
     void finish(DataResponse result, bool lendThread = false) {
+        // Held until the answer is on the queue it is delivered to.
+        std::shared_ptr<dispatch::OffMainWork> underWay;
         {
             std::lock_guard lock(mutex_);
             if (finished_) return;
             finished_ = true;
+            underWay = std::move(underWay_);
         }
         auto completion = std::move(completion_);
         if (lend.task == this && deliverQueue_.isConcurrent()) {
-            *lend.delivery = [completion = std::move(completion), result = std::move(result)]() mutable {
+            *lend.delivery = [completion = std::move(completion), result = std::move(result), underWay]() mutable {
                 if (completion) completion(std::move(result));
             };
             return;
@@ -324,7 +332,7 @@ private:
                 if (completion) completion(std::move(result));
             });
         }
-        deliverQueue_.async([completion = std::move(completion), result = std::move(result)]() mutable {
+        deliverQueue_.async([completion = std::move(completion), result = std::move(result), underWay]() mutable {
             if (completion) completion(std::move(result));
         });
     }
@@ -347,6 +355,8 @@ private:
     Session::Completion completion_;
 
     std::atomic<bool> started_{false};
+    // From the resume until the answer is delivered: a script's clock waits for it.
+    std::shared_ptr<dispatch::OffMainWork> underWay_;
     std::mutex mutex_;
     bool cancelled_ = false;
     bool finished_ = false;

@@ -67,10 +67,20 @@ struct FieldContainer {
         auto value = text.get();
         std::optional<std::string> message;
         if (options.validation && *wasEdited) message = options.validation(value);
-        Node field = secure ? views::SecureField(placeholder, text, [edited, onCommit] {
-            edited.set(true);
-            if (onCommit) onCommit();
-        })
+        // A secure field says nothing of its editing: its focus does, so its message shows once
+        // it is left, as a plain field's does.
+        Node field = secure ? views::SecureField(placeholder, text,
+                                                 [edited, onCommit] {
+                                                     edited.set(true);
+                                                     if (onCommit) onCommit();
+                                                 })
+                                  .focused(views::Binding<bool>([editing] { return *editing; },
+                                                                [editing, edited, onEditing](bool isNowEditing) {
+                                                                    if (*editing == isNowEditing) return;
+                                                                    editing.set(isNowEditing);
+                                                                    if (!isNowEditing) edited.set(true);
+                                                                    if (onEditing) onEditing(isNowEditing);
+                                                                }))
                             : views::TextField(
                                   placeholder, text,
                                   [editing, edited, onEditing](bool isNowEditing) {

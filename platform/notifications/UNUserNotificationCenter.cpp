@@ -204,6 +204,8 @@ void UNUserNotificationCenter::showPrompt() {
     alert->addAction(dontAllow);
     alert->addAction(allow);
     alert->preferredAction = allow;
+    // The system's own: no screen of the app takes it away for good.
+    alert->belongsToNoScreen = true;
     {
         std::lock_guard lock(mutex_);
         prompt_ = alert;

@@ -52,8 +52,31 @@ bool outlivesScreens(const std::shared_ptr<UIViewController>& controller) {
     return alert && alert->outlivesScreens;
 }
 
+bool belongsToNoScreen(const std::shared_ptr<UIViewController>& controller) {
+    const auto alert = asQuestion(controller);
+    return alert && alert->belongsToNoScreen;
+}
+
 void tellOwnersTopMostFirst(const std::vector<std::shared_ptr<UIViewController>>& chain) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) tellOwnerOfDismissal(**it);
+}
+
+// Takes the notices that belong to no screen out of `chain`, in the order they were shown.
+std::vector<std::shared_ptr<UIViewController>> takeNoticesOut(std::vector<std::shared_ptr<UIViewController>>& chain) {
+    std::vector<std::shared_ptr<UIViewController>> notices;
+    std::erase_if(chain, [&](const std::shared_ptr<UIViewController>& controller) {
+        if (!belongsToNoScreen(controller)) return false;
+        notices.push_back(controller);
+        return true;
+    });
+    return notices;
+}
+
+// A notice that belongs to no screen, taken down with the screens' presentations: up again over
+// what is up now (or waiting for the answer of what is up). One that can no longer be shown (the
+// expired session's alert is up) is told to its owner.
+void showAgain(UIViewController& from, const std::shared_ptr<UIViewController>& notice) {
+    if (!presentOverTopMost(from, notice, false)) tellOwnerOfDismissal(*notice);
 }
 
 // Shown again from where it was asked, over whatever is top-most now; its owner hears it go when it
@@ -137,6 +160,7 @@ void takeDown(UIViewController& presented, bool animated, std::function<void()> 
         return;
     }
     auto over = presentedOver(*shown);
+    const auto notices = takeNoticesOut(over);
     presenter->dismiss(animated, std::move(completion));
     tellOwnersTopMostFirst(over);
     // Its own owner took the question away: what waited for it goes on as after an answer.
@@ -147,6 +171,7 @@ void takeDown(UIViewController& presented, bool animated, std::function<void()> 
             goOnAfter(question.get());
         }
     }
+    for (const auto& notice : notices) showAgain(*presenter, notice);
 }
 
 void takeDownAllOver(UIViewController& root, bool animated, OutlivingAlerts alerts) {
@@ -166,13 +191,17 @@ void takeDownAllOver(UIViewController& root, bool animated, OutlivingAlerts aler
     for (const auto& went : chain) {
         if (const auto question = asQuestion(went)) question->afterAnswer = nullptr;
     }
-    if (!chain.empty()) {
-        base->dismiss(animated);
-        // Once all are down: an owner that closes its flow finds nothing left to take down.
-        tellOwnersTopMostFirst(chain);
-    }
+    // The notices that belong to no screen come back once the screens' presentations are down,
+    // unless the session ends with them.
+    const auto notices = alerts == OutlivingAlerts::stay ? takeNoticesOut(chain) : decltype(chain){};
+    const bool anyDown = !chain.empty() || !notices.empty();
+    if (anyDown) base->dismiss(animated);
+    // Once all are down: an owner that closes its flow finds nothing left to take down.
+    if (!chain.empty()) tellOwnersTopMostFirst(chain);
+    for (const auto& notice : notices) showAgain(*base, notice);
     for (auto& waiting : waited) {
-        if (alerts == OutlivingAlerts::stay && outlivesScreens(waiting.controller)) {
+        if (alerts == OutlivingAlerts::stay &&
+            (outlivesScreens(waiting.controller) || belongsToNoScreen(waiting.controller))) {
             presentAgain(waiting);
         } else {
             tellOwnerOfDismissal(*waiting.controller);

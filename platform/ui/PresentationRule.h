@@ -39,8 +39,8 @@ bool isShownOrWaiting(const UIViewController& controller);
 // Takes down `presented` (the root of its containers) and whatever is presented over it, leaving
 // what it was shown over; one still waiting to be shown no longer waits. The owners of what was
 // over it hear that it went, top-most first, after `completion`: `presented` is closed by its own
-// owner. What waited for an alert taken down so goes on as after its answer. `completion` runs at
-// once when it is not up.
+// owner. What waited for an alert taken down so goes on as after its answer. An alert over it that
+// belongs to no screen is shown again over what stays. `completion` runs at once when it is not up.
 void takeDown(UIViewController& presented, bool animated, std::function<void()> completion = nullptr);
 
 // What taking down everything over the screens does with an alert that outlives them: it stays,
@@ -50,7 +50,8 @@ enum class OutlivingAlerts { stay, go };
 // Takes down what is presented over `root`'s containers, top-most first, each owner hearing it,
 // alerts included (their owners hear a cancel), and what waited to be shown with them. With
 // `OutlivingAlerts::stay`, the top-most alert that outlives the screens and what is under it stay
-// up, and one that waited is shown.
+// up, and one that waited is shown; an alert that belongs to no screen, up or waiting, is shown
+// again over what stays, its owner hearing nothing.
 void takeDownAllOver(UIViewController& root, bool animated, OutlivingAlerts alerts);
 
 // Tells `controller`'s owner that it was taken down, as the person closing it would have: an alert

@@ -43,6 +43,13 @@ public:
     // over the screens leaves it, and nothing that arrives while it is up is shown over it, since
     // its answer ends everything that would be shown under it.
     bool outlivesScreens = false;
+    // A notice or question that belongs to no screen: the app's own (something the student did
+    // failed once its screen was gone) or the system's (its permission prompt). Taken down with
+    // everything over the screens (a link, going back to the root, a sheet closed under it), it is
+    // shown again over what is up then, still waiting for its answer; its owner hears nothing, as
+    // it was never answered. Unlike `outlivesScreens`, what arrives while it is up waits for its
+    // answer as for a screen's alert.
+    bool belongsToNoScreen = false;
     // Run once the person's choice was handled, after the action's handler: what waited for the
     // answer goes on (PresentationRule.h). Cleared as it runs.
     std::function<void()> afterAnswer;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/MainQueueMarks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -129,6 +130,49 @@ std::vector<Element> Driver::findKind(const std::string& kind) const {
     return out;
 }
 
+namespace {
+// The innermost numbered element of the same hosted view that holds a node on screen.
+std::optional<Element> holderOf(const Element& e, const std::vector<Element>& numbered) {
+    if (e.source != Element::Source::node) return std::nullopt;
+    const auto& identity = e.node.data().identity;
+    std::optional<Element> holder;
+    for (const auto& n : numbered) {
+        if (n.source != Element::Source::node || n.host != e.host) continue;
+        const auto& around = n.node.data().identity;
+        if (identity.size() > around.size() && identity.compare(0, around.size(), around) == 0 &&
+            identity[around.size()] == '/' && (!holder || around.size() > holder->node.data().identity.size()))
+            holder = n;
+    }
+    return holder;
+}
+
+bool opensOnATap(const Element& e) {
+    if (e.source != Element::Source::node) return true;
+    const auto& d = e.node.data();
+    return !detail::hasGesture(d) || d.action != nullptr;
+}
+
+// Whether a text inside a control reads exactly so.
+bool holdsText(const Node& node, const std::string& text) {
+    for (const auto& c : node.children()) {
+        const auto& d = c.data();
+        if (d.hidden) continue;
+        if (detail::isOneOf(d.kind, {"Text", "TextConcat", "Label"})) {
+            Element inner;
+            inner.node = c;
+            if (inner.text() == text) return true;
+        } else if (holdsText(c, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isNumbered(const Element& e, const std::vector<Element>& numbered) {
+    return std::any_of(numbered.begin(), numbered.end(), [&](const Element& n) { return n.sameAs(e); });
+}
+}  // namespace
+
 Element Driver::get(const std::string& target) const {
     if (!target.empty() && std::all_of(target.begin(), target.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         auto numbered = interactiveElements();
@@ -140,30 +184,71 @@ Element Driver::get(const std::string& target) const {
         return numbered[index - 1];
     }
     if (auto e = find(target)) return *e;
-    const auto found = findText(target);
-    // A text found by a part of it that cannot be used gives way to a control named so.
-    if (found && (found->isInteractive() || found->text() == target)) return *found;
-    // A name typed short ("Filters" for "Filters (1)"): the one numbered element whose name
-    // begins with it, whatever the case; several are named so that the person can choose.
+    if (target.empty()) throw DriverError("Nothing on screen is named \"\"");
+    const auto all = elements();
     const auto numbered = interactiveElements();
+    // An exact name: a numbered element first.
+    for (const auto& e : numbered) {
+        if (e.text() == target || e.name() == target || inWords(e.identifier()) == target) return e;
+    }
+    // Then a text inside a numbered control (a card drawn as a button), or one that is not
+    // numbered, standing for the card or row that holds it.
+    for (const auto& e : numbered) {
+        if (e.source == Element::Source::node && holdsText(e.node, target)) return e;
+    }
+    // Then a text that is not numbered, standing for the card or row that holds it.
+    for (const auto& e : all) {
+        const bool named =
+            e.text() == target || (e.isInteractive() && e.name() == target) ||
+            (e.source == Element::Source::node &&
+             (e.node.data().label == target || (e.node.data().kind == "Text" && e.node.text() == target)));
+        if (!named) continue;
+        if (auto holder = holderOf(e, numbered); holder && opensOnATap(*holder)) return *holder;
+        return e;
+    }
+    // A name typed short ("Filters" for "Filters (1)"): the one numbered element whose name
+    // begins with it; several are listed for the person to choose.
     std::vector<std::size_t> beginning;
     const auto typed = lower(target);
     for (std::size_t i = 0; i < numbered.size(); ++i) {
-        if (!typed.empty() && lower(numbered[i].name()).rfind(typed, 0) == 0) beginning.push_back(i);
+        if (lower(numbered[i].name()).rfind(typed, 0) == 0) beginning.push_back(i);
     }
     if (beginning.size() == 1) return numbered[beginning.front()];
-    if (found) return *found;
-    std::string message = "Nothing on screen is named \"" + target + "\"";
     if (!beginning.empty()) {
-        message += "; those whose names begin with it:";
+        std::string message = "Several elements on screen are named \"" + target + "\":";
         for (auto i : beginning) message += " [" + std::to_string(i + 1) + "] \"" + numbered[i].name() + "\"";
+        throw AmbiguousName(message + "; name one by its number or its whole name");
     }
-    throw DriverError(message);
+    // A part of the text of one numbered element, else of a text, to be read (what a script waits
+    // for), the innermost text first; that text stands for the card that holds it.
+    std::vector<std::size_t> holding;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (numbered[i].text().find(target) != std::string::npos) holding.push_back(i);
+    }
+    if (holding.size() == 1) return numbered[holding.front()];
+    if (!holding.empty()) {
+        std::string message = "Several elements on screen hold \"" + target + "\":";
+        for (auto i : holding) message += " [" + std::to_string(i + 1) + "] \"" + numbered[i].name() + "\"";
+        throw AmbiguousName(message + "; name one by its number or its whole name");
+    }
+    for (const bool leaf : {true, false}) {
+        for (const auto& e : all) {
+            if (isNumbered(e, numbered) || e.text().find(target) == std::string::npos) continue;
+            if (leaf &&
+                !(e.source == Element::Source::node && detail::isOneOf(e.node.kind(), {"Text", "TextConcat", "Label"})))
+                continue;
+            if (auto holder = holderOf(e, numbered); holder && opensOnATap(*holder)) return *holder;
+            return e;
+        }
+    }
+    throw DriverError("Nothing on screen is named \"" + target + "\"");
 }
 
 bool Driver::exists(const std::string& target) const {
     try {
         get(target);
+        return true;
+    } catch (const AmbiguousName&) {
         return true;
     } catch (const DriverError&) {
         return false;
@@ -188,6 +273,25 @@ void Driver::advance(double seconds) {
     settle();
 }
 
+bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
+    constexpr double kFurthestTimer = 3600;
+    settle();
+    return dispatch::MainQueue::runUntil(
+        [&] {
+            settle();
+            if (condition()) return true;
+            if (!dispatch::MainQueue::isVirtualClock() || dispatch::offMainWorkUnderWay() != 0) return false;
+            const auto next = dispatch::MainQueue::nextItemDueIn();
+            // Work off the main queue posts its result before it stops counting: looked at in this
+            // order, a result on its way is either still counted or already due here.
+            if (!next || *next <= 0 || *next > kFurthestTimer) return false;
+            dispatch::MainQueue::advance(*next);
+            settle();
+            return condition();
+        },
+        seconds);
+}
+
 namespace {
 void requireUsable(const Element& e, const std::string& what) {
     if (e.isHidden()) throw DriverError("\"" + e.text() + "\" is hidden");
@@ -197,6 +301,45 @@ void requireUsable(const Element& e, const std::string& what) {
         throw DriverError("\"" + e.text() + "\" does not take touches");
 }
 }  // namespace
+
+// Why a tap on something does nothing, in a person's words: what it is, and what it takes instead.
+std::string Driver::whyNotTapped(const Element& e) const {
+    constexpr std::size_t kLongest = 60;
+    std::string name = e.name().empty() ? e.text() : e.name();
+    if (name.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name = name.substr(0, cut) + "…";
+    }
+    const auto numbered = interactiveElements();
+    std::string number;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (numbered[i].sameAs(e)) number = std::to_string(i + 1);
+    }
+    const std::string called = number.empty() ? "\"" + name + "\"" : "[" + number + "] (" + name + ")";
+    if (e.source == Element::Source::node) {
+        const auto& d = e.node.data();
+        const std::string target = number.empty() ? "it" : number;
+        if (d.dragChanged || d.dragEnded) return called + " is swiped, not tapped (swipe " + target + " left or right)";
+        if (d.longPress) return called + " is pressed and held, not tapped (long-press " + target + ")";
+        if (!e.isInteractive()) {
+            const bool text = detail::isOneOf(d.kind, {"Text", "TextConcat", "Label"});
+            std::string message =
+                called + (text ? " is text" : " is only shown") + " on the screen: tapping it does nothing";
+            if (auto holder = holderOf(e, numbered)) {
+                for (std::size_t i = 0; i < numbered.size(); ++i) {
+                    if (numbered[i].sameAs(*holder))
+                        message += "; it lies on [" + std::to_string(i + 1) + "] (" + holder->name() + ")" +
+                                   (holder->node.data().dragChanged || holder->node.data().dragEnded
+                                        ? ", which is swiped (swipe " + std::to_string(i + 1) + " left or right)"
+                                        : "");
+                }
+            }
+            return message;
+        }
+    }
+    return called + " does nothing when tapped";
+}
 
 void Driver::tap(const Element& e) {
     requireUsable(e, "tapped");
@@ -214,7 +357,7 @@ void Driver::tap(const Element& e) {
             } else if (d.kind == "Menu") {
                 // Opening a menu shows its items, which are already listed.
             } else {
-                throw DriverError("\"" + e.text() + "\" (" + e.kind() + ") does nothing when tapped");
+                throw DriverError(whyNotTapped(e));
             }
             break;
         }
@@ -235,7 +378,7 @@ void Driver::tap(const Element& e) {
             else if (auto picker = std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(c)) picker->cancel();
             break;
         }
-        case Element::Source::label: throw DriverError("\"" + e.text() + "\" does nothing when tapped");
+        case Element::Source::label: throw DriverError(whyNotTapped(e));
         case Element::Source::uikit: uikitTap(e); break;
     }
     settle();

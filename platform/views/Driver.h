@@ -24,6 +24,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A name that several numbered elements begin with: something is named so, but which one is the
+// person's to say (the message lists them with their numbers).
+class AmbiguousName : public DriverError {
+public:
+    using DriverError::DriverError;
+};
+
 // Something on screen: a node of a hosted view, or a platform element (bar button, back
 // button, tab item, alert action, the button of a system controller).
 struct Element {
@@ -103,8 +110,13 @@ public:
     std::optional<Element> find(const std::string& identifier) const;
     std::optional<Element> findText(const std::string& text) const;
     std::vector<Element> findKind(const std::string& kind) const;
-    // By number (1-based), identifier or text; throws DriverError naming what it looked for.
+    // What a person names, by one rule: a number; else an exact identifier or name (a numbered
+    // element's text, name or identifier in words first; a text that is not numbered stands for
+    // the numbered element that holds it when that one opens on a tap); else the one numbered
+    // element whose name begins with it, whatever the case (several: AmbiguousName, listing them
+    // with their numbers); else a text that holds it, to be read. Throws DriverError otherwise.
     Element get(const std::string& target) const;
+    // Whether something is named so: several elements whose names begin with it count.
     bool exists(const std::string& target) const;
 
     // ---- Acting like a user; each settles the main queue afterwards.
@@ -156,12 +168,22 @@ public:
     void advance(double seconds);
     // Runs the main queue until nothing is due and every host has rendered.
     void settle();
+    // Pumps the main queue until the condition holds or `seconds` of real time have passed; true
+    // when it holds. On the virtual clock, whenever the main queue has nothing due and no work is
+    // under way off it (no queue's work ready or running, no request on its way), nothing but a
+    // timer can change the screen: the clock then runs to the earliest timer (an hour ahead at
+    // most), one at a time, looking again after each. So a timer started after a script moved
+    // the clock still fires, whatever the machine's speed; one that is not due yet while the
+    // condition can still come from elsewhere does not.
+    bool waitUntil(const std::function<bool()>& condition, double seconds);
 
     // ---- Text
     std::string screenText() const;
     std::string dump() const;
 
 private:
+    std::string whyNotTapped(const Element& element) const;
+
     std::weak_ptr<ui::UIWindow> window_;
 };
 

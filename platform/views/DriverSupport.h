@@ -44,6 +44,22 @@ const std::vector<std::pair<std::string, std::string>>& systemShareActivities();
 // What a share sheet offers, by those names, then the activities the app added.
 std::vector<std::string> offeredShareActivities(const ui::UIActivityViewController& sheet);
 
+// A mail's body as the composer shows it: its line ends (CRLF, as mail writes them, or a lone CR)
+// are line breaks.
+inline std::string mailBodyAsShown(const std::string& body) {
+    std::string out;
+    out.reserve(body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '\r') {
+            out += body[i];
+        } else {
+            out += '\n';
+            if (i + 1 < body.size() && body[i + 1] == '\n') ++i;
+        }
+    }
+    return out;
+}
+
 // The mail composer among the controllers a hosted screen represents, if any.
 std::shared_ptr<ui::MFMailComposeViewController> representedMail(const std::shared_ptr<UIHostingController>& hosting);
 

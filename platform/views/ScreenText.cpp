@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/views/Driver.h"
+#include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Localizer.h"
 #include "platform/views/UIKitElements.h"
@@ -83,6 +84,17 @@ bool holdsPlainContent(const Node& node) {
         if (holdsPlainContent(c)) return true;
     }
     return false;
+}
+
+// What an icon says: its accessibility label, set on it or on the frame around it.
+std::string iconLabel(const Node& icon) {
+    const auto& d = icon.data();
+    if (d.hidden) return "";
+    if (!d.label.empty()) return d.label;
+    for (const auto& c : d.children) {
+        if (auto said = iconLabel(c); !said.empty()) return said;
+    }
+    return "";
 }
 
 // What "---" and loading lines look like once repeats are folded.
@@ -179,6 +191,10 @@ private:
         if (d.kind == "Text" || d.kind == "TextConcat" || d.kind == "Label") {
             auto text = e.text();
             if (text.empty()) return {};
+            // A label's icon that says something (a rule met or not) is read after its title.
+            if (d.kind == "Label" && !d.children.empty() && !d.children.front().data().hidden) {
+                if (const auto said = iconLabel(d.children.front()); !said.empty()) text += " (" + said + ")";
+            }
             return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : flags(e, true))};
         }
         if (d.kind == "Image" || d.kind == "AsyncImage") {
@@ -213,8 +229,18 @@ private:
                 for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
                 lines.push_back("To: " + to);
                 lines.push_back("Subject: " + mail->subject);
-                lines.push_back(mail->messageBody);
+                lines.push_back(detail::mailBodyAsShown(mail->messageBody));
                 for (auto& a : mail->attachments) lines.push_back("Attachment: " + a.fileName + " (" + a.mimeType + ")");
+                // Its buttons, numbered as on a presented composer.
+                std::string buttons;
+                for (const char* title : {"Cancel", "Send"}) {
+                    Element button;
+                    button.source = Element::Source::systemButton;
+                    button.controller = mail;
+                    button.systemButton = title;
+                    buttons += (buttons.empty() ? "" : "  ") + elementLine(button, numbering_);
+                }
+                lines.push_back(buttons);
                 return lines;
             }
             // A document picker in a sheet of its own reads as the presented one does.
@@ -434,6 +460,24 @@ void dumpController(const std::shared_ptr<ui::UIViewController>& controller, int
     for (auto& child : controller->children()) dumpController(child, depth + 1, out);
 }
 
+// A picture an app draws over a tab's button itself, in place of the item's badge value: read as
+// the badge it stands for.
+bool drawnBadgeOver(const Element& tab) {
+    if (!tab.tabBar || !tab.tabItem) return false;
+    std::optional<ui::CGRect> button;
+    for (const auto& view : tab.tabBar->subviews()) {
+        if (auto b = std::dynamic_pointer_cast<ui::UITabBarButton>(view); b && b->item() == tab.tabItem)
+            button = b->frame;
+    }
+    if (!button) return false;
+    for (const auto& view : tab.tabBar->subviews()) {
+        if (!std::dynamic_pointer_cast<ui::UIImageView>(view) || view->isHidden || view->alpha <= 0) continue;
+        const auto& f = view->frame;
+        if (f.width() > 0 && f.height() > 0 && button->contains({f.midX(), f.midY()})) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string Driver::screenText() const {
@@ -462,7 +506,10 @@ std::string Driver::screenText() const {
             std::string tabs = "Tabs:";
             for (auto& e : layer.tabs) {
                 tabs += "  " + n.prefix(e) + e.text() + (e.isSelected() ? "*" : "");
-                if (e.tabItem->badgeValue) tabs += "(" + (e.tabItem->badgeValue->empty() ? std::string("•") : *e.tabItem->badgeValue) + ")";
+                if (e.tabItem->badgeValue)
+                    tabs += "(" + (e.tabItem->badgeValue->empty() ? std::string("•") : *e.tabItem->badgeValue) + ")";
+                else if (drawnBadgeOver(e))
+                    tabs += "(•)";
             }
             lines.push_back(tabs);
         }

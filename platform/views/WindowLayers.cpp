@@ -267,7 +267,7 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
         for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
         addLabel(layer, "To: " + to);
         addLabel(layer, "Subject: " + mail->subject);
-        addLabel(layer, mail->messageBody);
+        addLabel(layer, detail::mailBodyAsShown(mail->messageBody));
         for (auto& a : mail->attachments) addLabel(layer, "Attachment: " + a.fileName + " (" + a.mimeType + ")");
         addSystemButton(layer, controller, "Cancel");
         addSystemButton(layer, controller, "Send");

@@ -10,6 +10,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/ErrorBanner.h"
@@ -107,7 +108,10 @@ void AddExperienceViewModel::confirm() {
         },
         [weak, outcome](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed) tellRefusalWhereSheIs("refused_experience_message", "AddExperienceViewModel", "Experience");
+                return;
+            }
             // Refused before anything was added: the next confirm is a new create.
             if (!failed || (!outcome->created && !outcome->unknown)) self->create_.reset();
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());

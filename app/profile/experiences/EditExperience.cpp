@@ -9,6 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/AlertPresenter.h"
@@ -17,9 +18,9 @@
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
+#include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
-#include "platform/views/Modifiers.h"
 
 namespace kestrova {
 
@@ -78,7 +79,14 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
         },
         [weak, isDeletion](bool failed) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) {
+                if (failed) {
+                    tellRefusalWhereSheIs(
+                        isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
+                        "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience");
+                }
+                return;
+            }
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
         });

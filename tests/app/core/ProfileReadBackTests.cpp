@@ -149,9 +149,10 @@ TEST_F(ProfileReadBackTest, AnOnlineTestsResultIsReadAgainUntilItIsThere) {
     results.send(none);
     resultReads.answer(0, reactive::Unit{});
     settle();
+    EXPECT_EQ(resultReads.count(), 2u) << "asked while a read was on its way, which found nothing: read again after it";
 
     kestrova::readAwaitedInnoTestResults();
-    ASSERT_EQ(resultReads.count(), 2u) << "not there yet: read again";
+    ASSERT_EQ(resultReads.count(), 2u) << "one read at a time";
     results.send(none);
     resultReads.finish(1);
     settle();

@@ -93,7 +93,15 @@ TEST_F(ListSavesScriptTest, AnAddScreenClosesOnItsOwnSavesAnswerNotOnAnEarlierOn
     constexpr const char* kSecondSent = "/logos/schools/lists-second-save-sent.png";
     platform.server().injectFault(
         {.path = kSetLanguages, .count = 2, .holdUntil = platformserver::Fault::Hold{kAnalyticsUpload, 1}});
-    auto running = std::async(std::launch::async, [] { return runProgram({"--script", script("lists-languages-own-answer.txt")}); });
+    // Japanese's answer goes once its screen was printed: an arrival on the upload's path counted
+    // by the test, not an upload the app may skip while the one before is still on its way.
+    auto& server = platform.server();
+    auto running = std::async(std::launch::async, [&server] {
+        return runProgram({"--script", script("lists-languages-own-answer.txt")}, std::chrono::seconds(240), true,
+                          [&server](const std::string& line) {
+                              if (line.rfind("report japanese-waiting:", 0) == 0) server.countArrival(kAnalyticsUpload);
+                          });
+    });
     // The second save leaves once the first has its answer in the app: the screen printed then has
     // seen that answer.
     const bool sent = platform.server().waitForArrivals(kSetLanguages, 2, std::chrono::minutes(3));
@@ -186,6 +194,8 @@ TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherLeavesBeforeTheLogoutEn
     const ProgramRun run = runProgram({"--script", script("lists-languages-then-logout.txt")}, std::chrono::seconds(240), true,
                                       [&server, &released](const std::string& line) {
                                           if (line.rfind("report logout-asked:", 0) != 0 || released.exchange(true)) return;
+                                          // Counted before Italian's call is held, the arrival would not let it go.
+                                          server.waitForHeld(kRelease, 1, std::chrono::minutes(3));
                                           server.countArrival(kRelease);
                                       });
     ASSERT_TRUE(released.load()) << run.output;

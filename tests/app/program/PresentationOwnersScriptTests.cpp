@@ -79,6 +79,29 @@ TEST_F(PresentationOwnersScriptTest, AnEventLinkTakesTheSchoolsRefusalDownWithTh
     EXPECT_NE(profile.find("Shortlist offers: [ ]"), std::string::npos) << profile;
 }
 
+// The demo student's session ends under the search filters sheet (faults the script arms) and the
+// expired-session alert shows; an event link arrives and she answers the alert while the event is
+// looked up: the event the lookup brings back does not open over the sign-in.
+TEST_F(PresentationOwnersScriptTest, AnEventLookedUpAsTheExpiredSessionAlertIsAnsweredOpensNothingOverTheSignIn) {
+    const ProgramRun run = runProgram({"--script", script("roads-event-link-as-session-ends.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto landing = programtest::lastScreen(run);
+    EXPECT_NE(landing.find("Log in"), std::string::npos) << landing;
+    EXPECT_EQ(landing.find("About this event"), std::string::npos) << landing;
+}
+
+TEST_F(PresentationOwnersScriptTest, TheSystemsPermissionQuestionStaysUpOverTheEventALinkShows) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("roads-event-link-over-permission.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto linked = programtest::printedAfter(run, "screen");
+    EXPECT_NE(linked.find("to send notifications?"), std::string::npos) << "the question went with the feed's sheet\n"
+                                                                        << linked;
+    const auto answered = programtest::lastScreen(run);
+    EXPECT_NE(answered.find("About this event"), std::string::npos) << answered;
+    EXPECT_EQ(answered.find("=== alert"), std::string::npos) << answered;
+}
+
 // A public offer applied to on the employer's site.
 const platformserver::SeedAd& offerAppliedToOnTheEmployersSite(const platformserver::JobSeed& seed) {
     for (const auto& ad : seed.ads()) {

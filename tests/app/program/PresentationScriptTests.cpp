@@ -81,7 +81,10 @@ TEST_F(PresentationScriptTest, APlaceChosenAgainFromThePlaceSearchIsListedOnce) 
     const ProgramRun run = runProgram({"--script", script("presented-place-twice.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto last = programtest::lastScreen(run);
-    EXPECT_EQ(occurrences(last, "Lyon, France"), 1u) << last;
+    // Counted in the location sheet only: the saved search's offers in Lyon lie under it.
+    const auto sheet = last.rfind("=== sheet ===");
+    ASSERT_NE(sheet, std::string::npos) << last;
+    EXPECT_EQ(occurrences(last.substr(sheet), "Lyon, France"), 1u) << last;
 }
 
 }  // namespace

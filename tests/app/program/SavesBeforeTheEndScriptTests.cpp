@@ -40,6 +40,8 @@ ProgramRun runReleasingAt(testsupport::LocalPlatform& platform, const char* name
     const auto run = runProgram({"--script", script(name)}, std::chrono::seconds(240), true,
                                 [&server, released, label](const std::string& line) {
                                     if (line.rfind("report " + label + ":", 0) != 0 || released->exchange(true)) return;
+                                    // Counted before the call is held, the arrival would not let it go.
+                                    server.waitForHeld(kRelease, 1, kDeadline);
                                     server.countArrival(kRelease);
                                 });
     EXPECT_TRUE(released->load()) << "the script never reported " << label;

@@ -41,6 +41,68 @@ TEST_F(ScreensOutcomeScriptTest, AnApplicationThatFailsAfterItsScreenWasLeftIsTo
     EXPECT_EQ(applications[0].status, 500);
 }
 
+// The same failure, then an event link: the app's own alert is not the saved jobs' to take away.
+TEST_F(ScreensOutcomeScriptTest, TheFailedApplicationsAlertStaysUpOverTheScreenALinkOpens) {
+    platform.server().injectFault(
+        {.path = "/kestrova.mobile.v2/MobileService/FastApply",
+         .status = 500,
+         .holdUntil = platformserver::Fault::Hold{"/kestrova.mobile.v1/MobileService/ListSavedJobAds", 1}});
+    const ProgramRun run = runProgram({"--script", script("screens-apply-fails-then-link.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto linked = programtest::printedAfter(run, "screen");
+    EXPECT_NE(linked.find(kFailedText), std::string::npos) << "the alert went with the saved jobs\n" << linked;
+    const auto answered = programtest::lastScreen(run);
+    EXPECT_EQ(answered.find(kFailedText), std::string::npos) << answered;
+    EXPECT_NE(answered.find("About this event"), std::string::npos) << answered;
+}
+
+// Each save is held, then refused once the script reports that the student left its screen: the
+// screen's banner has nobody to show it, and she is told where she is.
+TEST_F(ScreensOutcomeScriptTest, ARefusalThatLandsAfterItsScreenWasLeftIsToldWhereTheStudentIs) {
+    struct Case {
+        const char* left;  // the script's report once she has left the screen
+        const char* path;
+        int status;
+        const char* release;  // a path nobody calls: its arrival lets the refusal go
+        const char* told;
+    };
+    const Case cases[] = {
+        {"languages-left", "/kestrova.mobile.v1/MobileService/SetLanguages", 500, "/_screens/languages-refusal",
+         "Your languages could not be saved. Please try again."},
+        {"criteria-left", "/kestrova.mobile.v1/MobileService/SetSearchCriteria", 500, "/_screens/criteria-refusal",
+         "Your job search criteria could not be saved. Please try again."},
+        {"profile-left", "/kestrova.mobile.v1/MobileService/SetTalentStatus", 403, "/_screens/optin-refusal",
+         "Your school does not allow shortlist offers for its students."},
+        {"offer-left", "/kestrova.mobile.v1/MobileService/AcceptShortlist", 500, "/_screens/answer-refusal",
+         "Your answer to the shortlist offer could not be sent. Please try again."},
+    };
+    auto& server = platform.server();
+    for (const auto& c : cases) {
+        server.injectFault(
+            {.path = c.path, .status = c.status, .body = "{}", .holdUntil = platformserver::Fault::Hold{c.release, 1}});
+    }
+    const ProgramRun run = runProgram({"--script", script("screens-refusals-after-leaving.txt")},
+                                      std::chrono::seconds(240), true, [&](const std::string& line) {
+                                          for (const auto& c : cases) {
+                                              if (line.rfind(std::string("report ") + c.left + ":", 0) != 0) continue;
+                                              // Let go only once it is held: a release that came first would hold it for good.
+                                              if (server.waitForHeld(c.release, 1, std::chrono::seconds(30)))
+                                                  server.countArrival(c.release);
+                                          }
+                                      });
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const auto told = programtest::printedAfter(run, "screen", run.output.find(std::string("> report ") + c.left));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        const auto sent = server.requests(c.path);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].status, c.status);
+    }
+    const auto tabs = programtest::lastScreen(run);
+    EXPECT_EQ(tabs.find("=== alert"), std::string::npos) << tabs;
+}
+
 // The creation is held for the whole run: the year the student tries to change while it runs is
 // refused, and the run stops there.
 TEST_F(ScreensOutcomeScriptTest, TheGraduationYearCannotChangeWhileTheAccountIsBeingCreated) {

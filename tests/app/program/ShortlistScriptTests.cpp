@@ -125,6 +125,24 @@ TEST_F(ShortlistScriptTest, OffersAreAnsweredFromTheFeedAndFromLinks) {
     }
 }
 
+// While an acceptance is on its way, the other answer cannot be given: its button says so.
+TEST_F(ShortlistScriptTest, WhileAnAcceptanceIsOnItsWayNotInterestedIsDisabled) {
+    constexpr const char* kRelease = "/_terminal/accept-release";
+    const ProgramRun run = programtest::runWithHeld(
+        platform.server(), {"--script", script("terminal-shortlist-answering.txt")},
+        {.path = kAccept, .holdUntil = platformserver::Fault::Hold{kRelease, 1}}, "/_terminal/accept-held");
+    platform.server().countArrival(kRelease);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "wait-for-request /_terminal/accept-held 1 60")
+                  .find("(Not interested) [disabled]"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("tap \"Not interested\": \"Not interested\" is disabled and cannot be tapped"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(platform.server().requests(kReject).empty());
+}
+
 // Once opted in (the demo student lacked only that), the feed heads with the shortlistable card;
 // its tap is handled by the app.
 TEST_F(ShortlistScriptTest, TheShortlistableCardIsTapped) {

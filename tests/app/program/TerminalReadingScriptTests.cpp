@@ -88,7 +88,7 @@ TEST_F(TerminalReadingScriptTest, AChoiceShowsItsOptionsAShortNameFindsItsButton
     EXPECT_EQ(row.substr(row.find("] ") + 2), "(Add a city, a region or a country)") << row;
 }
 
-TEST_F(TerminalReadingScriptTest, TheProgramSaysWhichServerItTalksToWhatFaultItArmedAndWhichLinkItDoesNotKnow) {
+TEST_F(TerminalReadingScriptTest, TheProgramSaysWhichServerItTalksToWhatFaultItArmedAndWhatBecameOfEachLink) {
     const ProgramRun run = runProgram({"--script", script("terminal-messages.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("local platform server on " + platform.baseURL() + " (KESTROVA_PLATFORM_URL)"),
@@ -102,14 +102,65 @@ TEST_F(TerminalReadingScriptTest, TheProgramSaysWhichServerItTalksToWhatFaultItA
                   .find("The app does not know the link kestrova://action?type=nonsense: it opened nothing."),
               std::string::npos)
         << run.output;
-    EXPECT_EQ(programtest::printedAfter(run, "open kestrova://action?type=feed").find("does not know"), std::string::npos)
+    EXPECT_NE(programtest::printedAfter(run, "open kestrova://action?type=feed")
+                  .find("The link kestrova://action?type=feed opened in the app."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "open https://evil.example/x")
+                  .find("The link https://evil.example/x is not the app's: it was handed to the browser."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "open javascript:alert(1)")
+                  .find("The link javascript:alert(1) was refused: no program opens javascript: links."),
+              std::string::npos)
         << run.output;
 
-    // The same link at launch.
-    const ProgramRun launched = runProgram({"--url", "kestrova://action?type=nonsense", "--script", script("start.txt")});
+    // Links at launch: the system starts the app only with its own.
+    const ProgramRun launched = runProgram({"--url", "kestrova://action?type=nonsense", "--url",
+                                            "https://evil.example/x", "--script", script("start.txt")});
     EXPECT_EQ(launched.status, 0) << launched.output;
     EXPECT_NE(launched.output.find("The app does not know the link kestrova://action?type=nonsense"), std::string::npos)
         << launched.output;
+    EXPECT_NE(launched.output.find("The link https://evil.example/x is not the app's: the app starts without it."),
+              std::string::npos)
+        << launched.output;
+}
+
+// The sign-up's password rules each say whether they are met, and the message under the field
+// shows once she leaves it; the help button's mail reads as lines, its buttons numbered.
+TEST_F(TerminalReadingScriptTest, PasswordRulesSayWhetherTheyAreMetAndTheHelpMailReadsAsLines) {
+    const ProgramRun run = runProgram({"--script", script("terminal-signup-reading.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    constexpr const char* kMessage = "Your password does not meet all the rules below.";
+    const auto typed = programtest::printedAfter(run, "type Password abc");
+    EXPECT_EQ(typed.find(kMessage), std::string::npos) << "she is still typing\n" << typed;
+    const auto left = programtest::printedAfter(run, "tap \"E-mail address\"");
+    EXPECT_NE(left.find(std::string(kMessage) + "\nAt least 12 characters (not met)\nOne upper-case letter (not met)\n"
+                                                "One lower-case letter (met)\nOne number (not met)\n"),
+              std::string::npos)
+        << left;
+    const auto mail = programtest::printedAfter(run, "tap Help");
+    EXPECT_NE(mail.find("=== mail ===\nTo: "), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Tell us what happened:\n\nAbout this device"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("\\r"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("[1] (Cancel)  [2] (Send)"), std::string::npos) << mail;
+    EXPECT_EQ(programtest::printedAfter(run, "tap Cancel").find("=== mail ==="), std::string::npos) << run.output;
+}
+
+// The feed named as a person reads it: a save made there badges My jobs; a card opens by the
+// beginning of its name; a beginning that two names share lists both with their numbers.
+TEST_F(TerminalReadingScriptTest, TheSavedJobsBadgeShowsAndANameSharedByTwoListsThem) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("terminal-names-feed.txt")});
+    EXPECT_EQ(run.status, 1) << "the last line names two elements\n" << run.output;
+    const auto saved = programtest::printedAfter(run, "screen");
+    EXPECT_NE(lineWith(saved, "Tabs:").find("] My jobs(\u2022)  ["), std::string::npos) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "tap Complete").find("Camille Roussel"), std::string::npos) << run.output;
+    const auto refused = programtest::printedAfter(run, "tap My");
+    EXPECT_NE(refused.find("! line 24: tap My: Several elements on screen are named \"My\": [1] \"My profile\" ["),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("] \"My jobs\"; name one by its number or its whole name"), std::string::npos) << refused;
 }
 
 TEST_F(TerminalReadingScriptTest, AProgramThatStartedItsOwnServerSaysSoAndArmsFaultsOnIt) {

@@ -181,6 +181,24 @@ TEST_F(ResumeFlowTest, TheModelOpensNoPickerWhileItsUploadRuns) {
     EXPECT_TRUE(model->sheet.get().has_value());
 }
 
+// A file read for a picker that another one replaced since (the empty file picked, the picker
+// opened again before its refusal came in) says nothing over the next file's upload.
+TEST_F(ResumeFlowTest, ARefusalForAReplacedPickerIsDropped) {
+    signInAs(profiletest::kFreshEmail);
+    auto model = kestrova::CvdropViewModel::make();
+    model->openDocumentPicker();
+    ASSERT_TRUE(model->sheet.get().has_value());
+    const auto first = model->sheet.get()->picker();
+    ASSERT_TRUE(first);
+    model->openDocumentPicker();
+    const auto empty = foundation::URL::fileURLWithPath((files / "empty.pdf").string());
+    first->handler(kestrova::DocumentData{"empty.pdf", "", empty});
+    EXPECT_FALSE(model->bannerViewModel.get().has_value()) << "the refusal of the replaced picker's file";
+    model->sheet.get()->picker()->handler(kestrova::DocumentData{"empty.pdf", "", empty});
+    ASSERT_TRUE(model->bannerViewModel.get().has_value()) << "the refusal of the latest picker's file";
+    EXPECT_EQ(model->bannerViewModel.get()->message, kEmpty);
+}
+
 TEST_F(ResumeFlowTest, AStoredResumeOutsideTheWebOpensNoPreview) {
     auto profile = signInAs(profiletest::kFreshEmail);
     profile.resume = kestrova::Resume{"cv.pdf", foundation::URL::fileURLWithPath("/etc/passwd")};

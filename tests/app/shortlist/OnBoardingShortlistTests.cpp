@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/Presentation.h"
 #include "app/core/ScreenHosting.h"
+#include "app/criteria/ShortlistFlows.h"
+#include "app/shell/ShortlistWiring.h"
 #include "app/shortlist/OnBoardingShortlistCoordinator.h"
 #include "app/shortlist/OnBoardingShortlistView.h"
 #include "app/shortlist/OnBoardingShortlistViewModel.h"
-#include "app/criteria/ShortlistFlows.h"
-#include "app/shell/ShortlistWiring.h"
 #include "platform/views/HostingController.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/OptinTestSupport.h"
@@ -343,22 +344,38 @@ TEST_F(OnBoardingShortlistFlowTest, AFirstOptinShowsTheShortlistEnabledSheetAndI
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
-TEST_F(OnBoardingShortlistFlowTest, ASchoolThatForbidsShortlistsEndsTheFlowAfterItsAlert) {
+TEST_F(OnBoardingShortlistFlowTest, ASchoolThatForbidsShortlistsEndsTheFlowAfterItsAlertHoweverItGoes) {
+    struct Case {
+        const char* name;
+        bool answered;  // else taken down unanswered with everything over the screens, as a link does
+    };
     const auto student = signInAs(kClosedSchoolEmail);
-    startFlow();
-    driver.tap(driver.get(kSaveButton));
-    ASSERT_TRUE(waitUntil([&] {
-        return driver.screenText().find(localized("shortlist_locked_by_uni_error_description")) != std::string::npos;
-    })) << driver.screenText();
-    EXPECT_TRUE(ends.empty());
-    driver.answerAlert(localized("ok_button_title"));
-    ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
-    // Complete, but not to be opted in by the parent: the school would refuse again.
-    EXPECT_EQ(ends, std::vector{false});
-    EXPECT_EQ(stackAtEnd, 1u) << "back where the flow started";
-    EXPECT_EQ(nav->topViewController(), root);
-    EXPECT_TRUE(kestrova::shortlist_detail::schoolLocksShortlists(student)) << "the device remembers the school's lock";
-    EXPECT_EQ(bodies("SetTalentStatus").size(), 1u);
+    std::size_t sent = 0;
+    for (const auto& c : {Case{"answered", true}, Case{"taken down by a link", false}}) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        startFlow();
+        driver.tap(driver.get(kSaveButton));
+        ASSERT_TRUE(waitUntil([&] {
+            return driver.screenText().find(localized("shortlist_locked_by_uni_error_description")) !=
+                   std::string::npos;
+        })) << driver.screenText();
+        EXPECT_TRUE(ends.empty());
+        if (c.answered) {
+            driver.answerAlert(localized("ok_button_title"));
+        } else {
+            kestrova::dismissPresentations(*nav, false);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
+        // Complete, but not to be opted in by the parent: the school would refuse again.
+        EXPECT_EQ(ends, std::vector{false});
+        EXPECT_EQ(stackAtEnd, 1u) << "back where the flow started";
+        EXPECT_EQ(nav->topViewController(), root);
+        EXPECT_EQ(nav->presentedViewController(), nullptr);
+        EXPECT_TRUE(kestrova::shortlist_detail::schoolLocksShortlists(student))
+            << "the device remembers the school's lock";
+        EXPECT_EQ(bodies("SetTalentStatus").size(), ++sent);
+    }
 }
 
 TEST_F(OnBoardingShortlistFlowTest, WithoutAProfileTheFlowEndsIncomplete) {

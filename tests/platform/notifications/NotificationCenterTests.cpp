@@ -3,6 +3,7 @@
 
 #include "platform/notifications/NotificationPayload.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
+#include "platform/ui/PresentationRule.h"
 #include "platform/ui/UIAlertController.h"
 #include "tests/platform/notifications/NotificationTestSupport.h"
 
@@ -106,6 +107,20 @@ TEST_F(NotificationCenterTest, APromptTakenOffScreenUnansweredComesBackAtTheNext
     answer(center, "Allow");
     EXPECT_TRUE(await(first).granted) << "the first request is answered too";
     EXPECT_TRUE(await(second).granted);
+}
+
+TEST_F(NotificationCenterTest, APromptTheAppTakesDownWithItsScreensPresentationsStaysUpUnanswered) {
+    UNUserNotificationCenter center;
+    auto asked = request(center);
+    const auto prompt = center.presentedPrompt();
+    ASSERT_TRUE(prompt);
+    // A link shows another screen: what the app presented goes, the system's prompt is not the app's.
+    ui::takeDownAllOver(*window->rootViewController(), false, ui::OutlivingAlerts::stay);
+    mainQueue.runUntilIdle();
+    EXPECT_EQ(center.presentedPrompt(), prompt);
+    EXPECT_EQ(window->topViewController(), prompt);
+    answer(center, "Allow");
+    EXPECT_TRUE(await(asked).granted);
 }
 
 TEST_F(NotificationCenterTest, NoWindowToPromptOnFailsAndKeepsNothing) {

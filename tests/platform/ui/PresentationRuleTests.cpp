@@ -173,6 +173,56 @@ TEST_F(PresentationRuleTest, TakingAllDownTakesTheScreensQuestionsAndLeavesOnlyT
     EXPECT_THAT(*heard, IsEmpty()) << "nothing up, nobody told";
 }
 
+TEST_F(PresentationRuleTest, ANoticeThatBelongsToNoScreenIsShownAgainOverWhatIsUpOnceTheScreensPresentationsGo) {
+    struct Case {
+        const char* name;
+        bool behindAQuestion;  // asked while a screen's question was up over the sheet: it waited
+        bool closedByItsFlow;  // the sheet under it closed by its own flow, not everything taken down
+        ui::OutlivingAlerts alerts;
+        bool shownAgain;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"a link over a sheet", false, false, ui::OutlivingAlerts::stay, true, {"sheet"}},
+        {"waiting behind a screen's question",
+         true,
+         false,
+         ui::OutlivingAlerts::stay,
+         true,
+         {"question cancelled", "sheet"}},
+        {"the sheet it is over closed by its flow", false, true, ui::OutlivingAlerts::stay, true, {}},
+        {"a logout", false, false, ui::OutlivingAlerts::go, false, {"notice", "sheet"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard->clear();
+        const auto filters = sheet("sheet");
+        if (c.behindAQuestion) question("question");
+        const auto notice = ui::UIAlertController::make("", "notice");
+        notice->belongsToNoScreen = true;
+        notice->addAction(ui::UIAlertAction::make("OK", ui::UIAlertAction::Style::defaultStyle));
+        own(*notice, "notice");
+        ASSERT_TRUE(ui::presentOverTopMost(*root, notice, false));
+        if (c.closedByItsFlow) {
+            ui::takeDown(*filters, false);
+        } else {
+            ui::takeDownAllOver(*root, false, c.alerts);
+        }
+        EXPECT_EQ(*heard, c.heard);
+        EXPECT_EQ(topMost(), c.shownAgain ? std::shared_ptr<ui::UIViewController>(notice)
+                                          : std::shared_ptr<ui::UIViewController>(root));
+        if (!c.shownAgain) continue;
+        EXPECT_EQ(notice->presentingViewController(), std::shared_ptr<ui::UIViewController>(root));
+        // Still a question: what arrives now waits for its answer, and shows once it is answered.
+        const auto page = browser("page", false);
+        ASSERT_TRUE(ui::presentOverTopMost(*root, page, false));
+        EXPECT_EQ(topMost(), std::shared_ptr<ui::UIViewController>(notice));
+        ASSERT_TRUE(notice->select(notice->actions().front()));
+        EXPECT_EQ(page->presentingViewController(), std::shared_ptr<ui::UIViewController>(root));
+        ui::takeDownAllOver(*root, false, ui::OutlivingAlerts::go);
+    }
+}
+
 TEST_F(PresentationRuleTest, WhatArrivesWhileAnAlertWaitsShowsOnceItIsAnsweredOverWhateverIsUpThen) {
     const auto filters = sheet("filters");
     const auto asked = question("delete?");

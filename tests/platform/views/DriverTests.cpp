@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/MainQueueMarks.h"
 
 #include "platform/views/Localizer.h"
 #include "tests/support/ScreenFixture.h"
@@ -252,6 +256,38 @@ TEST_F(DriverTest, TimeMovesOnlyWhenAdvanced) {
     EXPECT_FALSE(driver.exists("banner"));
     driver.advance(0.1);
     EXPECT_TRUE(driver.exists("banner"));
+}
+
+// A script's clock moved before an answer came in; the timer the answer starts runs once nothing
+// else can change the screen, and not while work off the main queue or a request is under way.
+TEST_F(DriverTest, AWaitRunsTheClockToTheNextTimerOnlyWhenNothingElseIsUnderWay) {
+    auto banner = std::make_shared<bool>(false);
+    auto later = std::make_shared<bool>(false);
+    show(Node(Text("screen")));
+    dispatch::DispatchQueue::main().asyncAfter(10, [later] { *later = true; });
+    std::promise<void> answer;
+    auto answered = answer.get_future().share();
+    auto network = dispatch::DispatchQueue("driver.test.network");
+    network.async([answered, banner] {
+        answered.wait();
+        dispatch::DispatchQueue::main().async(
+            [banner] { dispatch::DispatchQueue::main().asyncAfter(2, [banner] { *banner = true; }); });
+    });
+    driver.advance(3);  // the script's wait, made before the answer
+    const auto before = dispatch::MainQueue::now();
+    EXPECT_FALSE(driver.waitUntil([&] { return *banner; }, 0.2));
+    EXPECT_EQ(dispatch::MainQueue::now(), before) << "the clock ran while an answer was on its way";
+    EXPECT_FALSE(*later);
+    {
+        dispatch::OffMainWork request;
+        answer.set_value();
+        ASSERT_TRUE(driver.waitUntil([&] { return dispatch::MainQueue::pendingCount() >= 2; }, 30));
+        EXPECT_FALSE(driver.waitUntil([&] { return *banner; }, 0.2));
+        EXPECT_EQ(dispatch::MainQueue::now(), before) << "the clock ran while a request was on its way";
+    }
+    EXPECT_TRUE(driver.waitUntil([&] { return *banner; }, 30));
+    EXPECT_EQ(dispatch::MainQueue::now(), before + 2);
+    EXPECT_FALSE(*later) << "only the timer the wait needed ran";
 }
 
 TEST_F(DriverTest, TabBarItemsOfAPlatformControllerAreTappable) {

@@ -192,30 +192,80 @@ TEST_F(ScreenTextRulesTest, PlaceholdersAreNotNumberedAndControlsAreFoundByTheir
     EXPECT_EQ(driver.get("settings button").identifier(), "settings_button") << "the identifier in words, though it reads its label";
 }
 
-TEST_F(ScreenTextRulesTest, AnAreaIsUsedByTheNameItShowsAndAShortNameFindsTheOneItBegins) {
+// One naming rule: an exact name (a text inside a card names the card), else the one numbered
+// element whose name begins with it, else an error that lists the candidates with their numbers;
+// a tap that does nothing says why in words.
+TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreListed) {
     std::vector<std::string> taps;
-    show(VStack({VStack({TextVerbatim("Nurse, Lyon"), TextVerbatim("Clinique du Parc")}).onTapGesture([&] { taps.push_back("card"); }),
-                 // Buttons that show an icon and a badge, and say more to a screen reader.
-                 Button(HStack({Image("filters"), TextVerbatim("1")}), [&] { taps.push_back("filters"); })
-                     .accessibilityLabel("Filters (1)"),
-                 Button(HStack({Image("sort"), TextVerbatim("date")}), [&] { taps.push_back("date"); })
-                     .accessibilityLabel("Sort by date"),
-                 Button(HStack({Image("sort"), TextVerbatim("relevance")}), [&] { taps.push_back("relevance"); })
-                     .accessibilityLabel("Sort by relevance"),
-                 TextVerbatim("No Filters saved yet")}));
-    driver.tap(driver.get("Nurse, Lyon"));
-    driver.tap(driver.get("Filters"));
-    driver.tap(driver.get("filters ("));
-    driver.tap(driver.get("Sort by r"));
-    EXPECT_EQ(taps, (std::vector<std::string>{"card", "filters", "filters", "relevance"}));
-    try {
-        driver.get("Sort");
-        FAIL() << "two names begin with it";
-    } catch (const DriverError& e) {
-        EXPECT_EQ(std::string(e.what()), "Nothing on screen is named \"Sort\"; those whose names begin with it: [3] \"Sort by "
-                                         "date\" [4] \"Sort by relevance\"");
+    auto tap = [&taps](std::string what) { return [&taps, what] { taps.push_back(what); }; };
+    auto card = [&](const char* title, const char* company) {
+        return VStack({TextVerbatim(title), TextVerbatim(company)}).onTapGesture(tap(title));
+    };
+    show(VStack(
+        {TextVerbatim("Log in"), Button(TextVerbatim("Privacy policy"), tap("policy")),  // 1
+         Button(TextVerbatim("Privacy settings"), tap("settings")),                      // 2
+         Button(Image("avatar"), tap("profile")).accessibilityLabel("My profile"),       // 3
+         Button(TextVerbatim("My jobs"), tap("jobs")),                                   // 4
+         card("Shortlist: Brand management", "Falcon Systems"),                          // 5
+         card("Shortlist: Data engineering", "Orbit Partners"),                          // 6
+         Button(VStack({TextVerbatim("Complete your profile so employers can offer you shortlists."),
+                        TextVerbatim("Complete my profile")}),
+                tap("complete")),  // 7
+         Button(HStack({VStack({TextVerbatim("Fri"), TextVerbatim("01 Jan")}),
+                        VStack({TextVerbatim("Conference: Consulting with Orchidée Conseil"),
+                                TextVerbatim("Starts in 15 days")})}),
+                tap("event")),  // 8
+         Button(HStack({Image("goal"), TextVerbatim("No goal chosen yet")}), tap("goal"))
+             .accessibilityLabel("Choose a goal"),  // 9
+         TextVerbatim("Save"),
+         VStack({TextVerbatim("Graduate Finance")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}),    // 10
+         Button(HStack({Image("sort"), TextVerbatim("date")}), tap("date")).accessibilityLabel("Sort by date"),  // 11
+         Button(HStack({Image("filters"), TextVerbatim("1")}), tap("filters"))
+             .accessibilityLabel("Filters (1)")}));  // 12
+    struct Case {
+        const char* typed;
+        const char* tapped;  // what the tap did, or nothing when it fails
+        const char* error;   // a part of its error
+    };
+    const std::vector<Case> cases = {
+        {"Privacy settings", "settings", ""},
+        {"privacy s", "settings", ""},
+        {"Privacy", nullptr,
+         "Several elements on screen are named \"Privacy\": [1] \"Privacy policy\" [2] \"Privacy settings\""},
+        {"My", nullptr, "[3] \"My profile\" [4] \"My jobs\""},
+        {"Shortlist: ", nullptr, "[5] \"Shortlist: Brand management\" [6] \"Shortlist: Data engineering\""},
+        {"Shortlist: Data", "Shortlist: Data engineering", ""},
+        {"Falcon Systems", "Shortlist: Brand management", ""},
+        {"Complete", "complete", ""},
+        {"Fri 01 Jan Conference", "event", ""},
+        {"Starts in 15 days", "event", ""},
+        {"Consulting", "event", ""},
+        {"No goal chosen yet", "goal", ""},
+        {"Choose", "goal", ""},
+        {"Filters", "filters", ""},
+        {"Lo", nullptr, "\"Log in\" is text on the screen: tapping it does nothing"},
+        {"Save", nullptr, "\"Save\" is text on the screen: tapping it does nothing"},
+        {"10", nullptr, "[10] (swipe) is swiped, not tapped (swipe 10 left or right)"},
+        {"Graduate", nullptr, "[10] (swipe) is swiped, not tapped"},
+        {"15 days", "event", ""},
+        {"Systems", "Shortlist: Brand management", ""},
+        {"Partners", "Shortlist: Data engineering", ""},
+        {"Nothing like it", nullptr, "Nothing on screen is named \"Nothing like it\""},
+    };
+    for (const auto& c : cases) {
+        taps.clear();
+        try {
+            driver.tap(driver.get(c.typed));
+            ASSERT_NE(c.tapped, nullptr) << c.typed << ": tapped " << (taps.empty() ? "nothing" : taps.front());
+            EXPECT_EQ(taps, std::vector<std::string>{c.tapped}) << c.typed;
+        } catch (const DriverError& e) {
+            EXPECT_EQ(c.tapped, nullptr) << c.typed << ": " << e.what();
+            EXPECT_THAT(std::string(e.what()), HasSubstr(c.error)) << c.typed;
+            EXPECT_THAT(std::string(e.what()), Not(HasSubstr("(Text)"))) << "no type name: " << c.typed;
+        }
     }
-    EXPECT_THROW(driver.get("Clinique du Parc x"), DriverError);
+    EXPECT_TRUE(driver.exists("Privacy")) << "something is named so, though not one thing";
+    EXPECT_FALSE(driver.exists("Nothing like it"));
 }
 
 TEST_F(ScreenTextRulesTest, ASpinnerInTheBarReadsAsLoadingNotAsTheButtonsIdentifier) {
