@@ -134,9 +134,15 @@ Publisher<Unit> sendChange(const Network& network, const Route& route, const fou
                 if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
                 return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
             });
-    }).handleEvents({.receiveCompletion = [settled = std::move(settled)](const reactive::Completion<JobServiceError>& completion) {
-        if (settled && (!completion.isFailure() || !completion.error().isOutcomeUnknown())) settled();
-    }});
+    }).handleEvents({
+        // Settled before the caller hears the answer, so that a next send it makes at once is new.
+        .receiveOutput = [settled](const Unit&) {
+            if (settled) settled();
+        },
+        .receiveCompletion = [settled](const reactive::Completion<JobServiceError>& completion) {
+            if (settled && completion.isFailure() && !completion.error().isOutcomeUnknown()) settled();
+        },
+    });
 }
 
 // An application: every send of it to the ad carries the same key until one is settled, so that a
