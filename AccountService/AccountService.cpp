@@ -60,6 +60,31 @@ private:
     std::map<std::string, CreatedAccount> accounts_;
 };
 
+// The sign-ups sent whose answer never came (a time-out, a lost connection), by e-mail address: the
+// platform may have created the account all the same, so the next SignUp for the address carries
+// the same key and is answered as the first send was. The address is the account: a form edited
+// in between is still that sign-up, and the account holds what the first send carried.
+class PendingSignUps {
+public:
+    struct Pending {
+        foundation::UUID key;
+        SignUpForm form;
+    };
+    Pending take(const SignUpForm& form) {
+        std::lock_guard lock(mutex_);
+        return pending_.try_emplace(form.email, Pending{foundation::UUID::random(), form}).first->second;
+    }
+    // The send with `key` got a definite answer: the next SignUp for the address is a new one.
+    void settle(const std::string& email, const foundation::UUID& key) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = pending_.find(email); found != pending_.end() && found->second.key == key) pending_.erase(found);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, Pending> pending_;
+};
+
 // Written from the response queue while another call may read it.
 struct ScopeCache {
     std::mutex mutex;
@@ -281,9 +306,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
             })
             .flatMap(webSession);
     };
-    service.signUp = [network, created, completeSignUp](const SignUpForm& form) {
+    auto pending = std::make_shared<PendingSignUps>();
+    service.signUp = [network, created, completeSignUp, pending](const SignUpForm& form) {
         return AnyPublisher<Unit, SignUpError>(
-            reactive::Deferred([network, created, completeSignUp, form]() -> AnyPublisher<Unit, SignUpError> {
+            reactive::Deferred([network, created, completeSignUp, pending, form]() -> AnyPublisher<Unit, SignUpError> {
                 // Created already from this very form, a later step failed: sending SignUp again could
                 // only answer that the address is taken. A form that differs (another password, other
                 // names) is not what the account holds: it is sent, and the platform's refusal says so
@@ -291,10 +317,17 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                 if (const auto account = created->find(form.email); account && account->form == form) {
                     return completeSignUp(form.email, *account);
                 }
-                return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form))
-                    .mapError([](const NetworkError& error) { return SignUpError(error); })
-                    .flatMap([created, completeSignUp, form](const AuthenticateResponse& answer) {
+                const auto sent = pending->take(form);
+                return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form).carryingIdempotencyKey(sent.key))
+                    .mapError([pending, email = form.email, key = sent.key](const NetworkError& error) {
+                        if (!isUnknownOutcome(error)) pending->settle(email, key);
+                        return SignUpError(error);
+                    })
+                    .flatMap([created, completeSignUp, pending, form, key = sent.key](const AuthenticateResponse& answer) {
                         const auto& email = form.email;
+                        pending->settle(email, key);
+                        // Kept with this form, which the screen now shows locked and sends again to
+                        // resume a later step.
                         const CreatedAccount account{form, tokenData(answer), false};
                         created->remember(email, account);
                         return completeSignUp(email, account);

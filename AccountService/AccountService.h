@@ -35,7 +35,9 @@ struct AccountService {
     // Creates the account, keeps its token in the keychain and opens the web session. After the
     // creation went through, a failed later step is resumed by the next call with the same form:
     // the account is not created again. A changed form is sent as it is (and refused, its address
-    // being taken), never resumed with what the account was created with.
+    // being taken), never resumed with what the account was created with. A SignUp whose answer
+    // never came (a time-out, a lost connection) may have created the account: the next call for
+    // the address carries the same key, and the platform answers it with that account.
     std::function<Publisher<reactive::Unit, SignUpError>(const SignUpForm&)> signUp;
     std::function<Publisher<reactive::Unit, SendConfirmationEmailError>(const std::string& token)>
         sendConfirmationEmail;

@@ -1,6 +1,7 @@
 #include "JobService/JobService.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -61,11 +62,24 @@ public:
         std::lock_guard lock(mutex_);
         return lastFacets_.value_or(Facets{});
     }
+    // The key every send of the application to the ad carries, until one of them gets a definite
+    // answer: a new one for a first send.
+    foundation::UUID applicationKey(const foundation::UUID& adId) {
+        std::lock_guard lock(mutex_);
+        return applicationKeys_.try_emplace(adId, foundation::UUID::random()).first->second;
+    }
+    // The application sent with `key` got its definite answer: the next one to the ad is new.
+    void settleApplication(const foundation::UUID& adId, const foundation::UUID& key) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = applicationKeys_.find(adId); found != applicationKeys_.end() && found->second == key)
+            applicationKeys_.erase(found);
+    }
     void clear() {
         std::lock_guard lock(mutex_);
         ++generation_;
         savedJobIds_.clear();
         lastFacets_.reset();
+        applicationKeys_.clear();
     }
 
 private:
@@ -73,6 +87,7 @@ private:
     Generation generation_ = 0;
     std::set<foundation::UUID> savedJobIds_;
     std::optional<Facets> lastFacets_;
+    std::map<foundation::UUID, foundation::UUID> applicationKeys_;
 };
 
 using Reporter = std::function<JobServiceError(const NetworkError&)>;
@@ -107,9 +122,10 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
 // made all the same: before it is reported failed, and the student offered to make it again, the
 // ad's state is read back, and the change succeeds when the server holds the state it asked for.
 // A read-back that fails or shows another state proves nothing (the server may still be acting on
-// it): the change fails with its outcome unknown. A refusal is the server's own answer.
+// it): the change fails with its outcome unknown. A refusal is the server's own answer. `settled`
+// runs when the change got a definite outcome: done, or refused.
 Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
-                           const Reporter& report) {
+                           const Reporter& report, std::function<void()> settled = nullptr) {
     return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
         if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(report(error));
         return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
@@ -118,7 +134,26 @@ Publisher<Unit> sendChange(const Network& network, const Route& route, const fou
                 if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
                 return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
             });
+    }).handleEvents({
+        // Settled before the caller hears the answer, so that a next send it makes at once is new.
+        .receiveOutput = [settled](const Unit&) {
+            if (settled) settled();
+        },
+        .receiveCompletion = [settled](const reactive::Completion<JobServiceError>& completion) {
+            if (settled && completion.isFailure() && !completion.error().isOutcomeUnknown()) settled();
+        },
     });
+}
+
+// An application: every send of it to the ad carries the same key until one is settled, so that a
+// send the platform was still handling when the client gave up and a later one are one application.
+Publisher<Unit> sendApplication(const Network& network, const std::shared_ptr<JobServiceState>& state,
+                                const FastApplyForm& form, const foundation::UUID& id, const Reporter& report) {
+    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report] {
+        const foundation::UUID key = state->applicationKey(id);
+        return sendChange(network, job_routes::fastApply(form).carryingIdempotencyKey(key), id, Status::applied, report,
+                          [state, id, key] { state->settleApplication(id, key); });
+    }));
 }
 
 }  // namespace
@@ -176,11 +211,11 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
     service.rejectShortlist = [network, report](const foundation::UUID& id) {
         return send(network, job_routes::rejectShortlist(id), report);
     };
-    service.fastApply = [network, report](const foundation::UUID& id, const FastApplyFormat& format) {
-        return sendChange(network, job_routes::fastApply(FastApplyForm::make(id, format)), id, Status::applied, report);
+    service.fastApply = [network, report, state](const foundation::UUID& id, const FastApplyFormat& format) {
+        return sendApplication(network, state, FastApplyForm::make(id, format), id, report);
     };
-    service.twoClicksApply = [network, report](const foundation::UUID& id) {
-        return sendChange(network, job_routes::fastApply(FastApplyForm::twoClicks(id)), id, Status::applied, report);
+    service.twoClicksApply = [network, report, state](const foundation::UUID& id) {
+        return sendApplication(network, state, FastApplyForm::twoClicks(id), id, report);
     };
     service.resolveApplyExternalURL = [network](const foundation::URL& url) {
         return network.requestRoute(job_routes::externalApplyLink(url))

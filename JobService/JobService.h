@@ -5,7 +5,9 @@
 // on the network's response queue; every failure is JobServiceError::unknown. A save, a dismiss or an
 // application whose answer was lost (timed out, connection gone) reads the ad's state back first,
 // and succeeds when the server holds what it asked for; otherwise it fails with an outcome still
-// unknown (`JobServiceError::isOutcomeUnknown`), since the server may yet carry it out.
+// unknown (`JobServiceError::isOutcomeUnknown`), since the server may yet carry it out. Every send
+// of an application to an ad carries one key until one of them is answered (or refused), so that the
+// platform keeps one application however many sends reached it, a send it was still handling included.
 #include <functional>
 #include <optional>
 #include <string>

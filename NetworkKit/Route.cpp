@@ -25,6 +25,13 @@ foundation::URL Route::Base::baseURL() const {
     return *url_;
 }
 
+Route Route::carryingIdempotencyKey(const foundation::UUID& key) const {
+    Route route = *this;
+    if (!route.headers_) route.headers_ = http::HTTPHeaders{};
+    route.headers_->set(kIdempotencyKeyHeader, key.uuidString());
+    return route;
+}
+
 http::Request Route::asURLRequest() const {
     const foundation::URL root = base_.baseURL();
     http::Request request(base_.kind() == Base::Kind::full ? root : root.appendingPathComponent(path_));

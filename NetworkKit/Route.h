@@ -8,6 +8,7 @@
 
 #include "NetworkKit/ParameterEncoder.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/UUID.h"
 #include "platform/http/HTTPHeaders.h"
 #include "platform/http/Request.h"
 
@@ -29,6 +30,8 @@ inline constexpr const char* head = "HEAD";
 }  // namespace HTTPMethod
 
 enum class RedirectHandler { follow, doNotFollow };
+
+inline constexpr const char* kIdempotencyKeyHeader = "Idempotency-Key";
 
 // What the body is made of.
 class HttpTask {
@@ -109,6 +112,12 @@ public:
     const std::optional<http::HTTPHeaders>& headers() const { return headers_; }
     const HttpTask& task() const { return task_; }
     RedirectHandler redirect() const { return redirect_; }
+
+    // The same call carrying `key` in its Idempotency-Key header: every send of one create (an
+    // experience, an application, a sign-up) carries the same key, until one gets a definite
+    // answer, so that the platform stores one record however many sends reached it. The key names
+    // the create and nothing else, so logs may show it.
+    Route carryingIdempotencyKey(const foundation::UUID& key) const;
 
     // The request for the current environment, with a 60-second timeout. Throws
     // ParameterEncodingError when the body cannot be encoded (nothing else fails).

@@ -39,7 +39,10 @@ struct UserProfileService {
     reactive::AnyPublisher<std::optional<InnoTestsResult>, reactive::Never> innoTestsResult;
 
     std::function<Operation<AvailableSearchCriteria>()> getSearchCriteria;
-    std::function<Operation<UserProfile>(const UpsertExperienceForm&)> upsertExperience;
+    // With a create's key (a form without id), every send of that one create carries it, so the
+    // platform adds one experience however many of them reached it.
+    std::function<Operation<UserProfile>(const UpsertExperienceForm&, const std::optional<foundation::UUID>& createKey)>
+        upsertExperience;
     std::function<Operation<UserProfile>(const foundation::UUID& experienceId)> deleteExperience;
     std::function<Operation<UserProfile>(const CvdropForm&)> cvdrop;
     std::function<Operation<UserProfile>()> deleteResume;

@@ -1,7 +1,8 @@
 #pragma once
 // The one failure of the profile service's operations; all values are equal. A failure that got no
 // answer from the service (no connection, a timeout, a server failure) says so, for a caller that
-// keeps what it has in that case only.
+// keeps what it has in that case only; one that was sent and never answered says that too, for a
+// caller that must not take it for refused.
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -16,12 +17,21 @@ public:
         error.connectionFailure_ = true;
         return error;
     }
+    // A call that was sent and got no answer (a time-out, a lost connection): the platform may
+    // have carried it out all the same.
+    static UserProfileServiceError unknownOutcome() {
+        UserProfileServiceError error = unanswered();
+        error.unknownOutcome_ = true;
+        return error;
+    }
     bool isConnectionFailure() const { return connectionFailure_; }
+    bool isUnknownOutcome() const { return unknownOutcome_; }
     bool operator==(const UserProfileServiceError&) const { return true; }
     const char* what() const noexcept override { return "UserProfileServiceError.unknown"; }
 
 private:
     bool connectionFailure_ = false;
+    bool unknownOutcome_ = false;
 };
 
 }  // namespace kestrova

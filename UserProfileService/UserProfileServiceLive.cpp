@@ -43,12 +43,17 @@ struct FailureReporter {
     void notifyOnly(const NetworkError& error) const { reporter.notifyDecodingFailure(error); }
 };
 
+UserProfileServiceError serviceError(const NetworkError& error) {
+    if (isUnknownOutcome(error)) return UserProfileServiceError::unknownOutcome();
+    return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
+}
+
 template <class T>
 AnyPublisher<T, UserProfileServiceError> request(const Network& network, const FailureReporter& report,
                                                  const Route& route) {
     return network.apiRequest<T>(route).mapError([report](const NetworkError& error) {
         report(error);
-        return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
+        return serviceError(error);
     });
 }
 
@@ -56,7 +61,7 @@ AnyPublisher<Unit, UserProfileServiceError> requestIgnoringBody(const Network& n
                                                                 const Route& route) {
     return network.apiRequest(route).mapError([report](const NetworkError& error) {
         report(error);
-        return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
+        return serviceError(error);
     });
 }
 
@@ -198,9 +203,12 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
             });
     };
 
-    service.upsertExperience = [network, report, writer](const UpsertExperienceForm& form) {
+    service.upsertExperience = [network, report, writer](const UpsertExperienceForm& form,
+                                                         const std::optional<foundation::UUID>& createKey) {
+        auto route = user_profile_routes::upsertExperience(form);
+        if (createKey) route = route.carryingIdempotencyKey(*createKey);
         return keepingStudyLevel(
-            request<UserProfileServiceResponse>(network, report, user_profile_routes::upsertExperience(form))
+            request<UserProfileServiceResponse>(network, report, route)
                 .map([](const UserProfileServiceResponse& answer) { return answer.profile; }),
             writer);
     };

@@ -56,4 +56,27 @@ TEST_F(SignUpResumeTest, OnlyTheFormTheAccountWasCreatedWithResumesItsWebSession
     EXPECT_EQ(nlohmann::json::parse(server().requests(kResumeSignUp).front().body)["first_name"], "Inès");
 }
 
+// The platform created the account after the client gave up on the answer: the sign-up sent again
+// for the address carries the first one's key and goes on with that account, to its web session
+// (which waits for the address to be confirmed), instead of being told the address is taken.
+TEST_F(SignUpResumeTest, ASignUpWhoseAnswerWasLostGoesOnWithTheAccountItCreated) {
+    const auto account = AccountService::live(makeNetwork(keychain), probe.monitoring(), keychain);
+    const auto level = *foundation::UUID::fromString("1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d");
+    const auto form = SignUpForm::make({"tardive@etu.univ-lyon.test", "Premier-Essai-2026"}, "Garnier", "Inès", true, 2027,
+                                       "universite-de-lyon", {}, level);
+    server().injectFault({.path = kResumeSignUp, .actsAfterCut = true});
+    const auto lost = run(account.signUp(form));
+    ASSERT_TRUE(lost.failed());
+    EXPECT_EQ(lost.error().kind(), SignUpError::Kind::unknown);
+    ASSERT_TRUE(server().waitForAnswers(kResumeSignUp, 1, std::chrono::seconds(10))) << "the account was created";
+
+    const auto again = run(account.signUp(form));
+    ASSERT_TRUE(again.failed());
+    EXPECT_EQ(again.error(), SignUpError::tokenToSession(TokenToSessionError::unconfirmedAccount)) << "created: on to the e-mail";
+    const auto sent = server().requests(kResumeSignUp);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent[0].header("Idempotency-Key"));
+    EXPECT_EQ(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+}
+
 }  // namespace

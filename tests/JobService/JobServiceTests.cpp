@@ -430,6 +430,43 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
     EXPECT_TRUE(value(second.jobDetails(id)).isSaved);
 }
 
+// An application the server was still handling when its connection was lost: the read-back cannot
+// see it yet, and the next application to the ad carries the first one's key, so the server answers
+// it with the first send's answer. A definite answer, a refusal included, ends the key.
+TEST_F(JobServiceTest, AnApplicationSentAgainAfterAnUnknownOutcomeCarriesTheFirstKey) {
+    std::vector<foundation::UUID> fresh;
+    const auto& ads = seed.ads();
+    for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
+        if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
+    }
+    ASSERT_EQ(fresh.size(), 2u);
+    const auto keys = [&] {
+        std::vector<std::string> sent;
+        for (const auto& request : server().requests(v2("FastApply"))) sent.push_back(request.header("Idempotency-Key").value_or(""));
+        return sent;
+    };
+
+    server().injectFault({.path = v2("FastApply"), .holdUntil = platformserver::Fault::Hold{v2("FastApply"), 1}, .actsAfterCut = true});
+    EXPECT_TRUE(run(service.twoClicksApply(fresh[0])).failed()) << "nothing to read back yet";
+    EXPECT_FALSE(run(service.twoClicksApply(fresh[0])).failed());
+    ASSERT_TRUE(server().waitForAnswers(v2("FastApply"), 2, std::chrono::seconds(10)));
+    auto sent = keys();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(foundation::UUID::fromString(sent[0]));
+    EXPECT_EQ(sent[1], sent[0]) << "the retry is the same application";
+    const auto applied = value(service.listAppliedJobs(std::nullopt));
+    EXPECT_EQ(std::count_if(applied.jobs.begin(), applied.jobs.end(), [&](const auto& job) { return job.id() == fresh[0]; }), 1);
+
+    // Refused, then sent again: another application.
+    server().clearRequestLog();
+    answer(v2("FastApply"), 500, R"({"code":13,"message":"internal"})");
+    EXPECT_TRUE(run(service.twoClicksApply(fresh[1])).failed());
+    EXPECT_FALSE(run(service.twoClicksApply(fresh[1])).failed());
+    sent = keys();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1], sent[0]);
+}
+
 TEST_F(JobServiceTest, ApplyingRecordsTheFormAndListsAppliedAdsBeforeShortlists) {
     const auto& target = firstAd([](const auto& ad) { return ad.applyType == 2 && ad.applyFormat == 2 && !ad.archived; });
     value(service.fastApply(uuid(target.id), FastApplyFormat::coverLetter("letter.pdf", "JVBERi0xLjQ=")));

@@ -243,7 +243,7 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
     const ProtobufTimestamp start(foundation::Date::fromTimeIntervalSince1970(1754006400.0));
     const auto added = run(service.upsertExperience(UpsertExperienceForm(
         std::nullopt, Experience::ExperienceType::professionalExperience, "Analyste data", Organization{"Banque Rive", std::nullopt},
-        paris, start, std::nullopt, ContractType{"internship", "Internship"})));
+        paris, start, std::nullopt, ContractType{"internship", "Internship"}), std::nullopt));
     ASSERT_FALSE(added.failed());
     ASSERT_EQ(added.value().experiences.size(), 3u);
     const Experience created = added.value().experiences.back();
@@ -255,9 +255,25 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
     const std::string addBody = server().requests(rpcPath(2, "UpsertExperience")).back().body;
     EXPECT_EQ(json::parse(addBody)["experience"].count("id"), 0u);
 
+    // A create carries its key; a send that got no answer says its outcome is unknown, a refusal does not.
+    const UpsertExperienceForm another(std::nullopt, Experience::ExperienceType::professionalExperience, "Analyste",
+                                       Organization{"Banque Rive", std::nullopt}, paris, start, std::nullopt, std::nullopt);
+    const auto key = foundation::UUID::random();
+    server().injectFault({.path = rpcPath(2, "UpsertExperience"), .cutConnection = true});
+    const auto lost = run(service.upsertExperience(another, key));
+    ASSERT_TRUE(lost.failed());
+    EXPECT_TRUE(lost.error().isUnknownOutcome());
+    EXPECT_EQ(server().requests(rpcPath(2, "UpsertExperience")).back().header("Idempotency-Key"), key.uuidString());
+    server().injectFault({.path = rpcPath(2, "UpsertExperience"), .status = 500, .body = "{}"});
+    const auto refused = run(service.upsertExperience(another, key));
+    ASSERT_TRUE(refused.failed());
+    EXPECT_FALSE(refused.error().isUnknownOutcome());
+    EXPECT_TRUE(refused.error().isConnectionFailure());
+
     const auto replaced = run(service.upsertExperience(UpsertExperienceForm(
         created.id, Experience::ExperienceType::professionalExperience, "Analyste data senior", created.organization,
-        paris, start, ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1769904000.0)), std::nullopt)));
+        paris, start, ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1769904000.0)), std::nullopt),
+        std::nullopt));
     ASSERT_FALSE(replaced.failed());
     ASSERT_EQ(replaced.value().experiences.size(), 3u);
     EXPECT_EQ(replaced.value().experiences.back().id, created.id);

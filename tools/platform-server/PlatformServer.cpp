@@ -34,6 +34,8 @@ namespace platformserver {
 namespace {
 
 constexpr const char* kCutMarker = "X-Kestrova-Fault-Cut";
+// A call whose connection was cut before it was acted on: logged with no status, counted handled.
+constexpr const char* kLateMarker = "X-Kestrova-Fault-Late";
 
 // The workers, one per connection for as long as it is open, counting the connections the
 // listener hands them: each accepted socket is exactly one enqueued task. A connection holds its
@@ -180,7 +182,7 @@ public:
                     ? nullptr
                     : std::make_unique<StateStore>(options.stateDirectory, options.resetState)),
           log(options.logFile, options.requestLogLimit),
-          context{http, state, faults, log, [this] { return accepted.load(); }} {
+          context{http, state, faults, log, [this] { return accepted.load(); }, std::make_shared<IdempotentCalls>(state), {}} {
         configure();
     }
 
@@ -206,6 +208,9 @@ public:
         http.Put(kFaultPath, answerFaultedRequest);
         http.Patch(kFaultPath, answerFaultedRequest);
         http.Delete(kFaultPath, answerFaultedRequest);
+        context.beforeActing = [this](const httplib::Request& req, httplib::Response& res) {
+            return actLate(req, res);
+        };
         registerOAuthRoutes(context);
         registerAuthorizeRoutes(context);
         registerWebSessionRoutes(context);
@@ -266,6 +271,12 @@ public:
             faults.wait(std::chrono::milliseconds(spread(random)));
         }
         if (!fault) return HR::Unhandled;
+        if (fault->actsAfterCut) {
+            // Routed as usual: the cut and the wait come just before the handler acts.
+            std::lock_guard lock(faultedMutex);
+            late[&req] = std::move(*fault);
+            return HR::Unhandled;
+        }
         const bool answers = fault->cutConnection || fault->status || fault->body || fault->contentType ||
                              !fault->headers.empty();
         if (answers && carriesBody(req.method)) {
@@ -324,6 +335,22 @@ public:
         return HR::Handled;
     }
 
+    // A call armed to act late: its client is cut off, then it waits before it is acted on.
+    bool actLate(const httplib::Request& req, httplib::Response& res) {
+        std::optional<Fault> fault;
+        {
+            std::lock_guard lock(faultedMutex);
+            auto found = late.find(&req);
+            if (found == late.end()) return true;
+            fault = std::move(found->second);
+            late.erase(found);
+        }
+        res.set_header(kLateMarker, "1");
+        cutConnection(req);
+        if (fault->holdUntil && !holdUntilArrived(*fault->holdUntil)) return false;
+        return fault->delay.count() == 0 || faults.wait(fault->delay);
+    }
+
     // Waits until the hold's total of arrivals is reached; false when the server stops first.
     bool holdUntilArrived(const Fault::Hold& hold) {
         std::unique_lock lock(arrivalMutex);
@@ -332,6 +359,11 @@ public:
     }
 
     void record(const httplib::Request& req, const httplib::Response& res) {
+        {
+            // A late fault taken by a call that is no gateway method was never used.
+            std::lock_guard lock(faultedMutex);
+            late.erase(&req);
+        }
         // What the request changed is stored before its answer leaves.
         try {
             std::lock_guard lock(state.mutex());
@@ -340,7 +372,7 @@ public:
             std::cerr << "kestrova-platform: cannot store the state: " << e.what() << "\n";
         }
         if (isAdminPath(req.path) || res.has_header(kCutMarker)) return;
-        log.record(entryFor(req, res.status == -1 ? 200 : res.status));
+        log.record(entryFor(req, res.has_header(kLateMarker) ? 0 : res.status == -1 ? 200 : res.status));
         {
             std::lock_guard lock(arrivalMutex);
             ++answers[req.path];
@@ -390,6 +422,7 @@ public:
     };
     std::mutex faultedMutex;
     std::map<const httplib::Request*, Faulted> faulted;  // by the request in flight
+    std::map<const httplib::Request*, Fault> late;       // calls to act on late, by the request in flight
     std::mutex arrivalMutex;
     std::condition_variable arrived;
     std::map<std::string, std::size_t> arrivals;
@@ -429,6 +462,7 @@ void PlatformServer::stop() {
     if (impl_->stopped) return;
     impl_->stopped = true;
     impl_->faults.stopWaiting();
+    impl_->context.idempotentCalls->stopWaiting();
     {
         std::lock_guard lock(impl_->arrivalMutex);
         impl_->stopping = true;

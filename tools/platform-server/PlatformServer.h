@@ -73,6 +73,11 @@ struct Fault {
         std::size_t count = 1;
     };
     std::optional<Hold> holdUntil{};
+    // When set, the call acts late: its connection is cut at once (the client gives up, as at its
+    // time-out), then the call waits as `delay` and `holdUntil` say and is handled all the same, its
+    // changes kept and its answer sent nowhere. A gateway method's call only; the answering parts
+    // above are not used.
+    bool actsAfterCut = false;
 };
 
 

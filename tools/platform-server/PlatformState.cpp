@@ -231,4 +231,25 @@ std::string PlatformState::randomToken(std::size_t bytes) {
     return out;
 }
 
+std::optional<nlohmann::json> PlatformState::keptAnswer(const std::string& call) const {
+    if (store_) {
+        const auto text = store_->keptAnswer(call);
+        if (!text) return std::nullopt;
+        auto answer = nlohmann::json::parse(*text, nullptr, false);
+        if (answer.is_discarded()) return std::nullopt;
+        return answer;
+    }
+    const auto found = keptAnswers_.find(call);
+    if (found == keptAnswers_.end()) return std::nullopt;
+    return found->second;
+}
+
+void PlatformState::keepAnswer(const std::string& call, const nlohmann::json& answer) {
+    if (store_) {
+        store_->keepAnswer(call, answer.dump());
+    } else {
+        keptAnswers_[call] = answer;
+    }
+}
+
 }  // namespace platformserver

@@ -98,6 +98,11 @@ public:
     void addUpload(const std::string& key, Upload upload);
     const Upload* upload(const std::string& key) const;
 
+    // The answer kept for a call sent with an idempotency key (IdempotentCalls names it), in the store
+    // when there is one, so that a repeat after a restart is answered as the first send was.
+    std::optional<nlohmann::json> keptAnswer(const std::string& call) const;
+    void keepAnswer(const std::string& call, const nlohmann::json& answer);
+
     // Writes what the last calls changed (accounts and their data, push tokens) to the store;
     // nothing without one. Called once a request has been handled, before its answer leaves.
     void persistChanges();
@@ -118,6 +123,7 @@ private:
     std::map<std::string, std::string> sessions_;       // session id -> account id
     std::vector<std::string> pushTokens_;
     std::map<std::string, Upload> uploads_;
+    std::map<std::string, nlohmann::json> keptAnswers_;  // without a store
     std::unique_ptr<StateStore> store_;
     std::map<std::string, std::string> storedAccounts_;  // account id -> what the store holds, as text
     std::size_t storedPushTokens_ = 0;

@@ -121,6 +121,39 @@ bool acceptsJsonpb(const httplib::Request& req) {
     return req.get_header_value("Accept").find(kJsonpbMediaType) != std::string::npos;
 }
 
+// Handles the call, unless it repeats one with the same key: a refusal before this point (a body
+// that is not JSON, no session) is not kept, so a repeat after a refresh of the session is handled.
+// A call without a session is known by its client (a sign-up's connect_key).
+RpcReply actOnce(RouteContext& ctx, RpcCall& call, httplib::Response& res, const RpcHandler& handler) {
+    const std::string key = call.request.get_header_value(kIdempotencyKeyHeader);
+    const auto act = [&](RpcReply& reply) {
+        if (ctx.beforeActing && !ctx.beforeActing(call.request, res)) return false;
+        reply = handler(call);
+        return true;
+    };
+    RpcReply reply;
+    if (key.empty()) {
+        act(reply);
+        return reply;
+    }
+    const std::string scope =
+        call.accountId ? "account " + *call.accountId : "client " + stringField(call.body, "connect_key");
+    const std::string name = scope + " " + call.request.path + " " + key;
+    auto& calls = *ctx.idempotentCalls;
+    if (auto earlier = calls.claim(name)) return {earlier->status, earlier->body};
+    try {
+        if (!act(reply)) {
+            calls.abandon(name);
+            return reply;
+        }
+    } catch (...) {
+        calls.abandon(name);
+        throw;
+    }
+    calls.finish(name, {reply.status, reply.body});
+    return reply;
+}
+
 }  // namespace
 
 RpcReply rpcError(int status, const std::string& message) {
@@ -140,7 +173,8 @@ RpcReply rpcError(int status, const std::string& message) {
 void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess access, RpcHandler handler) {
     const std::string path = "/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + method;
     PlatformState* state = &ctx.state;
-    ctx.http.Post(path, [state, access, handler](const httplib::Request& req, httplib::Response& res) {
+    RouteContext* context = &ctx;
+    ctx.http.Post(path, [state, context, access, handler](const httplib::Request& req, httplib::Response& res) {
         RpcReply reply;
         auto body = req.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object()) : readObjectBody(req);
         std::optional<std::string> account;
@@ -154,7 +188,7 @@ void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess
             reply = rpcError(401, "unauthenticated");
         } else {
             RpcCall call{req, std::move(*body), account};
-            reply = handler(call);
+            reply = actOnce(*context, call, res, handler);
         }
         const bool ok = reply.status >= 200 && reply.status < 300;
         sendJson(res, reply.status, reply.body, ok && acceptsJsonpb(req) ? kJsonpbMediaType : kJsonMediaType);

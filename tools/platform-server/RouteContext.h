@@ -4,6 +4,7 @@
 // PlatformServer.cpp.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tools/platform-server/IdempotentCalls.h"
 #include "tools/platform-server/PlatformState.h"
 
 namespace platformserver {
@@ -28,7 +30,16 @@ struct RouteContext {
     FaultInjector& faults;
     RequestLog& log;
     std::function<std::size_t()> connectionsAccepted;
+    // The answers of gateway calls that carried an Idempotency-Key.
+    std::shared_ptr<IdempotentCalls> idempotentCalls;
+    // Runs just before a gateway method's handler acts on a call (the call's key, if any, claimed):
+    // a fault that acts late cuts the call's connection and holds it here. False when the server
+    // stops first: the call is not acted on. Unset: every call is acted on at once.
+    std::function<bool(const httplib::Request&, httplib::Response&)> beforeActing;
 };
+
+// The request header that makes a gateway call a repeat of the first one sent with the same value.
+inline constexpr const char* kIdempotencyKeyHeader = "Idempotency-Key";
 
 // The JSON object of a request body; form-encoded bodies are read as an object of texts.
 // Gives nothing for a body that is neither.

@@ -213,6 +213,20 @@ bool StateStore::seeded() const {
 
 void StateStore::markSeeded() { execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('seeded', '1')"); }
 
+// Kept beside the seeding mark, so that a folder written before keeps its schema.
+std::optional<std::string> StateStore::keptAnswer(const std::string& call) const {
+    Statement s(db_, "SELECT value FROM meta WHERE key = ?1");
+    s.bind(1, "answer " + call);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+void StateStore::keepAnswer(const std::string& call, const std::string& answer) {
+    Statement s(db_, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
+    s.bind(1, "answer " + call).bind(2, answer);
+    s.step();
+}
+
 std::vector<StateStore::StoredAccount> StateStore::accounts() const {
     Statement s(db_,
                 "SELECT id, email, password_hash, given_name, family_name, organization, state, data FROM accounts"

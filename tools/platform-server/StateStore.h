@@ -48,6 +48,10 @@ public:
     bool seeded() const;
     void markSeeded();
 
+    // The answers given to calls sent with an idempotency key, by the call's name (JSON text).
+    std::optional<std::string> keptAnswer(const std::string& call) const;
+    void keepAnswer(const std::string& call, const std::string& answer);
+
     struct StoredAccount {
         std::string id;
         std::string email;

@@ -1,5 +1,6 @@
 #include "app/profile/experiences/AddExperience.h"
 
+#include <atomic>
 #include <limits>
 
 #include "Analytics/AnalyticsType.h"
@@ -19,6 +20,7 @@
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
+#include "platform/reactive/Just.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 
@@ -36,13 +38,60 @@ AddExperienceViewModel::AddExperienceViewModel()
         .assign(isConfirmButtonDisabled);
 }
 
+namespace {
+
+using ProfileRequest = reactive::AnyPublisher<UserProfile, UserProfileServiceError>;
+
+// The experience a create added: the one the answer holds that the session did not hold before.
+std::optional<foundation::UUID> addedExperience(const UserProfile& profile, const std::set<foundation::UUID>& before) {
+    std::optional<foundation::UUID> added;
+    for (const auto& experience : profile.experiences) {
+        if (before.contains(experience.id)) continue;
+        if (added) return std::nullopt;  // more than one: none of them is known to be hers
+        added = experience.id;
+    }
+    return added;
+}
+
+}  // namespace
+
 void AddExperienceViewModel::confirm() {
     if (isLoading.get()) return;
     const auto form = formViewModel->store->experience->upsertExperienceForm();
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
-    auto request = services->userProfile.upsertExperience(*form);
+    if (!create_) {
+        std::set<foundation::UUID> ids;
+        if (const auto profile = services->userProfile.profile()) {
+            for (const auto& experience : profile->experiences()) ids.insert(experience.id);
+        }
+        create_ = Create{foundation::UUID::random(), *form, std::move(ids)};
+    }
+    // Whether the create's own answer came (it is then known to have landed) and whether the
+    // request ended without an answer: either way the next confirm is still this create.
+    struct Outcome {
+        std::atomic<bool> created{false};
+        std::atomic<bool> unknown{false};
+    };
+    auto outcome = std::make_shared<Outcome>();
+    ProfileRequest request = services->userProfile.upsertExperience(*form, create_->key)
+                                 .handleEvents({.receiveOutput = [outcome](const UserProfile&) { outcome->created = true; }});
+    if (!(*form == create_->firstSent)) {
+        // The platform answers a repeat with the first send's experience: she edited the form since,
+        // so that experience is replaced with what the form holds now.
+        request = request.flatMap([form = *form, before = create_->idsBefore](const UserProfile& profile) -> ProfileRequest {
+            const auto added = addedExperience(profile, before);
+            if (!added) return reactive::Just<UserProfile>(profile).setFailureType<UserProfileServiceError>();
+            UpsertExperienceForm latest = form;
+            latest.experience.id = *added;
+            return AppEnvironment::current().services->userProfile.upsertExperience(latest, std::nullopt);
+        });
+    }
+    request = request.mapError([outcome](const UserProfileServiceError& error) {
+        if (error.isUnknownOutcome()) outcome->unknown = true;
+        return error;
+    });
     isLoading.set(true);
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
@@ -57,12 +106,14 @@ void AddExperienceViewModel::confirm() {
             }
             added.send(reactive::Unit{});
         },
-        [weak](bool failed) {
+        [weak, outcome](bool failed) {
             auto self = weak.lock();
             if (!self) {
                 if (failed) tellRefusalWhereSheIs("refused_experience_message", "AddExperienceViewModel", "Experience");
                 return;
             }
+            // Refused before anything was added: the next confirm is a new create.
+            if (!failed || (!outcome->created && !outcome->unknown)) self->create_.reset();
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         });

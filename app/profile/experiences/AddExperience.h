@@ -4,9 +4,13 @@
 // its profile reaches the session and the attribution service even if the screen went away, and
 // while it runs the screen takes no touch and hides its back button.
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "UserProfileService/ProfileForms.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
+#include "platform/foundation/UUID.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/PassthroughSubject.h"
@@ -35,8 +39,20 @@ public:
     reactive::Published<bool> isLoading;
 
     // Sends the complete form; nothing (and no loading state) when it is not complete, or while
-    // a request runs.
+    // a request runs. A send whose answer never came (a time-out, a lost connection) may have
+    // added the experience all the same: the next confirm is the same create, carrying the same
+    // key, and the platform answers it as it answered the first; when she edited the form in
+    // between, the experience the first send added is then replaced with what the form holds.
     void confirm();
+
+private:
+    // The create of this screen from its first send until a definite answer.
+    struct Create {
+        foundation::UUID key;
+        UpsertExperienceForm firstSent;
+        std::set<foundation::UUID> idsBefore;  // the experiences the session held before it
+    };
+    std::optional<Create> create_;
 };
 
 struct AddExperienceView {

@@ -62,7 +62,7 @@ void EditExperienceViewModel::updateExperience() {
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
-    send(services->userProfile.upsertExperience(*form), false);
+    send(services->userProfile.upsertExperience(*form, std::nullopt), false);
 }
 
 void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion) {

@@ -358,6 +358,51 @@ TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     EXPECT_EQ(attributed, std::vector{kestrova::AttributionClient::Event::experience}) << "reported once, for the success only";
 }
 
+// An addition the platform acted on only after the connection was lost is the same create when
+// she confirms again, edited or not: the platform answers the first send's experience, which is then
+// given what the form holds now. A refusal ends the create: the next confirm is a new one.
+TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgain) {
+    signInAs(profiletest::kFreshEmail);
+    const std::string path = profiletest::rpcPath(2, "UpsertExperience");
+    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+    int added = 0;
+    auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
+    add->formViewModel->store->update([](kestrova::NewExperience& e) {
+        e.title = "Stagiaire";
+        e.contractType = kestrova::ContractType{"internship", "Stage"};
+        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
+        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
+        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
+        e.setIsCurrentlyWorkingAtThisRole(true);
+    });
+    const auto confirmAndWait = [&] {
+        add->confirm();
+        return waitUntil([&] { return !add->isLoading.get(); });
+    };
+    failNext(path);
+    ASSERT_TRUE(confirmAndWait());
+    platform.server().injectFault({.path = path, .holdUntil = platformserver::Fault::Hold{path, 1}, .actsAfterCut = true});
+    ASSERT_TRUE(confirmAndWait());
+    ASSERT_TRUE(add->formViewModel->alertBannerViewModel.get());
+    EXPECT_EQ(added, 0);
+    add->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Stagiaire data"; });
+    ASSERT_TRUE(confirmAndWait());
+    EXPECT_EQ(added, 1);
+
+    const auto sent = platform.server().requests(path);
+    ASSERT_EQ(sent.size(), 4u);
+    std::vector<std::string> keys;
+    for (const auto& request : sent) keys.push_back(request.header("Idempotency-Key").value_or(""));
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_NE(keys[1], keys[0]) << "a refused create is over";
+    EXPECT_EQ(keys[2], keys[1]) << "a create whose answer was lost goes on";
+    EXPECT_EQ(keys[3], "") << "the replacement is no create";
+    const auto profile = sessionProfile();
+    ASSERT_EQ(profile.experiences.size(), 1u) << "one tap, one experience";
+    EXPECT_EQ(profile.experiences[0].title, "Stagiaire data") << "what the form holds now";
+    EXPECT_EQ(nlohmann::json::parse(sent[3].body)["experience"]["id"], profile.experiences[0].id.uuidString());
+}
+
 TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
     auto student = signInAs(testsupport::kDemoEmail);
     ASSERT_EQ(student.experiences.size(), 2u);

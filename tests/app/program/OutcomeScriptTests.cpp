@@ -32,6 +32,8 @@ using programtest::script;
 constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
 constexpr const char* kSaveJobAd = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
 // The details' save toggle, on.
 constexpr const char* kSavedToggle = "Save the offer: saved";
 constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
@@ -155,7 +157,47 @@ private:
     std::optional<std::string> previous_;
 };
 
-class OutcomeScriptTest : public testsupport::PlatformServerTest {};
+class OutcomeScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // What the platform holds for the account, read through its admin API.
+    nlohmann::json applicationsOf(const std::string& email) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto answer = client.Get("/_admin/accounts/applications", httplib::Params{{"email", email}}, httplib::Headers{});
+        if (!answer || answer->status != 200) {
+            ADD_FAILURE() << "the platform did not list the applications";
+            return nlohmann::json::array();
+        }
+        return nlohmann::json::parse(answer->body)["applications"];
+    }
+    // The titles of the experiences the platform holds for the student, read through her own session.
+    std::vector<std::string> experiencesOf(const std::string& email) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(email);
+        const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                         "application/json");
+        std::vector<std::string> titles;
+        if (!session || session->status != 200) {
+            ADD_FAILURE() << "no session for " << email;
+            return titles;
+        }
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto profile = client.Post("/kestrova.mobile.v1/MobileService/GetProfile",
+                                         httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, "{}", "application/json");
+        if (!profile || profile->status != 200) {
+            ADD_FAILURE() << "the profile of " << email << " was not read";
+            return titles;
+        }
+        const auto read = nlohmann::json::parse(profile->body);
+        for (const auto& experience : read.value("experiences", nlohmann::json::array())) titles.push_back(experience.value("title", ""));
+        return titles;
+    }
+    // The Idempotency-Key of every request to the path, in the order they came.
+    std::vector<std::string> keysSentTo(const char* path) {
+        std::vector<std::string> keys;
+        for (const auto& request : platform.server().requests(path)) keys.push_back(request.header("Idempotency-Key").value_or(""));
+        return keys;
+    }
+};
 
 // Saves the offer for the demo student through the platform's own calls, as another of her
 // devices would: the change the program sent, carried out late.
@@ -207,6 +249,59 @@ TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentOnceAndStaysSavedOnceReadB
     for (const auto& shown : {programtest::printedAfter(run, "screen"), programtest::lastScreen(run)}) {
         EXPECT_NE(shown.find(kSavedToggle), std::string::npos) << shown;
     }
+}
+
+// The connection is lost while the server still holds the new experience, which it adds only once
+// her second try arrives: the second try is the same create, and the server holds one experience.
+TEST_F(OutcomeScriptTest, AnExperienceTheServerStillHeldWhenItsConnectionWasLostIsAddedOnceAfterTheRetry) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    platform.server().injectFault(
+        {.path = kUpsertExperience, .holdUntil = platformserver::Fault::Hold{kUpsertExperience, 1}, .actsAfterCut = true});
+    const ProgramRun run = runProgram({"--script", script("outcome-experience-acted-late.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "both sends were handled";
+    const auto keys = keysSentTo(kUpsertExperience);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(keys[1], keys[0]) << "the retry is the same create";
+    EXPECT_EQ(experiencesOf("fresh@kestrova.test"), std::vector<std::string>{"Audit intern"}) << "one tap, one experience";
+    const auto last = programtest::lastScreen(run);
+    const auto first = last.find("Audit intern");
+    ASSERT_NE(first, std::string::npos) << last;
+    EXPECT_EQ(last.find("Audit intern", first + 1), std::string::npos) << "listed once\n" << last;
+}
+
+// The connection is lost while the server still holds the application, which it acts on only once
+// her second try arrives: the read-back cannot show it, and she is told it failed; her second try is
+// the same application, and the server keeps one.
+TEST_F(OutcomeScriptTest, AnApplicationTheServerStillHeldWhenItsConnectionWasLostIsKeptOnceAfterTheRetry) {
+    platform.server().injectFault(
+        {.path = kFastApply, .holdUntil = platformserver::Fault::Hold{kFastApply, 1}, .actsAfterCut = true});
+    const ProgramRun run = runProgram({"--script", script("outcome-apply-acted-late.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(kFastApply, 2, std::chrono::seconds(30))) << "both sends were handled";
+    const auto keys = keysSentTo(kFastApply);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(keys[1], keys[0]) << "the retry is the same application";
+    EXPECT_EQ(applicationsOf(testsupport::kDemoEmail).size(), 1u) << "one tap, one application";
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("You applied on"), std::string::npos) << last;
+}
+
+// The platform created the account, and the answer was lost with the connection: the next tap on
+// "Create my account" goes on with that account to the e-mail validation, not to "already used".
+TEST_F(OutcomeScriptTest, ASignUpWhoseAnswerWasLostLeadsOnToTheEmailValidationWhenTriedAgain) {
+    platform.server().injectFault({.path = kSignUp, .actsAfterCut = true});
+    const ProgramRun run = runProgram({"--script", script("outcome-signup-answer-lost.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("is already used by another account"), std::string::npos) << run.output;
+    const auto keys = keysSentTo(kSignUp);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(keys[1], keys[0]) << "the retry is the same sign-up";
+    EXPECT_NE(programtest::lastScreen(run).find("tardive.etudiante@ec-nantes.test"), std::string::npos)
+        << programtest::lastScreen(run);
 }
 
 // While the application is held, the offer opened again shows it on its way, its button disabled;

@@ -24,6 +24,14 @@ constexpr const char* kStateTokenPath = "/oauth2/v1/token";
 constexpr const char* kStateSessionPath = "/api/mobile/v3/token_to_session";
 constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
+constexpr const char* kKeptUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
+constexpr const char* kExperienceKey = "5d0c9a1e-4b2f-4c8d-9e3a-7f6b1c2d3e4f";
+const nlohmann::json kKeptExperience = {{"experience",
+                                         {{"type", "PROFESSIONAL_EXPERIENCE"},
+                                          {"title", "Kept intern"},
+                                          {"organization", {{"name", "Atelier Moreau"}}},
+                                          {"location", {{"location_google_place_id", "lyon"}, {"country", "France"}}},
+                                          {"start_time", {{"seconds", 1700000000}}}}}};
 
 class StateFolderTest : public ::testing::Test {
 protected:
@@ -59,6 +67,7 @@ protected:
 
 TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUploads) {
     std::string accessToken, refreshToken, cookie, saved;
+    nlohmann::json added;
     {
         testsupport::LocalPlatform first(options());
         ServerClient client(first);
@@ -82,6 +91,8 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUplo
                                         nlohmann::json{{"file_name", "cv.pdf"}, {"file_content", "JVBERi0xLjQga2VwdA=="}},
                                         {{"Cookie", cookie}});
         ASSERT_EQ(upload.status, 200) << upload.body;
+        added = client.post(kKeptUpsertExperience, kKeptExperience, {{"Cookie", cookie}, {"Idempotency-Key", kExperienceKey}}).json();
+        ASSERT_TRUE(added.contains("profile")) << added;
     }
     testsupport::LocalPlatform second(options());
     ServerClient client(second);
@@ -101,6 +112,14 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUplo
     const std::string here = "http://127.0.0.1:" + std::to_string(second.server().port()) + "/resumes/";
     ASSERT_EQ(link.rfind(here, 0), 0u) << profile;
     EXPECT_EQ(client.get(link.substr(link.find("/resumes/"))).body, "%PDF-1.4 kept");
+
+    // A create sent again with its key is answered as it was before the restart, and adds nothing.
+    const auto repeat = client.post(kKeptUpsertExperience, kKeptExperience, {{"Cookie", cookie}, {"Idempotency-Key", kExperienceKey}});
+    EXPECT_EQ(repeat.status, 200);
+    EXPECT_EQ(repeat.json(), added);
+    const auto after =
+        client.post("/kestrova.mobile.v1/MobileService/GetProfile", nlohmann::json::object(), {{"Cookie", cookie}}).json();
+    EXPECT_EQ(after["experiences"], added["profile"]["experiences"]);
 }
 
 TEST_F(StateFolderTest, TheSeededResumeIsServedAtTheAddressTheProfileGivesOnEveryServerOfTheFolder) {

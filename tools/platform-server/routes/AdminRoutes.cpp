@@ -32,6 +32,7 @@ std::optional<Fault> faultFromJson(const nlohmann::json& j) {
     f.delay = std::chrono::milliseconds(j.value("delay_ms", 0));
     f.trickle = std::chrono::milliseconds(j.value("trickle_ms", 0));
     f.cutConnection = j.value("cut", false);
+    f.actsAfterCut = j.value("act_after_cut", false);
     if (j.contains("hold_until")) {
         const auto& hold = j["hold_until"];
         if (!hold.is_object() || !hold.contains("path") || !hold["path"].is_string()) return std::nullopt;
@@ -53,7 +54,7 @@ void registerAdminRoutes(RouteContext& ctx) {
         } catch (const nlohmann::json::exception&) {
             fault.reset();
         }
-        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut, hold_until: {path, count}}"}});
+        if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut, act_after_cut, hold_until: {path, count}}"}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
     });
@@ -102,6 +103,14 @@ void registerAdminRoutes(RouteContext& ctx) {
         auto t = c->state.issueTokens(account->id);
         sendJson(res, 200, {{"access_token", t.accessToken}, {"refresh_token", t.refreshToken},
                             {"token_type", "Bearer"},       {"expires_in", t.expiresIn}});
+    });
+    // What an account holds that a student cannot list herself: every application kept, in the
+    // order received (the applied list shows each offer once, whatever was received).
+    ctx.http.Get("/_admin/accounts/applications", [c](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(c->state.mutex());
+        const Account* account = c->state.accountByEmail(req.get_param_value("email"));
+        if (!account) return sendJson(res, 404, {{"error", "unknown email"}});
+        sendJson(res, 200, {{"applications", account->data.value("applications", nlohmann::json::array())}});
     });
     ctx.http.Get("/_admin/stats", [c](const httplib::Request&, httplib::Response& res) {
         sendJson(res, 200, {{"connections_accepted", c->connectionsAccepted()}, {"requests", c->log.entries().size()}});

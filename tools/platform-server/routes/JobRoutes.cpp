@@ -497,11 +497,15 @@ void registerJobRoutes(RouteContext& ctx) {
         std::lock_guard lock(state->mutex());
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");
+        // One application per student and offer, whichever way she applied: a second is answered
+        // as the first was, and nothing more is kept.
+        const auto& applied = numberedApplications(*account);
+        if (std::any_of(applied.begin(), applied.end(),
+                        [&](const json& entry) { return entry.is_object() && entry.value("id", "") == *id; }))
+            return {200, json::object()};
         list(*account, "applications").push_back(call.body);
         const std::int64_t number = nextApplicationNumber(*account);
-        auto& applied = numberedApplications(*account);
-        erase(applied, *id);
-        applied.push_back({{"id", *id},
+        numberedApplications(*account).push_back({{"id", *id},
                            {"at", std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count()},
                            {"n", number}});
         return {200, json::object()};

@@ -1,0 +1,179 @@
+// A gateway call sent again with the same Idempotency-Key is the same call: it is answered as the
+// first was, after the first if that one is still being handled; and one student holds one
+// application per offer whatever the client sends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+#include <future>
+#include <string>
+
+#include "tests/tools/platform-server/ServerClient.h"
+#include "tools/platform-server/routes/JobSeed.h"
+
+namespace platformserver::test {
+namespace {
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
+constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
+constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+constexpr const char* kKeyA = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a01";
+constexpr const char* kKeyB = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a02";
+
+json experience(const std::string& title) {
+    return {{"experience",
+             {{"type", "EXPERIENCE_TYPE_INTERNSHIP"},
+              {"title", title},
+              {"organization", {{"name", "Atelier Nord"}}},
+              {"location", {{"location_google_place_id", "lyon"}, {"country", "France"}}},
+              {"start_time", {{"seconds", 1700000000}}}}}};
+}
+
+class IdempotencyTest : public testsupport::PlatformServerTest {
+protected:
+    ServerClient client{platform};
+
+    std::string sessionFor(const std::string& email) {
+        const auto tokens = platform.server().issueTokens(email);
+        const Answer session = client.post("/api/mobile/v3/token_to_session", json{{"token", tokens.accessToken}});
+        EXPECT_EQ(session.status, 200) << session.body;
+        const std::string set = session.header("Set-Cookie");
+        return set.substr(0, set.find(';'));
+    }
+    Answer call(const std::string& cookie, const char* path, const json& body, const char* key = nullptr) {
+        httplib::Headers headers{{"Cookie", cookie}};
+        if (key) headers.emplace("Idempotency-Key", key);
+        return client.post(path, body, headers);
+    }
+    std::size_t experiencesNamed(const std::string& cookie, const std::string& title) {
+        std::size_t count = 0;
+        const json profile = call(cookie, kGetProfile, json::object()).json();
+        for (const auto& e : profile["experiences"])
+            count += e.value("title", "") == title;
+        return count;
+    }
+    json applications(const std::string& email) {
+        const Answer answer = client.get("/_admin/accounts/applications?email=" + email);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return answer.json()["applications"];
+    }
+};
+
+TEST_F(IdempotencyTest, ARepeatIsAnsweredAsTheFirstAndAnotherKeyIsAnotherCall) {
+    const std::string cookie = sessionFor(testsupport::kDemoEmail);
+    const Answer first = call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA);
+    ASSERT_EQ(first.status, 200) << first.body;
+    // A repeat carrying other content is still the first send: its answer, nothing more stored.
+    const Answer repeat = call(cookie, kUpsertExperience, experience("Audit intern, edited"), kKeyA);
+    EXPECT_EQ(repeat.status, 200);
+    EXPECT_EQ(repeat.json(), first.json());
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 1u);
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern, edited"), 0u);
+
+    ASSERT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), kKeyB).status, 200);
+    ASSERT_EQ(call(cookie, kUpsertExperience, experience("Audit intern")).status, 200);
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 3u) << "another key, or none, is another call";
+
+    // The key is the account's own: the same key from another student is her own call.
+    const std::string second = sessionFor("second@kestrova.test");
+    ASSERT_EQ(call(second, kUpsertExperience, experience("Audit intern"), kKeyA).status, 200);
+    EXPECT_EQ(experiencesNamed(second, "Audit intern"), 1u);
+}
+
+TEST_F(IdempotencyTest, ARefusalBeforeTheCallIsHandledIsNotKeptForItsRepeat) {
+    const std::string cookie = sessionFor(testsupport::kDemoEmail);
+    EXPECT_EQ(call("_kestrova_session=expired", kUpsertExperience, experience("Audit intern"), kKeyA).status, 401);
+    EXPECT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA).status, 200);
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 1u);
+}
+
+// The first send is cut off from its client and acted on only once the repeat has arrived: the
+// repeat waits for it and gets its answer, and the server keeps one experience.
+TEST_F(IdempotencyTest, ARepeatWhileTheFirstIsStillHandledWaitsForItsAnswer) {
+    const std::string cookie = sessionFor(testsupport::kDemoEmail);
+    platform.server().injectFault(
+        {.path = kUpsertExperience, .holdUntil = Fault::Hold{kUpsertExperience, 1}, .actsAfterCut = true});
+
+    ServerClient firstClient{platform};
+    auto first = std::async(std::launch::async, [&] {
+        return firstClient.post(kUpsertExperience, experience("Audit intern"),
+                                {{"Cookie", cookie}, {"Idempotency-Key", kKeyA}});
+    });
+    ASSERT_TRUE(platform.server().waitForHeld(kUpsertExperience, 1, 10s));
+    EXPECT_EQ(first.get().status, 0) << "the first send's client was cut off";
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 0u) << "nothing acted on yet";
+
+    const Answer repeat = call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA);
+    EXPECT_EQ(repeat.status, 200) << repeat.body;
+    EXPECT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, 10s)) << "the first send was acted on";
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 1u);
+    std::vector<int> statuses;
+    for (const auto& logged : platform.server().requests(kUpsertExperience)) statuses.push_back(logged.status);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 200})) << "the late send is logged unanswered";
+}
+
+// Whatever the client sends (a repeat without the key, another way to apply), one student holds
+// one application to an offer, the first; a second is answered as the first was.
+TEST_F(IdempotencyTest, OneApplicationPerStudentAndOfferOnEveryWayToApply) {
+    const std::string cookie = sessionFor(testsupport::kDemoEmail);
+    const JobSeed seed(std::chrono::system_clock::now());
+    struct Case {
+        int applyType;
+        int applyFormat;
+        json first;
+        json second;
+    };
+    const Case cases[] = {
+        {1, 0, json::object(), json::object()},
+        {2, 2, {{"file_name", "letter.pdf"}, {"file_content", "JVBERi0x"}},
+         {{"file_name", "other.pdf"}, {"file_content", "JVBERi0y"}}},
+        {2, 1, {{"cover_letter_text", "First message"}}, {{"cover_letter_text", "Second message"}}},
+    };
+    for (const Case& c : cases) {
+        const SeedAd* ad = nullptr;
+        for (const auto& candidate : seed.ads())
+            if (!ad && !candidate.archived && candidate.applyType == c.applyType &&
+                (c.applyType == 1 || candidate.applyFormat == c.applyFormat))
+                ad = &candidate;
+        ASSERT_NE(ad, nullptr) << c.applyType << "/" << c.applyFormat;
+        json first = c.first, second = c.second;
+        first["job_ad_id"] = second["job_ad_id"] = ad->id;
+        const std::size_t before = applications(testsupport::kDemoEmail).size();
+        EXPECT_EQ(call(cookie, kFastApply, first).status, 200) << ad->id;
+        EXPECT_EQ(call(cookie, kFastApply, second).status, 200) << ad->id;
+        EXPECT_EQ(call(cookie, kFastApply, first, kKeyB).status, 200) << ad->id;
+        const json after = applications(testsupport::kDemoEmail);
+        ASSERT_EQ(after.size(), before + 1) << ad->id;
+        EXPECT_EQ(after.back(), first) << "the first application is the one kept";
+    }
+}
+
+TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
+    const json sent = {{"email", "nina.roy@kestrova.test"},
+                       {"password", "Nina-Roy-Student-2024"},
+                       {"first_name", "Nina"},
+                       {"last_name", "Roy"},
+                       {"year_of_graduation", 2027},
+                       {"terms_of_service", "1"},
+                       {"school_id", "2876"},
+                       {"course_ids", json::array()},
+                       {"curriculum_ids", json::array()},
+                       {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
+                       {"connect_key", kStagingClient["client_id"]},
+                       {"connect_secret", kStagingClient["client_secret"]}};
+    const Answer first = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    const Answer repeat = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}});
+    EXPECT_EQ(repeat.status, 200) << repeat.body;
+    EXPECT_EQ(repeat.json()["access_token"], first.json()["access_token"]);
+    EXPECT_EQ(client.post(kSignUp, sent, {{"Idempotency-Key", kKeyB}}).status, 422) << "another send: the address is taken";
+}
+
+}  // namespace
+}  // namespace platformserver::test
