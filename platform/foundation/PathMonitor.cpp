@@ -1,4 +1,5 @@
 #include "platform/foundation/PathMonitor.h"
+#include "platform/foundation/WakefulWait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,18 +60,7 @@ struct NetlinkLoop {
         NetworkPath last = readSystemPath();
         onPath(last);
         char buffer[16384];
-        for (;;) {
-            pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
-            const int n = ::poll(fds, socket >= 0 ? 2 : 1, -1);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (fds[0].revents) return;
-            if (!(fds[1].revents & POLLIN)) {
-                if (fds[1].revents) return;
-                continue;
-            }
+        while (waitReadableUnlessWoken(wake, socket)) {
             // Drain the burst of messages one change produces, then look at the result once.
             while (::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
             }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WakefulWait.h"
 
 namespace foundation {
 
@@ -85,17 +86,7 @@ public:
 private:
     static void watch(int inotify, int wake, const std::string& name, const std::shared_ptr<Delivery>& delivery) {
         alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            pollfd fds[2] = {{wake, POLLIN, 0}, {inotify, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (fds[0].revents) return;
-            if (!(fds[1].revents & POLLIN)) {
-                if (fds[1].revents) return;
-                continue;
-            }
+        while (waitReadableUnlessWoken(wake, inotify)) {
             const ssize_t length = ::read(inotify, buffer, sizeof buffer);
             if (length < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
