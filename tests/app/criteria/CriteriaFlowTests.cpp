@@ -68,6 +68,21 @@ protected:
     void awaitSaves(const std::string& rpc, std::size_t count) {
         ASSERT_TRUE(waitUntil([&] { return answered(rpc) >= count; })) << rpc << " " << count;
     }
+    // The student ticks a contract type, goes on (its save is held by `contract`), leaves the flow
+    // and opens it again: the step shows the type on its way ticked.
+    void reopenWithTheContractTypeOnItsWay(testsupport::HeldAnswer& contract, std::shared_ptr<SearchCriteriaCoordinator>& first,
+                                          std::shared_ptr<SearchCriteriaCoordinator>& again) {
+        first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        tapText("Internship");
+        tapId("next_step_button_title");
+        ASSERT_TRUE(contract.waitUntilHeld());
+        driver.back();
+        ASSERT_TRUE(first->hasEnded());
+        again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+        EXPECT_TRUE(driver.get("Internship").isSelected());
+    }
     // The first save's answer (`firstStatus`, none: accepted) is held while the student leaves the
     // flow, opens it again and saves a job category; `contractTypes`: what the category's save and
     // the session end with.
@@ -75,18 +90,10 @@ protected:
         signInAs(criteriatest::kCriteriaEmail);
         showRoot();
         testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = firstStatus});
-        auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
-        tapText("Internship");
-        tapId("next_step_button_title");
-        ASSERT_TRUE(contract.waitUntilHeld());
-        driver.back();
-        ASSERT_TRUE(first->hasEnded());
-
-        // Opened again meanwhile, the step shows the type on its way; going on saves nothing.
-        auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
-        EXPECT_TRUE(driver.get("Internship").isSelected());
+        std::shared_ptr<SearchCriteriaCoordinator> first, again;
+        reopenWithTheContractTypeOnItsWay(contract, first, again);
+        if (HasFatalFailure()) return;
+        // Going on from the step opened again saves nothing.
         tapId("next_step_button_title");
         ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
         tapText("Marketing & Communication");
@@ -248,17 +255,9 @@ TEST_F(CriteriaFlowTest, AStepOpenedWhileItsFieldIsSavedShowsWhereTheSaveEnded) 
         showRoot();
         platform.server().clearRequestLog();
         testsupport::HeldAnswer contract(platform.server(), {.path = criteriatest::rpcPath("SetSearchCriteria"), .status = status});
-        auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
-        tapText("Internship");
-        tapId("next_step_button_title");
-        ASSERT_TRUE(contract.waitUntilHeld());
-        driver.back();
-        ASSERT_TRUE(first->hasEnded());
-
-        auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
-        ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
-        EXPECT_TRUE(driver.get("Internship").isSelected());
+        std::shared_ptr<SearchCriteriaCoordinator> first, again;
+        reopenWithTheContractTypeOnItsWay(contract, first, again);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(contract.release());
         awaitSaves("SetSearchCriteria", 1);
         if (status) answerRefusalNotice();
