@@ -20,17 +20,24 @@ constexpr const char* kOpenProfile =
     "tap bottom_navigation_saved_item_title\nwait-for home_container_profile_button 30\ntap home_container_profile_button\n"
     "wait-for profile_student_information_view_name_text 30\n";
 
-using TwoProgramsTest = CvdropProgramTest;
+class TwoProgramsTest : public CvdropProgramTest {
+protected:
+    // The app, started on the test's home, with the demo student signed in.
+    static void startSignedIn(RunningApp& kestrova) {
+        ASSERT_TRUE(kestrova.started()) << kestrova.output();
+        ASSERT_TRUE(kestrova.until("demo", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
+                                                     "/../../app/program/scripts/signin.txt")))
+            << kestrova.output();
+    }
+};
 
 // cvdrop's upload is refused and its token refresh is held while the demo student logs out of the app
 // and the second student signs in. Let go, the refresh finds another sign-in stored: it writes no token
 // and no web session, and the upload fails to its screen instead of being sent again as the demo.
 TEST_F(TwoProgramsTest, TheShareExtensionsRefreshDoesNotOutliveTheAppsSession) {
     RunningApp kestrova(platform.home() / "kestrova-commands");
-    ASSERT_TRUE(kestrova.started()) << kestrova.output();
-    ASSERT_TRUE(kestrova.until("demo", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
-                                                 "/../../app/program/scripts/signin.txt")))
-        << kestrova.output();
+    startSignedIn(kestrova);
+    if (HasFatalFailure()) return;
 
     testsupport::HeldAnswer refresh(platform.server(), {.path = "/oauth2/v1/token"});
     platform.server().injectFault({.path = kUploadPath, .status = 401});
@@ -62,10 +69,8 @@ TEST_F(TwoProgramsTest, TheShareExtensionsRefreshDoesNotOutliveTheAppsSession) {
 TEST_F(TwoProgramsTest, TheAppKeepsTheProfileInTheServersOrder) {
     removeDemoResume();
     RunningApp kestrova(platform.home() / "kestrova-commands");
-    ASSERT_TRUE(kestrova.started()) << kestrova.output();
-    ASSERT_TRUE(kestrova.until("demo", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
-                                                 "/../../app/program/scripts/signin.txt")))
-        << kestrova.output();
+    startSignedIn(kestrova);
+    if (HasFatalFailure()) return;
 
     testsupport::HeldAnswer level(platform.server(), {.path = "/kestrova.mobile.v2/MobileService/UpdateUserStudyLevel"});
     kestrova.send(fileBytes(script("both-rename.txt")));
@@ -91,10 +96,8 @@ TEST_F(TwoProgramsTest, TheAppKeepsTheProfileInTheServersOrder) {
 TEST_F(TwoProgramsTest, AHandOverWrittenWhileTheAppIsInTheForegroundIsReadBack) {
     removeDemoResume();
     RunningApp kestrova(platform.home() / "kestrova-commands");
-    ASSERT_TRUE(kestrova.started()) << kestrova.output();
-    ASSERT_TRUE(kestrova.until("demo", fileBytes(std::string(KESTROVA_TEST_DATA_DIR) +
-                                                 "/../../app/program/scripts/signin.txt")))
-        << kestrova.output();
+    startSignedIn(kestrova);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(kestrova.until("profile", kOpenProfile)) << kestrova.output();
     ASSERT_TRUE(kestrova.until("background", "background\n")) << kestrova.output();
 
