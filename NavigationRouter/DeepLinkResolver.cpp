@@ -33,7 +33,8 @@ std::optional<InnoTest> readTest(const std::vector<foundation::URLQueryItem>& it
 DeepLinkResolver::DeepLinkResolver(Monitoring monitoring)
     : monitoring_(std::move(monitoring)), actionSubject_(nullptr) {
     action = actionSubject_.filter([](const std::shared_ptr<const NavigationAction>& value) { return value != nullptr; })
-                 .map([](const std::shared_ptr<const NavigationAction>& value) { return *value; });
+                 .map([](const std::shared_ptr<const NavigationAction>& value) { return *value; })
+                 .merge(signInRedirectSubject_.eraseToAnyPublisher());
 }
 
 void DeepLinkResolver::clearLatestAction() const { actionSubject_.send(nullptr); }
@@ -46,7 +47,7 @@ void DeepLinkResolver::resolve(const foundation::URLComponents& components) cons
     }
     if (host == "connect_signin") {
         if (auto url = components.url()) {
-            actionSubject_.send(std::make_shared<const NavigationAction>(NavigationAction::oauth(*url)));
+            signInRedirectSubject_.send(NavigationAction::oauth(*url));
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/CurrentValueSubject.h"
 #include "platform/reactive/Never.h"
+#include "platform/reactive/PassthroughSubject.h"
 
 namespace kestrova {
 
@@ -17,7 +18,10 @@ class DeepLinkResolver {
 public:
     explicit DeepLinkResolver(Monitoring monitoring);
 
-    // The resolved actions; a new subscriber first gets the latest one, if any.
+    // The resolved actions; a new subscriber first gets the latest link, if any. A sign-in
+    // redirect ("connect_signin") reaches only the subscribers present when it arrives: it answers
+    // the sign-in under way and is no destination, so it never takes the place of a link that
+    // waits for the signed-in flow.
     reactive::AnyPublisher<NavigationAction, reactive::Never> action;
 
     // Runs on the caller's thread and sends there.
@@ -32,6 +36,7 @@ private:
     // Empty (null) until the first action; a pointer rather than an optional keeps GCC from
     // false uninitialised-value warnings on the optional's moves.
     reactive::CurrentValueSubject<std::shared_ptr<const NavigationAction>, reactive::Never> actionSubject_;
+    reactive::PassthroughSubject<NavigationAction, reactive::Never> signInRedirectSubject_;
 };
 
 }  // namespace kestrova

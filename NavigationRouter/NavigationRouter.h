@@ -3,9 +3,10 @@
 // scheme, web links, push click actions) and requests of the screens become NavigationAction
 // values on one stream, `action`. The router decides nothing about screens.
 //
-// Each resolver keeps its latest action for late subscribers, so a launch link waits for the
-// main flow; `clearLatestActions()` forgets them when the student logs out, so the next
-// signed-in flow does not replay the previous one's link.
+// Each resolver keeps its latest link for late subscribers, so a launch link, or one opened while
+// signed out, waits for the main flow (a sign-in's own redirect is never kept: it goes to the
+// sign-in listening for it); `clearLatestActions()` forgets them when the student logs out, so
+// the next signed-in flow does not replay the previous one's link.
 #include <memory>
 
 #include "Analytics/AnalyticsType.h"

@@ -45,8 +45,8 @@ void SigninOAuthViewModel::subscribe() {
         const bool valid = self->emailValidator.validate(text).kind() == EmailValidator::EmailValidatorResult::Kind::valid;
         if (self->isNextButtonEnabled.get() != valid) self->isNextButtonEnabled.set(valid);
     }));
-    // The router hands a new subscriber the last link it resolved: a redirect from an earlier
-    // sign-in, for another state. It is not this sign-in's answer, so it is let go.
+    // What the router hands a new subscriber was there before this sign-in began (the link kept
+    // for the signed-in flow): never this sign-in's answer, so it is let go.
     subscribing_ = true;
     cancellables.insert(AppEnvironment::current().router->action().sink([weak](const NavigationAction& action) {
         if (auto self = weak.lock()) {

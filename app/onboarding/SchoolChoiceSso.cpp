@@ -39,8 +39,8 @@ void SchoolChoiceViewModel::startSsoActivation(const SchoolAutoComplete& school)
 void SchoolChoiceViewModel::listenForCallbackLinks() {
     const auto& router = AppEnvironment::current().router;
     std::weak_ptr<SchoolChoiceViewModel> weak = weak_from_this();
-    // A new subscriber is handed the last link the router resolved, from an earlier sign-in and
-    // for another state: it is let go.
+    // What the router hands a new subscriber was there before this attempt began (the link kept
+    // for the signed-in flow): never its answer, so it is let go.
     auto subscribing = std::make_shared<bool>(true);
     router->action()
         .sink([weak, subscribing](const NavigationAction& action) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/NavigationRouter/RouterTestSupport.h"
@@ -94,6 +96,44 @@ TEST_F(DeepLinkTest, TheLatestLinkWaitsForEachNewSubscriber) {
     ActionLog third;
     third.subscribe(router.action());
     EXPECT_EQ(third.actions(), std::vector{NavigationAction::feed()});
+}
+
+// The sign-in's own redirect comes back on the app's scheme while the sign-in screen listens. It is
+// that screen's answer, not a destination: a link she opened before it still waits for the flow
+// that subscribes once she is in, and a later flow is never handed a spent sign-in code.
+TEST_F(DeepLinkTest, TheSignInRedirectReachesItsListenerAndNeverReplacesTheWaitingLink) {
+    const std::string callback = "kestrova://connect_signin?code=abc&state=xyz";
+    const auto oauth = NavigationAction::oauth(url(callback));
+    struct Row {
+        const char* name;
+        std::vector<std::string> links;
+        bool clearAfter;
+        std::vector<NavigationAction> replayed;
+    };
+    const std::vector<Row> rows = {
+        {"link then redirect", {"kestrova://action?type=saved", callback}, false, {NavigationAction::saved()}},
+        {"redirect alone", {callback}, false, {}},
+        {"two redirects around a link", {callback, "kestrova://action?type=feed", callback}, false, {NavigationAction::feed()}},
+        {"link, redirect, newer link", {"kestrova://action?type=saved", callback, "kestrova://action?type=search"}, false,
+         {NavigationAction::search()}},
+        {"link then redirect, then logout", {"kestrova://action?type=saved", callback}, true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NavigationRouter fresh(probe.monitoring(), analytics, makeNetwork());
+        // The sign-in screen, listening while its page is up: it hears each redirect.
+        ActionLog signIn;
+        signIn.subscribe(fresh.action());
+        for (const auto& link : row.links) fresh.handle(url(link));
+        const auto heard = signIn.actions();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), oauth), std::count(row.links.begin(), row.links.end(), callback));
+        if (row.clearAfter) fresh.clearLatestActions();
+
+        // The main flow, subscribing once she is signed in.
+        ActionLog mainFlow;
+        mainFlow.subscribe(fresh.action());
+        EXPECT_EQ(mainFlow.actions(), row.replayed);
+    }
 }
 
 TEST_F(DeepLinkTest, InAppRequestsReachOnlyPresentSubscribers) {

@@ -49,6 +49,22 @@ TEST_F(ProgramScriptTest, ALinkAtLaunchTakesTheSignedInStudentToItsTab) {
     EXPECT_EQ(tabBar.find("] Jobs*"), std::string::npos) << tabBar;
 }
 
+// Signed out, a link waits on the landing screen through the sign-in, whose own redirect comes back
+// on the app's scheme too: once she is in, the latest link (the event, not the launch link) shows.
+TEST_F(ProgramScriptTest, ALinkOpenedWhileSignedOutShowsItsScreenOnceTheStudentSignsIn) {
+    const ProgramRun run =
+        runProgram({"--url", "kestrova://action?type=saved", "--script", script("signed-out-link.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("The link kestrova://action?type=saved opened in the app."), std::string::npos)
+        << run.output;
+    const auto event = programtest::printedAfter(run, "screen");
+    EXPECT_NE(event.find("About this event"), std::string::npos) << event;
+    // Under it, the tabs as a sign-in leaves them: the launch link was replaced by the event's.
+    const auto tabs = programtest::lastScreen(run);
+    EXPECT_NE(tabs.find("] Jobs*"), std::string::npos) << tabs;
+    EXPECT_EQ(platform.server().requests("/oauth2/v1/token").size(), 1u) << run.output;
+}
+
 TEST_F(ProgramScriptTest, AFailingCommandStopsTheScriptWithAnErrorStatus) {
     const ProgramRun run = runProgram({"--script", script("fails.txt")});
     EXPECT_EQ(run.status, 1) << run.output;
