@@ -289,6 +289,8 @@ TEST_F(CriteriaFlowTest, ACategoryStepOpenedWhileItsCategoryIsSavedShowsTheRefus
     ASSERT_TRUE(category.waitUntilHeld());
     driver.back();
     ASSERT_TRUE(driver.exists("contract_type_item"));
+    // The step shown again may reload its catalogue first, its button waiting meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return driver.get("next_step_button_title").isEnabled(); }));
     tapId("next_step_button_title");
     ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); }));
     EXPECT_TRUE(driver.get("job_category_next_step_button_title").isEnabled()) << "the category on its way is ticked";

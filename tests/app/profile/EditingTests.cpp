@@ -389,6 +389,8 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
     ASSERT_TRUE(confirmAndWait());
     EXPECT_EQ(added, 1);
 
+    // The server logs a call once it has answered it, a moment after the app may have read the answer.
+    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= 4; }));
     const auto sent = platform.server().requests(path);
     ASSERT_EQ(sent.size(), 4u);
     std::vector<std::string> keys;
