@@ -327,6 +327,18 @@ TEST_F(EditingTest, TheExperienceFormFlagsIncoherentDatesAndAFailedPlaceLookup) 
     EXPECT_NE(std::get<std::shared_ptr<kestrova::ExperienceContractTypeListViewModel>>(*form->sheet.get()), first);
 }
 
+// A complete addition: an internship at Veltrane in Lyon, begun in September 2023 and still held.
+static void fillValidExperience(kestrova::AddExperienceViewModel& add) {
+    add.formViewModel->store->update([](kestrova::NewExperience& e) {
+        e.title = "Stagiaire";
+        e.contractType = kestrova::ContractType{"internship", "Stage"};
+        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
+        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
+        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
+        e.setIsCurrentlyWorkingAtThisRole(true);
+    });
+}
+
 TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     signInAs(profiletest::kFreshEmail);
     std::vector<kestrova::AttributionClient::Event> attributed;
@@ -336,14 +348,7 @@ TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
     int added = 0;
     auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
-    add->formViewModel->store->update([](kestrova::NewExperience& e) {
-        e.title = "Stagiaire";
-        e.contractType = kestrova::ContractType{"internship", "Stage"};
-        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
-        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
-        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
-        e.setIsCurrentlyWorkingAtThisRole(true);
-    });
+    fillValidExperience(*add);
     EXPECT_FALSE(add->isConfirmButtonDisabled.get());
     failNext(profiletest::rpcPath(2, "UpsertExperience"));
     add->confirm();
@@ -367,14 +372,7 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
     int added = 0;
     auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
-    add->formViewModel->store->update([](kestrova::NewExperience& e) {
-        e.title = "Stagiaire";
-        e.contractType = kestrova::ContractType{"internship", "Stage"};
-        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
-        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
-        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
-        e.setIsCurrentlyWorkingAtThisRole(true);
-    });
+    fillValidExperience(*add);
     const auto confirmAndWait = [&] {
         add->confirm();
         return waitUntil([&] { return !add->isLoading.get(); });
