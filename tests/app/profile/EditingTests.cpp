@@ -2,6 +2,9 @@
 // and failed requests.
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -387,20 +390,28 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
     ASSERT_TRUE(confirmAndWait());
     EXPECT_EQ(added, 1);
 
-    // The server logs a call once it has answered it, a moment after the app may have read the answer.
+    // The server logs a call once it has answered it, a moment after the app may have read the answer;
+    // the held send is logged only once its handler is done, which may be after the calls that followed it.
     ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= 4; }));
     const auto sent = platform.server().requests(path);
     ASSERT_EQ(sent.size(), 4u);
-    std::vector<std::string> keys;
-    for (const auto& request : sent) keys.push_back(request.header("Idempotency-Key").value_or(""));
-    EXPECT_FALSE(keys[0].empty());
-    EXPECT_NE(keys[1], keys[0]) << "a refused create is over";
-    EXPECT_EQ(keys[2], keys[1]) << "a create whose answer was lost goes on";
-    EXPECT_EQ(keys[3], "") << "the replacement is no create";
+    const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
+    const std::string refused = keyOf(sent[0]);
+    EXPECT_FALSE(refused.empty());
+    std::vector<std::string> creates;
+    std::optional<std::string> replacementBody;
+    for (std::size_t i = 1; i < sent.size(); ++i) {
+        if (keyOf(sent[i]).empty()) replacementBody = sent[i].body;
+        else creates.push_back(keyOf(sent[i]));
+    }
+    ASSERT_TRUE(replacementBody) << "the replacement is no create";
+    ASSERT_EQ(creates.size(), 2u);
+    EXPECT_NE(creates[0], refused) << "a refused create is over";
+    EXPECT_EQ(creates[1], creates[0]) << "a create whose answer was lost goes on";
     const auto profile = sessionProfile();
     ASSERT_EQ(profile.experiences.size(), 1u) << "one tap, one experience";
     EXPECT_EQ(profile.experiences[0].title, "Stagiaire data") << "what the form holds now";
-    EXPECT_EQ(nlohmann::json::parse(sent[3].body)["experience"]["id"], profile.experiences[0].id.uuidString());
+    EXPECT_EQ(nlohmann::json::parse(*replacementBody)["experience"]["id"], profile.experiences[0].id.uuidString());
 }
 
 TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
