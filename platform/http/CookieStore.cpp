@@ -111,7 +111,10 @@ void CookieStore::reloadIfChanged() {
 }
 
 void CookieStore::writeFile() {
-    std::filesystem::create_directories(file_.parent_path());
+    // Answers store cookies on the session's queues: a folder that cannot be made (removed under
+    // the program, a full disk) is a failed write like any other, never an exception there.
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
     std::string content = std::string(kHeader) + "\n";
     const auto now = CookieClock::now();
     for (const auto& c : cookies_) {
@@ -129,7 +132,8 @@ void CookieStore::writeFile() {
 template <class Mutation>
 void CookieStore::modify(Mutation&& mutation) {
     std::lock_guard lock(mutex_);
-    std::filesystem::create_directories(file_.parent_path());
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
     foundation::FileLock fileLock(file_.string() + ".lock");
     reloadIfChanged();
     mutation(cookies_);

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <thread>
 
 #include "platform/http/CookieStore.h"
@@ -104,6 +105,16 @@ TEST_F(CookieStoreTest, ConcurrentWritersLoseNothing) {
     t1.join();
     t2.join();
     EXPECT_EQ(CookieStore(file).allCookies().size(), 80u);
+}
+
+// Answers store cookies on a session's queue, where an exception ends the process.
+TEST_F(CookieStoreTest, AFolderThatCannotBeMadeIsAFailedWriteNotAnException) {
+    const auto blocker = home.path() / "not-a-folder";
+    { std::ofstream{blocker} << "x"; }
+    CookieStore store(blocker / "Cookies.store");
+    EXPECT_NO_THROW(store.storeCookies({{"Set-Cookie", "sid=one; Path=/"}}, url("http://127.0.0.1:1/")));
+    EXPECT_NO_THROW(store.deleteAll());
+    EXPECT_FALSE(std::filesystem::exists(blocker / "Cookies.store"));
 }
 
 TEST_F(CookieStoreTest, SharedGroupStoreIsOneObjectPerFile) {
