@@ -24,6 +24,8 @@ using programtest::script;
 constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kUnsave = "/kestrova.mobile.v1/MobileService/DismissJobAd";
 constexpr const char* kSavedList = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
+constexpr const char* kKeptSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
+constexpr const char* kReadJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
 constexpr const char* kNeverAsked = "/logos/schools/never-asked.png";
 // The first offer of the demo student's feed, and the first job of her saved list.
 constexpr const char* kFirstOffer = "Graduate Production and quality";
@@ -234,6 +236,47 @@ TEST_F(SavesBeforeTheEndTest, WhatAQuitLeftWithoutAnAnswerIsSentAtTheNextLaunch)
     EXPECT_EQ(unsaves[0].status, 200) << "the unsave left without her session";
     EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "the save read back as landed was sent again";
     EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+}
+
+// A save held past the program's end, carried out by the platform only once the next launch has
+// read her saved ids: the launch reads the kept save back, finds it landed and does not send it
+// again. The offer then reads saved in the search, as My jobs lists it.
+TEST_F(SavesBeforeTheEndTest, AKeptSaveReadBackAsLandedAfterTheLaunchReadsSavedInTheSearch) {
+    constexpr const char* kReadBackRelease = "/logos/schools/saves-read-back-released.png";
+    constexpr const char* kReadBackAnswered = "/logos/schools/saves-read-back.png";
+    const auto platform = freshPlatform();
+    auto& server = platform->server();
+    const ProgramRun run = programtest::runWithHeld(server, {"--script", script("saves-held-save-then-quit.txt")},
+                                                    {.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}},
+                                                    "/logos/schools/saves-save-held.png");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_FALSE(demoHolds(*platform, kFirstOffer));
+
+    server.injectFault({.path = kReadJobAd, .holdUntil = platformserver::Fault::Hold{kReadBackRelease, 1}});
+    std::atomic<bool> ordered{false};
+    const ProgramRun relaunch = runProgram(
+        {"--script", script("relaunch-search-kept-save.txt")}, std::chrono::seconds(240), true, [&](const std::string& line) {
+            if (line.rfind("report launched:", 0) != 0) return;
+            // Her saved ids are read, then the platform saves, then the kept save is read back.
+            if (!server.waitForAnswers(kKeptSavedIds, 2, kDeadline)) return;
+            server.countArrival(kRelease);
+            if (!server.waitForAnswers(kSave, 1, kDeadline) || !server.waitForHeld(kReadBackRelease, 1, kDeadline)) return;
+            server.countArrival(kReadBackRelease);
+            if (!server.waitForAnswers(kReadJobAd, 1, kDeadline)) return;
+            ordered = httplib::Client("127.0.0.1", server.port()).Get(kReadBackAnswered) != nullptr;
+        });
+    ASSERT_TRUE(ordered) << relaunch.output;
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_EQ(server.requests(kSave).size(), 1u) << "the save read back as landed was sent again";
+    ASSERT_TRUE(demoHolds(*platform, kFirstOffer));
+    // Other offers share the title: hers is the one at Iris Partners.
+    const auto results = programtest::printedAfter(relaunch, "screen");
+    const auto card = results.find(std::string(kFirstOffer) + ")\n  Iris Partners");
+    ASSERT_NE(card, std::string::npos) << results;
+    const auto toggle = results.find("Save the offer: ", card);
+    ASSERT_NE(toggle, std::string::npos) << results;
+    EXPECT_EQ(results.substr(toggle, results.find('\n', toggle) - toggle), "Save the offer: saved") << results;
+    EXPECT_NE(programtest::lastScreen(relaunch).find(kFirstOffer), std::string::npos) << programtest::lastScreen(relaunch);
 }
 
 }  // namespace
