@@ -1,5 +1,6 @@
 #include "JobService/JobService.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,13 +42,32 @@ public:
         std::lock_guard lock(mutex_);
         return savedJobIds_.contains(id);
     }
-    void insert(Generation generation, const foundation::UUID& id) {
+    // A change to an ad left: until its answer, and for every read of the ad that left before it
+    // ended, no read tells where the ad stands.
+    using Mark = std::uint64_t;
+    Mark mark() const {
         std::lock_guard lock(mutex_);
-        if (generation == generation_) savedJobIds_.insert(id);
+        return clock_;
     }
-    void remove(Generation generation, const foundation::UUID& id) {
+    void changeLeaves(const foundation::UUID& id) {
         std::lock_guard lock(mutex_);
-        if (generation == generation_) savedJobIds_.erase(id);
+        ++changing_[id];
+        changed_[id] = ++clock_;
+    }
+    // Its answer: `saved` is where the ad stands when the server said so, none when it did not.
+    void changeEnds(Generation generation, const foundation::UUID& id, std::optional<bool> saved) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = changing_.find(id); found != changing_.end() && --found->second == 0) changing_.erase(found);
+        changed_[id] = ++clock_;
+        if (saved && generation == generation_) setSaved(id, *saved);
+    }
+    // What a read of the ad that left at `readAt` showed: kept unless a change to the ad is on its
+    // way or ended since the read left, which the read may not show.
+    void learn(Generation generation, Mark readAt, const foundation::UUID& id, bool saved) {
+        std::lock_guard lock(mutex_);
+        if (generation != generation_ || changing_.contains(id)) return;
+        if (const auto found = changed_.find(id); found != changed_.end() && found->second > readAt) return;
+        setSaved(id, saved);
     }
     void replaceSaved(Generation generation, std::set<foundation::UUID> ids) {
         std::lock_guard lock(mutex_);
@@ -83,9 +103,20 @@ public:
     }
 
 private:
+    void setSaved(const foundation::UUID& id, bool saved) {
+        if (saved) {
+            savedJobIds_.insert(id);
+        } else {
+            savedJobIds_.erase(id);
+        }
+    }
+
     mutable std::mutex mutex_;
     Generation generation_ = 0;
     std::set<foundation::UUID> savedJobIds_;
+    Mark clock_ = 0;
+    std::map<foundation::UUID, std::size_t> changing_;  // changes on their way, by ad
+    std::map<foundation::UUID, Mark> changed_;          // when each ad's last change left or ended
     std::optional<Facets> lastFacets_;
     std::map<foundation::UUID, foundation::UUID> applicationKeys_;
 };
@@ -156,6 +187,35 @@ Publisher<Unit> sendApplication(const Network& network, const std::shared_ptr<Jo
     }));
 }
 
+// A save or a dismiss of the ad: the saved ids follow its answer, and reads of the ad that cross
+// it tell nothing of where it stands.
+Publisher<Unit> sendSavedChange(const Network& network, const std::shared_ptr<JobServiceState>& state, const Route& route,
+                                const foundation::UUID& id, Status asked, const Reporter& report) {
+    return Publisher<Unit>(reactive::Deferred([network, state, route, id, asked, report] {
+        const auto generation = state->generation();
+        state->changeLeaves(id);
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        const auto end = [state, generation, id, ended](std::optional<bool> saved) {
+            if (!ended->exchange(true)) state->changeEnds(generation, id, saved);
+        };
+        return sendChange(network, route, id, asked, report)
+            .handleEvents({
+                .receiveOutput = [end, asked](const Unit&) { end(asked == Status::saved); },
+                .receiveCompletion = [end](const reactive::Completion<JobServiceError>&) { end(std::nullopt); },
+                .receiveCancel = [end] { end(std::nullopt); },
+            });
+    }));
+}
+
+// Where a read of the ad shows it stands for the student: saved, or not since she dismissed or
+// unsaved it. An application hides whether it is saved, and a saved ad that is archived is none of
+// the saved ids the platform lists.
+std::optional<bool> savedAsRead(const JobAd& ad) {
+    if (ad.status == Status::saved) return ad.isArchived ? std::nullopt : std::optional<bool>(true);
+    if (ad.status == Status::dismissed) return false;
+    return std::nullopt;
+}
+
 }  // namespace
 
 JobService JobService::live(Network network, Monitoring monitoring, FileClient fileClient) {
@@ -164,29 +224,24 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
     JobService service;
 
     service.saveJob = [network, report, state](const foundation::UUID& id) {
-        return Publisher<Unit>(reactive::Deferred([network, report, state, id] {
-            return sendChange(network, job_routes::saveJobAd(id), id, Status::saved, report).map([state, id, generation = state->generation()](Unit) {
-                state->insert(generation, id);
-                return Unit{};
-            });
-        }));
+        return sendSavedChange(network, state, job_routes::saveJobAd(id), id, Status::saved, report);
     };
     service.dismissJob = [network, report, state](const foundation::UUID& id) {
-        return Publisher<Unit>(reactive::Deferred([network, report, state, id] {
-            return sendChange(network, job_routes::dismissJobAd(id), id, Status::dismissed, report).map([state, id, generation = state->generation()](Unit) {
-                state->remove(generation, id);
-                return Unit{};
-            });
-        }));
+        return sendSavedChange(network, state, job_routes::dismissJobAd(id), id, Status::dismissed, report);
     };
     service.jobDetails = [network, monitoring, state](const foundation::UUID& id) {
         auto logged = makeLoggingReporter(monitoring, "Decoding failed on job details", "job_id",
                                           [id](const DecodingFail&) { return id.uuidString(); });
-        return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
-            .mapError(logged)
-            .map([state](const GetJobDetailsResponse& r) {
-                return JobAdModel::make(r.jobAd, state->isSaved(r.jobAd.id), std::nullopt);
-            });
+        return Publisher<JobAdModel>(reactive::Deferred([network, logged, state, id] {
+            // Whoever reads the ad (a link, a read-back, a screen settling an action whose answer was
+            // lost), every screen that reads the saved ids learns where it stands.
+            return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
+                .mapError(logged)
+                .map([state, generation = state->generation(), readAt = state->mark()](const GetJobDetailsResponse& r) {
+                    if (const auto saved = savedAsRead(r.jobAd)) state->learn(generation, readAt, r.jobAd.id, *saved);
+                    return JobAdModel::make(r.jobAd, state->isSaved(r.jobAd.id), std::nullopt);
+                });
+        }));
     };
     service.listSavedJobs = [network, report](const Token& token) {
         return network.apiRequest<ListSavedJobAdsResponse>(job_routes::listSavedJobAds(token))

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JobService/JobRoutes.h"
 #include "JobService/JobService.h"
 #include "NetworkKit/AuthenticationRecords.h"
 #include "platform/logging/RecordingLogHandler.h"
@@ -71,6 +72,21 @@ protected:
         for (const auto& ad : seed.ads())
             if (predicate(ad)) return ad;
         throw std::runtime_error("no such seeded ad");
+    }
+
+    // Whether the search shows the ad saved: the saved ids as they stand, which a search never changes.
+    bool savedInSearch(const JobAdModel& ad) {
+        const auto criterias = SearchCriterias::make(ad.title, {}, {}, {}, {}, {}, {}, {}, {}, ad.id, {}, false, false, {},
+                                                     SearchSort::default_);
+        for (std::optional<std::string> token;;) {
+            const auto page = value(service.searchJobAds(criterias, token));
+            for (const auto& found : page.jobAds)
+                if (found.id == ad.id) return found.isSaved;
+            if (!page.nextPageToken) break;
+            token = page.nextPageToken;
+        }
+        ADD_FAILURE() << "the search does not find " << ad.title;
+        return false;
     }
 
     Network network = makeNetwork();
@@ -181,6 +197,7 @@ TEST_F(JobServiceTest, TheFeedDropsABrokenAdWhereTheSavedListFailsAndReports) {
 TEST_F(JobServiceTest, SavedFlagFollowsSaveDismissAndSync) {
     const auto& target = firstAd([](const auto& ad) { return !ad.archived; });
     const auto id = uuid(target.id);
+    value(service.dismissJob(id));
     EXPECT_FALSE(value(service.jobDetails(id)).isSaved);
 
     value(service.saveJob(id));
@@ -213,18 +230,17 @@ TEST_F(JobServiceTest, SavedFlagFollowsSaveDismissAndSync) {
     // An active ad the demo account saved before this process started.
     const auto active = std::find_if(savedPage.jobAds.begin(), savedPage.jobAds.end(), [](const auto& ad) { return !ad.isArchived; });
     ASSERT_NE(active, savedPage.jobAds.end());
-    const auto savedId = active->id;
-    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    EXPECT_FALSE(savedInSearch(*active));
     answer(v1("ListSavedActiveJobAdsIds"), 503, "{}");
     const auto failedSync = run(service.syncSavedJobads().setFailureType<JobServiceError>());
     EXPECT_TRUE(failedSync.values.empty());
     EXPECT_FALSE(failedSync.failed());
-    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    EXPECT_FALSE(savedInSearch(*active));
     value(service.syncSavedJobads().setFailureType<JobServiceError>());
-    EXPECT_TRUE(value(service.jobDetails(savedId)).isSaved);
+    EXPECT_TRUE(savedInSearch(*active));
     answer(v1("ListSavedActiveJobAdsIds"), 200, R"({"job_ads_id":[]})");
     value(service.syncSavedJobads().setFailureType<JobServiceError>());
-    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+    EXPECT_FALSE(savedInSearch(*active));
     EXPECT_EQ(notifiedCount(), 0u);
 }
 
@@ -541,7 +557,6 @@ TEST_F(JobServiceTest, ClearingUserDataForgetsSavedFlagsAndFacetsOfThePreviousSt
     auto late = start(service.syncSavedJobads().setFailureType<JobServiceError>());
     ASSERT_TRUE(slow.waitUntilHeld());
     service.clearUserData();
-    EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
     ASSERT_TRUE(slow.release());
     ASSERT_TRUE(mainQueue.runUntil([&] { return late->done(); }, 30));
 
@@ -549,8 +564,63 @@ TEST_F(JobServiceTest, ClearingUserDataForgetsSavedFlagsAndFacetsOfThePreviousSt
     ASSERT_FALSE(run(network.requestRoute(Route::tokenToSession(TokenToSessionForm{second.accessToken}))).failed());
     EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
     EXPECT_EQ(counted(value(service.getJobSearchFilters())), 0);
+    // Searched once the facets are checked: a search keeps its own.
+    EXPECT_FALSE(savedInSearch(*active)) << "the first student's late sync was written";
     value(service.syncSavedJobads().setFailureType<JobServiceError>());
     EXPECT_FALSE(value(service.jobDetails(savedId)).isSaved);
+}
+
+// What a read of an ad shows for the student is where every screen reading the saved ids finds it,
+// whoever changed it (another of her devices here, or a change of hers whose answer was lost); a read
+// that a change of hers crossed tells nothing.
+TEST_F(JobServiceTest, AReadOfTheAdTellsTheSavedIdsWhereItStands) {
+    // Two-click ads the demo student has not applied to.
+    std::vector<foundation::UUID> fresh;
+    const auto& ads = seed.ads();
+    for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
+        if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
+    }
+    ASSERT_EQ(fresh.size(), 2u);
+    const auto id = fresh[0];
+    value(service.dismissJob(id));
+    const auto ad = value(service.jobDetails(id));
+    auto elsewhere = JobService::live(network, monitoring, FileClient::inDirectory(cacheDirectory));
+
+    value(elsewhere.saveJob(id));
+    EXPECT_FALSE(savedInSearch(ad)) << "nothing read yet";
+    EXPECT_TRUE(value(service.jobDetails(id)).isSaved);
+    EXPECT_TRUE(savedInSearch(ad));
+    value(elsewhere.dismissJob(id));
+    EXPECT_FALSE(value(service.jobDetails(id)).isSaved);
+    EXPECT_FALSE(savedInSearch(ad));
+
+    // An application hides whether it is saved: the saved ids keep what they knew.
+    value(elsewhere.saveJob(id));
+    value(service.jobDetails(id));
+    value(elsewhere.twoClicksApply(id));
+    value(elsewhere.dismissJob(id));
+    EXPECT_EQ(value(service.jobDetails(id)).status, Status::applied);
+    EXPECT_TRUE(savedInSearch(ad));
+
+    // A read answered as the ad stood before her dismiss, landing after it.
+    const auto other = fresh[1];
+    value(service.saveJob(other));
+    const auto before = run(network.requestRoute(job_routes::getJobAd(other)));
+    ASSERT_FALSE(before.failed());
+    const auto otherAd = value(service.jobDetails(other));
+    ASSERT_EQ(otherAd.status, Status::saved);
+    platformserver::Fault stale;
+    stale.path = v1("GetJobAd");
+    stale.status = 200;
+    stale.body = before.values.at(0).data.toString();
+    stale.contentType = "application/json";
+    testsupport::HeldAnswer held(server(), stale);
+    auto crossed = start(service.jobDetails(other));
+    ASSERT_TRUE(held.waitUntilHeld());
+    value(service.dismissJob(other));
+    ASSERT_TRUE(held.release());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return crossed->done(); }, 30));
+    EXPECT_FALSE(savedInSearch(otherAd));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // session or the program ends, in the order she made them; a refused unsave is told where she made
 // it, and the list shows the offer again. The answers that matter are held, released when the
 // script reports where it is.
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tools/platform-server/routes/JobSeed.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ using programtest::script;
 constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kUnsave = "/kestrova.mobile.v1/MobileService/DismissJobAd";
 constexpr const char* kSavedList = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
+constexpr const char* kKeptSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
+constexpr const char* kReadJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
 constexpr const char* kNeverAsked = "/logos/schools/never-asked.png";
 // The first offer of the demo student's feed, and the first job of her saved list.
 constexpr const char* kFirstOffer = "Graduate Production and quality";
@@ -234,6 +239,68 @@ TEST_F(SavesBeforeTheEndTest, WhatAQuitLeftWithoutAnAnswerIsSentAtTheNextLaunch)
     EXPECT_EQ(unsaves[0].status, 200) << "the unsave left without her session";
     EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "the save read back as landed was sent again";
     EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+}
+
+// A save, or an unsave, held past the program's end and carried out by the platform only once the
+// next launch has read her saved ids: the launch reads the kept action back, finds it landed and does
+// not send it again. The offer then reads as she left it in the search, as in My jobs.
+TEST_F(SavesBeforeTheEndTest, AKeptActionReadBackAsLandedAfterTheLaunchShowsInTheSearch) {
+    constexpr const char* kReadBackRelease = "/logos/schools/saves-read-back-released.png";
+    constexpr const char* kReadBackAnswered = "/logos/schools/saves-read-back.png";
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    struct Case {
+        const char* quit;
+        const char* relaunch;
+        const char* path;
+        bool saved;
+    };
+    for (const Case& c : {Case{"saves-held-save-then-quit.txt", "relaunch-search-kept-save.txt", kSave, true},
+                          Case{"saves-held-unsave-then-quit.txt", "relaunch-search-kept-unsave.txt", kUnsave, false}}) {
+        SCOPED_TRACE(c.quit);
+        const auto platform = freshPlatform();
+        auto& server = platform->server();
+        const ProgramRun run = programtest::runWithHeld(server, {"--script", script(c.quit)},
+                                                        {.path = c.path, .holdUntil = platformserver::Fault::Hold{kRelease, 1}},
+                                                        "/logos/schools/saves-save-held.png");
+        ASSERT_EQ(run.status, 0) << run.output;
+        server.injectFault({.path = kReadJobAd, .holdUntil = platformserver::Fault::Hold{kReadBackRelease, 1}});
+        std::atomic<bool> ordered{false};
+        const ProgramRun relaunch = runProgram(
+            {"--script", script(c.relaunch)}, std::chrono::seconds(240), true, [&](const std::string& line) {
+                if (line.rfind("report launched:", 0) != 0) return;
+                // Her saved ids are read, then the platform acts, then the kept action is read back.
+                if (!server.waitForAnswers(kKeptSavedIds, 2, kDeadline)) return;
+                server.countArrival(kRelease);
+                if (!server.waitForAnswers(c.path, 1, kDeadline) || !server.waitForHeld(kReadBackRelease, 1, kDeadline)) return;
+                server.countArrival(kReadBackRelease);
+                if (!server.waitForAnswers(kReadJobAd, 1, kDeadline)) return;
+                ordered = httplib::Client("127.0.0.1", server.port()).Get(kReadBackAnswered) != nullptr;
+            });
+        ASSERT_TRUE(ordered) << relaunch.output;
+        ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+        // Logged once answered.
+        const auto held = server.requests(c.path);
+        ASSERT_EQ(held.size(), 1u) << "the action read back as landed was sent again";
+        const auto body = nlohmann::json::parse(held[0].body, nullptr, false);
+        ASSERT_TRUE(body.is_object() && body.contains("job_ad_id")) << held[0].body;
+        std::string id = body["job_ad_id"].get<std::string>();
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        const auto ad = std::find_if(seed.ads().begin(), seed.ads().end(), [&](const auto& seeded) { return seeded.id == id; });
+        ASSERT_NE(ad, seed.ads().end()) << id;
+        ASSERT_EQ(demoSavedList(*platform).find(id) != std::string::npos, c.saved);
+        // Other offers share the title: hers is the one of her offer's company.
+        const auto results = programtest::printedAfter(relaunch, "screen");
+        const auto card = results.find(ad->title + ")\n  " + seed.companies()[ad->company].name + "\n");
+        ASSERT_NE(card, std::string::npos) << results;
+        const auto toggle = results.find("Save the offer: ", card);
+        ASSERT_NE(toggle, std::string::npos) << results;
+        EXPECT_EQ(results.substr(toggle, results.find('\n', toggle) - toggle),
+                  c.saved ? "Save the offer: saved" : "Save the offer: not saved")
+            << results;
+        if (c.saved) {
+            EXPECT_NE(programtest::lastScreen(relaunch).find(ad->title), std::string::npos) << programtest::lastScreen(relaunch);
+        }
+    }
 }
 
 }  // namespace
