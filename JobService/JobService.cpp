@@ -313,6 +313,9 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
     service.getJobSearchFilters = [network, report, fileClient, state]() {
         using Catalogue = GetJobSearchFiltersResponse;
         const std::string fileName = searchFilterCacheFilename;
+        // Tagged with the Accept-Language the network asks in, as the names are in that language:
+        // a file asked in another one is as good as none, and never shown.
+        const std::string language = network.acceptLanguage;
         // Every answer is written to the cache and passed on once written, also when writing
         // failed. Used by at most one branch below: one request per subscription at most. Not
         // shared: a shared leg lives in the flat-map's transform, which goes once the file reads
@@ -320,13 +323,13 @@ JobService JobService::live(Network network, Monitoring monitoring, FileClient f
         const auto networkLeg =
             network.apiRequest<Catalogue>(job_routes::getJobSearchFilters())
                 .mapError(report)
-                .flatMap([fileClient, fileName](const Catalogue& fresh) {
-                    return fileClient.saveTo(fresh, fileName)
+                .flatMap([fileClient, fileName, language](const Catalogue& fresh) {
+                    return fileClient.saveTo(fresh, fileName, language)
                         .map([fresh](Unit) { return fresh; })
                         .replaceError(fresh)
                         .template setFailureType<JobServiceError>();
                 });
-        const auto cached = fileClient.loadFrom<Catalogue>(fileName)
+        const auto cached = fileClient.loadFrom<Catalogue>(fileName, language)
                                 .map([](const Catalogue& c) { return std::optional<Catalogue>(c); })
                                 .replaceError(std::nullopt);
         return cached.zip(fileClient.numberOfDaySinceLastUpdate(fileName))

@@ -53,6 +53,7 @@ struct JobService {
     std::function<Publisher<AppliedJobsList>(const Token&)> listAppliedJobs;
     std::function<Publisher<SearchJobAds>(const SearchCriterias&, const Token&)> searchJobAds;
     // One value from a cache younger than 2 days; else the cached value (if any) then the fresh one.
+    // A cache asked in another language than the network asks in now counts as none.
     std::function<Publisher<JobSearchFilters>()> getJobSearchFilters;
     std::function<reactive::AnyPublisher<reactive::Unit, reactive::Never>()> syncSavedJobads;
     std::function<Publisher<Company>(const foundation::UUID&)> getCompany;

@@ -160,11 +160,12 @@ Network Network::make(NetworkSessionOptions options) {
     configuration.cookieStore = options.cookieStore;
     configuration.interceptor = interceptor;
     configuration.queueLabel = "com.kestrova.network.session";
+    Network network;
+    network.acceptLanguage = configuration.defaultHeaders.value("Accept-Language").value_or("");
     auto session = std::make_shared<http::Session>(std::move(configuration));
     interceptor->attach(session);
     dispatch::DispatchQueue responseQueue("com.kestrova.network.response", dispatch::QoS::utility,
                                           dispatch::DispatchQueue::Attributes::concurrent);
-    Network network;
     network.requestRoute = makeRequestRoute(std::move(session), std::move(responseQueue),
                                             std::move(options.eventMonitors));
     return network;

@@ -43,6 +43,10 @@ struct Network {
 
     // Sends one route; replaceable by a test double, as every other operation goes through it.
     std::function<ResponsePublisher(const Route&)> requestRoute;
+    // The Accept-Language value every request of the session carries; empty when it sends none.
+    // The platform words its own names in the language it ranks first, so a kept copy of them is
+    // good only while this value is the same.
+    std::string acceptLanguage;
 
     // The answer's body decoded as T with the shared decoder.
     template <coding::Decodable T>

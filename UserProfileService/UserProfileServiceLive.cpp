@@ -181,11 +181,15 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
 
     service.getSearchCriteria = [network, report, fileClient]() {
         const std::string file = searchCriteriaCacheFilename;
-        const auto fetch = [network, report, fileClient, file]() {
+        // The names are in the language the network asks in: the file is tagged with that very
+        // Accept-Language, and one asked in another is treated as missing. One file, not one per
+        // language, so a change of language replaces it rather than leaving the other behind.
+        const std::string language = network.acceptLanguage;
+        const auto fetch = [network, report, fileClient, file, language]() {
             return request<AvailableSearchCriteria>(network, report, user_profile_routes::getAvailableSearchCriteria())
-                .flatMap([fileClient, file](const AvailableSearchCriteria& criteria) {
+                .flatMap([fileClient, file, language](const AvailableSearchCriteria& criteria) {
                     // The answer is handed on once the write has ended, whether it worked or not.
-                    return fileClient.saveTo(criteria, file)
+                    return fileClient.saveTo(criteria, file, language)
                         .map([criteria](const Unit&) { return criteria; })
                         .replaceError(criteria)
                         .setFailureType<UserProfileServiceError>();
@@ -193,12 +197,12 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
         };
         return fileClient.numberOfDaySinceLastUpdate(file)
             .setFailureType<UserProfileServiceError>()
-            .flatMap([fileClient, file, fetch](std::int64_t days) -> AnyPublisher<AvailableSearchCriteria,
-                                                                                  UserProfileServiceError> {
+            .flatMap([fileClient, file, language, fetch](std::int64_t days)
+                         -> AnyPublisher<AvailableSearchCriteria, UserProfileServiceError> {
                 if (days >= kCriteriaCacheDays) return fetch();
                 // A recent file that cannot be read is treated as missing, so a damaged cache
                 // cannot keep the criteria screens failing for days.
-                return fileClient.loadFrom<AvailableSearchCriteria>(file).catchError(
+                return fileClient.loadFrom<AvailableSearchCriteria>(file, language).catchError(
                     [fetch](const FileClient::Error&) { return fetch(); });
             });
     };

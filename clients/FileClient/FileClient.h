@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/coding/JSONDecoder.h"
@@ -38,6 +39,13 @@ struct FileClient {
     // The value encoded as JSON with snake_case keys; an encoding error fails before anything is written.
     template <class T>
     Publisher<reactive::Unit> saveTo(const T& value, const std::string& fileName) const;
+    // For texts the platform words in the language it was asked in: the value's JSON with one
+    // member more, `accept_language`, the Accept-Language it was asked with. Loading fails for a
+    // file asked with another value, or written without one (its language unknown).
+    template <class T>
+    Publisher<T> loadFrom(const std::string& fileName, const std::string& acceptLanguage) const;
+    template <class T>
+    Publisher<reactive::Unit> saveTo(const T& value, const std::string& fileName, const std::string& acceptLanguage) const;
     // Whole days in the user's calendar from the file's modification date to now; the largest
     // 64-bit integer when the attributes cannot be read.
     reactive::AnyPublisher<std::int64_t, reactive::Never> numberOfDaySinceLastUpdate(const std::string& fileName) const;
@@ -64,6 +72,43 @@ struct FileClient {
         });
     }
 };
+
+namespace detail {
+
+// The tag is a member of the value's own object rather than a wrapper around it: the file keeps
+// the value's shape, and one written before the tag existed simply lacks the member.
+template <class T>
+struct AskedIn {
+    T value;
+    std::string acceptLanguage;
+
+    static AskedIn decode(const coding::Decoder& decoder) {
+        std::string language = decoder.container().decode<std::string>("acceptLanguage");
+        return AskedIn{coding::Codable<T>::decode(decoder), std::move(language)};
+    }
+    void encode(coding::Encoder& encoder) const {
+        coding::Codable<T>::encode(value, encoder);
+        encoder.container().encode("acceptLanguage", acceptLanguage);
+    }
+};
+
+}  // namespace detail
+
+template <class T>
+FileClient::Publisher<T> FileClient::loadFrom(const std::string& fileName, const std::string& acceptLanguage) const {
+    return loadFrom<detail::AskedIn<T>>(fileName).flatMap([acceptLanguage](const detail::AskedIn<T>& kept) {
+        return attempt<T>([kept, acceptLanguage] {
+            if (kept.acceptLanguage != acceptLanguage) throw std::runtime_error("The file was asked in another language.");
+            return kept.value;
+        });
+    });
+}
+
+template <class T>
+FileClient::Publisher<reactive::Unit> FileClient::saveTo(const T& value, const std::string& fileName,
+                                                        const std::string& acceptLanguage) const {
+    return saveTo(detail::AskedIn<T>{value, acceptLanguage}, fileName);
+}
 
 template <class T>
 FileClient::Publisher<T> FileClient::loadFrom(const std::string& fileName) const {

@@ -285,6 +285,47 @@ TEST_F(JobServiceTest, FilterCacheServesAloneUnderTwoDaysThenRefreshes) {
     EXPECT_TRUE(json::parse(std::ifstream(cacheFile)).contains("contract_types"));
 }
 
+TEST_F(JobServiceTest, AFilterCacheAskedInAnotherLanguageIsNeverShown) {
+    const std::string path = v2("GetJobSearchFilters");
+    const JobService english = JobService::live(makeNetwork(KeychainClient::mock(false, std::nullopt), {"en"}), monitoring,
+                                                FileClient::inDirectory(cacheDirectory));
+    const auto internship = [](const JobSearchFilters& filters) {
+        for (const auto& contract : filters.contractTypes)
+            if (contract.key == "INTERNSHIP") return contract.name;
+        return std::string("(no internship)");
+    };
+    // Each fetch is the only value: a file in the other language is not shown first, however young.
+    struct Step {
+        const char* name;
+        const JobService& service;
+        std::size_t fetches;
+        const char* internship;
+    };
+    const Step steps[] = {
+        {"English, no file", english, 1, "Internship"},
+        {"French over the English file", service, 2, "Stage"},
+        {"French again: its own file", service, 2, "Stage"},
+        {"English over the French file", english, 3, "Internship"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto answered = run(step.service.getJobSearchFilters());
+        EXPECT_FALSE(answered.failed());
+        ASSERT_EQ(answered.values.size(), 1u);
+        EXPECT_EQ(internship(answered.values[0]), step.internship);
+        EXPECT_EQ(count(path), step.fetches);
+    }
+
+    // A young file as the previous version wrote it, the catalogue alone, is of no known language.
+    const auto cacheFile = cacheDirectory / JobService::searchFilterCacheFilename;
+    std::ofstream(cacheFile, std::ios::trunc) << seed.catalogue(platformserver::NameLanguage::english).dump();
+    const auto answered = run(service.getJobSearchFilters());
+    ASSERT_EQ(answered.values.size(), 1u);
+    EXPECT_EQ(internship(answered.values[0]), "Stage");
+    EXPECT_EQ(count(path), 4u);
+    EXPECT_EQ(notifiedCount(), 0u);
+}
+
 TEST_F(JobServiceTest, TheLastSearchFacetsCountTheNextCatalogue) {
     auto criterias = SearchCriterias::make("", {}, {}, {}, {}, {}, {}, {}, {}, uuid("c0ffee00-aaaa-4bbb-8ccc-123456789abc"),
                                            {}, false, false, {}, SearchSort::mostRecent);

@@ -1,4 +1,4 @@
-// The criteria cache by the age of its file, the online-test results as the profile allows them,
+// The criteria cache by the age of its file and the language it was asked in, the online-test results as the profile allows them,
 // and the online-test page request built from the keychain's token, over the local server.
 #include <sys/time.h>
 
@@ -45,7 +45,28 @@ void age(const std::filesystem::path& file, int days) {
 class CriteriaCacheTest : public ProfileServiceTest {
 protected:
     std::filesystem::path cacheFile() const { return groupFolder() / UserProfileService::searchCriteriaCacheFilename; }
+
+    // A service over a network of its own that asks in these languages, in the same session and
+    // over the same files as `service`.
+    UserProfileService speaking(std::vector<std::string> languages) {
+        NetworkSessionOptions options;
+        options.cookieStore = http::CookieStore::sharedForGroup(Constant::appGroupIdentifier);
+        options.keychain = KeychainClient::mock(false, std::nullopt);
+        options.preferredLanguages = std::move(languages);
+        return UserProfileService::live(Network::make(std::move(options)), probe.monitoring("UserProfileService"),
+                                        FileClient::inDirectory(groupFolder()), KeychainClient::mock(false, std::nullopt));
+    }
 };
+
+namespace {
+
+std::string internshipName(const AvailableSearchCriteria& criteria) {
+    for (const auto& contract : criteria.contractTypes)
+        if (contract.key == "internship") return contract.name;
+    return "(no internship)";
+}
+
+}  // namespace
 
 TEST_F(CriteriaCacheTest, ServesTheFileUnderEightDaysAndFetchesFromThen) {
     const auto fetched = run(service.getSearchCriteria());
@@ -98,6 +119,48 @@ TEST_F(CriteriaCacheTest, AFreshFileThatDoesNotDecodeIsFetchedAgainAndRewritten)
         EXPECT_TRUE(rewritten.contains("company_business_types"));
     }
     EXPECT_EQ(notifiedCount(), 0u) << "a damaged cache is not a server decoding failure";
+}
+
+TEST_F(CriteriaCacheTest, AFileAskedInAnotherLanguageIsFetchedAgainInTheLanguageAskedNow) {
+    const UserProfileService english = speaking({"en-GB"});
+    const UserProfileService french = speaking({"fr-FR", "en"});
+    struct Step {
+        const char* name;
+        const UserProfileService& service;
+        std::size_t fetches;
+        const char* internship;
+    };
+    const Step steps[] = {
+        {"English, no file", english, 1, "Internship"},
+        {"French over the English file", french, 2, "Stage"},
+        {"French again: its own file", french, 2, "Stage"},
+        {"English over the French file", english, 3, "Internship"},
+        {"English again: its own file", english, 3, "Internship"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto answered = run(step.service.getSearchCriteria());
+        ASSERT_FALSE(answered.failed());
+        EXPECT_EQ(count(kCriteria), step.fetches);
+        EXPECT_EQ(internshipName(answered.value()), step.internship);
+    }
+
+    // A fresh file as the previous version wrote it, the catalogue alone: its language is unknown,
+    // so it is asked for again whatever the language, then rewritten and served.
+    const auto previous = run(english.getSearchCriteria()).value();
+    const FileClient files = FileClient::inDirectory(groupFolder());
+    for (const auto& step : {steps[0], steps[1]}) {
+        SCOPED_TRACE(step.internship);
+        ASSERT_FALSE(run(files.saveTo(previous, UserProfileService::searchCriteriaCacheFilename)).failed());
+        server().clearRequestLog();
+        const auto answered = run(step.service.getSearchCriteria());
+        ASSERT_FALSE(answered.failed());
+        EXPECT_EQ(count(kCriteria), 1u);
+        EXPECT_EQ(internshipName(answered.value()), step.internship);
+        ASSERT_FALSE(run(step.service.getSearchCriteria()).failed());
+        EXPECT_EQ(count(kCriteria), 1u);
+    }
+    EXPECT_EQ(notifiedCount(), 0u);
 }
 
 namespace {

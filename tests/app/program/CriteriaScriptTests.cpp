@@ -1,4 +1,6 @@
 // The job-search criteria flow through the built program, from the jobs tab's locked wall.
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ using nlohmann::json;
 using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
+using programtest::writeScript;
 
 class CriteriaScriptTest : public testsupport::PlatformServerTest {};
 
@@ -84,6 +87,62 @@ TEST_F(CriteriaScriptTest, AStudentCompletesTheCriteriaFromTheLockedWallAndReach
     EXPECT_EQ(saves[3]["start_at"], currentParisMonthStart());
     EXPECT_FALSE(platform.server().requests("/kestrova.mobile.v1/MobileService/GetAdFeed").empty())
         << "the feed opened once the criteria were complete";
+}
+
+// Starts the programs in a language of the test's choosing (LANGUAGE ranks first among the locale
+// variables), and puts the variable back as it was.
+class ProgramLanguage {
+public:
+    ProgramLanguage() {
+        if (const char* value = std::getenv("LANGUAGE")) previous_ = value;
+    }
+    ~ProgramLanguage() {
+        if (previous_) ::setenv("LANGUAGE", previous_->c_str(), 1);
+        else ::unsetenv("LANGUAGE");
+    }
+    ProgramLanguage(const ProgramLanguage&) = delete;
+    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
+    void set(const char* languages) { ::setenv("LANGUAGE", languages, 1); }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST_F(CriteriaScriptTest, ALaunchInFrenchAfterOneInEnglishNamesTheCriteriaInFrench) {
+    ProgramLanguage language;
+    language.set("en_GB");
+    const ProgramRun english = runProgram({"--script", writeScript(platform.home(), "criteria-english.txt", {
+        "wait-for landing_log_in_button_title 30",
+        "tap landing_log_in_button_title",
+        "type signin_email_textfield_placeholder criteria@kestrova.test",
+        "tap next_step_button_title",
+        "wait-for password 30",
+        "type password Criteria-Student-2024",
+        "tap submit",
+        "wait-for feed 30",
+        "tap feed",
+        "wait-for contract_type_item 30",
+        "screen",
+        "quit",
+    })});
+    ASSERT_EQ(english.status, 0) << english.output;
+    EXPECT_NE(programtest::printedAfter(english, "screen").find("(Internship)\n"), std::string::npos) << english.output;
+
+    // Still signed in: the second launch goes straight to the same step, the catalogue asked in French.
+    language.set("fr_FR");
+    const ProgramRun french = runProgram({"--script", writeScript(platform.home(), "criteria-french.txt", {
+        "wait-for feed 30",
+        "tap feed",
+        "wait-for contract_type_item 30",
+        "screen",
+        "quit",
+    })});
+    ASSERT_EQ(french.status, 0) << french.output;
+    const std::string contracts = programtest::printedAfter(french, "screen");
+    EXPECT_NE(contracts.find("(Stage)\n"), std::string::npos) << contracts;
+    EXPECT_EQ(contracts.find("Internship"), std::string::npos) << contracts;
+    EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/GetAvailableSearchCriteria").size(), 2u)
+        << "each launch asked for the catalogue in its own language";
 }
 
 }  // namespace
