@@ -136,13 +136,13 @@ void tellAndDrop(const Carried& carried) {
     tellAtLaunch(carried.writes.empty() ? "writes_unknown_at_launch_message" : "writes_dropped_at_launch_message");
 }
 
-// What other sessions left without an answer is told once a launch, one notice by what it says,
-// never the one the launch tells already (`told`). It is told over the sign-in or to the student
-// it belongs to; while another student is signed in it waits in the file for a launch that is
-// hers or signed out: his screens would make it read as his, and it says nothing he could check.
-// A write made while nobody was signed in was made on the way into an account (a sign-up, its
-// confirmation), which is the account a launch finds signed in, if any. Whether it told that some
-// of her changes may not have been saved.
+// What other sessions left without an answer is told at a launch, one notice by what it says, the
+// notice that some changes may not have been saved only when the launch has not told it already
+// (`toldUnknown`). It is told over the sign-in or to the student it belongs to; while another
+// student is signed in it waits in the file for a launch that is hers or signed out: his screens
+// would make it read as his, and it says nothing he could check. A write made while nobody was
+// signed in was made on the way into an account (a sign-up, its confirmation), which is the
+// account a launch finds signed in, if any. Answers whether that notice is due from here.
 bool tellElsewhere(const Carried& carried, bool toldUnknown) {
     if (carried.elsewhere.empty()) return false;
     const auto now = currentSession();
