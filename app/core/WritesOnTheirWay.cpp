@@ -20,6 +20,7 @@ const char* kindName(WriteKind kind) {
         case WriteKind::jobAction: return "job ad action";
         case WriteKind::listSave: return "list save";
         case WriteKind::application: return "application";
+        case WriteKind::signUp: return "sign-up";
         case WriteKind::change: break;
     }
     return "change";
@@ -52,7 +53,8 @@ const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
         case WriteKind::jobAction: return "job_actions_refused_message";
         case WriteKind::listSave: return "profile_lists_refused_message";
         case WriteKind::application: return "application_refused_after_logout_message";
-        case WriteKind::change: break;
+        case WriteKind::change:
+        case WriteKind::signUp: break;
     }
     return "changes_refused_after_logout_message";
 }
@@ -80,20 +82,32 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     const Entry entry = std::move(found->second);
     entries_.erase(found);
     if (refused) {
+        const auto tell = [this](WriteKind kind) {
+            if (lateTeller_) {
+                lateTeller_(kind);
+            } else {
+                // Over whatever is up: the sign-in after a logout, or her screens when she
+                // signed in again.
+                showNoticeWhereSheIs(refusedKey(kind), "WritesOnTheirWay");
+            }
+        };
         if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
             ++watched->second.refused[entry.kind];
         } else if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
             // Her session is over: told where she is, unless another student has taken her place.
             const auto now = currentSession();
             log(logging::Level::error, "Write refused after its session ended", entry.kind);
-            if (!now.userId || now.userId == entry.session.userId) {
-                if (lateTeller_) {
-                    lateTeller_(entry.kind);
-                } else {
-                    // Over whatever is up: the sign-in after a logout, or her screens when she
-                    // signed in again.
-                    showNoticeWhereSheIs(refusedKey(entry.kind), "WritesOnTheirWay");
-                }
+            if (!now.userId || now.userId == entry.session.userId) tell(entry.kind);
+        } else if (!entry.session.userId && !isCurrentSession(entry.session)) {
+            // Made signed out, and a sign-in took the session since: its screen heard nothing. Such a
+            // write is made on the way into an account (a sign-up, its confirmation, its e-mail), for
+            // the student who then signs in, so it is hers wherever she is; a logout waiting for her
+            // writes tells it with them over the sign-in.
+            log(logging::Level::error, "Write made signed out refused after a sign-in", entry.kind);
+            if (const auto watching = watched_.find(handOf(currentSession())); watching != watched_.end()) {
+                ++watching->second.refused[entry.kind];
+            } else {
+                tell(entry.kind);
             }
         }
     }
@@ -157,6 +171,14 @@ std::vector<WritesOnTheirWay::Unanswered> WritesOnTheirWay::unanswered(const Ses
     for (const auto& [id, entry] : entries_) {
         if (entry.session.hand != session.hand) continue;
         out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::string()});
+    }
+    return out;
+}
+
+std::vector<WritesOnTheirWay::Elsewhere> WritesOnTheirWay::unansweredElsewhere(const SessionIdentity& current) const {
+    std::vector<Elsewhere> out;
+    for (const auto& [id, entry] : entries_) {
+        if (entry.session.hand != current.hand) out.push_back(Elsewhere{entry.session.userId, entry.kind});
     }
     return out;
 }

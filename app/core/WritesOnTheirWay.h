@@ -12,11 +12,14 @@
 // A refusal is told by the screen that made the write while its session lasts. Once a logout
 // waits (`watchRefusals`), the session's refusals are gathered for the notice over the sign-in
 // (`endSession`); one that lands after the session ended is told where she is then, while no
-// other student is signed in. Main queue only.
+// other student is signed in. A write made signed out (a sign-up and its confirmation) whose
+// session has since given way to a sign-in is told likewise, or gathered by the logout that waits.
+// Main queue only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,9 @@
 
 namespace kestrova {
 
-// What a write is, as far as telling her of it goes.
-enum class WriteKind { jobAction, listSave, application, change };
+// What a write is, as far as telling her of it goes. A sign-up is the creation of her account,
+// made signed out.
+enum class WriteKind { jobAction, listSave, application, change, signUp };
 
 class WritesOnTheirWay {
 public:
@@ -70,6 +74,14 @@ public:
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
     std::size_t watchedRefusals(const SessionIdentity& session) const;
+    // The program ends: the writes without an answer of every session but `current` (a logout's
+    // whose wait ran out, those made signed out before a sign-in), in the order made, with the
+    // student each belongs to (none: made while nobody was signed in). Never sent again.
+    struct Elsewhere {
+        std::optional<foundation::UUID> userId;
+        WriteKind kind;
+    };
+    std::vector<Elsewhere> unansweredElsewhere(const SessionIdentity& current) const;
 
     // Tells her of a write of an ended session refused since; the default shows the kind's notice
     // over the top-most screen of the key window.

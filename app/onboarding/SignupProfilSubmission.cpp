@@ -103,7 +103,7 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
             self->handle(outcome.error());
             self->isLoading.set(false);
         },
-        nullptr);
+        nullptr, KeptAs::write(WriteKind::signUp));
 }
 
 void SignupProfilViewModel::accountWasCreated(const SignUpForm& form) {

@@ -6,6 +6,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/NotificationSystem.h"
+#include "app/shell/CarriedWrites.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
 #include "monitoring/Monitoring.h"
@@ -135,6 +136,9 @@ void AppDelegate::applicationWillTerminate(ui::UIApplication&) {
                          {{"count", std::to_string(backgroundTasks->openCount())}});
         }
     }
+    // Whoever is signed in, and whether or not a main flow is left: a logout whose wait ran out and
+    // the writes made signed out leave answers to come that only the next launch can tell.
+    keepUnansweredForNextLaunch();
     foundation::NotificationCenter::defaultCenter().post(programWillEndNotification);
 }
 

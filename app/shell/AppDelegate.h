@@ -32,7 +32,8 @@ public:
                                                  const ui::RemoteNotificationUserInfo& userInfo,
                                                  std::function<void(ui::UIBackgroundFetchResult)> completion) override;
     // The program ends right after: it lets the background tasks end first (a few seconds at most),
-    // then posts `programWillEndNotification` on the default centre, for what cannot wait longer.
+    // keeps what has no answer yet for the next launch (CarriedWrites), then posts
+    // `programWillEndNotification` on the default centre, for what cannot wait longer.
     void applicationWillTerminate(ui::UIApplication& application) override;
     static constexpr const char* programWillEndNotification = "programWillEnd";
 

@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kFileName = "unanswered-writes.txt";
 
 struct Carried {
-    foundation::UUID userId;
+    // The session the program ended in, when a student was signed in and left something.
+    std::optional<foundation::UUID> userId;
     std::string signIn;
     std::size_t refused = 0;
     struct Write {
@@ -35,6 +36,9 @@ struct Carried {
         std::string record;
     };
     std::vector<Write> writes;
+    // The writes of other sessions (a logout's that its wait gave up on, those made signed out),
+    // only ever told: one line each, "elsewhere <user id, or - for nobody> <signup|other>".
+    std::vector<std::string> elsewhere;
 };
 
 std::optional<std::filesystem::path> carriedPath() {
@@ -61,7 +65,6 @@ std::optional<Carried> takeCarried() {
         return std::nullopt;
     }
     Carried carried;
-    std::optional<foundation::UUID> userId;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -69,18 +72,47 @@ std::optional<Carried> takeCarried() {
         const auto word = line.substr(0, space);
         const auto rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (word == "user") {
-            userId = foundation::UUID::fromString(rest);
+            carried.userId = foundation::UUID::fromString(rest);
         } else if (word == "signin") {
             carried.signIn = rest;
         } else if (word == "refused") {
             carried.refused = static_cast<std::size_t>(std::strtoull(rest.c_str(), nullptr, 10));
         } else if (word == "write" && !rest.empty()) {
             carried.writes.push_back({rest[0] == '1', rest.size() > 2 ? rest.substr(2) : std::string()});
+        } else if (word == "elsewhere" && !rest.empty()) {
+            carried.elsewhere.push_back(line);
         }
     }
-    if (!userId) return std::nullopt;
-    carried.userId = *userId;
+    if (!carried.userId && carried.elsewhere.empty()) return std::nullopt;
     return carried;
+}
+
+// The lines of the file that no launch could tell yet, kept whatever else is written over them.
+std::vector<std::string> elsewhereLinesKept() {
+    const auto path = carriedPath();
+    auto& files = foundation::FileManager::defaultManager();
+    std::vector<std::string> kept;
+    if (!path || !files.fileExists(*path)) return kept;
+    try {
+        std::istringstream lines(files.contents(*path).toString());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("elsewhere ", 0) == 0) kept.push_back(line);
+        }
+    } catch (const std::exception&) {
+    }
+    return kept;
+}
+
+bool writeCarried(const std::string& text, std::size_t count) {
+    const auto path = carriedPath();
+    if (!path) return false;
+    try {
+        foundation::FileManager::defaultManager().writeAtomically(*path, foundation::Data::fromString(text));
+    } catch (const std::exception&) {
+        logNotice("The last writes could not be kept for the next launch", count);
+        return false;
+    }
+    return true;
 }
 
 // The sign-in's identity: kept in the app group beside the session while she stays signed in,
@@ -99,8 +131,40 @@ std::optional<std::string> signInIdentity(bool make) {
 void tellAtLaunch(const char* key) { showNoticeWhereSheIs(key, "CarriedWrites"); }
 
 void tellAndDrop(const Carried& carried) {
+    if (!carried.userId) return;
     logNotice("Writes of the last run dropped: her session is over", carried.writes.size());
     tellAtLaunch(carried.writes.empty() ? "writes_unknown_at_launch_message" : "writes_dropped_at_launch_message");
+}
+
+// What other sessions left without an answer is told at a launch, one notice by what it says, the
+// notice that some changes may not have been saved only when the launch has not told it already
+// (`toldUnknown`). It is told over the sign-in or to the student it belongs to; while another
+// student is signed in it waits in the file for a launch that is hers or signed out: his screens
+// would make it read as his, and it says nothing he could check. A write made while nobody was
+// signed in was made on the way into an account (a sign-up, its confirmation), which is the
+// account a launch finds signed in, if any. Answers whether that notice is due from here.
+bool tellElsewhere(const Carried& carried, bool toldUnknown) {
+    if (carried.elsewhere.empty()) return false;
+    const auto now = currentSession();
+    bool signUp = false;
+    bool other = false;
+    std::string waiting;
+    for (const auto& line : carried.elsewhere) {
+        std::istringstream words(line);
+        std::string word, user, what;
+        words >> word >> user >> what;
+        if (user != "-" && now.userId && foundation::UUID::fromString(user) != now.userId) {
+            waiting += line + "\n";
+            continue;
+        }
+        (what == "signup" ? signUp : other) = true;
+    }
+    if (!waiting.empty() && writeCarried(waiting, 0)) {
+        logNotice("Writes of an ended session kept for a launch that is its student's", carried.elsewhere.size());
+    }
+    if (signUp) tellAtLaunch("signup_unknown_at_launch_message");
+    if (other && !toldUnknown) tellAtLaunch("writes_unknown_at_launch_message");
+    return other;
 }
 
 // One step of the chain: it calls `next` once its write has its answer (never for a session that
@@ -150,34 +214,52 @@ Step jobStep(const std::string& action, const foundation::UUID& jobAdId, bool ou
 
 void keepUnansweredForNextLaunch() {
     const auto session = currentSession();
-    if (!session.userId) return;
     const auto& writes = WritesOnTheirWay::shared();
-    const auto unanswered = writes.unanswered(session);
-    const auto refused = writes.watchedRefusals(session);
-    if (unanswered.empty() && refused == 0) return;
-    const auto path = carriedPath();
-    const auto signIn = signInIdentity(true);
-    if (!path || !signIn) return;
-    std::string text = "user " + session.userId->uuidString() + "\nsignin " + *signIn + "\nrefused " + std::to_string(refused) + "\n";
-    for (const auto& write : unanswered) text += std::string("write ") + (write.left ? "1 " : "0 ") + write.record + "\n";
-    try {
-        foundation::FileManager::defaultManager().writeAtomically(*path, foundation::Data::fromString(text));
-    } catch (const std::exception&) {
-        logNotice("The last writes could not be kept for the next launch", unanswered.size());
-        return;
+    std::string text;
+    std::size_t count = 0;
+    if (session.userId) {
+        const auto unanswered = writes.unanswered(session);
+        const auto refused = writes.watchedRefusals(session);
+        const auto signIn = (unanswered.empty() && refused == 0) ? std::nullopt : signInIdentity(true);
+        if (signIn) {
+            text = "user " + session.userId->uuidString() + "\nsignin " + *signIn + "\nrefused " + std::to_string(refused) + "\n";
+            for (const auto& write : unanswered) text += std::string("write ") + (write.left ? "1 " : "0 ") + write.record + "\n";
+            count += unanswered.size();
+        }
     }
-    logNotice("Writes without an answer kept for the next launch", unanswered.size());
+    auto elsewhere = writes.unansweredElsewhere(session);
+    // Signed out, what she did is for an account to come: only told, as the others' writes.
+    if (!session.userId) {
+        for (const auto& write : writes.unanswered(session)) elsewhere.push_back({std::nullopt, write.kind});
+    }
+    for (const auto& write : elsewhere) {
+        text += "elsewhere " + (write.userId ? write.userId->uuidString() : std::string("-")) +
+                (write.kind == WriteKind::signUp ? " signup\n" : " other\n");
+        ++count;
+    }
+    if (text.empty()) return;
+    // Lines an earlier launch could not tell yet stay.
+    for (const auto& line : elsewhereLinesKept()) text += line + "\n";
+    if (!writeCarried(text, count)) return;
+    logNotice("Writes without an answer kept for the next launch", count);
 }
 
 void tellAndDropCarriedWrites() {
-    if (const auto carried = takeCarried()) tellAndDrop(*carried);
+    const auto carried = takeCarried();
+    if (!carried) return;
+    tellAndDrop(*carried);
+    tellElsewhere(*carried, carried->userId && carried->writes.empty());
 }
 
 void resumeCarriedWrites() {
     const auto carried = takeCarried();
     if (!carried) return;
     const auto session = currentSession();
-    if (session.userId != carried->userId || signInIdentity(false) != carried->signIn) return tellAndDrop(*carried);
+    if (!carried->userId || session.userId != carried->userId || signInIdentity(false) != carried->signIn) {
+        tellAndDrop(*carried);
+        tellElsewhere(*carried, carried->userId && carried->writes.empty());
+        return;
+    }
     auto told = std::make_shared<bool>(false);
     auto steps = std::make_shared<std::vector<Step>>();
     // A list is saved once, whole, where the last of its saves stood.
@@ -216,6 +298,8 @@ void resumeCarriedWrites() {
         *told = true;
         tellAtLaunch("writes_unknown_at_launch_message");
     }
+    // The notice of other sessions' writes says what a failed send here would: once is enough.
+    if (tellElsewhere(*carried, *told)) *told = true;
     runSteps(steps, 0);
 }
 

@@ -6,10 +6,12 @@
 // with that sign-in: a job ad action whose outcome is unknown is read back first, a list is saved
 // whole as her saves left it. Otherwise (a logout, another student) it is told and dropped, never
 // sent. A write that cannot be sent again (an application, a profile change), and a refusal a
-// logout's wait gathered, are told at that launch. Main queue only.
+// logout's wait gathered, are told at that launch. What other sessions left without an answer (a
+// logout whose wait ran out before the quit, a sign-up and the writes made signed out) is only
+// told, over the sign-in or to the student it belongs to. Main queue only.
 namespace kestrova {
 
-// At the program's end, for the current session.
+// At the program's end, whoever is signed in then, before a logout still waiting ends.
 void keepUnansweredForNextLaunch();
 // When the signed-in app starts: sends what the last run kept when it is this session's, or tells
 // and drops it.

@@ -160,16 +160,13 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
             if (auto self = weak.lock()) self->sendActionsInTheBackground();
         })
         .store(coordinator->cancellables);
-    // What has no answer yet is kept for the next launch, which sends it under her session or tells
-    // her it was not sent. A logout still waiting for the student's actions ends now: she asked to
-    // leave, and the next start must not find her signed in; she is told at the next launch, since
-    // nothing shown now would be seen.
+    // A logout still waiting for the student's actions ends now: she asked to leave, and the next
+    // start must not find her signed in. What has no answer yet was kept for the next launch just
+    // before (the app delegate), which tells her, since nothing shown now would be seen.
     center.publisher(std::string(AppDelegate::programWillEndNotification))
         .sink([weak](const foundation::Notification&) {
             auto self = weak.lock();
-            if (!self) return;
-            keepUnansweredForNextLaunch();
-            if (self->waitingLogout_) self->endSession(true);
+            if (self && self->waitingLogout_) self->endSession(true);
         })
         .store(coordinator->cancellables);
     return coordinator;

@@ -16,6 +16,7 @@
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/ImmediateScheduler.h"
 #include "platform/reactive/Just.h"
+#include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Result.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -121,6 +122,40 @@ TEST_F(WritesOnTheirWayTest, AKeptWriteIsEnteredAndARefusalCarriedInItsValueCoun
                             kestrova::KeptAs::read());
     EXPECT_EQ(shared.watchedRefusals(session), 1u);
     EXPECT_EQ(shared.endSession(session).refused, (std::map<WriteKind, std::size_t>{{WriteKind::change, 1}}));
+}
+
+// A write made signed out (a confirmation e-mail sent again from the e-mail validation screen) is
+// refused in its value once a sign-in took the session: its screen hears nothing, so it is told
+// where she is, or gathered by a logout that waits and told with the rest over the sign-in.
+TEST_F(WritesOnTheirWayTest, ARefusalOfAWriteMadeSignedOutIsToldOnceASignInTookItsSession) {
+    for (const bool logoutWaits : {false, true}) {
+        SCOPED_TRACE(logoutWaits ? "while a logout waits" : "after a logout");
+        told.clear();
+        logOut();
+        auto& shared = WritesOnTheirWay::shared();
+        shared.setLateTeller([this](WriteKind kind) { told.push_back(kind); });
+        using Outcome = reactive::Result<int, std::string>;
+        reactive::PassthroughSubject<Outcome, reactive::Never> answer;
+        bool screenHeard = false;
+        kestrova::keepUntilDone(answer.eraseToAnyPublisher(), [&screenHeard](const Outcome&) { screenHeard = true; }, nullptr);
+        signIn(kHer);
+        const auto session = kestrova::currentSession();
+        if (logoutWaits) shared.watchRefusals(session);
+        if (!logoutWaits) {
+            EXPECT_TRUE(shared.endSession(session).empty());
+            logOut();
+        }
+        answer.send(Outcome::failure("refused"));
+        answer.send(reactive::Completion<reactive::Never>::finished());
+        EXPECT_FALSE(screenHeard) << "the answer reached a session that changed hands";
+        if (logoutWaits) {
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(shared.endSession(session).refused, (std::map<WriteKind, std::size_t>{{WriteKind::change, 1}}));
+        } else {
+            EXPECT_EQ(told, std::vector<WriteKind>{WriteKind::change});
+        }
+    }
+    WritesOnTheirWay::shared().setLateTeller(nullptr);
 }
 
 }  // namespace

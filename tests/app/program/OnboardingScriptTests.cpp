@@ -97,6 +97,37 @@ TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenL
     EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF"}));
 }
 
+// The confirmation e-mail asked for again is refused once the confirmed address signed her in: the
+// screen that sent it is gone with the session it was sent from, and she is told where she is.
+TEST_F(OnboardingScriptTest, AConfirmationEmailRefusedAfterTheSignInIsToldOverTheGoalChoice) {
+    constexpr const char* kResend = "/kestrova.mobile.v1/MobileService/SendConfirmationEmail";
+    constexpr const char* kRelease = "/_onboarding/resend-released";
+    httplib::Client admin("127.0.0.1", platform.server().port());
+    const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
+    ASSERT_TRUE(confirmed);
+    ASSERT_EQ(confirmed->status, 200);
+    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
+                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+    platform.server().injectFault({.path = kResend, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    auto& server = platform.server();
+    bool released = false;
+    const ProgramRun run = runProgram({"--script", script("onboarding-resend-refused-after-sign-in.txt")},
+                                      std::chrono::seconds(240), true, [&server, &released](const std::string& line) {
+                                          if (released || line.rfind("report signed-in:", 0) != 0) return;
+                                          released = true;
+                                          server.waitForHeld(kRelease, 1, std::chrono::minutes(3));
+                                          server.countArrival(kRelease);
+                                      });
+    ASSERT_TRUE(released) << run.output;
+    ASSERT_EQ(run.status, 0) << "she was not told\n" << run.output;
+    const auto resends = platform.server().requests(kResend);
+    ASSERT_EQ(resends.size(), 1u) << run.output;
+    EXPECT_EQ(resends[0].status, 500);
+    const auto screen = programtest::lastScreen(run);
+    EXPECT_NE(screen.find("Some of your last changes could not be saved."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("What is your goal right now?"), std::string::npos) << screen;
+}
+
 // A public offer applied to on the employer's site, the one kind the walkthrough is for.
 const platformserver::SeedAd& publicExternalOffer(const platformserver::JobSeed& seed) {
     for (const auto& ad : seed.ads()) {

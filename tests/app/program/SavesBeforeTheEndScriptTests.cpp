@@ -134,6 +134,27 @@ TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgra
     EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "an action of an ended session was sent again";
 }
 
+// She logs out while her save's answer is held, the logout's wait runs out (the sign-in shows),
+// and she quits before the answer comes: the next start tells her, once, that her last action may
+// not have been saved, and sends nothing again.
+TEST_F(SavesBeforeTheEndTest, ASaveStillOnItsWayWhenALogoutEndedIsToldAtTheNextLaunch) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runProgram({"--script", script("saves-logout-wait-runs-out-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    platform->server().countArrival(kRelease);
+    ASSERT_TRUE(platform->server().waitForAnswers(kSave, 1, kDeadline)) << run.output;
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-signed-out.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "she was not told\n" << relaunch.output;
+    const auto told = programtest::printedAfter(relaunch, "screen");
+    EXPECT_NE(told.find("Some of your last changes may not have been saved before the app closed."), std::string::npos)
+        << told;
+    EXPECT_EQ(programtest::lastScreen(relaunch).find("=== alert"), std::string::npos) << "told more than once\n"
+                                                                                    << relaunch.output;
+    EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "an action of an ended session was sent again";
+}
+
 // An unsave refused on My jobs, its answer landing with the list on screen or while she is on her
 // feed: My jobs tells her, and lists the offer again where the platform lists it, first. On screen,
 // the list's reads stay held: the row is back at once, not when the list is read again (nor below

@@ -1,6 +1,7 @@
 // A sign-up retried after its web session failed, end to end: once the account exists, the form
 // shows what it was created with, locked and explained, with no way back to change it, and the
 // retry goes on with those details.
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,33 @@ TEST_F(SignUpRetryScriptTest, ThereIsNoWayBackWhileCreateMyAccountRuns) {
     ASSERT_FALSE(creating.empty()) << run.output;
     EXPECT_EQ(creating.find("] < "), std::string::npos) << creating;
     EXPECT_NE(creating.find("Tell us about you"), std::string::npos) << "still the profile form\n" << creating;
+}
+
+// She quits while the platform holds her sign-up; it creates the account once the program is gone,
+// and a sign-up of the same address would now be refused as taken. The next start tells her that
+// her account may have been created and how to reach it.
+TEST_F(SignUpRetryScriptTest, ASignUpWithoutItsAnswerWhenSheQuitsIsToldAtTheNextLaunch) {
+    constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+    constexpr const char* kRelease = "/_signup/release";
+    const ProgramRun run = programtest::runWithHeld(
+        platform.server(), {"--script", script("signup-held-then-quit.txt")},
+        {.path = kSignUp, .holdUntil = platformserver::Fault::Hold{kRelease, 1}}, "/_signup/held");
+    ASSERT_EQ(run.status, 0) << run.output;
+    platform.server().countArrival(kRelease);
+    ASSERT_TRUE(platform.server().waitForAnswers(kSignUp, 1, std::chrono::minutes(3)));
+    const auto signUps = platform.server().requests(kSignUp);
+    ASSERT_EQ(signUps.size(), 1u);
+    EXPECT_EQ(signUps[0].status, 200) << "the platform did not create the account";
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-signed-out.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "she was not told\n" << relaunch.output;
+    const auto told = programtest::printedAfter(relaunch, "screen");
+    EXPECT_NE(told.find("Your account may have been created before the app closed. If your e-mail address is said to be "
+                        "already used, log in with it and the password you chose."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(programtest::lastScreen(relaunch).find("=== alert"), std::string::npos) << "told more than once\n"
+                                                                                    << relaunch.output;
 }
 
 }  // namespace

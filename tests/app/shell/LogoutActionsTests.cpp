@@ -215,4 +215,66 @@ TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAn
     driver.answerAlert(alert->actions().front()->title);
 }
 
+// The logout's wait ran out with her save still on its way, and the program ends before its
+// answer: the next launch tells her its outcome is unknown, over the sign-in or once she is signed
+// in again. Another student signed in hears nothing of it; it waits for a launch that is hers or
+// signed out.
+TEST_F(LogoutActionsTest, AWriteOfASessionALogoutEndedIsToldAtTheNextLaunchOnlyOverTheSignInOrToHer) {
+    struct Case {
+        const char* name;
+        const char* nextStudent;  // signed in at the next launch; none: nobody
+        bool hers;
+    };
+    std::size_t saves = 0;
+    for (const auto& c : {Case{"nobody signed in", nullptr, true}, Case{"she signed in again", testsupport::kDemoEmail, true},
+                          Case{"another student signed in", "second@kestrova.test", false}}) {
+        SCOPED_TRACE(c.name);
+        logouts = 0;
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        ASSERT_TRUE(feed && !feed->jobAds.empty());
+        auto main = startMainFlow();
+        testsupport::HeldAnswer save(platform.server(), {.path = kSavePath});
+        main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
+        ASSERT_TRUE(save.waitUntilHeld());
+        foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+        mainQueue.runUntilIdle();
+        mainQueue.advance(MainCoordinator::kLogoutWait);
+        ASSERT_EQ(logouts, 1);
+        driver.settle();
+        ASSERT_EQ(shownAlert(), nullptr) << "nothing was refused or left unsent";
+        if (c.nextStudent) testsupport::signInSeededStudent(env(), platform, mainQueue, c.nextStudent);
+        kestrova::keepUnansweredForNextLaunch();
+
+        const auto toldAtLaunch = [&] {
+            driver.settle();
+            const auto alert = shownAlert();
+            if (!alert) return false;
+            EXPECT_EQ(alert->message, env().localization->localize("writes_unknown_at_launch_message"));
+            driver.answerAlert(alert->actions().front()->title);
+            driver.settle();
+            return true;
+        };
+        if (c.nextStudent) {
+            kestrova::resumeCarriedWrites();
+        } else {
+            kestrova::tellAndDropCarriedWrites();
+        }
+        EXPECT_EQ(toldAtLaunch(), c.hers);
+        if (!c.hers) {
+            env().sessionManager->didLogout();
+            kestrova::tellAndDropCarriedWrites();
+            EXPECT_TRUE(toldAtLaunch()) << "her write was dropped in silence";
+        }
+        // Told once: a later launch has nothing more to tell.
+        kestrova::tellAndDropCarriedWrites();
+        EXPECT_FALSE(toldAtLaunch());
+        ASSERT_TRUE(save.release());
+        ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, ++saves, std::chrono::seconds(60)));
+        mainQueue.runUntilIdle();
+        if (env().sessionManager->sessionSubject.value().state.kind() != Kind::loggedOut) env().sessionManager->didLogout();
+        EXPECT_EQ(platform.server().requests(kSavePath).size(), saves) << "an action of an ended session was sent again";
+    }
+}
+
 }  // namespace
