@@ -40,6 +40,15 @@ protected:
     }
 
     std::size_t notifiedCount() { return probe.errorCount(); }
+    // Two live two-click ads the demo student has not applied to.
+    std::vector<foundation::UUID> twoFreshTwoClickAds() {
+        std::vector<foundation::UUID> fresh;
+        const auto& ads = seed.ads();
+        for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
+            if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
+        }
+        return fresh;
+    }
     json lastBody(const std::string& path) { return json::parse(server().requests(path).back().body); }
     void answer(const std::string& path, int status, const std::string& body, int count = 1) {
         platformserver::Fault fault;
@@ -425,12 +434,8 @@ TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
 // holds is one an earlier call made; a refusal is the server's answer and reads nothing back. A
 // read-back that does not show the change leaves its outcome open: the server may act on it yet.
 TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt) {
-    // Two-click ads the demo student has not applied to: one for the saves, one for the applications.
-    std::vector<foundation::UUID> fresh;
-    const auto& ads = seed.ads();
-    for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
-        if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
-    }
+    // One for the saves, one for the applications.
+    const auto fresh = twoFreshTwoClickAds();
     ASSERT_EQ(fresh.size(), 2u);
     const auto id = fresh[0];
     const auto other = fresh[1];
@@ -491,11 +496,7 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
 // see it yet, and the next application to the ad carries the first one's key, so the server answers
 // it with the first send's answer. A definite answer, a refusal included, ends the key.
 TEST_F(JobServiceTest, AnApplicationSentAgainAfterAnUnknownOutcomeCarriesTheFirstKey) {
-    std::vector<foundation::UUID> fresh;
-    const auto& ads = seed.ads();
-    for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
-        if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
-    }
+    const auto fresh = twoFreshTwoClickAds();
     ASSERT_EQ(fresh.size(), 2u);
     const auto keys = [&] {
         std::vector<std::string> sent;
@@ -615,12 +616,7 @@ TEST_F(JobServiceTest, ClearingUserDataForgetsSavedFlagsAndFacetsOfThePreviousSt
 // whoever changed it (another of her devices here, or a change of hers whose answer was lost); a read
 // that a change of hers crossed tells nothing.
 TEST_F(JobServiceTest, AReadOfTheAdTellsTheSavedIdsWhereItStands) {
-    // Two-click ads the demo student has not applied to.
-    std::vector<foundation::UUID> fresh;
-    const auto& ads = seed.ads();
-    for (std::size_t i = 0; i < ads.size() && fresh.size() < 2; ++i) {
-        if (ads[i].applyType == 1 && !ads[i].archived && i % 41 != 5) fresh.push_back(uuid(ads[i].id));
-    }
+    const auto fresh = twoFreshTwoClickAds();
     ASSERT_EQ(fresh.size(), 2u);
     const auto id = fresh[0];
     value(service.dismissJob(id));

@@ -36,6 +36,16 @@ protected:
     // This device's mark of a sign-up that waited for the e-mail to be confirmed, as the program
     // reads it (the app group of the test's home).
     static kestrova::KeyValueStorage storage() { return kestrova::KeyValueStorage::live(); }
+    // The address is confirmed while the screen is open: the account is confirmed first, and the
+    // sign-in's session answer is held at "not confirmed" once, as it was when the screen opened.
+    void confirmThePendingAddressOnceTheScreenOpens() {
+        httplib::Client admin("127.0.0.1", platform.server().port());
+        const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
+        ASSERT_TRUE(confirmed);
+        ASSERT_EQ(confirmed->status, 200);
+        platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
+                                       .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+    }
 };
 
 TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTheTabsOnce) {
@@ -78,14 +88,7 @@ TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTh
 }
 
 TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenLeadsToTheGoalChoice) {
-    // The address is confirmed while the screen is open: the account is confirmed first, and the
-    // sign-in's session answer is held at "not confirmed" once, as it was when the screen opened.
-    httplib::Client admin("127.0.0.1", platform.server().port());
-    const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
-    ASSERT_TRUE(confirmed);
-    ASSERT_EQ(confirmed->status, 200);
-    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
-                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+    ASSERT_NO_FATAL_FAILURE(confirmThePendingAddressOnceTheScreenOpens());
 
     const ProgramRun run = runProgram({"--script", script("onboarding-after-confirmation.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -102,12 +105,7 @@ TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenL
 TEST_F(OnboardingScriptTest, AConfirmationEmailRefusedAfterTheSignInIsToldOverTheGoalChoice) {
     constexpr const char* kResend = "/kestrova.mobile.v1/MobileService/SendConfirmationEmail";
     constexpr const char* kRelease = "/_onboarding/resend-released";
-    httplib::Client admin("127.0.0.1", platform.server().port());
-    const auto confirmed = admin.Post("/_admin/accounts/confirm", R"({"email": "pending@kestrova.test"})", "application/json");
-    ASSERT_TRUE(confirmed);
-    ASSERT_EQ(confirmed->status, 200);
-    platform.server().injectFault({.path = "/api/mobile/v3/token_to_session", .status = 423,
-                                   .body = R"({"error": "e-mail not confirmed"})", .contentType = "application/json"});
+    ASSERT_NO_FATAL_FAILURE(confirmThePendingAddressOnceTheScreenOpens());
     platform.server().injectFault({.path = kResend, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
     auto& server = platform.server();
     bool released = false;

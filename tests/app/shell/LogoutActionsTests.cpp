@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "JobService/JobService.h"
@@ -41,6 +43,18 @@ protected:
     LogoutActionsTest() {
         env().services->userProfile.syncInnoTests = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
         env().services->jobs.syncSavedJobads = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
+    }
+    // The demo student signed in, her main flow started, and the feed's first ad saved with its
+    // answer held by `save`.
+    void saveTheFirstFeedAdHeld(testsupport::HeldAnswer& save, std::shared_ptr<MainCoordinator>& main,
+                                std::optional<kestrova::JobAdModel>& ad) {
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+        ASSERT_TRUE(feed && !feed->jobAds.empty());
+        main = startMainFlow();
+        ad = feed->jobAds.front();
+        main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), *ad);
+        ASSERT_TRUE(save.waitUntilHeld());
     }
     std::shared_ptr<MainCoordinator> startMainFlow() {
         kestrova::installAppSeams();
@@ -160,14 +174,11 @@ TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldOverTheSignIn)
 // The program ended with her save held and an unsave behind it, and the next launch finds another
 // student signed in: what was kept for her is told and dropped, never sent under his session.
 TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnother) {
-    shelltest::signInDemoStudent(env(), platform, mainQueue);
-    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
-    ASSERT_TRUE(feed && !feed->jobAds.empty());
-    auto main = startMainFlow();
     testsupport::HeldAnswer save(platform.server(), {.path = kSavePath});
-    main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
-    ASSERT_TRUE(save.waitUntilHeld());
-    main->saveManager->perform(JobAdSaveManager::Action::unsave(kDetails), feed->jobAds.front());
+    std::shared_ptr<MainCoordinator> main;
+    std::optional<kestrova::JobAdModel> ad;
+    ASSERT_NO_FATAL_FAILURE(saveTheFirstFeedAdHeld(save, main, ad));
+    main->saveManager->perform(JobAdSaveManager::Action::unsave(kDetails), *ad);
     kestrova::keepUnansweredForNextLaunch();
 
     env().sessionManager->didLogout();
@@ -230,13 +241,10 @@ TEST_F(LogoutActionsTest, AWriteOfASessionALogoutEndedIsToldAtTheNextLaunchOnlyO
                           Case{"another student signed in", "second@kestrova.test", false}}) {
         SCOPED_TRACE(c.name);
         logouts = 0;
-        shelltest::signInDemoStudent(env(), platform, mainQueue);
-        const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
-        ASSERT_TRUE(feed && !feed->jobAds.empty());
-        auto main = startMainFlow();
         testsupport::HeldAnswer save(platform.server(), {.path = kSavePath});
-        main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
-        ASSERT_TRUE(save.waitUntilHeld());
+        std::shared_ptr<MainCoordinator> main;
+        std::optional<kestrova::JobAdModel> ad;
+        ASSERT_NO_FATAL_FAILURE(saveTheFirstFeedAdHeld(save, main, ad));
         foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
         mainQueue.runUntilIdle();
         mainQueue.advance(MainCoordinator::kLogoutWait);
