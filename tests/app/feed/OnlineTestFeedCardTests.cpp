@@ -46,12 +46,16 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return model->contentState->kind() == Case::content && !platform.server().requests(kGetAdFeed).empty(); }, 60));
     }
     // Once the results sent so far have reached the screen, scrolling down the first page as a
-    // person would (the card comes after the first job ads), then back to the top.
+    // person would (the card comes after the first job ads), then back to the top. The card is
+    // placed among the first page's rows: once the next page is asked for, it would have been seen,
+    // and the rest of the feed is not scrolled through.
     bool cardShown() {
         mainQueue.runUntilIdle();
         driver.settle();
+        const auto pages = platform.server().requests(kGetAdFeed).size();
+        const auto onTheFirstPage = [&] { return platform.server().requests(kGetAdFeed).size() == pages; };
         bool found = driver.findText(kTakeTheTest).has_value();
-        while (!found && scroll("down")) found = driver.findText(kTakeTheTest).has_value();
+        while (!found && onTheFirstPage() && scroll("down")) found = driver.findText(kTakeTheTest).has_value();
         while (scroll("up")) {
         }
         return found;
