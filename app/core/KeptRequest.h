@@ -2,7 +2,14 @@
 // Requests that run to their end: a save, an application or an upload the student sent goes on
 // whatever becomes of the screen that sent it. The subscription is kept here, by number, until its
 // outcome, which is received on the environment's scheduler (the main queue); `onValue` runs for
-// the answer and `onEnd` with whether it failed. Kept requests are touched on the main queue only.
+// the answer and `onEnd` with whether it failed, one right after the other in the same turn of the
+// main queue once the request has ended. Kept requests are touched on the main queue only.
+//
+// The answer and the end reach the main queue as two deliveries, the end a moment after the answer
+// from the thread that delivers it. Handled apart, the screen would show the answer (the next step,
+// a notice) while the control that sent the request still waits for it, and a script that waits for
+// the answer would act on a screen still waiting; at a terminal that moment passes before a screen
+// is printed. So the answer is held until the end and both are handled together.
 //
 // What a request does on its answer belongs to the session that sent it: the session's identity is
 // taken when the request leaves and read again when its answer lands, and when the session changed
@@ -16,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "app/core/SessionIdentity.h"
 #include "app/core/WritesOnTheirWay.h"
@@ -77,19 +85,28 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
     const auto entry = kept_detail::enterLeaving(as, *sentBy);
     // A request whose refusal comes as its value (a result) is refused all the same.
     auto refusedInValue = std::make_shared<bool>(false);
+    // The answers received, handled with the end (see above).
+    auto answers = std::make_shared<std::vector<Output>>();
     auto cancellable =
         request.receiveOn(kept_detail::mainScheduler())
             .sink(
-                [ended, id, sentBy, entry, refusedInValue, onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
+                [ended, id, sentBy, entry, refusedInValue, answers, onValue = std::move(onValue),
+                 onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
                     *ended = true;
+                    const auto received = std::move(*answers);
+                    answers->clear();
+                    // Asked before each handler: the answer's handler may hand the session over (a sign-in).
+                    for (const auto& value : received) {
+                        if (onValue && kept_detail::answerBelongsToSession(*sentBy)) onValue(value);
+                    }
                     if (onEnd && kept_detail::answerBelongsToSession(*sentBy)) onEnd(completion.isFailure());
                     // After its handlers: a logout waiting for it ends once the screens heard it.
                     kept_detail::enterAnswer(entry, completion.isFailure() || *refusedInValue);
                     if (*id) kept_detail::releaseRequestLater(**id);
                 },
-                [sentBy, refusedInValue, onValue = std::move(onValue)](const Output& value) {
+                [refusedInValue, answers](const Output& value) {
                     if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
-                    if (onValue && kept_detail::answerBelongsToSession(*sentBy)) onValue(value);
+                    answers->push_back(value);
                 });
     // A request that ended while subscribing (an answer already at hand) keeps nothing.
     if (!*ended) *id = kept_detail::keepRequest(std::move(cancellable));
