@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/foundation/ShownAddress.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -258,15 +259,17 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
             std::vector<const ui::UIViewController*> seen;
             collectViews(page, layer, seen);
         }
-        addSystemButton(layer, controller, "Done");
+        using Style = ui::SFSafariViewController::DismissButtonStyle;
+        const auto style = browser->dismissButtonStyle;
+        addSystemButton(layer, controller, style == Style::close ? "Close" : style == Style::cancel ? "Cancel" : "Done");
         return;
     }
     if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(controller)) {
         layer.heading = "mail";
         std::string to;
         for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
-        addLabel(layer, "To: " + to);
-        addLabel(layer, "Subject: " + mail->subject);
+        addLabel(layer, ui::systemText("To:") + " " + to);
+        addLabel(layer, ui::systemText("Subject:") + " " + mail->subject);
         addLabel(layer, detail::mailBodyAsShown(mail->messageBody));
         for (auto& a : mail->attachments) addLabel(layer, "Attachment: " + a.fileName + " (" + a.mimeType + ")");
         addSystemButton(layer, controller, "Cancel");
