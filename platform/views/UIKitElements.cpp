@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIPickerView.h"
-#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITabBar.h"
 #include "platform/ui/UITextField.h"

@@ -259,9 +259,7 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
             std::vector<const ui::UIViewController*> seen;
             collectViews(page, layer, seen);
         }
-        using Style = ui::SFSafariViewController::DismissButtonStyle;
-        const auto style = browser->dismissButtonStyle;
-        addSystemButton(layer, controller, style == Style::close ? "Close" : style == Style::cancel ? "Cancel" : "Done");
+        addSystemButton(layer, controller, "Done");
         return;
     }
     if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(controller)) {
