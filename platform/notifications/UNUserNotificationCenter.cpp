@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UUID.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 
@@ -53,10 +54,11 @@ std::optional<UNAuthorizationStatus> authorizationStatusNamed(const std::string&
     return std::nullopt;
 }
 
-const std::string UNUserNotificationCenter::allowButtonTitle = "Allow";
-const std::string UNUserNotificationCenter::dontAllowButtonTitle = "Don't Allow";
-const std::string UNUserNotificationCenter::promptMessage =
-    "Notifications can show alerts, play sounds and put a badge on the app's icon.";
+std::string UNUserNotificationCenter::allowButtonTitle() { return ui::systemText("Allow"); }
+std::string UNUserNotificationCenter::dontAllowButtonTitle() { return ui::systemText("Don't Allow"); }
+std::string UNUserNotificationCenter::promptMessage() {
+    return ui::systemText("Notifications can show alerts, play sounds and put a badge on the app's icon.");
+}
 
 UNUserNotificationCenter& UNUserNotificationCenter::current() {
     // Never destroyed: callbacks may still reach it while the program exits.
@@ -79,7 +81,9 @@ std::shared_ptr<UNUserNotificationCenterDelegate> UNUserNotificationCenter::dele
     return delegate_.lock();
 }
 
-std::string UNUserNotificationCenter::promptTitle() const { return "Allow \"" + appName() + "\" to send notifications?"; }
+std::string UNUserNotificationCenter::promptTitle() const {
+    return ui::systemText("Allow \"%@\" to send notifications?", appName());
+}
 
 std::filesystem::path UNUserNotificationCenter::stateFile() const {
     auto folder = stateFolder_.empty() ? foundation::kestrovaHome() / "notifications" : stateFolder_;
@@ -190,16 +194,16 @@ void UNUserNotificationCenter::showPrompt() {
         }
         return;
     }
-    auto alert = ui::UIAlertController::make(promptTitle(), promptMessage);
+    auto alert = ui::UIAlertController::make(promptTitle(), promptMessage());
     std::weak_ptr<bool> alive = alive_;
     auto answer = [this, alive](bool allowed) {
         return [this, alive, allowed](ui::UIAlertAction&) {
             if (alive.lock()) answerPrompt(allowed);
         };
     };
-    auto dontAllow = ui::UIAlertAction::make(dontAllowButtonTitle, ui::UIAlertAction::Style::defaultStyle, answer(false));
+    auto dontAllow = ui::UIAlertAction::make(dontAllowButtonTitle(), ui::UIAlertAction::Style::defaultStyle, answer(false));
     dontAllow->accessibilityIdentifier = "notification_permission_dont_allow";
-    auto allow = ui::UIAlertAction::make(allowButtonTitle, ui::UIAlertAction::Style::defaultStyle, answer(true));
+    auto allow = ui::UIAlertAction::make(allowButtonTitle(), ui::UIAlertAction::Style::defaultStyle, answer(true));
     allow->accessibilityIdentifier = "notification_permission_allow";
     alert->addAction(dontAllow);
     alert->addAction(allow);

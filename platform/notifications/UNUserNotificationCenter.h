@@ -74,11 +74,11 @@ public:
     std::vector<DeliveredNotification> deliveredNotifications() const;
     void removeAllDeliveredNotifications();
 
-    // ---- The prompt's texts, and the prompt on screen (nothing when none is up).
-    static const std::string allowButtonTitle;
-    static const std::string dontAllowButtonTitle;
+    // ---- The prompt's texts, in the person's language, and the prompt on screen (nothing when none is up).
+    static std::string allowButtonTitle();
+    static std::string dontAllowButtonTitle();
     std::string promptTitle() const;
-    static const std::string promptMessage;
+    static std::string promptMessage();
     std::shared_ptr<ui::UIAlertController> presentedPrompt() const;
     // Forgets the kept answer, as reinstalling the app does.
     void resetAuthorization();

@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIView.h"
@@ -46,7 +47,7 @@ std::string SKStoreReviewController::noticeText() {
             if (auto text = it->second.get<std::string>(); text && !text->empty()) name = *text;
         }
     }
-    return "Enjoying " + name + "? Rate it in the store.";
+    return ui::systemText("Enjoying %@? Rate it in the store.", name);
 }
 
 void SKStoreReviewController::requestReview(const std::shared_ptr<ui::UIWindowScene>& scene) {

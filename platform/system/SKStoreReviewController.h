@@ -29,6 +29,7 @@ public:
     static void requestReview(const std::shared_ptr<ui::UIWindowScene>& scene);
 
     static std::vector<ReviewRequest> requests();
+    // What the system's notice says, in the person's language.
     static std::string noticeText();
     static void reset();
 };

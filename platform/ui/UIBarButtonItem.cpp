@@ -1,10 +1,12 @@
 #include "platform/ui/UIBarButtonItem.h"
 
+#include "platform/ui/SystemTexts.h"
+
 namespace ui {
 
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::system(SystemItem item, std::function<void()> action) {
     static const char* titles[] = {"Done", "Cancel", "Close", "Add", "Edit", "Save", "Share", "", ""};
-    auto result = std::make_shared<UIBarButtonItem>(titles[static_cast<int>(item)],
+    auto result = std::make_shared<UIBarButtonItem>(systemText(titles[static_cast<int>(item)]),
                                                     item == SystemItem::done ? Style::done : Style::plain,
                                                     std::move(action));
     result->systemItem = item;

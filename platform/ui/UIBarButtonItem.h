@@ -16,6 +16,7 @@ public:
     UIBarButtonItem() = default;
     UIBarButtonItem(std::string title, Style style, std::function<void()> action)
         : title(std::move(title)), style(style), action(std::move(action)) {}
+    // Titled as the system titles the item, in the person's language at the time it is made.
     static std::shared_ptr<UIBarButtonItem> system(SystemItem item, std::function<void()> action);
     static std::shared_ptr<UIBarButtonItem> withCustomView(std::shared_ptr<UIView> view);
 

@@ -48,7 +48,9 @@ struct Element {
     std::shared_ptr<ui::UIView> view;                   // platform label, UIKit view
     // Of a UIKit view: the item it lists at this index (a search bar: its cancel button).
     std::optional<size_t> item;
-    std::string systemButton;                           // "Done", "Cancel", "Send", ...
+    // Of a system button: which one, by its English text ("Done", "Send", "copy"), as the driver
+    // acts on it; it shows in the person's language.
+    std::string systemButton;
     // In the navigation bar (title view and items): rendered in the bar, not the content.
     bool inBar = false;
     // Under something that takes the touches (a backdrop over the screen): seen, not usable.

@@ -2,6 +2,7 @@
 // person can use it.
 #include <algorithm>
 
+#include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/Localizer.h"
@@ -99,11 +100,11 @@ std::string Element::text() const {
         case Source::backButton: {
             auto stack = navigation->viewControllers();
             std::string title = stack.size() >= 2 ? stack[stack.size() - 2]->navigationItem().backButtonTitle : "";
-            return title.empty() ? "Back" : title;
+            return title.empty() ? ui::systemText("Back") : title;
         }
         case Source::tabItem: return tabItem->title;
         case Source::alertAction: return alertAction->title;
-        case Source::systemButton: return systemButton;
+        case Source::systemButton: return ui::systemText(systemButton);
         case Source::label: {
             auto label = std::dynamic_pointer_cast<ui::UILabel>(view);
             return label ? label->displayedText() : "";

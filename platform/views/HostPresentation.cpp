@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/ui/PresentationRule.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/views/Host.h"
 #include "platform/views/HostSupport.h"
@@ -53,13 +54,18 @@ void Host::present(const std::string& key, const PresentationSpec& desc, const E
         auto text = [verbatim = content.verbatim](const std::string& t) { return verbatim ? t : localized(t); };
         auto alert = ui::UIAlertController::make(text(content.title), text(content.message));
         auto buttons = content.buttons;
-        if (buttons.empty()) buttons.push_back(AlertButton::defaultButton("OK"));
+        if (buttons.empty()) buttons.push_back(AlertButton::defaultButton({}));
+        // A button without a title is the system's own, which no table of the app names.
+        auto title = [&](const AlertButton& button) {
+            if (!button.title.empty()) return text(button.title);
+            return ui::systemText(button.role == AlertButton::Role::cancel ? "Cancel" : "OK");
+        };
         for (auto& button : buttons) {
             auto style = button.role == AlertButton::Role::cancel        ? ui::UIAlertAction::Style::cancel
                          : button.role == AlertButton::Role::destructive ? ui::UIAlertAction::Style::destructive
                                                                          : ui::UIAlertAction::Style::defaultStyle;
             auto action = button.action;
-            alert->addAction(ui::UIAlertAction::make(text(button.title), style, [weak, key, action](ui::UIAlertAction&) {
+            alert->addAction(ui::UIAlertAction::make(title(button), style, [weak, key, action](ui::UIAlertAction&) {
                 if (auto host = weak.lock()) host->closePresentation(key, false);
                 if (action) action();
             }));

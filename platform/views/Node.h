@@ -99,7 +99,8 @@ struct AlertButton {
     static AlertButton defaultButton(std::string title, std::function<void()> action = nullptr) {
         return {std::move(title), Role::defaultRole, std::move(action)};
     }
-    static AlertButton cancel(std::string title = "Cancel", std::function<void()> action = nullptr) {
+    // Without a title it is the system's own Cancel, in the person's language.
+    static AlertButton cancel(std::string title = {}, std::function<void()> action = nullptr) {
         return {std::move(title), Role::cancel, std::move(action)};
     }
     static AlertButton destructive(std::string title, std::function<void()> action = nullptr) {
@@ -110,7 +111,7 @@ struct AlertButton {
 struct AlertContent {
     std::string title;    // localization key
     std::string message;  // localization key, may be empty
-    std::vector<AlertButton> buttons;  // none: one "OK" default button
+    std::vector<AlertButton> buttons;  // none: the system's one OK button
     // Texts already localized (a view model's alert): shown as they are, never looked up.
     bool verbatim = false;
 };

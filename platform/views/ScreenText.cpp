@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -227,8 +228,8 @@ private:
             if (auto mail = std::dynamic_pointer_cast<ui::MFMailComposeViewController>(controller)) {
                 std::string to;
                 for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
-                lines.push_back("To: " + to);
-                lines.push_back("Subject: " + mail->subject);
+                lines.push_back(ui::systemText("To:") + " " + to);
+                lines.push_back(ui::systemText("Subject:") + " " + mail->subject);
                 lines.push_back(detail::mailBodyAsShown(mail->messageBody));
                 for (auto& a : mail->attachments) lines.push_back("Attachment: " + a.fileName + " (" + a.mimeType + ")");
                 // Its buttons, numbered as on a presented composer.

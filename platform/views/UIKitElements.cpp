@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIPageControl.h"
 #include "platform/ui/UIPickerView.h"
@@ -155,8 +156,8 @@ std::string uikitText(const Element& e) {
     if (auto item = itemOf(e)) return item->text;
     const auto& v = *e.view;
     if (auto bar = as<ui::UISearchBar>(e)) {
-        if (e.item) return "Cancel";
-        return bar->placeholder.value_or(v.accessibilityLabel.empty() ? "Search" : v.accessibilityLabel);
+        if (e.item) return ui::systemText("Cancel");
+        return bar->placeholder.value_or(v.accessibilityLabel.empty() ? ui::systemText("Search") : v.accessibilityLabel);
     }
     if (auto button = as<ui::UIButton>(e)) {
         if (auto title = button->currentTitle(); title && !title->empty()) return *title;
@@ -233,7 +234,7 @@ std::string uikitLine(const Element& e) {
     if (auto field = as<ui::UITextField>(e)) {
         return text + ": \"" + (field->isSecureTextEntry ? std::string(field->text.size(), '*') : field->text) + "\"";
     }
-    if (auto bar = as<ui::UISearchBar>(e)) return e.item ? "(Cancel)" : text + ": \"" + bar->text() + "\"";
+    if (auto bar = as<ui::UISearchBar>(e)) return e.item ? "(" + text + ")" : text + ": \"" + bar->text() + "\"";
     if (as<ui::UIPickerView>(e)) return text + ": <" + uikitValue(e) + ">";
     if (auto pages = as<ui::UIPageControl>(e)) return "(" + pages->pageText() + ")";
     if (auto progress = as<ui::UIProgressView>(e)) return "(progress " + formatNumber(progress->progress() * 100) + "%)";

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/foundation/ShownAddress.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -265,8 +266,8 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
         layer.heading = "mail";
         std::string to;
         for (auto& r : mail->toRecipients) to += (to.empty() ? "" : ", ") + r;
-        addLabel(layer, "To: " + to);
-        addLabel(layer, "Subject: " + mail->subject);
+        addLabel(layer, ui::systemText("To:") + " " + to);
+        addLabel(layer, ui::systemText("Subject:") + " " + mail->subject);
         addLabel(layer, detail::mailBodyAsShown(mail->messageBody));
         for (auto& a : mail->attachments) addLabel(layer, "Attachment: " + a.fileName + " (" + a.mimeType + ")");
         addSystemButton(layer, controller, "Cancel");

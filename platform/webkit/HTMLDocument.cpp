@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/webkit/DataDetectors.h"
 
 #include "platform/webkit/TextScan.h"
@@ -311,11 +312,11 @@ private:
             if (!hasAttr(node, "value")) c.value = "on";
         } else if (type == "submit" || type == "image") {
             c.kind = FormControl::Kind::submit;
-            if (!hasAttr(node, "value")) c.label = type == "image" ? trim(attr(node, "alt")) : "Submit";
+            if (!hasAttr(node, "value")) c.label = type == "image" ? trim(attr(node, "alt")) : ui::systemText("Submit");
         } else if (type == "button") c.kind = FormControl::Kind::button;
         else if (type == "reset") {
             c.kind = FormControl::Kind::reset;
-            if (!hasAttr(node, "value")) c.label = "Reset";
+            if (!hasAttr(node, "value")) c.label = ui::systemText("Reset");
         } else c.kind = FormControl::Kind::text;
         if (c.isButton() && c.label.empty()) c.label = trim(c.value);
         addControl(std::move(c), node);

@@ -134,6 +134,7 @@ TEST_F(CriteriaScriptTest, ALaunchInFrenchAfterOneInEnglishNamesTheCriteriaInFre
         "wait-for feed 30",
         "tap feed",
         "wait-for contract_type_item 30",
+        "wait-enabled Retour",
         "screen",
         "quit",
     })});
@@ -141,6 +142,7 @@ TEST_F(CriteriaScriptTest, ALaunchInFrenchAfterOneInEnglishNamesTheCriteriaInFre
     const std::string contracts = programtest::printedAfter(french, "screen");
     EXPECT_NE(contracts.find("(Stage)\n"), std::string::npos) << contracts;
     EXPECT_EQ(contracts.find("Internship"), std::string::npos) << contracts;
+    EXPECT_NE(contracts.find("[1] < Retour\n"), std::string::npos) << "the system's back button speaks French too\n" << contracts;
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v1/MobileService/GetAvailableSearchCriteria").size(), 2u)
         << "each launch asked for the catalogue in its own language";
 }

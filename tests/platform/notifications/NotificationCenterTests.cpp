@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
 #include "platform/notifications/NotificationPayload.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
 #include "platform/ui/PresentationRule.h"
@@ -52,8 +53,8 @@ protected:
 
 TEST_F(NotificationCenterTest, PromptAnsweredEitherWayIsKeptForANewCentreOverTheSameHome) {
     for (const auto& [button, granted, kept] :
-         {std::tuple{UNUserNotificationCenter::allowButtonTitle, true, UNAuthorizationStatus::authorized},
-          std::tuple{UNUserNotificationCenter::dontAllowButtonTitle, false, UNAuthorizationStatus::denied}}) {
+         {std::tuple{UNUserNotificationCenter::allowButtonTitle(), true, UNAuthorizationStatus::authorized},
+          std::tuple{UNUserNotificationCenter::dontAllowButtonTitle(), false, UNAuthorizationStatus::denied}}) {
         SCOPED_TRACE(button);
         {
             UNUserNotificationCenter center;
@@ -92,6 +93,26 @@ TEST_F(NotificationCenterTest, RequestsMadeWhileThePromptIsUpShareOneAnswer) {
     auto settings = center.notificationSettings();
     EXPECT_EQ(settings.alertSetting, UNNotificationSetting::enabled);
     EXPECT_EQ(settings.badgeSetting, UNNotificationSetting::enabled);
+}
+
+TEST_F(NotificationCenterTest, ThePromptSpeaksThePersonsLanguageAndItsFrenchRefusalIsKept) {
+    struct French {
+        French() { foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR"}); }
+        ~French() { foundation::Locale::setPreferredLanguagesOverride(std::nullopt); }
+    } french;
+    UNUserNotificationCenter center;
+    auto pending = request(center);
+    auto prompt = center.presentedPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_THAT(prompt->title, ::testing::MatchesRegex("Autoriser « .+ » à vous envoyer des notifications \\?"));
+    EXPECT_EQ(prompt->message,
+              "Les notifications peuvent afficher des alertes, émettre des sons et placer une pastille sur l'icône de l'app.");
+    ASSERT_EQ(prompt->actions().size(), 2u);
+    EXPECT_EQ(prompt->actions()[0]->title, "Refuser");
+    EXPECT_EQ(prompt->actions()[1]->title, "Autoriser");
+    answer(center, "Refuser");
+    EXPECT_FALSE(await(pending).granted);
+    EXPECT_EQ(status(center), UNAuthorizationStatus::denied);
 }
 
 TEST_F(NotificationCenterTest, APromptTakenOffScreenUnansweredComesBackAtTheNextRequest) {

@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
 #include "platform/system/SKStoreReviewController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
@@ -55,6 +57,15 @@ TEST_F(StoreReviewTest, RequestIsRecordedAndShownForAFewSeconds) {
     EXPECT_TRUE(findNotice(root->view()));
     mainQueue.advance(1);
     EXPECT_FALSE(findNotice(root->view()));
+}
+
+TEST_F(StoreReviewTest, TheNoticeSpeaksThePersonsLanguage) {
+    foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR"});
+    SKStoreReviewController::requestReview(scene);
+    foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+    auto notice = findNotice(root->view());
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->text, ::testing::MatchesRegex("Vous aimez .+ \\? Notez-la dans la boutique\\."));
 }
 
 TEST_F(StoreReviewTest, NoSceneIsIgnoredAndAWindowlessSceneRecordsWithoutNotice) {

@@ -1,6 +1,7 @@
 // Reading pages: what a person sees and uses, what forms send, and how tall the text lays out.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
 #include "platform/webkit/HTMLDocument.h"
 
 using namespace webkit;
@@ -87,6 +88,24 @@ hello</textarea>
         {"terms", "on"},    {"level", "2"},        {"note", "hello"}, {"go", "now"}};
     EXPECT_EQ(doc.formDataSet(0, submit), expected);
     EXPECT_EQ(formURLEncode({{"state", "S 1&2"}, {"e", "a+b=c/é"}}), "state=S+1%262&e=a%2Bb%3Dc%2F%C3%A9");
+}
+
+TEST(HTMLDocument, ButtonsWithoutTextOfTheirOwnReadAsTheBrowserNamesThemInThePersonsLanguage) {
+    struct Case {
+        std::vector<std::string> languages;
+        const char* submit;
+        const char* reset;
+    };
+    for (const auto& c : {Case{{"en"}, "Submit", "Reset"}, Case{{"fr-FR"}, "Envoyer", "Réinitialiser"}}) {
+        SCOPED_TRACE(c.languages.front());
+        foundation::Locale::setPreferredLanguagesOverride(c.languages);
+        const auto doc = HTMLDocument::parse(
+            R"(<form><input type="submit" id="send"><input type="reset" id="clear"><input type="submit" id="own" value="Postuler"></form>)");
+        foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+        EXPECT_EQ(control(doc, "send").label, c.submit);
+        EXPECT_EQ(control(doc, "clear").label, c.reset);
+        EXPECT_EQ(control(doc, "own").label, "Postuler") << "the page's own text is the page's";
+    }
 }
 
 TEST(HTMLDocument, DetectsPhoneNumbersAndAddressesOnlyWhenAsked) {

@@ -1,0 +1,63 @@
+#include "platform/ui/SystemTexts.h"
+
+#include <utility>
+
+#include "platform/foundation/Locale.h"
+
+namespace ui {
+
+namespace {
+
+// English, French: the wording the system itself uses in each language.
+constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
+    {"Back", "Retour"},
+    {"OK", "OK"},
+    {"Done", "OK"},
+    {"Cancel", "Annuler"},
+    {"Close", "Fermer"},
+    {"Add", "Ajouter"},
+    {"Edit", "Modifier"},
+    {"Save", "Enregistrer"},
+    {"Share", "Partager"},
+    {"Send", "Envoyer"},
+    {"Search", "Rechercher"},
+    {"To:", "À :"},
+    {"Subject:", "Objet :"},
+    {"Submit", "Envoyer"},
+    {"Reset", "Réinitialiser"},
+    {"Allow", "Autoriser"},
+    {"Don't Allow", "Refuser"},
+    {"Allow \"%@\" to send notifications?", "Autoriser « %@ » à vous envoyer des notifications ?"},
+    {"Notifications can show alerts, play sounds and put a badge on the app's icon.",
+     "Les notifications peuvent afficher des alertes, émettre des sons et placer une pastille sur l'icône de l'app."},
+    {"Enjoying %@? Rate it in the store.", "Vous aimez %@ ? Notez-la dans la boutique."},
+};
+
+// The system speaks the first of the person's languages it has texts in, as the app picks its tables.
+bool inFrench() {
+    for (const auto& tag : foundation::Locale::preferredLanguages()) {
+        const auto code = std::string_view(tag).substr(0, tag.find_first_of("-_"));
+        if (code == "fr") return true;
+        if (code == "en") return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string systemText(std::string_view english) {
+    if (inFrench()) {
+        for (const auto& [en, fr] : kTexts) {
+            if (en == english) return std::string(fr);
+        }
+    }
+    return std::string(english);
+}
+
+std::string systemText(std::string_view english, std::string_view argument) {
+    std::string text = systemText(english);
+    if (const auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, argument);
+    return text;
+}
+
+}  // namespace ui

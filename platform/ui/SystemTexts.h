@@ -1,0 +1,17 @@
+#pragma once
+// The texts the system draws on its own controls (a navigation bar's back button, a bar's Done, a
+// sheet's Cancel, its permission prompt). They belong to the system, not to the app's string tables,
+// and follow the person's language as a phone's do.
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// `english` in the person's language: its French text when French comes before English among the
+// preferred languages (foundation::Locale::preferredLanguages, read at each call), else `english`
+// itself. A text the system has no translation of (an activity the app added) reads as given.
+std::string systemText(std::string_view english);
+// The same, with the "%@" in it replaced by `argument` (the app's name in a prompt).
+std::string systemText(std::string_view english, std::string_view argument);
+
+}  // namespace ui

@@ -1,0 +1,157 @@
+// The controls the system draws itself read in the person's language, whatever the app's tables
+// say, and a person finds them by the text they show.
+#include <gmock/gmock.h>
+
+#include "platform/foundation/Locale.h"
+#include "platform/ui/SystemControllers.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UITextField.h"
+#include "platform/views/Primitives.h"
+#include "platform/views/State.h"
+#include "tests/support/ScreenFixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace views;
+
+namespace {
+
+class SystemTextsTest : public ScreenTest {
+protected:
+    void speak(const std::vector<std::string>& languages) { foundation::Locale::setPreferredLanguagesOverride(languages); }
+    void TearDown() override {
+        foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+        ScreenTest::TearDown();
+    }
+};
+
+struct CancelCounter : ui::UISearchBarDelegate {
+    int cancels = 0;
+    void searchBarCancelButtonClicked(ui::UISearchBar&) override { ++cancels; }
+};
+
+// A pushed screen of plain views: a search bar showing its Cancel button, and a bar's Done.
+struct SearchScreen : ui::UIViewController {
+    std::shared_ptr<ui::UISearchBar> bar = ui::UISearchBar::make();
+    std::shared_ptr<CancelCounter> counter = std::make_shared<CancelCounter>();
+    int dones = 0;
+    void viewDidLoad() override {
+        bar->delegate = counter;
+        bar->setShowsCancelButton(true);
+        view()->addSubview(bar);
+        navigationItem().setRightBarButtonItem(
+            ui::UIBarButtonItem::system(ui::UIBarButtonItem::SystemItem::done, [this] { ++dones; }));
+    }
+};
+
+TEST_F(SystemTextsTest, BarControlsReadInTheFirstLanguageTheSystemSpeaksAndAreTappedByWhatTheyShow) {
+    struct Case {
+        std::vector<std::string> languages;
+        const char* back;
+        const char* done;
+        const char* cancel;
+        const char* search;
+    };
+    const Case cases[] = {
+        {{"en"}, "Back", "Done", "Cancel", "Search"},
+        {{"fr-FR"}, "Retour", "OK", "Annuler", "Rechercher"},
+        {{"fr-CA", "en"}, "Retour", "OK", "Annuler", "Rechercher"},
+        {{"de-DE", "fr-FR", "en"}, "Retour", "OK", "Annuler", "Rechercher"},
+        {{"en-GB", "fr-FR"}, "Back", "Done", "Cancel", "Search"},
+        {{"de-DE"}, "Back", "Done", "Cancel", "Search"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languages.front() + " first");
+        speak(c.languages);
+        auto screen = std::make_shared<SearchScreen>();
+        show(TextVerbatim("Home"));
+        nav->pushViewController(screen, false);
+        driver.settle();
+
+        const std::string text = driver.screenText();
+        EXPECT_THAT(text, HasSubstr(std::string("[1] < ") + c.back + "   [2] (" + c.done + ")\n")) << text;
+        EXPECT_THAT(text, HasSubstr(std::string("[3] ") + c.search + ": \"\"\n[4] (" + c.cancel + ")\n")) << text;
+
+        driver.tap(driver.get(c.done));
+        driver.tap(driver.get(c.cancel));
+        EXPECT_EQ(screen->dones, 1);
+        EXPECT_EQ(screen->counter->cancels, 1);
+        driver.tap(driver.get(c.back));
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+    }
+}
+
+TEST_F(SystemTextsTest, SystemSheetsAndAnAlertsOwnButtonsReadInThePersonsLanguage) {
+    struct Case {
+        std::vector<std::string> languages;
+        const char* close;
+        const char* done;
+        const char* cancel;
+        const char* send;
+        const char* to;
+        const char* subject;
+        const char* ok;
+    };
+    const Case cases[] = {
+        {{"en"}, "Close", "Done", "Cancel", "Send", "To:", "Subject:", "OK"},
+        {{"fr-FR"}, "Fermer", "OK", "Annuler", "Envoyer", "À :", "Objet :", "OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languages.front());
+        speak(c.languages);
+        auto home = show(TextVerbatim("Home"));
+        auto expectButtons = [&](const std::string& line) {
+            const std::string text = driver.screenText();
+            EXPECT_THAT(text, HasSubstr(line)) << text;
+        };
+
+        bool shareCompleted = true;
+        auto share = std::make_shared<ui::UIActivityViewController>(std::vector<std::any>{std::string("offer")});
+        share->completionWithItemsHandler = [&](std::optional<std::string>, bool completed) { shareCompleted = completed; };
+        home->present(share, false);
+        driver.settle();
+        expectButtons(std::string("[1] (") + c.close + ")  [2] (copy)");
+        driver.tap(driver.get(c.close));
+        EXPECT_FALSE(shareCompleted) << "closing shares nothing";
+
+        auto browser = std::make_shared<ui::SFSafariViewController>(*foundation::URL::fromString("https://example.org/"));
+        home->present(browser, false);
+        driver.settle();
+        expectButtons(std::string("[1] (") + c.done + ")");
+        driver.tap(driver.get(c.done));
+        driver.settle();
+        EXPECT_FALSE(home->presentedViewController());
+
+        struct MailDelegate : ui::MFMailComposeViewControllerDelegate {
+            std::optional<ui::MFMailComposeResult> result;
+            void mailComposeControllerDidFinish(ui::MFMailComposeViewController& mail, ui::MFMailComposeResult r,
+                                                const std::optional<std::string>&) override {
+                result = r;
+                mail.dismiss(false);
+            }
+        };
+        auto mailDelegate = std::make_shared<MailDelegate>();
+        auto mail = std::make_shared<ui::MFMailComposeViewController>();
+        mail->mailComposeDelegate = mailDelegate;
+        mail->setToRecipients({"jobs@example.org"});
+        mail->setSubject("CV");
+        home->present(mail, false);
+        driver.settle();
+        expectButtons(std::string(c.to) + " jobs@example.org\n" + c.subject + " CV\n");
+        expectButtons(std::string("[1] (") + c.cancel + ")  [2] (" + c.send + ")");
+        driver.tap(driver.get(c.send));
+        EXPECT_EQ(mailDelegate->result, ui::MFMailComposeResult::sent);
+
+        State<bool> shown{true};
+        show(TextVerbatim("Home").alert(shown.binding(), AlertContent{"Saved", "", {}, true}));
+        expectButtons(std::string("[1] (") + c.ok + ")");
+        driver.answerAlert(c.ok);
+        shown.set(true);
+        show(TextVerbatim("Home").alert(shown.binding(), AlertContent{"Leave?", "", {AlertButton::cancel()}, true}));
+        expectButtons(std::string("[1] (") + c.cancel + ")");
+        driver.answerAlert(c.cancel);
+        EXPECT_THAT(driver.screenText(), Not(HasSubstr("=== alert")));
+    }
+}
+
+}  // namespace
