@@ -13,10 +13,10 @@ namespace {
 
 using lumaform::FontWeight;
 using lumaform::Typography;
-using Id = AccessibilityIdentifier::SubscribeToJobAlertCardIdentifier;
+using CardId = AccessibilityIdentifier::SubscribeToJobAlertCardIdentifier;
 using State = SubscribeToJobAlertCardViewModel::State;
 
-std::string identifier(Id element) { return AccessibilityIdentifier::subscribeToJobAlertCard(element).identifier(); }
+std::string cardIdentifier(CardId element) { return AccessibilityIdentifier::subscribeToJobAlertCard(element).identifier(); }
 
 }  // namespace
 
@@ -54,12 +54,12 @@ views::Node SubscribeToJobAlertCardView::body() const {
                              })
             .apply(lumaform::CardButtonStyle())
             .recordModifier("cardButtonStyle", {{"style", "1"}})
-            .accessibilityIdentifier(identifier(Id::notClicked))
+            .accessibilityIdentifier(cardIdentifier(CardId::notClicked))
             .onAppear(appear);
     }
     const auto background = colorScheme.get() == views::ColorScheme::light ? 7 : 9;
     return content.apply(lumaform::applyCardStyle(false, lumaform::LumaformColor(14), lumaform::LumaformColor(background)))
-        .accessibilityIdentifier(identifier(Id::clicked))
+        .accessibilityIdentifier(cardIdentifier(CardId::clicked))
         .onAppear(appear);
 }
 

@@ -12,7 +12,7 @@ namespace kestrova {
 
 namespace {
 
-void track(const TrackingEvent& event) {
+void trackCardEvent(const TrackingEvent& event) {
     AppEnvironment::current().analytics->track(event);
 }
 
@@ -38,8 +38,8 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     // The subscribed card is no button; a second request while one runs would only repeat it.
     if (state.get() == State::clicked) return;
     state.set(State::clicked);
-    track(TrackingEvent::feedCardClicked(TrackingEvent::FeedCardType::jobalert));
-    track(TrackingEvent::jobAlertSubscription(true, TrackingEvent::JobAlertSubscriptionSource::feedCard));
+    trackCardEvent(TrackingEvent::feedCardClicked(TrackingEvent::FeedCardType::jobalert));
+    trackCardEvent(TrackingEvent::jobAlertSubscription(true, TrackingEvent::JobAlertSubscriptionSource::feedCard));
 
     std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
     // The request outlives the card (a feed rebuilt meanwhile must not drop a subscription the
@@ -58,7 +58,7 @@ void SubscribeToJobAlertCardViewModel::didTap() {
 void SubscribeToJobAlertCardViewModel::didAppear() {
     if (isDisplayed) return;
     isDisplayed = true;
-    track(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::jobalert));
+    trackCardEvent(TrackingEvent::feedCardDisplayed(TrackingEvent::FeedCardType::jobalert));
 }
 
 }  // namespace kestrova

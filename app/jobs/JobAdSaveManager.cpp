@@ -48,7 +48,7 @@ const char* failureMessage(SaveAction::Kind kind) {
     return "Fail to delete jobAd";
 }
 
-ContentContext contentContext(const JobAdModel& jobAd, const std::optional<UserProfile>& profile) {
+ContentContext contentContextOf(const JobAdModel& jobAd, const std::optional<UserProfile>& profile) {
     return {ContentContext::Content::jobOffer(jobAd.id), ContentContext::Owner::company(jobAd.companyId),
             profile ? std::optional(profile->school.uuid) : std::nullopt, !jobAd.privateOffer};
 }
@@ -245,7 +245,7 @@ const JobAdSaveManager::Record* JobAdSaveManager::record(const foundation::UUID&
 JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const JobAdModel& jobAd) {
     const auto profile = signedInProfile();
     auto queued = std::make_shared<Queued>(Queued{action, jobAd, feedbackData(jobAd, profile), jobAdRecoData(jobAd),
-                                                  contentContext(jobAd, profile), currentSession()});
+                                                  contentContextOf(jobAd, profile), currentSession()});
     auto* ad = record(jobAd.id);
     if (!ad) ad = &records_.insert_or_assign(jobAd.id, Record{.session = queued->session, .settled = savedBefore(action, jobAd)}).first->second;
     ad->queue.push_back(queued);
@@ -500,7 +500,7 @@ std::optional<foundation::Date> JobAdSaveManager::applicationDate(const foundati
 
 reactive::AnyCancellable JobAdSaveManager::start(const Action& action, const JobAdModel& jobAd) {
     const auto reco = jobAdRecoData(jobAd);
-    const auto content = contentContext(jobAd, signedInProfile());
+    const auto content = contentContextOf(jobAd, signedInProfile());
     // The profile is read a second time, as the analytics of the action were always built.
     const auto feedback = feedbackData(jobAd, signedInProfile());
 

@@ -27,7 +27,7 @@ using views::Edge;
 using views::Node;
 using lumaform::LumaformConstant;
 
-constexpr double unlimited = std::numeric_limits<double>::infinity();
+constexpr double kFullWidth = std::numeric_limits<double>::infinity();
 
 void trackScreen(const std::string& name, std::optional<ContentContext> contentContext) {
     const auto& analytics = AppEnvironment::current().analytics;
@@ -39,7 +39,7 @@ void trackScreen(const std::string& name, std::optional<ContentContext> contentC
 Node ShortlistDetailView::body() const {
     const auto model = viewModel.get();
     Node::FrameLimits wide;
-    wide.maxWidth = unlimited;
+    wide.maxWidth = kFullWidth;
     Node::FrameLimits descriptionHeight;
     descriptionHeight.minHeight = 140;
     const Node description =
@@ -81,7 +81,7 @@ Node ExpiredShortlistView::body() const {
     Node button =
         lumaform::MainButton(viewModel.closeButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
                              views::Binding<bool>::constant(false), lumaform::LumaformColor(12), [close] { close.send(); })
-            .apply(lumaform::PrimaryButtonStyle(unlimited))
+            .apply(lumaform::PrimaryButtonStyle(kFullWidth))
             .apply(lumaform::BottomButtonContainerViewModifier());
     return views::VStack(Alignment::center, 0,
                          {Node(TitleView{views::Spacer(), viewModel.title, viewModel.subtitle, viewModel.imageName}), button})

@@ -1,3 +1,4 @@
+#include "platform/foundation/TextCase.h"
 #include "app/ui/ActivityViewModel.h"
 
 #include <algorithm>
@@ -39,10 +40,6 @@ foundation::URL withCampaign(const foundation::URL& page, const std::string& cam
     return components.url().value_or(page);
 }
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 }  // namespace
 
@@ -68,7 +65,7 @@ foundation::URL ActivityViewModel::Activity::url() const {
     foundation::URLComponents components;
     components.setScheme("https");
     components.setHost(webSiteHost());
-    components.setPath("/" + std::string(rawValue(cv.language)) + "/profiles/" + lowercased(cv.userId.uuidString()));
+    components.setPath("/" + std::string(rawValue(cv.language)) + "/profiles/" + foundation::lowercased(cv.userId.uuidString()));
     components.setPercentEncodedQuery("utm_campaign=CV+Link&utm_medium=referral&utm_source=app");
     return *components.url();
 }

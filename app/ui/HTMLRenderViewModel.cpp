@@ -1,3 +1,4 @@
+#include "platform/foundation/TextCase.h"
 #include "app/ui/HTMLRenderViewModel.h"
 
 #include <algorithm>
@@ -138,10 +139,6 @@ std::string page(const std::string& fragment) {
            "</html>";
 }
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 }  // namespace
 
@@ -159,7 +156,7 @@ std::string HTMLRenderViewModel::rootFontSize(const std::string& contentSizeCate
 
 bool HTMLRenderViewModel::isOpenableLinkScheme(const std::string& scheme) {
     static const std::array<std::string, 5> allowed = {"http", "https", "mailto", "tel", "kestrova"};
-    return std::find(allowed.begin(), allowed.end(), lowercased(scheme)) != allowed.end();
+    return std::find(allowed.begin(), allowed.end(), foundation::lowercased(scheme)) != allowed.end();
 }
 
 webkit::WKNavigationActionPolicy HTMLRenderViewModel::navigationPolicy(const NavigationAction& action) const {

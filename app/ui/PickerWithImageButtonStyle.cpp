@@ -42,7 +42,7 @@ Node PickerWithImageButtonStyle::makeBody(const ButtonStyleConfiguration& config
 
 NodeModifier PickerWithImageButtonStyle::style() const {
     auto self = *this;
-    return buttonStyle("PickerWithImageButtonStyle",
+    return views::buttonStyle("PickerWithImageButtonStyle",
                        [self](const ButtonStyleConfiguration& configuration) { return self.makeBody(configuration); });
 }
 

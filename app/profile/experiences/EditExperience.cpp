@@ -25,7 +25,7 @@
 namespace kestrova {
 
 using namespace views;
-using EditId = AccessibilityIdentifier::EditExperienceIdentifiers;
+using ExperienceFormId = AccessibilityIdentifier::EditExperienceIdentifiers;
 
 EditExperienceViewModel::EditExperienceViewModel(Experience experience)
     : deleteExperienceAlertViewModel(*this, std::nullopt), deleteExperienceIsLoading(*this, false), updateExperienceIsLoading(*this, false),
@@ -104,7 +104,7 @@ Node EditExperienceView::body() const {
                              })
             .apply(lumaform::GhostButtonStyle(std::numeric_limits<double>::infinity(), lumaform::LumaformColor(17)))
             .padding(Edge::bottom, 12),
-        AccessibilityIdentifier::editExperience(EditId::deleteButton));
+        AccessibilityIdentifier::editExperience(ExperienceFormId::deleteButton));
     return ScrollView(VStack(Alignment::center, std::nullopt,
                              {Node(ExperienceView{}).environmentObject(model->formViewModel), Spacer(), std::move(remove)})
                           .padding(Edge::top | Edge::horizontal, padding),
@@ -124,7 +124,7 @@ Node EditExperienceViewContainer::body() const {
                                      if (auto self = weak.lock()) self->updateExperience();
                                  })
                 .foregroundColor(lumaform::designColor(0)),
-            AccessibilityIdentifier::editExperience(EditId::updateButton));
+            AccessibilityIdentifier::editExperience(ExperienceFormId::updateButton));
         screen = screen.toolbar(ToolbarPlacement::trailing, std::move(done));
     }
     screen = screen.onAppear([] {

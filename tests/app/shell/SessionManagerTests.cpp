@@ -20,7 +20,7 @@
 
 using kestrova::Session;
 using kestrova::SessionManager;
-using Kind = Session::State::Kind;
+using Kind = kestrova::Session::State::Kind;
 
 namespace {
 

@@ -10,22 +10,22 @@ namespace {
 using namespace kestrova;
 using lumaform::AlertBannerType;
 using lumaform::AlertBannerViewModel;
-using State = LoadingState<std::vector<std::string>>;
+using LoadingListState = LoadingState<std::vector<std::string>>;
 
 TEST(LoadingStateTest, EqualOnlyInTheSameCaseWithEqualPayloads) {
     const std::vector<std::string> items{"a", "b"};
-    EXPECT_EQ(State::loading(items), State::loading(items));
-    EXPECT_EQ(State::content(items), State::content(items));
-    EXPECT_NE(State::loading(items), State::content(items));
-    EXPECT_NE(State::content(items), State::content({"a"}));
-    EXPECT_EQ(State::error({"Down", AlertBannerType::error}), State::error({"Down", AlertBannerType::error}));
-    EXPECT_NE(State::error({"Down", AlertBannerType::error}), State::error({"Down", AlertBannerType::warning}));
-    EXPECT_NE(State::error({"Down", AlertBannerType::error}), State::loading({}));
+    EXPECT_EQ(LoadingListState::loading(items), LoadingListState::loading(items));
+    EXPECT_EQ(LoadingListState::content(items), LoadingListState::content(items));
+    EXPECT_NE(LoadingListState::loading(items), LoadingListState::content(items));
+    EXPECT_NE(LoadingListState::content(items), LoadingListState::content({"a"}));
+    EXPECT_EQ(LoadingListState::error({"Down", AlertBannerType::error}), LoadingListState::error({"Down", AlertBannerType::error}));
+    EXPECT_NE(LoadingListState::error({"Down", AlertBannerType::error}), LoadingListState::error({"Down", AlertBannerType::warning}));
+    EXPECT_NE(LoadingListState::error({"Down", AlertBannerType::error}), LoadingListState::loading({}));
 }
 
 class AsyncContentTest : public uitest::ComponentTest {
 protected:
-    views::Binding<State> state = views::Binding<State>::variable(State::loading({"placeholder 1", "placeholder 2"}));
+    views::Binding<LoadingListState> state = views::Binding<LoadingListState>::variable(LoadingListState::loading({"placeholder 1", "placeholder 2"}));
     int retries = 0;
     std::vector<std::vector<std::string>> built;
 
@@ -50,7 +50,7 @@ TEST_F(AsyncContentTest, PlaceholderContentIsBuiltFromThePlaceholderRedactedAndI
     EXPECT_FALSE(cell.isEnabled());
     EXPECT_THROW(driver.tap(cell), views::DriverError);
 
-    state.set(State::content({"Job A"}));
+    state.set(LoadingListState::content({"Job A"}));
     driver.settle();
     EXPECT_FALSE(driver.get("Job A").isRedacted());
     EXPECT_TRUE(driver.get("Job A").isEnabled());
@@ -58,7 +58,7 @@ TEST_F(AsyncContentTest, PlaceholderContentIsBuiltFromThePlaceholderRedactedAndI
 }
 
 TEST_F(AsyncContentTest, ErrorShowsTheBannerAndEachRetryTapRunsTheHandlerOnce) {
-    state.set(State::error({"The jobs could not be loaded", AlertBannerType::error}));
+    state.set(LoadingListState::error({"The jobs could not be loaded", AlertBannerType::error}));
     show(screen());
     EXPECT_TRUE(built.empty()) << "an error never builds the content";
     EXPECT_TRUE(driver.findText("The jobs could not be loaded"));

@@ -31,7 +31,7 @@ struct CancelCounter : ui::UISearchBarDelegate {
 };
 
 // A pushed screen of plain views: a search bar showing its Cancel button, and a bar's Done.
-struct SearchScreen : ui::UIViewController {
+struct SearchBarScreen : ui::UIViewController {
     std::shared_ptr<ui::UISearchBar> bar = ui::UISearchBar::make();
     std::shared_ptr<CancelCounter> counter = std::make_shared<CancelCounter>();
     int dones = 0;
@@ -63,7 +63,7 @@ TEST_F(SystemTextsTest, BarControlsReadInTheFirstLanguageTheSystemSpeaksAndAreTa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.languages.front() + " first");
         speak(c.languages);
-        auto screen = std::make_shared<SearchScreen>();
+        auto screen = std::make_shared<SearchBarScreen>();
         show(TextVerbatim("Home"));
         nav->pushViewController(screen, false);
         driver.settle();

@@ -19,7 +19,7 @@ using json = nlohmann::json;
 using namespace std::chrono_literals;
 
 constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
-constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+constexpr const char* kProfileRead = "/kestrova.mobile.v1/MobileService/GetProfile";
 constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
 constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
 constexpr const char* kKeyA = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a01";
@@ -52,7 +52,7 @@ protected:
     }
     std::size_t experiencesNamed(const std::string& cookie, const std::string& title) {
         std::size_t count = 0;
-        const json profile = call(cookie, kGetProfile, json::object()).json();
+        const json profile = call(cookie, kProfileRead, json::object()).json();
         for (const auto& e : profile["experiences"])
             count += e.value("title", "") == title;
         return count;

@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 
 constexpr const char* kStateTokenPath = "/oauth2/v1/token";
 constexpr const char* kStateSessionPath = "/api/mobile/v3/token_to_session";
-constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+constexpr const char* kSaveJobAd = "/kestrova.mobile.v1/MobileService/SaveJobAd";
 constexpr const char* kSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
 constexpr const char* kKeptUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
 constexpr const char* kExperienceKey = "5d0c9a1e-4b2f-4c8d-9e3a-7f6b1c2d3e4f";
@@ -85,7 +85,7 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUplo
         ASSERT_TRUE(feed.contains("job_ads") && !feed["job_ads"].empty()) << feed;
         saved = feed["job_ads"][0]["id"];
         ASSERT_EQ(std::find(before.begin(), before.end(), saved), before.end());
-        ASSERT_EQ(client.post(kSave, nlohmann::json{{"job_ad_id", saved}}, {{"Cookie", cookie}}).status, 200);
+        ASSERT_EQ(client.post(kSaveJobAd, nlohmann::json{{"job_ad_id", saved}}, {{"Cookie", cookie}}).status, 200);
         // "%PDF-1.4 kept" in Base64.
         const auto upload = client.post("/kestrova.mobile.v1/MobileService/ResumeUpload",
                                         nlohmann::json{{"file_name", "cv.pdf"}, {"file_content", "JVBERi0xLjQga2VwdA=="}},

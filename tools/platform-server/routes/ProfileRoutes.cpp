@@ -23,7 +23,7 @@ using nlohmann::json;
 
 std::string escapePathSegment(const std::string& text);
 
-constexpr const char* kDemoEmail = "demo@kestrova.test";
+constexpr const char* kDemoStudentEmail = "demo@kestrova.test";
 
 // The seed's school for a student: the one her data names, else her organisation's when it is a
 // school of the catalogue; nullptr leaves the demo's.
@@ -86,7 +86,7 @@ json& profileData(PlatformState& state, Account& account) {
         const bool testsTaken = !data.value("without_test_results", false);
         data["orlenna_result"] = testsTaken ? profile::demoOrlennaResult() : json();
         data["tavin_result"] = testsTaken ? profile::demoTavinResult() : json();
-        if (account.email != kDemoEmail) makeOwnProfile(state, account, data);
+        if (account.email != kDemoStudentEmail) makeOwnProfile(state, account, data);
         // An account of the seed may differ further (a JSON merge patch: null removes).
         if (data.contains("profile_overrides")) {
             data["profile"].merge_patch(data["profile_overrides"]);
