@@ -175,7 +175,7 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     return std::string(value.empty() ? key : value);
 }
 
-Bundle Bundle::preferredLocalizationBundle() const {
+std::optional<std::string> Bundle::preferredLocalization() const {
     std::vector<std::string> codes;
     for (const auto& identifier : Locale::preferredLanguages()) {
         codes.push_back(identifier.substr(0, identifier.find_first_of("-_")));
@@ -183,10 +183,15 @@ Bundle Bundle::preferredLocalizationBundle() const {
     codes.emplace_back("en");
     for (const auto& code : codes) {
         if (code.empty()) continue;
-        if (auto path = pathForResource(code, "lproj")) {
-            if (auto language = atPath(*path)) return *language;
-        }
+        if (auto path = pathForResource(code, "lproj"); path && atPath(*path)) return code;
     }
+    return std::nullopt;
+}
+
+Bundle Bundle::preferredLocalizationBundle() const {
+    if (auto code = preferredLocalization())
+        if (auto path = pathForResource(*code, "lproj"))
+            if (auto language = atPath(*path)) return *language;
     return *this;
 }
 

@@ -46,6 +46,9 @@ public:
     // of the first preferred language (Locale::preferredLanguages, by its two- or three-letter code)
     // that the bundle has, else "en.lproj", else the bundle itself.
     Bundle preferredLocalizationBundle() const;
+    // The code of the folder preferredLocalizationBundle opens ("fr"); nothing when it falls
+    // back to the bundle itself.
+    std::optional<std::string> preferredLocalization() const;
 
 private:
     explicit Bundle(std::filesystem::path folder);

@@ -8,6 +8,7 @@
 
 #include <unicode/region.h>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/IcuSupport.h"
 
 namespace foundation {
@@ -45,9 +46,30 @@ Locale Locale::current() {
         std::lock_guard lock(localeOverrideMutex);
         if (localeOverride) return Locale(*localeOverride);
     }
+    std::optional<Locale> fromEnvironment;
     for (const char* name : {"LC_ALL", "LANG"}) {
         if (auto value = environment(name))
-            if (auto id = localeFromEnvironmentValue(*value)) return Locale(*id);
+            if (auto id = localeFromEnvironmentValue(*value)) {
+                fromEnvironment = Locale(*id);
+                break;
+            }
+    }
+    // Dates, numbers and lists are written in the language the program's own texts are shown
+    // in, which LANGUAGE may choose apart from LANG; the region stays the environment's.
+    const auto language = Bundle::main().preferredLocalization();
+    if (!language) return fromEnvironment.value_or(Locale("en_US"));
+    if (fromEnvironment) {
+        if (fromEnvironment->languageCode() == language) return *fromEnvironment;
+        const auto region = fromEnvironment->regionCode();
+        return Locale(region ? *language + "_" + *region : *language);
+    }
+    // Without a region from the environment, the one the user gave with that language.
+    if (!environment("LANGUAGE")) return Locale("en_US");
+    for (const auto& tag : preferredLanguages()) {
+        const Locale preferred(tag);
+        if (preferred.languageCode() != language) continue;
+        const auto region = preferred.regionCode();
+        return Locale(region ? *language + "_" + *region : *language);
     }
     return Locale("en_US");
 }

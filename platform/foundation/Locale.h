@@ -12,8 +12,11 @@ public:
     // The identifier as given, less any encoding or modifier suffix ("fr_FR.UTF-8@euro" is "fr_FR").
     explicit Locale(std::string_view identifier);
 
-    // The user's locale, from LC_ALL, then LANG; "C", "POSIX" and an
-    // empty value count as absent, and without any the locale is en_US.
+    // The user's locale, from LC_ALL, then LANG ("C", "POSIX" and an empty value count as
+    // absent), in the language of the main bundle's preferred localization when the bundle has
+    // one: LANGUAGE=fr_FR with LANG=en_GB.UTF-8 is fr_GB. Without LC_ALL and LANG the region is
+    // that of the preferred language which chose the localization (fr-FR gives fr_FR); without
+    // anything the locale is en_US.
     static Locale current();
     // The same as current(): read at each call, so it follows the environment.
     static Locale autoupdatingCurrent() { return current(); }

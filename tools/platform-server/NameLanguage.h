@@ -1,9 +1,10 @@
 #pragma once
 // The language the platform names its own entries in for one request: the catalogues' job
-// categories, company categories, contract types and experience levels, and the criteria a
-// profile saved from them. The platform writes them in French and in English; a request gets the
-// one its Accept-Language ranks first, English when it names neither. What an employer wrote (an
-// offer's title, its contract as the offer states it) stays as written.
+// categories, company categories, contract types and experience levels, the criteria a profile
+// saved from them, and the contract type of an offer (one of the catalogue's). The platform writes
+// them in French and in English; a request gets the one its Accept-Language ranks first, English
+// when it names neither. What an employer wrote (an offer's title, company, places, description)
+// stays as written.
 #include <string_view>
 
 namespace platformserver {

@@ -1,5 +1,7 @@
 // The home feed end to end: the built program signs the demo student in, saves and dismisses
 // job cards by swiping, pulls the feed to refresh and pages it, against a fresh local platform.
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,57 @@ TEST_F(FeedScriptTest, AFailedNextPageShowsInTheListAndTheRefreshedFeedPagesAgai
     const auto last = programtest::lastScreen(run);
     EXPECT_EQ(last.find("The job offers could not be loaded."), std::string::npos) << last;
     EXPECT_NE(last.find("Jobs*"), std::string::npos) << last;
+}
+
+// Sets the locale variables the programs start with, and puts them back as they were.
+class ProgramLocale {
+public:
+    ProgramLocale() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i)
+            if (const char* value = std::getenv(kNames[i])) previous_[i] = value;
+    }
+    ~ProgramLocale() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (previous_[i]) ::setenv(kNames[i], previous_[i]->c_str(), 1);
+            else ::unsetenv(kNames[i]);
+        }
+    }
+    ProgramLocale(const ProgramLocale&) = delete;
+    ProgramLocale& operator=(const ProgramLocale&) = delete;
+    void set(const char* language, const char* lang) {
+        ::setenv("LANGUAGE", language, 1);
+        ::unsetenv("LC_ALL");
+        ::setenv("LANG", lang, 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LANG"};
+    std::optional<std::string> previous_[std::size(kNames)];
+};
+
+// The program's texts in French while LANG stays English: the cards' dates and the offers'
+// contract types read in French too.
+TEST_F(FeedScriptTest, AFrenchRunShowsTheCardsDatesAndContractsInFrench) {
+    ProgramLocale locale;
+    locale.set("fr_FR", "en_US.UTF-8");
+    const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "feed-french.txt", {
+        "wait-for landing_log_in_button_title 30",
+        "tap landing_log_in_button_title",
+        "type signin_email_textfield_placeholder demo@kestrova.test",
+        "tap next_step_button_title",
+        "wait-for password 30",
+        "type password Demo-Student-2024",
+        "tap submit",
+        "wait-for jobad_card_view_cell 60",
+        "screen",
+        "quit",
+    })});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string feed = programtest::printedAfter(run, "screen");
+    EXPECT_NE(feed.find("il y a 1 mois"), std::string::npos) << feed;
+    EXPECT_EQ(feed.find(" ago"), std::string::npos) << feed;
+    for (const char* english : {"Internship", "Apprenticeship", "Fixed-term contract", "Permanent contract", "Student job"})
+        EXPECT_EQ(feed.find(english), std::string::npos) << english << "\n" << feed;
 }
 
 }  // namespace

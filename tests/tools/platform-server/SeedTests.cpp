@@ -1,6 +1,7 @@
 // The seeded data a student meets: every saved place is whole, every job-category group of the
 // criteria catalogue has sub-categories to choose, every student has a name of her own, the demo
-// student's saved search finds offers, and the names of the criteria follow the language asked for.
+// student's saved search finds offers, and the names of the criteria and of the offers' contract
+// types follow the language asked for.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -149,6 +150,61 @@ TEST_F(SeedTest, TheCriteriaAreNamedInTheLanguageAskedFor) {
         EXPECT_EQ(criteria["contract_types"][0].value("name", ""), c.contract);
         const json filters = call("GetJobSearchFilters", headers, testsupport::kDemoEmail, json::object(), 2);
         EXPECT_EQ(filters["contract_types"][0].value("name", ""), c.searchContract);
+    }
+}
+
+// An offer's contract type is one of the catalogue's, so every route that carries offers names it
+// as the search's contract filter does in the language asked for; what the employer wrote stays.
+TEST_F(SeedTest, TheOffersContractTypesAreNamedInTheLanguageAskedFor) {
+    const auto session = sessionOf(testsupport::kDemoEmail);
+    const auto inLanguage = [&](const char* language) {
+        auto headers = session;
+        headers.emplace("Accept-Language", language);
+        return headers;
+    };
+    // Contract names by key, from the filters' leaves, in each language.
+    std::map<std::string, std::string> keyOfEnglish, frenchOfKey;
+    const json english = call("GetJobSearchFilters", inLanguage("en"), testsupport::kDemoEmail, json::object(), 2);
+    const json french = call("GetJobSearchFilters", inLanguage("fr-FR"), testsupport::kDemoEmail, json::object(), 2);
+    for (const auto& type : english.at("contract_types"))
+        for (const auto& sub : type.at("sub_categories")) keyOfEnglish[sub.at("name")] = sub.at("key");
+    for (const auto& type : french.at("contract_types"))
+        for (const auto& sub : type.at("sub_categories")) frenchOfKey[sub.at("key")] = sub.at("name");
+
+    const json feed = call("GetAdFeed", session, testsupport::kDemoEmail);
+    ASSERT_FALSE(feed.value("job_ads", json::array()).empty()) << feed.dump();
+    ASSERT_FALSE(feed.value("shortlists", json::array()).empty()) << feed.dump();
+    struct Route {
+        const char* method;
+        int version;
+        json body;
+        const char* rows;  // a list of offers, or one offer
+    };
+    const Route routes[] = {
+        {"GetAdFeed", 1, json::object(), "job_ads"},
+        {"GetAdFeed", 1, json::object(), "shortlists"},
+        {"SearchJobAd", 1, json{{"query", ""}}, "job_ads"},
+        {"GetJobAd", 1, json{{"job_ad_id", feed["job_ads"][0]["id"]}}, "job_ad"},
+        {"ListSavedJobAds", 1, json::object(), "job_ads"},
+        {"ListAppliedPosts", 2, json::object(), "job_ads"},
+        {"ListAppliedPosts", 2, json::object(), "shortlists"},
+        {"GetShortlist", 1, json{{"shortlist_id", feed["shortlists"][0]["id"]}}, "shortlist"},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(std::string(route.method) + " " + route.rows);
+        json inEnglish = call(route.method, inLanguage("en"), testsupport::kDemoEmail, route.body, route.version)[route.rows];
+        json inFrench = call(route.method, inLanguage("fr-FR, en;q=0.8"), testsupport::kDemoEmail, route.body, route.version)[route.rows];
+        if (inEnglish.is_object()) inEnglish = json::array({inEnglish});
+        if (inFrench.is_object()) inFrench = json::array({inFrench});
+        ASSERT_FALSE(inEnglish.empty());
+        ASSERT_EQ(inEnglish.size(), inFrench.size());
+        for (std::size_t i = 0; i < inEnglish.size(); ++i) {
+            const std::string englishName = inEnglish[i].value("contract_type", "");
+            ASSERT_TRUE(keyOfEnglish.contains(englishName)) << englishName << " is not a contract type of the catalogue";
+            EXPECT_EQ(inFrench[i].value("contract_type", ""), frenchOfKey.at(keyOfEnglish.at(englishName))) << englishName;
+            for (const char* written : {"title", "company_name", "location_info", "description"})
+                EXPECT_EQ(inFrench[i].value(written, ""), inEnglish[i].value(written, "")) << written;
+        }
     }
 }
 

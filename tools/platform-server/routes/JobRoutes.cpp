@@ -86,7 +86,10 @@ std::string adSlug(const JobSeed& seed, const SeedAd& ad) {
     return webSlug(seed.companies()[ad.company].name + " " + ad.title, asciiLower(ad.id));
 }
 
-json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::string& hostName) {
+// The language the platform names its catalogue's values in for this request.
+NameLanguage requestLanguage(const httplib::Request& req) { return nameLanguage(req.get_header_value("Accept-Language")); }
+
+json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::string& hostName, NameLanguage language) {
     const auto& company = seed.companies()[ad.company];
     json object{{"id", ad.id},
                 {"title", ad.title},
@@ -95,7 +98,7 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"company_url", companyPageUrl(hostName, company.slug)},
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessTypeName},
-                {"contract_type", ad.contractName},
+                {"contract_type", seed.contractName(ad.contractKey, language)},
                 {"first_activated_at", protoTimestamp(ad.firstActivatedAt)},
                 {"location_info", ad.place.city + ", " + ad.place.country},
                 {"location_objects", json::array({placeJson(ad.place)})},
@@ -125,7 +128,7 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
 // Logos and company pages on this server, like the job ads'.
 // `answeredAt`: when the student answered, if they did (seconds since 1970).
 json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::string& answer, const std::string& hostName,
-                   std::optional<std::int64_t> answeredAt = std::nullopt) {
+                   NameLanguage language, std::optional<std::int64_t> answeredAt = std::nullopt) {
     const auto& company = seed.companies()[s.company];
     json object{{"id", s.id},
                 {"title", s.title},
@@ -134,7 +137,7 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"company_url", companyPageUrl(hostName, company.slug)},
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
                 {"company_business_type", company.businessTypeName},
-                {"contract_type", s.contractName},
+                {"contract_type", seed.contractName(s.contractKey, language)},
                 {"first_activated_at", protoTimestamp(s.firstActivatedAt)},
                 {"location_info", s.place.city + ", " + s.place.country},
                 {"location_objects", json::array({placeJson(s.place)})},
@@ -381,7 +384,7 @@ void registerJobRoutes(RouteContext& ctx) {
         const SeedAd* ad = seed->ad(*id);
         if (!ad) return rpcError(404, "job ad not found");
         std::lock_guard lock(state->mutex());
-        return {200, {{"job_ad", adJson(*seed, *ad, accountOf(call), host(call.request))}}};
+        return {200, {{"job_ad", adJson(*seed, *ad, accountOf(call), host(call.request), requestLanguage(call.request))}}};
     });
 
     addRpc(ctx, 1, "GetAdFeed", RpcAccess::session, [state, seed, accountOf](RpcCall& call) -> RpcReply {
@@ -398,15 +401,16 @@ void registerJobRoutes(RouteContext& ctx) {
         if (!start) return rpcError(400, "invalid page token");
         json answer{{"reco_info", {{"has_fallback", false}, {"test_group", "feed_reco_b"}, {"reco_version", "feedbox-2.4"}}}};
         const std::string hostName = host(call.request);
+        const NameLanguage language = requestLanguage(call.request);
         page<const SeedAd*>(
             answer, feed, *start, pageSize(call.body), kFeedPages,
-            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); }, [](const SeedAd* ad) { return ad->id; });
+            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName, language); }, [](const SeedAd* ad) { return ad->id; });
         answer["shortlists"] = json::array();
         if (cursor->first())
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "pending")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
-                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending", hostName));
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "pending", hostName, language));
         return {200, answer};
     });
 
@@ -433,9 +437,10 @@ void registerJobRoutes(RouteContext& ctx) {
         const auto start = std::find_if(saved.begin(), saved.end(), [&](const auto& row) { return row.second < below; });
         json answer = json::object();
         const std::string hostName = host(call.request);
+        const NameLanguage language = requestLanguage(call.request);
         page<std::pair<const SeedAd*, std::int64_t>>(
             answer, saved, static_cast<std::size_t>(start - saved.begin()), pageSize(call.body), kSavedPages,
-            [&](const auto& row) { return adJson(*seed, *row.first, account, hostName); },
+            [&](const auto& row) { return adJson(*seed, *row.first, account, hostName, language); },
             [](const auto& row) { return std::to_string(row.second); });
         return {200, answer};
     });
@@ -474,16 +479,17 @@ void registerJobRoutes(RouteContext& ctx) {
         });
         json answer = json::object();
         const std::string hostName = host(call.request);
+        const NameLanguage language = requestLanguage(call.request);
         page<Row>(
             answer, applied, static_cast<std::size_t>(start - applied.begin()), pageSize(call.body), kAppliedPages,
-            [&](const Row& row) { return adJson(*seed, *row.ad, account, hostName); },
+            [&](const Row& row) { return adJson(*seed, *row.ad, account, hostName, language); },
             [](const Row& row) { return std::to_string(row.at) + "." + std::to_string(row.number); });
         answer["shortlists"] = json::array();
         if (cursor->first())
             for (const auto& entry : list(*account, "shortlists"))
                 if (entry.value("answer", "") == "accepted")
                     if (const auto* s = seed->shortlist(entry.value("id", "")))
-                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted", hostName, answeredAt(entry)));
+                        answer["shortlists"].push_back(shortlistJson(*seed, *s, "accepted", hostName, language, answeredAt(entry)));
         return {200, answer};
     });
 
@@ -523,7 +529,7 @@ void registerJobRoutes(RouteContext& ctx) {
                 if (entry.value("id", "") != *id) continue;
                 if (answerWith.empty())
                     return {200, {{"shortlist", shortlistJson(*seed, *shortlist, entry.value("answer", ""), host(call.request),
-                                                              answeredAt(entry))}}};
+                                                              requestLanguage(call.request), answeredAt(entry))}}};
                 entry["answer"] = answerWith;
                 entry["at"] = std::chrono::duration_cast<std::chrono::seconds>(state->now().time_since_epoch()).count();
                 return {200, json::object()};
@@ -650,9 +656,10 @@ void registerJobRoutes(RouteContext& ctx) {
         Account* account = accountOf(call);
         json answer{{"total_size", matches.size()}, {"facets", facets}};
         const std::string hostName = host(call.request);
+        const NameLanguage language = requestLanguage(call.request);
         page<const SeedAd*>(
             answer, matches, *start, pageSize(body), kSearchPages,
-            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName); }, [](const SeedAd* ad) { return ad->id; });
+            [&](const SeedAd* ad) { return adJson(*seed, *ad, account, hostName, language); }, [](const SeedAd* ad) { return ad->id; });
         return {200, answer};
     });
 
@@ -676,7 +683,7 @@ void registerJobRoutes(RouteContext& ctx) {
             return;
         }
         const auto& company = seed->companies()[ad->company];
-        res.set_content(webPage(ad->title, company.name + " · " + ad->contractName + " · " + ad->place.city),
+        res.set_content(webPage(ad->title, company.name + " · " + seed->contractName(ad->contractKey, requestLanguage(req)) + " · " + ad->place.city),
                         "text/html; charset=utf-8");
     });
     ctx.http.Get(R"(/uni/j([0-9a-fA-F]{8}))", [seed](const httplib::Request& req, httplib::Response& res) {

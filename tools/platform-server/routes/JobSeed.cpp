@@ -408,7 +408,6 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         ad.positionCategoryName = kPositions[static_cast<std::size_t>(leaf.second)].name;
         const auto& contract = kContracts[contractLeaves[static_cast<std::size_t>(n) % contractLeaves.size()]];
         ad.contractKey = contract.key;
-        ad.contractName = contract.name;
         ad.title = std::string(kTitleOpeners[ids.pick(kTitleOpeners.size())]) + " " + ad.positionCategoryName;
         const auto& city = kCities[ids.pick(kCities.size())];
         ad.place = SeedPlace{city.country, city.state,
@@ -438,7 +437,7 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         const auto& leaf = positionLeaves[ids.pick(positionLeaves.size())];
         s.positionCategoryName = kPositions[static_cast<std::size_t>(leaf.second)].name;
         s.title = "Shortlist: " + s.positionCategoryName;
-        s.contractName = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].name;
+        s.contractKey = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].key;
         const auto& city = kCities[ids.pick(kCities.size())];
         s.place = SeedPlace{city.country, city.state,
                             *city.subState ? std::optional<std::string>(city.subState) : std::nullopt, city.city};
@@ -456,7 +455,7 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         s.company = ids.pick(companies_.size());
         s.positionCategoryName = kPositions[static_cast<std::size_t>(positionLeaves[ids.pick(positionLeaves.size())].second)].name;
         s.title = "Expired shortlist: " + s.positionCategoryName;
-        s.contractName = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].name;
+        s.contractKey = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].key;
         const auto& city = kCities[ids.pick(kCities.size())];
         s.place = SeedPlace{city.country, city.state,
                             *city.subState ? std::optional<std::string>(city.subState) : std::nullopt, city.city};
@@ -489,7 +488,6 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
                 if (kPositions[static_cast<std::size_t>(index)].name == std::string(positions[n])) ad.positionCategoryId = id;
             ad.positionCategoryName = positions[n];
             ad.contractKey = internship.key;
-            ad.contractName = internship.name;
             ad.title = std::string(openers[n]) + " " + positions[n];
             ad.place = SeedPlace{lyon.country, lyon.state, std::string(lyon.subState), lyon.city};
             ad.language = languages[n];
@@ -542,6 +540,14 @@ std::vector<std::string> JobSeed::positionPath(const std::string& leafId) const 
 std::vector<std::string> JobSeed::companyCategoryPath(const std::string& leafId) const {
     return pathTo(companyCategoryParent_, leafId);
 }
+std::string JobSeed::contractName(const std::string& key, NameLanguage language) const {
+    // The leaves are sub-categories: a type without sub-types is its own only one.
+    for (const auto& type : catalogue(language).at("contract_types"))
+        for (const auto& sub : type.at("sub_categories"))
+            if (sub.at("key") == key) return sub.at("name").get<std::string>();
+    throw std::logic_error("no contract type " + key + " in the catalogue");
+}
+
 std::vector<std::string> JobSeed::contractPath(const std::string& leafKey) const { return pathTo(contractParent_, leafKey); }
 
 std::string JobSeed::startDateKey(const std::optional<std::int64_t>& startDate) const {

@@ -43,8 +43,7 @@ struct SeedAd {
     std::string id;
     std::size_t company = 0;  // index into companies
     std::string title;
-    std::string contractKey;   // key of a leaf contract type
-    std::string contractName;
+    std::string contractKey;   // key of a leaf contract type, named by the catalogue
     std::string positionCategoryId;  // a leaf of the three-level tree
     std::string positionCategoryName;
     SeedPlace place;
@@ -69,7 +68,7 @@ struct SeedShortlist {
     std::string id;
     std::size_t company = 0;
     std::string title;
-    std::string contractName;
+    std::string contractKey;  // key of a leaf contract type, named by the catalogue
     std::string positionCategoryName;
     SeedPlace place;
     std::int64_t firstActivatedAt = 0;
@@ -97,6 +96,9 @@ public:
     const nlohmann::json& catalogue(NameLanguage language) const {
         return language == NameLanguage::french ? frenchCatalogue_ : catalogue_;
     }
+    // The name of a contract type of the catalogue in the request's language: an offer's contract
+    // is one of the catalogue's types, so it reads as the search's contract filter names it.
+    std::string contractName(const std::string& key, NameLanguage language) const;
     // Every ancestor's id (position categories, lower-case UUIDs; company categories; contract
     // keys) down to and including the leaf.
     std::vector<std::string> positionPath(const std::string& leafId) const;
