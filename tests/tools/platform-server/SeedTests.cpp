@@ -1,7 +1,7 @@
 // The seeded data a student meets: every saved place is whole, every job-category group of the
 // criteria catalogue has sub-categories to choose, every student has a name of her own, the demo
-// student's saved search finds offers, and the names of the criteria and of the offers' contract
-// types follow the language asked for.
+// student's saved search finds offers, and the names of the criteria and of the offers' catalogue
+// values follow the language asked for.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -153,43 +153,71 @@ TEST_F(SeedTest, TheCriteriaAreNamedInTheLanguageAskedFor) {
     }
 }
 
-// An offer's contract type is one of the catalogue's, so every route that carries offers names it
-// as the search's contract filter does in the language asked for; what the employer wrote stays.
-TEST_F(SeedTest, TheOffersContractTypesAreNamedInTheLanguageAskedFor) {
+// An offer's contract type, its job category and its company's business type are the catalogue's,
+// so every route that carries them names them as the search's filters do in the language asked
+// for; what the employer wrote stays.
+TEST_F(SeedTest, TheOffersCatalogueValuesAreNamedInTheLanguageAskedFor) {
     const auto session = sessionOf(testsupport::kDemoEmail);
     const auto inLanguage = [&](const char* language) {
         auto headers = session;
         headers.emplace("Accept-Language", language);
         return headers;
     };
-    // Contract names by key, from the filters' leaves, in each language.
-    std::map<std::string, std::string> keyOfEnglish, frenchOfKey;
+    // The French name of each English name of the filters, by field of the answers.
     const json english = call("GetJobSearchFilters", inLanguage("en"), testsupport::kDemoEmail, json::object(), 2);
     const json french = call("GetJobSearchFilters", inLanguage("fr-FR"), testsupport::kDemoEmail, json::object(), 2);
-    for (const auto& type : english.at("contract_types"))
-        for (const auto& sub : type.at("sub_categories")) keyOfEnglish[sub.at("name")] = sub.at("key");
-    for (const auto& type : french.at("contract_types"))
-        for (const auto& sub : type.at("sub_categories")) frenchOfKey[sub.at("key")] = sub.at("name");
+    std::map<std::string, std::map<std::string, std::string>> frenchOf;
+    for (std::size_t t = 0; t < english.at("contract_types").size(); ++t) {
+        const json& subs = english["contract_types"][t].at("sub_categories");
+        for (std::size_t s = 0; s < subs.size(); ++s)
+            frenchOf["contract_type"][subs[s].at("name")] = french["contract_types"][t]["sub_categories"][s].at("name");
+    }
+    std::vector<std::pair<const json*, const json*>> positions;
+    for (std::size_t p = 0; p < english.at("position_categories").size(); ++p)
+        positions.emplace_back(&english["position_categories"][p], &french["position_categories"][p]);
+    while (!positions.empty()) {
+        const auto [en, fr] = positions.back();
+        positions.pop_back();
+        ASSERT_EQ(en->at("position_category_id"), fr->at("position_category_id"));
+        frenchOf["position_category"][en->at("name")] = fr->at("name");
+        for (std::size_t p = 0; p < en->at("sub_categories").size(); ++p)
+            positions.emplace_back(&(*en)["sub_categories"][p], &(*fr)["sub_categories"][p]);
+    }
+    for (std::size_t b = 0; b < english.at("company_business_types").size(); ++b)
+        frenchOf["company_business_type"][english["company_business_types"][b].at("name")] = french["company_business_types"][b].at("name");
+    frenchOf["business_type"] = frenchOf["company_business_type"];
 
     const json feed = call("GetAdFeed", session, testsupport::kDemoEmail);
     ASSERT_FALSE(feed.value("job_ads", json::array()).empty()) << feed.dump();
     ASSERT_FALSE(feed.value("shortlists", json::array()).empty()) << feed.dump();
+    // A company whose business type reads otherwise in French, so that its page shows the change.
+    json translatedCompany;
+    for (const auto& ad : feed["job_ads"]) {
+        const std::string type = ad.value("company_business_type", "");
+        if (frenchOf["business_type"].contains(type) && frenchOf["business_type"].at(type) != type) translatedCompany = ad["company_id"];
+    }
+    ASSERT_TRUE(translatedCompany.is_string()) << feed.dump();
+    const std::vector<std::string> offerFields{"contract_type", "position_category", "company_business_type"};
     struct Route {
         const char* method;
         int version;
         json body;
         const char* rows;  // a list of offers, or one offer
+        std::vector<std::string> fields;
     };
     const Route routes[] = {
-        {"GetAdFeed", 1, json::object(), "job_ads"},
-        {"GetAdFeed", 1, json::object(), "shortlists"},
-        {"SearchJobAd", 1, json{{"query", ""}}, "job_ads"},
-        {"GetJobAd", 1, json{{"job_ad_id", feed["job_ads"][0]["id"]}}, "job_ad"},
-        {"ListSavedJobAds", 1, json::object(), "job_ads"},
-        {"ListAppliedPosts", 2, json::object(), "job_ads"},
-        {"ListAppliedPosts", 2, json::object(), "shortlists"},
-        {"GetShortlist", 1, json{{"shortlist_id", feed["shortlists"][0]["id"]}}, "shortlist"},
+        {"GetAdFeed", 1, json::object(), "job_ads", offerFields},
+        {"GetAdFeed", 1, json::object(), "shortlists", offerFields},
+        {"SearchJobAd", 1, json{{"query", ""}}, "job_ads", offerFields},
+        {"GetJobAd", 1, json{{"job_ad_id", feed["job_ads"][0]["id"]}}, "job_ad", offerFields},
+        {"ListSavedJobAds", 1, json::object(), "job_ads", offerFields},
+        {"ListAppliedPosts", 2, json::object(), "job_ads", offerFields},
+        {"ListAppliedPosts", 2, json::object(), "shortlists", offerFields},
+        {"GetShortlist", 1, json{{"shortlist_id", feed["shortlists"][0]["id"]}}, "shortlist", offerFields},
+        {"GetCompany", 2, json{{"id", translatedCompany}}, "company", {"business_type"}},
     };
+    // A field whose French names all read as the English ones would prove nothing.
+    std::map<std::string, int> translated;
     for (const auto& route : routes) {
         SCOPED_TRACE(std::string(route.method) + " " + route.rows);
         json inEnglish = call(route.method, inLanguage("en"), testsupport::kDemoEmail, route.body, route.version)[route.rows];
@@ -199,13 +227,19 @@ TEST_F(SeedTest, TheOffersContractTypesAreNamedInTheLanguageAskedFor) {
         ASSERT_FALSE(inEnglish.empty());
         ASSERT_EQ(inEnglish.size(), inFrench.size());
         for (std::size_t i = 0; i < inEnglish.size(); ++i) {
-            const std::string englishName = inEnglish[i].value("contract_type", "");
-            ASSERT_TRUE(keyOfEnglish.contains(englishName)) << englishName << " is not a contract type of the catalogue";
-            EXPECT_EQ(inFrench[i].value("contract_type", ""), frenchOfKey.at(keyOfEnglish.at(englishName))) << englishName;
-            for (const char* written : {"title", "company_name", "location_info", "description"})
+            for (const auto& field : route.fields) {
+                const std::string englishName = inEnglish[i].value(field, "");
+                const auto& names = frenchOf.at(field);
+                ASSERT_TRUE(names.contains(englishName)) << field << " " << englishName << " is not a name of the catalogue";
+                EXPECT_EQ(inFrench[i].value(field, ""), names.at(englishName)) << field << " " << englishName;
+                translated[field] += names.at(englishName) != englishName;
+            }
+            for (const char* written : {"title", "company_name", "name", "location_info", "description"})
                 EXPECT_EQ(inFrench[i].value(written, ""), inEnglish[i].value(written, "")) << written;
         }
     }
+    for (const char* field : {"contract_type", "position_category", "company_business_type", "business_type"})
+        EXPECT_GT(translated[field], 0) << field;
 }
 
 }  // namespace

@@ -97,14 +97,14 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"company_id", company.id},
                 {"company_url", companyPageUrl(hostName, company.slug)},
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
-                {"company_business_type", company.businessTypeName},
+                {"company_business_type", seed.businessTypeName(company.businessType, language)},
                 {"contract_type", seed.contractName(ad.contractKey, language)},
                 {"first_activated_at", protoTimestamp(ad.firstActivatedAt)},
                 {"location_info", ad.place.city + ", " + ad.place.country},
                 {"location_objects", json::array({placeJson(ad.place)})},
                 {"work_experience", ad.workExperience},
                 {"private_offer", ad.privateOffer},
-                {"position_category", ad.positionCategoryName},
+                {"position_category", seed.positionCategoryName(ad.positionCategoryId, language)},
                 {"employment_type", ad.employmentType},
                 // The offer's page on the public host of the web site this server plays.
                 {"qz_offer_page", "https://www.kestrova.test/fr/job-offers/" + adSlug(seed, ad)},
@@ -136,7 +136,7 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"company_id", company.id},
                 {"company_url", companyPageUrl(hostName, company.slug)},
                 {"company_logo", companyLogoUrl(hostName, company.slug)},
-                {"company_business_type", company.businessTypeName},
+                {"company_business_type", seed.businessTypeName(company.businessType, language)},
                 {"contract_type", seed.contractName(s.contractKey, language)},
                 {"first_activated_at", protoTimestamp(s.firstActivatedAt)},
                 {"location_info", s.place.city + ", " + s.place.country},
@@ -144,7 +144,7 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"offer_url", "https://www.kestrova.test/shortlists/" + s.id},
                 {"work_experience", "No experience required"},
                 {"private_offer", true},
-                {"position_category", s.positionCategoryName},
+                {"position_category", seed.positionCategoryName(s.positionCategoryId, language)},
                 {"application_deadline", protoTimestamp(s.applicationDeadline)},
                 {"candidate_count", s.candidateCount},
                 {"description", s.descriptionHtml},
@@ -569,7 +569,7 @@ void registerJobRoutes(RouteContext& ctx) {
                      {"job_ad_count", jobs},
                      {"jobs_uri", site + "/jobs"},
                      {"logo_uri", companyLogoUrl(hostName, c->slug)},
-                     {"business_type", c->businessTypeName},
+                     {"business_type", seed->businessTypeName(c->businessType, requestLanguage(call.request))},
                      {"uri", site}};
         if (c->newsCount > 0) company["news_uri"] = site + "/news";
         return {200, {{"company", company}}};

@@ -383,7 +383,6 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         for (auto& ch : c.slug) ch = ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         const auto& businessType = kBusinessTypes[ids.pick(kBusinessTypes.size())];
         c.businessType = businessType.key;
-        c.businessTypeName = businessType.name;
         c.categoryId = companyCategoryLeaves[ids.pick(companyCategoryLeaves.size())];
         c.pageLevel = std::array{"none", "lite", "full"}[ids.pick(3)];
         c.employeeCount = static_cast<std::int64_t>(10 + ids.pick(20000));
@@ -435,6 +434,7 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         s.id = ids.uuid();
         s.company = ids.pick(companies_.size());
         const auto& leaf = positionLeaves[ids.pick(positionLeaves.size())];
+        s.positionCategoryId = leaf.first;
         s.positionCategoryName = kPositions[static_cast<std::size_t>(leaf.second)].name;
         s.title = "Shortlist: " + s.positionCategoryName;
         s.contractKey = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].key;
@@ -453,7 +453,9 @@ JobSeed::JobSeed(std::chrono::system_clock::time_point now)
         SeedShortlist s;
         s.id = ids.uuid();
         s.company = ids.pick(companies_.size());
-        s.positionCategoryName = kPositions[static_cast<std::size_t>(positionLeaves[ids.pick(positionLeaves.size())].second)].name;
+        const auto& leaf = positionLeaves[ids.pick(positionLeaves.size())];
+        s.positionCategoryId = leaf.first;
+        s.positionCategoryName = kPositions[static_cast<std::size_t>(leaf.second)].name;
         s.title = "Expired shortlist: " + s.positionCategoryName;
         s.contractKey = kContracts[contractLeaves[ids.pick(contractLeaves.size())]].key;
         const auto& city = kCities[ids.pick(kCities.size())];
@@ -546,6 +548,27 @@ std::string JobSeed::contractName(const std::string& key, NameLanguage language)
         for (const auto& sub : type.at("sub_categories"))
             if (sub.at("key") == key) return sub.at("name").get<std::string>();
     throw std::logic_error("no contract type " + key + " in the catalogue");
+}
+
+namespace {
+const json* positionNode(const json& categories, const std::string& id) {
+    for (const auto& category : categories) {
+        if (category.at("position_category_id") == id) return &category;
+        if (const json* found = positionNode(category.at("sub_categories"), id)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string JobSeed::positionCategoryName(const std::string& id, NameLanguage language) const {
+    if (const json* node = positionNode(catalogue(language).at("position_categories"), id)) return node->at("name");
+    throw std::logic_error("no job category " + id + " in the catalogue");
+}
+
+std::string JobSeed::businessTypeName(const std::string& key, NameLanguage language) const {
+    for (const auto& type : catalogue(language).at("company_business_types"))
+        if (type.at("key") == key) return type.at("name");
+    throw std::logic_error("no business type " + key + " in the catalogue");
 }
 
 std::vector<std::string> JobSeed::contractPath(const std::string& leafKey) const { return pathTo(contractParent_, leafKey); }

@@ -19,8 +19,7 @@ struct SeedCompany {
     std::string id;
     std::string name;
     std::string slug;
-    std::string businessType;     // key of a business type (what the search filters by)
-    std::string businessTypeName; // its text, what the answers carry and the app shows unchanged
+    std::string businessType;     // key of a business type, named by the catalogue
     std::string categoryId;       // company_category_id of a leaf company category
     std::string pageLevel;        // "none", "lite", "full"
     std::int64_t employeeCount = 0;
@@ -44,8 +43,8 @@ struct SeedAd {
     std::size_t company = 0;  // index into companies
     std::string title;
     std::string contractKey;   // key of a leaf contract type, named by the catalogue
-    std::string positionCategoryId;  // a leaf of the three-level tree
-    std::string positionCategoryName;
+    std::string positionCategoryId;  // a leaf of the three-level tree, named by the catalogue
+    std::string positionCategoryName;  // its English name, which the title and the description use
     SeedPlace place;
     std::string language;    // code
     std::string studyLevel;  // study_level
@@ -69,7 +68,8 @@ struct SeedShortlist {
     std::size_t company = 0;
     std::string title;
     std::string contractKey;  // key of a leaf contract type, named by the catalogue
-    std::string positionCategoryName;
+    std::string positionCategoryId;  // named by the catalogue
+    std::string positionCategoryName;  // its English name, which the title and the description use
     SeedPlace place;
     std::int64_t firstActivatedAt = 0;
     std::int64_t applicationDeadline = 0;
@@ -99,6 +99,9 @@ public:
     // The name of a contract type of the catalogue in the request's language: an offer's contract
     // is one of the catalogue's types, so it reads as the search's contract filter names it.
     std::string contractName(const std::string& key, NameLanguage language) const;
+    // Likewise an offer's job category and its company's business type.
+    std::string positionCategoryName(const std::string& id, NameLanguage language) const;
+    std::string businessTypeName(const std::string& key, NameLanguage language) const;
     // Every ancestor's id (position categories, lower-case UUIDs; company categories; contract
     // keys) down to and including the leaf.
     std::vector<std::string> positionPath(const std::string& leafId) const;
