@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/webkit/WKWebView.h"
 #include "platform/webkit/WKError.h"
@@ -19,6 +20,29 @@ std::string lower(std::string text) {
 bool isPageScheme(const foundation::URL& url) {
     const std::string scheme = lower(url.scheme().value_or(""));
     return scheme == "http" || scheme == "https" || scheme == "about" || scheme == "file";
+}
+
+// A load failure's description in the person's language. English reads the web layer's own
+// message, details and all; a translation reads the short sentence of the failure's code.
+std::string failureDescription(const foundation::NSError& error) {
+    const std::string english = error.localizedDescription();
+    if (error.errorDomain() != webkit::NSURLErrorDomain) return english;
+    namespace C = webkit::URLErrorCode;
+    const char* sentence = "An unknown error occurred.";
+    switch (error.code()) {
+        case C::timedOut: sentence = "The request timed out."; break;
+        case C::cannotConnectToHost: sentence = "Could not connect to the server."; break;
+        case C::networkConnectionLost: sentence = "The network connection was lost."; break;
+        case C::badURL: sentence = "The URL is not valid."; break;
+        case C::unsupportedURL: sentence = "The URL is not supported."; break;
+        case C::httpTooManyRedirects: sentence = "Too many redirects."; break;
+        case C::noPermissionsToReadFile: sentence = "The file cannot be read."; break;
+        case C::fileDoesNotExist: sentence = "The file does not exist."; break;
+        case C::appTransportSecurityRequiresSecureConnection: sentence = "A secure connection is required."; break;
+        case C::secureConnectionFailed: sentence = "A secure connection could not be made."; break;
+        default: break;
+    }
+    return ui::systemTextOr(sentence, english);
 }
 
 // The page's controller: the web view fills its view; a load that fails says so in a label.
@@ -79,7 +103,9 @@ public:
         if (action.request.url && !isPageScheme(*action.request.url)) {
             decisionHandler(webkit::WKNavigationActionPolicy::cancel);
             if (!foundation::URLOpener::shared().open(*action.request.url)) {
-                if (auto page = page_.lock()) page->showFailure("No app opens " + action.request.url->absoluteString());
+                if (auto page = page_.lock()) {
+                    page->showFailure(ui::systemText("No app opens %@", action.request.url->absoluteString()));
+                }
             }
             return;
         }
@@ -93,7 +119,9 @@ public:
     void didFailProvisionalNavigation(webkit::WKWebView&, const webkit::WKNavigation&,
                                       const foundation::NSError& error) override {
         if (error.code() == webkit::URLErrorCode::cancelled) return;
-        if (auto page = page_.lock()) page->showFailure("The page could not be opened: " + error.localizedDescription());
+        if (auto page = page_.lock()) {
+            page->showFailure(ui::systemText("The page could not be opened: %@", failureDescription(error)));
+        }
     }
 
 private:

@@ -13,5 +13,8 @@ namespace ui {
 std::string systemText(std::string_view english);
 // The same, with the "%@" in it replaced by `argument` (the app's name in a prompt).
 std::string systemText(std::string_view english, std::string_view argument);
+// The translation of `sentence` in a language the system has it in, else `english` as given: for a
+// text whose English carries details (a transport's own message) that the translations leave out.
+std::string systemTextOr(std::string_view sentence, std::string_view english);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "platform/authservices/ASWebAuthenticationSession.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/webkit/WKWebView.h"
@@ -81,6 +82,16 @@ protected:
 
     bool completes() {
         return mainQueue.runUntil([&] { return !outcomes.empty(); }, kDeadline);
+    }
+
+    // What the page's failure label reads, empty while it is hidden.
+    static std::string failureText(ASWebAuthenticationSession& session) {
+        auto page = session.presentedController()->topViewController();
+        for (const auto& view : page->view()->subviews()) {
+            auto label = std::dynamic_pointer_cast<ui::UILabel>(view);
+            if (label && !label->isHidden) return label->text;
+        }
+        return {};
     }
 
     std::string queryValue(const foundation::URL& url, const std::string& name) {
@@ -250,6 +261,68 @@ TEST_F(WebAuthenticationSessionTest, EphemeralSessionKeepsItsCookiesToItself) {
     // The private store left nothing behind.
     for (const auto& entry : std::filesystem::directory_iterator(platform.home() / "WebKit")) {
         EXPECT_EQ(entry.path().filename().string().rfind("Private-", 0), std::string::npos) << entry.path();
+    }
+}
+
+// The person's languages for one case.
+struct Language {
+    explicit Language(const char* tag) {
+        foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{tag});
+    }
+    ~Language() { foundation::Locale::setPreferredLanguagesOverride(std::nullopt); }
+};
+
+TEST_F(WebAuthenticationSessionTest, PageThatCannotBeOpenedSaysWhyInThePersonsLanguage) {
+    // Port 1 of loopback refuses; plain http to any other host is stopped before anything is sent.
+    const std::string refused = "http://127.0.0.1:1/connect";
+    const std::string insecure = "http://sso.univ-lyon.test/connect";
+    struct Case {
+        const char* language;
+        std::string url;
+        std::string prefix;  // the whole text when `whole`
+        bool whole;
+    };
+    const Case cases[] = {
+        {"fr-FR", refused, "Impossible d'ouvrir la page : Impossible de se connecter au serveur.", true},
+        {"fr-FR", insecure, "Impossible d'ouvrir la page : Une connexion sécurisée est requise.", true},
+        {"en-GB", insecure, "The page could not be opened: plain http is allowed only to loopback hosts: " + insecure,
+         true},
+        // The transport's own words, which name the port, follow in English.
+        {"en-GB", refused, "The page could not be opened: ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.url);
+        Language language(c.language);
+        auto session = makeSession(*foundation::URL::fromString(c.url));
+        ASSERT_TRUE(session->start());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !failureText(*session).empty(); }, kDeadline));
+        const std::string text = failureText(*session);
+        if (c.whole) {
+            EXPECT_EQ(text, c.prefix);
+        } else {
+            EXPECT_EQ(text.rfind(c.prefix, 0), 0u) << text;
+            EXPECT_GT(text.size(), c.prefix.size()) << "the transport's message follows";
+        }
+        session->cancel();
+        mainQueue.runUntilIdle();
+    }
+}
+
+TEST_F(WebAuthenticationSessionTest, LinkNoAppOpensSaysSoInThePersonsLanguage) {
+    for (const auto& [tag, expected] : {std::pair{"fr-FR", "Aucune app n'ouvre otherapp://open?x=1"},
+                                        std::pair{"en-GB", "No app opens otherapp://open?x=1"}}) {
+        SCOPED_TRACE(tag);
+        Language language(tag);
+        auto session = makeSession(authorizeURL("/"));
+        auto view = startAndShow(*session);
+        ASSERT_TRUE(view);
+        view->loadHTMLString(R"(<a id="open" href="otherapp://open?x=1">Open</a>)", std::nullopt);
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !view->isLoading(); }, kDeadline));
+        ASSERT_TRUE(view->activateItem(itemIndex(*view, "open")));
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !failureText(*session).empty(); }, kDeadline));
+        EXPECT_EQ(failureText(*session), expected);
+        session->cancel();
+        mainQueue.runUntilIdle();
     }
 }
 
