@@ -551,17 +551,17 @@ std::string JobSeed::contractName(const std::string& key, NameLanguage language)
 }
 
 namespace {
-const json* positionNode(const json& categories, const std::string& id) {
+const json* filterPositionNode(const json& categories, const std::string& id) {
     for (const auto& category : categories) {
         if (category.at("position_category_id") == id) return &category;
-        if (const json* found = positionNode(category.at("sub_categories"), id)) return found;
+        if (const json* found = filterPositionNode(category.at("sub_categories"), id)) return found;
     }
     return nullptr;
 }
 }  // namespace
 
 std::string JobSeed::positionCategoryName(const std::string& id, NameLanguage language) const {
-    if (const json* node = positionNode(catalogue(language).at("position_categories"), id)) return node->at("name");
+    if (const json* node = filterPositionNode(catalogue(language).at("position_categories"), id)) return node->at("name");
     throw std::logic_error("no job category " + id + " in the catalogue");
 }
 
