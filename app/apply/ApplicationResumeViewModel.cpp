@@ -6,7 +6,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -100,16 +99,13 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         [weak](bool failed) {
             auto self = weak.lock();
             if (failed) {
-                if (self) {
-                    (*self)->didFailSubject.send(technicalErrorBanner());
-                } else {
-                    tellRefusalWhereSheIs("refused_resume_upload_message", "ApplicationResumeViewModel",
-                                          "Resume upload");
-                }
+                if (self) (*self)->didFailSubject.send(technicalErrorBanner());
                 AppEnvironment::current().analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
             }
             if (self) (*self)->isLoading.set(false);
-        });
+        },
+        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
+                                                                             "ApplicationResumeViewModel", "Resume upload", weak)));
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {

@@ -163,7 +163,7 @@ void EmailValidationViewModel::resendEmail() {
             }
             self->isSendingEmail.set(false);
         },
-        nullptr);
+        nullptr, KeptAs::write(WriteKind::change));
 }
 
 void EmailValidationViewModel::signinUser() {

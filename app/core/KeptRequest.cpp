@@ -49,7 +49,7 @@ bool answerBelongsToSession(SentBy& sentBy) {
 std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy& sentBy) {
     if (!as.isWrite()) return std::nullopt;
     auto& writes = WritesOnTheirWay::shared();
-    const auto entry = as.entry() ? *as.entry() : writes.made(as.kind(), sentBy.session);
+    const auto entry = as.entry() ? *as.entry() : writes.made(as.kind(), sentBy.session, as.telling());
     writes.left(entry);
     return entry;
 }

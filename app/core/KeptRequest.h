@@ -15,14 +15,15 @@
 // taken when the request leaves and read again when its answer lands, and when the session changed
 // hands in between (a logout, another sign-in) neither handler runs; the drop is logged.
 //
-// A kept request is one of the student's writes unless it says otherwise (`KeptAs::read`): it is in
-// the registry of what she did that is on its way (WritesOnTheirWay) until its answer, whichever
-// session that answer meets, so that a logout waits for it and a refusal is told.
+// Every kept request says what it is (`KeptAs`): a write of hers is in the registry of what she did
+// that is on its way (WritesOnTheirWay) until its answer, whichever session that answer meets, so
+// that a logout waits for it and a refusal is told; a read is never entered.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/core/SessionIdentity.h"
@@ -36,22 +37,28 @@ namespace kestrova {
 // What a kept request is to the registry of her writes.
 class KeptAs {
 public:
-    // A write of hers, entered as it leaves, told as `kind` when it is refused after a logout.
-    static KeptAs write(WriteKind kind) { return KeptAs(kind, std::nullopt, true); }
+    // A write of hers, entered as it leaves, told as `kind` when it is refused after a logout, and
+    // as `telling` says while her session lasts (by default its screen alone tells it).
+    static KeptAs write(WriteKind kind, WritesOnTheirWay::Telling telling = {}) {
+        return KeptAs(kind, std::nullopt, true, std::move(telling));
+    }
     // A write entered already, when she made it (one that waited in a queue before it left).
-    static KeptAs entered(WritesOnTheirWay::Id id) { return KeptAs(WriteKind::change, id, true); }
+    static KeptAs entered(WritesOnTheirWay::Id id) { return KeptAs(WriteKind::change, id, true, {}); }
     // A read, or a request nobody waits for or tells of.
-    static KeptAs read() { return KeptAs(WriteKind::change, std::nullopt, false); }
+    static KeptAs read() { return KeptAs(WriteKind::change, std::nullopt, false, {}); }
 
     WriteKind kind() const { return kind_; }
     const std::optional<WritesOnTheirWay::Id>& entry() const { return entry_; }
     bool isWrite() const { return write_; }
+    const WritesOnTheirWay::Telling& telling() const { return telling_; }
 
 private:
-    KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write) : kind_(kind), entry_(entry), write_(write) {}
+    KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
+        : kind_(kind), entry_(entry), write_(write), telling_(std::move(telling)) {}
     WriteKind kind_;
     std::optional<WritesOnTheirWay::Id> entry_;
     bool write_;
+    WritesOnTheirWay::Telling telling_;
 };
 
 namespace kept_detail {
@@ -78,7 +85,7 @@ void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 template <class Output, class Failure>
 void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                    std::type_identity_t<std::function<void(const Output&)>> onValue,
-                   std::function<void(bool failed)> onEnd, KeptAs as = KeptAs::write(WriteKind::change)) {
+                   std::function<void(bool failed)> onEnd, KeptAs as) {
     auto ended = std::make_shared<bool>(false);
     auto id = std::make_shared<std::optional<std::uint64_t>>();
     auto sentBy = std::make_shared<kept_detail::SentBy>(kept_detail::sentByNow());

@@ -22,14 +22,23 @@
 namespace kestrova {
 
 // Logs the refusal under `source` ("<what> refused after its screen was left", with `metadata`)
-// and presents `messageKey`'s text with an OK button over the key window's top-most screen. With
-// no window, or while an alert that ends the session is up, it is only logged.
+// and presents `messageKey`'s text with an OK button over the key window's top-most screen, as
+// showNoticeWhereSheIs does. With no window it is only logged.
 void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& source, const std::string& what,
                            logging::Metadata metadata = {});
 
 // The app's own notice of `key`'s text with an OK button, over the key window's top-most screen,
 // wherever she is, belonging to no screen as above; logged under `owner` when no screen is there
 // to show it on. The refusals above, those of an ended session, and what the next launch tells.
+// A notice of the same text already up or waiting tells this one too (three refusals of her
+// languages: one notice). While a question nothing may cover is up (the expired session's), the
+// notice waits and is shown right after its answer.
 void showNoticeWhereSheIs(const std::string& key, const std::string& owner);
+// Shows the notices that wait for such a question, now that it went (answered, or taken down with
+// the session's screens).
+void showWaitingNotices();
+// While a logout is under way nothing is shown over its progress: notices wait, and are shown
+// once it is released (over the sign-in, the logout that ended her session on screen).
+void holdNotices(bool held);
 
 }  // namespace kestrova

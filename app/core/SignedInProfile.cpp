@@ -136,6 +136,7 @@ void readInnoTestResults() {
     auto& order = innoTestsOfThisHand();
     ++order.innoTestReads;
     const auto hand = order.innoTestsAwaitedIn;
+    // A read of her results: nothing of hers to wait for at a logout or to keep at a quit.
     keepUntilDone<reactive::Unit, reactive::Never>(env.services->userProfile.syncInnoTests(), {}, [hand](bool) {
         const auto& env = AppEnvironment::current();
         auto& order = innoTestsOfThisHand();
@@ -152,7 +153,7 @@ void readInnoTestResults() {
             askedDuringARead.reset();
             if (order.awaitedInnoTests != 0) readInnoTestResults();
         }
-    });
+    }, KeptAs::read());
 }
 
 }  // namespace

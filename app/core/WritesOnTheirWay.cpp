@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/RefusalNotice.h"
+#include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
 
 namespace kestrova {
@@ -37,7 +42,49 @@ void log(logging::Level level, const std::string& message, WriteKind kind) {
     }
 }
 
+// The refusals kept for a student whose session ended before they landed: the notices' keys, in
+// the app group's defaults, under her user id alone (no name, no address, no token).
+constexpr std::string_view kKeptPrefix = "refusalsKeptFor.";
+
+std::shared_ptr<foundation::UserDefaults> keptStore() {
+    const auto& env = AppEnvironment::current();
+    if (!env.sessionManager.isSet()) return nullptr;
+    return env.sessionManager->sharedUserDefaults;
+}
+
+std::string keptKey(const foundation::UUID& userId) { return std::string(kKeptPrefix) + userId.uuidString(); }
+
+// The keys kept, one a line.
+std::vector<std::string> keptNotices(const std::string& text) {
+    std::vector<std::string> notices;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        if (end > start) notices.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return notices;
+}
+
+void keepFor(const foundation::UUID& userId, const std::string& notice) {
+    const auto store = keptStore();
+    if (!store) return;
+    const auto key = keptKey(userId);
+    std::string kept = store->string(key).value_or(std::string());
+    // One notice per kind: a second refusal of the same kind adds nothing to tell.
+    const auto notices = keptNotices(kept);
+    if (std::find(notices.begin(), notices.end(), notice) != notices.end()) return;
+    kept += notice + "\n";
+    store->set(foundation::PropertyList(kept), key);
+}
+
 }  // namespace
+
+WritesOnTheirWay::Telling WritesOnTheirWay::Telling::byScreen(std::string notice, std::string source, std::string what,
+                                                              std::weak_ptr<const void> screen) {
+    return Telling{std::move(notice), std::move(source), std::move(what),
+                   [screen = std::move(screen)] { return !screen.expired(); }};
+}
 
 WritesOnTheirWay& WritesOnTheirWay::shared() {
     static WritesOnTheirWay writes;
@@ -60,9 +107,37 @@ const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
 }
 
 WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, std::function<void()> abandon) {
+    return made(kind, std::move(session), Telling{}, std::move(abandon));
+}
+
+WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, Telling telling,
+                                            std::function<void()> abandon) {
     const auto id = next_++;
-    entries_.emplace(id, Entry{kind, std::move(session), false, std::move(abandon), nullptr});
+    entries_.emplace(id, Entry{kind, std::move(session), false, std::move(abandon), nullptr, std::move(telling)});
     return id;
+}
+
+void WritesOnTheirWay::untold(Id id) {
+    if (const auto found = entries_.find(id); found != entries_.end()) found->second.telling = Telling{};
+}
+
+void WritesOnTheirWay::tellRefused(const Telling& telling, const SessionIdentity& session) {
+    if (telling.notice.empty() || !isCurrentSession(session)) return;
+    if (telling.screenIsUp && telling.screenIsUp()) return;
+    if (watched_.contains(handOf(session))) return;
+    const auto& env = AppEnvironment::current();
+    if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::error)) {
+        logging::labelled(env.monitoring->logger, telling.source).error(telling.what + " refused after its screen was left");
+    }
+    showNotice(telling.notice, telling.source);
+}
+
+void WritesOnTheirWay::showNotice(const std::string& notice, const std::string& source) {
+    if (noticeTeller_) {
+        noticeTeller_(notice);
+    } else {
+        showNoticeWhereSheIs(notice, source);
+    }
 }
 
 void WritesOnTheirWay::keepAtTheEnd(Id id, std::function<std::string()> record) {
@@ -81,37 +156,51 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     if (found == entries_.end()) return;
     const Entry entry = std::move(found->second);
     entries_.erase(found);
-    if (refused) {
-        const auto tell = [this](WriteKind kind) {
-            if (lateTeller_) {
-                lateTeller_(kind);
-            } else {
-                // Over whatever is up: the sign-in after a logout, or her screens when she
-                // signed in again.
-                showNoticeWhereSheIs(refusedKey(kind), "WritesOnTheirWay");
-            }
-        };
-        if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
-            ++watched->second.refused[entry.kind];
-        } else if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
-            // Her session is over: told where she is, unless another student has taken her place.
-            const auto now = currentSession();
-            log(logging::Level::error, "Write refused after its session ended", entry.kind);
-            if (!now.userId || now.userId == entry.session.userId) tell(entry.kind);
-        } else if (!entry.session.userId && !isCurrentSession(entry.session)) {
-            // Made signed out, and a sign-in took the session since: its screen heard nothing. Such a
-            // write is made on the way into an account (a sign-up, its confirmation, its e-mail), for
-            // the student who then signs in, so it is hers wherever she is; a logout waiting for her
-            // writes tells it with them over the sign-in.
-            log(logging::Level::error, "Write made signed out refused after a sign-in", entry.kind);
-            if (const auto watching = watched_.find(handOf(currentSession())); watching != watched_.end()) {
-                ++watching->second.refused[entry.kind];
-            } else {
-                tell(entry.kind);
-            }
-        }
-    }
+    if (refused) tellRefusal(entry);
     tellWaiters();
+}
+
+void WritesOnTheirWay::tellRefusal(const Entry& entry) {
+    if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
+        ++watched->second.refused[entry.kind];
+        return;
+    }
+    if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
+        // Her session is over: told now only when she is the one signed in again. While nobody is
+        // signed in, the sign-in in front of the screen may be the next student's; kept for her.
+        const auto now = currentSession();
+        log(logging::Level::error, "Write refused after its session ended", entry.kind);
+        if (now.userId && now.userId == entry.session.userId) {
+            if (lateTeller_) {
+                lateTeller_(entry.kind);
+            } else {
+                showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+            }
+        } else if (entry.session.userId) {
+            keepFor(*entry.session.userId, refusedKey(entry.kind));
+        } else if (!now.userId) {
+            // Made while nobody was signed in, on this device: told there, as nobody's in particular.
+            showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+        }
+        return;
+    }
+    if (!entry.session.userId && !isCurrentSession(entry.session)) {
+        // Made signed out, and a sign-in took the session since: its screen heard nothing. Such a
+        // write is made on the way into an account (a sign-up, its confirmation, its e-mail), for
+        // the student who then signs in, so it is hers wherever she is; a logout waiting for her
+        // writes tells it with them over the sign-in.
+        log(logging::Level::error, "Write made signed out refused after a sign-in", entry.kind);
+        if (const auto watching = watched_.find(handOf(currentSession())); watching != watched_.end()) {
+            ++watching->second.refused[entry.kind];
+        } else if (lateTeller_) {
+            lateTeller_(entry.kind);
+        } else {
+            showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+        }
+        return;
+    }
+    // Her session goes on: told by the screen that made it while it is up, else here.
+    tellRefused(entry.telling, entry.session);
 }
 
 void WritesOnTheirWay::dropped(Id id) {
@@ -192,5 +281,17 @@ std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) co
 }
 
 void WritesOnTheirWay::setLateTeller(std::function<void(WriteKind)> tell) { lateTeller_ = std::move(tell); }
+
+void WritesOnTheirWay::setNoticeTeller(std::function<void(const std::string&)> tell) { noticeTeller_ = std::move(tell); }
+
+void WritesOnTheirWay::tellKeptRefusals() {
+    const auto now = currentSession();
+    const auto store = keptStore();
+    if (!now.userId || !store) return;
+    const auto kept = store->takeObject(keptKey(*now.userId));
+    const auto* text = kept ? kept->get<std::string>() : nullptr;
+    if (!text) return;
+    for (const auto& notice : keptNotices(*text)) showNotice(notice, "WritesOnTheirWay");
+}
 
 }  // namespace kestrova

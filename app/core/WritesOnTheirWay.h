@@ -9,16 +9,19 @@
 //     const auto id = writes.made(WriteKind::jobAction, currentSession(), abandonIt);
 //     writes.left(id);  ...  writes.answered(id, refused);
 //
-// A refusal is told by the screen that made the write while its session lasts. Once a logout
-// waits (`watchRefusals`), the session's refusals are gathered for the notice over the sign-in
-// (`endSession`); one that lands after the session ended is told where she is then, while no
-// other student is signed in. A write made signed out (a sign-up and its confirmation) whose
-// session has since given way to a sign-in is told likewise, or gathered by the logout that waits.
-// Main queue only.
+// A refusal is told to her once: by the screen that made the write while that screen is up, else
+// by the registry where she is (`Telling`). Once a logout waits (`watchRefusals`), the session's
+// refusals are gathered for the notice over the sign-in (`endSession`). One that lands after her
+// session ended is told at once only when she is the one signed in again; otherwise it is kept
+// for her (by user id, in the app group) and told at her next sign-in or launch
+// (`tellKeptRefusals`), never on a screen the next student may be using. A write made signed out
+// (a sign-up and its confirmation) whose session has since given way to a sign-in is told where
+// she is, or gathered by the logout that waits. Main queue only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +38,35 @@ class WritesOnTheirWay {
 public:
     using Id = std::uint64_t;
 
+    // How a refusal of the write is told. While the screen that made it is up, that screen tells it
+    // in its own way (its answer's handler runs before the registry hears the answer); once it is
+    // gone, the registry shows `notice` where she is, logged under `source` as "<what> refused
+    // after its screen was left". An empty `notice` leaves the telling to the write's owner.
+    struct Telling {
+        std::string notice;
+        std::string source;
+        std::string what;
+        // Whether a screen that tells the refusal itself is still up; none: no screen does.
+        std::function<bool()> screenIsUp;
+
+        // Told by `screen` (held weakly) while it lives.
+        static Telling byScreen(std::string notice, std::string source, std::string what,
+                                std::weak_ptr<const void> screen);
+    };
+
     static WritesOnTheirWay& shared();
 
     // She made a write in `session`. `abandon`, for one that may wait before it leaves, takes it
     // out of its owner's queue when the session ends first (it is then counted as not sent).
     Id made(WriteKind kind, SessionIdentity session, std::function<void()> abandon = {});
+    // The same, told as `telling` says when refused.
+    Id made(WriteKind kind, SessionIdentity session, Telling telling, std::function<void()> abandon = {});
+    // Its failure is not one to tell her where she is (its outcome is unknown, or later actions on
+    // the same thing replace it); a logout waiting for it still counts it.
+    void untold(Id id);
+    // A refusal its owner learnt after the entry ended (a read showed the write was not done): told
+    // as one landing now would be, while the session is still the one it was made in.
+    void tellRefused(const Telling& telling, const SessionIdentity& session);
     // What the program's end keeps of it for the next launch, read only then (an empty text keeps
     // nothing): the write as its owner would send it again.
     void keepAtTheEnd(Id id, std::function<std::string()> record);
@@ -86,6 +113,11 @@ public:
     // Tells her of a write of an ended session refused since; the default shows the kind's notice
     // over the top-most screen of the key window.
     void setLateTeller(std::function<void(WriteKind)> tell);
+    // Shows a notice where she is (the key of its text); the default is showNoticeWhereSheIs.
+    void setNoticeTeller(std::function<void(const std::string& notice)> tell);
+    // She is signed in (a launch, a sign-in): the refusals kept for her since her last session
+    // ended are told now, each kind once, and forgotten.
+    void tellKeptRefusals();
 
     // The notice's text key for writes of `kind` that were not sent, or were refused, before or
     // after a logout.
@@ -99,8 +131,11 @@ private:
         bool left = false;
         std::function<void()> abandon;
         std::function<std::string()> record;
+        Telling telling{};
     };
     void tellWaiters();
+    void tellRefusal(const Entry& entry);
+    void showNotice(const std::string& notice, const std::string& source);
 
     Id next_ = 1;
     std::map<Id, Entry> entries_;  // in the order made
@@ -108,6 +143,7 @@ private:
     std::map<std::uint64_t, Untold> watched_;  // by hand
     std::vector<SessionIdentity> ended_;
     std::function<void(WriteKind)> lateTeller_;
+    std::function<void(const std::string&)> noticeTeller_;
 };
 
 }  // namespace kestrova

@@ -23,6 +23,17 @@ using reactive::Never;
 using reactive::Unit;
 using FeedPushStatus = NotificationSystem::AuthorizationStatus;
 
+namespace {
+
+// The actions of the feed's own cards (swipes and toggles), whose failures the feed tells.
+bool madeInTheFeed(const JobAdSaveManager::ActionResult& result) {
+    const auto& context = result.action.context();
+    return result.action.kind() == JobAdSaveManager::Action::Kind::dismiss ||
+           (context && context->kind == TrackingEvent::JobScreenContext::Case::feedbox);
+}
+
+}  // namespace
+
 HomeViewModel::HomeViewModel(std::shared_ptr<JobAdSaveManager> saveManager,
                              reactive::PassthroughSubject<FeedContainerViewModel::Navigation> navigation)
     : contentState(*this, ContentState::loading(makeLoadingPlaceholders())),
@@ -104,6 +115,8 @@ void HomeViewModel::subscribe() {
     jobadSaveManager->actionResult
         .sink([this](const JobAdSaveManager::ActionResult& result) { handle(result); })
         .store(cancellables);
+    jobadSaveManager->tellsFailures([](const JobAdSaveManager::ActionResult& result) { return madeInTheFeed(result); })
+        .store(cancellables);
 
     isRefreshing.publisher().dropFirst().sink([this](bool value) { refreshRule(value); }).store(cancellables);
 }
@@ -130,10 +143,7 @@ void HomeViewModel::handle(const JobAdSaveManager::ActionResult& result) {
     }
     // Only this feed's own actions (its cards' swipes and toggles) are told here: other screens
     // tell of theirs.
-    const auto& context = result.action.context();
-    const bool fromFeed = result.action.kind() == ActionKind::dismiss ||
-                          (context && context->kind == TrackingEvent::JobScreenContext::Case::feedbox);
-    if (!fromFeed) return;
+    if (!madeInTheFeed(result)) return;
     const char* key = result.action.kind() == ActionKind::save     ? "job_details_snackbar_save_failure_message"
                       : result.action.kind() == ActionKind::unsave ? "job_details_snackbar_unsave_failure_message"
                                                                    : "home_dismiss_job_failure_message";

@@ -156,6 +156,12 @@ void JobDetailsViewModel::followSaveResults() {
             if (auto message = snackbar(result)) self->snackbarViewModel = std::move(message);
         })
         .store(cancellables);
+    // The failures of the ad's saves and unsaves are told in this screen's banner while it is up.
+    jobAdSaveManager
+        ->tellsFailures([id](const JobAdSaveManager::ActionResult& result) {
+            return result.jobAd.id == id && result.action.kind() != JobAdSaveManager::Action::Kind::dismiss;
+        })
+        .store(cancellables);
 }
 
 void JobDetailsViewModel::followApplications() {

@@ -83,8 +83,9 @@ struct JobAdSaveManager::Queued {
     ContentContext content;
     SessionIdentity session;
     Stage stage = Stage::reserved;
-    // Its entry in the registry of her writes.
+    // Its entry in the registry of her writes, and how its failure is told.
     WritesOnTheirWay::Id entry = 0;
+    WritesOnTheirWay::Telling telling{};
     // Taken from its screen's hands before the session ended (`sendPending`, `abandon`): the
     // screen's own `perform` later has nothing left to do.
     bool takenFromScreen = false;
@@ -252,7 +253,16 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
     auto& writes = WritesOnTheirWay::shared();
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     std::weak_ptr<Queued> weakQueued = queued;
-    queued->entry = writes.made(WriteKind::jobAction, queued->session, [weak, weakQueued] {
+    // Told by a screen that tells such failures while one is up, else where she is.
+    const char* notice = action.kind() == Action::Kind::save     ? "refused_job_save_message"
+                         : action.kind() == Action::Kind::unsave ? "refused_job_unsave_message"
+                                                                 : "refused_job_dismiss_message";
+    queued->telling = WritesOnTheirWay::Telling{notice, "JobAdSaveManager", "Job ad action",
+                                                [weak, failure = ActionResult::failure(action, jobAd)] {
+                                                    const auto self = weak.lock();
+                                                    return self && self->isToldByAScreen(failure);
+                                                }};
+    queued->entry = writes.made(WriteKind::jobAction, queued->session, queued->telling, [weak, weakQueued] {
         auto self = weak.lock();
         auto abandoned = weakQueued.lock();
         if (self && abandoned) self->abandon(abandoned);
@@ -371,7 +381,8 @@ void JobAdSaveManager::readAgainIfUnknown(const foundation::UUID& jobAdId) {
         },
         [weak, queued](bool) {
             if (auto self = weak.lock()) self->readEnded(queued);
-        });
+        },
+        KeptAs::read());
 }
 
 void JobAdSaveManager::readAgainAllUnknown() {
@@ -407,6 +418,7 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
     if (result.isSaved() != ad->settled) result.savedAfter = ad->settled;
     actionResultSubject.send(result);
     answeredSubject.send(result);
+    WritesOnTheirWay::shared().tellRefused(queued->telling, queued->session);
 }
 
 void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
@@ -431,7 +443,12 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
             const bool unknown = failure && outcomeUnknown->load();
             // An unknown outcome is tracked once a read shows it.
             if (failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
-            if (auto self = weak.lock()) self->landed(queued, failure, unknown);
+            auto self = weak.lock();
+            if (self) self->landed(queued, failure, unknown);
+            // Not a refusal to tell her: an open outcome, or one her later actions on the ad replace.
+            if (failure && (unknown || (self && self->hasActionOnItsWay(queued->jobAd.id)))) {
+                WritesOnTheirWay::shared().untold(queued->entry);
+            }
         },
         KeptAs::entered(queued->entry));
 }
@@ -468,6 +485,19 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     if (failure && result.isSaved() != standing) result.savedAfter = standing;
     if (failure) actionResultSubject.send(result);
     answeredSubject.send(result);
+}
+
+reactive::AnyCancellable JobAdSaveManager::tellsFailures(std::function<bool(const ActionResult&)> which) {
+    const auto id = nextTeller_++;
+    tellers_.emplace(id, std::move(which));
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    return reactive::AnyCancellable([weak, id] {
+        if (auto self = weak.lock()) self->tellers_.erase(id);
+    });
+}
+
+bool JobAdSaveManager::isToldByAScreen(const ActionResult& failure) const {
+    return std::any_of(tellers_.begin(), tellers_.end(), [&](const auto& teller) { return teller.second(failure); });
 }
 
 bool JobAdSaveManager::beginApplication(const foundation::UUID& jobAdId) {

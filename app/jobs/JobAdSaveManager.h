@@ -147,6 +147,12 @@ public:
     // Whether a read of the ad asked for by `readAgainIfUnknown` is still on its way.
     bool isReadingAgain(const foundation::UUID& jobAdId) const;
 
+    // A screen that tells some failures itself (in its own banner) says which, for as long as it
+    // holds the cancellable. A failure that no screen up tells is told where she is, by the
+    // registry of her writes.
+    [[nodiscard]] reactive::AnyCancellable tellsFailures(std::function<bool(const ActionResult&)> which);
+    bool isToldByAScreen(const ActionResult& failure) const;
+
     // Before the session ends (a logout) or the program does: every action of this session that a
     // screen still holds (a card's delay, a swipe's report) is let go now, in its place among its
     // ad's actions, so that all of them leave for the student who made them.
@@ -206,6 +212,8 @@ private:
     // Applications that failed, with the session they were sent from.
     std::map<foundation::UUID, SessionIdentity> failedApplications_;
     reactive::AnyCancellable applications_;
+    std::map<std::uint64_t, std::function<bool(const ActionResult&)>> tellers_;
+    std::uint64_t nextTeller_ = 0;
 };
 
 // The recommendation facts a job ad's tracking carries; empty for an ad that came with none.

@@ -77,6 +77,13 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
             });
         })
         .store(cancellables);
+    // The unsaves made in this list are told here while it is up.
+    jobadSaveManager
+        ->tellsFailures([](const JobAdSaveManager::ActionResult& result) {
+            using Context = TrackingEvent::JobScreenContext;
+            return result.action == JobAdSaveManager::Action::unsave(Context::of(Context::Case::saved));
+        })
+        .store(cancellables);
     // A list asked for while a save was on its way may lack the job: once the server has taken the
     // save, the list it gives holds it, so a list already asked for is asked for again. Only once
     // the ad's last action has its answer: an unsave behind the save would still be on its way.

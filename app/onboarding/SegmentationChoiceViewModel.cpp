@@ -6,7 +6,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/ui/ErrorBanner.h"
 #include "services/Services/Services.h"
 
@@ -132,19 +131,19 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
     std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
     // The goal is stored whatever becomes of the screen meanwhile; only a screen still there hears of it.
     keepUntilDone(
-        env.services->userProfile.setUniversalJourneyStatus(status), nullptr, [weak](bool failed) {
+        env.services->userProfile.setUniversalJourneyStatus(status), nullptr,
+        [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed) tellRefusalWhereSheIs("refused_goal_message", "SegmentationChoiceViewModel", "Goal");
-                return;
-            }
+            if (!self) return;
             self->isLoading = false;
             if (failed) {
                 self->errorBannerViewModel = technicalErrorBanner();
                 return;
             }
             self->didFinishSubject_.send(reactive::Unit{});
-        });
+        },
+        KeptAs::write(WriteKind::change,
+                      WritesOnTheirWay::Telling::byScreen("refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak)));
 }
 
 void SegmentationChoiceViewModel::trackUniversalJourneyChoice(UniversalJourneyStatus status) const {

@@ -147,7 +147,7 @@ void SignupProfilViewModel::confirmAccount(const CompleteAccountForm& form) {
             return signInAfterSignup(outcome.value());
         }
         if (self) self->handleConfirmationFailure();
-    }, nullptr);
+    }, nullptr, KeptAs::write(WriteKind::change));
 }
 
 void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) {
@@ -162,7 +162,7 @@ void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) 
                       }
                       if (self) self->handleConfirmationFailure();
                   },
-                  nullptr);
+                  nullptr, KeptAs::write(WriteKind::change));
 }
 
 void SignupProfilViewModel::handleConfirmationFailure() {

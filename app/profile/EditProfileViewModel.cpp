@@ -9,7 +9,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
@@ -294,13 +293,11 @@ void EditProfileViewModel::save() {
                 if (auto self = weak.lock()) self->isLoading.set(false);
                 return;
             }
-            if (auto self = weak.lock()) {
-                self->errorBannerViewModel.set(technicalErrorBanner());
-            } else {
-                tellRefusalWhereSheIs("refused_profile_message", "EditProfileViewModel", "Profile");
-            }
+            if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
             readBackAfterFailedSave(weak, sent, sentCountry);
-        });
+        },
+        KeptAs::write(WriteKind::change,
+                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak)));
 }
 
 void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, UserProfileModel sent,

@@ -9,7 +9,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/ORSeparatorView.h"
@@ -119,14 +118,12 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                     if (failed) {
                         const auto& analytics = AppEnvironment::current().analytics;
                         analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
-                        if (self) {
-                            self->bannerViewModel.set(technicalErrorBanner());
-                        } else {
-                            tellRefusalWhereSheIs("refused_resume_upload_message", "CvdropViewModel", "Resume upload");
-                        }
+                        if (self) self->bannerViewModel.set(technicalErrorBanner());
                     }
                     if (self) self->isLoading.set(false);
-                });
+                },
+                KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
+                                                                                     "CvdropViewModel", "Resume upload", weak)));
         })
         .store(previews_);
     sheet.set(ApplicationSheet::documentPreview(preview));

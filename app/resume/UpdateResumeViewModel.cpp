@@ -11,7 +11,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/ShellLog.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
@@ -71,15 +70,12 @@ void UpdateResumeViewModel::removeResume() {
         std::move(request), [sender = sessionOwner()](const UserProfile& profile) { publishProfile(profile, sender); },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed)
-                    tellRefusalWhereSheIs("refused_resume_deletion_message", "UpdateResumeViewModel",
-                                          "Resume deletion");
-                return;
-            }
+            if (!self) return;
             if (failed) self->bannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
-        });
+        },
+        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_deletion_message",
+                                                                             "UpdateResumeViewModel", "Resume deletion", weak)));
 }
 
 void UpdateResumeViewModel::trackScreenViewed() const {

@@ -9,7 +9,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/ErrorBanner.h"
@@ -79,15 +78,17 @@ void SettingsViewModel::deleteAccount() {
     auto request = env.services->account.deleteProfile();
     std::weak_ptr<SettingsViewModel> weak = weak_from_this();
     // Kept to its end: a deletion the server may already have done must still log the student out.
-    keepUntilDone(std::move(request), nullptr, [weak](bool failed) {
-        if (auto self = weak.lock()) {
-            self->isLoading.set(false);
-            if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
-        } else if (failed) {
-            tellRefusalWhereSheIs("refused_account_deletion_message", "SettingsViewModel", "Account deletion");
-        }
-        if (!failed) foundation::NotificationCenter::defaultCenter().post("logout");
-    });
+    keepUntilDone(
+        std::move(request), nullptr,
+        [weak](bool failed) {
+            if (auto self = weak.lock()) {
+                self->isLoading.set(false);
+                if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
+            }
+            if (!failed) foundation::NotificationCenter::defaultCenter().post("logout");
+        },
+        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_account_deletion_message",
+                                                                             "SettingsViewModel", "Account deletion", weak)));
 }
 
 void SettingsViewModel::logout() const { foundation::NotificationCenter::defaultCenter().post("logout"); }

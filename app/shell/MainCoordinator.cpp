@@ -17,6 +17,7 @@
 #include "app/core/NotificationAuthorizationView.h"
 #include "app/core/NotificationSystem.h"
 #include "app/core/Presentation.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/ScreenHosting.h"
 #include "app/core/SessionManager.h"
 #include "app/core/ShellLog.h"
@@ -187,6 +188,8 @@ void MainCoordinator::start() {
     // What the last run of the program left without an answer: sent now under her session, or
     // told and dropped when the session is another one.
     resumeCarriedWrites();
+    // Refused after her last session had ended: told now that she is the one signed in.
+    WritesOnTheirWay::shared().tellKeptRefusals();
 }
 
 void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
@@ -257,8 +260,23 @@ void MainCoordinator::logout() {
         if (std::exchange(*ended, true)) return;
         if (auto self = weak.lock()) self->endSession();
     };
+    showLoggingOut();
     writes.whenAllAnswered(session, end);
     AppEnvironment::current().scheduler->scheduleAfter(kLogoutWait, end);
+}
+
+void MainCoordinator::showLoggingOut() {
+    // Over everything, until the session has ended: she sees the logout under way, and what is
+    // under it (a swipe, a tab, a second "Log out") can no longer be used.
+    auto layer = host(views::VStack({views::ProgressView(),
+                                     views::TextVerbatim(localized("logging_out_message")).accessibilityIdentifier("logging_out")}),
+                      ScreenHosting::present());
+    layer->modalPresentationStyle = ui::UIModalPresentationStyle::overFullScreen;
+    layer->isModalInPresentation = true;
+    // Nothing is shown over it: what she is to be told comes over the sign-in.
+    holdNotices(true);
+    // Taken down with the session's screens when it ends.
+    place(*navigationController, layer, ScreenHosting::present().withoutAnimation(), typeName());
 }
 
 void MainCoordinator::sendActionsInTheBackground() {
@@ -315,6 +333,9 @@ void MainCoordinator::endSession(bool programEnds) {
             tell(WritesOnTheirWay::refusedKey(kind));
         }
     }
+    // What waited for the expired session's question or for the logout to end: hers, told over
+    // the sign-in while the logout that ended her session is on screen.
+    holdNotices(false);
 }
 
 bool MainCoordinator::dropsWhatArrives(std::string_view what, bool staysInTheApp) const {
@@ -323,6 +344,8 @@ bool MainCoordinator::dropsWhatArrives(std::string_view what, bool staysInTheApp
     // a page) goes nowhere. The links kept for the student who left went at the logout; one that
     // arrives after it is the router's, whose latest link the next signed-in flow receives.
     const char* reason = hasReportedFlowEnd() ? "the main flow has ended" : nullptr;
+    // Her session is ending: nothing more shows in it.
+    if (!reason && waitingLogout_) reason = "a logout is under way";
     // The session has ended, and the alert that says so waits for its answer, which signs out:
     // what would show in the app is not shown, over the alert or under it.
     if (!reason && staysInTheApp && isExpiredSessionAlertShown()) {

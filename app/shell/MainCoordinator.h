@@ -100,6 +100,8 @@ private:
     // The logout itself, once the student's actions have left. When the program ends with it, what
     // she is to be told waits for the next launch.
     void endSession(bool programEnds = false);
+    // "Logging out…" over every screen while the logout waits.
+    void showLoggingOut();
     // The program goes to the background, and may end: the actions the screens still hold leave,
     // and its end waits for the answers of all her writes on their way, as for the other
     // background tasks.

@@ -8,7 +8,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/StoreReviewManager.h"
 #include "app/ui/ErrorBanner.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -64,16 +63,17 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
                                                     : services->jobs.rejectShortlist(shortlistId_);
     std::weak_ptr<ShorlistAnswerViewModel> weak = weak_from_this();
     const auto id = shortlistId_;
-    keepUntilDone(request, nullptr, [weak, chosen, id](bool failed) {
-        if (auto self = weak.lock()) {
-            self->handleResult(chosen, failed);
-        } else if (!failed) {
-            announce(chosen, id);
-        } else {
-            tellRefusalWhereSheIs("refused_shortlist_answer_message", "ShorlistAnswerViewModel", "Shortlist answer",
-                                  {{"shortlist id", id.uuidString()}});
-        }
-    });
+    keepUntilDone(
+        request, nullptr,
+        [weak, chosen, id](bool failed) {
+            if (auto self = weak.lock()) {
+                self->handleResult(chosen, failed);
+            } else if (!failed) {
+                announce(chosen, id);
+            }
+        },
+        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
+                                                                             "ShorlistAnswerViewModel", "Shortlist answer", weak)));
 }
 
 void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed) {

@@ -62,7 +62,7 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                       const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
                       answered(result, dropped);
                   },
-                  nullptr);
+                  nullptr, KeptAs::write(WriteKind::change));
 }
 
 void tellTalentStatusRefusedAfterLeaving(const SetTalentStatusError& error, const char* source) {
@@ -104,7 +104,7 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
                       if (result.isSuccess()) publishProfile(result.value(), sender);
                       if (answered) answered(result);
                   },
-                  nullptr);
+                  nullptr, KeptAs::write(WriteKind::change));
 }
 
 bool congratulationWasShown() {

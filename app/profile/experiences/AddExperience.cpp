@@ -10,7 +10,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/ErrorBanner.h"
@@ -108,15 +107,14 @@ void AddExperienceViewModel::confirm() {
         },
         [weak, outcome](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed) tellRefusalWhereSheIs("refused_experience_message", "AddExperienceViewModel", "Experience");
-                return;
-            }
+            if (!self) return;
             // Refused before anything was added: the next confirm is a new create.
             if (!failed || (!outcome->created && !outcome->unknown)) self->create_.reset();
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
-        });
+        },
+        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_experience_message",
+                                                                             "AddExperienceViewModel", "Experience", weak)));
 }
 
 Node AddExperienceView::body() const {

@@ -9,7 +9,6 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/AlertPresenter.h"
@@ -79,17 +78,14 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
         },
         [weak, isDeletion](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed) {
-                    tellRefusalWhereSheIs(
-                        isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
-                        "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience");
-                }
-                return;
-            }
+            if (!self) return;
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
-        });
+        },
+        KeptAs::write(WriteKind::change,
+                      WritesOnTheirWay::Telling::byScreen(
+                          isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
+                          "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience", weak)));
 }
 
 Node EditExperienceView::body() const {

@@ -61,7 +61,8 @@ TEST_F(KeptRequestTest, AScreenLookedAtBetweenTheAnswerAndTheEndSeesNeitherHalf)
         [&step](bool failed) {
             step.waiting = false;
             step.heard.push_back(failed ? "failed" : "ended");
-        });
+        },
+        kestrova::KeptAs::write(kestrova::WriteKind::change));
 
     // The answer is on the main queue; its end is not yet: a script's wait looks now.
     request.send("saved");
@@ -87,7 +88,7 @@ TEST_F(KeptRequestTest, AnAnswerThatHandsTheSessionOverKeepsItsEndFromTheNextSes
             heard.push_back("answer");
             manager->sessionSubject.send({Session::State::loggedOut(), Session::Event::logout});
         },
-        [&heard](bool) { heard.push_back("end"); });
+        [&heard](bool) { heard.push_back("end"); }, kestrova::KeptAs::write(kestrova::WriteKind::change));
     request.send("profile");
     request.send(reactive::Completion<std::string>::finished());
     mainQueue.runUntilIdle();

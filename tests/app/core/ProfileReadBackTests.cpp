@@ -10,6 +10,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/foundation/URL.h"
@@ -130,6 +131,18 @@ TEST_F(ProfileReadBackTest, WhatIsOwedBelongsToTheSessionThatFailedToReadIt) {
     kestrova::readAwaitedInnoTestResults();
     EXPECT_EQ(reads.count(), 1u);
     EXPECT_EQ(resultReads.count(), 1u);
+}
+
+// Reading her online tests' results changes nothing of hers: a logout does not wait for it, and a
+// quit during it keeps nothing to tell.
+TEST_F(ProfileReadBackTest, ReadingTheOnlineTestsResultsIsNotOneOfHerWrites) {
+    kestrova::readInnoTestResultsAfterTest(kestrova::InnoTest::orlenna(kestrova::InnoTest::Destination::test));
+    ASSERT_EQ(resultReads.count(), 1u);
+    const auto& writes = kestrova::WritesOnTheirWay::shared();
+    EXPECT_FALSE(writes.hasOnTheirWay(kestrova::currentSession()));
+    EXPECT_TRUE(writes.unanswered(kestrova::currentSession()).empty());
+    resultReads.answer(0, reactive::Unit{});
+    settle();
 }
 
 // An online test closed before its result was recorded: its results are read again when asked, one

@@ -1,5 +1,6 @@
 // The registry of the student's writes on their way, by session: what a logout waits for, what it
-// tells over the sign-in, and who hears of a refusal that lands once her session is over.
+// tells over the sign-in, who tells a refusal while her session goes on, and who hears of a refusal
+// that lands once her session is over.
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
@@ -18,6 +20,9 @@
 #include "platform/reactive/Just.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Result.h"
+#include "platform/ui/PresentationRule.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIWindow.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -37,6 +42,7 @@ protected:
         value.scheduler = dispatch::AnyScheduler(std::make_shared<dispatch::ImmediateScheduler>());
         environment.emplace(std::move(value));
         writes.setLateTeller([this](WriteKind kind) { told.push_back(kind); });
+        writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
     }
     void signIn(const char* userId) {
         auto json = profiletest::profileJson();
@@ -51,6 +57,7 @@ protected:
     std::optional<kestrova::AppEnvironment::TestOverride> environment;
     WritesOnTheirWay writes;
     std::vector<WriteKind> told;
+    std::vector<std::string> notices;
 };
 
 constexpr const char* kHer = "1C7E2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B";
@@ -83,18 +90,21 @@ TEST_F(WritesOnTheirWayTest, ALogoutWaitsForEveryKindAndTellsWhatNeverLeftAndWha
     EXPECT_TRUE(told.empty());
 }
 
-// Once her session ended, a refusal is told while nobody, or she again, is signed in; never to
-// another student, who did not make it.
+// Once her session ended, a refusal is told at once only to her, signed in again. While nobody is
+// signed in the sign-in may be the next student's: it is kept for her and told at her next
+// sign-in, never to another student, who did not make it.
 TEST_F(WritesOnTheirWayTest, ARefusalAfterHerSessionEndedIsToldToHerOnly) {
     struct Case {
         const char* name;
         const char* nextStudent;  // none: nobody signs in
-        bool toldHer;
+        bool toldAtOnce;
     };
-    for (const auto& c : {Case{"over the sign-in", nullptr, true}, Case{"she signed in again", kHer, true},
+    const std::string refused = WritesOnTheirWay::refusedKey(WriteKind::application);
+    for (const auto& c : {Case{"nobody signed in", nullptr, false}, Case{"she signed in again", kHer, true},
                           Case{"another student signed in", kAnother, false}}) {
         SCOPED_TRACE(c.name);
         told.clear();
+        notices.clear();
         signIn(kHer);
         const auto session = kestrova::currentSession();
         const auto application = writes.made(WriteKind::application, session);
@@ -104,8 +114,57 @@ TEST_F(WritesOnTheirWayTest, ARefusalAfterHerSessionEndedIsToldToHerOnly) {
         if (c.nextStudent) signIn(c.nextStudent);
         EXPECT_FALSE(writes.hasOnTheirWay(kestrova::currentSession())) << "her write is not the next session's";
         writes.answered(application, true);
-        EXPECT_EQ(told, c.toldHer ? std::vector<WriteKind>{WriteKind::application} : std::vector<WriteKind>{});
+        EXPECT_EQ(told, c.toldAtOnce ? std::vector<WriteKind>{WriteKind::application} : std::vector<WriteKind>{});
+        writes.tellKeptRefusals();
+        EXPECT_TRUE(notices.empty()) << "told to whoever is signed in";
+
+        if (!c.toldAtOnce) {
+            signIn(kHer);
+            writes.tellKeptRefusals();
+            EXPECT_EQ(notices, std::vector<std::string>{refused}) << "not told at her next sign-in";
+            writes.tellKeptRefusals();
+            EXPECT_EQ(notices.size(), 1u) << "told again";
+        }
     }
+}
+
+// While her session goes on, a refusal is told by the screen that made the write while that screen
+// is up, and by the registry where she is once it is gone; never when its owner says its failure
+// is not a refusal (an open outcome), and not while a logout gathers the session's refusals.
+TEST_F(WritesOnTheirWayTest, ARefusalIsToldByItsScreenWhileItIsUpElseWhereSheIs) {
+    struct Case {
+        const char* name;
+        bool screenUp;
+        bool untold;
+        bool logoutWaits;
+        std::vector<std::string> notices;
+    };
+    const std::vector<std::string> once{"refused_languages_message"};
+    for (const auto& c : {Case{"its screen is up", true, false, false, {}}, Case{"its screen is gone", false, false, false, once},
+                          Case{"its outcome is open", false, true, false, {}},
+                          Case{"a logout gathers it", false, false, true, {}}}) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        signIn(kHer);
+        const auto session = kestrova::currentSession();
+        auto screen = std::make_shared<int>(0);
+        const auto id = writes.made(WriteKind::listSave, session,
+                                    WritesOnTheirWay::Telling::byScreen("refused_languages_message", "Languages", "Languages", screen));
+        writes.left(id);
+        if (!c.screenUp) screen.reset();
+        if (c.untold) writes.untold(id);
+        if (c.logoutWaits) writes.watchRefusals(session);
+        writes.answered(id, true);
+        EXPECT_EQ(notices, c.notices);
+        if (c.logoutWaits) {
+            EXPECT_EQ(writes.endSession(session).refused, (std::map<WriteKind, std::size_t>{{WriteKind::listSave, 1}}));
+        }
+    }
+    notices.clear();
+    const auto accepted = writes.made(WriteKind::change, kestrova::currentSession(),
+                                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "Profile", "Profile", {}));
+    writes.answered(accepted, false);
+    EXPECT_TRUE(notices.empty()) << "an accepted write told as refused";
 }
 
 // A kept request is one of her writes unless it says it is a read; one whose refusal comes as its
@@ -116,8 +175,9 @@ TEST_F(WritesOnTheirWayTest, AKeptWriteIsEnteredAndARefusalCarriedInItsValueCoun
     auto& shared = WritesOnTheirWay::shared();
     shared.watchRefusals(session);
     using Outcome = reactive::Result<int, std::string>;
-    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::failure("refused")).eraseToAnyPublisher(), nullptr, nullptr);
-    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::success(1)).eraseToAnyPublisher(), nullptr, nullptr);
+    const auto write = kestrova::KeptAs::write(WriteKind::change);
+    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::failure("refused")).eraseToAnyPublisher(), nullptr, nullptr, write);
+    kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::success(1)).eraseToAnyPublisher(), nullptr, nullptr, write);
     kestrova::keepUntilDone(reactive::Just<Outcome>(Outcome::failure("unread")).eraseToAnyPublisher(), nullptr, nullptr,
                             kestrova::KeptAs::read());
     EXPECT_EQ(shared.watchedRefusals(session), 1u);
@@ -137,7 +197,8 @@ TEST_F(WritesOnTheirWayTest, ARefusalOfAWriteMadeSignedOutIsToldOnceASignInTookI
         using Outcome = reactive::Result<int, std::string>;
         reactive::PassthroughSubject<Outcome, reactive::Never> answer;
         bool screenHeard = false;
-        kestrova::keepUntilDone(answer.eraseToAnyPublisher(), [&screenHeard](const Outcome&) { screenHeard = true; }, nullptr);
+        kestrova::keepUntilDone(answer.eraseToAnyPublisher(), [&screenHeard](const Outcome&) { screenHeard = true; }, nullptr,
+                                kestrova::KeptAs::write(WriteKind::change));
         signIn(kHer);
         const auto session = kestrova::currentSession();
         if (logoutWaits) shared.watchRefusals(session);
@@ -156,6 +217,43 @@ TEST_F(WritesOnTheirWayTest, ARefusalOfAWriteMadeSignedOutIsToldOnceASignInTookI
         }
     }
     WritesOnTheirWay::shared().setLateTeller(nullptr);
+}
+
+// A notice that cannot be shown now (the expired session's question, which nothing may cover, is
+// up) waits and comes right after its answer; notices of one text fold into one while one is up or
+// waits: three refusals of her languages, one notice to answer.
+TEST_F(WritesOnTheirWayTest, NoticesWaitForAQuestionNothingMayCoverAndFoldByText) {
+    const auto window = ui::UIWindow::make();
+    const auto root = std::make_shared<ui::UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    const auto top = [&root] { return std::dynamic_pointer_cast<ui::UIAlertController>(ui::topMostPresenter(*root)); };
+    const auto answer = [&top] {
+        const auto alert = top();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(alert->select(alert->actions().front()));
+    };
+    const auto expired = ui::UIAlertController::make("", "expired_session_message");
+    expired->outlivesScreens = true;
+    expired->addAction(ui::UIAlertAction::make("OK", ui::UIAlertAction::Style::defaultStyle, nullptr));
+    ASSERT_TRUE(ui::presentOverTopMost(*root, expired, false));
+
+    for (int refusal = 0; refusal < 3; ++refusal) {
+        kestrova::tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "Languages");
+    }
+    kestrova::showNoticeWhereSheIs("refused_goal_message", "SegmentationChoiceViewModel");
+    EXPECT_EQ(top(), expired) << "shown over the question nothing may cover";
+
+    answer();
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->message, "refused_languages_message") << "lost once the question was answered";
+    kestrova::showNoticeWhereSheIs("refused_languages_message", "AddLanguageViewModel");
+    answer();
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->message, "refused_goal_message");
+    answer();
+    EXPECT_EQ(top(), nullptr) << "a notice of one text was shown twice";
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace

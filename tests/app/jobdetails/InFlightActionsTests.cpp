@@ -17,6 +17,7 @@
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 #include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"
@@ -236,4 +237,49 @@ TEST_F(InFlightActionsTest, SaveThenUnsaveBeforeTheSaveIsAnsweredLeavesTheOfferU
         << "the unsave reached the server after the save";
     const auto saved = savedIds();
     EXPECT_EQ(std::count(saved.begin(), saved.end(), ad.id), 0) << "the server ends as the screen shows";
+}
+
+// A save or an unsave refused after she left the offer's details is told where she is, once; while
+// the details are up, their banner alone tells it.
+TEST_F(InFlightActionsTest, ASaveRefusedAfterTheDetailsWereLeftIsToldWhereSheIs) {
+    struct Case {
+        const char* name;
+        bool saved;       // the offer's state when she taps
+        bool leaves;      // she goes back before the answer
+        const char* told; // the notice where she is; none: the details' banner
+    };
+    const Case cases[] = {
+        {"a save, details left", false, true, "refused_job_save_message"},
+        {"an unsave, details left", true, true, "refused_job_unsave_message"},
+        {"a save, details up", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ad = firstAd([](const kestrova::JobAdModel& a) { return !a.isSaved; });
+        ad.isSaved = c.saved;
+        open(ad, JobDetailsDisplayContext::feed);
+        HeldAnswer refusal(platform.server(), {.path = c.saved ? kDismissPath : kSavePath, .status = 500});
+        driver.tap(driver.get("save_job_button"));
+        driver.settle();
+        ASSERT_TRUE(refusal.waitUntilHeld());
+        if (c.leaves) {
+            driver.back();
+            // Her flow is over: nothing of the details lives on.
+            flow.reset();
+            driver.settle();
+        }
+        const auto alert = [this] { return std::dynamic_pointer_cast<ui::UIAlertController>(driver.topController()); };
+        ASSERT_TRUE(refusal.release());
+        if (c.told) {
+            ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }, 60)) << "not told:\n" << driver.screenText();
+            EXPECT_EQ(alert()->message, env().localization->localize(c.told));
+            driver.answerAlert(alert()->actions().front()->title);
+        } else {
+            const auto failure = env().localization->localize("job_details_snackbar_save_failure_message");
+            ASSERT_TRUE(waitUntil([&] { return shows(failure); }, 60)) << driver.screenText();
+        }
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_EQ(alert(), nullptr) << "told more than once";
+    }
 }

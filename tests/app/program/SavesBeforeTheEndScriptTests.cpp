@@ -212,6 +212,21 @@ TEST_F(SavesBeforeTheEndTest, ASaveRefusedWhileTheLogoutWaitsIsToldOverTheSignIn
     EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
 }
 
+// A save made on an offer's details, refused once she went back to her feed: the details are gone,
+// so she is told where she is, once, and the platform does not hold it.
+TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterItsDetailsWereLeftIsToldWhereSheIs) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runReleasingAt(*platform, "saves-details-refused-after-back.txt", "back-on-feed");
+    ASSERT_EQ(run.status, 0) << "she was not told\n" << run.output;
+    const auto saves = platform->server().requests(kSave);
+    ASSERT_EQ(saves.size(), 1u) << run.output;
+    EXPECT_EQ(saves[0].status, 500);
+    const auto screen = programtest::lastScreen(run);
+    EXPECT_NE(screen.find("=== alert"), std::string::npos) << screen;
+    EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+}
+
 // An application on its way when she logs out: the logout waits for it. Its first answer refuses
 // her token: under her session still, the token is refreshed and the application sent again, and
 // the platform holds it. Refused outright, the sign-in tells her.

@@ -106,6 +106,10 @@ TEST_F(LogoutActionsTest, ALogoutEndsOnceTheStudentsActionsHaveLeftOrItsWaitRuns
         mainQueue.runUntilIdle();
         EXPECT_EQ(logouts, 0) << "the logout did not wait for her actions";
         EXPECT_EQ(sessionKind(), Kind::updated);
+        // The logout shows it is under way, over every screen: nothing under it can be used.
+        driver.settle();
+        EXPECT_TRUE(driver.exists("logging_out")) << driver.screenText();
+        EXPECT_TRUE(driver.topLayer().tabs.empty()) << "her tabs can still be used";
         foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
         EXPECT_EQ(logouts, 0) << "a second request adds nothing while the first waits";
 
@@ -134,13 +138,15 @@ TEST_F(LogoutActionsTest, ALogoutEndsOnceTheStudentsActionsHaveLeftOrItsWaitRuns
             driver.answerAlert(alert->actions().front()->title);
         }
         EXPECT_EQ(sessionKind(), Kind::loggedOut);
+        EXPECT_FALSE(driver.exists("logging_out")) << "the logout's progress outlived it";
     }
 }
 
-// A save that left before the logout is refused: while the logout waits for it, or once the wait
-// ran out and the session ended. Either way she is told over the sign-in, which "Saved!" alone
-// would leave her believing.
-TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldOverTheSignIn) {
+// A save that left before the logout is refused while the logout waits for it: she is told over
+// the sign-in, which "Saved!" alone would leave her believing. Refused once the wait ran out and
+// the session ended, it is not told over a sign-in the next student may be using, nor to him once
+// he signed in: it is kept for her and told at her next sign-in.
+TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldToHerOnly) {
     for (const bool waitRunsOut : {false, true}) {
         SCOPED_TRACE(waitRunsOut ? "refused after the session ended" : "refused while the logout waits");
         logouts = 0;
@@ -149,25 +155,41 @@ TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldOverTheSignIn)
         ASSERT_TRUE(feed && !feed->jobAds.empty());
         auto main = startMainFlow();
 
+        const auto savesBefore = platform.server().requests(kSavePath).size();
         testsupport::HeldAnswer save(platform.server(), {.path = kSavePath, .status = 500});
         main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
         ASSERT_TRUE(save.waitUntilHeld());
         foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
         mainQueue.runUntilIdle();
         ASSERT_EQ(logouts, 0);
-        if (waitRunsOut) {
-            mainQueue.advance(MainCoordinator::kLogoutWait);
-            ASSERT_EQ(logouts, 1);
+        if (!waitRunsOut) {
+            ASSERT_TRUE(save.release());
+            ASSERT_TRUE(mainQueue.runUntil([&] { return logouts == 1 && shownAlert() != nullptr; }, 60)) << "she is not told";
+            EXPECT_EQ(shownAlert()->message, env().localization->localize("job_actions_refused_message"));
+            driver.answerAlert(shownAlert()->actions().front()->title);
             driver.settle();
-            EXPECT_EQ(shownAlert(), nullptr) << "nothing was refused yet";
+            continue;
         }
+        mainQueue.advance(MainCoordinator::kLogoutWait);
+        ASSERT_EQ(logouts, 1);
         ASSERT_TRUE(save.release());
-        ASSERT_TRUE(mainQueue.runUntil([&] { return logouts == 1 && shownAlert() != nullptr; }, 60)) << "she is not told";
-        EXPECT_EQ(sessionKind(), Kind::loggedOut);
+        ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, savesBefore + 1, std::chrono::seconds(60)));
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_EQ(shownAlert(), nullptr) << "told over a sign-in the next student may be using";
+
+        testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
+        auto next = startMainFlow();
+        EXPECT_EQ(shownAlert(), nullptr) << "told to the next student";
+        foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
+        mainQueue.runUntilIdle();
+
+        shelltest::signInDemoStudent(env(), platform, mainQueue);
+        auto hers = startMainFlow();
         const auto alert = shownAlert();
+        ASSERT_TRUE(alert) << "never told to her";
         EXPECT_EQ(alert->message, env().localization->localize("job_actions_refused_message"));
         driver.answerAlert(alert->actions().front()->title);
-        driver.settle();
     }
 }
 
