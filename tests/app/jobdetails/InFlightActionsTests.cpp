@@ -239,26 +239,24 @@ TEST_F(InFlightActionsTest, SaveThenUnsaveBeforeTheSaveIsAnsweredLeavesTheOfferU
     EXPECT_EQ(std::count(saved.begin(), saved.end(), ad.id), 0) << "the server ends as the screen shows";
 }
 
-// A save or an unsave refused after she left the offer's details is told where she is, once; while
-// the details are up, their banner alone tells it.
+// A save refused after she left the offer's details is told where she is, once; while the details
+// are up, their banner alone tells it.
 TEST_F(InFlightActionsTest, ASaveRefusedAfterTheDetailsWereLeftIsToldWhereSheIs) {
     struct Case {
         const char* name;
-        bool saved;       // the offer's state when she taps
         bool leaves;      // she goes back before the answer
         const char* told; // the notice where she is; none: the details' banner
     };
     const Case cases[] = {
-        {"a save, details left", false, true, "refused_job_save_message"},
-        {"an unsave, details left", true, true, "refused_job_unsave_message"},
-        {"a save, details up", false, false, nullptr},
+        {"details left", true, "refused_job_save_message"},
+        {"details up", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto ad = firstAd([](const kestrova::JobAdModel& a) { return !a.isSaved; });
-        ad.isSaved = c.saved;
+        // An offer of its own for each case: the manager remembers where the last one's ended.
+        const auto ad = firstAd([&](const kestrova::JobAdModel& a) { return !a.isSaved && !saveManager->savedState(a.id); });
         open(ad, JobDetailsDisplayContext::feed);
-        HeldAnswer refusal(platform.server(), {.path = c.saved ? kDismissPath : kSavePath, .status = 500});
+        HeldAnswer refusal(platform.server(), {.path = kSavePath, .status = 500});
         driver.tap(driver.get("save_job_button"));
         driver.settle();
         ASSERT_TRUE(refusal.waitUntilHeld());

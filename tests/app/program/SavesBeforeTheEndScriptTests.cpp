@@ -227,6 +227,22 @@ TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterItsDetailsWereLeftIsToldWhereSheI
     EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
 }
 
+// The demo's save refused once her logout's wait ran out, while the second student signs in:
+// nothing of it is shown over the second student's sign-in or in her session; the demo is told
+// when she signs in again.
+TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterHerLogoutIsToldToHerNotToTheNextStudent) {
+    const auto platform = freshPlatform();
+    platform->server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runReleasingAt(*platform, "saves-late-refusal-next-student.txt", "second-signing-in");
+    ASSERT_EQ(run.status, 0) << "she was never told\n" << run.output;
+    const std::string refused = "Some of your last changes to your saved jobs could not be saved.";
+    const auto herSignInAgain = run.output.rfind("> type password Demo-Student-2024");
+    ASSERT_NE(herSignInAgain, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(0, herSignInAgain).find(refused), std::string::npos)
+        << "told to the second student\n" << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find(refused), std::string::npos) << run.output;
+}
+
 // An application on its way when she logs out: the logout waits for it. Its first answer refuses
 // her token: under her session still, the token is refreshed and the application sent again, and
 // the platform holds it. Refused outright, the sign-in tells her.
