@@ -222,8 +222,9 @@ TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterItsDetailsWereLeftIsToldWhereSheI
     const auto saves = platform->server().requests(kSave);
     ASSERT_EQ(saves.size(), 1u) << run.output;
     EXPECT_EQ(saves[0].status, 500);
-    const auto screen = programtest::lastScreen(run);
-    EXPECT_NE(screen.find("=== alert"), std::string::npos) << screen;
+    const auto told = programtest::printedAfter(run, "screen");
+    EXPECT_NE(told.find("A job offer you saved could not be saved."), std::string::npos) << told;
+    EXPECT_EQ(programtest::lastScreen(run).find("=== alert"), std::string::npos) << "told more than once\n" << run.output;
     EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
 }
 
