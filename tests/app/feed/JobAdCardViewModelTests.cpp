@@ -8,6 +8,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/jobs/SaveButton.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/AsyncImage.h"
 #include "platform/views/Driver.h"
@@ -126,6 +127,10 @@ TEST_F(JobAdCardTest, ATogglePausesHalfASecondOnFeedCardsThenFollowsTheManager) 
     ASSERT_TRUE(mainQueue.runUntil([&] { return results.size() == 2; }, 30));
     driver.settle();
     EXPECT_EQ(results[1].kind, Result::Kind::failure);
+    // Shown alone, the card has no screen of the feed to tell the refusal: she is told where she is.
+    const auto notice = std::dynamic_pointer_cast<ui::UIAlertController>(driver.topController());
+    ASSERT_TRUE(notice) << "the refusal was told nowhere";
+    driver.answerAlert(notice->actions().front()->title);
     EXPECT_EQ(toggle().value(), "off") << "the server refused: shown unsaved again";
     EXPECT_TRUE(toggle().isEnabled());
 }

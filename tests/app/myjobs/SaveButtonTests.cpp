@@ -6,6 +6,7 @@
 #include "JobService/JobService.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "clients/Localization/Localization.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
@@ -78,6 +79,10 @@ TEST_F(SaveButtonTest, AFailedSaveShowsSavedAtOnceThenRollsBack) {
     ASSERT_TRUE(mainQueue.runUntil([&] { return results.size() == 2; }, 30));
     driver.settle();
     EXPECT_EQ(results[1].kind, Result::Kind::failure);
+    // Shown alone, the toggle has no details screen to tell the refusal: she is told where she is.
+    const auto notice = std::dynamic_pointer_cast<ui::UIAlertController>(driver.topController());
+    ASSERT_TRUE(notice) << "the refusal was told nowhere";
+    driver.answerAlert(notice->actions().front()->title);
     EXPECT_EQ(toggle().value(), "off");
     EXPECT_TRUE(toggle().isEnabled());
     EXPECT_EQ(spoken(), text(kSaveText));
