@@ -4,14 +4,15 @@
 // of the app's own over the top-most screen. The alert belongs to no screen: a link or going back
 // to the root shows it again over what comes up, until she answers it.
 //
-//     [weak](bool failed) {
-//         auto self = weak.lock();
-//         if (!self) {
-//             if (failed) tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "languages");
-//             return;
-//         }
-//         ...
-//     }
+// A write kept to its end says so once, when it leaves, and the registry of her writes tells the
+// refusal here when its screen is gone:
+//
+//     keepUntilDone(request, onValue, onEnd,
+//                   KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen(
+//                       "refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak)));
+//
+// A write whose owner hands its answer to the screens itself (the list saves' queue, an opt-in
+// refused in its value) calls tellRefusalWhereSheIs once the screen is gone.
 //
 // The answer reaches the caller only while the session is still the sender's (keepUntilDone), so
 // what is told here is always the signed-in student's own. Main queue only.
