@@ -35,16 +35,33 @@ class WritesOnTheirWay {
 public:
     using Id = std::uint64_t;
 
+    // What a read of the server shows of a write whose answer was lost: carried out, not carried
+    // out, or nothing (the read failed, or the session it was for is over).
+    enum class ReadShows { done, notDone, unknown };
+    // How a write's lost answer is read back: reads what the server holds, on the main queue, and
+    // calls `shows` once with what the read shows.
+    using ReadBack = std::function<void(std::function<void(ReadShows)> shows)>;
+
     static WritesOnTheirWay& shared();
 
     // She made a write in `session`. `abandon`, for one that may wait before it leaves, takes it
     // out of its owner's queue when the session ends first (it is then counted as not sent).
     Id made(WriteKind kind, SessionIdentity session, std::function<void()> abandon = {});
+    // The same, with how its outcome is read back should its answer be lost.
+    Id made(WriteKind kind, SessionIdentity session, std::function<void()> abandon, ReadBack readBack);
+    void readBackWith(Id id, ReadBack readBack);
     // What the program's end keeps of it for the next launch, read only then (an empty text keeps
     // nothing): the write as its owner would send it again.
     void keepAtTheEnd(Id id, std::function<std::string()> record);
     void left(Id id);
     void answered(Id id, bool refused);
+    // Its answer was lost after it left (a time-out, a cut connection): the server may have carried
+    // it out. Its read-back runs and the write stays on its way (the logout waits, the program's
+    // end keeps it) until the read settles it; an `answered` meanwhile is the lost answer's and
+    // changes nothing. `settled` then runs with what the read showed: not done is a refusal, told as
+    // `answered(id, true)` tells one once its screen is gone; a read that shows nothing is told
+    // where she is as a change that may not have been saved. Without a read-back, nothing is known.
+    void unknownOutcome(Id id, std::function<void(ReadShows)> settled = {});
     // It will not leave, and nothing is to be told: its screen gave it up, or its session changed
     // hands before the session's end came through here.
     void dropped(Id id);
@@ -91,6 +108,8 @@ public:
     // after a logout.
     static const char* notSentKey(WriteKind kind);
     static const char* refusedKey(WriteKind kind);
+    // The notice's text key for a write whose answer was lost and could not be read back.
+    static const char* maybeNotSavedKey();
 
 private:
     struct Entry {
@@ -99,8 +118,13 @@ private:
         bool left = false;
         std::function<void()> abandon;
         std::function<std::string()> record;
+        ReadBack readBack;
+        bool readingBack = false;
     };
     void tellWaiters();
+    // Tells a refusal of `entry` that no screen of hers can tell any more (see `answered`).
+    void tellLateRefusal(const Entry& entry);
+    void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
 
     Id next_ = 1;
     std::map<Id, Entry> entries_;  // in the order made
