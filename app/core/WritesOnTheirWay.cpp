@@ -94,39 +94,37 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     if (found->second.readingBack) return;
     const Entry entry = std::move(found->second);
     entries_.erase(found);
-    if (refused) tellLateRefusal(entry);
-    tellWaiters();
-}
-
-void WritesOnTheirWay::tellLateRefusal(const Entry& entry) {
-    const auto tell = [this](WriteKind kind) {
-        if (lateTeller_) {
-            lateTeller_(kind);
-        } else {
-            // Over whatever is up: the sign-in after a logout, or her screens when she
-            // signed in again.
-            showNoticeWhereSheIs(refusedKey(kind), "WritesOnTheirWay");
-        }
-    };
-    if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
-        ++watched->second.refused[entry.kind];
-    } else if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
-        // Her session is over: told where she is, unless another student has taken her place.
-        const auto now = currentSession();
-        log(logging::Level::error, "Write refused after its session ended", entry.kind);
-        if (!now.userId || now.userId == entry.session.userId) tell(entry.kind);
-    } else if (!entry.session.userId && !isCurrentSession(entry.session)) {
-        // Made signed out, and a sign-in took the session since: its screen heard nothing. Such a
-        // write is made on the way into an account (a sign-up, its confirmation, its e-mail), for
-        // the student who then signs in, so it is hers wherever she is; a logout waiting for her
-        // writes tells it with them over the sign-in.
-        log(logging::Level::error, "Write made signed out refused after a sign-in", entry.kind);
-        if (const auto watching = watched_.find(handOf(currentSession())); watching != watched_.end()) {
-            ++watching->second.refused[entry.kind];
-        } else {
-            tell(entry.kind);
+    if (refused) {
+        const auto tell = [this](WriteKind kind) {
+            if (lateTeller_) {
+                lateTeller_(kind);
+            } else {
+                // Over whatever is up: the sign-in after a logout, or her screens when she
+                // signed in again.
+                showNoticeWhereSheIs(refusedKey(kind), "WritesOnTheirWay");
+            }
+        };
+        if (const auto watched = watched_.find(handOf(entry.session)); watched != watched_.end()) {
+            ++watched->second.refused[entry.kind];
+        } else if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
+            // Her session is over: told where she is, unless another student has taken her place.
+            const auto now = currentSession();
+            log(logging::Level::error, "Write refused after its session ended", entry.kind);
+            if (!now.userId || now.userId == entry.session.userId) tell(entry.kind);
+        } else if (!entry.session.userId && !isCurrentSession(entry.session)) {
+            // Made signed out, and a sign-in took the session since: its screen heard nothing. Such a
+            // write is made on the way into an account (a sign-up, its confirmation, its e-mail), for
+            // the student who then signs in, so it is hers wherever she is; a logout waiting for her
+            // writes tells it with them over the sign-in.
+            log(logging::Level::error, "Write made signed out refused after a sign-in", entry.kind);
+            if (const auto watching = watched_.find(handOf(currentSession())); watching != watched_.end()) {
+                ++watching->second.refused[entry.kind];
+            } else {
+                tell(entry.kind);
+            }
         }
     }
+    tellWaiters();
 }
 
 void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(ReadShows)> settled) {
@@ -142,7 +140,7 @@ void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(ReadShows)> sett
     }
     found->second.readingBack = true;
     log(logging::Level::notice, "Write's answer lost: reading back what the server holds", found->second.kind);
-    // Once only: a read-back that answers twice, or after the session's end settled it, is ignored.
+    // Heard once: a read-back that answers twice settles it by its first answer.
     auto once = std::make_shared<bool>(false);
     readBack([this, id, once, settled = std::move(settled)](ReadShows shows) {
         if (std::exchange(*once, true)) return;
@@ -153,18 +151,17 @@ void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(ReadShows)> sett
 void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
-    const Entry entry = std::move(found->second);
-    entries_.erase(found);
-    const bool hers = isCurrentSession(entry.session);
-    // Her screens settle first, so that what a notice tells is over what the server holds.
+    found->second.readingBack = false;
+    const WriteKind kind = found->second.kind;
+    const bool hers = isCurrentSession(found->second.session);
+    // Her screens settle first, so that what is told is told over what the server holds.
     if (settled && hers) settled(shows);
-    if (shows == ReadShows::notDone) {
-        tellLateRefusal(entry);
-    } else if (shows == ReadShows::unknown) {
-        log(logging::Level::error, "Write's outcome unknown: its answer was lost and the read-back failed", entry.kind);
+    if (shows == ReadShows::unknown) {
+        log(logging::Level::error, "Write's outcome unknown: its answer was lost and could not be read back", kind);
         if (hers) showNoticeWhereSheIs(maybeNotSavedKey(), "WritesOnTheirWay");
     }
-    tellWaiters();
+    // Answered as the read shows it: one it shows not done is a refusal like any other.
+    answered(id, shows == ReadShows::notDone);
 }
 
 void WritesOnTheirWay::dropped(Id id) {

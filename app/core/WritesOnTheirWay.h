@@ -122,8 +122,6 @@ private:
         bool readingBack = false;
     };
     void tellWaiters();
-    // Tells a refusal of `entry` that no screen of hers can tell any more (see `answered`).
-    void tellLateRefusal(const Entry& entry);
     void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
 
     Id next_ = 1;

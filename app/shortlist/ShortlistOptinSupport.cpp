@@ -60,7 +60,7 @@ void sendTalentStatus(const SetTalentStatusForm& form,
     auto& writes = WritesOnTheirWay::shared();
     // A lost answer is read back: the choice went through when the server's profile holds it.
     const auto entry = writes.made(WriteKind::change, currentSession(), nullptr,
-                                   profileReadBack([optin = form.isOptin](const UserProfile& server) {
+                                   profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                                        return server.isShortlistOptin == optin;
                                    }));
     keepUntilDone(setTalentStatus(form),

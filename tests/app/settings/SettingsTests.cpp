@@ -279,7 +279,9 @@ TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostEndsAsAReadOfTheAccountShowsIt) 
         driver.tap(driver.get("settings_delete_account_title"));
         driver.answerAlert("Delete");
         ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-        if (row.serverActs) ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+        if (row.serverActs) {
+            ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+        }
         ASSERT_TRUE(read.release());
         ASSERT_TRUE(waitUntil([&] { return !flow->settingsViewModel()->isLoading.get(); }));
         EXPECT_EQ(logouts, row.serverActs ? 1 : 0);
