@@ -36,7 +36,7 @@ public:
     using Id = std::uint64_t;
 
     // What a read of the server shows of a write whose answer was lost: carried out, not carried
-    // out, or nothing (the read failed, or the session it was for is over).
+    // out, or nothing (the read failed too).
     enum class ReadShows { done, notDone, unknown };
     // How a write's lost answer is read back: reads what the server holds, on the main queue, and
     // calls `shows` once with what the read shows.
@@ -58,9 +58,11 @@ public:
     // Its answer was lost after it left (a time-out, a cut connection): the server may have carried
     // it out. Its read-back runs and the write stays on its way (the logout waits, the program's
     // end keeps it) until the read settles it; an `answered` meanwhile is the lost answer's and
-    // changes nothing. `settled` then runs with what the read showed: not done is a refusal, told as
-    // `answered(id, true)` tells one once its screen is gone; a read that shows nothing is told
-    // where she is as a change that may not have been saved. Without a read-back, nothing is known.
+    // changes nothing. `settled` then runs, while the session is still the write's, with what the
+    // read showed: not done is a refusal, told as `answered(id, true)` tells one once its screen is
+    // gone; a read that shows nothing is told where she is as a change that may not have been saved.
+    // Without a read-back, nothing is known. A read-back that never answers (its session changed
+    // hands, and its answer was dropped) leaves the write open, as an answer that never came would.
     void unknownOutcome(Id id, std::function<void(ReadShows)> settled = {});
     // It will not leave, and nothing is to be told: its screen gave it up, or its session changed
     // hands before the session's end came through here.
