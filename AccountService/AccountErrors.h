@@ -150,9 +150,19 @@ class AccountServiceError : public std::exception {
 public:
     enum class Kind { unknown };
     static AccountServiceError unknown() { return AccountServiceError(); }
+    // Sent and never answered (a time-out, a lost connection): the platform may have carried it out.
+    static AccountServiceError unknownOutcome() {
+        AccountServiceError error;
+        error.unknownOutcome_ = true;
+        return error;
+    }
     Kind kind() const { return Kind::unknown; }
+    bool isUnknownOutcome() const { return unknownOutcome_; }
     const char* what() const noexcept override { return "AccountServiceError.unknown"; }
     bool operator==(const AccountServiceError&) const { return true; }
+
+private:
+    bool unknownOutcome_ = false;
 };
 
 // Texts for the "error" entry of a log line: the case and, for a refused call, its status; never a

@@ -274,7 +274,7 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
     service.deleteProfile = [network, reportDecodingFailure]() {
         return network.apiRequest(account_routes::deleteProfile()).mapError([reportDecodingFailure](const NetworkError& error) {
             reportDecodingFailure(error);
-            return AccountServiceError::unknown();
+            return isUnknownOutcome(error) ? AccountServiceError::unknownOutcome() : AccountServiceError::unknown();
         });
     };
 

@@ -62,7 +62,14 @@ public:
     enum class Kind { unknown, shortlistDisabled };
     static SetTalentStatusError unknown() { return SetTalentStatusError(Kind::unknown); }
     static SetTalentStatusError shortlistDisabled() { return SetTalentStatusError(Kind::shortlistDisabled); }
+    // Sent and never answered (a time-out, a lost connection): the platform may have carried it out.
+    static SetTalentStatusError unknownOutcome() {
+        SetTalentStatusError error(Kind::unknown);
+        error.unknownOutcome_ = true;
+        return error;
+    }
     Kind kind() const { return kind_; }
+    bool isUnknownOutcome() const { return unknownOutcome_; }
     bool operator==(const SetTalentStatusError& other) const { return kind_ == other.kind_; }
     const char* what() const noexcept override {
         return kind_ == Kind::unknown ? "SetTalentStatusError.unknown" : "SetTalentStatusError.shortlistDisabled";
@@ -71,6 +78,7 @@ public:
 private:
     explicit SetTalentStatusError(Kind kind) : kind_(kind) {}
     Kind kind_;
+    bool unknownOutcome_ = false;
 };
 
 }  // namespace kestrova

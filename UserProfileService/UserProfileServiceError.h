@@ -24,7 +24,14 @@ public:
         error.unknownOutcome_ = true;
         return error;
     }
+    // Answered that the signed-in account has no profile (404): the account is gone.
+    static UserProfileServiceError notFound() {
+        UserProfileServiceError error;
+        error.notFound_ = true;
+        return error;
+    }
     bool isConnectionFailure() const { return connectionFailure_; }
+    bool isNotFound() const { return notFound_; }
     bool isUnknownOutcome() const { return unknownOutcome_; }
     bool operator==(const UserProfileServiceError&) const { return true; }
     const char* what() const noexcept override { return "UserProfileServiceError.unknown"; }
@@ -32,6 +39,7 @@ public:
 private:
     bool connectionFailure_ = false;
     bool unknownOutcome_ = false;
+    bool notFound_ = false;
 };
 
 }  // namespace kestrova

@@ -45,6 +45,7 @@ struct FailureReporter {
 
 UserProfileServiceError serviceError(const NetworkError& error) {
     if (isUnknownOutcome(error)) return UserProfileServiceError::unknownOutcome();
+    if (error.statusCode() == 404) return UserProfileServiceError::notFound();
     return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
 }
 
@@ -245,6 +246,7 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
         return keepingStudyLevel(network.apiRequest<UserProfile>(user_profile_routes::setTalentStatus(form))
                                      .mapError([report](const NetworkError& error) {
                                          report(error);
+                                         if (isUnknownOutcome(error)) return SetTalentStatusError::unknownOutcome();
                                          return error.statusCode() == 403 ? SetTalentStatusError::shortlistDisabled()
                                                                           : SetTalentStatusError::unknown();
                                      }),

@@ -1,5 +1,8 @@
 #include "app/core/SignedInProfile.h"
 
+#include <atomic>
+#include <memory>
+
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
@@ -95,6 +98,50 @@ void readProfileBack(std::function<void(bool read)> ended) {
             if (ended) ended(!failed);
         },
         KeptAs::read());
+}
+
+WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile& server)> carriedOut) {
+    return [carriedOut = std::move(carriedOut)](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        readProfileBack([carriedOut, shows = std::move(shows)](bool read) {
+            using ReadShows = WritesOnTheirWay::ReadShows;
+            // A read-back overtaken by a newer answer leaves the session at least as new as the server's.
+            const auto profile = signedInProfile();
+            if (!read || !profile) return shows(ReadShows::unknown);
+            shows(carriedOut(*profile) ? ReadShows::done : ReadShows::notDone);
+        });
+    };
+}
+
+void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                               std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
+                               std::function<bool(const UserProfile& server)> carriedOut,
+                               WritesOnTheirWay::Telling telling) {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(std::move(carriedOut)));
+    // Noted where the failure arrives, read where the end is delivered, on the main queue.
+    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
+    keepUntilDone<UserProfile, UserProfileServiceError>(
+        request.mapError([outcomeUnknown](const UserProfileServiceError& error) {
+            outcomeUnknown->store(error.isUnknownOutcome());
+            return error;
+        }),
+        [onValue, sender = sessionOwner()](const UserProfile& profile) {
+            publishProfile(profile, sender);
+            if (onValue) onValue(profile);
+        },
+        [entry, outcomeUnknown, onValue, onEnd](bool failed) {
+            if (!failed || !outcomeUnknown->load()) {
+                if (onEnd) onEnd(failed);
+                return;
+            }
+            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](WritesOnTheirWay::ReadShows shows) {
+                if (shows == WritesOnTheirWay::ReadShows::done && onValue) {
+                    if (const auto profile = signedInProfile()) onValue(*profile);
+                }
+                if (onEnd) onEnd(shows == WritesOnTheirWay::ReadShows::notDone);
+            });
+        },
+        KeptAs::entered(entry));
 }
 
 void readProfileBackIfOwed() {

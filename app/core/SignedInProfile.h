@@ -17,7 +17,9 @@
 #include <optional>
 
 #include "UserProfileService/UserProfile.h"
+#include "UserProfileService/UserProfileServiceError.h"
 #include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "models/SharedModels/InnoTest.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -63,6 +65,23 @@ bool publishProfile(const UserProfile& profile, const SessionOwner& sender);
 // has its answer, with whether the server's profile was read; neither runs once the session
 // changed hands.
 void readProfileBack(std::function<void(bool read)> ended = {});
+
+// How a write of the profile whose answer was lost is read back (WritesOnTheirWay::unknownOutcome):
+// the profile is read back as above, and `carriedOut` judges the profile the session then holds,
+// the server's. A read that fails, or a session that changed hands, shows nothing.
+WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile& server)> carriedOut);
+
+// Keeps a write of the profile to its end (keepUntilDone), entered in the registry of her writes as
+// `kind` with `profileReadBack(carriedOut)`: an answer lost after the request left is never taken
+// for a refusal. The answered profile is published to the sender's session before `onValue`, and
+// `onEnd` follows with whether it failed. After a lost answer the profile is read back first:
+// carried out, `onValue` runs with the server's profile and `onEnd(false)`; not carried out,
+// `onEnd(true)`; a read that fails too ends it with `onEnd(false)` alone, the registry telling her
+// it may not have been saved.
+void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                               std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
+                               std::function<bool(const UserProfile& server)> carriedOut,
+                               WritesOnTheirWay::Telling telling = {});
 
 // Sends a read-back again when the latest one failed in this session and none succeeded since; at
 // each appearance of the profile and of the feed, and at each return to the foreground, so that a

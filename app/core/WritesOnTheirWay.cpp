@@ -106,15 +106,36 @@ const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
     return "changes_refused_after_logout_message";
 }
 
+const char* WritesOnTheirWay::maybeNotSavedKey() { return "changes_may_not_be_saved_message"; }
+
 WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, std::function<void()> abandon) {
-    return made(kind, std::move(session), Telling{}, std::move(abandon));
+    return made(kind, std::move(session), Telling{}, std::move(abandon), nullptr);
 }
 
 WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, Telling telling,
                                             std::function<void()> abandon) {
+    return made(kind, std::move(session), std::move(telling), std::move(abandon), nullptr);
+}
+
+WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, std::function<void()> abandon,
+                                            ReadBack readBack) {
+    return made(kind, std::move(session), Telling{}, std::move(abandon), std::move(readBack));
+}
+
+WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, Telling telling,
+                                            std::function<void()> abandon, ReadBack readBack) {
+    return enter(Entry{kind, std::move(session), false, std::move(abandon), nullptr, std::move(telling),
+                       std::move(readBack), false});
+}
+
+WritesOnTheirWay::Id WritesOnTheirWay::enter(Entry entry) {
     const auto id = next_++;
-    entries_.emplace(id, Entry{kind, std::move(session), false, std::move(abandon), nullptr, std::move(telling)});
+    entries_.emplace(id, std::move(entry));
     return id;
+}
+
+void WritesOnTheirWay::readBackWith(Id id, ReadBack readBack) {
+    if (const auto found = entries_.find(id); found != entries_.end()) found->second.readBack = std::move(readBack);
 }
 
 void WritesOnTheirWay::untold(Id id) {
@@ -154,6 +175,8 @@ void WritesOnTheirWay::left(Id id) {
 void WritesOnTheirWay::answered(Id id, bool refused) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
+    // A read-back settles it: this is the answer that was lost.
+    if (found->second.readingBack) return;
     const Entry entry = std::move(found->second);
     entries_.erase(found);
     if (refused) tellRefusal(entry);
@@ -201,6 +224,43 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
     }
     // Her session goes on: told by the screen that made it while it is up, else here.
     tellRefused(entry.telling, entry.session);
+}
+
+void WritesOnTheirWay::unknownOutcome(Id id, std::function<void(ReadShows)> settled) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || found->second.readingBack) return;
+    found->second.left = true;
+    found->second.abandon = nullptr;
+    auto readBack = found->second.readBack;
+    if (!readBack) {
+        log(logging::Level::notice, "Write's answer lost, with no way to read it back", found->second.kind);
+        settleReadBack(id, ReadShows::unknown, settled);
+        return;
+    }
+    found->second.readingBack = true;
+    log(logging::Level::notice, "Write's answer lost: reading back what the server holds", found->second.kind);
+    // Heard once: a read-back that answers twice settles it by its first answer.
+    auto once = std::make_shared<bool>(false);
+    readBack([this, id, once, settled = std::move(settled)](ReadShows shows) {
+        if (std::exchange(*once, true)) return;
+        settleReadBack(id, shows, settled);
+    });
+}
+
+void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    found->second.readingBack = false;
+    const WriteKind kind = found->second.kind;
+    const bool hers = isCurrentSession(found->second.session);
+    // Her screens settle first, so that what is told is told over what the server holds.
+    if (settled && hers) settled(shows);
+    if (shows == ReadShows::unknown) {
+        log(logging::Level::error, "Write's outcome unknown: its answer was lost and could not be read back", kind);
+        if (hers) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+    }
+    // Answered as the read shows it: one it shows not done is a refusal like any other.
+    answered(id, shows == ReadShows::notDone);
 }
 
 void WritesOnTheirWay::dropped(Id id) {

@@ -53,6 +53,12 @@ public:
         static Telling byScreen(std::string notice, std::string source, std::string what,
                                 std::weak_ptr<const void> screen);
     };
+    // What a read of the server shows of a write whose answer was lost: carried out, not carried
+    // out, or nothing (the read failed too).
+    enum class ReadShows { done, notDone, unknown };
+    // How a write's lost answer is read back: reads what the server holds, on the main queue, and
+    // calls `shows` once with what the read shows.
+    using ReadBack = std::function<void(std::function<void(ReadShows)> shows)>;
 
     static WritesOnTheirWay& shared();
 
@@ -67,11 +73,24 @@ public:
     // A refusal its owner learnt after the entry ended (a read showed the write was not done): told
     // as one landing now would be, while the session is still the one it was made in.
     void tellRefused(const Telling& telling, const SessionIdentity& session);
+    // The same, with how its outcome is read back should its answer be lost.
+    Id made(WriteKind kind, SessionIdentity session, std::function<void()> abandon, ReadBack readBack);
+    Id made(WriteKind kind, SessionIdentity session, Telling telling, std::function<void()> abandon, ReadBack readBack);
+    void readBackWith(Id id, ReadBack readBack);
     // What the program's end keeps of it for the next launch, read only then (an empty text keeps
     // nothing): the write as its owner would send it again.
     void keepAtTheEnd(Id id, std::function<std::string()> record);
     void left(Id id);
     void answered(Id id, bool refused);
+    // Its answer was lost after it left (a time-out, a cut connection): the server may have carried
+    // it out. Its read-back runs and the write stays on its way (the logout waits, the program's
+    // end keeps it) until the read settles it; an `answered` meanwhile is the lost answer's and
+    // changes nothing. `settled` then runs, while the session is still the write's, with what the
+    // read showed: not done is a refusal, told as `answered(id, true)` tells one once its screen is
+    // gone; a read that shows nothing is told where she is as a change that may not have been saved.
+    // Without a read-back, nothing is known. A read-back that never answers (its session changed
+    // hands, and its answer was dropped) leaves the write open, as an answer that never came would.
+    void unknownOutcome(Id id, std::function<void(ReadShows)> settled = {});
     // It will not leave, and nothing is to be told: its screen gave it up, or its session changed
     // hands before the session's end came through here.
     void dropped(Id id);
@@ -123,6 +142,8 @@ public:
     // after a logout.
     static const char* notSentKey(WriteKind kind);
     static const char* refusedKey(WriteKind kind);
+    // The notice's text key for a write whose answer was lost and could not be read back.
+    static const char* maybeNotSavedKey();
 
 private:
     struct Entry {
@@ -132,10 +153,14 @@ private:
         std::function<void()> abandon;
         std::function<std::string()> record;
         Telling telling{};
+        ReadBack readBack;
+        bool readingBack = false;
     };
+    Id enter(Entry entry);
     void tellWaiters();
     void tellRefusal(const Entry& entry);
     void showNotice(const std::string& notice, const std::string& source);
+    void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
 
     Id next_ = 1;
     std::map<Id, Entry> entries_;  // in the order made

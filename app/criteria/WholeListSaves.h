@@ -9,6 +9,7 @@
 // the moment she makes them (WritesOnTheirWay): a logout waits for them, one that has not left
 // when the session ends never leaves, logged, and the program's end keeps the list as her saves
 // leave it for the next launch. Main queue only.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -66,7 +67,10 @@ public:
     reactive::AnyPublisher<reactive::Unit, reactive::Never> changes() const { return changed_.eraseToAnyPublisher(); }
 
     // Queues the change. Once its answer lands (for the session that made it), the answered
-    // profile is in the session before `onSaved`; `onEnd` follows, with whether it failed.
+    // profile is in the session before `onSaved`; `onEnd` follows, with whether it failed. A save
+    // whose answer was lost ends once a read of the profile shows what the server holds: as saved,
+    // as refused, or, when the read fails too, unfailed without `onSaved` (the registry tells her
+    // it may not have been saved).
     void save(Change change, OnSaved onSaved, OnEnd onEnd) {
         auto run = current();
         if (!run) run_ = run = std::make_shared<Run>(Run{currentSession(), {}, std::nullopt, std::nullopt});
@@ -137,8 +141,21 @@ private:
         queued->change(list);
         // Taken as the request leaves: its answer is published only to the session it left from.
         const SessionOwner sender = sessionOwner();
+        // A lost answer proves nothing: the server's list is read back before she is told anything,
+        // and the saves after it wait for that read, to be built from what the server holds.
+        auto& writes = WritesOnTheirWay::shared();
+        writes.readBackWith(queued->entry, profileReadBack([read = read_, change = queued->change, list](const UserProfile& server) {
+            const List held = read(server);
+            List again = held;
+            change(again);
+            return held == list || again == held;
+        }));
+        auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
         keepUntilDone(
-            send_(list),
+            send_(list).mapError([outcomeUnknown](const UserProfileServiceError& error) {
+                outcomeUnknown->store(error.isUnknownOutcome());
+                return error;
+            }),
             [this, run, queued, sender](const UserProfile& profile) {
                 publishProfile(profile, sender);
                 run->answered = read_(profile);
@@ -147,7 +164,13 @@ private:
                 changed_.send();
                 if (queued->onSaved) queued->onSaved(profile);
             },
-            [this, run, queued](bool failed) {
+            [this, run, queued, outcomeUnknown](bool failed) {
+                if (failed && outcomeUnknown->load()) {
+                    WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](WritesOnTheirWay::ReadShows shows) {
+                        settledByRead(run, queued, shows);
+                    });
+                    return;
+                }
                 landed(*run, queued);
                 // A refused save leaves the lists shown before its refusal is told.
                 changed_.send();
@@ -155,6 +178,20 @@ private:
                 if (current() == run) sendNext(run);
             },
             KeptAs::entered(queued->entry));
+    }
+
+    // The read-back of a save whose answer was lost put the server's profile in the session: the
+    // lists follow it, and she is told as the answer would have told her. A read that showed nothing
+    // is told by the registry; her screen takes it as not refused.
+    void settledByRead(const std::shared_ptr<Run>& run, const std::shared_ptr<Queued>& queued, WritesOnTheirWay::ReadShows shows) {
+        landed(*run, queued);
+        changed_.send();
+        const bool done = shows == WritesOnTheirWay::ReadShows::done;
+        if (done && queued->onSaved) {
+            if (const auto profile = signedInProfile()) queued->onSaved(*profile);
+        }
+        if (queued->onEnd) queued->onEnd(shows == WritesOnTheirWay::ReadShows::notDone);
+        if (current() == run) sendNext(run);
     }
 
     static void landed(Run& run, const std::shared_ptr<Queued>& queued) {

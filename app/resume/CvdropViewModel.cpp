@@ -100,17 +100,23 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
             const auto& env = AppEnvironment::current();
             if (!env.services->userProfile.cvdrop) environmentFieldMissing("services.userProfile.cvdrop");
             auto request = env.services->userProfile.cvdrop(CvdropForm{answer->filename, answer->data});
+            // A lost answer is read back: the upload went through when the server's profile holds
+            // a resume of that name other than the one it held before.
+            const auto before = signedInProfile();
+            std::optional<Resume> previous = before ? before->resume : std::nullopt;
+            std::function<bool(const UserProfile&)> carriedOut = [previous, fileName = answer->filename](const UserProfile& server) {
+                return server.resume && server.resume->fileName == fileName && server.resume != previous;
+            };
             // The upload runs to its end: its profile reaches the session even when the screen
             // is gone by then.
-            keepUntilDone(
-                std::move(request),
-                [weak, sender = sessionOwner()](const UserProfile& profile) {
+            keepProfileWriteUntilDone(
+                WriteKind::change, std::move(request),
+                [weak](const UserProfile&) {
                     const auto& env = AppEnvironment::current();
                     env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
                     if (env.attributionClient->trackEvent) {
                         env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
                     }
-                    publishProfile(profile, sender);
                     if (auto self = weak.lock()) self->didFinishSubject_.send(reactive::Unit{});
                 },
                 [weak](bool failed) {
@@ -122,8 +128,8 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
                     }
                     if (self) self->isLoading.set(false);
                 },
-                KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
-                                                                                     "CvdropViewModel", "Resume upload", weak)));
+                std::move(carriedOut), WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
+                                                                           "CvdropViewModel", "Resume upload", weak));
         })
         .store(previews_);
     sheet.set(ApplicationSheet::documentPreview(preview));

@@ -66,16 +66,18 @@ void UpdateResumeViewModel::removeResume() {
     if (!env.services->userProfile.deleteResume) environmentFieldMissing("services.userProfile.deleteResume");
     auto request = env.services->userProfile.deleteResume();
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
-    keepUntilDone(
-        std::move(request), [sender = sessionOwner()](const UserProfile& profile) { publishProfile(profile, sender); },
+    // A lost answer is read back: the deletion went through when the server's profile holds no resume.
+    keepProfileWriteUntilDone(
+        WriteKind::change, std::move(request), nullptr,
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;
             if (failed) self->bannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         },
-        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_deletion_message",
-                                                                             "UpdateResumeViewModel", "Resume deletion", weak)));
+        [](const UserProfile& server) { return !server.resume; },
+        WritesOnTheirWay::Telling::byScreen("refused_resume_deletion_message", "UpdateResumeViewModel",
+                                            "Resume deletion", weak));
 }
 
 void UpdateResumeViewModel::trackScreenViewed() const {

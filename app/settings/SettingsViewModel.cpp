@@ -1,14 +1,18 @@
 #include "app/settings/SettingsViewModel.h"
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 #include "AccountService/AccountService.h"
 #include "Analytics/Analytics.h"
 #include "Analytics/TrackingEvent.h"
+#include "UserProfileService/UserProfileService.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/AsyncContentView.h"
 #include "app/ui/ErrorBanner.h"
@@ -77,18 +81,53 @@ void SettingsViewModel::deleteAccount() {
     if (!env.services->account.deleteProfile) environmentFieldMissing("services.account.deleteProfile");
     auto request = env.services->account.deleteProfile();
     std::weak_ptr<SettingsViewModel> weak = weak_from_this();
+    // What becomes of the deletion, answered or read back: done, she leaves as after any deletion;
+    // refused, she is told (by this screen, else by the registry where she is); neither known, the registry tells her so and she stays.
+    auto ended = [weak](bool refused, bool known) {
+        if (auto self = weak.lock()) {
+            self->isLoading.set(false);
+            if (refused) self->alertBannerViewModel.set(technicalErrorBanner());
+        }
+        if (!refused && known) foundation::NotificationCenter::defaultCenter().post("logout");
+    };
+    // A lost answer is read back from the account: a profile read that finds no account means the
+    // deletion was done, one that finds her profile that it was not.
+    auto& writes = WritesOnTheirWay::shared();
+    const auto entry = writes.made(
+        WriteKind::change, currentSession(),
+        WritesOnTheirWay::Telling::byScreen("refused_account_deletion_message", "SettingsViewModel", "Account deletion", weak),
+        nullptr, [](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        using ReadShows = WritesOnTheirWay::ReadShows;
+        const auto& services = AppEnvironment::current().services;
+        if (!services->userProfile.getProfile) environmentFieldMissing("services.userProfile.getProfile");
+        auto gone = std::make_shared<std::atomic<bool>>(false);
+        keepUntilDone<UserProfile, UserProfileServiceError>(
+            services->userProfile.getProfile().mapError([gone](const UserProfileServiceError& error) {
+                gone->store(error.isNotFound());
+                return error;
+            }),
+            nullptr,
+            [shows, gone](bool failed) {
+                if (!failed) return shows(ReadShows::notDone);
+                shows(gone->load() ? ReadShows::done : ReadShows::unknown);
+            },
+            KeptAs::read());
+    });
+    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     // Kept to its end: a deletion the server may already have done must still log the student out.
-    keepUntilDone(
-        std::move(request), nullptr,
-        [weak](bool failed) {
-            if (auto self = weak.lock()) {
-                self->isLoading.set(false);
-                if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
-            }
-            if (!failed) foundation::NotificationCenter::defaultCenter().post("logout");
+    keepUntilDone<reactive::Unit, AccountServiceError>(
+        request.mapError([outcomeUnknown](const AccountServiceError& error) {
+            outcomeUnknown->store(error.isUnknownOutcome());
+            return error;
+        }),
+        nullptr,
+        [ended, entry, outcomeUnknown](bool failed) {
+            if (!failed || !outcomeUnknown->load()) return ended(failed, true);
+            WritesOnTheirWay::shared().unknownOutcome(entry, [ended](WritesOnTheirWay::ReadShows shows) {
+                ended(shows == WritesOnTheirWay::ReadShows::notDone, shows != WritesOnTheirWay::ReadShows::unknown);
+            });
         },
-        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_account_deletion_message",
-                                                                             "SettingsViewModel", "Account deletion", weak)));
+        KeptAs::entered(entry));
 }
 
 void SettingsViewModel::logout() const { foundation::NotificationCenter::defaultCenter().post("logout"); }

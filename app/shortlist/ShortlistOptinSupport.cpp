@@ -57,15 +57,34 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 
 void sendTalentStatus(const SetTalentStatusForm& form,
                       std::function<void(const TalentStatusResult& result, bool dropped)> answered) {
+    auto& writes = WritesOnTheirWay::shared();
+    // A lost answer is read back: the choice went through when the server's profile holds it.
+    const auto entry = writes.made(WriteKind::change, currentSession(), nullptr,
+                                   profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
+                                       return server.isShortlistOptin == optin;
+                                   }));
     keepUntilDone(setTalentStatus(form),
-                  [answered = std::move(answered), sender = sessionOwner()](const TalentStatusResult& result) {
+                  [answered = std::move(answered), sender = sessionOwner(), entry](const TalentStatusResult& result) {
+                      if (result.isFailure() && result.error().isUnknownOutcome()) {
+                          WritesOnTheirWay::shared().unknownOutcome(entry, [answered, result](WritesOnTheirWay::ReadShows shows) {
+                              using ReadShows = WritesOnTheirWay::ReadShows;
+                              const auto profile = signedInProfile();
+                              if (shows == ReadShows::done && profile) return answered(TalentStatusResult::success(*profile), false);
+                              if (shows == ReadShows::notDone) return answered(TalentStatusResult::failure(SetTalentStatusError::unknown()), false);
+                              // Neither way: the registry told her it may not have been saved.
+                              answered(result, true);
+                          });
+                          return;
+                      }
                       const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
                       answered(result, dropped);
                   },
-                  nullptr, KeptAs::write(WriteKind::change));
+                  nullptr, KeptAs::entered(entry));
 }
 
 void tellTalentStatusRefusedAfterLeaving(const SetTalentStatusError& error, const char* source) {
+    // An outcome nobody could read back is no refusal: the registry told her it may not have been saved.
+    if (error.isUnknownOutcome()) return;
     const bool schoolRefuses = error.kind() == SetTalentStatusError::Kind::shortlistDisabled;
     tellRefusalWhereSheIs(
         schoolRefuses ? "shortlist_locked_by_uni_error_description" : "refused_shortlist_optin_message", source,

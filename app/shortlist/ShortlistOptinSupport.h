@@ -31,7 +31,10 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 // Sends the opt-in choice and keeps the request to its end, whatever becomes of the screen that sent
 // it: the answered profile reaches the session only while the session is still the sender's.
 // `answered` runs on the main queue with the outcome, and whether its profile was dropped for that
-// (an answer for a session that is over changes nothing of what the next student sees).
+// (an answer for a session that is over changes nothing of what the next student sees). A lost
+// answer is read back first and answered as the read shows it: with the server's profile, or as a
+// refusal; a read that fails too is answered as dropped, with its unknown-outcome failure (the
+// registry tells her it may not have been saved).
 void sendTalentStatus(const SetTalentStatusForm& form,
                       std::function<void(const TalentStatusResult& result, bool dropped)> answered);
 

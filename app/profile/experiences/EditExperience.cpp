@@ -1,5 +1,7 @@
 #include "app/profile/experiences/EditExperience.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "Analytics/AnalyticsType.h"
@@ -69,23 +71,33 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
     auto finished = didFinishEditSubject_;
-    keepUntilDone<UserProfile, UserProfileServiceError>(
-        request,
-        [finished, sender = sessionOwner()](const UserProfile& profile) {
-            // The session first, whatever became of the screen; then the coordinator.
-            publishProfile(profile, sender);
-            finished.send(profile);
-        },
+    // What a read of her profile shows of a send whose answer was lost: the experience gone, or
+    // holding what the form sent (its place and organisation as the server names them).
+    const auto id = experience_.id;
+    const auto form = formViewModel->store->experience->upsertExperienceForm();
+    std::function<bool(const UserProfile&)> carriedOut = [id, isDeletion, form](const UserProfile& server) {
+        const auto kept = std::find_if(server.experiences.begin(), server.experiences.end(),
+                                       [&](const Experience& experience) { return experience.id == id; });
+        if (isDeletion) return kept == server.experiences.end();
+        if (kept == server.experiences.end() || !form) return false;
+        const auto& sent = form->experience;
+        return kept->type == sent.type && kept->title == sent.title && kept->startTime == sent.startTime &&
+               kept->endTime == sent.endTime;
+    };
+    keepProfileWriteUntilDone(
+        WriteKind::change, request,
+        // The session first, whatever became of the screen; then the coordinator.
+        [finished](const UserProfile& profile) { finished.send(profile); },
         [weak, isDeletion](bool failed) {
             auto self = weak.lock();
             if (!self) return;
             if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
         },
-        KeptAs::write(WriteKind::change,
-                      WritesOnTheirWay::Telling::byScreen(
-                          isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
-                          "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience", weak)));
+        std::move(carriedOut),
+        WritesOnTheirWay::Telling::byScreen(isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
+                                            "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience",
+                                            weak));
 }
 
 Node EditExperienceView::body() const {

@@ -1,6 +1,7 @@
 // The registry of the student's writes on their way, by session: what a logout waits for, what it
 // tells over the sign-in, who tells a refusal while her session goes on, and who hears of a refusal
-// that lands once her session is over.
+// that lands once her session is over, and how a write whose answer was lost is settled.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -257,3 +258,49 @@ TEST_F(WritesOnTheirWayTest, NoticesWaitForAQuestionNothingMayCoverAndFoldByText
 }
 
 }  // namespace
+
+// A write whose answer was lost stays on its way while its read-back runs: the lost answer's own end
+// changes nothing, a logout waits for the read, and what the read shows settles it once. Carried
+// out is no refusal; not carried out is one (counted for the logout that waits); a read that shows
+// nothing is neither. Without a read-back nothing is known, and it is settled at once.
+TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnswer) {
+    using Shows = WritesOnTheirWay::ReadShows;
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    writes.watchRefusals(session);
+    std::size_t refused = 0;
+    for (const Shows shows : {Shows::done, Shows::notDone, Shows::unknown}) {
+        SCOPED_TRACE(static_cast<int>(shows));
+        std::function<void(Shows)> readAnswers;
+        int reads = 0;
+        const auto id = writes.made(WriteKind::listSave, session, nullptr, [&](std::function<void(Shows)> answer) {
+            ++reads;
+            readAnswers = std::move(answer);
+        });
+        writes.left(id);
+        std::vector<Shows> settled;
+        writes.unknownOutcome(id, [&settled](Shows s) { settled.push_back(s); });
+        writes.unknownOutcome(id, [&settled](Shows s) { settled.push_back(s); });
+        writes.answered(id, true);
+        bool allAnswered = false;
+        writes.whenAllAnswered(session, [&allAnswered] { allAnswered = true; });
+        EXPECT_FALSE(allAnswered) << "its read is on its way";
+        EXPECT_EQ(writes.unanswered(session).size(), 1u) << "the program's end still sees it";
+        EXPECT_EQ(writes.watchedRefusals(session), refused) << "the lost answer is no refusal";
+        ASSERT_EQ(reads, 1);
+        readAnswers(shows);
+        readAnswers(Shows::notDone);
+        EXPECT_TRUE(allAnswered);
+        EXPECT_EQ(settled, std::vector<Shows>{shows}) << "settled once, by the read";
+        if (shows == Shows::notDone) ++refused;
+        EXPECT_EQ(writes.watchedRefusals(session), refused);
+    }
+
+    const auto unreadable = writes.made(WriteKind::change, session);
+    writes.left(unreadable);
+    std::optional<Shows> settled;
+    writes.unknownOutcome(unreadable, [&settled](Shows s) { settled = s; });
+    EXPECT_EQ(settled, Shows::unknown);
+    EXPECT_FALSE(writes.hasOnTheirWay(session));
+    EXPECT_EQ(writes.watchedRefusals(session), refused);
+}

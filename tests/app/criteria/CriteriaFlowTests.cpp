@@ -2,6 +2,7 @@
 // what it keeps, the flow's end, and saves that never undo one another.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -506,4 +507,34 @@ TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowThroughTheProfileAre
     driver.back();
     EXPECT_TRUE(main->childCoordinators.empty());
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+// The contract type's answer is lost after the server stored it: a read of the profile shows it
+// saved, so the flow goes on as on its answer, with no refusal, and the step opened again shows it ticked.
+TEST_F(CriteriaFlowTest, AStepWhoseAnswerWasLostAfterTheServerSavedItGoesOnAsSaved) {
+    signInAs(criteriatest::kCriteriaEmail);
+    showRoot();
+    const auto path = criteriatest::rpcPath("SetSearchCriteria");
+    auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    platform.server().injectFault({.path = path, .actsAfterCut = true});
+    // The read-back is answered once the server has acted, whatever the machine's pace.
+    testsupport::HeldAnswer read(platform.server(), {.path = criteriatest::rpcPath("GetProfile")});
+    tapText("Internship");
+    tapId("next_step_button_title");
+    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); })) << "the flow goes on";
+    EXPECT_NE(driver.topLayer().message, kRefusedCriteria);
+    EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));
+    ASSERT_EQ(sessionProfile().searchCriteria.contractTypes.size(), 1u);
+    EXPECT_EQ(sessionProfile().searchCriteria.contractTypes[0].key, "internship");
+
+    driver.back();
+    driver.back();
+    ASSERT_TRUE(first->hasEnded());
+    auto again = startFlow(SearchCriteriaCoordinator::NavigationType::update);
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    EXPECT_TRUE(driver.get("Internship").isSelected()) << "the step shows what the server holds";
 }

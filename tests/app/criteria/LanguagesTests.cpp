@@ -2,6 +2,7 @@
 // local platform server, the cards, and the languages flow.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -394,4 +395,61 @@ TEST_F(LanguagesTest, ASaveWaitingWhenTheSessionChangesHandsNeverLeaves) {
     EXPECT_EQ(sent[1]["languages"], wire(portuguese));
     EXPECT_EQ(sessionProfile().languages, portuguese) << "Italian's answer did not reach the new session";
     EXPECT_TRUE(waiting->isLoading.get()) << "its screen hears nothing from another session";
+}
+
+// Italian's answer is lost after the server stored it (the connection cut as at a time-out). The
+// outcome is read back from the profile before anything is told: stored, the add screen closes as on
+// its answer, the list and the session hold Italian, and the next save is built on it; a read that
+// fails too claims nothing either way, and she is told it may not have been saved.
+class LanguagesLostAnswerTest : public LanguagesWhileSavingTest {
+protected:
+    void addItalianWithItsAnswerLost(bool readFails) {
+        signInAs(criteriatest::kCriteriaEmail);
+        showRoot();
+        const auto path = criteriatest::rpcPath("SetLanguages");
+        flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
+        flow->start();
+        driver.settle();
+        ASSERT_EQ(nav->viewControllers().size(), 3u) << "no language yet: the add screen is up";
+        choose("ital", "Italian", "Professional working proficiency");
+        platform.server().injectFault({.path = path, .actsAfterCut = true});
+        // The read-back is answered once the server has acted, whatever the machine's pace.
+        testsupport::HeldAnswer read(platform.server(), {.path = criteriatest::rpcPath("GetProfile"),
+                                                         .status = readFails ? std::optional(500) : std::nullopt});
+        driver.tap(driver.get("next_step_button_title"));
+        ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
+        ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+        ASSERT_TRUE(read.release());
+    }
+    std::shared_ptr<kestrova::LanguagesCoordinator> flow;
+    static constexpr const char* kMaybeNotSaved =
+        "The connection was lost before your last change was confirmed, and it could not be checked: it may not have "
+        "been saved. Check your profile.";
+};
+
+TEST_F(LanguagesLostAnswerTest, ASaveStoredBeforeItsAnswerWasLostEndsAsSavedAndTheNextOneBuildsOnIt) {
+    addItalianWithItsAnswerLost(false);
+    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2u; })) << "the add screen closes as on its answer";
+    const std::vector<SpeakLanguage> italian{{"it", Level::professionalWorking}};
+    EXPECT_EQ(sessionProfile().languages, italian);
+    EXPECT_TRUE(driver.findText("Italian"));
+    EXPECT_FALSE(driver.findText("Being saved"));
+    EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));
+
+    driver.tap(driver.get("add_new_language_button_title"));
+    choose("germ", "German", "Elementary proficiency");
+    driver.tap(driver.get("next_step_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 1 && nav->viewControllers().size() == 2u; }));
+    const std::vector<SpeakLanguage> both{{"it", Level::professionalWorking}, {"de", Level::elementary}};
+    EXPECT_EQ(bodies("SetLanguages").back()["languages"], wire(both)) << "built from what the server holds";
+    EXPECT_EQ(sessionProfile().languages, both);
+}
+
+TEST_F(LanguagesLostAnswerTest, ASaveWhoseAnswerAndReadBackAreBothLostIsToldAsPerhapsNotSaved) {
+    addItalianWithItsAnswerLost(true);
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }));
+    driver.answerAlert("OK");
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "nothing confirmed: the add screen stays";
+    EXPECT_FALSE(driver.findText("Something went wrong. Please try again.")) << "no refusal is claimed";
+    EXPECT_TRUE(driver.get("next_step_button_title").isEnabled()) << "she may send it again";
 }

@@ -3,6 +3,9 @@
 // the ends of the flows (their coordinators released).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -260,4 +263,37 @@ TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {
     EXPECT_FALSE(edit->updateExperienceIsLoading.get());
     mainQueue.runUntilIdle();
     EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "UpsertExperience")).empty());
+}
+
+// The deletion's answer is lost after the server deleted it: a read of the profile shows it gone,
+// so the edit screen closes as on its answer, the list and the session lose it, and no refusal is told.
+TEST_F(ProfileFlowTest, ADeletionWhoseAnswerWasLostAfterTheServerDeletedItEndsAsDeleted) {
+    const auto cards = [&] {
+        const auto elements = driver.elements();
+        return std::count_if(elements.begin(), elements.end(),
+                             [](const views::Element& e) { return e.identifier() == "experience_list_view_experience_card"; });
+    };
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_EQ(student.experiences.size(), 2u);
+    auto area = openProfile();
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    ASSERT_EQ(cards(), 2);
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    ASSERT_EQ(nav->viewControllers().size(), 4u);
+    const auto path = profiletest::rpcPath(2, "DeleteExperience");
+    platform.server().injectFault({.path = path, .actsAfterCut = true});
+    // The read-back is answered once the server has acted, whatever the machine's pace.
+    HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
+    driver.tap(driver.get("experience_edit_delete_button"));
+    driver.answerAlert("Delete");
+    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 3u; })) << "the edit screen closes as on its answer";
+    ASSERT_EQ(sessionProfile().experiences.size(), 1u);
+    EXPECT_EQ(sessionProfile().experiences[0].id, student.experiences[1].id);
+    EXPECT_EQ(cards(), 1) << "the list follows the server";
+    EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));
+    EXPECT_FALSE(driver.findText("Your experience could not be deleted. Please try again."));
 }

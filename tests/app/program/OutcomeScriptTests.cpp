@@ -34,6 +34,7 @@ constexpr const char* kSaveJobAd = "/kestrova.mobile.v1/MobileService/SaveJobAd"
 constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
 constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
 constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
+constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
 // The details' save toggle, on.
 constexpr const char* kSavedToggle = "Save the offer: saved";
 constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
@@ -249,6 +250,24 @@ TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentOnceAndStaysSavedOnceReadB
     for (const auto& shown : {programtest::printedAfter(run, "screen"), programtest::lastScreen(run)}) {
         EXPECT_NE(shown.find(kSavedToggle), std::string::npos) << shown;
     }
+}
+
+// The server stores her languages and their answer is lost with the connection: the profile is read
+// back instead of the save being called failed, and the list shows what the server holds.
+TEST_F(OutcomeScriptTest, ALanguageSaveWhoseAnswerIsLostIsShownSavedOnceReadBack) {
+    AnswerLosingRelay relay(platform.server().port(), kSetLanguages);
+    ProgramRun run;
+    {
+        PlatformThrough through(relay.baseURL());
+        run = runProgram({"--script", script("outcome-languages-answer-lost.txt")});
+    }
+    EXPECT_TRUE(relay.lostAnAnswer());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << "the save was sent again";
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Your languages could not be saved"), std::string::npos) << run.output;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("Italian"), std::string::npos) << last;
 }
 
 // The connection is lost while the server still holds the new experience, which it adds only once

@@ -4,6 +4,7 @@
 // of the flow.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -311,3 +312,25 @@ TEST_F(ResumeFlowTest, ShortlistOnboardingUploadsOnceThenLeaves) {
 }
 
 }  // namespace
+
+// The upload's answer is lost after the server stored the file: a read of the profile shows it, so
+// the flow goes on to the update screen as on its answer, with no refusal.
+TEST_F(ResumeFlowTest, AnUploadWhoseAnswerWasLostAfterTheServerStoredItEndsAsUploaded) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    const auto path = profiletest::rpcPath(1, "ResumeUpload");
+    platform.server().injectFault({.path = path, .actsAfterCut = true});
+    pick(pdfFile("cv.pdf", 400));
+    // The read-back is answered once the server has acted, whatever the machine's pace.
+    HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
+    driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_delete_button_title"); })) << "on as after its answer";
+    ASSERT_TRUE(sessionProfile().resume.has_value());
+    EXPECT_EQ(sessionProfile().resume->fileName, "cv.pdf");
+    EXPECT_TRUE(driver.exists("cv.pdf"));
+    EXPECT_FALSE(driver.exists(kTechnicalError));
+    EXPECT_EQ(calls("ResumeUpload"), 1u);
+}

@@ -3,6 +3,8 @@
 // confirmation, and the end of the flow.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/WebSiteLinks.h"
 #include "app/settings/OptionsCoordinator.h"
@@ -252,3 +254,38 @@ TEST_F(SettingsTest, BackLeavesThePrivacySettingsWithoutRecordingTheDecision) {
 }
 
 }  // namespace
+
+// The deletion's answer is lost with the connection. A read of her profile tells what became of it:
+// no account left, she leaves as after a deletion that answered, with no failure told; her profile
+// still there, the deletion was not done and that is told.
+TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostEndsAsAReadOfTheAccountShowsIt) {
+    struct Row {
+        const char* name;
+        bool serverActs;
+    };
+    // The account is gone after the first row: the one that keeps it comes first.
+    for (const auto& row : {Row{"cut before the deletion", false}, Row{"deleted before the cut", true}}) {
+        SCOPED_TRACE(row.name);
+        signInAs(testsupport::kDemoEmail);
+        openSettings();
+        logouts = 0;
+        const auto path = profiletest::rpcPath(2, "DeleteProfile");
+        platformserver::Fault fault{.path = path};
+        if (row.serverActs) fault.actsAfterCut = true;
+        else fault.cutConnection = true;
+        platform.server().injectFault(fault);
+        // The read-back is answered once the server has acted, whatever the machine's pace.
+        HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
+        driver.tap(driver.get("settings_delete_account_title"));
+        driver.answerAlert("Delete");
+        ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
+        if (row.serverActs) {
+            ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+        }
+        ASSERT_TRUE(read.release());
+        ASSERT_TRUE(waitUntil([&] { return !flow->settingsViewModel()->isLoading.get(); }));
+        EXPECT_EQ(logouts, row.serverActs ? 1 : 0);
+        EXPECT_EQ(driver.exists("Something went wrong. Please try again."), !row.serverActs);
+        flow.reset();
+    }
+}

@@ -1,6 +1,7 @@
 // The profile's opt-in card against the local platform server: the switch's roads to the server
 // (an opt-in, a failure, a school that forbids shortlists), the missing-information refusal, the
 // description screen, and the answers that land after the student changed their mind.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -239,3 +240,24 @@ TEST_F(ShortlistOptionTest, TheMoreInformationLinkOpensTheDescription) {
 }
 
 }  // namespace
+
+// The opt-in's answer is lost after the server stored it: a read of the profile shows her opted in,
+// so the switch ends on, as the session does, and no failure is told.
+TEST_F(ShortlistOptionTest, AnOptinWhoseAnswerWasLostAfterTheServerStoredItEndsOn) {
+    signInAs(kDemoEmail);
+    markCongratulationShown();
+    auto model = makeCard();
+    const auto path = rpcPath("SetTalentStatus");
+    platform.server().injectFault({.path = path, .actsAfterCut = true});
+    // The read-back is answered once the server has acted, whatever the machine's pace.
+    HeldAnswer read(platform.server(), {.path = rpcPath("GetProfile")});
+    toggle();
+    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+    EXPECT_TRUE(model->isShortlistEnabled.get()) << "the switch shows what the server holds";
+    EXPECT_TRUE(sessionProfile().isShortlistOptin);
+    EXPECT_FALSE(model->alertViewModel.get().has_value());
+    EXPECT_TRUE(driver.exists(kToggle));
+}
