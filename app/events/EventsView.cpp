@@ -162,7 +162,8 @@ Node EventCardView::body() const {
     dates.push_back(Spacer());
 
     std::vector<Node> info{
-        TextVerbatim(card.title).apply(lumaform::typography(Typography::body, FontWeight(4))),
+        // The card's title, beside its dates: what the card is called.
+        TextVerbatim(card.title).apply(lumaform::typography(Typography::body, FontWeight(4))).accessibilityAddTraits("isHeader"),
         TextVerbatim(card.kind).apply(lumaform::typography(Typography::bodySmall, FontWeight(2)))};
     if (card.location) {
         info.push_back(TextVerbatim(*card.location).apply(lumaform::typography(Typography::bodySmall, FontWeight(2))).lineLimit(2));

@@ -93,6 +93,9 @@ struct Layer {
     std::vector<Element> content;  // reading order
     std::vector<Element> tabs;
     std::string message;  // an alert's message
+    // What the layer prints beside its elements, as texts to find and wait for (an alert's title
+    // and message).
+    std::vector<Element> texts;
 };
 
 class Driver {
@@ -180,11 +183,15 @@ public:
     bool waitUntil(const std::function<bool()>& condition, double seconds);
 
     // ---- Text
+    // Every layer on screen, the one on top numbered.
     std::string screenText() const;
+    // What a command prints: the layer on top whole, and what lies under it as one line naming it.
+    std::string topScreenText() const;
     std::string dump() const;
 
 private:
     std::string whyNotTapped(const Element& element) const;
+    std::string renderLayers(bool topOnly) const;
 
     std::weak_ptr<ui::UIWindow> window_;
 };
