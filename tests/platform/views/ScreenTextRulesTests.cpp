@@ -242,7 +242,7 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
          Button(HStack({Image("filters"), TextVerbatim("1")}), tap("filters"))
              .accessibilityLabel("Filters (1)"),  // 12
          // A feed's card inside the row that is swiped: the row 13, the card 14.
-         VStack({VStack({TextVerbatim("Data analyst"), TextVerbatim("Iris Consulting"),
+         VStack({VStack({TextVerbatim("Data analyst"), TextVerbatim("Iris Analytics"),
                          Label(TextVerbatim("Matches 2 of your criteria"), Image("check"))})
                      .onTapGesture(tap("analyst"))})
              .onDrag([](const DragValue&) {}, [](const DragValue&) {}),
@@ -278,7 +278,7 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
         {"Partners", "Shortlist: Data engineering", ""},
         {"Nothing like it", nullptr, "Nothing on screen is named \"Nothing like it\""},
         // A text inside a card inside a swiped row: the card, which opens on a tap.
-        {"Iris Consulting", "analyst", ""},
+        {"Iris Analytics", "analyst", ""},
         {"Matches 2 of your criteria", "analyst", ""},
         {"Iris", "analyst", ""},
         {"13", nullptr, "[13] (swipe) is swiped, not tapped"},
@@ -307,8 +307,8 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
     EXPECT_TRUE(driver.exists("Privacy")) << "something is named so, though not one thing";
     EXPECT_FALSE(driver.exists("Nothing like it"));
     // A swipe named by what the row's card shows moves the row.
-    EXPECT_EQ(driver.get("Iris Consulting").name(), "Data analyst");
-    EXPECT_NO_THROW(driver.swipe(driver.get("Iris Consulting"), "right"));
+    EXPECT_EQ(driver.get("Iris Analytics").name(), "Data analyst");
+    EXPECT_NO_THROW(driver.swipe(driver.get("Iris Analytics"), "right"));
     EXPECT_THROW(driver.swipe(driver.get("Nova Labs"), "right"), DriverError) << "a card in no row is not swiped";
 }
 
