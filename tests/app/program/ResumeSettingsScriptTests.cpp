@@ -127,8 +127,10 @@ TEST_F(ResumeSettingsScriptTest, TheFeedsInvitationOpensTheTestOverTheTabsAndLea
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(screenAfter(run, "wait-for \"Finish the test\" 30").find("=== browser ==="), std::string::npos) << run.output;
     // The browser is printed alone, the feed under it named in one line; "screen" prints both.
-    const auto opened = programtest::printedAfter(run, "tap \"Take the test\"");
-    EXPECT_EQ(opened.rfind("(over the Jobs tab", 0), 0u) << opened;
+    const auto tapped = run.output.find("> tap \"Take the test\"");
+    ASSERT_NE(tapped, std::string::npos) << run.output;
+    const auto opened = run.output.substr(tapped, run.output.find("> screen", tapped) - tapped);
+    EXPECT_NE(opened.find("\n(over the Jobs tab: \"screen\" prints it)\n=== browser ==="), std::string::npos) << opened;
     EXPECT_NE(opened.find("=== browser ==="), std::string::npos) << opened;
     EXPECT_EQ(opened.find("Tabs:"), std::string::npos) << "the feed under it was printed again\n" << opened;
     EXPECT_NE(screenAfter(run, "wait-for \"Finish the test\" 30").find("Tabs:"), std::string::npos) << run.output;

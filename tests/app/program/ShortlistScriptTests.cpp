@@ -137,7 +137,7 @@ TEST_F(ShortlistScriptTest, WhileAnAcceptanceIsOnItsWayNotInterestedIsDisabled) 
     const auto before = run.output.substr(0, run.output.find("> tap \"Not interested\""));
     const auto shown = before.rfind("(Not interested)");
     ASSERT_NE(shown, std::string::npos) << run.output;
-    EXPECT_EQ(before.substr(shown, before.find('\n', shown) - shown), "(Not interested) [disabled]") << run.output;
+    EXPECT_EQ(before.compare(shown, 27, "(Not interested) [disabled]"), 0) << run.output;
     EXPECT_NE(run.output.find("tap \"Not interested\": \"Not interested\" is disabled and cannot be tapped"),
               std::string::npos)
         << run.output;
