@@ -626,7 +626,7 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     // Since when a screen is due (a command's answer, or a change not printed yet), while one is.
     bool due = false;
     auto dueSince = Clock::now();
-    bool owed = false;  // a command's screen, printed or said unchanged once it has settled
+    bool owed = false;                    // a command's screen, printed or said unchanged once it has settled
     auto commandWorkEnds = Clock::now();  // when the last work the command started comes due
     auto lookedAt = Clock::now();
     while (true) {

@@ -261,13 +261,16 @@ Element Driver::get(const std::string& target) const {
     }
     for (const auto& e : all) {
         if (isNumbered(e, numbered)) continue;
-        const bool named = e.text() == target || (e.source == Element::Source::node &&
-                                                  (e.node.data().label == target ||
-                                                   (e.node.data().kind == "Text" && e.node.text() == target)));
+        const bool named =
+            e.text() == target ||
+            (e.source == Element::Source::node &&
+             (e.node.data().label == target || (e.node.data().kind == "Text" && e.node.text() == target)));
         if (!named) continue;
         const auto meant = standingFor(e, numbered);
-        if (isNumbered(meant, numbered)) addOnce(holding, meant);
-        else if (!plainText) plainText = meant;
+        if (isNumbered(meant, numbered))
+            addOnce(holding, meant);
+        else if (!plainText)
+            plainText = meant;
     }
     holding = meantAmong(holding);
     if (holding.size() == 1) return holding.front();
@@ -393,7 +396,8 @@ std::string Driver::whyNotTapped(const Element& e) const {
                         message += "; it lies on [" + std::to_string(i + 1) + "] (" + holder->name() + ")" +
                                    (!detail::takesADrag(holder->node.data()) ? ""
                                     : detail::pullsDownToClose(holder->node)
-                                        ? ", which is pulled down to close the sheet (swipe " + std::to_string(i + 1) + " down)"
+                                        ? ", which is pulled down to close the sheet (swipe " + std::to_string(i + 1) +
+                                              " down)"
                                         : ", which is swiped (swipe " + std::to_string(i + 1) + " left or right)");
                 }
             }

@@ -134,7 +134,8 @@ TEST_F(ListSavesScriptTest, ALanguageOnItsWayIsListedAndCannotBeAddedTwice) {
     ASSERT_TRUE(released.load()) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     const auto onItsWay = programtest::printedAfter(run, "screen");
-    EXPECT_NE(onItsWay.find("(Italian)\n  Professional working proficiency\n  Being saved\n"), std::string::npos) << onItsWay;
+    EXPECT_NE(onItsWay.find("(Italian)\n  Professional working proficiency\n  Being saved\n"), std::string::npos)
+        << onItsWay;
     const auto profile = programtest::printedAfter(run, "screen", run.output.find("You have already added this language."));
     EXPECT_NE(profile.find("Italian"), std::string::npos) << "the profile's card lists Italian\n" << profile;
     const auto saved = programtest::lastScreen(run);

@@ -108,7 +108,7 @@ TEST(TextCaseTests, APrefixSetsCaseAsideButNotAccents) {
     const Case cases[] = {
         {"Événements", "événements", true},
         {"Événements", "E\u0301VÉN", true},  // a decomposed accent meets the composed one
-        {"Événements", "even", false},        // accents count
+        {"Événements", "even", false},       // accents count
         {"Straße", "STRASS", true},
         {"My jobs", "jobs", false},  // a part in the middle is no beginning
         {"My jobs", "", false},

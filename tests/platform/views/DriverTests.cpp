@@ -9,8 +9,8 @@
 
 #include "platform/views/Localizer.h"
 #include "platform/views/Modifiers.h"
-#include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
+#include "tests/support/ScreenFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -122,7 +122,8 @@ TEST_F(DriverTest, AnAlertsTitleAndMessageAreTextsToFindAndWaitFor) {
     EXPECT_EQ(driver.findText("delete_message")->source, Element::Source::label);
     EXPECT_EQ(driver.interactiveElements().size(), 2u) << "the alert's two buttons, and no number for its texts";
     EXPECT_THROW(driver.tap(driver.get("delete_message")), DriverError);
-    EXPECT_THAT(driver.screenText(), HasSubstr("=== alert: delete_title ===\ndelete_message\n[1] (delete_confirm)  [2] (cancel)\n"))
+    EXPECT_THAT(driver.screenText(),
+                HasSubstr("=== alert: delete_title ===\ndelete_message\n[1] (delete_confirm)  [2] (cancel)\n"))
         << "printed once each, as before";
     driver.answerAlert("cancel");
     EXPECT_FALSE(driver.exists("delete_message"));
@@ -138,23 +139,26 @@ TEST_F(DriverTest, ASheetDrawnInTheScreenIsPulledDownByItsGrabberAndHidesWhatItC
             if (!*open) return screen;
             auto o = open;
             auto grabber = VStack({TextVerbatim("Contract type")})
-                               .onDrag([](const DragValue&) {}, [o](const DragValue& v) {
-                                   if (v.translation.height > 90) o.set(false);
-                               })
+                               .onDrag([](const DragValue&) {},
+                                       [o](const DragValue& v) {
+                                           if (v.translation.height > 90) o.set(false);
+                                       })
                                .apply(pullsDownToClose());
             return ZStack({screen, ColorView(Color::black()).onTapGesture([o] { o.set(false); }), grabber});
         }
     };
     show(Node(Drawer{}));
-    EXPECT_EQ(driver.topScreenText(), "(over \"Filters\": \"screen\" prints it)\n[1] (pull down to close)\n  Contract type\n");
+    EXPECT_EQ(driver.topScreenText(),
+              "(over \"Filters\": \"screen\" prints it)\n[1] (pull down to close)\n  Contract type\n");
     EXPECT_THAT(driver.screenText(), HasSubstr("Filters\n(See the results)\n"));
     for (const char* named : {"1", "Contract type"}) {
         try {
             driver.tap(driver.get(named));
             ADD_FAILURE() << "a grabber was tapped: " << named;
         } catch (const DriverError& e) {
-            EXPECT_STREQ(e.what(),
-                         "[1] (pull down to close) is pulled down to close the sheet, not tapped (swipe 1 down, or dismiss)");
+            EXPECT_STREQ(
+                e.what(),
+                "[1] (pull down to close) is pulled down to close the sheet, not tapped (swipe 1 down, or dismiss)");
         }
     }
     driver.dismissSheet();

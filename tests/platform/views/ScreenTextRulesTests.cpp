@@ -72,7 +72,9 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"Read the offer\n", "(Apply) [disabled]\n"},
          {"Read the offer [disabled]"}},
         {"dividers in a row read once",
-         [] { return VStack({TextVerbatim("About"), Divider(), Divider(), Divider(), TextVerbatim("Company")}); },
+         [] {
+             return VStack({TextVerbatim("About"), Divider(), Divider(), Divider(), TextVerbatim("Company")});
+         },
          {"About\n---\nCompany\n"},
          {"---\n---"}},
         {"an image-only button reads its accessibility label first",
@@ -99,7 +101,10 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"[1] (Filters (7))\n"},
          {"[1] (7)", "filter button"}},
         {"an image with nothing to say is not printed; a labelled one says its label",
-         [] { return VStack({Image("lumaform.48"), Image("logo_1").accessibilityLabel("Company logo"), TextVerbatim("End")}); },
+         [] {
+             return VStack(
+                 {Image("lumaform.48"), Image("logo_1").accessibilityLabel("Company logo"), TextVerbatim("End")});
+         },
          {"[image Company logo]\nEnd\n"},
          {"lumaform.48", "logo_1"}},
         {"a selected control says so, the trait set on it or on its look",
@@ -148,7 +153,9 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"[1] (pull down to close)\n  Contract type\n  [2] (Reset)\n"},
          {"(swipe)"}},
         {"a row that is only swiped says so, its content below",
-         [] { return VStack({TextVerbatim("Data analyst")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}, 10); },
+         [] {
+             return VStack({TextVerbatim("Data analyst")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}, 10);
+         },
          {"[1] (swipe)\n  Data analyst\n"},
          {"{drag}"}},
         {"an area in a border still shows its number",
@@ -186,9 +193,7 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"[1] (Sort v)\n  [2] (Most relevant)\n  [3] (Most recent) [selected]\n"},
          {"sort_enabled", "sort enabled"}},
         {"an image-only toggle reads its identifier and its state",
-         [] {
-             return Toggle(Node(), flag(std::make_shared<bool>(false))).accessibilityIdentifier("save_toggle");
-         },
+         [] { return Toggle(Node(), flag(std::make_shared<bool>(false))).accessibilityIdentifier("save_toggle"); },
          {"[1] save toggle: [ ]\n"},
          {"[1] : [ ]"}},
     };
@@ -237,16 +242,15 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
          Button(HStack({Image("goal"), TextVerbatim("No goal chosen yet")}), tap("goal"))
              .accessibilityLabel("Choose a goal"),  // 9
          TextVerbatim("Save"),
-         VStack({TextVerbatim("Graduate Finance")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}),    // 10
-         Button(HStack({Image("sort"), TextVerbatim("date")}), tap("date")).accessibilityLabel("Sort by date"),  // 11
-         Button(HStack({Image("filters"), TextVerbatim("1")}), tap("filters"))
-             .accessibilityLabel("Filters (1)"),  // 12
+         VStack({TextVerbatim("Graduate Finance")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}),      // 10
+         Button(HStack({Image("sort"), TextVerbatim("date")}), tap("date")).accessibilityLabel("Sort by date"),    // 11
+         Button(HStack({Image("filters"), TextVerbatim("1")}), tap("filters")).accessibilityLabel("Filters (1)"),  // 12
          // A feed's card inside the row that is swiped: the row 13, the card 14.
          VStack({VStack({TextVerbatim("Data analyst"), TextVerbatim("Iris Analytics"),
                          Label(TextVerbatim("Matches 2 of your criteria"), Image("check"))})
                      .onTapGesture(tap("analyst"))})
              .onDrag([](const DragValue&) {}, [](const DragValue&) {}),
-         card("Shortlist: Brand management", "Nova Labs"),   // 15, the same title as 5
+         card("Shortlist: Brand management", "Nova Labs"),      // 15, the same title as 5
          Button(TextVerbatim("Événements"), tap("events"))}));  // 16
     struct Case {
         const char* typed;
