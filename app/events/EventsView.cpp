@@ -161,9 +161,11 @@ Node EventCardView::body() const {
     if (card.endDate) dates.push_back(dateBlock(*card.endDate));
     dates.push_back(Spacer());
 
-    std::vector<Node> info{
-        TextVerbatim(card.title).apply(lumaform::typography(Typography::body, FontWeight(4))),
-        TextVerbatim(card.kind).apply(lumaform::typography(Typography::bodySmall, FontWeight(2)))};
+    // The title is the card's heading: beside its dates, it is what the card is called.
+    std::vector<Node> info{TextVerbatim(card.title)
+                               .apply(lumaform::typography(Typography::body, FontWeight(4)))
+                               .accessibilityAddTraits("isHeader"),
+                           TextVerbatim(card.kind).apply(lumaform::typography(Typography::bodySmall, FontWeight(2)))};
     if (card.location) {
         info.push_back(TextVerbatim(*card.location).apply(lumaform::typography(Typography::bodySmall, FontWeight(2))).lineLimit(2));
     }

@@ -88,7 +88,8 @@ Node BottomSheetViewModifier::body(const Node& view) const {
                                  views::Divider()})
                       // The whole rectangle takes the drag, together with the header's own buttons.
                       .apply(views::contentShape(views::Rectangle()))
-                      .apply(views::simultaneousGesture(drag));
+                      .apply(views::simultaneousGesture(drag))
+                      .apply(views::pullsDownToClose());
 
     std::vector<Node> body{content};
     if (!doneButtonIsHidden) {

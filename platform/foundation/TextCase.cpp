@@ -85,4 +85,9 @@ bool localizedStandardContains(std::string_view text, std::string_view other, co
     return contains(text, other, locale, true);
 }
 
+bool localizedCaseInsensitiveHasPrefix(std::string_view text, std::string_view prefix, const Locale& locale) {
+    if (prefix.empty()) return false;
+    return comparable(text, locale, false).startsWith(comparable(prefix, locale, false));
+}
+
 }  // namespace foundation

@@ -28,5 +28,9 @@ bool localizedCaseInsensitiveContains(std::string_view text, std::string_view ot
                                       const Locale& locale = Locale::current());
 // The same with accents set aside too ("Côte d’Ivoire" holds "cote"): what a search field does.
 bool localizedStandardContains(std::string_view text, std::string_view other, const Locale& locale = Locale::current());
+// Whether `text` begins with `prefix`, letter case set aside as localizedCaseInsensitiveContains
+// does ("Événements" begins with "évén"). An empty `prefix` begins nothing.
+bool localizedCaseInsensitiveHasPrefix(std::string_view text, std::string_view prefix,
+                                       const Locale& locale = Locale::current());
 
 }  // namespace foundation

@@ -34,14 +34,19 @@ public:
     explicit PrintableBuffer(std::ostream& target) : target_(target) {}
     ~PrintableBuffer() override { emit(pending_.size()); }
 
+    // How many bytes were written through it.
+    std::size_t taken() const { return taken_; }
+
 protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        ++taken_;
         pending_ += traits_type::to_char_type(c);
         emit(wholeLength());
         return c;
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
+        taken_ += static_cast<std::size_t>(count);
         pending_.append(text, static_cast<std::size_t>(count));
         emit(wholeLength());
         return count;
@@ -74,6 +79,7 @@ private:
 
     std::ostream& target_;
     std::string pending_;
+    std::size_t taken_ = 0;
 };
 }  // namespace
 
@@ -380,9 +386,10 @@ bool CommandInterpreter::execute(const std::string& line) {
         std::string arguments = argStart == std::string::npos ? "" : line.substr(argStart);
         while (!arguments.empty() && (arguments.back() == ' ' || arguments.back() == '\t' || arguments.back() == '\r'))
             arguments.pop_back();
+        const auto before = printedSoFar();
         added(arguments, driver_, out_);
         driver_.settle();
-        showScreen();
+        showScreen(false, printedSoFar() > before);
         return true;
     }
     // The text that "type" and "append" type is the person's own, quotes and all: only the field
@@ -391,6 +398,7 @@ bool CommandInterpreter::execute(const std::string& line) {
     if (words.empty()) return true;
     const std::string& command = words[0];
     if (command == "quit" || command == "exit") return false;
+    const auto before = printedSoFar();
     if (command == "tap") {
         need(words, 2, "tap <target>");
         driver_.tap(driver_.get(rest(words, 1)));
@@ -506,18 +514,37 @@ bool CommandInterpreter::execute(const std::string& line) {
     } else {
         throw DriverError("Unknown command \"" + command + "\"");
     }
-    showScreen();
+    showScreen(command == "screen", printedSoFar() > before);
     return true;
 }
 
-void CommandInterpreter::showScreen() {
-    if (deferScreen_) screenOwed_ = true;
-    else out_ << driver_.screenText();
+std::size_t CommandInterpreter::printedSoFar() const {
+    return static_cast<const PrintableBuffer&>(*printableBuffer_).taken();
+}
+
+void CommandInterpreter::showScreen(bool whole, bool answered) {
+    if (deferScreen_) {
+        screenOwed_ = true;
+        wholeOwed_ = whole;
+        answeredOwed_ = answered;
+    } else {
+        out_ << screenAfterCommand(whole, answered);
+    }
+}
+
+std::string CommandInterpreter::screenAfterCommand(bool whole, bool answered) {
+    auto top = driver_.topScreenText();
+    const bool changed = top != shown_;
+    shown_ = std::move(top);
+    if (whole) return driver_.screenText();
+    if (changed) return shown_;
+    return answered ? "" : kUnchanged;
 }
 
 int CommandInterpreter::runInteractive(std::istream& in, bool showPrompt) {
     driver_.settle();
-    out_ << driver_.screenText();
+    shown_ = driver_.topScreenText();
+    out_ << shown_;
     std::string line;
     while (true) {
         if (showPrompt) out_ << "> " << std::flush;
@@ -582,8 +609,8 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
 
     dispatch::MainQueue::useRealClock();
     driver_.settle();
-    std::string shown = driver_.screenText();
-    out_ << shown;
+    shown_ = driver_.topScreenText();
+    out_ << shown_;
     if (showPrompt) out_ << "> ";
     out_ << std::flush;
 
@@ -594,12 +621,12 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
         ~Deferred() { flag = false; }
     } deferred{deferScreen_};
     LiveInput input{inputFd, {}, false};
-    std::string seen = shown;
+    std::string seen = shown_;
     auto seenSince = Clock::now();
     // Since when a screen is due (a command's answer, or a change not printed yet), while one is.
     bool due = false;
     auto dueSince = Clock::now();
-    bool owed = false;  // a command's answer, printed even when the screen did not change
+    bool owed = false;                    // a command's screen, printed or said unchanged once it has settled
     auto commandWorkEnds = Clock::now();  // when the last work the command started comes due
     auto lookedAt = Clock::now();
     while (true) {
@@ -618,7 +645,7 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
                 // The prompt comes with the screen, once the command's changes have settled.
                 owed = due = true;
                 dueSince = Clock::now();
-                seen = driver_.screenText();
+                seen = driver_.topScreenText();
                 seenSince = Clock::now();
             } else {
                 if (showPrompt) out_ << "> ";
@@ -636,12 +663,12 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
         if (now - lookedAt < kLook) continue;
         lookedAt = now;
         driver_.settle();
-        const std::string text = driver_.screenText();
+        const std::string text = driver_.topScreenText();
         if (text != seen) {
             seen = text;
             seenSince = now;
         }
-        if (!owed && seen == shown) {
+        if (!owed && seen == shown_) {
             due = false;
             continue;
         }
@@ -655,9 +682,13 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
         if (!settled && now - std::max(dueSince, owed ? commandWorkEnds : dueSince) < kLongest) continue;
         // A change that came by itself starts on a fresh line: the person may be typing a command.
         if (!owed) out_ << "\n";
-        shown = seen;
+        if (owed) {
+            out_ << screenAfterCommand(wholeOwed_, answeredOwed_);
+        } else {
+            shown_ = seen;
+            out_ << shown_;
+        }
         owed = due = false;
-        out_ << shown;
         if (showPrompt) out_ << "> ";
         out_ << std::flush;
     }

@@ -13,7 +13,8 @@
 //   screen      dump      help      quit
 //   and the commands other layers add (addCommand).
 //
-// The screen is printed after each command. In script mode the first command that fails (for
+// The screen on top is printed after each command that changed it (what lies under it as one line;
+// "screen" prints everything); a command that changed nothing prints only its answer. In script mode the first command that fails (for
 // example one naming nothing on screen) stops the run with a message and a non-zero status.
 // A live run (runLive, a person at a terminal) keeps the main queue running in real time while it
 // waits for input and prints the screen once each change has settled; scripts keep the virtual
@@ -88,9 +89,17 @@ public:
     using OpenedLinkCheck = std::function<std::optional<std::string>(const foundation::URL&)>;
     static void setOpenedLinkCheck(OpenedLinkCheck check);
 
+    // What follows a command that changed nothing on screen and said nothing of its own.
+    static constexpr const char* kUnchanged = "(the screen did not change)\n";
+
 private:
     // The screen after a command: printed at once, or in a live run owed until it has settled.
-    void showScreen();
+    // `whole` prints every layer ("screen"); otherwise the layer on top, and only when it changed
+    // since it was last printed (`answered`: the command printed its own answer).
+    void showScreen(bool whole, bool answered);
+    // What to print for the screen now, as showScreen says.
+    std::string screenAfterCommand(bool whole, bool answered);
+    std::size_t printedSoFar() const;
     int runLines(const std::function<bool(std::string&)>& nextLine);
 
     Driver& driver_;
@@ -100,6 +109,10 @@ private:
     std::ostream& out_;
     bool deferScreen_ = false;
     bool screenOwed_ = false;
+    bool wholeOwed_ = false;
+    bool answeredOwed_ = false;
+    // The layer on top as last printed.
+    std::string shown_;
 };
 
 // The run loop of a program driven by commands: `--script <file>` runs the file, otherwise the

@@ -10,6 +10,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/MainQueueMarks.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -48,6 +49,7 @@ std::vector<Element> Driver::elements() const {
     std::vector<Element> out = layer.bar;
     out.insert(out.end(), layer.content.begin(), layer.content.end());
     out.insert(out.end(), layer.tabs.begin(), layer.tabs.end());
+    out.insert(out.end(), layer.texts.begin(), layer.texts.end());
     return out;
 }
 
@@ -131,17 +133,21 @@ std::vector<Element> Driver::findKind(const std::string& kind) const {
 }
 
 namespace {
+// Whether a node lies inside another node of the same hosted view.
+bool liesInside(const Element& inner, const Element& outer) {
+    if (inner.source != Element::Source::node || outer.source != Element::Source::node || inner.host != outer.host)
+        return false;
+    const auto& identity = inner.node.data().identity;
+    const auto& around = outer.node.data().identity;
+    return identity.size() > around.size() && identity.compare(0, around.size(), around) == 0 &&
+           identity[around.size()] == '/';
+}
+
 // The innermost numbered element of the same hosted view that holds a node on screen.
 std::optional<Element> holderOf(const Element& e, const std::vector<Element>& numbered) {
-    if (e.source != Element::Source::node) return std::nullopt;
-    const auto& identity = e.node.data().identity;
     std::optional<Element> holder;
     for (const auto& n : numbered) {
-        if (n.source != Element::Source::node || n.host != e.host) continue;
-        const auto& around = n.node.data().identity;
-        if (identity.size() > around.size() && identity.compare(0, around.size(), around) == 0 &&
-            identity[around.size()] == '/' && (!holder || around.size() > holder->node.data().identity.size()))
-            holder = n;
+        if (liesInside(e, n) && (!holder || liesInside(n, *holder))) holder = n;
     }
     return holder;
 }
@@ -150,6 +156,38 @@ bool opensOnATap(const Element& e) {
     if (e.source != Element::Source::node) return true;
     const auto& d = e.node.data();
     return !detail::hasGesture(d) || d.action != nullptr;
+}
+
+// What a text inside cards and rows stands for: the innermost numbered element around it that acts
+// on a tap (a card inside the row that is swiped), else the text itself (a tap on it then says
+// what it lies on).
+Element standingFor(const Element& e, const std::vector<Element>& numbered) {
+    std::vector<Element> around;
+    for (const auto& n : numbered) {
+        if (liesInside(e, n)) around.push_back(n);
+    }
+    std::sort(around.begin(), around.end(), [](const Element& a, const Element& b) {
+        return a.node.data().identity.size() > b.node.data().identity.size();
+    });
+    for (const auto& n : around) {
+        if (opensOnATap(n)) return n;
+    }
+    return e;
+}
+
+// Of numbered elements that each hold what a person named, the ones she means: in a card nested in
+// a row, the innermost that acts on a tap.
+std::vector<Element> meantAmong(const std::vector<Element>& holders) {
+    std::vector<Element> out;
+    for (const auto& h : holders) {
+        const bool passedOver = std::any_of(holders.begin(), holders.end(), [&](const Element& g) {
+            if (g.sameAs(h)) return false;
+            if (liesInside(g, h)) return opensOnATap(g) || !opensOnATap(h);
+            return liesInside(h, g) && opensOnATap(g) && !opensOnATap(h);
+        });
+        if (!passedOver) out.push_back(h);
+    }
+    return out;
 }
 
 // Whether a text inside a control reads exactly so.
@@ -171,6 +209,20 @@ bool holdsText(const Node& node, const std::string& text) {
 bool isNumbered(const Element& e, const std::vector<Element>& numbered) {
     return std::any_of(numbered.begin(), numbered.end(), [&](const Element& n) { return n.sameAs(e); });
 }
+
+void addOnce(std::vector<Element>& list, const Element& e) {
+    if (std::none_of(list.begin(), list.end(), [&](const Element& x) { return x.sameAs(e); })) list.push_back(e);
+}
+
+// The numbered elements a name fits, listed for the person to choose one.
+[[noreturn]] void throwAmbiguous(const std::string& how, const std::string& target, const std::vector<Element>& fits,
+                                 const std::vector<Element>& numbered) {
+    std::string message = "Several elements on screen " + how + " \"" + target + "\":";
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (isNumbered(numbered[i], fits)) message += " [" + std::to_string(i + 1) + "] \"" + numbered[i].name() + "\"";
+    }
+    throw AmbiguousName(message + "; name one by its number or its whole name");
+}
 }  // namespace
 
 Element Driver::get(const std::string& target) const {
@@ -187,58 +239,68 @@ Element Driver::get(const std::string& target) const {
     if (target.empty()) throw DriverError("Nothing on screen is named \"\"");
     const auto all = elements();
     const auto numbered = interactiveElements();
-    // An exact name: a numbered element first.
+    // An exact name: a numbered element first. Two that read the same are the person's to tell apart.
+    std::vector<Element> exact;
     for (const auto& e : numbered) {
-        if (e.text() == target || e.name() == target || inWords(e.identifier()) == target) return e;
+        if (e.text() == target || e.name() == target) exact.push_back(e);
+    }
+    exact = meantAmong(exact);
+    if (exact.size() == 1) return exact.front();
+    if (exact.size() > 1) throwAmbiguous("are named", target, exact, numbered);
+    for (const auto& e : numbered) {
+        if (inWords(e.identifier()) == target) return e;
     }
     // Then a text inside a numbered control (a card drawn as a button), or one that is not
     // numbered, standing for the card or row that holds it.
+    std::vector<Element> holding;
+    std::optional<Element> plainText;
     for (const auto& e : numbered) {
-        if (e.source == Element::Source::node && holdsText(e.node, target)) return e;
+        if (e.source == Element::Source::node && detail::isOneOf(e.node.kind(), detail::kControls) &&
+            holdsText(e.node, target))
+            holding.push_back(e);
     }
-    // Then a text that is not numbered, standing for the card or row that holds it.
     for (const auto& e : all) {
+        if (isNumbered(e, numbered)) continue;
         const bool named =
-            e.text() == target || (e.isInteractive() && e.name() == target) ||
+            e.text() == target ||
             (e.source == Element::Source::node &&
              (e.node.data().label == target || (e.node.data().kind == "Text" && e.node.text() == target)));
         if (!named) continue;
-        if (auto holder = holderOf(e, numbered); holder && opensOnATap(*holder)) return *holder;
-        return e;
+        const auto meant = standingFor(e, numbered);
+        if (isNumbered(meant, numbered))
+            addOnce(holding, meant);
+        else if (!plainText)
+            plainText = meant;
     }
+    holding = meantAmong(holding);
+    if (holding.size() == 1) return holding.front();
+    if (holding.size() > 1) throwAmbiguous("show", target, holding, numbered);
+    if (plainText) return *plainText;
     // A name typed short ("Filters" for "Filters (1)"): the one numbered element whose name
-    // begins with it; several are listed for the person to choose.
-    std::vector<std::size_t> beginning;
-    const auto typed = lower(target);
-    for (std::size_t i = 0; i < numbered.size(); ++i) {
-        if (lower(numbered[i].name()).rfind(typed, 0) == 0) beginning.push_back(i);
+    // begins with it, whatever the case, as the app compares text; several are listed for the
+    // person to choose.
+    std::vector<Element> beginning;
+    for (const auto& e : numbered) {
+        if (foundation::localizedCaseInsensitiveHasPrefix(e.name(), target)) beginning.push_back(e);
     }
-    if (beginning.size() == 1) return numbered[beginning.front()];
-    if (!beginning.empty()) {
-        std::string message = "Several elements on screen are named \"" + target + "\":";
-        for (auto i : beginning) message += " [" + std::to_string(i + 1) + "] \"" + numbered[i].name() + "\"";
-        throw AmbiguousName(message + "; name one by its number or its whole name");
-    }
+    if (beginning.size() == 1) return beginning.front();
+    if (!beginning.empty()) throwAmbiguous("are named", target, beginning, numbered);
     // A part of the text of one numbered element, else of a text, to be read (what a script waits
     // for), the innermost text first; that text stands for the card that holds it.
-    std::vector<std::size_t> holding;
-    for (std::size_t i = 0; i < numbered.size(); ++i) {
-        if (numbered[i].text().find(target) != std::string::npos) holding.push_back(i);
+    std::vector<Element> partly;
+    for (const auto& e : numbered) {
+        if (e.text().find(target) != std::string::npos) partly.push_back(e);
     }
-    if (holding.size() == 1) return numbered[holding.front()];
-    if (!holding.empty()) {
-        std::string message = "Several elements on screen hold \"" + target + "\":";
-        for (auto i : holding) message += " [" + std::to_string(i + 1) + "] \"" + numbered[i].name() + "\"";
-        throw AmbiguousName(message + "; name one by its number or its whole name");
-    }
+    partly = meantAmong(partly);
+    if (partly.size() == 1) return partly.front();
+    if (!partly.empty()) throwAmbiguous("hold", target, partly, numbered);
     for (const bool leaf : {true, false}) {
         for (const auto& e : all) {
             if (isNumbered(e, numbered) || e.text().find(target) == std::string::npos) continue;
             if (leaf &&
                 !(e.source == Element::Source::node && detail::isOneOf(e.node.kind(), {"Text", "TextConcat", "Label"})))
                 continue;
-            if (auto holder = holderOf(e, numbered); holder && opensOnATap(*holder)) return *holder;
-            return e;
+            return standingFor(e, numbered);
         }
     }
     throw DriverError("Nothing on screen is named \"" + target + "\"");
@@ -320,7 +382,9 @@ std::string Driver::whyNotTapped(const Element& e) const {
     if (e.source == Element::Source::node) {
         const auto& d = e.node.data();
         const std::string target = number.empty() ? "it" : number;
-        if (d.dragChanged || d.dragEnded) return called + " is swiped, not tapped (swipe " + target + " left or right)";
+        if (detail::takesADrag(d) && detail::pullsDownToClose(e.node))
+            return called + " is pulled down to close the sheet, not tapped (swipe " + target + " down, or dismiss)";
+        if (detail::takesADrag(d)) return called + " is swiped, not tapped (swipe " + target + " left or right)";
         if (d.longPress) return called + " is pressed and held, not tapped (long-press " + target + ")";
         if (!e.isInteractive()) {
             const bool text = detail::isOneOf(d.kind, {"Text", "TextConcat", "Label"});
@@ -330,9 +394,11 @@ std::string Driver::whyNotTapped(const Element& e) const {
                 for (std::size_t i = 0; i < numbered.size(); ++i) {
                     if (numbered[i].sameAs(*holder))
                         message += "; it lies on [" + std::to_string(i + 1) + "] (" + holder->name() + ")" +
-                                   (holder->node.data().dragChanged || holder->node.data().dragEnded
-                                        ? ", which is swiped (swipe " + std::to_string(i + 1) + " left or right)"
-                                        : "");
+                                   (!detail::takesADrag(holder->node.data()) ? ""
+                                    : detail::pullsDownToClose(holder->node)
+                                        ? ", which is pulled down to close the sheet (swipe " + std::to_string(i + 1) +
+                                              " down)"
+                                        : ", which is swiped (swipe " + std::to_string(i + 1) + " left or right)");
                 }
             }
             return message;
@@ -543,7 +609,16 @@ void Driver::drag(const Element& e, double dx, double dy) {
     settle();
 }
 
-void Driver::swipe(const Element& e, const std::string& direction) {
+void Driver::swipe(const Element& named, const std::string& direction) {
+    // A card or a text inside a row that is swiped stands for the row.
+    Element e = named;
+    if (e.source == Element::Source::node && !detail::takesADrag(e.node.data()) && !e.node.data().tabSelection) {
+        std::optional<Element> row;
+        for (const auto& n : interactiveElements()) {
+            if (liesInside(e, n) && detail::takesADrag(n.node.data()) && (!row || liesInside(n, *row))) row = n;
+        }
+        if (row) e = *row;
+    }
     const double distance = 300;
     double dx = 0, dy = 0;
     auto dir = lower(direction);
@@ -704,6 +779,15 @@ void Driver::swipeBack() {
 }
 
 void Driver::dismissSheet() {
+    // A sheet drawn inside the screen on top lies over what is presented: its grabber is pulled first.
+    const auto numbered = interactiveElements();
+    for (auto it = numbered.rbegin(); it != numbered.rend(); ++it) {
+        if (it->source == Element::Source::node && detail::takesADrag(it->node.data()) &&
+            detail::pullsDownToClose(it->node)) {
+            drag(*it, 0, 300);
+            return;
+        }
+    }
     auto top = topController();
     if (!top || !top->presentingViewController()) throw DriverError("No sheet on screen");
     if (!top->userSwipeToDismiss()) throw DriverError("The screen on top cannot be swiped away");

@@ -93,6 +93,9 @@ struct Layer {
     std::vector<Element> content;  // reading order
     std::vector<Element> tabs;
     std::string message;  // an alert's message
+    // What the layer prints beside its elements, as texts to find and wait for (an alert's title
+    // and message).
+    std::vector<Element> texts;
 };
 
 class Driver {
@@ -114,9 +117,11 @@ public:
     std::vector<Element> findKind(const std::string& kind) const;
     // What a person names, by one rule: a number; else an exact identifier or name (a numbered
     // element's text, name or identifier in words first; a text that is not numbered stands for
-    // the numbered element that holds it when that one opens on a tap); else the one numbered
-    // element whose name begins with it, whatever the case (several: AmbiguousName, listing them
-    // with their numbers); else a text that holds it, to be read. Throws DriverError otherwise.
+    // the innermost numbered element around it that opens on a tap, a card inside a swiped row;
+    // two numbered elements of that name: AmbiguousName, listing them); else the one numbered
+    // element whose name begins with it, letter case set aside as the app compares text (several:
+    // AmbiguousName, listing them with their numbers); else a text that holds it, an alert's title
+    // and message included, to be read. Throws DriverError otherwise.
     Element get(const std::string& target) const;
     // Whether something is named so: several elements whose names begin with it count.
     bool exists(const std::string& target) const;
@@ -134,11 +139,13 @@ public:
     void toggle(const Element& element);
     void pick(const Element& element, const std::string& option);
     void drag(const Element& element, double dx, double dy);
+    // A card or a text inside a row that is swiped stands for the row.
     void swipe(const Element& element, const std::string& direction);
     void pullToRefresh();
     void scroll(const std::string& direction, const std::optional<Element>& within = std::nullopt);
     void back();
     void swipeBack();
+    // Pulls down the sheet on top: one drawn in the screen by its grabber, else the presented one.
     void dismissSheet();
     void answerAlert(const std::string& button);
     void endEditing();
@@ -180,11 +187,15 @@ public:
     bool waitUntil(const std::function<bool()>& condition, double seconds);
 
     // ---- Text
+    // Every layer on screen, the one on top numbered.
     std::string screenText() const;
+    // What a command prints: the layer on top whole, and what lies under it as one line naming it.
+    std::string topScreenText() const;
     std::string dump() const;
 
 private:
     std::string whyNotTapped(const Element& element) const;
+    std::string renderLayers(bool topOnly) const;
 
     std::weak_ptr<ui::UIWindow> window_;
 };

@@ -24,14 +24,28 @@ inline bool hasGesture(const NodeData& d) {
     return !isOneOf(d.kind, kControls) && (d.action || d.dragChanged || d.dragEnded || d.longPress);
 }
 
+inline bool takesADrag(const NodeData& d) { return d.dragChanged || d.dragEnded; }
+
+// A drag that pulls its view down to close it (a sheet's grabber), not a swipe to the side.
+inline bool pullsDownToClose(const Node& node) { return node.modifier("pullsDownToClose") != nullptr; }
+
 // What a person calls an area that takes a gesture (a card, a swipe row): its accessibility label;
-// else, when a tap opens it, its first text (a card's title); else "swipe" for a drag; else its
-// first text or identifier in words.
+// else, when a tap opens it, its first text (a card's title); else "swipe" for a drag ("pull down
+// to close" for a sheet's grabber); else its first text or identifier in words.
 std::string gestureAreaName(const Node& node);
+
+// A button drawn as a card (what it shows stands in several rows of a stack): it reads as a card
+// that opens on a tap does, by its title (the text marked as its heading, else its first), with
+// the rest of what it shows indented below.
+bool readsAsCard(const Node& node);
 
 // A colour, gradient or plain shape layered over its siblings that fills their space and takes the
 // touches meant for them.
 bool isBackdrop(const Node& node);
+
+// Whether the layer at `index` of a ZStack lies under a backdrop among its siblings (what comes
+// later, or has a higher z-index, lies on top).
+bool coveredByABackdrop(const std::vector<Node>& layers, std::size_t index);
 
 // An area whose tap other elements on screen already stand for, so it gets no number: a backdrop
 // behind a sheet (the sheet's own buttons and its drag handle close it) and the background of a

@@ -1,6 +1,7 @@
 // The elements the driver finds on screen: what each one is, says and holds, and whether a
 // person can use it.
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
@@ -149,16 +150,54 @@ std::string firstText(const Node& node) {
     }
     return "";
 }
+
+bool hasTrait(const NodeData& d, const char* trait) {
+    return std::find(d.traits.begin(), d.traits.end(), trait) != d.traits.end();
+}
+
+// The text a view marks as its heading (a card's title beside its dates), if any.
+std::string headingText(const Node& node) {
+    const auto& d = node.data();
+    if (d.hidden || d.effectiveRedacted) return "";
+    if (hasTrait(d, "isHeader")) return nodeText(node);
+    for (auto& c : node.children()) {
+        if (auto text = headingText(c); !text.empty()) return text;
+    }
+    return "";
+}
+
+// What a card is called: its heading, else its first text.
+std::string cardTitle(const Node& node) {
+    if (auto heading = headingText(node); !heading.empty()) return heading;
+    return firstText(node);
+}
 }  // namespace
+
+bool detail::readsAsCard(const Node& node) {
+    const auto& d = node.data();
+    if (d.kind != "Button" || !d.label.empty()) return false;
+    std::function<bool(const Node&)> stacked = [&](const Node& n) {
+        const auto& nd = n.data();
+        if (nd.hidden) return false;
+        if (nd.kind == "VStack" || nd.kind == "LazyVStack") {
+            const auto rows = std::count_if(nd.children.begin(), nd.children.end(),
+                                            [](const Node& c) { return !nodeText(c).empty(); });
+            if (rows >= 2) return true;
+        }
+        return std::any_of(nd.children.begin(), nd.children.end(),
+                           [&](const Node& c) { return !isOneOf(c.data().kind, kControls) && stacked(c); });
+    };
+    return std::any_of(d.children.begin(), d.children.end(), stacked);
+}
 
 std::string detail::gestureAreaName(const Node& node) {
     const auto& d = node.data();
     if (!d.label.empty()) return d.label;
-    // A tap opens what the area shows, named by its first text; a drag alone moves it.
+    // A tap opens what the area shows, named by its title; a drag alone moves it.
     if (d.action) {
-        if (auto text = firstText(node); !text.empty()) return text;
+        if (auto text = cardTitle(node); !text.empty()) return text;
     }
-    if (d.dragChanged || d.dragEnded) return "swipe";
+    if (d.dragChanged || d.dragEnded) return detail::pullsDownToClose(node) ? "pull down to close" : "swipe";
     if (auto text = firstText(node); !text.empty()) return text;
     if (auto id = firstIdentifier(node); !id.empty()) return inWords(id);
     return d.longPress && !d.action ? "press" : "tap";
@@ -172,6 +211,10 @@ std::string Element::name() const {
             // A control's own accessibility label is what a screen reader says for it, whatever it shows.
             if (!d.label.empty() && detail::isOneOf(d.kind, detail::kControls)) return d.label;
             if (detail::hasGesture(d)) return detail::gestureAreaName(node);
+            // A button drawn as a card reads as its title, as a card that opens on a tap does.
+            if (detail::readsAsCard(node)) {
+                if (auto title = cardTitle(node); !title.empty()) return title;
+            }
             if (auto t = nodeText(node); !t.empty()) return t;
             if (!d.label.empty()) return d.label;
             if (auto label = firstImageLabel(node); !label.empty()) return label;

@@ -76,6 +76,10 @@ NodeModifier simultaneousGesture(DragGesture drag) {
     return [apply](const Node& n) { return apply(n).recordModifier("simultaneousGesture", {{"gesture", "drag"}}); };
 }
 
+NodeModifier pullsDownToClose() {
+    return [](const Node& n) { return n.recordModifier("pullsDownToClose"); };
+}
+
 NodeModifier contentShape(const Node& shape) {
     return [shape](const Node& n) { return n.recordModifier("contentShape", shapeArgs("shape", shape)); };
 }

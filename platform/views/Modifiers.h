@@ -108,6 +108,9 @@ NodeModifier gesture(DragGesture drag);
 NodeModifier simultaneousGesture(DragGesture drag);
 // The area that takes touches: the whole shape, gaps included.
 NodeModifier contentShape(const Node& shape);
+// Says that the view's drag pulls it down to close it (a sheet's grabber), where a drag otherwise
+// reads as a swipe to the side: the screen text and the driver name it so, and `dismiss` pulls it.
+NodeModifier pullsDownToClose();
 
 // ---- Keyboard, lists, navigation
 // Modifiers a person sees no difference for in the terminal are still recorded on the node, and

@@ -1,5 +1,6 @@
 // The text rendering of the screen and the verbose dump of the whole tree.
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "platform/ui/SystemTexts.h"
@@ -15,6 +16,8 @@ namespace {
 
 struct Numbering {
     std::vector<Element> numbered;
+    // What lies under a backdrop (a sheet drawn in the screen) reads as one line naming it.
+    bool foldCovered = false;
     int numberOf(const Element& e) const {
         for (size_t i = 0; i < numbered.size(); ++i) {
             if (numbered[i].sameAs(e)) return static_cast<int>(i + 1);
@@ -157,9 +160,13 @@ private:
     // indented, without the line its name repeats.
     static std::vector<std::string> named(const std::string& p, const Element& e, std::vector<std::string> lines) {
         const std::string name = e.name();
-        if (!lines.empty()) {
-            const auto start = lines.front().find_first_not_of(' ');
-            if (start != std::string::npos && lines.front().substr(start) == name) lines.erase(lines.begin());
+        // The title line, first or beside other columns (a card's dates), is the name.
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            const auto start = it->find_first_not_of(' ');
+            if (start != std::string::npos && it->substr(start) == name) {
+                lines.erase(it);
+                break;
+            }
         }
         for (auto& l : lines) l = "  " + l;
         lines.insert(lines.begin(), p + "(" + name + ")" + flags(e));
@@ -210,6 +217,14 @@ private:
             return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)" : "(loading...)"};
         }
         if (d.kind == "ActivityIndicator") return {"(loading...)"};
+        if (d.kind == "Button" && detail::readsAsCard(node) && !p.empty()) {
+            std::vector<std::string> shown;
+            for (auto& c : d.children) {
+                auto part = render(c);
+                shown.insert(shown.end(), part.begin(), part.end());
+            }
+            return named(p, e, std::move(shown));
+        }
         if (d.kind == "Button") return {p + "(" + buttonName(e) + ")" + f};
         if (d.kind == "NavigationLink") return {p + "(" + e.name() + " >)" + f};
         if (d.kind == "Toggle") return {p + e.name() + ": " + toggleState(e, d.toggle->get()) + f};
@@ -287,7 +302,18 @@ private:
         // A label on a wrapper names the placeholder it wraps.
         const std::string outer = around_;
         if (!d.label.empty()) around_ = d.label;
-        for (auto& c : d.children) parts.push_back(render(c));
+        bool folded = false;
+        for (std::size_t i = 0; i < d.children.size(); ++i) {
+            const auto& c = d.children[i];
+            if (numbering_.foldCovered && d.kind == "ZStack" && !c.data().hidden &&
+                detail::coveredByABackdrop(d.children, i)) {
+                // Seen under the sheet, not used: named once, as a layer under a presented one is.
+                if (!folded) parts.push_back({"(over " + coveredName(c) + ": \"screen\" prints it)"});
+                folded = true;
+                continue;
+            }
+            parts.push_back(render(c));
+        }
         around_ = outer;
         if (d.kind == "HStack" || d.kind == "LazyHStack") {
             std::string line;
@@ -318,6 +344,28 @@ private:
             return named(p, e, std::move(lines));
         }
         return lines;
+    }
+
+    // What a person calls what lies under a sheet drawn in the screen: its first text.
+    static std::string coveredName(const Node& n) {
+        std::function<std::string(const Node&)> first = [&](const Node& node) -> std::string {
+            const auto& d = node.data();
+            if (d.hidden || d.effectiveRedacted) return "";
+            if (d.kind == "Text") return nodeTextOf(node);
+            for (const auto& c : d.children) {
+                if (auto text = first(c); !text.empty()) return text;
+            }
+            return "";
+        };
+        auto text = first(n);
+        if (text.empty()) return "the screen";
+        constexpr std::size_t kLongest = 40;
+        if (text.size() > kLongest) {
+            std::size_t cut = kLongest;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text = text.substr(0, cut) + "…";
+        }
+        return "\"" + text + "\"";
     }
 
     static std::string nodeTextOf(const Node& n) {
@@ -481,14 +529,54 @@ bool drawnBadgeOver(const Element& tab) {
 
 }  // namespace
 
-std::string Driver::screenText() const {
+namespace {
+// What a person calls a layer that lies under the one on top: its kind and title ("sheet
+// "Filters""), or for the window's own content its title in the tab that shows it.
+std::string layerName(const Layer& layer) {
+    const bool titled = layer.title && !layer.title->empty();
+    if (!layer.heading.empty()) return layer.heading + (titled ? " \"" + *layer.title + "\"" : "");
+    std::string name = titled && layer.barShown ? "\"" + *layer.title + "\"" : "";
+    for (const auto& tab : layer.tabs) {
+        if (tab.isSelected()) name += (name.empty() ? "the " : " in the ") + tab.text() + " tab";
+    }
+    if (!name.empty()) return name;
+    for (const auto& e : layer.content) {
+        if (e.source != Element::Source::node || e.node.kind() != "Text") continue;
+        std::string text = e.text();
+        if (text.empty()) continue;
+        constexpr std::size_t kLongest = 40;
+        if (text.size() > kLongest) {
+            std::size_t cut = kLongest;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text = text.substr(0, cut) + "…";
+        }
+        return "the screen \"" + text + "\"";
+    }
+    return "the screen";
+}
+}  // namespace
+
+std::string Driver::screenText() const { return renderLayers(false); }
+
+std::string Driver::topScreenText() const { return renderLayers(true); }
+
+std::string Driver::renderLayers(bool topOnly) const {
     auto all = layers();
     if (all.empty()) return "(no window)\n";
     Numbering numbering;
     numbering.numbered = interactiveElements();
+    numbering.foldCovered = topOnly;
     Numbering none;
     std::vector<std::string> lines;
-    for (size_t i = 0; i < all.size(); ++i) {
+    std::size_t first = 0;
+    if (topOnly && all.size() > 1) {
+        // What lies under the layer on top is seen, not used: it is named, not printed again.
+        std::string under;
+        for (std::size_t i = 0; i + 1 < all.size(); ++i) under += (i ? ", then " : "") + layerName(all[i]);
+        lines.push_back("(over " + under + ": \"screen\" prints " + (all.size() > 2 ? "them" : "it") + ")");
+        first = all.size() - 1;
+    }
+    for (size_t i = first; i < all.size(); ++i) {
         const auto& layer = all[i];
         const auto& n = i + 1 == all.size() ? numbering : none;
         if (!layer.heading.empty()) {

@@ -54,6 +54,20 @@ bool detail::isBackdrop(const Node& node) {
     return true;
 }
 
+bool detail::coveredByABackdrop(const std::vector<Node>& layers, std::size_t index) {
+    auto zIndex = [](const Node& n) {
+        auto m = n.modifier("zIndex");
+        return m ? m->number("value").value_or(0) : 0.0;
+    };
+    for (std::size_t j = 0; j < layers.size(); ++j) {
+        if (j == index) continue;
+        const double zi = zIndex(layers[index]), zj = zIndex(layers[j]);
+        const bool above = zj > zi || (zj == zi && j > index);
+        if (above && isBackdrop(layers[j])) return true;
+    }
+    return false;
+}
+
 bool detail::isUnnumberedGestureArea(const Node& node) {
     const auto& d = node.data();
     if (!hasGesture(d) || !d.label.empty()) return false;
@@ -116,19 +130,8 @@ void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vect
         return;
     }
     const bool layered = d.kind == "ZStack" || d.kind == "Overlay";
-    // In layers, what comes later (or has a higher z-index) lies on top.
-    auto zIndex = [](const Node& n) {
-        auto m = n.modifier("zIndex");
-        return m ? m->number("value").value_or(0) : 0.0;
-    };
     for (size_t i = 0; i < d.children.size(); ++i) {
-        bool under = covered;
-        for (size_t j = 0; layered && !under && j < d.children.size(); ++j) {
-            if (j == i) continue;
-            double zi = zIndex(d.children[i]), zj = zIndex(d.children[j]);
-            bool above = zj > zi || (zj == zi && j > i);
-            under = above && detail::isBackdrop(d.children[j]);
-        }
+        const bool under = covered || (layered && detail::coveredByABackdrop(d.children, i));
         collectNodes(d.children[i], host, out, inBar, under);
     }
 }
@@ -233,6 +236,15 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
         layer.heading = alert->preferredStyle() == ui::UIAlertController::Style::alert ? "alert" : "action sheet";
         layer.title = alert->title;
         layer.message = alert->message;
+        for (const auto& text : {alert->title, alert->message}) {
+            if (text.empty()) continue;
+            auto label = std::make_shared<ui::UILabel>();
+            label->text = text;
+            Element e;
+            e.source = Element::Source::label;
+            e.view = label;
+            layer.texts.push_back(e);
+        }
         for (auto& action : alert->actions()) {
             Element e;
             e.source = Element::Source::alertAction;

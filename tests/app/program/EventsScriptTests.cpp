@@ -21,6 +21,14 @@ constexpr const char* kListEvents = "/kestrova.mobile.v2/MobileService/ListEvent
 constexpr const char* kGetEvent = "/kestrova.mobile.v2/MobileService/GetEvent";
 constexpr const char* kLinkedTitle = "Conference: Consulting with Orchidée Conseil";
 
+// A card as the screen reads it: its title line and the lines indented under it.
+std::string cardAt(const std::string& screen, std::size_t at) {
+    const auto start = screen.rfind('\n', at) + 1;
+    auto end = screen.find('\n', at);
+    while (end != std::string::npos && screen.compare(end + 1, 2, "  ") == 0) end = screen.find('\n', end + 1);
+    return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 class EventsScriptTest : public testsupport::PlatformServerTest {
 protected:
     // The id of a seeded event, read from the platform's own list.
@@ -70,11 +78,11 @@ TEST_F(EventsScriptTest, TheStudentFindsRegistersUnregistersAndOpensAnEventFromA
 
     const auto registered = run.output.find("You are registered");
     ASSERT_NE(registered, std::string::npos) << run.output;
-    const auto listAfter = run.output.find("Registered)", registered);
+    const auto listAfter = run.output.find("\n  Registered\n", registered);
     EXPECT_NE(listAfter, std::string::npos) << "the list shows the new state: " << run.output;
     // The seeded events have fixed dates, so the days left are not fixed: the card names its company,
     // then the registration window.
-    EXPECT_NE(run.output.find("Brightwell Energy Registration closes in ", listAfter), std::string::npos)
+    EXPECT_NE(run.output.find("  Brightwell Energy\n  Registration closes in ", listAfter), std::string::npos)
         << "after unregistering, the list offers registration again";
 
     // A link opens its event (the student is still signed in), and the see-more button the full list.
@@ -132,8 +140,8 @@ TEST_F(EventsScriptTest, ARegistrationOnTheSignedInEventsPageIsWhatTheDetailsAnd
     const auto tab = programtest::lastScreen(run);
     const auto card = tab.find("Green energy with Institut Polytechnique de Bordeaux");
     ASSERT_NE(card, std::string::npos) << tab;
-    const auto line = tab.substr(card, tab.find('\n', card) - card);
-    EXPECT_NE(line.find("Registered"), std::string::npos) << line;
+    const auto line = cardAt(tab, card);
+    EXPECT_NE(line.find("\n  Registered"), std::string::npos) << line;
     EXPECT_EQ(line.find("Registration closes"), std::string::npos) << line;
 }
 

@@ -30,8 +30,8 @@ constexpr const char* kSetCriteria = "/kestrova.mobile.v1/MobileService/SetSearc
 constexpr const char* kSetGoal = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
 constexpr const char* kAnalyticsUpload = "/kestrova.tracking.v2/TrackingService/BatchTrack";
 // The goal cards as the screen prints them.
-constexpr const char* kKnowYourselfCard = "KNOW YOURSELF I want to find out what I am good at and what I like";
-constexpr const char* kExploreCard = "EXPLORE I want to discover jobs, sectors and companies";
+constexpr const char* kKnowYourselfCard = "(KNOW YOURSELF)";
+constexpr const char* kExploreCard = "(EXPLORE)";
 // "Digital marketing" in the seeded catalogue.
 constexpr const char* kMarketingDigital = "a0000000-0000-4000-8000-000000000011";
 
@@ -83,8 +83,8 @@ TEST_F(ListSavesScriptTest, ALanguageAddedWhileAnotherIsSavedKeepsBoth) {
               json::parse(R"([{"code": "it", "level": "2"}, {"code": "ja", "level": "0"}])"));
     EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"}));
     const auto list = programtest::lastScreen(run);
-    EXPECT_NE(list.find("(Italian Professional working proficiency)"), std::string::npos) << list;
-    EXPECT_NE(list.find("(Japanese Elementary proficiency)"), std::string::npos) << list;
+    EXPECT_NE(list.find("(Italian)\n  Professional working proficiency\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("(Japanese)\n  Elementary proficiency\n"), std::string::npos) << list;
 }
 
 // Italian's answer lands while Japanese's own save waits for it: Japanese's screen stays up until
@@ -115,7 +115,7 @@ TEST_F(ListSavesScriptTest, AnAddScreenClosesOnItsOwnSavesAnswerNotOnAnEarlierOn
     EXPECT_NE(waiting.find("(Japanese) [disabled]"), std::string::npos) << "Japanese's screen stays up\n" << waiting;
     EXPECT_NE(waiting.find("(loading...)"), std::string::npos) << waiting;
     const auto list = programtest::lastScreen(run);
-    EXPECT_NE(list.find("(Japanese Elementary proficiency)"), std::string::npos) << list;
+    EXPECT_NE(list.find("(Japanese)\n  Elementary proficiency\n"), std::string::npos) << list;
     EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"})) << run.output;
 }
 
@@ -134,11 +134,12 @@ TEST_F(ListSavesScriptTest, ALanguageOnItsWayIsListedAndCannotBeAddedTwice) {
     ASSERT_TRUE(released.load()) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     const auto onItsWay = programtest::printedAfter(run, "screen");
-    EXPECT_NE(onItsWay.find("Italian Professional working proficiency Being saved"), std::string::npos) << onItsWay;
+    EXPECT_NE(onItsWay.find("(Italian)\n  Professional working proficiency\n  Being saved\n"), std::string::npos)
+        << onItsWay;
     const auto profile = programtest::printedAfter(run, "screen", run.output.find("You have already added this language."));
     EXPECT_NE(profile.find("Italian"), std::string::npos) << "the profile's card lists Italian\n" << profile;
     const auto saved = programtest::lastScreen(run);
-    EXPECT_NE(saved.find("(Italian Professional working proficiency)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("(Italian)\n  Professional working proficiency\n"), std::string::npos) << saved;
     const auto saves = platform.server().requests(kSetLanguages);
     ASSERT_EQ(saves.size(), 1u) << "Italian was sent once\n" << run.output;
     EXPECT_EQ(languageCodes("fresh@kestrova.test"), (std::vector<std::string>{"it"}));

@@ -111,6 +111,7 @@ private:
 class LiveRunTest : public testsupport::PlatformServerTest {};
 
 TEST_F(LiveRunTest, AtATerminalTheScreenMovesByItselfFromTheSplashToTheSignedInTabs) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     // The splash gives way to the landing screen, and each answer of the server shows, with no
@@ -125,7 +126,10 @@ TEST_F(LiveRunTest, AtATerminalTheScreenMovesByItselfFromTheSplashToTheSignedInT
     ASSERT_TRUE(terminal.waitFor("Password: \"\"")) << "the web sign-in opens on its own\n" << terminal.output();
     terminal.type("type Password Demo-Student-2024");
     terminal.type("tap Sign in");
-    ASSERT_TRUE(terminal.waitFor("Jobs*")) << "the tabs come on their own\n" << terminal.output();
+    // The notification sheet over the tabs: the sheet is printed, the tabs named under it.
+    ASSERT_TRUE(terminal.waitFor("(over the Jobs tab")) << "the tabs come on their own\n" << terminal.output();
+    terminal.type("tap Skip");
+    ASSERT_TRUE(terminal.waitFor("Jobs*")) << terminal.output();
     ASSERT_TRUE(terminal.waitFor("of your criteria")) << "and the feed's cards\n" << terminal.output();
     // The one wait of the run, refused: waits are capped at an hour.
     terminal.type("wait 99999");

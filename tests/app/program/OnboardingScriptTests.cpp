@@ -77,7 +77,9 @@ TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTh
     const ProgramRun card = runProgram({"--script", script("onboarding-goal-card.txt")});
     ASSERT_EQ(card.status, 0) << card.output;
     EXPECT_NE(card.output.find("I am looking for an internship, an apprenticeship or a job"), std::string::npos) << card.output;
-    EXPECT_NE(card.output.find("(JOB SEARCH I am looking for an internship, an apprenticeship or a job) [selected]"), std::string::npos)
+    EXPECT_NE(
+        card.output.find("(JOB SEARCH) [selected]\n  I am looking for an internship, an apprenticeship or a job\n"),
+        std::string::npos)
         << "the goal choice opens with the card's goal selected\n"
         << card.output;
     EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES",

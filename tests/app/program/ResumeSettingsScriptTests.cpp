@@ -126,6 +126,14 @@ TEST_F(ResumeSettingsScriptTest, TheFeedsInvitationOpensTheTestOverTheTabsAndLea
     const ProgramRun run = runProgram({"--script", script("online-test-feed.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(screenAfter(run, "wait-for \"Finish the test\" 30").find("=== browser ==="), std::string::npos) << run.output;
+    // The browser is printed alone, the feed under it named in one line; "screen" prints both.
+    const auto tapped = run.output.find("> tap \"Take the test\"");
+    ASSERT_NE(tapped, std::string::npos) << run.output;
+    const auto opened = run.output.substr(tapped, run.output.find("> screen", tapped) - tapped);
+    EXPECT_NE(opened.find("\n(over the Jobs tab: \"screen\" prints it)\n=== browser ==="), std::string::npos) << opened;
+    EXPECT_NE(opened.find("=== browser ==="), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("Tabs:"), std::string::npos) << "the feed under it was printed again\n" << opened;
+    EXPECT_NE(screenAfter(run, "wait-for \"Finish the test\" 30").find("Tabs:"), std::string::npos) << run.output;
     EXPECT_EQ(platform.server().requests("/api/auth/orlenna/finish").size(), 1u);
     const auto last = programtest::lastScreen(run);
     EXPECT_EQ(last.find("Take the test"), std::string::npos) << last;

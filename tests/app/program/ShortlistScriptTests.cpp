@@ -133,10 +133,11 @@ TEST_F(ShortlistScriptTest, WhileAnAcceptanceIsOnItsWayNotInterestedIsDisabled) 
         {.path = kAccept, .holdUntil = platformserver::Fault::Hold{kRelease, 1}}, "/_terminal/accept-held");
     platform.server().countArrival(kRelease);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(programtest::printedAfter(run, "wait-for-request /_terminal/accept-held 1 60")
-                  .find("(Not interested) [disabled]"),
-              std::string::npos)
-        << run.output;
+    // The screen as last printed before the tap (a wait that changed nothing prints no screen).
+    const auto before = run.output.substr(0, run.output.find("> tap \"Not interested\""));
+    const auto shown = before.rfind("(Not interested)");
+    ASSERT_NE(shown, std::string::npos) << run.output;
+    EXPECT_EQ(before.compare(shown, 27, "(Not interested) [disabled]"), 0) << run.output;
     EXPECT_NE(run.output.find("tap \"Not interested\": \"Not interested\" is disabled and cannot be tapped"),
               std::string::npos)
         << run.output;

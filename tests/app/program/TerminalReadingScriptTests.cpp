@@ -3,6 +3,7 @@
 // options, a sheet its actions), a name typed short finds the one control it begins, the program's
 // commands say what they did, ./run says what it is doing while it builds, and a script that needs
 // what its test prepares says so when run on its own.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,12 @@ TEST_F(TerminalReadingScriptTest, TheProgramSaysWhichServerItTalksToWhatFaultItA
     EXPECT_NE(run.output.find("local platform server on " + platform.baseURL() + " (KESTROVA_PLATFORM_URL)"),
               std::string::npos)
         << run.output;
+    // A command that changes nothing on screen prints its answer alone.
+    for (const char* command :
+         {"server", "fault /kestrova.mobile.v1/MobileService/SearchJobAd 503 2", "open javascript:alert(1)"}) {
+        const auto printed = programtest::printedAfter(run, command);
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << command << "\n" << printed;
+    }
     EXPECT_NE(programtest::printedAfter(run, "fault /kestrova.mobile.v1/MobileService/SearchJobAd 503 2")
                   .find("fault armed: the next 2 calls to /kestrova.mobile.v1/MobileService/SearchJobAd will answer 503"),
               std::string::npos)
@@ -179,8 +186,9 @@ TEST_F(TerminalReadingScriptTest, AProgramThatStartedItsOwnServerSaysSoAndArmsFa
 
 // Scripts whose tests arm what they wait for: run on their own, they say what they need and stop.
 TEST_F(TerminalReadingScriptTest, ScriptsThatNeedWhatTheirTestArmsSaySoWhenRunAlone) {
-    for (const char* name : {"criteria-place.txt", "places-criteria-lyon.txt", "signup-back-while-creating.txt",
-                             "terminal-feed-share.txt"}) {
+    for (const char* name :
+         {"criteria-place.txt", "places-criteria-lyon.txt", "signup-back-while-creating.txt", "terminal-feed-share.txt",
+          "relaunch-sends-kept-languages.txt", "relaunch-sends-kept-unsave.txt", "relaunch-told-signed-out.txt"}) {
         const ProgramRun run = runProgram({"--script", script(name)}, std::chrono::seconds(240), false);
         EXPECT_EQ(run.status, 2) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("needs what its test sets up"), std::string::npos) << name << "\n" << run.output;

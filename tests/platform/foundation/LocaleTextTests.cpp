@@ -99,6 +99,26 @@ TEST(TextCaseTests, ContainsSetsCaseAsideAndAccentsOnlyInTheStandardForm) {
     }
 }
 
+TEST(TextCaseTests, APrefixSetsCaseAsideButNotAccents) {
+    struct Case {
+        const char* text;
+        const char* prefix;
+        bool begins;
+    };
+    const Case cases[] = {
+        {"Événements", "événements", true},
+        {"Événements", "E\u0301VÉN", true},  // a decomposed accent meets the composed one
+        {"Événements", "even", false},       // accents count
+        {"Straße", "STRASS", true},
+        {"My jobs", "jobs", false},  // a part in the middle is no beginning
+        {"My jobs", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(localizedCaseInsensitiveHasPrefix(c.text, c.prefix, Locale("fr_FR")), c.begins)
+            << c.text << " / " << c.prefix;
+    }
+}
+
 TEST(CalendarSymbolTests, MonthAndWeekdayNamesOfTheLocale) {
     const auto in = [](const char* locale) {
         return Calendar(Calendar::Identifier::gregorian, TimeZone::gmt(), Locale(locale));

@@ -90,6 +90,23 @@ TEST_F(CommandInterpreterTest, WaitAdvancesTheMainClockAndOpenHandsTheURLOn) {
     EXPECT_FALSE(interpreter.execute("quit"));
 }
 
+// What a command prints: the layer on top, what lies under it as one line; "screen" prints all.
+// A command that changed nothing prints only its answer, or says that nothing changed.
+TEST_F(CommandInterpreterTest, UnderASheetOnlyTheSheetIsPrintedAndAnUnchangedScreenIsNotPrintedAgain) {
+    CommandInterpreter::addCommand("where", [](const std::string&, Driver&, std::ostream& out) { out << "here\n"; });
+    auto events = makeEvents();
+    show(Node(ShelfScreen{false, false, events}).navigationTitle("Shelf"));
+    std::istringstream script("tap open_sheet\nwhere\nwait 1\nscreen\ntap close\nwhere\n");
+    EXPECT_EQ(interpreter.runScript(script), 0);
+    CommandInterpreter::removeCommand("where");
+    const auto text = out.str();
+    EXPECT_THAT(text, HasSubstr("> tap open_sheet\n(over \"Shelf\": \"screen\" prints it)\n=== sheet ===\nsheet_title\n"
+                                "[1] (close_sheet)\n> where\nhere\n> wait 1\n(the screen did not change)\n> screen\n"
+                                "== Shelf ==\n(open_sheet)\n(delete)\n=== sheet ===\nsheet_title\n[1] (close_sheet)\n"
+                                "> tap close\n== Shelf ==\n[1] (open_sheet)\n[2] (delete)\n> where\nhere\n"))
+        << text;
+}
+
 struct ShelfSceneDelegate : ui::UISceneDelegate {
     Events events;
     std::shared_ptr<ui::UIWindow> window;

@@ -8,8 +8,9 @@
 #include "platform/dispatch/MainQueueMarks.h"
 
 #include "platform/views/Localizer.h"
-#include "tests/support/ScreenFixture.h"
+#include "platform/views/Modifiers.h"
 #include "tests/platform/views/SampleScreens.h"
+#include "tests/support/ScreenFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -108,6 +109,61 @@ TEST_F(DriverTest, AlertIsAnsweredAndItsActionRuns) {
     driver.tap(driver.get("delete_confirm"));
     EXPECT_THAT(*events, ElementsAre("kept", "deleted"));
     EXPECT_THROW(driver.answerAlert("cancel"), DriverError) << "no alert is left";
+}
+
+// What an alert says is on screen as much as its buttons: found by a part, waited for, never numbered.
+TEST_F(DriverTest, AnAlertsTitleAndMessageAreTextsToFindAndWaitFor) {
+    auto events = makeEvents();
+    show(Node(ShelfScreen{false, false, events}));
+    driver.tap(driver.get("delete"));
+    EXPECT_TRUE(driver.exists("message")) << "a part of the message";
+    EXPECT_EQ(driver.get("delete_title").text(), "delete_title");
+    ASSERT_TRUE(driver.findText("delete_message"));
+    EXPECT_EQ(driver.findText("delete_message")->source, Element::Source::label);
+    EXPECT_EQ(driver.interactiveElements().size(), 2u) << "the alert's two buttons, and no number for its texts";
+    EXPECT_THROW(driver.tap(driver.get("delete_message")), DriverError);
+    EXPECT_THAT(driver.screenText(),
+                HasSubstr("=== alert: delete_title ===\ndelete_message\n[1] (delete_confirm)  [2] (cancel)\n"))
+        << "printed once each, as before";
+    driver.answerAlert("cancel");
+    EXPECT_FALSE(driver.exists("delete_message"));
+}
+
+// A sheet drawn inside the screen closes when its grabber is pulled down, by a swipe or by
+// "dismiss"; what lies under its backdrop is named in one line, and printed whole by "screen".
+TEST_F(DriverTest, ASheetDrawnInTheScreenIsPulledDownByItsGrabberAndHidesWhatItCovers) {
+    struct Drawer {
+        State<bool> open{true};
+        Node body() const {
+            auto screen = VStack({TextVerbatim("Filters"), Button(Verbatim{"See the results"}, [] {})});
+            if (!*open) return screen;
+            auto o = open;
+            auto grabber = VStack({TextVerbatim("Contract type")})
+                               .onDrag([](const DragValue&) {},
+                                       [o](const DragValue& v) {
+                                           if (v.translation.height > 90) o.set(false);
+                                       })
+                               .apply(pullsDownToClose());
+            return ZStack({screen, ColorView(Color::black()).onTapGesture([o] { o.set(false); }), grabber});
+        }
+    };
+    show(Node(Drawer{}));
+    EXPECT_EQ(driver.topScreenText(),
+              "(over \"Filters\": \"screen\" prints it)\n[1] (pull down to close)\n  Contract type\n");
+    EXPECT_THAT(driver.screenText(), HasSubstr("Filters\n(See the results)\n"));
+    for (const char* named : {"1", "Contract type"}) {
+        try {
+            driver.tap(driver.get(named));
+            ADD_FAILURE() << "a grabber was tapped: " << named;
+        } catch (const DriverError& e) {
+            EXPECT_STREQ(
+                e.what(),
+                "[1] (pull down to close) is pulled down to close the sheet, not tapped (swipe 1 down, or dismiss)");
+        }
+    }
+    driver.dismissSheet();
+    EXPECT_EQ(driver.topScreenText(), "Filters\n[1] (See the results)\n");
+    EXPECT_THROW(driver.dismissSheet(), DriverError) << "no sheet is left";
 }
 
 TEST_F(DriverTest, DragReportsTranslationAndItsEnd) {

@@ -72,7 +72,9 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"Read the offer\n", "(Apply) [disabled]\n"},
          {"Read the offer [disabled]"}},
         {"dividers in a row read once",
-         [] { return VStack({TextVerbatim("About"), Divider(), Divider(), Divider(), TextVerbatim("Company")}); },
+         [] {
+             return VStack({TextVerbatim("About"), Divider(), Divider(), Divider(), TextVerbatim("Company")});
+         },
          {"About\n---\nCompany\n"},
          {"---\n---"}},
         {"an image-only button reads its accessibility label first",
@@ -99,7 +101,10 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"[1] (Filters (7))\n"},
          {"[1] (7)", "filter button"}},
         {"an image with nothing to say is not printed; a labelled one says its label",
-         [] { return VStack({Image("lumaform.48"), Image("logo_1").accessibilityLabel("Company logo"), TextVerbatim("End")}); },
+         [] {
+             return VStack(
+                 {Image("lumaform.48"), Image("logo_1").accessibilityLabel("Company logo"), TextVerbatim("End")});
+         },
          {"[image Company logo]\nEnd\n"},
          {"lumaform.48", "logo_1"}},
         {"a selected control says so, the trait set on it or on its look",
@@ -128,8 +133,29 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          },
          {"[1] (Nurse, Lyon)\n  Clinique du Parc\n"},
          {"{", "}", "Nurse, Lyon\n  Nurse, Lyon"}},
+        {"a button drawn as a card reads as a card that opens on a tap does: its heading, the rest indented",
+         [] {
+             return VStack({Button(HStack({VStack({TextVerbatim("16"), TextVerbatim("DEC")}),
+                                           VStack({TextVerbatim("Career fair").accessibilityAddTraits("isHeader"),
+                                                   TextVerbatim("Lyon")})}),
+                                   [] {}),
+                            Button(VStack({TextVerbatim("Data analyst"), TextVerbatim("Iris Partners")}), [] {}),
+                            Button(HStack({Image("lumaform.12"), TextVerbatim("Sort"), TextVerbatim("v")}), [] {})});
+         },
+         {"[1] (Career fair)\n  16\n  DEC\n  Lyon\n[2] (Data analyst)\n  Iris Partners\n[3] (Sort v)\n"},
+         {"16 DEC", "Data analyst Iris", "  Career fair"}},
+        {"a sheet's grabber says it is pulled down, with what it holds",
+         [] {
+             return VStack({TextVerbatim("Contract type"), Button(Verbatim{"Reset"}, [] {})})
+                 .onDrag([](const DragValue&) {}, [](const DragValue&) {})
+                 .apply(pullsDownToClose());
+         },
+         {"[1] (pull down to close)\n  Contract type\n  [2] (Reset)\n"},
+         {"(swipe)"}},
         {"a row that is only swiped says so, its content below",
-         [] { return VStack({TextVerbatim("Data analyst")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}, 10); },
+         [] {
+             return VStack({TextVerbatim("Data analyst")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}, 10);
+         },
          {"[1] (swipe)\n  Data analyst\n"},
          {"{drag}"}},
         {"an area in a border still shows its number",
@@ -167,9 +193,7 @@ TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
          {"[1] (Sort v)\n  [2] (Most relevant)\n  [3] (Most recent) [selected]\n"},
          {"sort_enabled", "sort enabled"}},
         {"an image-only toggle reads its identifier and its state",
-         [] {
-             return Toggle(Node(), flag(std::make_shared<bool>(false))).accessibilityIdentifier("save_toggle");
-         },
+         [] { return Toggle(Node(), flag(std::make_shared<bool>(false))).accessibilityIdentifier("save_toggle"); },
          {"[1] save toggle: [ ]\n"},
          {"[1] : [ ]"}},
     };
@@ -218,10 +242,16 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
          Button(HStack({Image("goal"), TextVerbatim("No goal chosen yet")}), tap("goal"))
              .accessibilityLabel("Choose a goal"),  // 9
          TextVerbatim("Save"),
-         VStack({TextVerbatim("Graduate Finance")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}),    // 10
-         Button(HStack({Image("sort"), TextVerbatim("date")}), tap("date")).accessibilityLabel("Sort by date"),  // 11
-         Button(HStack({Image("filters"), TextVerbatim("1")}), tap("filters"))
-             .accessibilityLabel("Filters (1)")}));  // 12
+         VStack({TextVerbatim("Graduate Finance")}).onDrag([](const DragValue&) {}, [](const DragValue&) {}),      // 10
+         Button(HStack({Image("sort"), TextVerbatim("date")}), tap("date")).accessibilityLabel("Sort by date"),    // 11
+         Button(HStack({Image("filters"), TextVerbatim("1")}), tap("filters")).accessibilityLabel("Filters (1)"),  // 12
+         // A feed's card inside the row that is swiped: the row 13, the card 14.
+         VStack({VStack({TextVerbatim("Data analyst"), TextVerbatim("Iris Analytics"),
+                         Label(TextVerbatim("Matches 2 of your criteria"), Image("check"))})
+                     .onTapGesture(tap("analyst"))})
+             .onDrag([](const DragValue&) {}, [](const DragValue&) {}),
+         card("Shortlist: Brand management", "Nova Labs"),      // 15, the same title as 5
+         Button(TextVerbatim("Événements"), tap("events"))}));  // 16
     struct Case {
         const char* typed;
         const char* tapped;  // what the tap did, or nothing when it fails
@@ -251,6 +281,20 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
         {"Systems", "Shortlist: Brand management", ""},
         {"Partners", "Shortlist: Data engineering", ""},
         {"Nothing like it", nullptr, "Nothing on screen is named \"Nothing like it\""},
+        // A text inside a card inside a swiped row: the card, which opens on a tap.
+        {"Iris Analytics", "analyst", ""},
+        {"Matches 2 of your criteria", "analyst", ""},
+        {"Iris", "analyst", ""},
+        {"13", nullptr, "[13] (swipe) is swiped, not tapped"},
+        // Two that read the same are listed, not the first taken.
+        {"Shortlist: Brand management", nullptr,
+         "Several elements on screen are named \"Shortlist: Brand management\": [5] \"Shortlist: Brand management\" "
+         "[15] \"Shortlist: Brand management\"; name one by its number"},
+        {"Nova Labs", "Shortlist: Brand management", ""},
+        // Case set aside beyond A to Z, accents kept.
+        {"événements", "events", ""},
+        {"ÉVÉN", "events", ""},
+        {"evenements", nullptr, "Nothing on screen is named"},
     };
     for (const auto& c : cases) {
         taps.clear();
@@ -266,6 +310,10 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
     }
     EXPECT_TRUE(driver.exists("Privacy")) << "something is named so, though not one thing";
     EXPECT_FALSE(driver.exists("Nothing like it"));
+    // A swipe named by what the row's card shows moves the row.
+    EXPECT_EQ(driver.get("Iris Analytics").name(), "Data analyst");
+    EXPECT_NO_THROW(driver.swipe(driver.get("Iris Analytics"), "right"));
+    EXPECT_THROW(driver.swipe(driver.get("Nova Labs"), "right"), DriverError) << "a card in no row is not swiped";
 }
 
 TEST_F(ScreenTextRulesTest, ASpinnerInTheBarReadsAsLoadingNotAsTheButtonsIdentifier) {
