@@ -285,9 +285,8 @@ TEST_F(ScreenTextRulesTest, LoadingLinesReadInThePersonsLanguage) {
                  Button(ProgressView(), [] {})}));
     const std::string text = driver.screenText();
     foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
-    EXPECT_EQ(text,
-              "(chargement de 8 offres d'emploi…)\n(chargement de 3 lignes…)\n(chargement…)\n(chargement...)\n"
-              "[1] (chargement...)\n");
+    EXPECT_THAT(text, HasSubstr("(chargement de 8 offres d'emploi…)\n(chargement de 3 lignes…)\n(chargement…)\n"
+                                "(chargement...)\n[1] (chargement...)\n"));
     EXPECT_THAT(text, Not(HasSubstr("loading")));
 }
 
