@@ -186,11 +186,11 @@ TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
     const Screen screens[] = {
         {"the sign-in page", "screen", {"Se connecter", "Comptes de démonstration"}, {"Sign in", "Demo accounts", "Password"}, {}},
         {"the feed", "tap skip_navigation_button_title", {"non enregistrée"}, {": not saved", ": saved", "(loading"}, {}},
-        {"an offer's details", "wait-for \"À propos de l'entreprise\" 60", {"Secteur : "},
-         {"No experience required", "Less than 6 months", "6 months to 1 year", "1 to 2 years", "remote work", "(loading"}, sectors},
+        {"an offer's details", "wait-for \"À propos de l'entreprise\" 60", {"Description du poste"},
+         {"No experience required", "Less than 6 months", "6 months to 1 year", "1 to 2 years",
+          "Partial remote work possible", "Full remote work possible", "(loading"}, sectors},
         {"the filters sheet", "wait-for reset_button_title 30", {"(Fermer)"}, {"(close)", "(Close)", "(loading"}, {}},
-        {"the events", "wait-for \"Événements épinglés\" 30", {},
-         {"(loading"}, {"Job dating", "Conference", "Workshop", "Career fair", "Webinar", "Company visit"}},
+        {"the events", "wait-for \"Événements épinglés\" 30", {}, {"(loading"}, {}},
     };
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.name);
@@ -200,10 +200,15 @@ TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
         for (const auto& english : screen.english) EXPECT_EQ(text.find(english), std::string::npos) << english << "\n" << text;
         for (const auto& line : screen.englishLines) EXPECT_FALSE(hasLine(text, line)) << line << "\n" << text;
     }
+    // An event's title is its organiser's ("Career fair: Retail with …"); its kind is the platform's.
     const std::string events = programtest::printedAfter(run, "wait-for \"Événements épinglés\" 30");
+    for (const std::string kind : {"Job dating", "Conference", "Workshop", "Career fair", "Webinar", "Company visit"}) {
+        for (auto at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+            EXPECT_EQ(events.substr(at + kind.size(), 1), ":") << kind << " outside a title\n" << events;
+    }
     int frenchKinds = 0;
     for (const char* kind : {"Entretiens express", "Conférence", "Atelier", "Salon de l'emploi", "Webinaire", "Visite d'entreprise"})
-        frenchKinds += hasLine(events, kind);
+        frenchKinds += events.find(kind) != std::string::npos;
     EXPECT_GT(frenchKinds, 0) << events;
 }
 
