@@ -5,9 +5,9 @@
 #include "app/core/Localized.h"
 #include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
-#include "models/DateHelpers/DateFormatters.h"
 #include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
+#include "models/DateHelpers/DateFormatters.h"
 
 namespace kestrova {
 

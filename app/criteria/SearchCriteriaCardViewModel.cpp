@@ -2,10 +2,10 @@
 
 #include "app/core/Localized.h"
 #include "app/criteria/CriteriaSupport.h"
-#include "models/DateHelpers/DateFormatters.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/LocationListText.h"
+#include "models/DateHelpers/DateFormatters.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Primitives.h"
