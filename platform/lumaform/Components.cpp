@@ -131,7 +131,8 @@ Node MainButton(std::string title, views::Font typography, views::Binding<bool> 
 
 Node CloseButton(std::function<void()> action) {
     // The cross reads as the word the system uses for closing, in the person's language.
-    return views::Button(image(LumaformImage(13), size24).accessibilityLabel(ui::systemText("Close")), std::move(action))
+    return views::Button(image(LumaformImage(13), size24).accessibilityLabel(ui::systemText("Close")),
+                         std::move(action))
         .recordModifier("CloseButton");
 }
 

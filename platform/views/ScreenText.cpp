@@ -214,7 +214,8 @@ private:
         }
         if (d.kind == "Divider") return {"---"};
         if (d.kind == "ProgressView") {
-            return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)" : ui::systemText("(loading...)")};
+            return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)"
+                               : ui::systemText("(loading...)")};
         }
         if (d.kind == "ActivityIndicator") return {ui::systemText("(loading...)")};
         if (d.kind == "Button") return {p + "(" + buttonName(e) + ")" + f};

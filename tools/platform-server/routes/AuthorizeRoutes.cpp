@@ -57,16 +57,29 @@ struct PageTexts {
     const char* wrongCredentials;
     const char* locked;
 };
-constexpr PageTexts kEnglish{"Sign in", "Sign in with ", "your school", "Demo accounts: ", "E-mail", "Password",
-                             "No account of this school has this e-mail.", "Wrong e-mail or password.",
+constexpr PageTexts kEnglish{"Sign in",
+                             "Sign in with ",
+                             "your school",
+                             "Demo accounts: ",
+                             "E-mail",
+                             "Password",
+                             "No account of this school has this e-mail.",
+                             "Wrong e-mail or password.",
                              "This account is locked."};
-constexpr PageTexts kFrench{"Se connecter", "Se connecter avec ", "ton école", "Comptes de démonstration : ",
-                            "Adresse e-mail", "Mot de passe", "Aucun compte de cette école n'a cette adresse e-mail.",
-                            "Adresse e-mail ou mot de passe incorrect.", "Ce compte est bloqué."};
+constexpr PageTexts kFrench{"Se connecter",
+                            "Se connecter avec ",
+                            "ton école",
+                            "Comptes de démonstration : ",
+                            "Adresse e-mail",
+                            "Mot de passe",
+                            "Aucun compte de cette école n'a cette adresse e-mail.",
+                            "Adresse e-mail ou mot de passe incorrect.",
+                            "Ce compte est bloqué."};
 
 // The language the app names in the link it opens (its locale, "fr_FR"), else the browser's.
 const PageTexts& pageTexts(const httplib::Request& req, const httplib::Params& params) {
-    const NameLanguage language = nameLanguage(param(params, "ui_local") + "," + req.get_header_value("Accept-Language"));
+    const NameLanguage language =
+        nameLanguage(param(params, "ui_local") + "," + req.get_header_value("Accept-Language"));
     return language == NameLanguage::french ? kFrench : kEnglish;
 }
 
@@ -93,7 +106,8 @@ void loginPage(httplib::Response& res, const LoginPage& page, const httplib::Par
     }
     std::string email = param(params, "email");
     if (email.empty()) email = param(params, "login_hint");
-    html += "<label>" + std::string(texts.email) + " <input type=\"email\" name=\"email\" id=\"email\" value=\"" + escapeHtml(email) + "\"></label>";
+    html += "<label>" + std::string(texts.email) + " <input type=\"email\" name=\"email\" id=\"email\" value=\"" +
+            escapeHtml(email) + "\"></label>";
     if (page.kind != PageKind::appSso) {
         html += "<label>" + std::string(texts.password) +
                 " <input type=\"password\" name=\"password\" id=\"password\"></label>";
@@ -124,8 +138,8 @@ void badRequest(httplib::Response& res) {
 }
 
 // The account the form names, or the text of the page's error.
-Account* signedInAccount(PlatformState& state, const LoginPage& page, const httplib::Params& form, const PageTexts& texts,
-                         std::string& error) {
+Account* signedInAccount(PlatformState& state, const LoginPage& page, const httplib::Params& form,
+                         const PageTexts& texts, std::string& error) {
     Account* account = state.accountByEmail(param(form, "email"));
     if (page.kind == PageKind::appSso) {
         // Any school of the page's organisation domain will do: a university and its career centre

@@ -31,7 +31,7 @@ constexpr const char* kKinds[] = {"Job dating", "Conference", "Workshop", "Caree
 // The kinds are the platform's own list: a request in French reads them in French. (An event's
 // title is its organiser's and stays as written.)
 constexpr const char* kFrenchKinds[] = {"Entretiens express", "Conférence", "Atelier",
-                                        "Salon de l'emploi",  "Webinaire",   "Visite d'entreprise"};
+                                        "Salon de l'emploi",  "Webinaire",  "Visite d'entreprise"};
 static_assert(std::size(kKinds) == std::size(kFrenchKinds));
 
 std::string kindName(const std::string& kind, NameLanguage language) {
@@ -264,7 +264,8 @@ RpcReply getEvent(const RpcCall& call, const std::string& origin, const json* st
     if (id == call.body.end() || !id->is_string()) return rpcError(400, "event_id is required");
     const std::string wanted = asciiLower(id->get<std::string>());
     for (const auto& event : catalogue()) {
-        if (event.at("id").get<std::string>() == wanted) return {200, {{"event", forStudent(event, origin, statuses, language)}}};
+        if (event.at("id").get<std::string>() == wanted)
+            return {200, {{"event", forStudent(event, origin, statuses, language)}}};
     }
     return rpcError(404, "event not found");
 }

@@ -148,7 +148,9 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"application_deadline", protoTimestamp(s.applicationDeadline)},
                 {"candidate_count", s.candidateCount},
                 {"description", s.descriptionHtml},
-                {"status", answer == "accepted" ? 1 : answer == "rejected" ? 2 : 0}};
+                {"status", answer == "accepted"   ? 1
+                           : answer == "rejected" ? 2
+                                                  : 0}};
     if (answeredAt) object["state_update_time"] = protoTimestamp(*answeredAt);
     return object;
 }
