@@ -7,6 +7,7 @@
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
+#include "models/DateHelpers/DateFormatters.h"
 
 namespace kestrova {
 
@@ -30,7 +31,7 @@ BeginningDatePickerViewModel::BeginningDatePickerViewModel(std::optional<foundat
     for (const auto& [index, date] : startDateRange(gregorianParis(), now())) {
         // Month names in the Paris zone the dates are made in, so each row names its own month.
         items.emplace_back(date, index == 0 ? localized("beginning_search_criteria_picker_first_item_text")
-                                            : criteria_detail::monthYearText(date));
+                                            : parisMonthYearText(date));
     }
     if (selectedDate) {
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -66,7 +67,7 @@ BeginningDateViewModel::BeginningDateViewModel(Token, SearchCriteria criteria, S
         if (auto month = gregorianParis().dateInterval(foundation::CalendarComponent::month, *stored)) selectedDate.set(month->start);
     }
     if (const auto& selected = selectedDate.get()) {
-        localizedDate.set(now() < *selected ? criteria_detail::monthYearText(*selected)
+        localizedDate.set(now() < *selected ? parisMonthYearText(*selected)
                                             : localized("beginning_search_criteria_picker_first_item_text"));
     }
     datePickerViewModel = std::make_shared<BeginningDatePickerViewModel>(stored);

@@ -144,18 +144,8 @@ void logListSavesDropped(const char* list, std::size_t count) {
 }  // namespace kestrova::criteria_detail
 
 #include "models/DateHelpers/CalendarHelpers.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/TimeZone.h"
 
 namespace kestrova::criteria_detail {
-
-std::string monthYearText(foundation::Date date) {
-    foundation::DateFormatter formatter;
-    formatter.setDateFormat(
-        foundation::DateFormatter::dateFormatFromTemplate("MMMMyyyy", foundation::Locale::current()).value_or(""));
-    formatter.setTimeZone(gregorianParis().timeZone());
-    return formatter.string(date);
-}
 
 bool sameParisMonth(foundation::Date a, foundation::Date b) {
     const auto& paris = gregorianParis();

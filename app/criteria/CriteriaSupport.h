@@ -64,9 +64,6 @@ bool resendCarriedList(const std::string& record, SaveEndHandler onEnd);
 }  // namespace kestrova
 
 namespace kestrova::criteria_detail {
-// A month as "MMMMyyyy" in the user's locale, in the Paris calendar and time zone the start dates
-// are made in (the first instant of a Paris month is still the month before further west).
-std::string monthYearText(foundation::Date date);
 // Whether two dates lie in the same month of the Paris calendar.
 bool sameParisMonth(foundation::Date a, foundation::Date b);
 }  // namespace kestrova::criteria_detail

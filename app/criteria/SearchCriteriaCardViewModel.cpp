@@ -5,6 +5,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/ui/LocationListText.h"
+#include "models/DateHelpers/DateFormatters.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/views/Primitives.h"
@@ -46,7 +47,7 @@ SearchCriteriaCardViewModel::SearchCriteriaCardViewModel(const SearchCriteriaLig
     const auto now = date();
     // The month in the Paris calendar the start dates are made in.
     criterias.push_back({localized("update_search_criteria_card_start_date_subtitle"),
-                         now < criteria.startDate ? criteria_detail::monthYearText(criteria.startDate)
+                         now < criteria.startDate ? parisMonthYearText(criteria.startDate)
                                                   : localized("beginning_search_criteria_picker_first_item_text")});
 }
 

@@ -498,11 +498,12 @@ bool opensTheApp(const foundation::URL& url) {
     return scheme == "kestrova" || (scheme == "https" && kestrova::SceneDelegate::claimsWebLink(url));
 }
 
-// The save buttons are toggles that show only an icon: the screen says whether the offer is saved.
+// The save buttons are toggles that show only an icon: the screen says whether the offer is saved,
+// in the app's language like the button's label before it.
 void describeSaveToggles() {
     views::setToggleStateText([](const views::Element& toggle, bool isOn) -> std::optional<std::string> {
         if (toggle.identifier().find("save") == std::string::npos) return std::nullopt;
-        return std::string(isOn ? "saved" : "not saved");
+        return kestrova::localized(isOn ? "save_job_toggle_state_saved" : "save_job_toggle_state_not_saved");
     });
 }
 

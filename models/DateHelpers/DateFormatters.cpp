@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "models/DateHelpers/CalendarHelpers.h"
 #include "platform/foundation/Locale.h"
 
 namespace kestrova {
@@ -55,6 +56,13 @@ const foundation::DateFormatter& dayMonthYearSlashSeparationFormatter() {
 const foundation::DateFormatter& dayMonthFullYearSlashSeparationFormatter() {
     static const auto formatter = makeFormatter("dd/MM/yyyy");
     return formatter;
+}
+
+std::string parisMonthYearText(foundation::Date date) {
+    // Made at each call: the locale is the one current now, as the rows it names are built now.
+    auto formatter = makeFormatter("MMMMyyyy");
+    formatter.setTimeZone(gregorianParis().timeZone());
+    return formatter.string(date);
 }
 
 const foundation::DateComponentsFormatter& minutesComponentsFormatter() {

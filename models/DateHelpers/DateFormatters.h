@@ -3,6 +3,8 @@
 // same formats. Each is created once per process, on first use, with the locale and time zone
 // current at that moment, and then only read (every call is thread-safe); callers must not
 // reconfigure them.
+#include <string>
+
 #include "platform/foundation/DateComponentsFormatter.h"
 #include "platform/foundation/DateFormatter.h"
 
@@ -18,6 +20,11 @@ const foundation::DateFormatter& shortMonthYearFormatter();                   //
 const foundation::DateFormatter& dayFormatter();                              // "dd"
 const foundation::DateFormatter& dayMonthYearSlashSeparationFormatter();      // "dd/MM/yy"
 const foundation::DateFormatter& dayMonthFullYearSlashSeparationFormatter();  // "dd/MM/yyyy"
+
+// A month and its year ("MMMMyyyy" in the current locale) named in the Paris calendar. A start
+// date's month begins at midnight Paris time, which is still the month before further west, so
+// every screen that names such a month names it here, whatever the process's zone.
+std::string parisMonthYearText(foundation::Date date);
 
 // Minutes only, with the unit's full name ("5 minutes").
 const foundation::DateComponentsFormatter& minutesComponentsFormatter();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/UITextField.h"
 #include "platform/views/Localizer.h"
 
@@ -129,7 +130,9 @@ Node MainButton(std::string title, views::Font typography, views::Binding<bool> 
 }
 
 Node CloseButton(std::function<void()> action) {
-    return views::Button(image(LumaformImage(13), size24).accessibilityLabel("close"), std::move(action))
+    // The cross reads as the word the system uses for closing, in the person's language.
+    return views::Button(image(LumaformImage(13), size24).accessibilityLabel(ui::systemText("Close")),
+                         std::move(action))
         .recordModifier("CloseButton");
 }
 

@@ -32,6 +32,12 @@ constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
      "Les notifications peuvent afficher des alertes, émettre des sons et placer une pastille sur l'icône de l'app."},
     {"Enjoying %@? Rate it in the store.", "Vous aimez %@ ? Notez-la dans la boutique."},
     {"No app opens %@", "Aucune app n'ouvre %@"},
+    // What stands for a view still loading: a spinner, a list's placeholder rows.
+    {"(loading...)", "(chargement...)"},
+    {"loading...", "chargement..."},
+    {"(loading…)", "(chargement…)"},
+    {"(loading %@…)", "(chargement de %@…)"},
+    {"rows", "lignes"},
     {"The page could not be opened: %@", "Impossible d'ouvrir la page : %@"},
     // A web page's load failures, one sentence for each code of the URL loading domain.
     {"The request timed out.", "La requête a expiré."},

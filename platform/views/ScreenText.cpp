@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
@@ -101,8 +102,16 @@ std::string iconLabel(const Node& icon) {
     return "";
 }
 
-// What "---" and loading lines look like once repeats are folded.
-constexpr const char* kLoadingPrefix = "(loading";
+// A loading line, in the person's language as the system's own texts are: what is coming, when
+// the placeholder says, with how many rows.
+std::string loadingLine(std::size_t rows = 0, const std::string& what = "") {
+    if (rows < 2) return ui::systemText("(loading…)");
+    return ui::systemText("(loading %@…)", std::to_string(rows) + " " + (what.empty() ? ui::systemText("rows") : what));
+}
+bool isLoadingLine(const std::string& line) {
+    const std::string bare = loadingLine();
+    return line.rfind(bare.substr(0, bare.size() - std::string_view("…)").size()), 0) == 0;
+}
 
 std::string elementLine(const Element& e, const Numbering& numbering);
 
@@ -110,7 +119,7 @@ std::string elementLine(const Element& e, const Numbering& numbering);
 std::string buttonName(const Element& e) {
     const auto& d = e.node.data();
     const bool spinning = !d.children.empty() && d.children[0].kind() == "ProgressView" && e.text().empty();
-    return spinning ? std::string("loading...") : e.name();
+    return spinning ? ui::systemText("loading...") : e.name();
 }
 
 // A choice shows what it holds: its name, then its options with the chosen one in <>. A long
@@ -184,9 +193,7 @@ private:
         if (d.effectiveRedacted && d.kind != "Divider" && !holdsPlainContent(node)) {
             // A loading placeholder: one line saying what is coming, not its grey shapes.
             const auto rows = placeholderRows(node);
-            std::string what = !d.label.empty() ? d.label : !around_.empty() ? around_ : "rows";
-            return {rows > 1 ? std::string(kLoadingPrefix) + " " + std::to_string(rows) + " " + what + "…)"
-                             : std::string(kLoadingPrefix) + "…)"};
+            return {loadingLine(rows, !d.label.empty() ? d.label : around_)};
         }
         std::string p = numbering_.prefix(e);
         std::string f = flags(e);
@@ -214,9 +221,10 @@ private:
         }
         if (d.kind == "Divider") return {"---"};
         if (d.kind == "ProgressView") {
-            return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)" : "(loading...)"};
+            return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)"
+                               : ui::systemText("(loading...)")};
         }
-        if (d.kind == "ActivityIndicator") return {"(loading...)"};
+        if (d.kind == "ActivityIndicator") return {ui::systemText("(loading...)")};
         if (d.kind == "Button" && detail::readsAsCard(node) && !p.empty()) {
             std::vector<std::string> shown;
             for (auto& c : d.children) {
@@ -609,7 +617,7 @@ std::string Driver::renderLayers(bool topOnly) const {
     for (auto& l : lines) {
         const auto start = l.find_first_not_of(' ');
         const std::string bare = start == std::string::npos ? "" : l.substr(start);
-        const bool repeat = bare == previous && (bare == "---" || bare.rfind(kLoadingPrefix, 0) == 0);
+        const bool repeat = bare == previous && (bare == "---" || isLoadingLine(bare));
         previous = bare;
         if (repeat) continue;
         out += l + "\n";

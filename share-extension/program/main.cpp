@@ -26,6 +26,7 @@
 #include "platform/extension/NSExtensionMain.h"
 #include "platform/extension/UTType.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
@@ -131,11 +132,12 @@ void registerWaitForEndCommand() {
             const auto words = views::CommandInterpreter::split(arguments);
             if (words.size() > 1) throw views::DriverError("Usage: wait-for-end [seconds]");
             const double limit = words.size() == 1 ? seconds(words[0]) : 30;
-            // A button at work shows its progress indicator: "(loading...)".
+            // A button at work shows its progress indicator: "(loading...)", in the person's language.
+            const std::string working = ui::systemText("(loading...)");
             const bool answered = dispatch::MainQueue::runUntil(
                 [&] {
                     driver.settle();
-                    return driver.screenText().find("(loading...)") == std::string::npos;
+                    return driver.screenText().find(working) == std::string::npos;
                 },
                 limit);
             std::ostringstream message;

@@ -46,7 +46,7 @@ std::string namedCount(const Record& record) {
 
 std::string startDateText(const StartDateFilter& startDate) {
     if (!startDate.date) return localized("search_filter_start_date_asap_item_text");
-    return monthYearFormatter().string(*startDate.date);
+    return parisMonthYearText(*startDate.date);
 }
 
 StudyLevelFilterViewModel::StudyLevelFilterViewModel(Token, std::vector<AvailableStudyLevelFilter> givenList, std::shared_ptr<SearchFiltersStore> givenStore)

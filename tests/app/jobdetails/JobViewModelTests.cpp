@@ -31,9 +31,9 @@ TEST_F(JobViewModelTest, JobAdFooterTextsInBothLanguages) {
         {"en", 3, ApplyType::fastApply, true, "Matches 3 of your criteria", "Quick apply", "School partner"},
         {"en", 4, ApplyType::unspecified, false, "Matches all your criteria", std::nullopt, std::nullopt},
         {"en", 5, ApplyType::external, false, "Matches 5 of your criteria", std::nullopt, std::nullopt},
-        {"fr", 2, ApplyType::twoClicksApply, true, "Correspond à 2 de vos critères", "Candidature en 2 clics",
+        {"fr", 2, ApplyType::twoClicksApply, true, "Correspond à 2 de tes critères", "Candidature en 2 clics",
          "Partenaire de l'école"},
-        {"fr", 4, ApplyType::fastApply, false, "Correspond à tous vos critères", "Candidature simplifiée", std::nullopt},
+        {"fr", 4, ApplyType::fastApply, false, "Correspond à tous tes critères", "Candidature simplifiée", std::nullopt},
     };
     for (const auto& c : cases) {
         useLanguage(c.language);

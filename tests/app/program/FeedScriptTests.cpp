@@ -122,4 +122,94 @@ TEST_F(FeedScriptTest, AFrenchRunShowsTheCardsDatesAndContractsInFrench) {
         EXPECT_EQ(feed.find(english), std::string::npos) << english << "\n" << feed;
 }
 
+// Whether a line of the screen, its indent aside, reads exactly so.
+bool hasLine(const std::string& screen, const std::string& text) {
+    std::size_t start = 0;
+    while (start < screen.size()) {
+        auto end = screen.find('\n', start);
+        if (end == std::string::npos) end = screen.size();
+        const auto first = screen.find_first_not_of(' ', start);
+        if (first < end && screen.compare(first, end - first, text) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// What a French student reads from the sign-in page to the events, screen by screen: the
+// platform's own words (its sign-in page, an offer's experience and remote work, a company's
+// sector, an event's kind) and the program's (a save button's state, a sheet's close button) are
+// French, none of them left in English.
+TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
+    ProgramLocale locale;
+    locale.set("fr_FR", "en_US.UTF-8");
+    const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "french-screens.txt", {
+        "wait-for landing_log_in_button_title 30",
+        "tap landing_log_in_button_title",
+        "type signin_email_textfield_placeholder demo@kestrova.test",
+        "tap next_step_button_title",
+        "wait-for password 30",
+        "screen",
+        "type password Demo-Student-2024",
+        "tap submit",
+        "wait-for jobad_card_view_cell 60",
+        "wait 8",
+        "wait-for skip_navigation_button_title 30",
+        "tap skip_navigation_button_title",
+        "screen",
+        "tap jobad_card_view_action_button",
+        "wait-for job_details_title 60",
+        "wait-for \"À propos de l'entreprise\" 60",
+        "screen",
+        "back",
+        "wait-for bottom_navigation_jobs_item_search 30",
+        "tap bottom_navigation_jobs_item_search",
+        "tap search_main_advanced_search_button_title",
+        "wait-for reset_button_title 30",
+        "screen",
+        "tap Fermer",
+        "tap bottom_navigation_events_item",
+        "wait 0.3",
+        "wait-for \"Événements épinglés\" 30",
+        "screen",
+        "quit",
+    })});
+    ASSERT_EQ(run.status, 0) << run.output;
+    struct Screen {
+        const char* name;
+        std::string after;                     // the command whose printed screen is read
+        std::vector<std::string> french;       // found in it
+        std::vector<std::string> english;      // found nowhere in it
+        std::vector<std::string> englishLines; // no whole line reads so
+    };
+    const std::vector<std::string> sectors{"Technology", "Software", "Hardware and semiconductors", "Finance", "Banking",
+                                           "Insurance", "Consulting", "Energy and environment", "Luxury", "Food and drinks", "Health"};
+    const Screen screens[] = {
+        {"the sign-in page", "screen", {"Se connecter", "Comptes de démonstration"}, {"Sign in", "Demo accounts", "Password"}, {}},
+        {"the feed", "tap skip_navigation_button_title", {"non enregistrée"}, {": not saved", ": saved", "(loading"}, {}},
+        {"an offer's details", "wait-for \"À propos de l'entreprise\" 60", {"Description du poste"},
+         {"No experience required", "Less than 6 months", "6 months to 1 year", "1 to 2 years",
+          "Partial remote work possible", "Full remote work possible", "(loading"}, sectors},
+        {"the filters sheet", "wait-for reset_button_title 30", {"(Fermer)"}, {"(close)", "(Close)", "(loading"}, {}},
+        {"the events", "wait-for \"Événements épinglés\" 30", {}, {"(loading"}, {}},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const std::string text = programtest::printedAfter(run, screen.after);
+        ASSERT_FALSE(text.empty()) << run.output;
+        for (const auto& french : screen.french) EXPECT_NE(text.find(french), std::string::npos) << french << "\n" << text;
+        for (const auto& english : screen.english) EXPECT_EQ(text.find(english), std::string::npos) << english << "\n" << text;
+        for (const auto& line : screen.englishLines) EXPECT_FALSE(hasLine(text, line)) << line << "\n" << text;
+    }
+    // An event's title is its organiser's ("Career fair: Retail with …"); its kind is the platform's.
+    const std::string events = programtest::printedAfter(run, "wait-for \"Événements épinglés\" 30");
+    for (const std::string kind : {"Job dating", "Conference", "Workshop", "Career fair", "Webinar", "Company visit"}) {
+        for (auto at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
+            EXPECT_EQ(events.substr(at + kind.size(), 1), ":") << kind << " outside a title\n" << events;
+    }
+    int frenchKinds = 0;
+    for (const char* kind : {"Entretiens express", "Conférence", "Atelier", "Salon de l'emploi", "Webinaire", "Visite d'entreprise"})
+        frenchKinds += events.find(kind) != std::string::npos;
+    EXPECT_GT(frenchKinds, 0) << events;
+}
+
 }  // namespace

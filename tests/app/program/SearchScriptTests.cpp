@@ -2,12 +2,18 @@
 // type, nothing found, a reset, the next page and a result's details; and a place found through
 // the place search.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -174,6 +180,85 @@ TEST_F(SearchScriptTest, TheCriteriaLocationsStepAddsAPlaceThroughThePlaceSearch
     EXPECT_EQ(locations[2]["city"], "Nantes");
     EXPECT_EQ(locations[2]["sub_state"], "Loire-Atlantique") << "the place as the place service gave it";
     EXPECT_EQ(run.output.find("not available"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The environment's TZ for the program this test starts, restored after.
+class ProgramZone {
+public:
+    explicit ProgramZone(const char* zone) {
+        if (const char* value = std::getenv("TZ")) previous_ = value;
+        ::setenv("TZ", zone, 1);
+    }
+    ~ProgramZone() {
+        if (previous_) ::setenv("TZ", previous_->c_str(), 1);
+        else ::unsetenv("TZ");
+    }
+    ProgramZone(const ProgramZone&) = delete;
+    ProgramZone& operator=(const ProgramZone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// "January 2027" for the Paris month `offset` months after now's.
+std::vector<std::string> parisMonthsFromNow(int count) {
+    const foundation::TimeZone paris = *foundation::TimeZone::fromIdentifier("Europe/Paris");
+    const foundation::Calendar calendar(foundation::Calendar::Identifier::gregorian, paris);
+    foundation::DateFormatter formatter;
+    formatter.setLocale(foundation::Locale("en_US"));
+    formatter.setTimeZone(paris);
+    formatter.setDateFormat("MMMM yyyy");
+    std::vector<std::string> months;
+    const auto now = foundation::Date::now();
+    for (int offset = 0; offset < count; ++offset) months.push_back(formatter.string(*calendar.dateByAdding(foundation::CalendarComponent::month, offset, now)));
+    return months;
+}
+
+// The catalogue's months begin at midnight in Paris, the evening before in UTC: a program running
+// in UTC still lists the next fourteen Paris months after "As soon as possible", and a month chosen
+// there reads as that month on the filters list.
+TEST_F(SearchScriptTest, TheStartDateMonthsAreTheParisMonthsInUtc) {
+    const auto before = parisMonthsFromNow(15);
+    ProgramZone zone("UTC");
+    const ProgramRun run = runProgram({"--script", programtest::writeScript(platform.home(), "search-months-utc.txt", {
+        "wait-for landing_log_in_button_title 30",
+        "tap landing_log_in_button_title",
+        "type signin_email_textfield_placeholder demo@kestrova.test",
+        "tap next_step_button_title",
+        "wait-for password 30",
+        "type password Demo-Student-2024",
+        "tap submit",
+        "wait-for bottom_navigation_jobs_item_search 30",
+        "tap bottom_navigation_jobs_item_search",
+        "tap search_main_advanced_search_button_title",
+        "wait-for \"Contract type Internship\" 30",
+        "tap \"Start date\"",
+        "wait-for \"As soon as possible\" 30",
+        "screen",
+        "tap \"" + before[1] + "\"",
+        "tap confirm_button_title",
+        "wait-for reset_button_title 30",
+        "screen",
+        "quit",
+    })});
+    if (parisMonthsFromNow(15) != before) GTEST_SKIP() << "a Paris month ended during the run";
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string months = programtest::printedAfter(run, "screen");
+    std::size_t at = months.find("As soon as possible");
+    ASSERT_NE(at, std::string::npos) << months;
+    for (std::size_t offset = 1; offset < before.size(); ++offset) {
+        const auto next = months.find("(" + before[offset] + " (", at);
+        EXPECT_NE(next, std::string::npos) << before[offset] << "\n" << months;
+        if (next != std::string::npos) at = next;
+    }
+    EXPECT_EQ(months.find("(" + before[0] + " ("), std::string::npos) << "the current month is not a start month\n" << months;
+    const std::string filters = programtest::printedAfter(run, "screen", run.output.find("> tap confirm_button_title"));
+    EXPECT_NE(filters.find(before[1]), std::string::npos) << filters;
+    EXPECT_EQ(filters.find(before[0]), std::string::npos) << filters;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 
@@ -115,6 +117,40 @@ TEST(Localization, ShippedTablesHaveTheSameKeys) {
         return found;
     };
     EXPECT_EQ(keys("en"), keys("fr"));
+}
+
+// The French texts of both programs speak to the student in one register, "tu": no "vous", no
+// "votre"/"vos", no verb in the "-ez" form ("Essayez", "Revenez").
+TEST(Localization, FrenchTablesAddressTheStudentAsTu) {
+    const std::string kAllowed[] = {"chez", "assez", "nez"};
+    for (const fs::path& table : {fs::path(KESTROVA_LOCALIZATION_RESOURCES) / "fr.lproj" / "Localizable.table",
+                                  fs::path(KESTROVA_SHARE_EXTENSION_RESOURCES) / "fr.lproj" / "Localizable.table"}) {
+        std::ifstream in(table);
+        ASSERT_TRUE(in) << table;
+        std::string line;
+        int values = 0;
+        while (std::getline(in, line)) {
+            const auto equals = line.find(" = ");
+            if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+            ++values;
+            // Words of ASCII letters and the bytes of accented ones, lower-cased.
+            std::string word;
+            const std::string text = line.substr(equals + 3) + ' ';
+            for (const char c : text) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (std::isalpha(byte) || byte >= 0x80) {
+                    word += static_cast<char>(std::tolower(byte));
+                    continue;
+                }
+                const bool plural = word == "vous" || word == "votre" || word == "vos" || word == "vôtre";
+                const bool verb = word.size() > 3 && word.ends_with("ez") &&
+                                  std::find(std::begin(kAllowed), std::end(kAllowed), word) == std::end(kAllowed);
+                EXPECT_FALSE(plural || verb) << "\"" << word << "\" in " << table.filename() << ": " << line;
+                word.clear();
+            }
+        }
+        EXPECT_GT(values, 0) << table;
+    }
 }
 
 }  // namespace

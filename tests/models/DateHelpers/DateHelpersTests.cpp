@@ -117,6 +117,33 @@ TEST(DateFormatters, ShowTheTemplateFieldsInTheLocaleOrder) {
     EXPECT_EQ(&monthFormatter(), &monthFormatter());
 }
 
+// A start date's month begins at midnight in Paris, the evening before in UTC and further west: it
+// is named as the Paris month in any zone the program runs in, and in the current locale.
+TEST(DateFormatters, AParisMonthIsNamedAsInParisInEveryZone) {
+    struct Case {
+        const char* zone;
+        const char* locale;
+        Date date;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"UTC", "en_US", utc(2026, 12, 31, 23), "January 2027"},        // 1 January, 00:00 in Paris
+        {"America/Los_Angeles", "en_US", utc(2026, 12, 31, 23), "January 2027"},
+        {"Asia/Tokyo", "en_US", utc(2026, 12, 31, 23), "January 2027"},
+        {"UTC", "en_US", utc(2027, 3, 31, 22), "April 2027"},           // summer time in Paris
+        {"UTC", "en_US", utc(2027, 3, 31, 21, 59), "March 2027"},       // the last minute of March there
+        {"UTC", "fr_FR", utc(2026, 12, 31, 23), "janvier 2027"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + c.expected);
+        foundation::TimeZone::setCurrentOverride(foundation::TimeZone::fromIdentifier(c.zone));
+        foundation::Locale::setCurrentOverride(c.locale);
+        EXPECT_EQ(parisMonthYearText(c.date), c.expected);
+    }
+    foundation::TimeZone::setCurrentOverride(foundation::TimeZone::fromIdentifier("Europe/Paris"));
+    foundation::Locale::setCurrentOverride("en_US");
+}
+
 TEST(DateFormatters, MinutesAreWrittenInFull) {
     EXPECT_EQ(minutesComponentsFormatter().string(300), "5 minutes");
     EXPECT_EQ(minutesComponentsFormatter().string(60), "1 minute");

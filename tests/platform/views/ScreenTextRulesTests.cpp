@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
 #include "platform/views/Binding.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
@@ -322,6 +323,19 @@ TEST_F(ScreenTextRulesTest, ASpinnerInTheBarReadsAsLoadingNotAsTheButtonsIdentif
                       Button(ProgressView(), [] {}).accessibilityIdentifier("done_button_title")));
     EXPECT_THAT(driver.screenText(), HasSubstr("(loading...)"));
     EXPECT_THAT(driver.screenText(), Not(HasSubstr("done button title")));
+}
+
+// The loading lines are the system's words: in French for a French person, folded all the same.
+TEST_F(ScreenTextRulesTest, LoadingLinesReadInThePersonsLanguage) {
+    foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR", "en"});
+    show(VStack({loadingList(8).redacted(true).accessibilityLabel("offres d'emploi"), loadingList(3).redacted(true),
+                 loadingList(3).redacted(true), VStack({TextVerbatim("x")}).redacted(true), ProgressView(),
+                 Button(ProgressView(), [] {})}));
+    const std::string text = driver.screenText();
+    foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+    EXPECT_THAT(text, HasSubstr("(chargement de 8 offres d'emploi…)\n(chargement de 3 lignes…)\n(chargement…)\n"
+                                "(chargement...)\n[1] (chargement...)\n"));
+    EXPECT_THAT(text, Not(HasSubstr("loading")));
 }
 
 TEST_F(ScreenTextRulesTest, AProgramWordsItsTogglesStates) {

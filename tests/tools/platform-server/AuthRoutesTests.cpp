@@ -74,6 +74,42 @@ TEST_F(AuthRoutesTest, SignInPageRedirectsWithACodeAndTheState) {
     EXPECT_EQ(exchange(code).status, 200);
 }
 
+// The app's sign-in page speaks the language the app names in its link (its locale), else the one
+// the browser asks for; English otherwise. Its failures too.
+TEST_F(AuthRoutesTest, SignInPageSpeaksTheLanguageAsked) {
+    const std::string clientId = kStagingClient["client_id"];
+    const std::string query = "/?response_type=code&client_id=" + clientId + "&redirect_uri=kestrova%3A%2F%2Fconnect_signin";
+    struct Case {
+        const char* name;
+        std::string path;
+        httplib::Headers headers;
+        bool french;
+    };
+    const Case cases[] = {
+        {"the app's French locale", query + "&ui_local=fr_FR", {}, true},
+        {"French words with another region", query + "&ui_local=fr_US", {{"Accept-Language", "en"}}, true},
+        {"the browser's French", query, {{"Accept-Language", "fr-FR, en;q=0.8"}}, true},
+        {"the app's English wins over the browser", query + "&ui_local=en_GB", {{"Accept-Language", "fr"}}, false},
+        {"neither language", query + "&ui_local=de_DE", {{"Accept-Language", "de"}}, false},
+        {"nothing said", query, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer page = client.get(c.path, c.headers);
+        ASSERT_EQ(page.status, 200) << page.body;
+        for (const char* french : {"<h1>Se connecter</h1>", "Comptes de démonstration : ", "Mot de passe <input"})
+            EXPECT_EQ(page.body.find(french) != std::string::npos, c.french) << french << "\n" << page.body;
+        for (const char* english : {"Sign in", "Demo accounts", "Password"})
+            EXPECT_EQ(page.body.find(english) != std::string::npos, !c.french) << english << "\n" << page.body;
+    }
+    const Answer wrong = client.post("/", "client_id=" + clientId + "&redirect_uri=kestrova%3A%2F%2Fconnect_signin" +
+                                              "&response_type=code&ui_local=fr_FR&email=demo%40kestrova.test&password=nope",
+                                     "application/x-www-form-urlencoded");
+    EXPECT_EQ(wrong.status, 200);
+    EXPECT_NE(wrong.body.find("Adresse e-mail ou mot de passe incorrect."), std::string::npos) << wrong.body;
+    EXPECT_NE(wrong.body.find("name=\"ui_local\" value=\"fr_FR\""), std::string::npos) << "the next try keeps it";
+}
+
 TEST_F(AuthRoutesTest, TokenErrorsAnswer400WithTheirCode) {
     struct Case {
         const char* name;

@@ -242,5 +242,77 @@ TEST_F(SeedTest, TheOffersCatalogueValuesAreNamedInTheLanguageAskedFor) {
         EXPECT_GT(translated[field], 0) << field;
 }
 
+// The other values the platform words from its own lists (an offer's experience and remote work, a
+// company's sector, an event's kind) read in French in a French request, English otherwise.
+TEST_F(SeedTest, TheOffersAndEventsOwnWordsFollowTheLanguageAskedFor) {
+    const auto session = sessionOf(testsupport::kDemoEmail);
+    const std::map<std::string, std::string> frenchOf{
+        {"No experience required", "Aucune expérience requise"},
+        {"Less than 6 months", "Moins de 6 mois"},
+        {"6 months to 1 year", "6 mois à 1 an"},
+        {"1 to 2 years", "1 à 2 ans"},
+        {"Partial remote work possible", "Télétravail partiel possible"},
+        {"Full remote work possible", "Télétravail complet possible"},
+        {"Job dating", "Entretiens express"},
+        {"Conference", "Conférence"},
+        {"Workshop", "Atelier"},
+        {"Career fair", "Salon de l'emploi"},
+        {"Webinar", "Webinaire"},
+        {"Company visit", "Visite d'entreprise"},
+        {"Insurance", "Assurance"},
+        {"Software", "Logiciel"},
+        {"Banking", "Banque"},
+        {"Hardware and semiconductors", "Matériel et semi-conducteurs"},
+        {"Consulting", "Conseil"},
+        {"Energy and environment", "Énergie et environnement"},
+        {"Luxury", "Luxe"},
+        {"Food and drinks", "Agroalimentaire"},
+        {"Health", "Santé"},
+    };
+    const auto inLanguage = [&](const char* language) {
+        auto headers = session;
+        headers.emplace("Accept-Language", language);
+        return headers;
+    };
+    std::map<std::string, int> seen;  // how many values of each field were compared
+    // Each value of the field in the English answer, beside the same row's value in the French one.
+    const auto compare = [&](const json& english, const json& french, const char* field) {
+        ASSERT_EQ(english.size(), french.size());
+        for (std::size_t i = 0; i < english.size(); ++i) {
+            if (!english[i].contains(field)) continue;
+            const std::string value = english[i].at(field);
+            const auto expected = frenchOf.find(value);
+            ASSERT_NE(expected, frenchOf.end()) << field << ": " << value;
+            EXPECT_EQ(french[i].value(field, ""), expected->second) << field;
+            ++seen[field];
+        }
+    };
+    const json search{{"query", ""}, {"page_size", 200}};
+    const json englishAds = call("SearchJobAd", inLanguage("en"), testsupport::kDemoEmail, search)["job_ads"];
+    const json frenchAds = call("SearchJobAd", inLanguage("fr-FR, en;q=0.8"), testsupport::kDemoEmail, search)["job_ads"];
+    compare(englishAds, frenchAds, "work_experience");
+    compare(englishAds, frenchAds, "remote_type");
+    const json englishShortlists = call("GetAdFeed", inLanguage("en"), testsupport::kDemoEmail)["shortlists"];
+    const json frenchShortlists = call("GetAdFeed", inLanguage("fr"), testsupport::kDemoEmail)["shortlists"];
+    compare(englishShortlists, frenchShortlists, "work_experience");
+    json englishCompanies = json::array(), frenchCompanies = json::array();
+    for (const auto& ad : englishAds) {
+        const json id{{"id", ad.at("company_id")}};
+        englishCompanies.push_back(call("GetCompany", inLanguage("en"), testsupport::kDemoEmail, id, 2)["company"]);
+        frenchCompanies.push_back(call("GetCompany", inLanguage("fr"), testsupport::kDemoEmail, id, 2)["company"]);
+        if (englishCompanies.size() == 40) break;
+    }
+    compare(englishCompanies, frenchCompanies, "main_category");
+    const json page{{"page_size", 100}};
+    const json englishEvents = call("ListEvents", inLanguage("en"), testsupport::kDemoEmail, page, 2);
+    const json frenchEvents = call("ListEvents", inLanguage("fr-FR"), testsupport::kDemoEmail, page, 2);
+    compare(englishEvents["events"], frenchEvents["events"], "kind");
+    compare(englishEvents["pinned_events"], frenchEvents["pinned_events"], "kind");
+    const json event{{"event_id", englishEvents["events"][0]["id"]}};
+    compare(json::array({call("GetEvent", inLanguage("en"), testsupport::kDemoEmail, event, 2)["event"]}),
+            json::array({call("GetEvent", inLanguage("fr"), testsupport::kDemoEmail, event, 2)["event"]}), "kind");
+    for (const char* field : {"work_experience", "remote_type", "main_category", "kind"}) EXPECT_GT(seen[field], 0) << field;
+}
+
 }  // namespace
 }  // namespace platformserver::test

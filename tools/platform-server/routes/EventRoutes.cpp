@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/platform-server/NameLanguage.h"
 #include "tools/platform-server/PageCursor.h"
 #include "tools/platform-server/RouteContext.h"
 #include "tools/platform-server/TextSearch.h"
@@ -27,6 +28,18 @@ constexpr const char* kStatuses[] = {"",        "interested", "pending",
 constexpr const char* kSubscriptionTypes[] = {"kestrova_invite", "external_website", "none"};
 constexpr const char* kLocationTypes[] = {"address", "online", "campus"};
 constexpr const char* kKinds[] = {"Job dating", "Conference", "Workshop", "Career fair", "Webinar", "Company visit"};
+// The kinds are the platform's own list: a request in French reads them in French. (An event's
+// title is its organiser's and stays as written.)
+constexpr const char* kFrenchKinds[] = {"Entretiens express", "Conférence", "Atelier",
+                                        "Salon de l'emploi",  "Webinaire",  "Visite d'entreprise"};
+static_assert(std::size(kKinds) == std::size(kFrenchKinds));
+
+std::string kindName(const std::string& kind, NameLanguage language) {
+    if (language != NameLanguage::french) return kind;
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        if (kind == kKinds[i]) return kFrenchKinds[i];
+    return kind;
+}
 constexpr const char* kTopics[] = {"Data & AI",    "Consulting",     "Green energy", "Finance careers",
                                    "Supply chain", "Product design", "Start-ups",    "Public sector",
                                    "Healthcare",   "Cybersecurity",  "Retail",       "Engineering"};
@@ -225,8 +238,9 @@ std::string eventSlugOf(const json& event);
 // What one student sees of an event: the event's pages on this server's own origin, and the
 // status the student's registrations through those pages gave it. External registrations of
 // even-numbered events answer with a redirect to the event's page, the others with a plain page.
-json forStudent(const json& event, const std::string& origin, const json* statuses) {
+json forStudent(const json& event, const std::string& origin, const json* statuses, NameLanguage language) {
     json seen = event;
+    seen["kind"] = kindName(event.at("kind").get<std::string>(), language);
     const std::string id = event.at("id").get<std::string>();
     seen["qz_event_page"] = origin + "/fr/events/" + eventSlugOf(event);
     const bool redirects = seen.value("_outside_redirects", false);
@@ -245,19 +259,20 @@ json forStudent(const json& event, const std::string& origin, const json* status
     return seen;
 }
 
-RpcReply getEvent(const RpcCall& call, const std::string& origin, const json* statuses) {
+RpcReply getEvent(const RpcCall& call, const std::string& origin, const json* statuses, NameLanguage language) {
     const auto id = call.body.find("event_id");
     if (id == call.body.end() || !id->is_string()) return rpcError(400, "event_id is required");
     const std::string wanted = asciiLower(id->get<std::string>());
     for (const auto& event : catalogue()) {
-        if (event.at("id").get<std::string>() == wanted) return {200, {{"event", forStudent(event, origin, statuses)}}};
+        if (event.at("id").get<std::string>() == wanted)
+            return {200, {{"event", forStudent(event, origin, statuses, language)}}};
     }
     return rpcError(404, "event not found");
 }
 
 // Pinned events lead the first page only; "size" counts every event of the search that is not
 // pinned; the token names the page's last event.
-RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* statuses) {
+RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* statuses, NameLanguage language) {
     std::size_t pageSize = 10;
     if (const auto size = call.body.find("page_size"); size != call.body.end()) {
         if (!size->is_number_integer() || size->get<std::int64_t>() <= 0) return rpcError(400, "bad page_size");
@@ -289,10 +304,10 @@ RpcReply listEvents(const RpcCall& call, const std::string& origin, const json* 
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (!search.foundIn(events[i].at("title").get<std::string>())) continue;
         if (isPinned(i)) {
-            pinned.push_back(forStudent(events[i], origin, statuses));
+            pinned.push_back(forStudent(events[i], origin, statuses, language));
             continue;
         }
-        matching.push_back(forStudent(events[i], origin, statuses));
+        matching.push_back(forStudent(events[i], origin, statuses, language));
         if (after && i <= *after) start = matching.size();
     }
     json page = json::array();
@@ -431,11 +446,13 @@ void registerEventRoutes(RouteContext& ctx) {
 
     addRpc(ctx, 2, "GetEvent", RpcAccess::open, [statusesOf](RpcCall& call) {
         const auto statuses = statusesOf(call.accountId);
-        return getEvent(call, siteOrigin(call.request.get_header_value("Host")), statuses ? &*statuses : nullptr);
+        return getEvent(call, siteOrigin(call.request.get_header_value("Host")), statuses ? &*statuses : nullptr,
+                        nameLanguage(call.request.get_header_value("Accept-Language")));
     });
     addRpc(ctx, 2, "ListEvents", RpcAccess::open, [statusesOf](RpcCall& call) {
         const auto statuses = statusesOf(call.accountId);
-        return listEvents(call, siteOrigin(call.request.get_header_value("Host")), statuses ? &*statuses : nullptr);
+        return listEvents(call, siteOrigin(call.request.get_header_value("Host")), statuses ? &*statuses : nullptr,
+                          nameLanguage(call.request.get_header_value("Accept-Language")));
     });
 }
 

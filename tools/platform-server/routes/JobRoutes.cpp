@@ -102,7 +102,7 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"first_activated_at", protoTimestamp(ad.firstActivatedAt)},
                 {"location_info", ad.place.city + ", " + ad.place.country},
                 {"location_objects", json::array({placeJson(ad.place)})},
-                {"work_experience", ad.workExperience},
+                {"work_experience", JobSeed::valueName(ad.workExperience, language)},
                 {"private_offer", ad.privateOffer},
                 {"position_category", seed.positionCategoryName(ad.positionCategoryId, language)},
                 {"employment_type", ad.employmentType},
@@ -116,7 +116,7 @@ json adJson(const JobSeed& seed, const SeedAd& ad, Account* account, const std::
                 {"matched_criteria", json::array({1, 3})}};
     if (ad.contractDuration) object["contract_duration"] = *ad.contractDuration;
     if (ad.startDate) object["start_date"] = protoTimestamp(*ad.startDate);
-    if (ad.remoteType) object["remote_type"] = *ad.remoteType;
+    if (ad.remoteType) object["remote_type"] = JobSeed::valueName(*ad.remoteType, language);
     if (ad.applyType == 3) object["offer_url"] = "http://" + hostName + "/offers/" + ad.id + "/apply";
     if (account) {
         object["status"] = statusOf(*account, ad.id);
@@ -142,13 +142,15 @@ json shortlistJson(const JobSeed& seed, const SeedShortlist& s, const std::strin
                 {"location_info", s.place.city + ", " + s.place.country},
                 {"location_objects", json::array({placeJson(s.place)})},
                 {"offer_url", "https://www.kestrova.test/shortlists/" + s.id},
-                {"work_experience", "No experience required"},
+                {"work_experience", JobSeed::valueName("No experience required", language)},
                 {"private_offer", true},
                 {"position_category", seed.positionCategoryName(s.positionCategoryId, language)},
                 {"application_deadline", protoTimestamp(s.applicationDeadline)},
                 {"candidate_count", s.candidateCount},
                 {"description", s.descriptionHtml},
-                {"status", answer == "accepted" ? 1 : answer == "rejected" ? 2 : 0}};
+                {"status", answer == "accepted"   ? 1
+                           : answer == "rejected" ? 2
+                                                  : 0}};
     if (answeredAt) object["state_update_time"] = protoTimestamp(*answeredAt);
     return object;
 }
@@ -558,7 +560,7 @@ void registerJobRoutes(RouteContext& ctx) {
         json company{{"name", c->name},
                      {"description", c->description},
                      {"company_page_level", c->pageLevel},
-                     {"main_category", c->mainCategory},
+                     {"main_category", JobSeed::valueName(c->mainCategory, requestLanguage(call.request))},
                      {"employee_count", c->employeeCount},
                      {"international_presence_count", c->internationalPresenceCount},
                      {"permalink", c->slug},

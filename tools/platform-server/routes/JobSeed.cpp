@@ -252,6 +252,16 @@ const std::map<std::string, std::string> kFrenchNames{
     {"Student job", "Job étudiant"},
 };
 
+// The other values the platform words from its own lists: an offer's experience and remote work.
+const std::map<std::string, std::string> kFrenchValues{
+    {"No experience required", "Aucune expérience requise"},
+    {"Less than 6 months", "Moins de 6 mois"},
+    {"6 months to 1 year", "6 mois à 1 an"},
+    {"1 to 2 years", "1 à 2 ans"},
+    {"Partial remote work possible", "Télétravail partiel possible"},
+    {"Full remote work possible", "Télétravail complet possible"},
+};
+
 void nameInFrench(nlohmann::json& node) {
     if (node.is_array()) {
         for (auto& item : node) nameInFrench(item);
@@ -569,6 +579,13 @@ std::string JobSeed::businessTypeName(const std::string& key, NameLanguage langu
     for (const auto& type : catalogue(language).at("company_business_types"))
         if (type.at("key") == key) return type.at("name");
     throw std::logic_error("no business type " + key + " in the catalogue");
+}
+
+std::string JobSeed::valueName(const std::string& english, NameLanguage language) {
+    if (language != NameLanguage::french) return english;
+    for (const auto* table : {&kFrenchValues, &kFrenchNames})
+        if (const auto french = table->find(english); french != table->end()) return french->second;
+    return english;
 }
 
 std::vector<std::string> JobSeed::contractPath(const std::string& leafKey) const { return pathTo(contractParent_, leafKey); }

@@ -102,6 +102,9 @@ public:
     // Likewise an offer's job category and its company's business type.
     std::string positionCategoryName(const std::string& id, NameLanguage language) const;
     std::string businessTypeName(const std::string& key, NameLanguage language) const;
+    // A value the platform words from its own lists, given in English (an offer's experience and
+    // remote work, a company's main category), in the request's language.
+    static std::string valueName(const std::string& english, NameLanguage language);
     // Every ancestor's id (position categories, lower-case UUIDs; company categories; contract
     // keys) down to and including the leaf.
     std::vector<std::string> positionPath(const std::string& leafId) const;
