@@ -186,7 +186,7 @@ void MainCoordinator::start() {
     forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
     // What the last run of the program left without an answer: sent now under her session, or
     // told and dropped when the session is another one.
-    resumeCarriedWrites();
+    resumeCarriedWrites(saveManager);
 }
 
 void MainCoordinator::handle(const HomeViewContainerViewModel::Navigation& navigation) {
@@ -241,6 +241,9 @@ void MainCoordinator::showExpiredSessionAlert() {
 void MainCoordinator::logout() {
     if (waitingLogout_) return;
     saveManager->sendPending();
+    // A save or unsave whose answer was lost is read now: the wait below ends once the read settles
+    // it, and a refusal it shows is told over the sign-in.
+    saveManager->readAgainAllUnknown();
     auto& writes = WritesOnTheirWay::shared();
     const auto session = currentSession();
     if (!writes.hasOnTheirWay(session)) {
