@@ -183,8 +183,11 @@ Carry& launchCarry() {
 
 bool takenHere() { return launchCarry().takenFrom && launchCarry().takenFrom == carriedPath(); }
 
-// Starts a launch's carry: the file is this run's from now on.
+// Starts a launch's carry: the file is this run's from now on. A main flow started again in the
+// same run (a sign-in after a logout) finds the writes this launch handed back still in their
+// owners' hands, and the file theirs: it takes nothing then.
 Read take() {
+    if (takenHere() && !launchCarry().kept && !launchCarry().open.empty()) return {};
     launchCarry() = Carry{carriedPath()};
     auto read = readCarried();
     if (read.unreadable) {
