@@ -91,11 +91,11 @@ public:
         Id id = 0;
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
+    std::size_t watchedRefusals(const SessionIdentity& session) const;
     // `ended` once the write is no longer on its way (answered, dropped or abandoned), with whether
     // it was refused; at once, not refused, when it is not here. What a launch carried is kept on
     // disk until then.
     void whenEnded(Id id, std::function<void(bool refused)> ended);
-    std::size_t watchedRefusals(const SessionIdentity& session) const;
     // The program ends: the writes without an answer of every session but `current` (a logout's
     // whose wait ran out, those made signed out before a sign-in), in the order made, with the
     // student each belongs to (none: made while nobody was signed in). Never sent again.
