@@ -46,11 +46,20 @@ public:
     static KeptAs entered(WritesOnTheirWay::Id id) { return KeptAs(WriteKind::change, id, true, {}); }
     // A read, or a request nobody waits for or tells of.
     static KeptAs read() { return KeptAs(WriteKind::change, std::nullopt, false, {}); }
+    // A write entered already whose failure may have lost an answer the server acted on: asked at
+    // its end, `answerLost` true leaves the entry open, for its owner to settle once a read shows
+    // the outcome (or for the program's end to keep).
+    static KeptAs enteredUntilKnown(WritesOnTheirWay::Id id, std::function<bool()> answerLost) {
+        KeptAs as(WriteKind::change, id, true, {});
+        as.answerLost_ = std::move(answerLost);
+        return as;
+    }
 
     WriteKind kind() const { return kind_; }
     const std::optional<WritesOnTheirWay::Id>& entry() const { return entry_; }
     bool isWrite() const { return write_; }
     const WritesOnTheirWay::Telling& telling() const { return telling_; }
+    const std::function<bool()>& answerLost() const { return answerLost_; }
 
 private:
     KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
@@ -59,6 +68,7 @@ private:
     std::optional<WritesOnTheirWay::Id> entry_;
     bool write_;
     WritesOnTheirWay::Telling telling_;
+    std::function<bool()> answerLost_;
 };
 
 namespace kept_detail {
@@ -98,7 +108,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         request.receiveOn(kept_detail::mainScheduler())
             .sink(
                 [ended, id, sentBy, entry, refusedInValue, answers, onValue = std::move(onValue),
-                 onEnd = std::move(onEnd)](const reactive::Completion<Failure>& completion) {
+                 onEnd = std::move(onEnd), answerLost = as.answerLost()](const reactive::Completion<Failure>& completion) {
                     *ended = true;
                     const auto received = std::move(*answers);
                     answers->clear();
@@ -108,7 +118,9 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                     }
                     if (onEnd && kept_detail::answerBelongsToSession(*sentBy)) onEnd(completion.isFailure());
                     // After its handlers: a logout waiting for it ends once the screens heard it.
-                    kept_detail::enterAnswer(entry, completion.isFailure() || *refusedInValue);
+                    if (!(completion.isFailure() && answerLost && answerLost())) {
+                        kept_detail::enterAnswer(entry, completion.isFailure() || *refusedInValue);
+                    }
                     if (*id) kept_detail::releaseRequestLater(**id);
                 },
                 [refusedInValue, answers](const Output& value) {

@@ -161,7 +161,7 @@ void WritesOnTheirWay::showNotice(const std::string& notice, const std::string& 
     }
 }
 
-void WritesOnTheirWay::keepAtTheEnd(Id id, std::function<std::string()> record) {
+void WritesOnTheirWay::keepAtTheEnd(Id id, std::function<std::optional<KeptRecord>()> record) {
     if (const auto found = entries_.find(id); found != entries_.end()) found->second.record = std::move(record);
 }
 
@@ -179,6 +179,7 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     if (found->second.readingBack) return;
     const Entry entry = std::move(found->second);
     entries_.erase(found);
+    tellEnded(id, refused);
     if (refused) tellRefusal(entry);
     tellWaiters();
 }
@@ -264,7 +265,9 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
 }
 
 void WritesOnTheirWay::dropped(Id id) {
-    if (entries_.erase(id) > 0) tellWaiters();
+    if (entries_.erase(id) == 0) return;
+    tellEnded(id, false);
+    tellWaiters();
 }
 
 bool WritesOnTheirWay::hasOnTheirWay(const SessionIdentity& session) const {
@@ -301,11 +304,15 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
     }
     // Taken out first: an owner that forgets one may report back here.
     std::vector<Entry> unsent;
+    std::vector<Id> unsentIds;
     std::erase_if(entries_, [&](auto& entry) {
         if (entry.second.session.hand != session.hand || entry.second.left) return false;
         unsent.push_back(std::move(entry.second));
+        unsentIds.push_back(entry.first);
         return true;
     });
+    // Told with the logout's notice, not as refusals.
+    for (const auto id : unsentIds) tellEnded(id, false);
     for (const auto& entry : unsent) {
         ++untold.unsent[entry.kind];
         if (entry.abandon) entry.abandon();
@@ -319,7 +326,7 @@ std::vector<WritesOnTheirWay::Unanswered> WritesOnTheirWay::unanswered(const Ses
     std::vector<Unanswered> out;
     for (const auto& [id, entry] : entries_) {
         if (entry.session.hand != session.hand) continue;
-        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::string()});
+        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::nullopt, id});
     }
     return out;
 }
@@ -338,6 +345,23 @@ std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) co
     std::size_t count = 0;
     for (const auto& [kind, refused] : watched->second.refused) count += refused;
     return count;
+}
+
+void WritesOnTheirWay::whenEnded(Id id, std::function<void(bool refused)> ended) {
+    if (!ended) return;
+    if (!entries_.contains(id)) {
+        ended(false);
+        return;
+    }
+    endWatchers_.emplace(id, std::move(ended));
+}
+
+void WritesOnTheirWay::tellEnded(Id id, bool refused) {
+    const auto [first, last] = endWatchers_.equal_range(id);
+    std::vector<std::function<void(bool)>> watchers;
+    for (auto watcher = first; watcher != last; ++watcher) watchers.push_back(std::move(watcher->second));
+    endWatchers_.erase(first, last);
+    for (const auto& ended : watchers) ended(refused);
 }
 
 void WritesOnTheirWay::setLateTeller(std::function<void(WriteKind)> tell) { lateTeller_ = std::move(tell); }

@@ -34,6 +34,23 @@ namespace kestrova {
 // made signed out.
 enum class WriteKind { jobAction, listSave, application, change, signUp };
 
+// What the program's end keeps of a write so that its owner can make it again at the next launch:
+// which owner takes it and the fields that owner reads back (a job ad's id, a list as it stood).
+// The carry to the next launch writes and reads it in one encoding.
+struct KeptRecord {
+    enum class Kind { jobAdAction, languages, searchCriteria };
+    Kind kind;
+    std::map<std::string, std::string> fields;
+
+    // The field, or none when the record lacks it.
+    std::optional<std::string> field(const std::string& name) const {
+        const auto found = fields.find(name);
+        if (found == fields.end()) return std::nullopt;
+        return found->second;
+    }
+    bool operator==(const KeptRecord&) const = default;
+};
+
 class WritesOnTheirWay {
 public:
     using Id = std::uint64_t;
@@ -77,9 +94,9 @@ public:
     Id made(WriteKind kind, SessionIdentity session, std::function<void()> abandon, ReadBack readBack);
     Id made(WriteKind kind, SessionIdentity session, Telling telling, std::function<void()> abandon, ReadBack readBack);
     void readBackWith(Id id, ReadBack readBack);
-    // What the program's end keeps of it for the next launch, read only then (an empty text keeps
-    // nothing): the write as its owner would send it again.
-    void keepAtTheEnd(Id id, std::function<std::string()> record);
+    // What the program's end keeps of it for the next launch, read only then (none keeps nothing
+    // to make again): the write as its owner would send it again.
+    void keepAtTheEnd(Id id, std::function<std::optional<KeptRecord>()> record);
     void left(Id id);
     void answered(Id id, bool refused);
     // Its answer was lost after it left (a time-out, a cut connection): the server may have carried
@@ -116,10 +133,15 @@ public:
     struct Unanswered {
         WriteKind kind;
         bool left = false;
-        std::string record;  // empty: nothing to send again
+        std::optional<KeptRecord> record;  // none: nothing to send again
+        Id id = 0;
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
     std::size_t watchedRefusals(const SessionIdentity& session) const;
+    // `ended` once the write is no longer on its way (answered, dropped or abandoned), with whether
+    // it was refused; at once, not refused, when it is not here. What a launch carried is kept on
+    // disk until then.
+    void whenEnded(Id id, std::function<void(bool refused)> ended);
     // The program ends: the writes without an answer of every session but `current` (a logout's
     // whose wait ran out, those made signed out before a sign-in), in the order made, with the
     // student each belongs to (none: made while nobody was signed in). Never sent again.
@@ -151,7 +173,7 @@ private:
         SessionIdentity session;
         bool left = false;
         std::function<void()> abandon;
-        std::function<std::string()> record;
+        std::function<std::optional<KeptRecord>()> record;
         Telling telling{};
         ReadBack readBack;
         bool readingBack = false;
@@ -161,6 +183,7 @@ private:
     void tellRefusal(const Entry& entry);
     void showNotice(const std::string& notice, const std::string& source);
     void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
+    void tellEnded(Id id, bool refused);
 
     Id next_ = 1;
     std::map<Id, Entry> entries_;  // in the order made
@@ -169,6 +192,7 @@ private:
     std::vector<SessionIdentity> ended_;
     std::function<void(WriteKind)> lateTeller_;
     std::function<void(const std::string&)> noticeTeller_;
+    std::multimap<Id, std::function<void(bool refused)>> endWatchers_;
 };
 
 }  // namespace kestrova

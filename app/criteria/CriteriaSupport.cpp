@@ -43,14 +43,17 @@ reactive::AnyPublisher<UserProfile, UserProfileServiceError> sendLanguages(const
 SearchCriteria criteriaOf(const UserProfile& profile) { return profile.searchCriteria; }
 std::vector<SpeakLanguage> languagesOf(const UserProfile& profile) { return profile.languages; }
 
-std::string carriedCriteria(const SearchCriteria& criteria) {
+// A kept list's one field: the list as her saves left it, in the list's own coding.
+constexpr const char* kCarriedList = "list";
+
+KeptRecord carriedCriteria(const SearchCriteria& criteria) {
     coding::JSONEncoder encoder;
-    return "criteria\t" + encoder.encodeToString(criteria);
+    return {KeptRecord::Kind::searchCriteria, {{kCarriedList, encoder.encodeToString(criteria)}}};
 }
 
-std::string carriedLanguages(const std::vector<SpeakLanguage>& languages) {
+KeptRecord carriedLanguages(const std::vector<SpeakLanguage>& languages) {
     coding::JSONEncoder encoder;
-    return "languages\t" + encoder.encodeToString(languages);
+    return {KeptRecord::Kind::languages, {{kCarriedList, encoder.encodeToString(languages)}}};
 }
 
 WholeListSaves<SearchCriteria>& searchCriteriaSaves() {
@@ -111,26 +114,25 @@ reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved() {
         .removeDuplicates();
 }
 
-bool resendCarriedList(const std::string& record, SaveEndHandler onEnd) {
-    const auto tab = record.find('\t');
-    if (tab == std::string::npos) return false;
-    const auto list = record.substr(0, tab);
-    const auto json = record.substr(tab + 1);
+std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd) {
+    const auto json = record.field(kCarriedList);
+    if (!json) return std::nullopt;
     coding::JSONDecoder decoder;
     try {
-        if (list == "languages") {
-            auto languages = decoder.decode<std::vector<SpeakLanguage>>(json);
-            saveLanguages([languages](std::vector<SpeakLanguage>& saved) { saved = languages; }, nullptr, std::move(onEnd));
-            return true;
-        }
-        if (list == "criteria") {
-            auto criteria = decoder.decode<SearchCriteria>(json);
-            saveSearchCriteria([criteria](SearchCriteria& saved) { saved = criteria; }, nullptr, std::move(onEnd));
-            return true;
+        switch (record.kind) {
+            case KeptRecord::Kind::languages:
+                requireSetLanguages();
+                return languageSaves().carryOver(decoder.decode<std::vector<SpeakLanguage>>(*json), std::move(onEnd));
+            case KeptRecord::Kind::searchCriteria:
+                requireSetSearchCriteria();
+                return searchCriteriaSaves().carryOver(decoder.decode<SearchCriteria>(*json), std::move(onEnd));
+            case KeptRecord::Kind::jobAdAction:
+                break;
         }
     } catch (const std::exception&) {
+        // A list the file no longer reads as one is not sent: the launch tells her instead.
     }
-    return false;
+    return std::nullopt;
 }
 
 void logListSavesDropped(const char* list, std::size_t count) {

@@ -11,6 +11,7 @@
 #include "UserProfileService/SpeakLanguage.h"
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/foundation/Date.h"
 #include "platform/lumaform/Components.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -56,9 +57,10 @@ reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCrite
 // The signed-in profile with both lists as her saves leave them, on the same moments.
 reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved();
 
-// A list the program's end kept ("languages" or "criteria", a tab, then the list as her saves left
-// it), saved again whole at the next launch; false, and nothing sent, for any other record.
-bool resendCarriedList(const std::string& record, SaveEndHandler onEnd);
+// A list the program's end kept (the languages or the criteria as her saves left them), saved again
+// whole at the next launch as a save of this run: its entry in the registry of her writes; none,
+// and nothing sent, for any other record or one whose list cannot be read.
+std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd);
 
 }  // namespace criteria_detail
 }  // namespace kestrova

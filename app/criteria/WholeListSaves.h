@@ -43,7 +43,7 @@ public:
     using OnSaved = std::function<void(const UserProfile&)>;
     using OnEnd = std::function<void(bool failed)>;
     // The list as the program's end keeps it for the next launch.
-    using Carry = std::string (*)(const List&);
+    using Carry = KeptRecord (*)(const List&);
 
     WholeListSaves(const char* name, Read read, Send send, Carry carry)
         : name_(name), read_(read), send_(send), carry_(carry) {}
@@ -85,13 +85,25 @@ public:
                 changed_.send();
             }
         });
-        writes.keepAtTheEnd(queued->entry, [this, weakRun] {
+        writes.keepAtTheEnd(queued->entry, [this, weakRun]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
-            return owner && owner == run_ ? carry_(latest()) : std::string();
+            if (!owner || owner != run_) return std::nullopt;
+            return carry_(latest());
         });
         run->queue.push_back(std::move(queued));
         sendNext(run);
         changed_.send();
+    }
+
+    // A save the last run's end kept, made again at the launch as a save of this run: the list as
+    // her saves left it then, saved whole in its place among the list's saves, and kept by the
+    // registry with its record from now on, so that a quit before its answer keeps it again.
+    // Its entry in the registry; none once it has ended already.
+    std::optional<WritesOnTheirWay::Id> carryOver(List list, OnEnd onEnd) {
+        save([list = std::move(list)](List& saved) { saved = list; }, nullptr, std::move(onEnd));
+        const auto run = current();
+        if (!run || run->queue.empty()) return std::nullopt;
+        return run->queue.back()->entry;
     }
 
 private:

@@ -89,6 +89,11 @@ struct JobAdSaveManager::Queued {
     // Taken from its screen's hands before the session ended (`sendPending`, `abandon`): the
     // screen's own `perform` later has nothing left to do.
     bool takenFromScreen = false;
+    // Made in the run before this one and kept by its end (`carry`): its analytics went with that
+    // run, and its outcome is not announced before it is known.
+    bool carried = false;
+    // Carried with its answer lost: the ad is read before it is sent again.
+    bool readFirst = false;
 };
 
 namespace {
@@ -96,9 +101,8 @@ namespace {
 // Whether something taken in `session` is of the current one.
 bool ofThisSession(const SessionIdentity& session) { return isCurrentSession(session); }
 
-// What the program's end keeps of an action for the next launch: "job", the action's name and the
-// ad's id, tab-separated.
-std::string carriedRecord(const SaveAction& action, const foundation::UUID& jobAdId);
+// What the program's end keeps of an action for the next launch: the action's name and the ad's id.
+KeptRecord carriedRecord(const SaveAction& action, const foundation::UUID& jobAdId);
 
 // The saved state an action asks for.
 bool asksSaved(const SaveAction& action) { return action.kind() == SaveAction::Kind::save; }
@@ -157,14 +161,51 @@ void track(const SaveAction& action, const TrackingEvent::JobFeedbackData& feedb
     }
 }
 
-std::string carriedRecord(const SaveAction& action, const foundation::UUID& jobAdId) {
-    return std::string("job\t") + actionName(action.kind()) + "\t" + jobAdId.uuidString();
+KeptRecord carriedRecord(const SaveAction& action, const foundation::UUID& jobAdId) {
+    return KeptRecord{KeptRecord::Kind::jobAdAction, {{"action", actionName(action.kind())}, {"jobAdId", jobAdId.uuidString()}}};
 }
 
-JobService::Publisher<reactive::Unit> serverRequest(const SaveAction& action, const foundation::UUID& jobAdId) {
+// The action a kept record makes again: its screen is gone with the run that made it.
+std::optional<std::pair<SaveAction, foundation::UUID>> carriedAction(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::jobAdAction) return std::nullopt;
+    const auto name = record.field("action");
+    const auto id = foundation::UUID::fromString(record.field("jobAdId").value_or(""));
+    if (!name || !id) return std::nullopt;
+    const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
+    if (*name == actionName(SaveAction::Kind::save)) return std::pair{SaveAction::save(details), *id};
+    if (*name == actionName(SaveAction::Kind::unsave)) return std::pair{SaveAction::unsave(details), *id};
+    if (*name == actionName(SaveAction::Kind::dismiss)) return std::pair{SaveAction::dismiss(), *id};
+    return std::nullopt;
+}
+
+// An ad of which a kept action knows the id only: what the screens show of it comes from their own
+// reads, never from this.
+JobAdModel adKnownByItsIdOnly(const foundation::UUID& id) {
+    return JobAdModel{.id = id, .companyName = {}, .contractType = {},
+                      .firstActivatedAt = ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(0)),
+                      .locationInfo = {}, .offerUrl = std::nullopt, .title = {}, .workExperience = {},
+                      .contractDuration = std::nullopt, .positionCategory = std::nullopt, .startDate = std::nullopt,
+                      .employmentType = std::nullopt, .companyUrl = std::nullopt, .companyBusinessType = std::nullopt,
+                      .companyLogo = std::nullopt, .companyId = std::nullopt, .matchedCriteria = {},
+                      .qzWebsiteOfferUrl = std::nullopt, .description = std::nullopt, .locationObjects = {},
+                      .stateUpdateTime = std::nullopt, .remoteType = std::nullopt, .feedboxReco = std::nullopt};
+}
+
+// Whether the ad as read holds what the action asked for: saved, not saved, dismissed.
+bool holdsWhatItAsked(const SaveAction& action, Status status) {
+    switch (action.kind()) {
+        case SaveAction::Kind::save: return status == Status::saved;
+        case SaveAction::Kind::unsave: return status != Status::saved;
+        case SaveAction::Kind::dismiss: break;
+    }
+    return status == Status::dismissed;
+}
+
+JobService::Publisher<reactive::Unit> serverRequest(const SaveAction& action, const foundation::UUID& jobAdId,
+                                                    bool tracked = true) {
     const auto& env = AppEnvironment::current();
     if (action.kind() == SaveAction::Kind::save) {
-        if (env.attributionClient->trackEvent) env.attributionClient->trackEvent(AttributionClient::Event::jobAdSaved);
+        if (tracked && env.attributionClient->trackEvent) env.attributionClient->trackEvent(AttributionClient::Event::jobAdSaved);
         return env.services->jobs.saveJob(jobAdId);
     }
     return env.services->jobs.dismissJob(jobAdId);
@@ -267,11 +308,29 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
         auto abandoned = weakQueued.lock();
         if (self && abandoned) self->abandon(abandoned);
     });
-    writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return carriedRecord(action, id); });
+    writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
     return Ticket(weak_from_this(), std::move(queued));
 }
 
 void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) { perform(reserve(action, jobAd)); }
+
+std::optional<WritesOnTheirWay::Id> JobAdSaveManager::carry(const KeptRecord& record, bool answerLost) {
+    const auto made = carriedAction(record);
+    if (!made) return std::nullopt;
+    const auto jobAd = adKnownByItsIdOnly(made->second);
+    auto ticket = reserve(made->first, jobAd);
+    ticket.queued_->carried = true;
+    ticket.queued_->readFirst = answerLost;
+    const auto entry = ticket.queued_->entry;
+    // No screen made it in this run: the carry-over tells its refusals, once for the launch.
+    WritesOnTheirWay::shared().untold(entry);
+    perform(std::move(ticket));
+    return entry;
+}
+
+KeptRecord JobAdSaveManager::keptRecord(const Action& action, const foundation::UUID& jobAdId) {
+    return carriedRecord(action, jobAdId);
+}
 
 void JobAdSaveManager::perform(Ticket ticket) {
     const auto queued = std::exchange(ticket.queued_, nullptr);
@@ -293,8 +352,9 @@ void JobAdSaveManager::perform(Ticket ticket) {
 void JobAdSaveManager::release(const std::shared_ptr<Queued>& queued, const Record& ad) {
     queued->stage = Queued::Stage::released;
     // An action the student has since followed with another on the same ad is not where the ad
-    // stands: the later one tells the screens.
-    if (ad.queue.back() == queued) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+    // stands: the later one tells the screens. A carried one has no screen: the screens made since
+    // the launch show it as she made it (`savedState`) until its answer.
+    if (ad.queue.back() == queued && !queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
 }
 
 void JobAdSaveManager::sendPending() {
@@ -405,20 +465,23 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
     if (!ad || ad->unknown != queued || !ad->queue.empty()) return;
     ad->unknown = nullptr;
     ad->answered = true;
+    // Its entry in the registry stayed open until now; it ends once the screens heard the read.
+    auto& writes = WritesOnTheirWay::shared();
     if (carriedOut) {
-        succeeded(queued->action, queued->feedback, queued->reco, queued->content);
+        if (!queued->carried) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         ad->settled = asksSaved(queued->action);
         ad->accepted = true;
         // The screens show it as she asked already; the lists that follow the server reload.
         answeredSubject.send(ActionResult::success(queued->action, queued->jobAd));
+        writes.answered(queued->entry, false);
         return;
     }
-    failed(queued->action, queued->feedback, queued->reco, queued->content);
+    if (!queued->carried) failed(queued->action, queued->feedback, queued->reco, queued->content);
     auto result = ActionResult::failure(queued->action, queued->jobAd);
     if (result.isSaved() != ad->settled) result.savedAfter = ad->settled;
     actionResultSubject.send(result);
     answeredSubject.send(result);
-    WritesOnTheirWay::shared().tellRefused(queued->telling, queued->session);
+    writes.answered(queued->entry, true);
 }
 
 void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
@@ -430,27 +493,60 @@ void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
 
 void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
     queued->stage = Queued::Stage::sent;
+    if (!std::exchange(queued->readFirst, false)) {
+        request(queued);
+        return;
+    }
+    // Its answer went with the run that sent it: what the server holds says whether it landed, and
+    // one not found there is sent again. It is on its way, and kept as such by a quit, meanwhile.
+    WritesOnTheirWay::shared().left(queued->entry);
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    auto done = std::make_shared<bool>(false);
+    keepUntilDone(
+        AppEnvironment::current().services->jobs.jobDetails(queued->jobAd.id),
+        [queued, done](const JobAdModel& read) { *done = holdsWhatItAsked(queued->action, read.status); },
+        [weak, queued, done](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            // A failed read proves nothing either way: sent again, as the action asks for a state.
+            if (!*done) {
+                self->request(queued);
+                return;
+            }
+            self->landed(queued, false);
+            WritesOnTheirWay::shared().answered(queued->entry, false);
+        },
+        KeptAs::read());
+}
+
+void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     // Noted where the failure arrives, read where the end is delivered, on the main queue.
     auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
+    const bool tracked = !queued->carried;
     keepUntilDone(
-        serverRequest(queued->action, queued->jobAd.id).mapError([outcomeUnknown](const JobServiceError& error) {
+        serverRequest(queued->action, queued->jobAd.id, tracked).mapError([outcomeUnknown](const JobServiceError& error) {
             outcomeUnknown->store(error.isOutcomeUnknown());
             return error;
         }),
-        [queued](reactive::Unit) { succeeded(queued->action, queued->feedback, queued->reco, queued->content); },
-        [weak, queued, outcomeUnknown](bool failure) {
+        [queued, tracked](reactive::Unit) {
+            if (tracked) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
+        },
+        [weak, queued, outcomeUnknown, tracked](bool failure) {
             const bool unknown = failure && outcomeUnknown->load();
             // An unknown outcome is tracked once a read shows it.
-            if (failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
+            if (tracked && failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             auto self = weak.lock();
             if (self) self->landed(queued, failure, unknown);
-            // Not a refusal to tell her: an open outcome, or one her later actions on the ad replace.
-            if (failure && (unknown || (self && self->hasActionOnItsWay(queued->jobAd.id)))) {
+            // Not a refusal to tell her: one her later actions on the ad replace. An open outcome
+            // keeps its telling for the read that settles it.
+            if (failure && !unknown && self && self->hasActionOnItsWay(queued->jobAd.id)) {
                 WritesOnTheirWay::shared().untold(queued->entry);
             }
         },
-        KeptAs::entered(queued->entry));
+        // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
+        // that keeps it for the next launch.
+        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return outcomeUnknown->load(); }));
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
@@ -459,15 +555,24 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     if (queued->stage != Queued::Stage::sent || !ad || ad->queue.empty() || ad->queue.front() != queued) return;
     queued->stage = Queued::Stage::ended;
     ad->queue.pop_front();
+    // An earlier action whose outcome is unknown, replaced by this one's: where the ad stands is
+    // this one's to say, and the earlier one's entry ends with nothing to tell.
+    std::shared_ptr<Queued> replaced;
     if (outcomeUnknown) {
-        ad->unknown = queued;
+        replaced = std::exchange(ad->unknown, queued);
     } else {
         ad->answered = true;
         if (!failure) {
             ad->settled = asksSaved(queued->action);
             ad->accepted = true;
-            ad->unknown = nullptr;
+            replaced = std::exchange(ad->unknown, nullptr);
         }
+    }
+    if (replaced && replaced != queued) {
+        if (ad->readingFor == replaced) ad->readingFor = nullptr;
+        WritesOnTheirWay::shared().dropped(replaced->entry);
+        ad = record(jobAdId);
+        if (!ad) return;
     }
     if (!ad->queue.empty()) {
         sendNext(jobAdId);

@@ -11,11 +11,12 @@
 // ends in the state the screens show, and the screens hear where the ad's actions ended (a failure
 // that later actions replaced is not announced). An action whose answer was lost and whose
 // read-back did not find it carried out is neither: its outcome stays unknown, shown as she made
-// it, until a read when a screen of the ad appears settles it. Before a logout or the program's end, the actions
-// screens still hold are let go at once (`sendPending`), so that they leave for the student who
-// made them, under her session. The manager also keeps what the flow knows of its
-// applications: which one is on its way (a second one for the same ad is refused meanwhile) and
-// which the server accepted.
+// it, until a read when a screen of the ad appears (or a logout) settles it; its entry in the
+// registry of her writes stays open until then, so that a logout waits for it and a quit keeps it.
+// Before a logout or the program's end, the actions screens still hold are let go at once
+// (`sendPending`), so that they leave for the student who made them, under her session. The
+// manager also keeps what the flow knows of its applications: which one is on its way (a second
+// one for the same ad is refused meanwhile) and which the server accepted.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,7 @@
 
 #include "Analytics/TrackingEvent.h"
 #include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "JobService/JobAdModel.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UUID.h"
@@ -126,6 +128,14 @@ public:
     void perform(Ticket ticket);
     // The two at once, for a screen that sends at the tap.
     void perform(const Action& action, const JobAdModel& jobAd);
+    // An action the last run's end kept (`keptRecord`), made again at the launch as one of this
+    // run: entered in the registry with its record, in its place among the ad's actions, and let
+    // go at once. One whose answer was lost is read back first and sent again only when the ad does
+    // not hold what it asked for. Its outcome reaches the screens and the lists as any action's
+    // answer does, its success unannounced before it. Its entry in the registry; none, and
+    // nothing made, for a record that is not a job ad action.
+    std::optional<WritesOnTheirWay::Id> carry(const KeptRecord& record, bool answerLost);
+    static KeptRecord keptRecord(const Action& action, const foundation::UUID& jobAdId);
     // Whether an action for the ad is on its way (sent, or waiting for the one before or its screen).
     bool hasActionOnItsWay(const foundation::UUID& jobAdId) const;
     // Where the ad's actions of this session end: the last one made while any is on its way, else
@@ -195,6 +205,7 @@ private:
     const Record* record(const foundation::UUID& jobAdId) const;
     void sendNext(const foundation::UUID& jobAdId);
     void send(const std::shared_ptr<Queued>& queued);
+    void request(const std::shared_ptr<Queued>& queued);
     void landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown = false);
     // A read of the ad for its unknown outcome: whether the server holds what the action asked.
     void readShows(const std::shared_ptr<Queued>& queued, bool carriedOut);

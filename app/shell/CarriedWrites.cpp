@@ -1,44 +1,115 @@
 #include "app/shell/CarriedWrites.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
-#include "app/core/KeptRequest.h"
 #include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
+#include "app/jobs/JobAdSaveManager.h"
 #include "monitoring/Monitoring.h"
+#include "platform/coding/Decoder.h"
+#include "platform/coding/Encoder.h"
+#include "platform/coding/JSONDecoder.h"
+#include "platform/coding/JSONEncoder.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/logging/Labelled.h"
-#include "services/Services/Services.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr const char* kFileName = "unanswered-writes.txt";
+constexpr const char* kFileName = "unanswered-writes.json";
 
-struct Carried {
+// ---- The file: one encoding, written and read here only ------------------------------------------
+
+const std::map<KeptRecord::Kind, std::string>& recordKindNames() {
+    static const std::map<KeptRecord::Kind, std::string> names{{KeptRecord::Kind::jobAdAction, "jobAdAction"},
+                                                               {KeptRecord::Kind::languages, "languages"},
+                                                               {KeptRecord::Kind::searchCriteria, "searchCriteria"}};
+    return names;
+}
+
+std::optional<KeptRecord::Kind> recordKindNamed(const std::string& name) {
+    for (const auto& [kind, named] : recordKindNames()) {
+        if (named == name) return kind;
+    }
+    return std::nullopt;
+}
+
+// A write of her session: whether it had left (its outcome unknown) and what makes it again.
+struct CarriedWrite {
+    bool left = false;
+    std::optional<KeptRecord> record;  // none: it cannot be made again, only told
+
+    void encode(coding::Encoder& encoder) const {
+        auto container = encoder.container();
+        container.encode("left", left);
+        if (!record) return;
+        container.encode("kind", recordKindNames().at(record->kind));
+        container.encode("fields", record->fields);
+    }
+    static CarriedWrite decode(const coding::Decoder& decoder) {
+        const auto container = decoder.container();
+        CarriedWrite write{container.decode<bool>("left"), std::nullopt};
+        // A kind this build does not know is a write it cannot make again: told, like one without.
+        if (const auto kind = recordKindNamed(container.decodeIfPresent<std::string>("kind").value_or(""))) {
+            write.record = KeptRecord{*kind, container.decode<std::map<std::string, std::string>>("fields")};
+        }
+        return write;
+    }
+};
+
+// A write of another session (a logout's that its wait gave up on, one made signed out): only
+// ever told, to the student it belongs to (none: made while nobody was signed in).
+struct ElsewhereWrite {
+    std::optional<foundation::UUID> userId;
+    bool signUp = false;
+
+    void encode(coding::Encoder& encoder) const {
+        auto container = encoder.container();
+        container.encodeIfPresent("userId", userId);
+        container.encode("signUp", signUp);
+    }
+    static ElsewhereWrite decode(const coding::Decoder& decoder) {
+        const auto container = decoder.container();
+        return {container.decodeIfPresent<foundation::UUID>("userId"), container.decode<bool>("signUp")};
+    }
+};
+
+struct CarriedFile {
     // The session the program ended in, when a student was signed in and left something.
     std::optional<foundation::UUID> userId;
     std::string signIn;
     std::size_t refused = 0;
-    struct Write {
-        bool left = false;
-        std::string record;
-    };
-    std::vector<Write> writes;
-    // The writes of other sessions (a logout's that its wait gave up on, those made signed out),
-    // only ever told: one line each, "elsewhere <user id, or - for nobody> <signup|other>".
-    std::vector<std::string> elsewhere;
+    std::vector<CarriedWrite> writes;
+    std::vector<ElsewhereWrite> elsewhere;
+
+    bool empty() const { return !userId && elsewhere.empty(); }
+
+    void encode(coding::Encoder& encoder) const {
+        auto container = encoder.container();
+        container.encodeIfPresent("userId", userId);
+        container.encode("signIn", signIn);
+        container.encode("refused", refused);
+        container.encode("writes", writes);
+        container.encode("elsewhere", elsewhere);
+    }
+    static CarriedFile decode(const coding::Decoder& decoder) {
+        const auto container = decoder.container();
+        return {container.decodeIfPresent<foundation::UUID>("userId"), container.decode<std::string>("signIn"),
+                container.decode<std::size_t>("refused"), container.decode<std::vector<CarriedWrite>>("writes"),
+                container.decode<std::vector<ElsewhereWrite>>("elsewhere")};
+    }
 };
 
 std::optional<std::filesystem::path> carriedPath() {
@@ -53,66 +124,98 @@ void logNotice(const std::string& message, std::size_t count) {
     logging::labelled(env.monitoring->logger, "CarriedWrites").notice(message, {{"count", std::to_string(count)}});
 }
 
-std::optional<Carried> takeCarried() {
+void tellAtLaunch(const char* key) { showNoticeWhereSheIs(key, "CarriedWrites"); }
+
+struct Read {
+    std::optional<CarriedFile> file;
+    bool unreadable = false;
+};
+
+Read readCarried() {
     const auto path = carriedPath();
     auto& files = foundation::FileManager::defaultManager();
-    if (!path || !files.fileExists(*path)) return std::nullopt;
-    std::string text;
+    if (!path || !files.fileExists(*path)) return {};
     try {
-        text = files.contents(*path).toString();
-        files.removeItem(*path);
+        return {coding::JSONDecoder().decode<CarriedFile>(files.contents(*path).toString()), false};
     } catch (const std::exception&) {
-        return std::nullopt;
+        return {std::nullopt, true};
     }
-    Carried carried;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto space = line.find(' ');
-        const auto word = line.substr(0, space);
-        const auto rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-        if (word == "user") {
-            carried.userId = foundation::UUID::fromString(rest);
-        } else if (word == "signin") {
-            carried.signIn = rest;
-        } else if (word == "refused") {
-            carried.refused = static_cast<std::size_t>(std::strtoull(rest.c_str(), nullptr, 10));
-        } else if (word == "write" && !rest.empty()) {
-            carried.writes.push_back({rest[0] == '1', rest.size() > 2 ? rest.substr(2) : std::string()});
-        } else if (word == "elsewhere" && !rest.empty()) {
-            carried.elsewhere.push_back(line);
-        }
-    }
-    if (!carried.userId && carried.elsewhere.empty()) return std::nullopt;
-    return carried;
 }
 
-// The lines of the file that no launch could tell yet, kept whatever else is written over them.
-std::vector<std::string> elsewhereLinesKept() {
+// The file as `file` says, or none when it says nothing.
+void writeCarried(const CarriedFile& file, std::size_t count) {
     const auto path = carriedPath();
+    if (!path) return;
     auto& files = foundation::FileManager::defaultManager();
-    std::vector<std::string> kept;
-    if (!path || !files.fileExists(*path)) return kept;
     try {
-        std::istringstream lines(files.contents(*path).toString());
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("elsewhere ", 0) == 0) kept.push_back(line);
+        if (file.empty()) {
+            if (files.fileExists(*path)) files.removeItem(*path);
+            return;
         }
-    } catch (const std::exception&) {
-    }
-    return kept;
-}
-
-bool writeCarried(const std::string& text, std::size_t count) {
-    const auto path = carriedPath();
-    if (!path) return false;
-    try {
-        foundation::FileManager::defaultManager().writeAtomically(*path, foundation::Data::fromString(text));
+        files.writeAtomically(*path, foundation::Data::fromString(coding::JSONEncoder().encodeToString(file)));
     } catch (const std::exception&) {
         logNotice("The last writes could not be kept for the next launch", count);
-        return false;
     }
-    return true;
+}
+
+// ---- What this run does with the file ------------------------------------------------------------
+
+// What this run took from the file, while it has it. A run that has not taken it yet (it ends before
+// its launch got that far) leaves what the file holds in it.
+struct Carry {
+    std::optional<std::filesystem::path> takenFrom{};
+    std::optional<foundation::UUID> userId{};
+    std::string signIn{};
+    SessionIdentity session{};
+    // The writes handed back to their owners that have no answer yet, in the order she made them.
+    std::vector<WritesOnTheirWay::Id> open{};
+    // Other sessions' writes waiting for a launch that is their student's.
+    std::vector<ElsewhereWrite> waiting{};
+    bool toldRefusal = false;
+    // The program's end has kept what it had: nothing is written over it any more.
+    bool kept = false;
+};
+
+Carry& launchCarry() {
+    static Carry state;
+    return state;
+}
+
+bool takenHere() { return launchCarry().takenFrom && launchCarry().takenFrom == carriedPath(); }
+
+// Starts a launch's carry: the file is this run's from now on. A main flow started again in the
+// same run (a sign-in after a logout) finds the writes this launch handed back still in their
+// owners' hands, and the file theirs: it takes nothing then.
+Read take() {
+    if (takenHere() && !launchCarry().kept && !launchCarry().open.empty()) return {};
+    launchCarry() = Carry{carriedPath()};
+    auto read = readCarried();
+    if (read.unreadable) {
+        // Nothing in it can be sent or told to anyone in particular: she is told something may be
+        // missing, once, and the file goes.
+        tellAtLaunch("writes_unknown_at_launch_message");
+        writeCarried({}, 0);
+        logNotice("The writes kept by the last run could not be read", 0);
+    }
+    return read;
+}
+
+// The file as what is still carried says: the writes handed back without an answer yet, and the
+// other sessions' writes waiting for their student.
+void rewriteCarried() {
+    auto& state = launchCarry();
+    if (state.kept || !takenHere()) return;
+    CarriedFile file;
+    if (!state.open.empty()) {
+        file.userId = state.userId;
+        file.signIn = state.signIn;
+        for (const auto& write : WritesOnTheirWay::shared().unanswered(state.session)) {
+            if (std::find(state.open.begin(), state.open.end(), write.id) == state.open.end()) continue;
+            file.writes.push_back({write.left, write.record});
+        }
+    }
+    file.elsewhere = state.waiting;
+    writeCarried(file, file.writes.size() + file.elsewhere.size());
 }
 
 // The sign-in's identity: kept in the app group beside the session while she stays signed in,
@@ -128,9 +231,7 @@ std::optional<std::string> signInIdentity(bool make) {
     return made;
 }
 
-void tellAtLaunch(const char* key) { showNoticeWhereSheIs(key, "CarriedWrites"); }
-
-void tellAndDrop(const Carried& carried) {
+void tellAndDrop(const CarriedFile& carried) {
     if (!carried.userId) return;
     logNotice("Writes of the last run dropped: her session is over", carried.writes.size());
     tellAtLaunch(carried.writes.empty() ? "writes_unknown_at_launch_message" : "writes_dropped_at_launch_message");
@@ -143,71 +244,49 @@ void tellAndDrop(const Carried& carried) {
 // would make it read as his, and it says nothing he could check. A write made while nobody was
 // signed in was made on the way into an account (a sign-up, its confirmation), which is the
 // account a launch finds signed in, if any. Answers whether that notice is due from here.
-bool tellElsewhere(const Carried& carried, bool toldUnknown) {
+bool tellElsewhere(const CarriedFile& carried, bool toldUnknown) {
     if (carried.elsewhere.empty()) return false;
     const auto now = currentSession();
     bool signUp = false;
     bool other = false;
-    std::string waiting;
-    for (const auto& line : carried.elsewhere) {
-        std::istringstream words(line);
-        std::string word, user, what;
-        words >> word >> user >> what;
-        if (user != "-" && now.userId && foundation::UUID::fromString(user) != now.userId) {
-            waiting += line + "\n";
+    for (const auto& write : carried.elsewhere) {
+        if (write.userId && now.userId && write.userId != now.userId) {
+            launchCarry().waiting.push_back(write);
             continue;
         }
-        (what == "signup" ? signUp : other) = true;
+        (write.signUp ? signUp : other) = true;
     }
-    if (!waiting.empty() && writeCarried(waiting, 0)) {
-        logNotice("Writes of an ended session kept for a launch that is its student's", carried.elsewhere.size());
+    if (!launchCarry().waiting.empty()) {
+        logNotice("Writes of an ended session kept for a launch that is its student's", launchCarry().waiting.size());
     }
     if (signUp) tellAtLaunch("signup_unknown_at_launch_message");
     if (other && !toldUnknown) tellAtLaunch("writes_unknown_at_launch_message");
     return other;
 }
 
-// One step of the chain: it calls `next` once its write has its answer (never for a session that
-// changed hands meanwhile: the rest is not sent).
-using Step = std::function<void(std::function<void()> next)>;
-
-void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t at) {
-    if (at >= steps->size()) return;
-    (*steps)[at]([steps, at] { runSteps(steps, at + 1); });
+// A write handed back has its answer (or was given up): the file no longer keeps it, and a refusal
+// is told, once for the launch, while the session it was carried for lasts (once it has ended, the
+// registry tells its refusals as it does every write's of an ended session).
+void carriedEnded(WritesOnTheirWay::Id id, bool refused) {
+    auto& state = launchCarry();
+    if (std::erase(state.open, id) == 0) return;
+    if (refused && isCurrentSession(state.session) && !std::exchange(state.toldRefusal, true)) {
+        tellAtLaunch("writes_unknown_at_launch_message");
+    }
+    rewriteCarried();
 }
 
-// A failed send at launch: she is told once, wherever she is.
-std::function<void(bool)> tellingOnFailure(std::shared_ptr<bool> told, std::function<void()> next) {
-    return [told, next = std::move(next)](bool failed) {
-        if (failed && !std::exchange(*told, true)) tellAtLaunch("writes_unknown_at_launch_message");
-        next();
-    };
-}
-
-Step jobStep(const std::string& action, const foundation::UUID& jobAdId, bool outcomeUnknown, std::shared_ptr<bool> told) {
-    return [action, jobAdId, outcomeUnknown, told](std::function<void()> next) {
-        const auto& jobs = AppEnvironment::current().services->jobs;
-        const bool save = action == "save";
-        const auto send = [action, jobAdId, save, told, next] {
-            const auto& service = AppEnvironment::current().services->jobs;
-            keepUntilDone(save ? service.saveJob(jobAdId) : service.dismissJob(jobAdId), nullptr,
-                          tellingOnFailure(told, next), KeptAs::write(WriteKind::jobAction));
-        };
-        if (!outcomeUnknown) return send();
-        // Its answer was lost with the program: what the server holds says whether it landed.
-        auto landed = std::make_shared<bool>(false);
-        keepUntilDone(
-            jobs.jobDetails(jobAdId),
-            [landed, action, save](const JobAdModel& readBack) {
-                *landed = save ? readBack.status == Status::saved
-                               : (action == "dismiss" ? readBack.status == Status::dismissed : readBack.status != Status::saved);
-            },
-            [landed, send, next](bool) {
-                if (*landed) return next();
-                send();
-            },
-            KeptAs::read());
-    };
+// Hands the write back to its owner; its entry in the registry, none when no owner took it.
+std::optional<WritesOnTheirWay::Id> handBack(const CarriedWrite& write, JobAdSaveManager* saveManager) {
+    if (!write.record) return std::nullopt;
+    switch (write.record->kind) {
+        case KeptRecord::Kind::jobAdAction:
+            return saveManager ? saveManager->carry(*write.record, write.left) : std::nullopt;
+        case KeptRecord::Kind::languages:
+        case KeptRecord::Kind::searchCriteria:
+            return criteria_detail::carryOverList(*write.record, nullptr);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -215,15 +294,17 @@ Step jobStep(const std::string& action, const foundation::UUID& jobAdId, bool ou
 void keepUnansweredForNextLaunch() {
     const auto session = currentSession();
     const auto& writes = WritesOnTheirWay::shared();
-    std::string text;
+    CarriedFile file;
     std::size_t count = 0;
     if (session.userId) {
         const auto unanswered = writes.unanswered(session);
         const auto refused = writes.watchedRefusals(session);
         const auto signIn = (unanswered.empty() && refused == 0) ? std::nullopt : signInIdentity(true);
         if (signIn) {
-            text = "user " + session.userId->uuidString() + "\nsignin " + *signIn + "\nrefused " + std::to_string(refused) + "\n";
-            for (const auto& write : unanswered) text += std::string("write ") + (write.left ? "1 " : "0 ") + write.record + "\n";
+            file.userId = session.userId;
+            file.signIn = *signIn;
+            file.refused = refused;
+            for (const auto& write : unanswered) file.writes.push_back({write.left, write.record});
             count += unanswered.size();
         }
     }
@@ -232,75 +313,87 @@ void keepUnansweredForNextLaunch() {
     if (!session.userId) {
         for (const auto& write : writes.unanswered(session)) elsewhere.push_back({std::nullopt, write.kind});
     }
-    for (const auto& write : elsewhere) {
-        text += "elsewhere " + (write.userId ? write.userId->uuidString() : std::string("-")) +
-                (write.kind == WriteKind::signUp ? " signup\n" : " other\n");
-        ++count;
+    for (const auto& write : elsewhere) file.elsewhere.push_back({write.userId, write.kind == WriteKind::signUp});
+    count += elsewhere.size();
+
+    if (takenHere()) {
+        // What this launch carried and still has without an answer is in the registry already;
+        // what waits for another student's launch stays.
+        for (const auto& waiting : launchCarry().waiting) file.elsewhere.push_back(waiting);
+    } else if (const auto earlier = readCarried().file) {
+        // The launch ended before it took what the run before kept: it stays, first.
+        const bool sameSession = !file.userId || (file.userId == earlier->userId && file.signIn == earlier->signIn);
+        if (earlier->userId && sameSession) {
+            file.userId = earlier->userId;
+            file.signIn = earlier->signIn;
+            file.refused += earlier->refused;
+            file.writes.insert(file.writes.begin(), earlier->writes.begin(), earlier->writes.end());
+        } else if (earlier->userId) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(earlier->writes.size(), 1); ++i) {
+                file.elsewhere.push_back({earlier->userId, false});
+            }
+        }
+        file.elsewhere.insert(file.elsewhere.end(), earlier->elsewhere.begin(), earlier->elsewhere.end());
     }
-    if (text.empty()) return;
-    // Lines an earlier launch could not tell yet stay.
-    for (const auto& line : elsewhereLinesKept()) text += line + "\n";
-    if (!writeCarried(text, count)) return;
-    logNotice("Writes without an answer kept for the next launch", count);
+    launchCarry().kept = true;
+    if (file.empty() && !takenHere()) return;
+    writeCarried(file, count);
+    if (!file.empty()) logNotice("Writes without an answer kept for the next launch", count);
 }
 
 void tellAndDropCarriedWrites() {
-    const auto carried = takeCarried();
+    const auto carried = take().file;
     if (!carried) return;
     tellAndDrop(*carried);
     tellElsewhere(*carried, carried->userId && carried->writes.empty());
+    rewriteCarried();
 }
 
-void resumeCarriedWrites() {
-    const auto carried = takeCarried();
+void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
+    const auto carried = take().file;
     if (!carried) return;
     const auto session = currentSession();
     if (!carried->userId || session.userId != carried->userId || signInIdentity(false) != carried->signIn) {
         tellAndDrop(*carried);
         tellElsewhere(*carried, carried->userId && carried->writes.empty());
+        rewriteCarried();
         return;
     }
-    auto told = std::make_shared<bool>(false);
-    auto steps = std::make_shared<std::vector<Step>>();
+    auto& state = launchCarry();
+    state.userId = carried->userId;
+    state.signIn = carried->signIn;
+    state.session = session;
     // A list is saved once, whole, where the last of its saves stood.
-    std::vector<std::string> lastOfList;
-    for (const auto& write : carried->writes) {
-        const auto list = write.record.substr(0, write.record.find('\t'));
-        if (list == "languages" || list == "criteria") lastOfList.push_back(list);
+    std::map<KeptRecord::Kind, std::size_t> lastOfList;
+    for (std::size_t i = 0; i < carried->writes.size(); ++i) {
+        const auto& record = carried->writes[i].record;
+        if (record && record->kind != KeptRecord::Kind::jobAdAction) lastOfList[record->kind] = i;
     }
-    std::size_t listsSeen = 0;
     bool untold = carried->refused > 0;
-    for (const auto& write : carried->writes) {
-        std::vector<std::string> fields;
-        std::istringstream parts(write.record);
-        for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
-        if (fields.size() == 3 && fields[0] == "job") {
-            if (const auto id = foundation::UUID::fromString(fields[2])) {
-                steps->push_back(jobStep(fields[1], *id, write.left, told));
-                continue;
-            }
-        }
-        if (!fields.empty() && (fields[0] == "languages" || fields[0] == "criteria")) {
-            ++listsSeen;
-            const auto& list = fields[0];
-            bool later = false;
-            for (std::size_t i = listsSeen; i < lastOfList.size(); ++i) later = later || lastOfList[i] == list;
-            if (later) continue;
-            steps->push_back([record = write.record, told](std::function<void()> next) {
-                if (!criteria_detail::resendCarriedList(record, tellingOnFailure(told, next))) next();
-            });
+    std::vector<WritesOnTheirWay::Id> handedBack;
+    for (std::size_t i = 0; i < carried->writes.size(); ++i) {
+        const auto& write = carried->writes[i];
+        if (write.record && write.record->kind != KeptRecord::Kind::jobAdAction && lastOfList[write.record->kind] != i) continue;
+        const auto entry = handBack(write, saveManager.get());
+        if (!entry) {
+            untold = true;
             continue;
         }
-        untold = true;
+        handedBack.push_back(*entry);
     }
-    logNotice("Writes of the last run sent again", steps->size());
+    state.open = handedBack;
+    logNotice("Writes of the last run handed back to their owners", handedBack.size());
     if (untold) {
-        *told = true;
+        state.toldRefusal = true;
         tellAtLaunch("writes_unknown_at_launch_message");
     }
-    // The notice of other sessions' writes says what a failed send here would: once is enough.
-    if (tellElsewhere(*carried, *told)) *told = true;
-    runSteps(steps, 0);
+    // The notice of other sessions' writes says what a refusal here would: once is enough.
+    if (tellElsewhere(*carried, state.toldRefusal)) state.toldRefusal = true;
+    rewriteCarried();
+    // Watched once the file says what is carried: one that has ended already writes it again.
+    for (const auto id : handedBack) {
+        WritesOnTheirWay::shared().whenEnded(id, [id](bool refused) { carriedEnded(id, refused); });
+    }
 }
 
 }  // namespace kestrova

@@ -187,7 +187,7 @@ void MainCoordinator::start() {
     forward(actions, weak, &MainCoordinator::navigate).store(cancellables);
     // What the last run of the program left without an answer: sent now under her session, or
     // told and dropped when the session is another one.
-    resumeCarriedWrites();
+    resumeCarriedWrites(saveManager);
     // Refused after her last session had ended: told now that she is the one signed in.
     WritesOnTheirWay::shared().tellKeptRefusals();
 }
@@ -244,6 +244,9 @@ void MainCoordinator::showExpiredSessionAlert() {
 void MainCoordinator::logout() {
     if (waitingLogout_) return;
     saveManager->sendPending();
+    // A save or unsave whose answer was lost is read now: the wait below ends once the read settles
+    // it, and a refusal it shows is told over the sign-in.
+    saveManager->readAgainAllUnknown();
     auto& writes = WritesOnTheirWay::shared();
     const auto session = currentSession();
     if (!writes.hasOnTheirWay(session)) {

@@ -18,6 +18,7 @@
 #include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/ImmediateScheduler.h"
+#include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/reactive/Result.h"
@@ -304,3 +305,64 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     EXPECT_FALSE(writes.hasOnTheirWay(session));
     EXPECT_EQ(writes.watchedRefusals(session), refused);
 }
+
+namespace {
+
+// What watches a write until its end (the carry of a quit's writes) hears it once, however it ends:
+// refused, answered, dropped, or abandoned by the logout (told with the logout's notice, not as a
+// refusal); one that is not here ends at once.
+TEST_F(WritesOnTheirWayTest, AWriteIsWatchedUntilItEndsWhicheverWayItEnds) {
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    std::map<std::string, std::vector<bool>> ends;
+    const auto watch = [&](const std::string& name, WritesOnTheirWay::Id id) {
+        writes.whenEnded(id, [&ends, name](bool refused) { ends[name].push_back(refused); });
+    };
+    const auto refused = writes.made(WriteKind::jobAction, session);
+    const auto accepted = writes.made(WriteKind::listSave, session);
+    const auto dropped = writes.made(WriteKind::jobAction, session);
+    const auto abandoned = writes.made(WriteKind::jobAction, session, [] {});
+    for (const auto& [name, id] : std::map<std::string, WritesOnTheirWay::Id>{
+             {"refused", refused}, {"accepted", accepted}, {"dropped", dropped}, {"abandoned", abandoned}}) {
+        watch(name, id);
+    }
+    writes.left(refused);
+    writes.left(accepted);
+    writes.answered(refused, true);
+    writes.answered(accepted, false);
+    writes.dropped(dropped);
+    writes.answered(accepted, false);  // a second answer is no second end
+    writes.endSession(session);
+    watch("gone already", accepted);
+    EXPECT_EQ(ends, (std::map<std::string, std::vector<bool>>{{"refused", {true}},
+                                                              {"accepted", {false}},
+                                                              {"dropped", {false}},
+                                                              {"abandoned", {false}},
+                                                              {"gone already", {false}}}));
+}
+
+// A kept write whose failure lost an answer the server may have acted on stays in the registry, left
+// and with its record, for its owner to settle once a read shows it (or for a quit to keep); one
+// refused outright ends with its refusal.
+TEST_F(WritesOnTheirWayTest, AWriteWhoseAnswerWasLostStaysUntilItsOwnerSettlesIt) {
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    auto& shared = WritesOnTheirWay::shared();
+    const kestrova::KeptRecord record{kestrova::KeptRecord::Kind::jobAdAction, {{"action", "save"}}};
+    const auto lost = shared.made(WriteKind::jobAction, session);
+    shared.keepAtTheEnd(lost, [record] { return std::optional(record); });
+    const auto refused = shared.made(WriteKind::jobAction, session);
+    for (const auto& [id, answerLost] : {std::pair{lost, true}, std::pair{refused, false}}) {
+        kestrova::keepUntilDone(reactive::Fail<int, std::string>("no answer").eraseToAnyPublisher(), nullptr, nullptr,
+                                kestrova::KeptAs::enteredUntilKnown(id, [answerLost] { return answerLost; }));
+    }
+    const auto open = shared.unanswered(session);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].id, lost);
+    EXPECT_TRUE(open[0].left);
+    EXPECT_EQ(open[0].record, record);
+    shared.answered(lost, false);
+    EXPECT_TRUE(shared.unanswered(session).empty());
+}
+
+}  // namespace

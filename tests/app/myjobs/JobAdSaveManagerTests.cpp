@@ -302,7 +302,11 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she asked";
         EXPECT_FALSE(manager->leftOutOfSavedList(ad.id)) << "the saved list keeps the server's rows";
-        EXPECT_FALSE(kestrova::WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession())) << "nothing is on its way";
+        // Not answered for the registry: a logout waits for it, and a quit keeps it to read it back.
+        const auto open = kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession());
+        ASSERT_EQ(open.size(), 1u) << "its entry ended with the lost answer";
+        EXPECT_TRUE(open[0].left);
+        EXPECT_EQ(open[0].record, JobAdSaveManager::keptRecord(action, ad.id));
         EXPECT_TRUE(tracked(c.unsave ? "job_unsaved" : "job_saved").empty()) << "tracked once known";
 
         if (c.serverActsLater) {
@@ -337,10 +341,79 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
             EXPECT_EQ(results[1], Result::failure(action, ad)) << "told once a read shows it";
         }
         EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave && c.serverActsLater);
+        EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty()) << "the read settled it";
         const auto outcome = tracked(c.unsave ? "job_unsaved" : "job_saved");
         ASSERT_EQ(outcome.size(), 1u);
         const auto status = outcome[0].debugDescription();
         EXPECT_NE(status.find(c.serverActsLater ? "succeed" : "failed"), std::string::npos) << status;
         platform.server().clearFaults();
     }
+}
+
+// An action the last run's end kept comes back as one of this run: entered with its record until
+// its answer, read back first when its answer was lost (and sent again only when the ad does not
+// hold it), its outcome heard by the lists, its success not announced before it, and not tracked
+// again (its analytics went with the run that made it).
+TEST_F(JobAdSaveManagerTest, ACarriedActionIsAWriteOfThisRunUntilItsAnswer) {
+    struct Case {
+        const char* road;
+        bool unsave;
+        bool answerLost;
+        bool heldAlready;  // the server holds what it asks for before the launch
+        int status;        // of its send, when sent
+        std::size_t reads;
+        std::size_t sends;
+    };
+    const std::vector<Case> cases = {
+        {"a save whose answer was lost, found saved", false, true, true, 200, 1, 0},
+        {"a save whose answer was lost, not found saved", false, true, false, 200, 1, 1},
+        {"an unsave that never left", true, false, false, 200, 0, 1},
+        {"a save that never left, refused", false, false, false, 500, 0, 1},
+    };
+    const std::string getJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    std::vector<Result> answers;
+    auto answered = manager->answered.sink([&](const Result& result) { answers.push_back(result); });
+    auto& jobs = env().services->jobs;
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.road);
+        const auto& ad = jobAds[i];
+        if (c.unsave != c.heldAlready) {
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(jobs.saveJob(ad.id), mainQueue));
+        }
+        const auto action = c.unsave ? Action::unsave(kSearchContext) : Action::save(kSearchContext);
+        const std::string path = std::string("/kestrova.mobile.v1/MobileService/") + (c.unsave ? "DismissJobAd" : "SaveJobAd");
+        results.clear();
+        answers.clear();
+        tracking->clear();
+        platform.server().clearRequestLog();
+        if (c.status != 200) platform.server().injectFault({.path = path, .status = c.status});
+
+        const auto entry = manager->carry(JobAdSaveManager::keptRecord(action, ad.id), c.answerLost);
+        ASSERT_TRUE(entry);
+        const auto open = writes.unanswered(kestrova::currentSession());
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0].id, *entry);
+        EXPECT_EQ(open[0].record, JobAdSaveManager::keptRecord(action, ad.id));
+        EXPECT_TRUE(results.empty()) << "its success is not announced before its answer";
+        EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she made it";
+
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(ad.id); }, 30));
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(platform.server().requests(getJobAd).size(), c.reads);
+        EXPECT_EQ(platform.server().requests(path).size(), c.sends);
+        EXPECT_TRUE(writes.unanswered(kestrova::currentSession()).empty()) << "answered for the registry";
+        const bool refused = c.status != 200;
+        ASSERT_EQ(answers.size(), 1u) << "the lists hear its outcome";
+        EXPECT_EQ(answers[0].kind, refused ? Result::Kind::failure : Result::Kind::success);
+        EXPECT_EQ(manager->savedState(ad.id), refused ? c.unsave : !c.unsave);
+        EXPECT_EQ(results.size(), refused ? 1u : 0u) << "a refusal reaches the screens";
+        EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave && !refused);
+        EXPECT_TRUE(tracked("job_saved").empty() && tracked("job_unsaved").empty());
+        platform.server().clearFaults();
+    }
+    EXPECT_TRUE(attribution.empty());
+    EXPECT_FALSE(manager->carry(kestrova::KeptRecord{kestrova::KeptRecord::Kind::languages, {{"list", "[]"}}}, false))
+        << "a list is not the manager's";
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -354,6 +355,102 @@ TEST_F(SavesBeforeTheEndTest, AKeptActionReadBackAsLandedAfterTheLaunchShowsInTh
             EXPECT_NE(programtest::lastScreen(relaunch).find(ad->title), std::string::npos) << programtest::lastScreen(relaunch);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A save whose connection was cut, and which the platform never carried out: its read-back finds
+// it not saved, its outcome stays unknown and the offer shown saved. The quit keeps it, and the next
+// launch reads it back and sends it again: the platform ends holding what she was shown.
+TEST_F(SavesBeforeTheEndTest, ASaveWhoseOutcomeStayedUnknownIsKeptByTheQuitAndSentAtTheNextLaunch) {
+    const auto platform = freshPlatform();
+    auto& server = platform->server();
+    server.injectFault({.path = kSave, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("quit-save-outcome-unknown.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto details = programtest::printedAfter(run, "screen");
+    ASSERT_NE(details.find("Save the offer: saved"), std::string::npos) << details;
+    ASSERT_FALSE(demoHolds(*platform, kFirstOffer));
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-sends-kept-save.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "the kept save was never sent again\n" << relaunch.output;
+    const auto saves = server.requests(kSave);
+    ASSERT_EQ(saves.size(), 2u) << relaunch.output;
+    EXPECT_EQ(saves[1].status, 200) << "the save left without her session";
+    EXPECT_TRUE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+}
+
+// What a quit kept stays kept until its answer: she quits again while the launch reads the kept save
+// back, or while it sends the kept unsave again (that call held, and refused if it ever went on),
+// and the launch after that still sends the unsave for her. The platform ends with the offer
+// unsaved, as she left it, the save sent once.
+TEST_F(SavesBeforeTheEndTest, WhatAQuitKeptIsKeptAgainByAQuitBeforeItsAnswer) {
+    constexpr const char* kNeverReleased = "/logos/schools/kept-never-released.png";
+    struct Case {
+        const char* road;
+        const char* held;
+        std::optional<int> status;
+    };
+    for (const Case& c : {Case{"a quit during the read-back", kReadJobAd, std::nullopt},
+                          Case{"a quit during the resend", kUnsave, 500}}) {
+        SCOPED_TRACE(c.road);
+        const auto platform = freshPlatform();
+        auto& server = platform->server();
+        server.injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+        const ProgramRun run = runProgram({"--script", script("quit-held-save-then-unsave.txt")});
+        ASSERT_EQ(run.status, 0) << run.output;
+        server.countArrival(kRelease);
+        ASSERT_TRUE(server.waitForAnswers(kSave, 1, kDeadline));
+        ASSERT_TRUE(demoHolds(*platform, kFirstOffer));
+
+        const ProgramRun quitAgain = programtest::runWithHeld(
+            server, {"--script", script("relaunch-quit-before-kept-answer.txt")},
+            {.path = c.held, .status = c.status, .holdUntil = platformserver::Fault::Hold{kNeverReleased, 1}},
+            "/logos/schools/kept-held.png");
+        ASSERT_EQ(quitAgain.status, 0) << quitAgain.output;
+
+        const ProgramRun third = runProgram({"--script", script("relaunch-sends-kept-unsave.txt")});
+        ASSERT_EQ(third.status, 0) << "what the second quit should have kept was lost\n" << third.output;
+        const auto unsaves = server.requests(kUnsave);
+        ASSERT_FALSE(unsaves.empty());
+        EXPECT_EQ(unsaves.back().status, 200) << "the unsave left without her session";
+        EXPECT_EQ(server.requests(kSave).size(), 1u) << "the save read back as landed was sent again";
+        EXPECT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+    }
+}
+
+// A kept unsave sent again at the launch goes through the actions the lists follow: My jobs, read
+// while it is on its way and shown again once it is answered, lists the offer no more than the
+// platform does.
+TEST_F(SavesBeforeTheEndTest, MyJobsFollowsAKeptUnsaveSentAtTheLaunch) {
+    constexpr const char* kUnsaveRelease = "/logos/schools/kept-unsave-released.png";
+    const auto platform = freshPlatform();
+    auto& server = platform->server();
+    server.injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    const ProgramRun run = runProgram({"--script", script("quit-held-save-then-unsave.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    server.countArrival(kRelease);
+    ASSERT_TRUE(server.waitForAnswers(kSave, 1, kDeadline));
+
+    server.injectFault({.path = kUnsave, .holdUntil = platformserver::Fault::Hold{kUnsaveRelease, 1}});
+    std::atomic<bool> answered{false};
+    const ProgramRun relaunch =
+        runProgram({"--script", script("relaunch-my-jobs-kept-unsave.txt")}, std::chrono::seconds(240), true,
+                   [&](const std::string& line) {
+                       if (line.rfind("report my-jobs:", 0) != 0) return;
+                       if (!server.waitForHeld(kUnsaveRelease, 1, kDeadline)) return;
+                       server.countArrival(kUnsaveRelease);
+                       if (!server.waitForAnswers(kUnsave, 1, kDeadline)) return;
+                       answered = httplib::Client("127.0.0.1", server.port()).Get("/logos/schools/kept-unsave-answered.png") != nullptr;
+                   });
+    ASSERT_TRUE(answered) << relaunch.output;
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    ASSERT_FALSE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
+    const auto myJobs = programtest::lastScreen(relaunch);
+    EXPECT_NE(myJobs.find(kFirstSaved), std::string::npos) << myJobs;
+    EXPECT_EQ(myJobs.find(kFirstOffer), std::string::npos) << "listed against the platform\n" << myJobs;
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnoth
 
     env().sessionManager->didLogout();
     testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
-    kestrova::resumeCarriedWrites();
+    kestrova::resumeCarriedWrites(main->saveManager);
     driver.settle();
     const auto alert = shownAlert();
     ASSERT_TRUE(alert) << "what was kept for her is dropped in silence";
@@ -286,7 +286,7 @@ TEST_F(LogoutActionsTest, AWriteOfASessionALogoutEndedIsToldAtTheNextLaunchOnlyO
             return true;
         };
         if (c.nextStudent) {
-            kestrova::resumeCarriedWrites();
+            kestrova::resumeCarriedWrites(main->saveManager);
         } else {
             kestrova::tellAndDropCarriedWrites();
         }
