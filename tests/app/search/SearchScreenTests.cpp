@@ -7,8 +7,10 @@
 #include "app/search/SearchViewModel.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/search/SearchTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using namespace kestrova;
+using testsupport::HeldAnswer;
 
 namespace {
 
@@ -110,7 +112,11 @@ TEST_F(SearchScreenTest, TypeSortFilterAndReset) {
     EXPECT_FALSE(driver.exists("main_search_view_number_of_result"));
 }
 
+// The saved criteria's search is still on its way when the place is confirmed, and the server
+// answers it last: the log holds the searches in the order of their answers, and the screen shows
+// the place's results only.
 TEST_F(SearchScreenTest, APlaceFoundThroughThePlaceSearch) {
+    HeldAnswer savedSearch(platform.server(), {.path = searchtest::v1("SearchJobAd")});
     ASSERT_TRUE(waitUntil([&] { return model->store->searchCriterias->selectedFiltersNumber() > 0; }));
     driver.tap(driver.get("search_main_advanced_search_button_title"));
     driver.tap(*driver.findText("Location"));
@@ -122,18 +128,27 @@ TEST_F(SearchScreenTest, APlaceFoundThroughThePlaceSearch) {
     pass(0.3);
     ASSERT_TRUE(waitUntil([&] { return driver.exists("search_location_item"); }));
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/LocationAutocomplete").size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return savedSearch.isHeld(); })) << "the pause also let the saved criteria's search go";
     driver.tap(driver.get("search_location_item"));
     ASSERT_TRUE(waitUntil([&] { return !driver.exists("search_field"); }));
     ASSERT_TRUE(driver.findText("Munich, Germany"));
-    const auto before = searches();
     driver.tap(driver.get("confirm_button_title"));
     ASSERT_TRUE(waitUntil([&] { return driver.exists("reset_button_title"); }));
     driver.tap(driver.get("search_filters_list_see_results_button_title"));
-    ASSERT_TRUE(searched(before));
-    const auto sent = bodies(searchtest::v1("SearchJobAd")).back();
-    ASSERT_EQ(sent["locations"].size(), 2u);
-    EXPECT_EQ(sent["locations"][1], "Germany::Bavaria::Upper Bavaria::Munich");
+    pass(0.3);
+    ASSERT_TRUE(waitUntil([&] { return searches() == 1u && model->state->kind != SearchViewModel::State::Kind::loading; }));
+    const auto placed = bodies(searchtest::v1("SearchJobAd")).front();
+    ASSERT_EQ(placed["locations"].size(), 2u);
+    EXPECT_EQ(placed["locations"][1], "Germany::Bavaria::Upper Bavaria::Munich");
     EXPECT_NE(model->state->kind, SearchViewModel::State::Kind::error);
+
+    std::size_t stateChanges = 0;
+    auto watch = model->state.publisher().dropFirst().sink([&](const SearchViewModel::State&) { ++stateChanges; });
+    ASSERT_TRUE(savedSearch.release());
+    ASSERT_TRUE(waitUntil([&] { return searches() == 2u; }));
+    EXPECT_EQ(bodies(searchtest::v1("SearchJobAd")).back()["locations"].size(), 1u) << "the saved criteria's, answered last";
+    // Its answer, were it delivered, would reach the main queue within this second.
+    EXPECT_FALSE(mainQueue.runUntil([&] { return stateChanges > 0; }, 1.0)) << "the earlier search's answer reached the screen";
 }
 
 namespace {

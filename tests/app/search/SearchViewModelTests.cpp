@@ -200,8 +200,9 @@ TEST_F(SearchViewModelTest, ALaterSearchCancelsTheOneInFlight) {
     ASSERT_TRUE(waitUntil([&] { return model->state->kind == SearchKind::emptyResult; }));
     ASSERT_TRUE(slow.release());
     ASSERT_TRUE(waitUntil([&] { return answered(searchtest::v1("SearchJobAd")) == searches(); }));
-    mainQueue.runUntilIdle();
-    EXPECT_EQ(model->state->kind, SearchKind::emptyResult) << "the earlier answer never reaches the state";
+    // Logged is not yet delivered: were the earlier answer delivered, it would land within this second.
+    EXPECT_FALSE(mainQueue.runUntil([&] { return model->state->kind != SearchKind::emptyResult; }, 1.0))
+        << "the earlier answer reached the state";
 }
 
 TEST_F(SearchViewModelTest, ACatalogueLaterThanThePauseAndAResetEachSearchOnce) {
