@@ -45,6 +45,7 @@ struct FailureReporter {
 
 UserProfileServiceError serviceError(const NetworkError& error) {
     if (isUnknownOutcome(error)) return UserProfileServiceError::unknownOutcome();
+    if (isIdempotencyKeyReused(error)) return UserProfileServiceError::keyReused();
     return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
 }
 
