@@ -220,23 +220,24 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsNotSaidOnItsWayWhenTheF
     ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
 
     ASSERT_TRUE(openEditor());
-    driver.type(editor(), "Hello, I would love to join.");
+    driver.type(editor(), " Thanks!");  // typed after what the editor holds
     driver.tap(driver.get("button_save_text"));
-    ASSERT_EQ(model->content.get(), FastApplyWithTextViewModel::ContentType::message("Hello, I would love to join."));
+    ASSERT_EQ(model->content.get(), FastApplyWithTextViewModel::ContentType::message("Helo, I would love to join. Thanks!"));
     driver.tap(applyButton());
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     mainQueue.runUntilIdle();
     driver.settle();
     EXPECT_TRUE(driver.exists("Your application had already reached the recruiter with what you sent first. It can no longer be changed."))
         << driver.dump();
-    EXPECT_EQ(steps, std::vector<std::string>{"notified"}) << "the ad shows applied to, and no \"on its way\"";
+    EXPECT_EQ(steps, std::vector<std::string>{"notified while loading"}) << "the ad shows applied to, and no \"on its way\"";
 
     httplib::Client admin("127.0.0.1", platform.server().port());
     const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
     ASSERT_TRUE(held && held->status == 200);
+    const auto kept = nlohmann::json::parse(held->body);
     std::vector<std::string> messages;
-    for (const auto& application : nlohmann::json::parse(held->body)["applications"])
-        if (application.value("job_ad_id", "") == ad.id.uuidString()) messages.push_back(application.value("cover_letter_text", ""));
+    for (const auto& application : kept["applications"])
+        messages.push_back(application.value("cover_letter_text", ""));
     EXPECT_EQ(messages, std::vector<std::string>{"Helo, I would love to join."}) << "what the server holds";
 }
 
