@@ -58,6 +58,7 @@ const char* SignUpError::what() const noexcept {
     case Kind::invalidYearOfGraduation: return "SignUpError.invalidYearOfGraduation";
     case Kind::invalidEmail: return "SignUpError.invalidEmail";
     case Kind::invalidPassword: return "SignUpError.invalidPassword";
+    case Kind::keptAsFirstSent: return "SignUpError.keptAsFirstSent";
     case Kind::unknown: break;
     }
     return "SignUpError.unknown";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AccountService/SignInRecords.h"
+#include "AccountService/SignUpRecords.h"
 #include "NetworkKit/AuthenticationErrors.h"
 #include "NetworkKit/NetworkError.h"
 #include "clients/KeychainClient/KeychainAccessorError.h"
@@ -103,8 +104,16 @@ private:
 
 class SignUpError : public std::exception {
 public:
-    enum class Kind { keychain, tokenToSession, invalidYearOfGraduation, invalidEmail, invalidPassword, unknown };
+    enum class Kind { keychain, tokenToSession, invalidYearOfGraduation, invalidEmail, invalidPassword, keptAsFirstSent, unknown };
     SignUpError(Kind kind) : kind_(kind) {}  // NOLINT: a case converts
+    // A sign-up sent again with another form after its first send's answer was lost: the platform
+    // created the account from the first send, `kept`, which is what the account holds (its
+    // password included). The other form was not sent; sending `kept` again goes on from there.
+    static SignUpError keptAsFirstSent(SignUpForm kept) {
+        SignUpError e(Kind::keptAsFirstSent);
+        e.keptForm_ = std::move(kept);
+        return e;
+    }
     static SignUpError keychain(KeychainAccessorError error) {
         SignUpError e(Kind::keychain);
         e.keychain_ = std::move(error);
@@ -121,6 +130,7 @@ public:
     Kind kind() const { return kind_; }
     const std::optional<KeychainAccessorError>& keychainError() const { return keychain_; }
     const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
+    const std::optional<SignUpForm>& keptForm() const { return keptForm_; }
     const char* what() const noexcept override;
     bool operator==(const SignUpError& other) const {
         return kind_ == other.kind_ && keychain_ == other.keychain_ && tokenToSession_ == other.tokenToSession_;
@@ -130,6 +140,7 @@ private:
     Kind kind_;
     std::optional<KeychainAccessorError> keychain_;
     std::optional<TokenToSessionError> tokenToSession_;
+    std::optional<SignUpForm> keptForm_;
 };
 
 class SendConfirmationEmailError : public std::exception {

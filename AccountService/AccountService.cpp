@@ -61,9 +61,9 @@ private:
 };
 
 // The sign-ups sent whose answer never came (a time-out, a lost connection), by e-mail address: the
-// platform may have created the account all the same, so the next SignUp for the address carries
-// the same key and is answered as the first send was. The address is the account: a form edited
-// in between is still that sign-up, and the account holds what the first send carried.
+// platform may have created the account all the same, so the next SignUp of the same form carries
+// the same key and is answered as the first send was. The key stands for the form first sent with
+// it: a form edited in between (another password) first settles that send (see signUp).
 class PendingSignUps {
 public:
     struct Pending {
@@ -307,9 +307,28 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
             .flatMap(webSession);
     };
     auto pending = std::make_shared<PendingSignUps>();
-    service.signUp = [network, created, completeSignUp, pending](const SignUpForm& form) {
+    // One send of a sign-up with the key it carries: its answer settles the key, a lost one keeps it.
+    auto sendSignUp = [network, created, completeSignUp, pending](const SignUpForm& form,
+                                                                  const foundation::UUID& key) -> AnyPublisher<Unit, SignUpError> {
+        return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form).carryingIdempotencyKey(key))
+            .mapError([pending, email = form.email, key](const NetworkError& error) {
+                // A key refused as first sent with another form is still that form's: kept too.
+                if (!isUnknownOutcome(error) && !isIdempotencyKeyReused(error)) pending->settle(email, key);
+                return SignUpError(error);
+            })
+            .flatMap([created, completeSignUp, pending, form, key](const AuthenticateResponse& answer) {
+                const auto& email = form.email;
+                pending->settle(email, key);
+                // Kept with this form, which the screen now shows locked and sends again to
+                // resume a later step.
+                const CreatedAccount account{form, tokenData(answer), false};
+                created->remember(email, account);
+                return completeSignUp(email, account);
+            });
+    };
+    service.signUp = [network, created, completeSignUp, pending, sendSignUp](const SignUpForm& form) {
         return AnyPublisher<Unit, SignUpError>(
-            reactive::Deferred([network, created, completeSignUp, pending, form]() -> AnyPublisher<Unit, SignUpError> {
+            reactive::Deferred([network, created, completeSignUp, pending, sendSignUp, form]() -> AnyPublisher<Unit, SignUpError> {
                 // Created already from this very form, a later step failed: sending SignUp again could
                 // only answer that the address is taken. A form that differs (another password, other
                 // names) is not what the account holds: it is sent, and the platform's refusal says so
@@ -318,19 +337,30 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                     return completeSignUp(form.email, *account);
                 }
                 const auto sent = pending->take(form);
-                return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form).carryingIdempotencyKey(sent.key))
-                    .mapError([pending, email = form.email, key = sent.key](const NetworkError& error) {
-                        if (!isUnknownOutcome(error)) pending->settle(email, key);
+                if (sent.form == form) return sendSignUp(form, sent.key);
+                // Another form after the first send's answer was lost: the platform may hold an
+                // account made from the first. That send is settled first, by sending it again as it
+                // was. When it made the account, the account holds its password: the other form is
+                // not sent (it could only be told the address is taken), and she is told that the
+                // account was made from what she sent first, which the next tap goes on with. When
+                // it was refused, the new form is a sign-up of its own, with a key of its own.
+                auto lost = std::make_shared<bool>(false);
+                return network.apiRequest<AuthenticateResponse>(account_routes::signUp(sent.form).carryingIdempotencyKey(sent.key))
+                    .mapError([pending, lost, email = form.email, key = sent.key](const NetworkError& error) {
+                        *lost = isUnknownOutcome(error) || isIdempotencyKeyReused(error);
+                        if (!*lost) pending->settle(email, key);
                         return SignUpError(error);
                     })
-                    .flatMap([created, completeSignUp, pending, form, key = sent.key](const AuthenticateResponse& answer) {
-                        const auto& email = form.email;
-                        pending->settle(email, key);
-                        // Kept with this form, which the screen now shows locked and sends again to
-                        // resume a later step.
-                        const CreatedAccount account{form, tokenData(answer), false};
-                        created->remember(email, account);
-                        return completeSignUp(email, account);
+                    .flatMap([created, pending, first = sent.form, key = sent.key](const AuthenticateResponse& answer) {
+                        pending->settle(first.email, key);
+                        created->remember(first.email, CreatedAccount{first, tokenData(answer), false});
+                        return AnyPublisher<Unit, SignUpError>(reactive::Fail<Unit, SignUpError>(SignUpError::keptAsFirstSent(first)));
+                    })
+                    .catchError([pending, sendSignUp, lost, form](const SignUpError& error) -> AnyPublisher<Unit, SignUpError> {
+                        if (*lost || error.kind() == SignUpError::Kind::keptAsFirstSent) {
+                            return reactive::Fail<Unit, SignUpError>(error);
+                        }
+                        return sendSignUp(form, pending->take(form).key);
                     });
             }));
     };

@@ -82,16 +82,20 @@ public:
         std::lock_guard lock(mutex_);
         return lastFacets_.value_or(Facets{});
     }
-    // The key every send of the application to the ad carries, until one of them gets a definite
-    // answer: a new one for a first send.
-    foundation::UUID applicationKey(const foundation::UUID& adId) {
+    // The application to the ad whose outcome is open: the key every send of it carries, until one
+    // of them gets a definite answer, and the content the key stands for. A new one for a first send.
+    struct PendingApplication {
+        foundation::UUID key;
+        FastApplyForm firstSent;
+    };
+    PendingApplication application(const foundation::UUID& adId, const FastApplyForm& form) {
         std::lock_guard lock(mutex_);
-        return applicationKeys_.try_emplace(adId, foundation::UUID::random()).first->second;
+        return applicationKeys_.try_emplace(adId, PendingApplication{foundation::UUID::random(), form}).first->second;
     }
     // The application sent with `key` got its definite answer: the next one to the ad is new.
     void settleApplication(const foundation::UUID& adId, const foundation::UUID& key) {
         std::lock_guard lock(mutex_);
-        if (const auto found = applicationKeys_.find(adId); found != applicationKeys_.end() && found->second == key)
+        if (const auto found = applicationKeys_.find(adId); found != applicationKeys_.end() && found->second.key == key)
             applicationKeys_.erase(found);
     }
     void clear() {
@@ -118,7 +122,7 @@ private:
     std::map<foundation::UUID, std::size_t> changing_;  // changes on their way, by ad
     std::map<foundation::UUID, Mark> changed_;          // when each ad's last change left or ended
     std::optional<Facets> lastFacets_;
-    std::map<foundation::UUID, foundation::UUID> applicationKeys_;
+    std::map<foundation::UUID, PendingApplication> applicationKeys_;
 };
 
 using Reporter = std::function<JobServiceError(const NetworkError&)>;
@@ -158,6 +162,9 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
 Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
                            const Reporter& report, std::function<void()> settled = nullptr) {
     return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
+        // The key's first send, with another body, is what the platform knows the key by: nothing
+        // was done, and that first send's outcome is still open. Never taken for done nor refused.
+        if (isIdempotencyKeyReused(error)) return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
         if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(report(error));
         return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
             .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
@@ -178,12 +185,25 @@ Publisher<Unit> sendChange(const Network& network, const Route& route, const fou
 
 // An application: every send of it to the ad carries the same key until one is settled, so that a
 // send the platform was still handling when the client gave up and a later one are one application.
+// One with another content (a corrected message) while the first's outcome is open settles the first
+// by sending it again as it was (answered as the first, after it if it is still being handled): an
+// application cannot be changed once it landed, so when it did, the corrected one is not sent and
+// she is told the first was kept (never that the corrected one is on its way); when the first is
+// refused, the corrected one is sent as a new application.
 Publisher<Unit> sendApplication(const Network& network, const std::shared_ptr<JobServiceState>& state,
                                 const FastApplyForm& form, const foundation::UUID& id, const Reporter& report) {
-    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report] {
-        const foundation::UUID key = state->applicationKey(id);
-        return sendChange(network, job_routes::fastApply(form).carryingIdempotencyKey(key), id, Status::applied, report,
-                          [state, id, key] { state->settleApplication(id, key); });
+    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report]() -> Publisher<Unit> {
+        const auto pending = state->application(id, form);
+        const auto key = pending.key;
+        auto first = sendChange(network, job_routes::fastApply(pending.firstSent).carryingIdempotencyKey(key), id, Status::applied,
+                                report, [state, id, key] { state->settleApplication(id, key); });
+        if (pending.firstSent == form) return first;
+        return first
+            .flatMap([](const Unit&) { return reactive::Fail<Unit, JobServiceError>(JobServiceError::keptAsFirstSent()); })
+            .catchError([network, state, form, id, report](const JobServiceError& error) -> Publisher<Unit> {
+                if (error.isOutcomeUnknown() || error.isKeptAsFirstSent()) return reactive::Fail<Unit, JobServiceError>(error);
+                return sendApplication(network, state, form, id, report);
+            });
     }));
 }
 

@@ -17,8 +17,16 @@ public:
     static JobServiceError unknown() { return JobServiceError(false); }
     // A change sent whose answer was lost, and which the server did not hold yet when read back.
     static JobServiceError outcomeUnknown() { return JobServiceError(true); }
+    // An application sent again with another content after its first send's answer was lost: the
+    // platform holds the first send's, which an application cannot be changed from. Not sent.
+    static JobServiceError keptAsFirstSent() {
+        JobServiceError error(false);
+        error.keptAsFirstSent_ = true;
+        return error;
+    }
     Case value() const { return Case::unknown; }
     bool isOutcomeUnknown() const { return outcomeUnknown_; }
+    bool isKeptAsFirstSent() const { return keptAsFirstSent_; }
 
     const char* what() const noexcept override { return "JobServiceError.unknown"; }
     bool operator==(const JobServiceError&) const { return true; }
@@ -26,6 +34,7 @@ public:
 private:
     explicit JobServiceError(bool outcomeUnknown) : outcomeUnknown_(outcomeUnknown) {}
     bool outcomeUnknown_ = false;
+    bool keptAsFirstSent_ = false;
 };
 
 }  // namespace kestrova

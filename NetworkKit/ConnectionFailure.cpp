@@ -1,5 +1,7 @@
 #include "NetworkKit/ConnectionFailure.h"
 
+#include "NetworkKit/RichErrorResponse.h"
+#include "platform/coding/JSONDecoder.h"
 #include "platform/http/Error.h"
 
 namespace kestrova {
@@ -34,6 +36,17 @@ bool isUnknownOutcome(const NetworkError& error) {
     const auto* transport = error.underlyingError()->as<http::Error>();
     return transport &&
            (transport->kind() == http::Error::Kind::timedOut || transport->kind() == http::Error::Kind::connectionLost);
+}
+
+bool isIdempotencyKeyReused(const NetworkError& error) {
+    const Response* response = error.response();
+    if (!response || response->statusCode != 422) return false;
+    try {
+        const auto body = coding::JSONDecoder().decode<RichErrorResponse>(response->data.toString());
+        return !body.details().empty() && body.details().front().code() == "idempotency_key";
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace kestrova

@@ -13,4 +13,9 @@ bool isConnectionFailure(const NetworkError& error);
 // refused. A status, even 5xx, is the server's own answer; a connection never made sent nothing.
 bool isUnknownOutcome(const NetworkError& error);
 
+// Whether the platform refused a call because its Idempotency-Key was first sent with another body
+// (422, its rich error's detail coded "idempotency_key"): nothing was done, and the key's first
+// send is still what the platform knows it by. Never a success, never a refusal of the body itself.
+bool isIdempotencyKeyReused(const NetworkError& error);
+
 }  // namespace kestrova

@@ -30,9 +30,17 @@ public:
         error.notFound_ = true;
         return error;
     }
+    // A create whose key the platform first saw with another body: nothing was done, and that
+    // first body is what the key still stands for.
+    static UserProfileServiceError keyReused() {
+        UserProfileServiceError error;
+        error.keyReused_ = true;
+        return error;
+    }
     bool isConnectionFailure() const { return connectionFailure_; }
     bool isNotFound() const { return notFound_; }
     bool isUnknownOutcome() const { return unknownOutcome_; }
+    bool isKeyReused() const { return keyReused_; }
     bool operator==(const UserProfileServiceError&) const { return true; }
     const char* what() const noexcept override { return "UserProfileServiceError.unknown"; }
 
@@ -40,6 +48,7 @@ private:
     bool connectionFailure_ = false;
     bool unknownOutcome_ = false;
     bool notFound_ = false;
+    bool keyReused_ = false;
 };
 
 }  // namespace kestrova

@@ -46,6 +46,7 @@ struct FailureReporter {
 UserProfileServiceError serviceError(const NetworkError& error) {
     if (isUnknownOutcome(error)) return UserProfileServiceError::unknownOutcome();
     if (error.statusCode() == 404) return UserProfileServiceError::notFound();
+    if (isIdempotencyKeyReused(error)) return UserProfileServiceError::keyReused();
     return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
 }
 

@@ -1,5 +1,6 @@
 #include "app/apply/ApplicationSending.h"
 
+#include <atomic>
 #include <tuple>
 
 #include "JobService/JobService.h"
@@ -39,7 +40,7 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
-                     std::function<void(bool failed)> ended) {
+                     std::function<void(ApplicationEnd)> ended, bool carriesOwnContent) {
     const auto& env = AppEnvironment::current();
     if (auto record = applications.lock(); record && !record->beginApplication(jobAdId)) {
         if (env.monitoring->logger.isEnabled(logging::Level::notice)) {
@@ -51,9 +52,11 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     }
     env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
     // After a failed application to the ad, the server may hold it all the same: the ad is read
-    // back first, and one it shows applied to counts as accepted without sending another.
+    // back first, and one it shows applied to counts as accepted without sending another. Not one
+    // with content of her own: the read-back cannot tell whether the platform holds that content or
+    // the one she sent first, and the service, which can, is asked.
     auto send = request;
-    if (auto record = applications.lock(); record && record->applicationFailedBefore(jobAdId)) {
+    if (auto record = applications.lock(); record && record->applicationFailedBefore(jobAdId) && !carriesOwnContent) {
         send = [jobAdId, request] {
             return AppEnvironment::current()
                 .services->jobs.jobDetails(jobAdId)
@@ -70,28 +73,42 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
         if (accepted) accepted();
     };
     const bool onAnswer = announcement == ApplicationAnnouncement::onAnswer;
+    auto keptAsFirst = std::make_shared<std::atomic<bool>>(false);
     keepUntilDone(
-        send(),
+        send().handleEvents({.receiveCompletion =
+                                 [keptAsFirst](const reactive::Completion<JobServiceError>& completion) {
+                                     if (completion.isFailure() && completion.error().isKeptAsFirstSent()) *keptAsFirst = true;
+                                 }}),
         [onAnswer, announce](const reactive::Unit&) {
             if (onAnswer) announce();
         },
-        [jobAdId, applications, onAnswer, announce, ended = std::move(ended)](bool failed) {
-            if (auto record = applications.lock()) record->endApplication(jobAdId, failed);
-            if (ended) ended(failed);
-            if (!onAnswer && !failed) announce();
+        [jobAdId, applications, onAnswer, announce, keptAsFirst, ended = std::move(ended)](bool failed) {
+            const ApplicationEnd end =
+                !failed ? ApplicationEnd::accepted : *keptAsFirst ? ApplicationEnd::keptAsFirstSent : ApplicationEnd::failed;
+            // The platform holds her application, as first sent: the ad is applied to, and no other
+            // application to it is sent; but nothing says the changed one is on its way.
+            if (auto record = applications.lock()) record->endApplication(jobAdId, end == ApplicationEnd::failed);
+            if (end == ApplicationEnd::keptAsFirstSent) postDidApplyJob(jobAdId);
+            if (ended) ended(end);
+            if (!onAnswer && end == ApplicationEnd::accepted) announce();
         },
         KeptAs::write(WriteKind::application));
     return true;
 }
 
-std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed) {
-    if (!failed) return std::nullopt;
+std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEnd end) {
+    switch (end) {
+    case ApplicationEnd::accepted: return std::nullopt;
+    case ApplicationEnd::failed: return technicalErrorBanner();
+    case ApplicationEnd::keptAsFirstSent: return errorBannerFor("application_kept_as_first_sent_message");
+    }
     return technicalErrorBanner();
 }
 
-void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId) {
-    tellRefusalWhereSheIs("technical_error_message", "ApplicationSending", "Application",
-                          {{"job id", jobAdId.uuidString()}});
+void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId, ApplicationEnd end) {
+    tellRefusalWhereSheIs(end == ApplicationEnd::keptAsFirstSent ? "application_kept_as_first_sent_message"
+                                                                  : "technical_error_message",
+                          "ApplicationSending", "Application", {{"job id", jobAdId.uuidString()}});
 }
 
 }  // namespace kestrova

@@ -35,34 +35,41 @@ enum class ApplicationAnnouncement { onAnswer, afterEnd };
 // run on the main queue only while the session is still the sender's. With the flow's
 // `applications` record, an application to an ad while one is on its way, or after one was
 // accepted, is not sent: the answer is false and nothing runs. After one to the ad failed, the next
-// reads the ad back first and, when the server holds it applied to, is accepted without being sent.
+// reads the ad back first and, when the server holds it applied to, is accepted without being sent
+// (unless it carries content of its own).
+// An application with content of her own (a message, a cover letter) is sent all the same after a
+// read-back that shows the ad applied to: the service knows whether the platform holds that content
+// or the one sent first. How an application ended, for its screen: an application she changed after
+// its first send's answer was lost, when the platform holds the first send's, is neither accepted
+// (no announcement: the changed one is not on its way) nor a failure to try again.
+enum class ApplicationEnd { accepted, failed, keptAsFirstSent };
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
-                     std::function<void(bool failed)> ended);
+                     std::function<void(ApplicationEnd)> ended, bool carriesOwnContent = false);
 
-// An application that failed once its screen was gone: logged, and the student is told wherever
-// she is, with the failed application's own words, in an alert over the top-most screen.
-void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId);
+// An application that failed, or was kept as first sent, once its screen was gone: logged, and the
+// student is told wherever she is, in an alert over the top-most screen.
+void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId, ApplicationEnd end = ApplicationEnd::failed);
 
 // The banner an apply screen shows once its application has ended: the technical error when it
-// failed, none otherwise.
-std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(bool failed);
+// failed, what the platform kept when it holds the first send's content, none otherwise.
+std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEnd end);
 
 // The `ended` of `sendApplication` for an apply screen (one with `isLoading` and
 // `alertBannerViewModel`), held through its `alive_` handle: while the screen is up its button
 // waits no more and it shows `applicationEndBanner`; once it is gone, a failure is told wherever
 // the student is.
 template <class Screen>
-std::function<void(bool failed)> applicationEndOnScreen(std::weak_ptr<Screen*> screen, foundation::UUID jobAdId) {
-    return [screen = std::move(screen), jobAdId = std::move(jobAdId)](bool failed) {
+std::function<void(ApplicationEnd)> applicationEndOnScreen(std::weak_ptr<Screen*> screen, foundation::UUID jobAdId) {
+    return [screen = std::move(screen), jobAdId = std::move(jobAdId)](ApplicationEnd end) {
         auto self = screen.lock();
         if (!self) {
-            if (failed) tellApplicationFailedAfterLeaving(jobAdId);
+            if (end != ApplicationEnd::accepted) tellApplicationFailedAfterLeaving(jobAdId, end);
             return;
         }
         (*self)->isLoading.set(false);
-        (*self)->alertBannerViewModel.set(applicationEndBanner(failed));
+        (*self)->alertBannerViewModel.set(applicationEndBanner(end));
     };
 }
 

@@ -100,6 +100,11 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
                 signup->kind() == SignUpError::Kind::tokenToSession) {
                 self->accountWasCreated(form);
             }
+            // Made from an earlier form whose answer was lost: that form is the account's, and the
+            // next tap goes on with it.
+            if (signup && signup->kind() == SignUpError::Kind::keptAsFirstSent && signup->keptForm()) {
+                self->accountWasCreated(*signup->keptForm());
+            }
             self->handle(outcome.error());
             self->isLoading.set(false);
         },
@@ -200,6 +205,9 @@ void SignupProfilViewModel::handle(const ServiceErrorWrapper& error) {
             return;
         case SignUpError::Kind::invalidEmail:
             bannerConfiguration.set(errorBannerFor("signup_email_already_used_message"));
+            return;
+        case SignUpError::Kind::keptAsFirstSent:
+            bannerConfiguration.set(errorBannerFor("signup_kept_as_first_sent_message"));
             return;
         case SignUpError::Kind::invalidYearOfGraduation:
         case SignUpError::Kind::invalidPassword:

@@ -1,5 +1,6 @@
 // A sign-up whose web session failed after the creation: the next call resumes it only for the form
 // the account was created with; a changed form is never resumed with what the account holds.
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "AccountService/AccountService.h"
@@ -77,6 +78,49 @@ TEST_F(SignUpResumeTest, ASignUpWhoseAnswerWasLostGoesOnWithTheAccountItCreated)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent[0].header("Idempotency-Key"));
     EXPECT_EQ(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+}
+
+// The platform created the account after the client gave up on the answer, and she then typed
+// another password. The account holds the first: the other password is never sent under the first
+// key, she is told the account was made from what she sent first, and going on with that form
+// reaches the e-mail step without creating anything more.
+TEST_F(SignUpResumeTest, AnotherPasswordAfterALostAnswerIsToldTheAccountKeptTheFirst) {
+    const auto account = AccountService::live(makeNetwork(keychain), probe.monitoring(), keychain);
+    const auto level = *foundation::UUID::fromString("1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d");
+    const std::string email = "changee@etu.univ-lyon.test";
+    const auto first = SignUpForm::make({email, "Premier-Essai-2026"}, "Garnier", "Inès", true, 2027, "universite-de-lyon", {}, level);
+    const auto changed = SignUpForm::make({email, "Second-Essai-2026"}, "Garnier", "Inès", true, 2027, "universite-de-lyon", {}, level);
+    server().injectFault({.path = kResumeSignUp, .actsAfterCut = true});
+    ASSERT_TRUE(run(account.signUp(first)).failed());
+    ASSERT_TRUE(server().waitForAnswers(kResumeSignUp, 1, std::chrono::seconds(10))) << "the account was created";
+
+    const auto told = run(account.signUp(changed));
+    ASSERT_TRUE(told.failed());
+    EXPECT_EQ(told.error().kind(), SignUpError::Kind::keptAsFirstSent);
+    ASSERT_TRUE(told.error().keptForm());
+    EXPECT_EQ(*told.error().keptForm(), first);
+    const auto sent = server().requests(kResumeSignUp);
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& request : sent) {
+        EXPECT_EQ(request.header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        EXPECT_EQ(nlohmann::json::parse(request.body)["password"], "Premier-Essai-2026");
+    }
+
+    const auto resumed = run(account.signUp(first));
+    ASSERT_TRUE(resumed.failed());
+    EXPECT_EQ(resumed.error(), SignUpError::tokenToSession(TokenToSessionError::unconfirmedAccount)) << "on to the e-mail";
+    EXPECT_EQ(server().requests(kResumeSignUp).size(), 2u);
+
+    // What the server holds: the password she typed first.
+    httplib::Client client("127.0.0.1", server().port());
+    const auto signsIn = [&](const std::string& password) {
+        const nlohmann::json body = {{"grant_type", "password"}, {"username", email}, {"password", password},
+                                     {"client_id", first.connectKey}, {"client_secret", first.connectSecret}};
+        const auto answer = client.Post("/oauth2/v1/token", body.dump(), "application/json");
+        return answer && answer->status == 200;
+    };
+    EXPECT_TRUE(signsIn("Premier-Essai-2026"));
+    EXPECT_FALSE(signsIn("Second-Essai-2026"));
 }
 
 }  // namespace

@@ -1,19 +1,54 @@
 #include "tools/platform-server/IdempotentCalls.h"
 
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdio>
+
 #include "tools/platform-server/PlatformState.h"
 
 namespace platformserver {
 
-std::optional<IdempotentCalls::Answer> IdempotentCalls::claim(const std::string& call) {
+std::string IdempotentCalls::bodyDigest(const nlohmann::json& body) {
+    // nlohmann's objects keep their members sorted, so the dump is the canonical text.
+    const std::string text = body.dump();
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1) return text;
+    std::string hex;
+    hex.reserve(size * 2);
+    for (unsigned int i = 0; i < size; ++i) {
+        std::array<char, 3> pair{};
+        std::snprintf(pair.data(), pair.size(), "%02x", digest[i]);
+        hex += pair.data();
+    }
+    return hex;
+}
+
+IdempotentCalls::Answer IdempotentCalls::keyReusedAnswer() {
+    return {422,
+            {{"error", "Idempotency-Key reused with a different request body"},
+             {"details",
+              {{{"code", "idempotency_key"},
+                {"description", "This key was first sent with another body: send that body again to learn its "
+                                "outcome, or a new key for a new call"}}}}}};
+}
+
+std::optional<IdempotentCalls::Answer> IdempotentCalls::claim(const std::string& call, const nlohmann::json& body) {
+    const std::string digest = bodyDigest(body);
     std::unique_lock lock(mutex_);
     while (true) {
         auto found = calls_.find(call);
         if (found == calls_.end()) {
-            if (auto answer = kept(call)) return answer;
-            calls_.emplace(call, std::nullopt);
+            if (auto answer = kept(call)) {
+                if (!answer->second.empty() && answer->second != digest) return keyReusedAnswer();
+                return std::move(answer->first);
+            }
+            calls_.emplace(call, Call{digest, std::nullopt});
             return std::nullopt;
         }
-        if (found->second) return found->second;
+        if (found->second.digest != digest) return keyReusedAnswer();
+        if (found->second.answer) return found->second.answer;
         if (stopping_) return std::nullopt;
         changed_.wait(lock);
     }
@@ -22,28 +57,30 @@ std::optional<IdempotentCalls::Answer> IdempotentCalls::claim(const std::string&
 void IdempotentCalls::finish(const std::string& call, Answer answer) {
     {
         std::lock_guard lock(mutex_);
+        auto& entry = calls_[call];
         {
             std::lock_guard stateLock(state_.mutex());
-            state_.keepAnswer(call, {{"status", answer.status}, {"body", answer.body}});
+            state_.keepAnswer(call, {{"status", answer.status}, {"body", answer.body}, {"digest", entry.digest}});
         }
-        calls_[call] = std::move(answer);
+        entry.answer = std::move(answer);
     }
     changed_.notify_all();
 }
 
 // Under mutex_: the state's lock is taken inside it, never the other way round.
-std::optional<IdempotentCalls::Answer> IdempotentCalls::kept(const std::string& call) {
+std::optional<std::pair<IdempotentCalls::Answer, std::string>> IdempotentCalls::kept(const std::string& call) {
     std::lock_guard lock(state_.mutex());
     const auto answer = state_.keptAnswer(call);
     if (!answer || !answer->is_object() || !(*answer)["status"].is_number_integer()) return std::nullopt;
-    return Answer{(*answer)["status"].get<int>(), answer->value("body", nlohmann::json::object())};
+    return std::pair{Answer{(*answer)["status"].get<int>(), answer->value("body", nlohmann::json::object())},
+                     answer->value("digest", std::string())};
 }
 
 void IdempotentCalls::abandon(const std::string& call) {
     {
         std::lock_guard lock(mutex_);
         const auto found = calls_.find(call);
-        if (found != calls_.end() && !found->second) calls_.erase(found);
+        if (found != calls_.end() && !found->second.answer) calls_.erase(found);
     }
     changed_.notify_all();
 }

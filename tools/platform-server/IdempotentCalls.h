@@ -3,12 +3,15 @@
 // the answer (a time-out, a lost connection) can send the same call again and learn what became of
 // the first: a repeat is answered with the first send's answer, and while the first is still being
 // handled the repeat waits for it. A call is known by its caller's scope (the account, or the
-// client of a call without a session), its path and its key.
+// client of a call without a session), its path and its key. A key is one body: a send that reuses
+// it with another body is refused with 422 (a client that reused a key by mistake would otherwise
+// be told its new body was taken while the first one was kept), and changes nothing.
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -29,8 +32,9 @@ public:
 
     // The first send of the call (nothing: the caller handles it, then calls finish or abandon) or
     // the answer a send before it got, waited for while that send is handled. Nothing as well when
-    // the server stops while waiting: the caller goes on as a first send.
-    std::optional<Answer> claim(const std::string& call);
+    // the server stops while waiting: the caller goes on as a first send. A body that is not the
+    // one the key was first sent with is answered with `keyReusedAnswer` at once, without waiting.
+    std::optional<Answer> claim(const std::string& call, const nlohmann::json& body);
     void finish(const std::string& call, Answer answer);
     // The first send ended without being handled (the server stopped, the handler failed): a
     // repeat waiting for it, or sent later, is handled as the first.
@@ -38,15 +42,28 @@ public:
     // Wakes the repeats waiting for a first send, so that a stopping server is not held up.
     void stopWaiting();
 
+    // The refusal of a key sent again with another body: 422 in the mobile API's rich error shape,
+    // its detail coded "idempotency_key" so that a client can tell it from a refusal of the body.
+    static Answer keyReusedAnswer();
+    // The digest a key's body is compared by: SHA-256 of the body's JSON with its keys in order, so
+    // that the same content sent with its members in another order is the same body.
+    static std::string bodyDigest(const nlohmann::json& body);
+
 private:
-    std::optional<Answer> kept(const std::string& call);
+    struct Call {
+        std::string digest;
+        std::optional<Answer> answer;  // none while the first send is handled
+    };
+    // The answer kept for the call and the digest of the body it answered (empty for an answer kept
+    // before digests were: it matches any body).
+    std::optional<std::pair<Answer, std::string>> kept(const std::string& call);
 
     PlatformState& state_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
     // The calls being handled, and the answers found since the start.
-    std::map<std::string, std::optional<Answer>> calls_;
+    std::map<std::string, Call> calls_;
 };
 
 }  // namespace platformserver

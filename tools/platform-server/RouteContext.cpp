@@ -121,8 +121,9 @@ bool acceptsJsonpb(const httplib::Request& req) {
     return req.get_header_value("Accept").find(kJsonpbMediaType) != std::string::npos;
 }
 
-// Handles the call, unless it repeats one with the same key: a refusal before this point (a body
-// that is not JSON, no session) is not kept, so a repeat after a refresh of the session is handled.
+// Handles the call, unless it repeats one with the same key (answered as the first, or refused
+// when its body is not the first's): a refusal before this point (a body that is not JSON, no
+// session) is not kept, so a repeat after a refresh of the session is handled.
 // A call without a session is known by its client (a sign-up's connect_key).
 RpcReply actOnce(RouteContext& ctx, RpcCall& call, httplib::Response& res, const RpcHandler& handler) {
     const std::string key = call.request.get_header_value(kIdempotencyKeyHeader);
@@ -140,7 +141,7 @@ RpcReply actOnce(RouteContext& ctx, RpcCall& call, httplib::Response& res, const
         call.accountId ? "account " + *call.accountId : "client " + stringField(call.body, "connect_key");
     const std::string name = scope + " " + call.request.path + " " + key;
     auto& calls = *ctx.idempotentCalls;
-    if (auto earlier = calls.claim(name)) return {earlier->status, earlier->body};
+    if (auto earlier = calls.claim(name, call.body)) return {earlier->status, earlier->body};
     try {
         if (!act(reply)) {
             calls.abandon(name);

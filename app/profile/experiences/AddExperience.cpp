@@ -8,6 +8,7 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/CreateKeys.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/SignedInProfile.h"
@@ -65,7 +66,11 @@ void AddExperienceViewModel::confirm() {
         if (const auto profile = services->userProfile.profile()) {
             for (const auto& experience : profile->experiences()) ids.insert(experience.id);
         }
-        create_ = Create{foundation::UUID::random(), *form, std::move(ids)};
+        // The same experience sent from another form whose outcome is still unknown is this create.
+        std::string digest = createDigest(*form);
+        const auto carried = CreateKeys::shared().keyFor(CreateKind::experience, digest);
+        create_ = Create{carried.value_or(foundation::UUID::random()), *form, std::move(digest), std::move(ids),
+                         carried.has_value()};
     }
     // Whether the create's own answer came (it is then known to have landed) and whether the
     // request ended without an answer: either way the next confirm is still this create.
@@ -74,11 +79,12 @@ void AddExperienceViewModel::confirm() {
         std::atomic<bool> unknown{false};
     };
     auto outcome = std::make_shared<Outcome>();
-    ProfileRequest request = services->userProfile.upsertExperience(*form, create_->key)
+    // The key stands for the first send's content: the platform refuses it with any other. Sent
+    // again as it was, it is answered as the first (or acted on now, if the first never reached
+    // the platform); the experience it added is then updated to what the form holds now.
+    ProfileRequest request = services->userProfile.upsertExperience(create_->firstSent, create_->key)
                                  .handleEvents({.receiveOutput = [outcome](const UserProfile&) { outcome->created = true; }});
     if (!(*form == create_->firstSent)) {
-        // The platform answers a repeat with the first send's experience: she edited the form since,
-        // so that experience is replaced with what the form holds now.
         request = request.flatMap([form = *form, before = create_->idsBefore](const UserProfile& profile) -> ProfileRequest {
             const auto added = addedExperience(profile, before);
             if (!added) return reactive::Just<UserProfile>(profile).setFailureType<UserProfileServiceError>();
@@ -95,17 +101,29 @@ void AddExperienceViewModel::confirm() {
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
     auto added = didAddExperienceSubject_;
+    const Create create = *create_;
+    const SessionIdentity session = currentSession();
     keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
-        [added, sender = sessionOwner()](const UserProfile& profile) {
+        [added, carried = create.carried, sender = sessionOwner()](const UserProfile& profile) {
             // The outcome reaches the session and the attribution service whatever the screen does.
             publishProfile(profile, sender);
+            // A key carried from an earlier create is answered with what the platform answered then,
+            // a profile older than what has changed since: the profile is read back.
+            if (carried) readProfileBack();
             if (const auto& attribution = AppEnvironment::current().attributionClient; attribution->trackEvent) {
                 attribution->trackEvent(AttributionClient::Event::experience);
             }
             added.send(reactive::Unit{});
         },
-        [weak, outcome](bool failed) {
+        [weak, outcome, create, session](bool failed) {
+            // Until its outcome is known, the create is the one every form of the same experience
+            // sends; once known, the next is a new create.
+            if (failed && outcome->unknown && !outcome->created) {
+                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session);
+            } else {
+                CreateKeys::shared().settle(create.key);
+            }
             auto self = weak.lock();
             if (!self) return;
             // Refused before anything was added: the next confirm is a new create.

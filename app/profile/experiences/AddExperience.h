@@ -40,17 +40,21 @@ public:
 
     // Sends the complete form; nothing (and no loading state) when it is not complete, or while
     // a request runs. A send whose answer never came (a time-out, a lost connection) may have
-    // added the experience all the same: the next confirm is the same create, carrying the same
-    // key, and the platform answers it as it answered the first; when she edited the form in
-    // between, the experience the first send added is then replaced with what the form holds.
+    // added the experience all the same: the next confirm of the same experience, on this form or
+    // on a new one, is the same create, carrying the same key, and the platform answers it as it
+    // answered the first; when she edited the form in between, the first send is settled by
+    // sending it again with its key, and the experience it added is then updated to what the form
+    // holds: one experience, as she last typed it.
     void confirm();
 
 private:
     // The create of this screen from its first send until a definite answer.
     struct Create {
         foundation::UUID key;
-        UpsertExperienceForm firstSent;
+        UpsertExperienceForm firstSent;  // what the key stands for
+        std::string digest;              // of firstSent
         std::set<foundation::UUID> idsBefore;  // the experiences the session held before it
+        bool carried = false;  // the key was that of an earlier create of the same experience
     };
     std::optional<Create> create_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "app/apply/ApplicationMessageInputView.h"
@@ -203,6 +204,41 @@ TEST_F(TextApplyTest, AFailedApplicationKeepsTheMessageAndATapSendsItAgain) {
     EXPECT_EQ(steps, (std::vector<std::string>{"notified", "finished"}));
     EXPECT_EQ(attribution.size(), 2u) << "tracked before each request, whatever its answer";
     EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), 2u);
+}
+
+// Her application's answer is lost after the server acted on it; she corrects her message and
+// sends again. The server keeps one application, the first; she is told it kept what she sent
+// first, never that the corrected one is on its way.
+TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsNotSaidOnItsWayWhenTheFirstWasKept) {
+    open();
+    writeMessage("Helo, I would love to join.");
+    platform.server().injectFault(
+        {.path = kFastApplyPath, .holdUntil = platformserver::Fault::Hold{kFastApplyPath, 1}, .actsAfterCut = true});
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    driver.settle();
+    ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
+
+    ASSERT_TRUE(openEditor());
+    driver.type(editor(), " Thanks!");  // typed after what the editor holds
+    driver.tap(driver.get("button_save_text"));
+    ASSERT_EQ(model->content.get(), FastApplyWithTextViewModel::ContentType::message("Helo, I would love to join. Thanks!"));
+    driver.tap(applyButton());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_TRUE(driver.exists("Your application had already reached the recruiter with what you sent first. It can no longer be changed."))
+        << driver.dump();
+    EXPECT_EQ(steps, std::vector<std::string>{"notified while loading"}) << "the ad shows applied to, and no \"on its way\"";
+
+    httplib::Client admin("127.0.0.1", platform.server().port());
+    const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
+    ASSERT_TRUE(held && held->status == 200);
+    const auto kept = nlohmann::json::parse(held->body);
+    std::vector<std::string> messages;
+    for (const auto& application : kept["applications"])
+        messages.push_back(application.value("cover_letter_text", ""));
+    EXPECT_EQ(messages, std::vector<std::string>{"Helo, I would love to join."}) << "what the server holds";
 }
 
 TEST_F(TextApplyTest, WithoutAResumeTheMessageWaitsForOneUploadedHere) {

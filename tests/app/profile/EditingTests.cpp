@@ -2,7 +2,10 @@
 // and failed requests.
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -412,6 +415,38 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
     ASSERT_EQ(profile.experiences.size(), 1u) << "one tap, one experience";
     EXPECT_EQ(profile.experiences[0].title, "Stagiaire data") << "what the form holds now";
     EXPECT_EQ(nlohmann::json::parse(*replacementBody)["experience"]["id"], profile.experiences[0].id.uuidString());
+}
+
+// She adds an experience, its answer is lost after the server acted, she goes back and adds it
+// again on a new form: the key belongs to the experience, so the server keeps it once and the
+// list shows it at once. Another experience on a third form is another create.
+TEST_F(EditingTest, TheSameExperienceAddedOnANewFormAfterALostAnswerIsStoredOnce) {
+    signInAs(profiletest::kFreshEmail);
+    const std::string path = profiletest::rpcPath(2, "UpsertExperience");
+    const auto addOnNewForm = [&](const std::function<void(kestrova::NewExperience&)>& edit) {
+        auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+        int added = 0;
+        auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
+        fillValidExperience(*add);
+        if (edit) add->formViewModel->store->update(edit);
+        add->confirm();
+        EXPECT_TRUE(waitUntil([&] { return !add->isLoading.get(); }));
+        return added;
+    };
+    platform.server().injectFault({.path = path, .holdUntil = platformserver::Fault::Hold{path, 1}, .actsAfterCut = true});
+    EXPECT_EQ(addOnNewForm(nullptr), 0) << "the answer was lost";
+    EXPECT_EQ(addOnNewForm(nullptr), 1);
+    EXPECT_EQ(addOnNewForm([](kestrova::NewExperience& e) { e.title = "Analyste"; }), 1);
+
+    const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held);
+    std::map<std::string, int> titles;
+    for (const auto& experience : held->experiences) ++titles[experience.title];
+    EXPECT_EQ(titles, (std::map<std::string, int>{{"Analyste", 1}, {"Stagiaire", 1}})) << "what the server holds";
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().experiences.size() == 2; })) << "the list shows both without a relaunch";
+    std::set<std::string> keys;
+    for (const auto& request : platform.server().requests(path)) keys.insert(request.header("Idempotency-Key").value_or(""));
+    EXPECT_EQ(keys.size(), 2u) << "one key per experience she meant";
 }
 
 TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {

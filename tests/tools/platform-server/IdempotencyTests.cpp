@@ -1,6 +1,6 @@
-// A gateway call sent again with the same Idempotency-Key is the same call: it is answered as the
-// first was, after the first if that one is still being handled; and one student holds one
-// application per offer whatever the client sends.
+// A gateway call sent again with the same Idempotency-Key and body is the same call: it is answered
+// as the first was, after the first if that one is still being handled; the key with another body
+// is refused; and one student holds one application per offer whatever the client sends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,25 +64,60 @@ protected:
     }
 };
 
-TEST_F(IdempotencyTest, ARepeatIsAnsweredAsTheFirstAndAnotherKeyIsAnotherCall) {
+bool refusedAsKeyReused(const Answer& answer) {
+    const json body = answer.json();
+    return answer.status == 422 && body.is_object() && body["details"].is_array() && !body["details"].empty() &&
+           body["details"][0].value("code", "") == "idempotency_key";
+}
+
+// A key is one body: the same body again is the first call, another body with it is refused and
+// changes nothing, another key (or none) is another call.
+TEST_F(IdempotencyTest, AKeyAnswersItsOwnBodyAsTheFirstAndRefusesAnother) {
     const std::string cookie = sessionFor(testsupport::kDemoEmail);
     const Answer first = call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA);
     ASSERT_EQ(first.status, 200) << first.body;
-    // A repeat carrying other content is still the first send: its answer, nothing more stored.
-    const Answer repeat = call(cookie, kUpsertExperience, experience("Audit intern, edited"), kKeyA);
-    EXPECT_EQ(repeat.status, 200);
-    EXPECT_EQ(repeat.json(), first.json());
-    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 1u);
-    EXPECT_EQ(experiencesNamed(cookie, "Audit intern, edited"), 0u);
 
-    ASSERT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), kKeyB).status, 200);
-    ASSERT_EQ(call(cookie, kUpsertExperience, experience("Audit intern")).status, 200);
-    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 3u) << "another key, or none, is another call";
+    struct Case {
+        const char* what;
+        std::string body;  // as sent
+        const char* key;
+        int status;
+        std::size_t firstTitles, otherTitles;
+    };
+    // The first body as another client may write it: its members in another order, spaced.
+    std::string reordered = experience("Audit intern").dump(1);
+    const std::string title = "\"title\": \"Audit intern\",";
+    ASSERT_NE(reordered.find(title), std::string::npos) << reordered;
+    reordered.erase(reordered.find(title), title.size());
+    reordered.insert(reordered.find('{', 1) + 1, title);
+    const Case cases[] = {
+        {"same key, same body", experience("Audit intern").dump(), kKeyA, 200, 1, 0},
+        {"same key, the same body written otherwise", reordered, kKeyA, 200, 1, 0},
+        {"same key, another body", experience("Audit intern, edited").dump(), kKeyA, 422, 1, 0},
+        {"new key, another body", experience("Audit intern, edited").dump(), kKeyB, 200, 1, 1},
+        {"no key", experience("Audit intern").dump(), nullptr, 200, 2, 1},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers{{"Cookie", cookie}};
+        if (c.key) headers.emplace("Idempotency-Key", c.key);
+        const Answer answer = client.post(kUpsertExperience, c.body, "application/json", headers);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
+        if (c.status == 200 && c.key == kKeyA) {
+            EXPECT_EQ(answer.json(), first.json()) << c.what;
+        }
+        if (c.status == 422) {
+            EXPECT_TRUE(refusedAsKeyReused(answer)) << c.what << ": " << answer.body;
+        }
+        EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), c.firstTitles) << c.what;
+        EXPECT_EQ(experiencesNamed(cookie, "Audit intern, edited"), c.otherTitles) << c.what;
+    }
+    // The refusal kept nothing: the key still answers its first body as the first send.
+    EXPECT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA).json(), first.json());
 
     // The key is the account's own: the same key from another student is her own call.
     const std::string second = sessionFor("second@kestrova.test");
-    ASSERT_EQ(call(second, kUpsertExperience, experience("Audit intern"), kKeyA).status, 200);
-    EXPECT_EQ(experiencesNamed(second, "Audit intern"), 1u);
+    ASSERT_EQ(call(second, kUpsertExperience, experience("Audit intern, edited"), kKeyA).status, 200);
+    EXPECT_EQ(experiencesNamed(second, "Audit intern, edited"), 1u);
 }
 
 TEST_F(IdempotencyTest, ARefusalBeforeTheCallIsHandledIsNotKeptForItsRepeat) {
@@ -108,6 +143,9 @@ TEST_F(IdempotencyTest, ARepeatWhileTheFirstIsStillHandledWaitsForItsAnswer) {
     EXPECT_EQ(first.get().status, 0) << "the first send's client was cut off";
     EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 0u) << "nothing acted on yet";
 
+    // Another body with the key is refused at once, without waiting for the first.
+    const Answer other = call(cookie, kUpsertExperience, experience("Audit intern, edited"), kKeyA);
+    EXPECT_TRUE(refusedAsKeyReused(other)) << other.status << " " << other.body;
     const Answer repeat = call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA);
     EXPECT_EQ(repeat.status, 200) << repeat.body;
     EXPECT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, 10s)) << "the first send was acted on";
@@ -115,7 +153,7 @@ TEST_F(IdempotencyTest, ARepeatWhileTheFirstIsStillHandledWaitsForItsAnswer) {
     std::vector<int> statuses;
     for (const auto& logged : platform.server().requests(kUpsertExperience)) statuses.push_back(logged.status);
     std::sort(statuses.begin(), statuses.end());
-    EXPECT_EQ(statuses, (std::vector<int>{0, 200})) << "the late send is logged unanswered";
+    EXPECT_EQ(statuses, (std::vector<int>{0, 200, 422})) << "the late send is logged unanswered";
 }
 
 // Whatever the client sends (a repeat without the key, another way to apply), one student holds
@@ -128,12 +166,14 @@ TEST_F(IdempotencyTest, OneApplicationPerStudentAndOfferOnEveryWayToApply) {
         int applyFormat;
         json first;
         json second;
+        const char* key;  // a key is one body: one per offer
     };
     const Case cases[] = {
-        {1, 0, json::object(), json::object()},
+        {1, 0, json::object(), json::object(), "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1b01"},
         {2, 2, {{"file_name", "letter.pdf"}, {"file_content", "JVBERi0x"}},
-         {{"file_name", "other.pdf"}, {"file_content", "JVBERi0y"}}},
-        {2, 1, {{"cover_letter_text", "First message"}}, {{"cover_letter_text", "Second message"}}},
+         {{"file_name", "other.pdf"}, {"file_content", "JVBERi0y"}}, "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1b02"},
+        {2, 1, {{"cover_letter_text", "First message"}}, {{"cover_letter_text", "Second message"}},
+         "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1b03"},
     };
     for (const Case& c : cases) {
         const SeedAd* ad = nullptr;
@@ -147,7 +187,7 @@ TEST_F(IdempotencyTest, OneApplicationPerStudentAndOfferOnEveryWayToApply) {
         const std::size_t before = applications(testsupport::kDemoEmail).size();
         EXPECT_EQ(call(cookie, kFastApply, first).status, 200) << ad->id;
         EXPECT_EQ(call(cookie, kFastApply, second).status, 200) << ad->id;
-        EXPECT_EQ(call(cookie, kFastApply, first, kKeyB).status, 200) << ad->id;
+        EXPECT_EQ(call(cookie, kFastApply, first, c.key).status, 200) << ad->id;
         const json after = applications(testsupport::kDemoEmail);
         ASSERT_EQ(after.size(), before + 1) << ad->id;
         EXPECT_EQ(after.back(), first) << "the first application is the one kept";
@@ -172,7 +212,13 @@ TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
     const Answer repeat = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}});
     EXPECT_EQ(repeat.status, 200) << repeat.body;
     EXPECT_EQ(repeat.json()["access_token"], first.json()["access_token"]);
-    EXPECT_EQ(client.post(kSignUp, sent, {{"Idempotency-Key", kKeyB}}).status, 422) << "another send: the address is taken";
+    json otherPassword = sent;
+    otherPassword["password"] = "Nina-Roy-Other-2024";
+    EXPECT_TRUE(refusedAsKeyReused(client.post(kSignUp, otherPassword, {{"Idempotency-Key", kKeyA}})))
+        << "the account holds the first password: the key does not answer the other one as taken";
+    const Answer taken = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyB}});
+    EXPECT_EQ(taken.status, 422) << "another send: the address is taken";
+    EXPECT_FALSE(refusedAsKeyReused(taken)) << taken.body;
 }
 
 }  // namespace

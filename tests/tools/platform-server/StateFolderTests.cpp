@@ -120,6 +120,10 @@ TEST_F(StateFolderTest, ASecondServerOnTheFolderKeepsTheSignInTheSavesAndTheUplo
     const auto after =
         client.post("/kestrova.mobile.v1/MobileService/GetProfile", nlohmann::json::object(), {{"Cookie", cookie}}).json();
     EXPECT_EQ(after["experiences"], added["profile"]["experiences"]);
+    // The key still knows its body: another one is refused, not answered as the first.
+    nlohmann::json edited = kKeptExperience;
+    edited["experience"]["title"] = "Edited after the restart";
+    EXPECT_EQ(client.post(kKeptUpsertExperience, edited, {{"Cookie", cookie}, {"Idempotency-Key", kExperienceKey}}).status, 422);
 }
 
 TEST_F(StateFolderTest, TheSeededResumeIsServedAtTheAddressTheProfileGivesOnEveryServerOfTheFolder) {

@@ -1,0 +1,50 @@
+#include "app/core/CreateKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+
+namespace kestrova {
+
+CreateKeys& CreateKeys::shared() {
+    static CreateKeys keys;
+    return keys;
+}
+
+void CreateKeys::dropEndedSessions() {
+    const SessionIdentity now = currentSession();
+    std::erase_if(entries_, [&](const Entry& entry) { return !(entry.session == now); });
+}
+
+std::optional<foundation::UUID> CreateKeys::keyFor(CreateKind kind, const std::string& digest) {
+    std::lock_guard lock(mutex_);
+    dropEndedSessions();
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& entry) { return entry.kind == kind && entry.digest == digest; });
+    if (found == entries_.end()) return std::nullopt;
+    return found->key;
+}
+
+void CreateKeys::outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
+                                const SessionIdentity& session) {
+    std::lock_guard lock(mutex_);
+    dropEndedSessions();
+    // A session that ended while the create was on its way keeps nothing.
+    if (!(session == currentSession())) return;
+    const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.key == key; });
+    if (!known) entries_.push_back({kind, digest, key, session});
+}
+
+void CreateKeys::settle(const foundation::UUID& key) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
+}
+
+std::string createDigestOfText(const std::string& encoded) {
+    std::array<char, 17> hex{};
+    std::snprintf(hex.data(), hex.size(), "%016zx", std::hash<std::string>{}(encoded));
+    return std::string(hex.data()) + ":" + std::to_string(encoded.size());
+}
+
+}  // namespace kestrova

@@ -1,0 +1,62 @@
+#pragma once
+// The keys of the student's creates whose outcome is unknown (sent, then a time-out or a lost
+// connection), by what they create: a create of the same kind and content, from whichever form,
+// carries the same key while that outcome is unknown, so that the platform keeps one record for
+// what she meant once, however many forms she typed it in. A key is kept for the session it was
+// sent in, until its create has a known outcome.
+//
+//     const auto digest = createDigest(form);
+//     const auto key = CreateKeys::shared().keyFor(CreateKind::experience, digest).value_or(UUID::random());
+//     ... unknown outcome:  CreateKeys::shared().outcomeUnknown(CreateKind::experience, digest, key, session);
+//     ... done or refused:  CreateKeys::shared().settle(key);
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/SessionIdentity.h"
+#include "platform/coding/JSONEncoder.h"
+#include "platform/foundation/UUID.h"
+
+namespace kestrova {
+
+enum class CreateKind { experience };
+
+class CreateKeys {
+public:
+    // The program's one store.
+    static CreateKeys& shared();
+
+    // The key of the create of `kind` with this content whose outcome is unknown in the current
+    // session; none when there is none (a new create then takes a new key).
+    std::optional<foundation::UUID> keyFor(CreateKind kind, const std::string& digest);
+    // The create of `kind` with this content, sent with `key` in `session`, ended without an answer.
+    void outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
+                        const SessionIdentity& session);
+    // The create sent with `key` has a known outcome (done, or refused): the next create of that
+    // content is a new one.
+    void settle(const foundation::UUID& key);
+
+private:
+    struct Entry {
+        CreateKind kind;
+        std::string digest;
+        foundation::UUID key;
+        SessionIdentity session;
+    };
+    // Under mutex_: drops the keys of sessions that have ended.
+    void dropEndedSessions();
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+// What a create's content is known by: its encoding (the same record always encodes its members in
+// the same order), hashed. Two contents that differ in anything the platform receives differ.
+std::string createDigestOfText(const std::string& encoded);
+template <class Form>
+std::string createDigest(const Form& form) {
+    return createDigestOfText(coding::JSONEncoder().encodeToString(form));
+}
+
+}  // namespace kestrova
