@@ -9,7 +9,7 @@
 namespace foundation {
 
 // Replaces the report for the whole process; empty writes to standard error (the default). It is
-// called on the watching thread.
+// called on the thread that starts an observation or on its watching thread.
 void setSharedNotificationProblemReport(std::function<void(const std::string& problem)> report);
 // Hands a problem to the report in force.
 void reportSharedNotificationProblem(const std::string& problem);
