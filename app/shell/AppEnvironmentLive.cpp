@@ -23,6 +23,8 @@
 #include "monitoring/attribution/AttributionClient.h"
 #include "monitoring/messaging/MessagingClient.h"
 #include "platform/dispatch/QueueScheduler.h"
+#include "platform/foundation/SharedNotificationProblems.h"
+#include "platform/logging/Labelled.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
 #include "services/Services/Services.h"
 
@@ -34,6 +36,12 @@ AppEnvironment liveAppEnvironment() {
         std::make_shared<KeychainClient>(KeychainClient::live(KeychainClient::Configuration::staging(true)));
     const DeviceClient device = DeviceClient::live();
     Monitoring monitoring = Monitoring::live(Monitoring::Environment::staging, network, device);
+    // The hand-over watch's problems (a file where its folder belongs) go to the log: standard
+    // error is the terminal's screen.
+    foundation::setSharedNotificationProblemReport(
+        [logger = logging::labelled(monitoring.logger, "SharedNotificationCenter")](const std::string& problem) {
+            logger.warning("Hand-over watch", {{"problem", problem}});
+        });
     const FileClient fileClient = FileClient::live();
     auto userDefaults = std::make_shared<KeyValueStorage>(KeyValueStorage::live());
     auto sessionManager = std::make_shared<SessionManager>(*tokenKeychainAccessor);

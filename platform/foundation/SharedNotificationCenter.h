@@ -6,7 +6,7 @@
 //
 // Linux: one file per name under KESTROVA_HOME/notifications. A post rewrites the name's file; an
 // observation's thread sleeps in inotify on the folder until a file is closed after writing, so
-// an observer that hears nothing costs nothing: no polling.
+// an observer that hears nothing costs nothing: no polling. A folder that goes is made again.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -32,7 +32,7 @@ public:
 
     // Runs `callback` on `queue` after each post of `name` made once this returned, by any program.
     // Posts that arrive before an earlier one's callback has run are told once: they say the same.
-    // Nothing (reported on standard error) when the folder cannot be watched, or for a bad name.
+    // Nothing for a bad name; a folder that cannot be made yet is waited for, then watched.
     [[nodiscard]] static std::unique_ptr<Observation> observe(std::string_view name, dispatch::DispatchQueue queue,
                                                               std::function<void()> callback);
 };

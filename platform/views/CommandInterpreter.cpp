@@ -289,8 +289,8 @@ const std::vector<BuiltIn>& builtIns() {
         {"refresh", "refresh", "pulls the list on screen down to refresh it"},
         {"open", "open <url>", "opens a link, as the system would"},
         {"wait", "wait <seconds>",
-         "lets that much time pass (an hour at most); in a script it moves the clock for timers, and waits for no "
-         "answer"},
+         "lets that much time pass (an hour at most); in a script it moves the clock for timers, and takes in the "
+         "answers that come meanwhile"},
         {"done", "done", "closes a browser, a share sheet or a document picker"},
         {"share", "share <activity>", "completes the share sheet with an activity (share copy)"},
         {"mail", "mail sent|saved|cancelled|failed", "ends the mail composer so"},

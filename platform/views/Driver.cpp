@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -327,7 +328,28 @@ void Driver::advance(double seconds) {
     if (seconds < 0) throw DriverError("Cannot wait a negative time");
     settle();
     if (dispatch::MainQueue::isVirtualClock()) {
-        dispatch::MainQueue::advance(seconds);
+        // The time passes for what is on its way too, as at a terminal: an answer that comes within
+        // the wait is taken in before the clock moves on, and the timers it starts run when due
+        // within it. What is still on its way once the wait's length has passed in real time too
+        // (a call a test holds) stays on its way.
+        const auto realEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (double left = seconds;;) {
+            const std::chrono::duration<double> realLeft = realEnd - std::chrono::steady_clock::now();
+            if (dispatch::offMainWorkUnderWay() != 0 && realLeft.count() > 0) {
+                dispatch::MainQueue::runUntil(
+                    [this] {
+                        settle();
+                        return dispatch::offMainWorkUnderWay() == 0;
+                    },
+                    realLeft.count());
+            }
+            settle();
+            if (left <= 0) break;
+            const auto next = dispatch::MainQueue::nextItemDueIn();
+            const double step = next && *next > 0 && *next < left ? *next : left;
+            dispatch::MainQueue::advance(step);
+            left -= step;
+        }
     } else {
         // In real time, waiting means pumping the main queue for that long.
         dispatch::MainQueue::runUntil([] { return false; }, seconds);

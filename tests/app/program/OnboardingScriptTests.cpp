@@ -89,8 +89,12 @@ TEST_F(OnboardingScriptTest, ADueOnboardingLeadsThroughTheGoalAndTheCriteriaToTh
     EXPECT_NE(programtest::lastScreen(card).find("Explore the job market"), std::string::npos) << card.output;
 }
 
-TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenLeadsToTheGoalChoice) {
+// The confirmation road to the end: the start date's save answers late, as on a busy machine, and
+// the script's wait takes its answer in, as a person's would: the last step shows, then the tabs.
+TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenLeadsThroughOnboardingToTheTabs) {
+    constexpr const char* kSaveCriteria = "/kestrova.mobile.v1/MobileService/SetSearchCriteria";
     ASSERT_NO_FATAL_FAILURE(confirmThePendingAddressOnceTheScreenOpens());
+    platform.server().injectFault({.path = kSaveCriteria, .count = 10, .delay = std::chrono::milliseconds(300)});
 
     const ProgramRun run = runProgram({"--script", script("onboarding-after-confirmation.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -100,6 +104,13 @@ TEST_F(OnboardingScriptTest, AnAddressConfirmedWhileTheConfirmationScreenIsOpenL
     ASSERT_NE(goal, std::string::npos) << run.output;
     EXPECT_NE(run.output.find("What kind of contract are you looking for?", goal), std::string::npos) << run.output;
     EXPECT_EQ(goalsSaved(), (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF"}));
+    const auto saves = platform.server().requests(kSaveCriteria);
+    ASSERT_EQ(saves.size(), 1u) << "only the start date changed\n" << run.output;
+    EXPECT_EQ(saves[0].status, 200);
+    EXPECT_NE(programtest::printedAfter(run, "wait 5").find("One last step"), std::string::npos)
+        << "the start date's answer was not taken in during the wait\n"
+        << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("] Jobs*  ["), std::string::npos) << run.output;
 }
 
 // The confirmation e-mail asked for again is refused once the confirmed address signed her in: the

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/FileManager.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 #include "tools/platform-server/routes/JobSeed.h"
@@ -269,6 +271,41 @@ TEST_F(SavesBeforeTheEndTest, AnApplicationOnItsWayIsWaitedForByTheLogoutAndARef
             EXPECT_EQ(applications.size(), 1u) << run.output;
         }
         EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
+    }
+}
+
+// A launch still signed in after a run that kept what this launch cannot send for her (another
+// student's writes, her own cut short with a sign-in that is not hers any more, a sign-up left
+// without its answer): a script that lets the launch's time pass meets the home and the notice, as
+// a person at the terminal does, and the file is not told twice.
+TEST_F(SavesBeforeTheEndTest, ASignedInLaunchTellsWhatTheLastRunKeptOverTheHome) {
+    struct Case {
+        const char* what;
+        const char* kept;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"another student's writes",
+         "user 11111111-2222-4333-8444-555555555555\nsignin 0\nrefused 0\nwrite 0 job\tsave\t22222222-3333-4444-8555-666666666666\n",
+         "the session they belong to has ended"},
+        {"hers, cut short", "user 6F1C2B9E-3D4A-4E8B-9C7D-1A2B3C4D5E60\nsignin 0\nrefused 0\nwrite 1 job\tsave\tA02E",
+         "the session they belong to has ended"},
+        {"a sign-up's", "elsewhere - signup\n", "Your account may have been created before the app closed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto platform = freshPlatform();
+        const ProgramRun signIn = runProgram({"--script", script("signin.txt")});
+        ASSERT_EQ(signIn.status, 0) << signIn.output;
+        const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
+        ASSERT_TRUE(group);
+        std::ofstream(*group / "unanswered-writes.txt", std::ios::binary) << c.kept;
+
+        const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-kept-signed-in.txt")});
+        ASSERT_EQ(relaunch.status, 0) << "she was not told over the home\n" << relaunch.output;
+        const auto told = programtest::printedAfter(relaunch, "screen");
+        EXPECT_NE(told.find(c.notice), std::string::npos) << told;
+        EXPECT_FALSE(std::filesystem::exists(*group / "unanswered-writes.txt")) << "told, the file is dropped";
     }
 }
 

@@ -2,11 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedNotificationCenter.h"
+#include "platform/foundation/SharedNotificationProblems.h"
 #include "tests/support/TempHome.h"
 
 using namespace foundation;
@@ -146,4 +154,97 @@ TEST(SharedNotificationCenterTests, APostReachesTheObserversOfItsNameOnTheirQueu
     EXPECT_EQ(heard.load(), before);
 
     for (const char* bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(SharedNotificationCenter::observe(bad, queue, [] {})) << bad;
+}
+
+// Heard once per post, on the test's side: a future the next callback fulfils.
+class Heard {
+public:
+    std::function<void()> callback() {
+        return [this] {
+            std::lock_guard lock(mutex_);
+            if (waiting_) std::exchange(waiting_, std::nullopt)->set_value();
+        };
+    }
+    std::future<void> next() {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace();
+        return waiting_->get_future();
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<std::promise<void>> waiting_;
+};
+
+// The folder goes while the app runs (removed, moved away, made again and removed again): the
+// observation watches the folder made again and hears the next post, whichever of the two made it.
+TEST(SharedNotificationCenterTests, AnObservationOutlivesItsFolderGoing) {
+    const dispatch::DispatchQueue queue("kestrova.test.shared-notifications-folder");
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& folder)> go;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::filesystem::path& folder) { std::filesystem::remove_all(folder); }},
+        {"moved away", [](const std::filesystem::path& folder) { std::filesystem::rename(folder, folder.parent_path() / "old"); }},
+        {"removed twice", [](const std::filesystem::path& folder) {
+             std::filesystem::remove_all(folder);
+             std::filesystem::create_directory(folder);
+             std::filesystem::remove_all(folder);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempHome home;
+        const auto folder = home.path() / "notifications";
+        Heard heard;
+        auto observation = SharedNotificationCenter::observe("com.kestrova.test.changed", queue, heard.callback());
+        ASSERT_TRUE(observation);
+        ASSERT_TRUE(std::filesystem::is_directory(folder));
+        c.go(folder);
+        auto told = heard.next();
+        SharedNotificationCenter::post("com.kestrova.test.changed");
+        ASSERT_EQ(told.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the post after the folder went was not heard";
+        queue.sync([&] { observation.reset(); });
+    }
+}
+
+// A file where the folder belongs: the program's report hears why, nothing is written to standard
+// error (the terminal's screen), and once the file is gone the folder is made and posts are heard
+// again.
+TEST(SharedNotificationCenterTests, AFileInTheFoldersPlaceIsReportedAndTheWatchComesBackWhenItGoes) {
+    testsupport::TempHome home;
+    const dispatch::DispatchQueue queue("kestrova.test.shared-notifications-file");
+    const auto folder = home.path() / "notifications";
+    std::ofstream(folder) << "not a folder\n";
+    std::mutex mutex;
+    std::vector<std::string> problems;
+    std::promise<void> reported;
+    struct ReportBack {
+        ~ReportBack() { setSharedNotificationProblemReport({}); }
+    } reportBack;
+    setSharedNotificationProblemReport([&](const std::string& problem) {
+        std::lock_guard lock(mutex);
+        problems.push_back(problem);
+        if (problems.size() == 1) reported.set_value();
+    });
+    Heard heard;
+    testing::internal::CaptureStderr();
+    auto observation = SharedNotificationCenter::observe("com.kestrova.test.changed", queue, heard.callback());
+    const bool observing = observation != nullptr;
+    const bool told = reported.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(observing) << "an observation waits for its folder";
+    ASSERT_TRUE(told) << "the problem was not reported";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_NE(problems[0].find("Not a directory"), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].find(home.path().string()), std::string::npos) << "the report names no path: " << problems[0];
+    }
+
+    std::filesystem::remove(folder);
+    auto again = heard.next();
+    SharedNotificationCenter::post("com.kestrova.test.changed");
+    ASSERT_EQ(again.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the post was not heard once the folder came back";
+    queue.sync([&] { observation.reset(); });
 }
