@@ -146,5 +146,5 @@ TEST_F(SignInPagesTest, PagesRefuseUnknownClientsRedirectsAndSchoolsWithoutSingl
     }());
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 200);
-    EXPECT_NE(wrong->body.find("Wrong e-mail or password."), std::string::npos);
+    EXPECT_NE(wrong->body.find("Adresse e-mail ou mot de passe incorrect."), std::string::npos);
 }

@@ -112,7 +112,7 @@ TEST_F(EventServiceTest, ASearchNarrowsTheListAndANewSearchStartsWithoutToken) {
     ASSERT_FALSE(pages.empty());
     std::size_t count = 0;
     for (const auto& page : pages) {
-        for (const auto& event : page.events()) EXPECT_EQ(event.kind, "Workshop") << event.title;
+        for (const auto& event : page.events()) EXPECT_EQ(event.kind, "Atelier") << event.title;  // the fixture asks in French first
         count += page.events().size();
     }
     EXPECT_GT(count, 0u);

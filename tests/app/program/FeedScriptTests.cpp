@@ -192,16 +192,22 @@ TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
         {"the filters sheet", "wait-for reset_button_title 30", {"(Fermer)"}, {"(close)", "(Close)", "(loading"}, {}},
         {"the events", "wait-for \"Événements épinglés\" 30", {}, {"(loading"}, {}},
     };
+    // A wait that finds its text at once changes nothing on screen, so prints nothing of it: the
+    // "screen" the script gives right after it prints what is read.
+    const auto shownAfter = [&run](const std::string& command) {
+        if (command.rfind("wait-for", 0) != 0) return programtest::printedAfter(run, command);
+        return programtest::printedAfter(run, "screen", run.output.find("> " + command + "\n"));
+    };
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.name);
-        const std::string text = programtest::printedAfter(run, screen.after);
+        const std::string text = shownAfter(screen.after);
         ASSERT_FALSE(text.empty()) << run.output;
         for (const auto& french : screen.french) EXPECT_NE(text.find(french), std::string::npos) << french << "\n" << text;
         for (const auto& english : screen.english) EXPECT_EQ(text.find(english), std::string::npos) << english << "\n" << text;
         for (const auto& line : screen.englishLines) EXPECT_FALSE(hasLine(text, line)) << line << "\n" << text;
     }
     // An event's title is its organiser's ("Career fair: Retail with …"); its kind is the platform's.
-    const std::string events = programtest::printedAfter(run, "wait-for \"Événements épinglés\" 30");
+    const std::string events = shownAfter("wait-for \"Événements épinglés\" 30");
     for (const std::string kind : {"Job dating", "Conference", "Workshop", "Career fair", "Webinar", "Company visit"}) {
         for (auto at = events.find(kind); at != std::string::npos; at = events.find(kind, at + 1))
             EXPECT_EQ(events.substr(at + kind.size(), 1), ":") << kind << " outside a title\n" << events;

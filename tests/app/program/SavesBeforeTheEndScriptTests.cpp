@@ -286,11 +286,12 @@ TEST_F(SavesBeforeTheEndTest, ASignedInLaunchTellsWhatTheLastRunKeptOverTheHome)
     };
     const Case cases[] = {
         {"another student's writes",
-         "user 11111111-2222-4333-8444-555555555555\nsignin 0\nrefused 0\nwrite 0 job\tsave\t22222222-3333-4444-8555-666666666666\n",
+         R"({"userId":"11111111-2222-4333-8444-555555555555","signIn":"0","refused":0,"writes":[{"left":false}],"elsewhere":[]})",
          "the session they belong to has ended"},
-        {"hers, cut short", "user 6F1C2B9E-3D4A-4E8B-9C7D-1A2B3C4D5E60\nsignin 0\nrefused 0\nwrite 1 job\tsave\tA02E",
-         "the session they belong to has ended"},
-        {"a sign-up's", "elsewhere - signup\n", "Your account may have been created before the app closed."},
+        {"a file cut short", R"({"userId":"6F1C2B9E-3D4A-4E8B-9C7D-1A2B3C4D5E60","signIn":"0","refused":0,"writes":[{"le)",
+         "may not have been saved before the app closed"},
+        {"a sign-up's", R"({"signIn":"","refused":0,"writes":[],"elsewhere":[{"signUp":true}]})",
+         "Your account may have been created before the app closed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,13 +300,13 @@ TEST_F(SavesBeforeTheEndTest, ASignedInLaunchTellsWhatTheLastRunKeptOverTheHome)
         ASSERT_EQ(signIn.status, 0) << signIn.output;
         const auto group = foundation::FileManager::defaultManager().containerURL("group.com.kestrova.app");
         ASSERT_TRUE(group);
-        std::ofstream(*group / "unanswered-writes.txt", std::ios::binary) << c.kept;
+        std::ofstream(*group / "unanswered-writes.json", std::ios::binary) << c.kept;
 
         const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-kept-signed-in.txt")});
         ASSERT_EQ(relaunch.status, 0) << "she was not told over the home\n" << relaunch.output;
         const auto told = programtest::printedAfter(relaunch, "screen");
         EXPECT_NE(told.find(c.notice), std::string::npos) << told;
-        EXPECT_FALSE(std::filesystem::exists(*group / "unanswered-writes.txt")) << "told, the file is dropped";
+        EXPECT_FALSE(std::filesystem::exists(*group / "unanswered-writes.json")) << "told, the file is dropped";
     }
 }
 

@@ -136,7 +136,7 @@ TEST_F(WebAuthenticationSessionTest, SingleSignOnPageOnlyAsksForTheAccount) {
     auto session = makeSession(authorizeURL("/sso"));
     auto view = startAndShow(*session);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->accessibleItems().front().text, "Sign in with Université de Lyon");
+    EXPECT_EQ(view->accessibleItems().front().text, "Se connecter avec Université de Lyon") << "the link names fr_FR";
     EXPECT_EQ(view->accessibleItems().front().kind, "heading");
     EXPECT_THROW(itemIndex(*view, "password"), std::runtime_error);
     ASSERT_TRUE(view->activateItem(itemIndex(*view, "submit")));
