@@ -102,18 +102,11 @@ private:
 TEST_F(FeedScriptTest, AFrenchRunShowsTheCardsDatesAndContractsInFrench) {
     ProgramLocale locale;
     locale.set("fr_FR", "en_US.UTF-8");
-    const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "feed-french.txt", {
-        "wait-for landing_log_in_button_title 30",
-        "tap landing_log_in_button_title",
-        "type signin_email_textfield_placeholder demo@kestrova.test",
-        "tap next_step_button_title",
-        "wait-for password 30",
-        "type password Demo-Student-2024",
-        "tap submit",
+    const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "feed-french.txt", programtest::afterDemoSignIn({
         "wait-for jobad_card_view_cell 60",
         "screen",
         "quit",
-    })});
+    }))});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string feed = programtest::printedAfter(run, "screen");
     EXPECT_NE(feed.find("il y a 1 mois"), std::string::npos) << feed;

@@ -95,6 +95,18 @@ std::string writeScript(const std::filesystem::path& folder, const std::string& 
     return path.string();
 }
 
+std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then) {
+    std::vector<std::string> lines{"wait-for landing_log_in_button_title 30",
+            "tap landing_log_in_button_title",
+            "type signin_email_textfield_placeholder demo@kestrova.test",
+            "tap next_step_button_title",
+            "wait-for password 30",
+            "type password Demo-Student-2024",
+            "tap submit"};
+    lines.insert(lines.end(), then.begin(), then.end());
+    return lines;
+}
+
 std::string lastScreen(const ProgramRun& run) {
     const auto screen = run.output.rfind("> screen");
     return screen == std::string::npos ? std::string() : run.output.substr(screen);

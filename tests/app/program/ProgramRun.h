@@ -42,6 +42,10 @@ std::string script(const char* name);
 std::string writeScript(const std::filesystem::path& folder, const std::string& name,
                         const std::vector<std::string>& lines);
 
+// A script that signs the demo student in, from the landing screen through the sign-in page to
+// "submit", then goes on with `then` (which waits for whatever the test needs).
+std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then);
+
 // The text after the last printed screen, or "" when the run printed none.
 std::string lastScreen(const ProgramRun& run);
 

@@ -56,6 +56,12 @@ ProgramRun runReleasingAt(testsupport::LocalPlatform& platform, const char* name
     return run;
 }
 
+// Runs the script with the demo's save held until it reports `label`, then refused (500).
+ProgramRun runWithSaveRefusedAt(testsupport::LocalPlatform& platform, const char* name, const std::string& label) {
+    platform.server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    return runReleasingAt(platform, name, label);
+}
+
 // The demo student's saved list as the platform holds it, read through its own calls.
 std::string demoSavedList(testsupport::LocalPlatform& platform) {
     httplib::Client client("127.0.0.1", platform.server().port());
@@ -204,8 +210,7 @@ constexpr const char* kApply = "/kestrova.mobile.v2/MobileService/FastApply";
 // was not saved, as the platform shows.
 TEST_F(SavesBeforeTheEndTest, ASaveRefusedWhileTheLogoutWaitsIsToldOverTheSignIn) {
     const auto platform = freshPlatform();
-    platform->server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
-    const ProgramRun run = runReleasingAt(*platform, "saves-refused-while-logout-waits.txt", "logout-asked");
+    const ProgramRun run = runWithSaveRefusedAt(*platform, "saves-refused-while-logout-waits.txt", "logout-asked");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto saves = platform->server().requests(kSave);
     ASSERT_EQ(saves.size(), 1u) << run.output;
@@ -219,8 +224,7 @@ TEST_F(SavesBeforeTheEndTest, ASaveRefusedWhileTheLogoutWaitsIsToldOverTheSignIn
 // so she is told where she is, once, and the platform does not hold it.
 TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterItsDetailsWereLeftIsToldWhereSheIs) {
     const auto platform = freshPlatform();
-    platform->server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
-    const ProgramRun run = runReleasingAt(*platform, "saves-details-refused-after-back.txt", "back-on-feed");
+    const ProgramRun run = runWithSaveRefusedAt(*platform, "saves-details-refused-after-back.txt", "back-on-feed");
     ASSERT_EQ(run.status, 0) << "she was not told\n" << run.output;
     const auto saves = platform->server().requests(kSave);
     ASSERT_EQ(saves.size(), 1u) << run.output;
@@ -236,8 +240,7 @@ TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterItsDetailsWereLeftIsToldWhereSheI
 // when she signs in again.
 TEST_F(SavesBeforeTheEndTest, ASaveRefusedAfterHerLogoutIsToldToHerNotToTheNextStudent) {
     const auto platform = freshPlatform();
-    platform->server().injectFault({.path = kSave, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
-    const ProgramRun run = runReleasingAt(*platform, "saves-late-refusal-next-student.txt", "second-signing-in");
+    const ProgramRun run = runWithSaveRefusedAt(*platform, "saves-late-refusal-next-student.txt", "second-signing-in");
     ASSERT_EQ(run.status, 0) << "she was never told\n" << run.output;
     const std::string refused = "Some of your last changes to your saved jobs could not be saved.";
     const auto herSignInAgain = run.output.rfind("> type password Demo-Student-2024");

@@ -224,14 +224,7 @@ std::vector<std::string> parisMonthsFromNow(int count) {
 TEST_F(SearchScriptTest, TheStartDateMonthsAreTheParisMonthsInUtc) {
     const auto before = parisMonthsFromNow(15);
     ProgramZone zone("UTC");
-    const ProgramRun run = runProgram({"--script", programtest::writeScript(platform.home(), "search-months-utc.txt", {
-        "wait-for landing_log_in_button_title 30",
-        "tap landing_log_in_button_title",
-        "type signin_email_textfield_placeholder demo@kestrova.test",
-        "tap next_step_button_title",
-        "wait-for password 30",
-        "type password Demo-Student-2024",
-        "tap submit",
+    const ProgramRun run = runProgram({"--script", programtest::writeScript(platform.home(), "search-months-utc.txt", programtest::afterDemoSignIn({
         "wait-for bottom_navigation_jobs_item_search 30",
         "tap bottom_navigation_jobs_item_search",
         "tap search_main_advanced_search_button_title",
@@ -244,7 +237,7 @@ TEST_F(SearchScriptTest, TheStartDateMonthsAreTheParisMonthsInUtc) {
         "wait-for reset_button_title 30",
         "screen",
         "quit",
-    })});
+    }))});
     if (parisMonthsFromNow(15) != before) GTEST_SKIP() << "a Paris month ended during the run";
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string months = programtest::printedAfter(run, "screen");
