@@ -1,6 +1,8 @@
 #include "app/core/KeptRequest.h"
 
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
@@ -56,6 +58,26 @@ std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy&
 
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed) {
     if (entry) WritesOnTheirWay::shared().answered(*entry, failed);
+}
+
+void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry) {
+    if (entry) WritesOnTheirWay::shared().unknownOutcome(*entry);
+}
+
+std::optional<double> waitBeforeSendingAgain(int sentAgain) {
+    // Three more tries over about three and a half seconds: long enough for a connection that
+    // dropped a moment to come back, short enough that the screen's spinner is not left turning.
+    constexpr double kWaits[] = {0.5, 1.0, 2.0};
+    if (sentAgain < 1 || sentAgain > static_cast<int>(std::size(kWaits))) return std::nullopt;
+    return kWaits[sentAgain - 1];
+}
+
+void logSentAgain(int sentAgain) {
+    const auto& env = AppEnvironment::current();
+    if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::notice)) {
+        logging::labelled(env.monitoring->logger, "KeptRequest")
+            .notice("Write's answer lost: sending it again", {{"try", std::to_string(sentAgain + 1)}});
+    }
 }
 
 }  // namespace kestrova::kept_detail

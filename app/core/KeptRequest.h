@@ -18,6 +18,14 @@
 // Every kept request says what it is (`KeptAs`): a write of hers is in the registry of what she did
 // that is on its way (WritesOnTheirWay) until its answer, whichever session that answer meets, so
 // that a logout waits for it and a refusal is told; a read is never entered.
+//
+// Only the server's answer settles a write. A write whose answer was lost (its error says the
+// outcome is unknown: a time-out, a dropped connection) is neither refused nor done: the same
+// request is subscribed to again, a few times with growing waits, while her session lasts, and its
+// handlers hear nothing until an answer comes or the tries run out. Every write here ends the same
+// however often it is made (a whole list, a save, an update, a deletion; a create carries its key,
+// which the platform answers as the first send), so sending it again is safe. When no try is
+// answered the handlers hear a failure, and the registry keeps the write with its outcome unknown.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,7 +63,15 @@ public:
         return as;
     }
 
+    // A deletion: once sent again, a "not found" (the error's `isNotFound()`) is the server saying
+    // an earlier try of it, whose answer was lost, was carried out, and it ends as done.
+    KeptAs deletion() && {
+        deletion_ = true;
+        return std::move(*this);
+    }
+
     WriteKind kind() const { return kind_; }
+    bool isDeletion() const { return deletion_; }
     const std::optional<WritesOnTheirWay::Id>& entry() const { return entry_; }
     bool isWrite() const { return write_; }
     const WritesOnTheirWay::Telling& telling() const { return telling_; }
@@ -69,9 +85,42 @@ private:
     bool write_;
     WritesOnTheirWay::Telling telling_;
     std::function<bool()> answerLost_;
+    bool deletion_ = false;
 };
 
 namespace kept_detail {
+// Whether a failure leaves the outcome unknown: the request may have been carried out.
+template <class Failure>
+bool outcomeUnknown(const Failure& failure) {
+    if constexpr (requires { failure.isUnknownOutcome(); }) {
+        return failure.isUnknownOutcome();
+    } else if constexpr (requires { failure.isOutcomeUnknown(); }) {
+        return failure.isOutcomeUnknown();
+    } else {
+        return false;
+    }
+}
+// The same of an answer that carries its failure as a value (a result).
+template <class Output>
+bool answerOutcomeUnknown(const Output& value) {
+    if constexpr (requires { value.isFailure(); value.error(); }) {
+        return value.isFailure() && outcomeUnknown(value.error());
+    } else {
+        return false;
+    }
+}
+// Whether a failure is the server's "not found".
+template <class Failure>
+bool notFound(const Failure& failure) {
+    if constexpr (requires { failure.isNotFound(); }) {
+        return failure.isNotFound();
+    } else {
+        return false;
+    }
+}
+// How long the nth send again of a write whose answer was lost waits (1-based); none: no more tries.
+std::optional<double> waitBeforeSendingAgain(int sentAgain);
+void logSentAgain(int sentAgain);
 std::uint64_t keepRequest(reactive::AnyCancellable cancellable);
 // Released once the handler that asks for it has returned, never inside it.
 void releaseRequestLater(std::uint64_t id);
@@ -90,45 +139,97 @@ bool answerBelongsToSession(SentBy& sentBy);
 // The request's entry in the registry as it leaves, and its answer there.
 std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy& sentBy);
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
+// No try of it was answered: its outcome stays unknown in the registry.
+void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
 }  // namespace kept_detail
 
 template <class Output, class Failure>
 void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                    std::type_identity_t<std::function<void(const Output&)>> onValue,
                    std::function<void(bool failed)> onEnd, KeptAs as) {
-    auto ended = std::make_shared<bool>(false);
-    auto id = std::make_shared<std::optional<std::uint64_t>>();
-    auto sentBy = std::make_shared<kept_detail::SentBy>(kept_detail::sentByNow());
-    const auto entry = kept_detail::enterLeaving(as, *sentBy);
-    // A request whose refusal comes as its value (a result) is refused all the same.
-    auto refusedInValue = std::make_shared<bool>(false);
-    // The answers received, handled with the end (see above).
-    auto answers = std::make_shared<std::vector<Output>>();
-    auto cancellable =
-        request.receiveOn(kept_detail::mainScheduler())
-            .sink(
-                [ended, id, sentBy, entry, refusedInValue, answers, onValue = std::move(onValue),
-                 onEnd = std::move(onEnd), answerLost = as.answerLost()](const reactive::Completion<Failure>& completion) {
-                    *ended = true;
-                    const auto received = std::move(*answers);
-                    answers->clear();
-                    // Asked before each handler: the answer's handler may hand the session over (a sign-in).
-                    for (const auto& value : received) {
-                        if (onValue && kept_detail::answerBelongsToSession(*sentBy)) onValue(value);
-                    }
-                    if (onEnd && kept_detail::answerBelongsToSession(*sentBy)) onEnd(completion.isFailure());
-                    // After its handlers: a logout waiting for it ends once the screens heard it.
-                    if (!(completion.isFailure() && answerLost && answerLost())) {
-                        kept_detail::enterAnswer(entry, completion.isFailure() || *refusedInValue);
-                    }
-                    if (*id) kept_detail::releaseRequestLater(**id);
-                },
-                [refusedInValue, answers](const Output& value) {
-                    if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
-                    answers->push_back(value);
-                });
-    // A request that ended while subscribing (an answer already at hand) keeps nothing.
-    if (!*ended) *id = kept_detail::keepRequest(std::move(cancellable));
+    struct Sending {
+        reactive::AnyPublisher<Output, Failure> request;
+        std::function<void(const Output&)> onValue;
+        std::function<void(bool failed)> onEnd;
+        std::function<bool()> answerLost;
+        bool write = false;
+        bool deletion = false;
+        kept_detail::SentBy sentBy;
+        std::optional<WritesOnTheirWay::Id> entry;
+        int sentAgain = 0;
+        std::optional<std::uint64_t> kept;
+    };
+    auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
+                                                     as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
+                                                     0, std::nullopt});
+    sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
+    // One send of the request; the next, after a lost answer, is scheduled from its end.
+    auto send = std::make_shared<std::function<void()>>();
+    *send = [sending, weakSend = std::weak_ptr<std::function<void()>>(send)] {
+        auto ended = std::make_shared<bool>(false);
+        // A request whose refusal comes as its value (a result) is refused all the same.
+        auto refusedInValue = std::make_shared<bool>(false);
+        auto lostInValue = std::make_shared<bool>(false);
+        // The answers received, handled with the end (see above).
+        auto answers = std::make_shared<std::vector<Output>>();
+        auto again = weakSend.lock();
+        auto cancellable =
+            sending->request.receiveOn(kept_detail::mainScheduler())
+                .sink(
+                    [sending, again, ended, refusedInValue, lostInValue, answers](const reactive::Completion<Failure>& completion) {
+                        *ended = true;
+                        if (sending->kept) kept_detail::releaseRequestLater(*std::exchange(sending->kept, std::nullopt));
+                        const bool lost = sending->write &&
+                                          ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
+                                           *lostInValue);
+                        // Sent again while her session lasts: under another's, it would be another's write.
+                        if (lost && again && kept_detail::answerBelongsToSession(sending->sentBy)) {
+                            if (const auto wait = kept_detail::waitBeforeSendingAgain(sending->sentAgain + 1)) {
+                                ++sending->sentAgain;
+                                kept_detail::logSentAgain(sending->sentAgain);
+                                kept_detail::mainScheduler().scheduleAfter(*wait, [sending, again] {
+                                    // Her session ended during the wait: nothing more is sent for her.
+                                    if (!kept_detail::answerBelongsToSession(sending->sentBy)) {
+                                        kept_detail::enterUnknownOutcome(sending->entry);
+                                        return;
+                                    }
+                                    (*again)();
+                                });
+                                return;
+                            }
+                        }
+                        // A deletion sent again and not found: an earlier try was carried out.
+                        const bool alreadyDone = sending->deletion && sending->sentAgain > 0 && completion.isFailure() &&
+                                                 kept_detail::notFound(completion.error());
+                        const bool failed = completion.isFailure() && !alreadyDone;
+                        const auto received = std::move(*answers);
+                        answers->clear();
+                        // Asked before each handler: the answer's handler may hand the session over (a sign-in).
+                        for (const auto& value : received) {
+                            if (sending->onValue && kept_detail::answerBelongsToSession(sending->sentBy)) sending->onValue(value);
+                        }
+                        if (sending->onEnd && kept_detail::answerBelongsToSession(sending->sentBy)) {
+                            sending->onEnd(failed);
+                        }
+                        // After its handlers: a logout waiting for it ends once the screens heard it. An
+                        // owner that settles a lost answer itself keeps its entry open.
+                        if (failed && sending->answerLost && sending->answerLost()) return;
+                        if (lost) {
+                            kept_detail::enterUnknownOutcome(sending->entry);
+                        } else {
+                            kept_detail::enterAnswer(sending->entry, failed || *refusedInValue);
+                        }
+                    },
+                    [refusedInValue, lostInValue, answers](const Output& value) {
+                        if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
+                        *lostInValue = *lostInValue || kept_detail::answerOutcomeUnknown(value);
+                        answers->push_back(value);
+                    });
+        // A request that ended while subscribing (an answer already at hand) keeps nothing.
+        if (!*ended) sending->kept = kept_detail::keepRequest(std::move(cancellable));
+    };
+    // Each send's subscription, and then its wait, holds the next; the last lets the loop go.
+    (*send)();
 }
 
 }  // namespace kestrova

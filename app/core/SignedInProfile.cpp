@@ -115,21 +115,33 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
 void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                std::function<bool(const UserProfile& server)> carriedOut,
-                               WritesOnTheirWay::Telling telling) {
+                               WritesOnTheirWay::Telling telling, bool isDeletion) {
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(std::move(carriedOut)));
     // Noted where the failure arrives, read where the end is delivered, on the main queue.
     auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
+    auto answered = std::make_shared<bool>(false);
+    auto as = KeptAs::entered(entry);
+    if (isDeletion) as = std::move(as).deletion();
     keepUntilDone<UserProfile, UserProfileServiceError>(
         request.mapError([outcomeUnknown](const UserProfileServiceError& error) {
             outcomeUnknown->store(error.isUnknownOutcome());
             return error;
         }),
-        [onValue, sender = sessionOwner()](const UserProfile& profile) {
+        [onValue, answered, sender = sessionOwner()](const UserProfile& profile) {
+            *answered = true;
             publishProfile(profile, sender);
             if (onValue) onValue(profile);
         },
-        [entry, outcomeUnknown, onValue, onEnd](bool failed) {
+        [entry, outcomeUnknown, answered, onValue, onEnd](bool failed) {
+            if (!failed && !*answered) {
+                // A deletion found done by a later try has no profile of its own: the server's is read.
+                readProfileBack([onValue, onEnd](bool) {
+                    if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
+                    if (onEnd) onEnd(false);
+                });
+                return;
+            }
             if (!failed || !outcomeUnknown->load()) {
                 if (onEnd) onEnd(failed);
                 return;
@@ -138,10 +150,11 @@ void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfil
                 if (shows == WritesOnTheirWay::ReadShows::done && onValue) {
                     if (const auto profile = signedInProfile()) onValue(*profile);
                 }
-                if (onEnd) onEnd(shows == WritesOnTheirWay::ReadShows::notDone);
+                // Done, or not known either way (the registry tells her it may not have been saved).
+                if (onEnd) onEnd(false);
             });
         },
-        KeptAs::entered(entry));
+        std::move(as));
 }
 
 void readProfileBackIfOwed() {

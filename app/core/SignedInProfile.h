@@ -74,14 +74,15 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
 // Keeps a write of the profile to its end (keepUntilDone), entered in the registry of her writes as
 // `kind` with `profileReadBack(carriedOut)`: an answer lost after the request left is never taken
 // for a refusal. The answered profile is published to the sender's session before `onValue`, and
-// `onEnd` follows with whether it failed. After a lost answer the profile is read back first:
-// carried out, `onValue` runs with the server's profile and `onEnd(false)`; not carried out,
-// `onEnd(true)`; a read that fails too ends it with `onEnd(false)` alone, the registry telling her
-// it may not have been saved.
+// `onEnd` follows with whether it failed. After a lost answer the write is sent again; when no try
+// is answered the profile is read back: `carriedOut` must judge every field the write sent. Shown
+// carried out, `onValue` runs with the server's profile and `onEnd(false)`; otherwise `onEnd(false)`
+// alone, the registry keeping the write and telling her it may not have been saved. A deletion
+// (`isDeletion`) that a later try finds already done ends with the server's profile read back.
 void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                std::function<bool(const UserProfile& server)> carriedOut,
-                               WritesOnTheirWay::Telling telling = {});
+                               WritesOnTheirWay::Telling telling = {}, bool isDeletion = false);
 
 // Sends a read-back again when the latest one failed in this session and none succeeded since; at
 // each appearance of the profile and of the feed, and at each return to the foreground, so that a

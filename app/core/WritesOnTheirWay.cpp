@@ -252,16 +252,45 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     found->second.readingBack = false;
-    const WriteKind kind = found->second.kind;
+    // A read that does not show the write may have come before the server acted on it: it proves
+    // nothing, and is never a refusal.
+    if (shows == ReadShows::notDone) shows = ReadShows::unknown;
     const bool hers = isCurrentSession(found->second.session);
     // Her screens settle first, so that what is told is told over what the server holds.
     if (settled && hers) settled(shows);
-    if (shows == ReadShows::unknown) {
-        log(logging::Level::error, "Write's outcome unknown: its answer was lost and could not be read back", kind);
-        if (hers) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+    if (shows == ReadShows::done) {
+        answered(id, false);
+        return;
     }
-    // Answered as the read shows it: one it shows not done is a refusal like any other.
-    answered(id, shows == ReadShows::notDone);
+    keepUnknown(id);
+}
+
+void WritesOnTheirWay::keepUnknown(Id id) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    Entry& entry = found->second;
+    log(logging::Level::error, "Write's outcome unknown: no try of it was answered", entry.kind);
+    if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
+        // Her session is over, and nothing more can be sent for her: she hears that it may not
+        // have been saved, never that it was refused, and only she does.
+        const auto now = currentSession();
+        if (now.userId && now.userId == entry.session.userId) {
+            showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+        } else if (entry.session.userId) {
+            keepFor(*entry.session.userId, maybeNotSavedKey());
+        }
+        entries_.erase(found);
+        tellEnded(id, false);
+        tellWaiters();
+        return;
+    }
+    const bool tell = !entry.unknown && isCurrentSession(entry.session);
+    entry.unknown = true;
+    entry.left = true;
+    entry.abandon = nullptr;
+    // Nothing more will answer it: a logout does not wait for it, and a quit keeps it.
+    tellWaiters();
+    if (tell && !watched_.contains(handOf(entry.session))) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
 }
 
 void WritesOnTheirWay::dropped(Id id) {
@@ -271,8 +300,9 @@ void WritesOnTheirWay::dropped(Id id) {
 }
 
 bool WritesOnTheirWay::hasOnTheirWay(const SessionIdentity& session) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const auto& entry) { return entry.second.session.hand == session.hand; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
+        return entry.second.session.hand == session.hand && !entry.second.unknown;
+    });
 }
 
 void WritesOnTheirWay::whenAllAnswered(const SessionIdentity& session, std::function<void()> done) {
@@ -305,12 +335,20 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
     // Taken out first: an owner that forgets one may report back here.
     std::vector<Entry> unsent;
     std::vector<Id> unsentIds;
+    std::vector<Id> unknownIds;
     std::erase_if(entries_, [&](auto& entry) {
-        if (entry.second.session.hand != session.hand || entry.second.left) return false;
+        if (entry.second.session.hand != session.hand) return false;
+        // Told already that it may not have been saved; nothing will be sent for her any more.
+        if (entry.second.unknown) {
+            unknownIds.push_back(entry.first);
+            return true;
+        }
+        if (entry.second.left) return false;
         unsent.push_back(std::move(entry.second));
         unsentIds.push_back(entry.first);
         return true;
     });
+    for (const auto id : unknownIds) tellEnded(id, false);
     // Told with the logout's notice, not as refusals.
     for (const auto id : unsentIds) tellEnded(id, false);
     for (const auto& entry : unsent) {

@@ -70,8 +70,8 @@ public:
         static Telling byScreen(std::string notice, std::string source, std::string what,
                                 std::weak_ptr<const void> screen);
     };
-    // What a read of the server shows of a write whose answer was lost: carried out, not carried
-    // out, or nothing (the read failed too).
+    // What a read of the server shows of a write whose answer was lost: carried out (every field it
+    // sent is there), not shown there, or nothing (the read failed too). Only `done` settles it.
     enum class ReadShows { done, notDone, unknown };
     // How a write's lost answer is read back: reads what the server holds, on the main queue, and
     // calls `shows` once with what the read shows.
@@ -99,14 +99,17 @@ public:
     void keepAtTheEnd(Id id, std::function<std::optional<KeptRecord>()> record);
     void left(Id id);
     void answered(Id id, bool refused);
-    // Its answer was lost after it left (a time-out, a cut connection): the server may have carried
-    // it out. Its read-back runs and the write stays on its way (the logout waits, the program's
-    // end keeps it) until the read settles it; an `answered` meanwhile is the lost answer's and
-    // changes nothing. `settled` then runs, while the session is still the write's, with what the
-    // read showed: not done is a refusal, told as `answered(id, true)` tells one once its screen is
-    // gone; a read that shows nothing is told where she is as a change that may not have been saved.
-    // Without a read-back, nothing is known. A read-back that never answers (its session changed
-    // hands, and its answer was dropped) leaves the write open, as an answer that never came would.
+    // No try of it was answered (a time-out, a cut connection): the server may have carried it
+    // out. Its read-back runs and the write stays on its way (the logout waits, the program's end
+    // keeps it) until the read settles it; an `answered` meanwhile is the lost answer's and changes
+    // nothing. `settled` then runs, while the session is still the write's, with what the read
+    // showed: done, or unknown. A read that does not show the write may have come before the server
+    // acted, so it is never a refusal: the write is kept with its outcome unknown, she is told where
+    // she is that it may not have been saved, a logout no longer waits for it and the program's end
+    // keeps it to send again. Without a read-back, nothing is known, and the same follows. A
+    // write of a session that has ended is told to her alone as one that may not have been saved.
+    // A read-back that never answers (its session changed hands, and its answer was dropped)
+    // leaves the write open, as an answer that never came would.
     void unknownOutcome(Id id, std::function<void(ReadShows)> settled = {});
     // It will not leave, and nothing is to be told: its screen gave it up, or its session changed
     // hands before the session's end came through here.
@@ -177,12 +180,15 @@ private:
         Telling telling{};
         ReadBack readBack;
         bool readingBack = false;
+        // No try was answered and no read showed it done: kept for the program's end.
+        bool unknown = false;
     };
     Id enter(Entry entry);
     void tellWaiters();
     void tellRefusal(const Entry& entry);
     void showNotice(const std::string& notice, const std::string& source);
     void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
+    void keepUnknown(Id id);
     void tellEnded(Id id, bool refused);
 
     Id next_ = 1;

@@ -77,7 +77,8 @@ void UpdateResumeViewModel::removeResume() {
         },
         [](const UserProfile& server) { return !server.resume; },
         WritesOnTheirWay::Telling::byScreen("refused_resume_deletion_message", "UpdateResumeViewModel",
-                                            "Resume deletion", weak));
+                                            "Resume deletion", weak),
+        true);
 }
 
 void UpdateResumeViewModel::trackScreenViewed() const {

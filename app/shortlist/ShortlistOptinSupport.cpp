@@ -70,7 +70,6 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                               using ReadShows = WritesOnTheirWay::ReadShows;
                               const auto profile = signedInProfile();
                               if (shows == ReadShows::done && profile) return answered(TalentStatusResult::success(*profile), false);
-                              if (shows == ReadShows::notDone) return answered(TalentStatusResult::failure(SetTalentStatusError::unknown()), false);
                               // Neither way: the registry told her it may not have been saved.
                               answered(result, true);
                           });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -16,6 +18,7 @@
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
+#include "models/SharedModels/ContractType.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
@@ -80,9 +83,15 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
                                        [&](const Experience& experience) { return experience.id == id; });
         if (isDeletion) return kept == server.experiences.end();
         if (kept == server.experiences.end() || !form) return false;
+        // Every field the form sent: a read that matches on some only may come before the server acted.
         const auto& sent = form->experience;
-        return kept->type == sent.type && kept->title == sent.title && kept->startTime == sent.startTime &&
-               kept->endTime == sent.endTime;
+        const auto contractKey = [](const std::optional<ContractType>& contract) {
+            return contract ? std::optional<std::string>(contract->key) : std::nullopt;
+        };
+        return kept->type == sent.type && kept->title == sent.title && kept->organization.name == sent.organization.name &&
+               kept->location.locationGooglePlaceId == sent.location.locationGooglePlaceId &&
+               kept->startTime == sent.startTime && kept->endTime == sent.endTime &&
+               contractKey(kept->contractTypeObject) == contractKey(sent.contractTypeObject);
     };
     keepProfileWriteUntilDone(
         WriteKind::change, request,
@@ -97,7 +106,8 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
         std::move(carriedOut),
         WritesOnTheirWay::Telling::byScreen(isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
                                             "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience",
-                                            weak));
+                                            weak),
+        isDeletion);
 }
 
 Node EditExperienceView::body() const {

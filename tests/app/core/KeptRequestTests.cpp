@@ -1,6 +1,7 @@
 // A kept request hands its screen the answer and the end together: the answer reaches the main queue
 // a moment before the end, and a screen looked at in between (a script's wait for the next step)
 // must not show the answer while the control that sent the request still waits for it.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/QueueScheduler.h"
+#include "platform/reactive/Deferred.h"
+#include "platform/reactive/Fail.h"
+#include "platform/reactive/Just.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -93,6 +97,101 @@ TEST_F(KeptRequestTest, AnAnswerThatHandsTheSessionOverKeepsItsEndFromTheNextSes
     request.send(reactive::Completion<std::string>::finished());
     mainQueue.runUntilIdle();
     EXPECT_EQ(heard, (std::vector<std::string>{"answer"}));
+}
+
+// What the server did with one try of a write, as the client hears it.
+enum class Heard { answered, lost, refused, notFound };
+
+struct TryError : std::exception {
+    Heard heard;
+    explicit TryError(Heard heard) : heard(heard) {}
+    bool isUnknownOutcome() const { return heard == Heard::lost; }
+    bool isNotFound() const { return heard == Heard::notFound; }
+};
+
+// A write that answers its tries in the order given, counting them; each subscription is one try.
+struct ScriptedWrite {
+    std::deque<Heard> answers;
+    int tries = 0;
+    reactive::AnyPublisher<std::string, TryError> publisher() {
+        return reactive::Deferred([this]() -> reactive::AnyPublisher<std::string, TryError> {
+                   ++tries;
+                   const Heard heard = answers.empty() ? Heard::answered : answers.front();
+                   if (!answers.empty()) answers.pop_front();
+                   if (heard == Heard::answered) return reactive::Just<std::string>("done").setFailureType<TryError>();
+                   return reactive::Fail<std::string, TryError>(TryError(heard));
+               })
+            .eraseToAnyPublisher();
+    }
+};
+
+// Only the server's answer settles a write: a lost answer sends the same write again after growing
+// waits, and her screen hears nothing until a try is answered; a refusal, a read, or a write whose
+// session changed hands is never sent again.
+TEST_F(KeptRequestTest, AWriteWhoseAnswerWasLostIsSentAgainUntilTheServerAnswers) {
+    using kestrova::KeptAs;
+    using kestrova::WriteKind;
+    struct Case {
+        const char* name;
+        std::deque<Heard> answers;
+        KeptAs as;
+        int tries;
+        std::vector<std::string> heard;
+        bool keptUnknown;
+    };
+    const std::vector<Case> cases{
+        {"answered at the third try", {Heard::lost, Heard::lost}, KeptAs::write(WriteKind::change), 3, {"done", "ended"}, false},
+        {"never answered", {Heard::lost, Heard::lost, Heard::lost, Heard::lost, Heard::lost}, KeptAs::write(WriteKind::change),
+         4, {"failed"}, true},
+        {"refused", {Heard::refused}, KeptAs::write(WriteKind::change), 1, {"failed"}, false},
+        {"a read", {Heard::lost}, KeptAs::read(), 1, {"failed"}, false},
+        {"a deletion found done by its repeat", {Heard::lost, Heard::notFound}, KeptAs::write(WriteKind::change).deletion(), 2,
+         {"ended"}, false},
+        {"not found at once is no repeat", {Heard::notFound}, KeptAs::write(WriteKind::change).deletion(), 1, {"failed"}, false},
+    };
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedWrite write{c.answers};
+        std::vector<std::string> heard;
+        kestrova::keepUntilDone(
+            write.publisher(), [&heard](const std::string& answer) { heard.push_back(answer); },
+            [&heard](bool failed) { heard.push_back(failed ? "failed" : "ended"); }, c.as);
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(write.tries, 1);
+        // The waits grow: half a second, one, two.
+        for (const double wait : {0.5, 1.0, 2.0}) {
+            if (write.tries == c.tries) break;
+            EXPECT_TRUE(heard.empty()) << "heard before the server answered";
+            const int before = write.tries;
+            mainQueue.advance(wait * 0.9);
+            EXPECT_EQ(write.tries, before) << "sent again before its wait";
+            mainQueue.advance(wait * 0.1 + 0.001);
+            EXPECT_EQ(write.tries, before + 1);
+        }
+        mainQueue.advance(10);
+        EXPECT_EQ(write.tries, c.tries);
+        EXPECT_EQ(heard, c.heard);
+        const auto session = kestrova::currentSession();
+        const auto kept = writes.unanswered(session);
+        EXPECT_EQ(kept.size(), c.keptUnknown ? 1u : 0u) << "a quit keeps only what no answer settled";
+        EXPECT_FALSE(writes.hasOnTheirWay(session)) << "nothing left for a logout to wait for";
+        for (const auto& write : kept) writes.dropped(write.id);
+    }
+}
+
+TEST_F(KeptRequestTest, AWriteIsNeverSentAgainUnderAnotherSession) {
+    ScriptedWrite write{{Heard::lost, Heard::lost}};
+    std::vector<std::string> heard;
+    kestrova::keepUntilDone(
+        write.publisher(), [&heard](const std::string& answer) { heard.push_back(answer); },
+        [&heard](bool failed) { heard.push_back(failed ? "failed" : "ended"); },
+        kestrova::KeptAs::write(kestrova::WriteKind::change));
+    mainQueue.runUntilIdle();
+    manager->sessionSubject.send({Session::State::loggedOut(), Session::Event::logout});
+    mainQueue.advance(10);
+    EXPECT_EQ(write.tries, 1) << "her write went out under the next session";
+    EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace

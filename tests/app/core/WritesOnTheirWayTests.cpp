@@ -268,10 +268,17 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     using Shows = WritesOnTheirWay::ReadShows;
     signIn(kHer);
     const auto session = kestrova::currentSession();
-    writes.watchRefusals(session);
-    std::size_t refused = 0;
-    for (const Shows shows : {Shows::done, Shows::notDone, Shows::unknown}) {
-        SCOPED_TRACE(static_cast<int>(shows));
+    // What each read shows, and what settles the write: only a read that shows it done ends it; one
+    // that does not show it may have come before the server acted, and is no refusal.
+    struct Case {
+        Shows shows;
+        Shows settledAs;
+        bool keptForTheEnd;
+    };
+    for (const auto& c : {Case{Shows::done, Shows::done, false}, Case{Shows::notDone, Shows::unknown, true},
+                          Case{Shows::unknown, Shows::unknown, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.shows));
+        notices.clear();
         std::function<void(Shows)> readAnswers;
         int reads = 0;
         const auto id = writes.made(WriteKind::listSave, session, nullptr, [&](std::function<void(Shows)> answer) {
@@ -287,23 +294,53 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
         writes.whenAllAnswered(session, [&allAnswered] { allAnswered = true; });
         EXPECT_FALSE(allAnswered) << "its read is on its way";
         EXPECT_EQ(writes.unanswered(session).size(), 1u) << "the program's end still sees it";
-        EXPECT_EQ(writes.watchedRefusals(session), refused) << "the lost answer is no refusal";
         ASSERT_EQ(reads, 1);
-        readAnswers(shows);
+        readAnswers(c.shows);
         readAnswers(Shows::notDone);
-        EXPECT_TRUE(allAnswered);
-        EXPECT_EQ(settled, std::vector<Shows>{shows}) << "settled once, by the read";
-        if (shows == Shows::notDone) ++refused;
-        EXPECT_EQ(writes.watchedRefusals(session), refused);
+        EXPECT_TRUE(allAnswered) << "nothing more will answer it: a logout does not wait";
+        EXPECT_EQ(settled, std::vector<Shows>{c.settledAs}) << "settled once, by the read";
+        const auto kept = writes.unanswered(session);
+        EXPECT_EQ(kept.size(), c.keptForTheEnd ? 1u : 0u) << "a quit keeps what no answer settled";
+        if (c.keptForTheEnd) {
+            EXPECT_TRUE(kept.front().left);
+            EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+            writes.dropped(id);
+        } else {
+            EXPECT_TRUE(notices.empty());
+        }
+        EXPECT_TRUE(told.empty()) << "never told as refused";
     }
 
+    notices.clear();
     const auto unreadable = writes.made(WriteKind::change, session);
     writes.left(unreadable);
     std::optional<Shows> settled;
     writes.unknownOutcome(unreadable, [&settled](Shows s) { settled = s; });
     EXPECT_EQ(settled, Shows::unknown);
     EXPECT_FALSE(writes.hasOnTheirWay(session));
-    EXPECT_EQ(writes.watchedRefusals(session), refused);
+    EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+    // Her session ends with it still unknown: she was told, and it goes with the session.
+    EXPECT_TRUE(writes.endSession(session).empty());
+    EXPECT_TRUE(writes.unanswered(session).empty());
+}
+
+// An unknown outcome of a session that has ended is told to her alone, as a write that may not have
+// been saved: never as a refusal, and never over the next student's session.
+TEST_F(WritesOnTheirWayTest, AnUnknownOutcomeAfterHerSessionEndedIsToldHerAsPerhapsNotSaved) {
+    signIn(kHer);
+    const auto hers = kestrova::currentSession();
+    const auto id = writes.made(WriteKind::jobAction, hers);
+    writes.left(id);
+    writes.endSession(hers);
+    signIn(kAnother);
+    notices.clear();
+    writes.unknownOutcome(id);
+    EXPECT_TRUE(notices.empty()) << "not over another student's session";
+    EXPECT_TRUE(told.empty()) << "not a refusal";
+    EXPECT_TRUE(writes.unansweredElsewhere(kestrova::currentSession()).empty());
+    signIn(kHer);
+    writes.tellKeptRefusals();
+    EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
 }
 
 namespace {
