@@ -463,25 +463,23 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
     auto* ad = record(queued->jobAd.id);
     // A later action of hers on the ad, on its way or accepted since, is where the ad stands.
     if (!ad || ad->unknown != queued || !ad->queue.empty()) return;
+    // A read that does not show what she asked may have come before the server acted on it: no
+    // refusal. The outcome stays unknown (kept by a quit, read again at the next appearance).
+    if (!carriedOut) return;
     ad->unknown = nullptr;
     ad->answered = true;
     // Its entry in the registry stayed open until now; it ends once the screens heard the read.
     auto& writes = WritesOnTheirWay::shared();
-    if (carriedOut) {
+    {
         if (!queued->carried) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         ad->settled = asksSaved(queued->action);
         ad->accepted = true;
-        // The screens show it as she asked already; the lists that follow the server reload.
+        // The screens show it as she asked already (a carried one: from now on, as when it lands);
+        // the lists that follow the server reload.
+        if (queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
         answeredSubject.send(ActionResult::success(queued->action, queued->jobAd));
         writes.answered(queued->entry, false);
-        return;
     }
-    if (!queued->carried) failed(queued->action, queued->feedback, queued->reco, queued->content);
-    auto result = ActionResult::failure(queued->action, queued->jobAd);
-    if (result.isSaved() != ad->settled) result.savedAfter = ad->settled;
-    actionResultSubject.send(result);
-    answeredSubject.send(result);
-    writes.answered(queued->entry, true);
 }
 
 void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {
@@ -538,6 +536,9 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
             if (tracked && failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             auto self = weak.lock();
             if (self) self->landed(queued, failure, unknown);
+            // No try was answered: kept as unknown (she hears it may not have been saved, a logout
+            // does not wait for it, a quit keeps it) until a read shows it done.
+            if (unknown) WritesOnTheirWay::shared().unknownOutcome(queued->entry);
             // Not a refusal to tell her: one her later actions on the ad replace. An open outcome
             // keeps its telling for the read that settles it.
             if (failure && !unknown && self && self->hasActionOnItsWay(queued->jobAd.id)) {
@@ -588,7 +589,9 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
     auto result = failure ? ActionResult::failure(queued->action, queued->jobAd)
                           : ActionResult::success(queued->action, queued->jobAd);
     if (failure && result.isSaved() != standing) result.savedAfter = standing;
-    if (failure) actionResultSubject.send(result);
+    // A carried action sent no success when it left (no screen of this run made it): its answer
+    // is what the feed and the cards follow, as they follow an action of this run.
+    if (failure || queued->carried) actionResultSubject.send(result);
     answeredSubject.send(result);
 }
 

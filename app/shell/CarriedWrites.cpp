@@ -234,7 +234,12 @@ std::optional<std::string> signInIdentity(bool make) {
 void tellAndDrop(const CarriedFile& carried) {
     if (!carried.userId) return;
     logNotice("Writes of the last run dropped: her session is over", carried.writes.size());
-    tellAtLaunch(carried.writes.empty() ? "writes_unknown_at_launch_message" : "writes_dropped_at_launch_message");
+    // What left may have been carried out: it may not have been saved. Only what never left
+    // could not be sent.
+    const bool anyLeft = std::any_of(carried.writes.begin(), carried.writes.end(), [](const CarriedWrite& write) { return write.left; });
+    const bool anyUnsent = std::any_of(carried.writes.begin(), carried.writes.end(), [](const CarriedWrite& write) { return !write.left; });
+    if (anyUnsent) tellAtLaunch("writes_dropped_at_launch_message");
+    if (anyLeft || carried.writes.empty()) tellAtLaunch("writes_unknown_at_launch_message");
 }
 
 // What other sessions left without an answer is told at a launch, one notice by what it says, the
