@@ -9,6 +9,8 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/Presentation.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/MainThreadCheck.h"
 #include "platform/logging/Labelled.h"
@@ -54,7 +56,17 @@ void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& sou
                            logging::Metadata metadata) {
     dispatch::requireMainThread("tellRefusalWhereSheIs");
     logging::labelled(AppEnvironment::current().monitoring->logger, source).error(what + " refused after its screen was left", metadata);
+    if (WritesOnTheirWay::shared().refusalsWatched(currentSession())) {
+        logNotice(source, "Refusal counted with the logout's notice", messageKey);
+        return;
+    }
     showNoticeWhereSheIs(messageKey, source);
+}
+
+bool aQuestionNothingCoversIsUp() {
+    const auto window = ui::UIApplication::shared().keyWindow();
+    const auto root = window ? window->rootViewController() : nullptr;
+    return root && questionNothingCovers(*root) != nullptr;
 }
 
 void showNoticeWhereSheIs(const std::string& key, const std::string& owner) {

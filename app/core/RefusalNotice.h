@@ -24,7 +24,8 @@ namespace kestrova {
 
 // Logs the refusal under `source` ("<what> refused after its screen was left", with `metadata`)
 // and presents `messageKey`'s text with an OK button over the key window's top-most screen, as
-// showNoticeWhereSheIs does. With no window it is only logged.
+// showNoticeWhereSheIs does. With no window it is only logged. While a logout waits for her writes
+// the registry counts the refusal for the logout's notice, so nothing is shown here: told once.
 void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& source, const std::string& what,
                            logging::Metadata metadata = {});
 
@@ -35,6 +36,8 @@ void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& sou
 // languages: one notice). While a question nothing may cover is up (the expired session's), the
 // notice waits and is shown right after its answer.
 void showNoticeWhereSheIs(const std::string& key, const std::string& owner);
+// Whether such a question is up now: a screen under it cannot tell her anything she will see.
+bool aQuestionNothingCoversIsUp();
 // Shows the notices that wait for such a question, now that it went (answered, or taken down with
 // the session's screens).
 void showWaitingNotices();

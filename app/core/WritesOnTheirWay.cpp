@@ -144,7 +144,9 @@ void WritesOnTheirWay::untold(Id id) {
 
 void WritesOnTheirWay::tellRefused(const Telling& telling, const SessionIdentity& session) {
     if (telling.notice.empty() || !isCurrentSession(session)) return;
-    if (telling.screenIsUp && telling.screenIsUp()) return;
+    // Under a question nothing may cover (the expired session's), the screen's own telling is hidden
+    // and goes with its screen: the notice waits for the answer, whichever screen made the write.
+    if (telling.screenIsUp && telling.screenIsUp() && !aQuestionNothingCoversIsUp()) return;
     if (watched_.contains(handOf(session))) return;
     const auto& env = AppEnvironment::current();
     if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::error)) {

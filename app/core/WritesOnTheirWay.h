@@ -141,6 +141,8 @@ public:
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
     std::size_t watchedRefusals(const SessionIdentity& session) const;
+    // Whether a logout (or the program's end) gathers the refusals of `session` for its notice.
+    bool refusalsWatched(const SessionIdentity& session) const { return watched_.contains(session.hand.value_or(0)); }
     // `ended` once the write is no longer on its way (answered, dropped or abandoned), with whether
     // it was refused; at once, not refused, when it is not here. What a launch carried is kept on
     // disk until then.

@@ -6,8 +6,6 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/NotificationSystem.h"
-#include "app/core/SessionIdentity.h"
-#include "app/core/WritesOnTheirWay.h"
 #include "app/shell/CarriedWrites.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/ReachabilityMonitor/ReachabilityMonitor.h"
@@ -130,9 +128,8 @@ void AppDelegate::applicationDidReceiveRemoteNotification(ui::UIApplication&,
 }
 
 void AppDelegate::applicationWillTerminate(ui::UIApplication&) {
-    // A refusal that lands while the program waits for her writes is shown on no screen she will
-    // see: it is counted with what the end keeps, and told at the next launch.
-    if (const auto session = currentSession(); session.userId) WritesOnTheirWay::shared().watchRefusals(session);
+    // A refusal that lands while the program waits for her writes is told at the next launch.
+    countRefusalsUntilTheEnd();
     if (!backgroundTasks->waitUntilEnded(BackgroundTasks::kTerminationWait)) {
         const auto& monitoring = *AppEnvironment::current().monitoring;
         if (monitoring.logger.isEnabled(logging::Level::warning)) {

@@ -296,6 +296,10 @@ std::optional<WritesOnTheirWay::Id> handBack(const CarriedWrite& write, JobAdSav
 
 }  // namespace
 
+void countRefusalsUntilTheEnd() {
+    if (const auto session = currentSession(); session.userId) WritesOnTheirWay::shared().watchRefusals(session);
+}
+
 void keepUnansweredForNextLaunch() {
     const auto session = currentSession();
     const auto& writes = WritesOnTheirWay::shared();

@@ -18,6 +18,9 @@ namespace kestrova {
 
 class JobAdSaveManager;
 
+// The program is ending: from now on a refusal of her writes is shown on no screen she will see,
+// so it is counted for the next launch (`keepUnansweredForNextLaunch`) instead.
+void countRefusalsUntilTheEnd();
 // At the program's end, whoever is signed in then, before a logout still waiting ends.
 void keepUnansweredForNextLaunch();
 // When the signed-in app starts: hands what the last run kept back to its owners when it is this

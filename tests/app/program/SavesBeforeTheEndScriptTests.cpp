@@ -127,8 +127,8 @@ TEST_F(SavesBeforeTheEndTest, AnUnsaveWaitingBehindAHeldSaveLeavesBeforeTheLogou
 
 // She logs out while her save's answer is held, and quits before it comes: the program's end waits
 // its few seconds, then the logout ends all the same, so the next start finds nobody signed in and
-// tells her then (nothing shown as the program ends is seen) that her last action was not sent; it
-// is not sent again.
+// tells her then (nothing shown as the program ends is seen) that her last action may not have been
+// saved (it left: the server may hold it), never that it could not be sent; it is not sent again.
 TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgramDoes) {
     const auto platform = freshPlatform();
     platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
@@ -139,7 +139,8 @@ TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgra
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-signed-out.txt")});
     ASSERT_EQ(relaunch.status, 0) << "she was still signed in, or not told\n" << relaunch.output;
     const auto told = programtest::printedAfter(relaunch, "screen");
-    EXPECT_NE(told.find("could not be sent before the app closed"), std::string::npos) << told;
+    EXPECT_NE(told.find("may not have been saved before the app closed"), std::string::npos) << told;
+    EXPECT_EQ(told.find("could not be sent"), std::string::npos) << "a save that left told as never sent\n" << told;
     EXPECT_EQ(platform->server().requests(kSave).size(), 1u) << "an action of an ended session was sent again";
 }
 

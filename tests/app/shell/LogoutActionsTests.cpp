@@ -9,7 +9,9 @@
 #include <string>
 
 #include "JobService/JobService.h"
+#include "app/core/SessionIdentity.h"
 #include "app/core/SessionManager.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "UserProfileService/SpeakLanguage.h"
 #include "app/criteria/CriteriaSupport.h"
@@ -209,12 +211,47 @@ TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnoth
     driver.settle();
     const auto alert = shownAlert();
     ASSERT_TRUE(alert) << "what was kept for her is dropped in silence";
+    // The unsave never left: it could not be sent. The save left: it may have been carried out.
     EXPECT_EQ(alert->message, env().localization->localize("writes_dropped_at_launch_message"));
     ASSERT_TRUE(save.release());
     ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 1, std::chrono::seconds(60)));
     mainQueue.runUntilIdle();
     EXPECT_TRUE(platform.server().requests(kUnsavePath).empty()) << "her unsave was sent for another student";
     EXPECT_EQ(platform.server().requests(kSavePath).size(), 1u);
+    driver.answerAlert(alert->actions().front()->title);
+    driver.settle();
+    const auto next = shownAlert();
+    ASSERT_TRUE(next) << "the save that left is not told";
+    EXPECT_EQ(next->message, env().localization->localize("writes_unknown_at_launch_message"));
+    driver.answerAlert(next->actions().front()->title);
+}
+
+// Her save is refused while the program waits for it to end: nothing shown then is seen, so the
+// refusal is kept with what the end keeps, and the next launch tells her.
+TEST_F(LogoutActionsTest, ASaveRefusedDuringTheProgramsEndIsToldAtTheNextLaunch) {
+    constexpr const char* kRelease = "/logos/schools/refused-during-the-end.png";
+    platform.server().injectFault({.path = kSavePath, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    auto main = startMainFlow();
+    main->saveManager->perform(JobAdSaveManager::Action::save(kDetails), feed->jobAds.front());
+    ASSERT_TRUE(platform.server().waitForHeld(kRelease, 1, std::chrono::seconds(30)));
+    // The program's end begins; the refusal reaches the main queue during its wait.
+    kestrova::countRefusalsUntilTheEnd();
+    platform.server().countArrival(kRelease);
+    ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 1, std::chrono::seconds(60)));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !kestrova::WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }));
+    driver.settle();
+    EXPECT_EQ(shownAlert(), nullptr) << "told on a screen that goes with the program";
+    kestrova::keepUnansweredForNextLaunch();
+
+    // The next launch, still signed in.
+    kestrova::resumeCarriedWrites(main->saveManager);
+    driver.settle();
+    const auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "the refusal was told nowhere";
+    EXPECT_EQ(alert->message, env().localization->localize("writes_unknown_at_launch_message"));
     driver.answerAlert(alert->actions().front()->title);
 }
 
