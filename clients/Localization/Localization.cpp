@@ -5,11 +5,11 @@
 namespace kestrova {
 namespace {
 
+// By the platform's one rule, which the system's own words and the locale of dates follow too.
 Language chooseLanguage(const std::vector<std::string>& preferredLanguages) {
-    for (const auto& identifier : preferredLanguages) {
-        if (auto language = languageFromRawValue(std::string_view(identifier).substr(0, 2))) return *language;
-    }
-    return Language::en;
+    const auto code = foundation::firstPreferredLanguage(
+        preferredLanguages, [](std::string_view candidate) { return languageFromRawValue(candidate).has_value(); });
+    return code ? *languageFromRawValue(*code) : Language::en;
 }
 
 foundation::Bundle openLanguageBundle(Language language, const foundation::Bundle& bundle) {

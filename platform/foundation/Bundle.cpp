@@ -176,15 +176,12 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
 }
 
 std::optional<std::string> Bundle::preferredLocalization() const {
-    std::vector<std::string> codes;
-    for (const auto& identifier : Locale::preferredLanguages()) {
-        codes.push_back(identifier.substr(0, identifier.find_first_of("-_")));
-    }
-    codes.emplace_back("en");
-    for (const auto& code : codes) {
-        if (code.empty()) continue;
-        if (auto path = pathForResource(code, "lproj"); path && atPath(*path)) return code;
-    }
+    const auto hasFolder = [this](std::string_view code) {
+        const auto path = pathForResource(code, "lproj");
+        return path && atPath(*path);
+    };
+    if (auto code = firstPreferredLanguage(Locale::preferredLanguages(), hasFolder)) return code;
+    if (hasFolder("en")) return "en";
     return std::nullopt;
 }
 

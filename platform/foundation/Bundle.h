@@ -42,9 +42,9 @@ public:
 
     struct State;
 
-    // The bundle's table folder for the user's language, as the platform picks it: "<code>.lproj"
-    // of the first preferred language (Locale::preferredLanguages, by its two- or three-letter code)
-    // that the bundle has, else "en.lproj", else the bundle itself.
+    // The bundle's table folder for the user's language: "<code>.lproj" of the first preferred
+    // language that the bundle has, chosen by firstPreferredLanguage (Locale.h) as the app chooses
+    // its own, else "en.lproj", else the bundle itself.
     Bundle preferredLocalizationBundle() const;
     // The code of the folder preferredLocalizationBundle opens ("fr"); nothing when it falls
     // back to the bundle itself.

@@ -39,6 +39,15 @@ std::string toLanguageTag(std::string identifier) {
 
 }  // namespace
 
+std::optional<std::string> firstPreferredLanguage(const std::vector<std::string>& preferredLanguages,
+                                                  const std::function<bool(std::string_view code)>& speaks) {
+    for (const auto& identifier : preferredLanguages) {
+        const std::string_view code = std::string_view(identifier).substr(0, 2);
+        if (!code.empty() && speaks(code)) return std::string(code);
+    }
+    return std::nullopt;
+}
+
 Locale::Locale(std::string_view identifier) : identifier_(identifier.substr(0, identifier.find_first_of(".@"))) {}
 
 Locale Locale::current() {
@@ -66,8 +75,9 @@ Locale Locale::current() {
     // Without a region from the environment, the one the user gave with that language.
     if (!environment("LANGUAGE")) return Locale("en_US");
     for (const auto& tag : preferredLanguages()) {
+        // The preference that chose it, read as the choice reads it ("fil-PH" chose "fi").
+        if (std::string_view(tag).substr(0, 2) != *language) continue;
         const Locale preferred(tag);
-        if (preferred.languageCode() != language) continue;
         const auto region = preferred.regionCode();
         return Locale(region ? *language + "_" + *region : *language);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // A locale by identifier ("fr_FR", "en-US", "en_US_POSIX"); the data behind it comes from ICU.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,15 @@ public:
 private:
     std::string identifier_;
 };
+
+// The one rule by which a language is chosen among those that something speaks: the first of the
+// user's preferences (most preferred first) whose first two characters, or the whole identifier
+// when it is shorter, are a code that `speaks` accepts ("fil" reads as "fi", "de-CH" as "de",
+// "FR" as "FR"); that code, or nothing when no preference names one. The app's texts, the
+// system's own words, a bundle's string tables and with them the locale of dates and numbers all
+// choose by it, so that they always speak the same language.
+std::optional<std::string> firstPreferredLanguage(const std::vector<std::string>& preferredLanguages,
+                                                  const std::function<bool(std::string_view code)>& speaks);
 
 // A region of the ISO lists: a country or territory by its two-letter code, or a grouping of
 // them (the world, a continent, a sub-continent) by its three-digit UN M49 code.

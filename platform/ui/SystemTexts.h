@@ -7,9 +7,14 @@
 
 namespace ui {
 
-// `english` in the person's language: its French text when French comes before English among the
-// preferred languages (foundation::Locale::preferredLanguages, read at each call), else `english`
-// itself. A text the system has no translation of (an activity the app added) reads as given.
+// The two-letter code of the language the system speaks now: among the eleven the app ships its
+// texts in, the one that foundation::firstPreferredLanguage picks from the preferred languages
+// (foundation::Locale::preferredLanguages, read at each call), as the app picks its own; "en"
+// when none of them is preferred.
+std::string systemLanguage();
+
+// `english` in the language the system speaks (systemLanguage). A text the system has no
+// translation of (an activity the app added) reads as given.
 std::string systemText(std::string_view english);
 // The same, with the "%@" in it replaced by `argument` (the app's name in a prompt).
 std::string systemText(std::string_view english, std::string_view argument);

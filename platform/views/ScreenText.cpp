@@ -106,7 +106,8 @@ std::string iconLabel(const Node& icon) {
 // the placeholder says, with how many rows.
 std::string loadingLine(std::size_t rows = 0, const std::string& what = "") {
     if (rows < 2) return ui::systemText("(loading…)");
-    return ui::systemText("(loading %@…)", std::to_string(rows) + " " + (what.empty() ? ui::systemText("rows") : what));
+    if (what.empty()) return ui::systemText("(loading %@ rows…)", std::to_string(rows));
+    return ui::systemText("(loading %@…)", std::to_string(rows) + " " + what);
 }
 bool isLoadingLine(const std::string& line) {
     const std::string bare = loadingLine();

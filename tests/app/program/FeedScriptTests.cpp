@@ -1,7 +1,5 @@
 // The home feed end to end: the built program signs the demo student in, saves and dismisses
 // job cards by swiping, pulls the feed to refresh and pages it, against a fresh local platform.
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,36 +69,10 @@ TEST_F(FeedScriptTest, AFailedNextPageShowsInTheListAndTheRefreshedFeedPagesAgai
     EXPECT_NE(last.find("Jobs*"), std::string::npos) << last;
 }
 
-// Sets the locale variables the programs start with, and puts them back as they were.
-class ProgramLocale {
-public:
-    ProgramLocale() {
-        for (std::size_t i = 0; i < std::size(kNames); ++i)
-            if (const char* value = std::getenv(kNames[i])) previous_[i] = value;
-    }
-    ~ProgramLocale() {
-        for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            if (previous_[i]) ::setenv(kNames[i], previous_[i]->c_str(), 1);
-            else ::unsetenv(kNames[i]);
-        }
-    }
-    ProgramLocale(const ProgramLocale&) = delete;
-    ProgramLocale& operator=(const ProgramLocale&) = delete;
-    void set(const char* language, const char* lang) {
-        ::setenv("LANGUAGE", language, 1);
-        ::unsetenv("LC_ALL");
-        ::setenv("LANG", lang, 1);
-    }
-
-private:
-    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LANG"};
-    std::optional<std::string> previous_[std::size(kNames)];
-};
-
 // The program's texts in French while LANG stays English: the cards' dates and the offers'
 // contract types read in French too.
 TEST_F(FeedScriptTest, AFrenchRunShowsTheCardsDatesAndContractsInFrench) {
-    ProgramLocale locale;
+    programtest::ProgramLocale locale;
     locale.set("fr_FR", "en_US.UTF-8");
     const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "feed-french.txt", programtest::afterDemoSignIn({
         "wait-for jobad_card_view_cell 60",
@@ -133,7 +105,7 @@ bool hasLine(const std::string& screen, const std::string& text) {
 // sector, an event's kind) and the program's (a save button's state, a sheet's close button) are
 // French, none of them left in English.
 TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
-    ProgramLocale locale;
+    programtest::ProgramLocale locale;
     locale.set("fr_FR", "en_US.UTF-8");
     const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "french-screens.txt", {
         "wait-for landing_log_in_button_title 30",

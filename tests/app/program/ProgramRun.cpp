@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <string_view>
@@ -93,6 +94,26 @@ std::string writeScript(const std::filesystem::path& folder, const std::string& 
     std::ofstream file(path, std::ios::binary);
     for (const auto& line : lines) file << line << "\n";
     return path.string();
+}
+
+ProgramLocale::ProgramLocale() {
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (const char* value = std::getenv(kNames[i])) previous_[i] = value;
+}
+
+ProgramLocale::~ProgramLocale() {
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        if (previous_[i]) ::setenv(kNames[i], previous_[i]->c_str(), 1);
+        else ::unsetenv(kNames[i]);
+    }
+}
+
+void ProgramLocale::set(const char* language, const char* lang) {
+    ::unsetenv("LC_ALL");
+    for (const auto& [name, value] : {std::pair{"LANGUAGE", language}, std::pair{"LANG", lang}}) {
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
 }
 
 std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then) {

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,22 @@ std::string script(const char* name);
 // `folder`, for a run whose commands depend on the test (an offer's id, a typed text); its path.
 std::string writeScript(const std::filesystem::path& folder, const std::string& name,
                         const std::vector<std::string>& lines);
+
+// Sets the locale variables the programs start with (LANGUAGE, LC_ALL, LANG), and puts them back
+// as they were when it ends.
+class ProgramLocale {
+public:
+    ProgramLocale();
+    ~ProgramLocale();
+    ProgramLocale(const ProgramLocale&) = delete;
+    ProgramLocale& operator=(const ProgramLocale&) = delete;
+    // LANGUAGE and LANG as given, a null one unset; LC_ALL unset, so that they decide.
+    void set(const char* language, const char* lang);
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LANG"};
+    std::optional<std::string> previous_[std::size(kNames)];
+};
 
 // A script that signs the demo student in, from the landing screen through the sign-in page to
 // "submit", then goes on with `then` (which waits for whatever the test needs).

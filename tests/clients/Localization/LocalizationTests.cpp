@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/foundation/Locale.h"
+#include "platform/ui/SystemTexts.h"
 
 namespace {
 using kestrova::Language;
@@ -27,6 +28,22 @@ TEST(Language, ChoiceReadsTheFirstTwoCharactersOfEachPreference) {
     };
     for (const auto& [preferences, expected] : cases)
         EXPECT_EQ(Localization(preferences, strings()).language(), expected) << ::testing::PrintToString(preferences);
+}
+
+// The system's own words (a bar's Back, a sheet's Cancel) speak the language the app's texts do,
+// whatever the preferences: each of the eleven alone, and lists that only the full rule reads right.
+TEST(Language, TheSystemSpeaksTheLanguageTheAppChooses) {
+    std::vector<std::vector<std::string>> preferences = {
+        {"de-CH", "fr-FR"}, {"zh-Hans-CN", "pt-BR"}, {"ja"}, {"fil"}, {"FR", "sv_SE"}, {}, {"f", "pl"}, {"en-GB", "fr"},
+    };
+    for (const auto language : kestrova::kAllLanguages)
+        preferences.push_back({std::string(kestrova::rawValue(language)) + "-XX"});
+    for (const auto& preferred : preferences) {
+        foundation::Locale::setPreferredLanguagesOverride(preferred);
+        EXPECT_EQ(ui::systemLanguage(), kestrova::rawValue(Localization(preferred, strings()).language()))
+            << ::testing::PrintToString(preferred);
+    }
+    foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
 }
 
 TEST(Language, PluralRules) {

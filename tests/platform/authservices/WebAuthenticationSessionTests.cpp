@@ -285,6 +285,9 @@ TEST_F(WebAuthenticationSessionTest, PageThatCannotBeOpenedSaysWhyInThePersonsLa
     const Case cases[] = {
         {"fr-FR", refused, "Impossible d'ouvrir la page : Impossible de se connecter au serveur.", true},
         {"fr-FR", insecure, "Impossible d'ouvrir la page : Une connexion sécurisée est requise.", true},
+        {"de-DE", refused,
+         "Die Seite konnte nicht geöffnet werden: Es konnte keine Verbindung zum Server hergestellt werden.", true},
+        {"pl-PL", insecure, "Nie można otworzyć strony: Wymagane jest bezpieczne połączenie.", true},
         {"en-GB", insecure, "The page could not be opened: plain http is allowed only to loopback hosts: " + insecure,
          true},
         // The transport's own words, which name the port, follow in English.

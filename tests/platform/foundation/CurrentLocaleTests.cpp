@@ -5,8 +5,13 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RelativeDateTimeFormatter.h"
+#include "platform/foundation/TimeZone.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -90,4 +95,46 @@ TEST_F(CurrentLocaleTest, WithoutLocalizationsTheEnvironmentDecides) {
     Locale::setCurrentOverride("it_IT");
     EXPECT_EQ(Locale::current().identifier(), "it_IT");
     Locale::setCurrentOverride(std::nullopt);
+}
+
+// A program that ships the eleven languages writes its dates in the one its texts are chosen in,
+// read from the preferences as the app reads them (the first two characters of each), in the
+// environment's region: the relative date of a card, a start date's month.
+TEST_F(CurrentLocaleTest, DatesSpeakTheLanguageTheProgramsTextsAreChosenIn) {
+    const fs::path bundle = fs::temp_directory_path() / ("eleven-languages-" + std::to_string(::getpid()));
+    for (const char* code : {"fr", "en", "de", "it", "ca", "es", "pt", "nl", "pl", "fi", "sv"})
+        fs::create_directories(bundle / (std::string(code) + ".lproj"));
+    Bundle::setMainBundlePathOverride(bundle);
+    struct Case {
+        const char* language;
+        const char* lang;
+        const char* locale;
+        const char* monthAgo;
+        const char* monthYear;
+    };
+    const Case cases[] = {
+        {"de", nullptr, "de", "vor 1 Monat", "November 2023"},
+        {nullptr, "pl_PL.UTF-8", "pl_PL", "1 miesiąc temu", "listopad 2023"},
+        {"de_CH:fr", "en_GB.UTF-8", "de_GB", "vor 1 Monat", "November 2023"},
+        {"ja_JP:sv_SE", nullptr, "sv_SE", "för 1 månad sedan", "november 2023"},
+        // "fil" reads as "fi", as the app reads it, so texts and dates are Finnish both.
+        {"fil", "C", "fi", "1 kuukausi sitten", "marraskuu 2023"},
+        {"ja_JP", nullptr, "en_US", "1 month ago", "November 2023"},
+    };
+    const Date date = Date::fromTimeIntervalSince1970(1700000000);  // 14 November 2023
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " / " + (c.lang ? c.lang : "-"));
+        ::unsetenv("LANGUAGE");
+        ::unsetenv("LANG");
+        set("LANGUAGE", c.language);
+        set("LANG", c.lang);
+        EXPECT_EQ(Locale::current().identifier(), c.locale);
+        RelativeDateTimeFormatter relative;
+        EXPECT_EQ(relative.localizedString(date, date.addingTimeInterval(31 * 86400.0)), c.monthAgo);
+        DateFormatter month;
+        month.setTimeZone(TimeZone::gmt());
+        month.setDateFormat(DateFormatter::dateFormatFromTemplate("MMMMyyyy", Locale::current()).value_or(""));
+        EXPECT_EQ(month.string(date), c.monthYear);
+    }
+    fs::remove_all(bundle);
 }

@@ -95,24 +95,47 @@ TEST_F(NotificationCenterTest, RequestsMadeWhileThePromptIsUpShareOneAnswer) {
     EXPECT_EQ(settings.badgeSetting, UNNotificationSetting::enabled);
 }
 
-TEST_F(NotificationCenterTest, ThePromptSpeaksThePersonsLanguageAndItsFrenchRefusalIsKept) {
-    struct French {
-        French() { foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR"}); }
-        ~French() { foundation::Locale::setPreferredLanguagesOverride(std::nullopt); }
-    } french;
-    UNUserNotificationCenter center;
-    auto pending = request(center);
-    auto prompt = center.presentedPrompt();
-    ASSERT_TRUE(prompt);
-    EXPECT_THAT(prompt->title, ::testing::MatchesRegex("Autoriser « .+ » à vous envoyer des notifications \\?"));
-    EXPECT_EQ(prompt->message,
-              "Les notifications peuvent afficher des alertes, émettre des sons et placer une pastille sur l'icône de l'app.");
-    ASSERT_EQ(prompt->actions().size(), 2u);
-    EXPECT_EQ(prompt->actions()[0]->title, "Refuser");
-    EXPECT_EQ(prompt->actions()[1]->title, "Autoriser");
-    answer(center, "Refuser");
-    EXPECT_FALSE(await(pending).granted);
-    EXPECT_EQ(status(center), UNAuthorizationStatus::denied);
+// The system asks as it does in each language, formally where it does ("vous", "Sie"), and a
+// refusal given in that language's words is kept.
+TEST_F(NotificationCenterTest, ThePromptSpeaksThePersonsLanguageAndARefusalInItIsKept) {
+    struct Case {
+        const char* language;
+        const char* title;  // a pattern: the app's name stands in it
+        const char* message;
+        const char* dontAllow;
+        const char* allow;
+    };
+    const Case cases[] = {
+        {"fr-FR", "Autoriser « .+ » à vous envoyer des notifications \\?",
+         "Les notifications peuvent afficher des alertes, émettre des sons et placer une pastille sur l'icône de l'app.",
+         "Refuser", "Autoriser"},
+        {"de-DE", "„.+“ erlauben, Ihnen Mitteilungen zu senden\\?",
+         "Mitteilungen können Hinweise anzeigen, Töne abspielen und ein Kennzeichen auf dem Symbol der App anzeigen.",
+         "Nicht erlauben", "Erlauben"},
+    };
+    struct Speaking {
+        explicit Speaking(const char* language) {
+            foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{language});
+        }
+        ~Speaking() { foundation::Locale::setPreferredLanguagesOverride(std::nullopt); }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const Speaking speaking(c.language);
+        UNUserNotificationCenter center;
+        auto pending = request(center);
+        auto prompt = center.presentedPrompt();
+        ASSERT_TRUE(prompt);
+        EXPECT_THAT(prompt->title, ::testing::MatchesRegex(c.title));
+        EXPECT_EQ(prompt->message, c.message);
+        ASSERT_EQ(prompt->actions().size(), 2u);
+        EXPECT_EQ(prompt->actions()[0]->title, c.dontAllow);
+        EXPECT_EQ(prompt->actions()[1]->title, c.allow);
+        answer(center, c.dontAllow);
+        EXPECT_FALSE(await(pending).granted);
+        EXPECT_EQ(status(center), UNAuthorizationStatus::denied);
+        center.resetAuthorization();
+    }
 }
 
 TEST_F(NotificationCenterTest, APromptTakenOffScreenUnansweredComesBackAtTheNextRequest) {

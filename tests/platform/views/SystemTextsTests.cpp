@@ -56,9 +56,14 @@ TEST_F(SystemTextsTest, BarControlsReadInTheFirstLanguageTheSystemSpeaksAndAreTa
         {{"en"}, "Back", "Done", "Cancel", "Search"},
         {{"fr-FR"}, "Retour", "OK", "Annuler", "Rechercher"},
         {{"fr-CA", "en"}, "Retour", "OK", "Annuler", "Rechercher"},
-        {{"de-DE", "fr-FR", "en"}, "Retour", "OK", "Annuler", "Rechercher"},
         {{"en-GB", "fr-FR"}, "Back", "Done", "Cancel", "Search"},
-        {{"de-DE"}, "Back", "Done", "Cancel", "Search"},
+        {{"de-DE", "fr-FR", "en"}, "Zurück", "Fertig", "Abbrechen", "Suchen"},
+        {{"ja-JP", "pl-PL"}, "Wróć", "Gotowe", "Anuluj", "Szukaj"},
+        {{"zh-Hans-CN", "ca-ES"}, "Enrere", "Fet", "Cancel·la", "Cerca"},
+        // Only the first two characters are read, as the app reads them; a capital matches nothing.
+        {{"fil"}, "Takaisin", "Valmis", "Kumoa", "Etsi"},
+        {{"FR", "sv_SE"}, "Tillbaka", "Klar", "Avbryt", "Sök"},
+        {{"ja-JP"}, "Back", "Done", "Cancel", "Search"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.languages.front() + " first");
@@ -95,6 +100,8 @@ TEST_F(SystemTextsTest, SystemSheetsAndAnAlertsOwnButtonsReadInThePersonsLanguag
     const Case cases[] = {
         {{"en"}, "Close", "Done", "Cancel", "Send", "To:", "Subject:", "OK"},
         {{"fr-FR"}, "Fermer", "OK", "Annuler", "Envoyer", "À :", "Objet :", "OK"},
+        {{"de-AT"}, "Schließen", "Fertig", "Abbrechen", "Senden", "An:", "Betreff:", "OK"},
+        {{"pl-PL"}, "Zamknij", "Gotowe", "Anuluj", "Wyślij", "Do:", "Temat:", "OK"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.languages.front());
@@ -151,6 +158,32 @@ TEST_F(SystemTextsTest, SystemSheetsAndAnAlertsOwnButtonsReadInThePersonsLanguag
         expectButtons(std::string("[1] (") + c.cancel + ")");
         driver.answerAlert(c.cancel);
         EXPECT_THAT(driver.screenText(), Not(HasSubstr("=== alert")));
+    }
+}
+
+// Placeholder rows read as one loading line in every language, however the language words it: a
+// second list still loading below the first folds into it, as it does in English.
+TEST_F(SystemTextsTest, LoadingLinesReadInThePersonsLanguageAndFoldWhenRepeated) {
+    const auto rows = [] {
+        return ScrollView(LazyVStack({ForEach(
+                   3, [](std::size_t i) { return std::to_string(i); },
+                   [](std::size_t) { return VStack({TextVerbatim("Placeholder title")}); })}))
+            .redacted(true);
+    };
+    struct Case {
+        const char* language;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"en", "(loading 3 rows…)"},           {"fr", "(chargement de 3 lignes…)"},
+        {"de", "(wird geladen: 3 Zeilen…)"},   {"pl", "(wczytywanie wierszy: 3…)"},
+        {"fi", "(ladataan rivejä: 3…)"},       {"pt-PT", "(a carregar 3 linhas…)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        speak({c.language});
+        show(VStack({TextVerbatim("Jobs"), rows(), rows()}));
+        EXPECT_EQ(driver.screenText(), std::string("Jobs\n") + c.line + "\n");
     }
 }
 

@@ -96,7 +96,8 @@ TEST(HTMLDocument, ButtonsWithoutTextOfTheirOwnReadAsTheBrowserNamesThemInThePer
         const char* submit;
         const char* reset;
     };
-    for (const auto& c : {Case{{"en"}, "Submit", "Reset"}, Case{{"fr-FR"}, "Envoyer", "Réinitialiser"}}) {
+    for (const auto& c : {Case{{"en"}, "Submit", "Reset"}, Case{{"fr-FR"}, "Envoyer", "Réinitialiser"},
+                          Case{{"de-DE"}, "Senden", "Zurücksetzen"}, Case{{"pl"}, "Wyślij", "Resetuj"}}) {
         SCOPED_TRACE(c.languages.front());
         foundation::Locale::setPreferredLanguagesOverride(c.languages);
         const auto doc = HTMLDocument::parse(
