@@ -258,12 +258,61 @@ TEST_F(WritesOnTheirWayTest, NoticesWaitForAQuestionNothingMayCoverAndFoldByText
     window->setRootViewController(nullptr);
 }
 
+// A refusal whose screen is still up is that screen's to tell, unless the expired session's question
+// is over it: the screen's telling would go unseen, under the question and then with the screen, so
+// the registry tells it (its notice waits for the answer), whichever screen made the write.
+TEST_F(WritesOnTheirWayTest, ARefusalUnderTheExpiredSessionQuestionIsToldOnceItIsAnswered) {
+    const auto window = ui::UIWindow::make();
+    const auto root = std::make_shared<ui::UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    for (const bool questionUp : {false, true}) {
+        SCOPED_TRACE(questionUp ? "under the question" : "no question");
+        notices.clear();
+        std::shared_ptr<ui::UIAlertController> expired;
+        if (questionUp) {
+            expired = ui::UIAlertController::make("", "expired_session_message");
+            expired->outlivesScreens = true;
+            expired->addAction(ui::UIAlertAction::make("OK", ui::UIAlertAction::Style::defaultStyle, nullptr));
+            ASSERT_TRUE(ui::presentOverTopMost(*root, expired, false));
+        }
+        const auto id = writes.made(WriteKind::jobAction, session,
+                                    WritesOnTheirWay::Telling{"refused_job_save_message", "JobDetailsViewModel", "Save",
+                                                              [] { return true; }});
+        writes.left(id);
+        writes.answered(id, true);
+        EXPECT_EQ(notices, questionUp ? std::vector<std::string>{"refused_job_save_message"} : std::vector<std::string>{});
+        if (expired) {
+            ASSERT_TRUE(expired->select(expired->actions().front()));
+        }
+    }
+    window->setRootViewController(nullptr);
+}
+
+// A screen that tells its own refusal once it is gone, while a logout waits for her writes: the
+// logout's notice over the sign-in counts it already, so it is not shown a second time.
+TEST_F(WritesOnTheirWayTest, AScreensOwnTellingDuringALogoutIsLeftToTheLogoutsNotice) {
+    const auto window = ui::UIWindow::make();
+    const auto root = std::make_shared<ui::UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    signIn(kHer);
+    auto& shared = WritesOnTheirWay::shared();
+    shared.watchRefusals(kestrova::currentSession());
+    kestrova::tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "Languages");
+    EXPECT_EQ(ui::topMostPresenter(*root), root) << "told beside the logout's notice";
+    shared.endSession(kestrova::currentSession());
+    window->setRootViewController(nullptr);
+}
+
 }  // namespace
 
 // A write whose answer was lost stays on its way while its read-back runs: the lost answer's own end
 // changes nothing, a logout waits for the read, and what the read shows settles it once. Carried
-// out is no refusal; not carried out is one (counted for the logout that waits); a read that shows
-// nothing is neither. Without a read-back nothing is known, and it is settled at once.
+// out ends it; anything else is kept with its outcome unknown, never a refusal. Without a read-back
+// nothing is known, and it is kept so at once.
 TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnswer) {
     using Shows = WritesOnTheirWay::ReadShows;
     signIn(kHer);
