@@ -149,8 +149,13 @@ Reporter makeLoggingReporter(Monitoring monitoring, std::string message, std::st
     };
 }
 
+// A change that ends the same however often it is made (a shortlist's answer): a lost answer says
+// so, for its sender to make it again.
 Publisher<Unit> send(const Network& network, const Route& route, const Reporter& report) {
-    return network.apiRequest(route).mapError(report);
+    return network.apiRequest(route).mapError([report](const NetworkError& error) {
+        if (isUnknownOutcome(error)) return JobServiceError::outcomeUnknown();
+        return report(error);
+    });
 }
 
 // A change to one job ad (a save, a dismiss, an application) whose answer never came may have been

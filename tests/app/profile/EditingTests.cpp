@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/SessionIdentity.h"
 #include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/ui/CountryPicker.h"
 #include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -479,6 +481,41 @@ TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get());
     EXPECT_EQ(list.experiences.get()[0].experienceItemViewModel.title, "Responsable") << "the list follows the session";
+}
+
+// Only the company changes, and no try of the update is answered (each cut before the server acts):
+// a read of her profile that matches on the kind, title and dates is not the update, so the screen
+// is not closed as on a success; the edit stays, the registry keeps the write as unknown, and the
+// server still holds the old company.
+TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartialRead) {
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_FALSE(student.experiences.empty());
+    const auto before = student.experiences[0];
+    auto edit = std::make_shared<kestrova::EditExperienceViewModel>(before);
+    int finished = 0;
+    auto done = edit->didFinishEdit.sink([&](const kestrova::UserProfile&) { ++finished; });
+    edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.organization = kestrova::Organization{"Ateliers Verdier", std::nullopt}; });
+    const auto path = profiletest::rpcPath(2, "UpsertExperience");
+    platformserver::Fault cut;
+    cut.path = path;
+    cut.count = 8;
+    cut.cutConnection = true;
+    platform.server().injectFault(cut);
+    edit->updateExperience();
+    ASSERT_TRUE(mainQueue.runUntilMovingTheClock([&] {
+        driver.settle();
+        return !edit->updateExperienceIsLoading.get();
+    }));
+    EXPECT_EQ(platform.server().requests(path).size(), 4u) << "sent again until the tries ran out";
+    EXPECT_EQ(finished, 0) << "closed as if the server held the new company";
+    EXPECT_EQ(edit->formViewModel->store->experience->organization->name, "Ateliers Verdier") << "the edit stays";
+    const auto kept = kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession());
+    ASSERT_EQ(kept.size(), 1u) << "its outcome is not known: a quit keeps it";
+    EXPECT_TRUE(kept.front().left);
+    const auto profile = kestrova::signedInProfile();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->experiences[0].organization.name, before.organization.name) << "the list shows what the server holds";
+    kestrova::WritesOnTheirWay::shared().dropped(kept.front().id);
 }
 
 TEST_F(EditingTest, ScrollingThePickersListsAndTheEditScreenPutsTheKeyboardAway) {
