@@ -1,5 +1,6 @@
 #include "AccountService/AccountErrors.h"
 
+#include "NetworkKit/ConnectionFailure.h"
 #include "NetworkKit/RichErrorResponse.h"
 #include "platform/coding/JSONDecoder.h"
 
@@ -35,7 +36,7 @@ const char* UpdateSessionError::what() const noexcept {
     return "UpdateSessionError.unknown";
 }
 
-SignUpError::SignUpError(const NetworkError& error) : kind_(Kind::unknown) {
+SignUpError::SignUpError(const NetworkError& error) : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)) {
     const Response* response = error.response();
     if (response == nullptr) return;
     try {

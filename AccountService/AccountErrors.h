@@ -106,12 +106,18 @@ class SignUpError : public std::exception {
 public:
     enum class Kind { keychain, tokenToSession, invalidYearOfGraduation, invalidEmail, invalidPassword, keptAsFirstSent, unknown };
     SignUpError(Kind kind) : kind_(kind) {}  // NOLINT: a case converts
-    // A sign-up sent again with another form after its first send's answer was lost: the platform
-    // created the account from the first send, `kept`, which is what the account holds (its
-    // password included). The other form was not sent; sending `kept` again goes on from there.
+    // A form she changed after an earlier send's answer was lost, refused by the platform: the
+    // address is taken by the account that earlier send made, from `kept`, which is what the
+    // account holds (its password included). Sending `kept` again goes on with that account.
     static SignUpError keptAsFirstSent(SignUpForm kept) {
         SignUpError e(Kind::keptAsFirstSent);
         e.keptForm_ = std::move(kept);
+        return e;
+    }
+    // A sign-up whose outcome is open and which was not sent: its form was replaced since.
+    static SignUpError unknownOutcome() {
+        SignUpError e(Kind::unknown);
+        e.unknownOutcome_ = true;
         return e;
     }
     static SignUpError keychain(KeychainAccessorError error) {
@@ -124,10 +130,14 @@ public:
         e.tokenToSession_ = error;
         return e;
     }
-    // By the first detail code of a rich error body, whatever the status.
+    // By the first detail code of a rich error body, whatever the status; a send whose answer was
+    // lost (a time-out, a lost connection) is `unknown` with its outcome open.
     explicit SignUpError(const NetworkError& error);
 
     Kind kind() const { return kind_; }
+    // Sent and never answered: the platform may have created the account. Only its answer to the
+    // same form, sent again with its key, settles it.
+    bool isUnknownOutcome() const { return unknownOutcome_; }
     const std::optional<KeychainAccessorError>& keychainError() const { return keychain_; }
     const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
     const std::optional<SignUpForm>& keptForm() const { return keptForm_; }
@@ -141,6 +151,7 @@ private:
     std::optional<KeychainAccessorError> keychain_;
     std::optional<TokenToSessionError> tokenToSession_;
     std::optional<SignUpForm> keptForm_;
+    bool unknownOutcome_ = false;
 };
 
 class SendConfirmationEmailError : public std::exception {

@@ -18,6 +18,9 @@ Route session(const SessionForm& form);
 Route searchSchools(const SearchSchoolForm& form);
 Route emailLookup(const std::string& email, const std::string& school);
 Route signUp(const SignUpForm& form);
+// The header of a sign-up naming the keys of the earlier sends it replaces (comma-separated): sends
+// whose answer was lost, of a form she changed since.
+inline constexpr const char* kReplacesIdempotencyKeyHeader = "Replaces-Idempotency-Key";
 Route sendConfirmationEmail(const std::string& token);
 Route getCourses(const GetCoursesForm& form);
 Route deleteProfile();

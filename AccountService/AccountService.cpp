@@ -1,14 +1,19 @@
 #include "AccountService/AccountService.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "AccountService/AccountConstants.h"
 #include "AccountService/AccountRoutes.h"
 #include "NetworkKit/AuthenticationRecords.h"
 #include "NetworkKit/ConnectionFailure.h"
 #include "monitoring/ServiceReporter.h"
+#include "platform/coding/Decoder.h"
+#include "platform/coding/JSONDecoder.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/logging/Labelled.h"
 #include "platform/reactive/Deferred.h"
@@ -60,30 +65,128 @@ private:
     std::map<std::string, CreatedAccount> accounts_;
 };
 
-// The sign-ups sent whose answer never came (a time-out, a lost connection), by e-mail address: the
-// platform may have created the account all the same, so the next SignUp of the same form carries
-// the same key and is answered as the first send was. The key stands for the form first sent with
-// it: a form edited in between (another password) first settles that send (see signUp).
+// The sign-ups whose outcome is open, by e-mail address. The open one is the form she means now,
+// with the key every send of it carries until the platform answers one: a send whose answer was
+// lost may have created the account all the same, and the same form sent again is answered as the
+// first send was. A form she changed since is a sign-up of its own, with a new key; the one it
+// replaced is never sent again, but its key goes with the new send, so that the platform, refusing
+// the address as taken, can say the replaced send made the account.
 class PendingSignUps {
 public:
-    struct Pending {
+    struct Send {
         foundation::UUID key;
         SignUpForm form;
     };
-    Pending take(const SignUpForm& form) {
+    // What a publisher's first subscription took: every later one sends with this key.
+    struct Binding {
+        std::optional<foundation::UUID> key;
+    };
+    struct Sending {
+        foundation::UUID key;
+        std::vector<foundation::UUID> replaces;
+    };
+    // None when the publisher's own form was replaced since: it is not sent.
+    std::optional<Sending> take(const SignUpForm& form, Binding& binding) {
         std::lock_guard lock(mutex_);
-        return pending_.try_emplace(form.email, Pending{foundation::UUID::random(), form}).first->second;
+        auto& address = pending_[form.email];
+        if (!binding.key) {
+            if (!address.open || address.open->form != form) {
+                if (address.open) {
+                    replacedKeys_.insert(address.open->key);
+                    address.replaced.push_back(std::move(*address.open));
+                }
+                address.open = Send{foundation::UUID::random(), form};
+            }
+            binding.key = address.open->key;
+        }
+        if (replacedKeys_.contains(*binding.key)) return std::nullopt;
+        Sending sending{*binding.key, {}};
+        for (const auto& replaced : address.replaced) sending.replaces.push_back(replaced.key);
+        return sending;
     }
-    // The send with `key` got a definite answer: the next SignUp for the address is a new one.
-    void settle(const std::string& email, const foundation::UUID& key) {
+    // The platform says the replaced send with `made` created the account: its form is what the
+    // account holds, and the address's open sign-up again, so that sending it goes on with the
+    // account (answered as that send was). None when `made` is none of the replaced sends.
+    std::optional<SignUpForm> createdBy(const std::string& email, const foundation::UUID& made) {
         std::lock_guard lock(mutex_);
-        if (const auto found = pending_.find(email); found != pending_.end() && found->second.key == key) pending_.erase(found);
+        const auto found = pending_.find(email);
+        if (found == pending_.end()) return std::nullopt;
+        auto& replaced = found->second.replaced;
+        const auto kept = std::find_if(replaced.begin(), replaced.end(), [&](const Send& send) { return send.key == made; });
+        if (kept == replaced.end()) return std::nullopt;
+        replacedKeys_.erase(kept->key);
+        found->second.open = std::move(*kept);
+        replaced.clear();
+        return found->second.open->form;
+    }
+    // The send with `key` created the account: nothing about the address stays open.
+    void created(const std::string& email, const foundation::UUID& key) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = pending_.find(email); found != pending_.end() && found->second.open && found->second.open->key == key)
+            pending_.erase(found);
+    }
+    // The send with `key` was refused for its form: the next sign-up of the address is a new one.
+    // The replaced sends stay: a later refusal may still name one of them.
+    void refused(const std::string& email, const foundation::UUID& key) {
+        std::lock_guard lock(mutex_);
+        const auto found = pending_.find(email);
+        if (found == pending_.end() || !found->second.open || found->second.open->key != key) return;
+        found->second.open.reset();
+        if (found->second.replaced.empty()) pending_.erase(found);
     }
 
 private:
+    struct Address {
+        std::optional<Send> open;
+        std::vector<Send> replaced;
+    };
     std::mutex mutex_;
-    std::map<std::string, Pending> pending_;
+    std::map<std::string, Address> pending_;
+    // Every key whose form she replaced, outliving its address's settlement: never sent again
+    // (unless the platform says it made the account: then it is the one to go on with).
+    std::set<foundation::UUID> replacedKeys_;
 };
+
+// The key of the replaced sign-up that the platform's refusal of a taken address says made the
+// account (its detail coded "created_by_replaced_call"), if it says so.
+struct ReplacedCallDetail {
+    std::string code;
+    std::optional<std::string> idempotencyKey;
+    static ReplacedCallDetail decode(const coding::Decoder& decoder) {
+        auto c = decoder.container();
+        return {c.decode<std::string>("code"), c.decodeIfPresent<std::string>("idempotencyKey")};
+    }
+};
+struct TakenAddressAnswer {
+    std::vector<ReplacedCallDetail> details;
+    static TakenAddressAnswer decode(const coding::Decoder& decoder) {
+        return {decoder.container().decodeIfPresent<std::vector<ReplacedCallDetail>>("details").value_or(
+            std::vector<ReplacedCallDetail>{})};
+    }
+};
+std::optional<foundation::UUID> createdByReplacedCall(const NetworkError& error) {
+    const Response* response = error.response();
+    if (!response || response->statusCode != 422) return std::nullopt;
+    try {
+        coding::JSONDecoder decoder;
+        decoder.keyDecodingStrategy = coding::KeyDecodingStrategy::convertFromSnakeCase();
+        for (const auto& detail : decoder.decode<TakenAddressAnswer>(response->data.toString()).details)
+            if (detail.code == "created_by_replaced_call" && detail.idempotencyKey)
+                return foundation::UUID::fromString(*detail.idempotencyKey);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// The call naming the earlier sends it replaces, in the header the platform reads them from.
+Route replacing(const Route& route, const std::vector<foundation::UUID>& keys) {
+    if (keys.empty()) return route;
+    std::string list;
+    for (const auto& key : keys) list += (list.empty() ? "" : ", ") + key.uuidString();
+    auto headers = route.headers().value_or(http::HTTPHeaders{});
+    headers.set(account_routes::kReplacesIdempotencyKeyHeader, list);
+    return Route(route.base(), route.path(), route.method(), headers, route.task(), route.redirect());
+}
 
 // Written from the response queue while another call may read it.
 struct ScopeCache {
@@ -307,18 +410,24 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
             .flatMap(webSession);
     };
     auto pending = std::make_shared<PendingSignUps>();
-    // One send of a sign-up with the key it carries: its answer settles the key, a lost one keeps it.
+    // One send of a sign-up with its key: its answer settles the key, a lost one keeps it open.
     auto sendSignUp = [network, created, completeSignUp, pending](const SignUpForm& form,
-                                                                  const foundation::UUID& key) -> AnyPublisher<Unit, SignUpError> {
-        return network.apiRequest<AuthenticateResponse>(account_routes::signUp(form).carryingIdempotencyKey(key))
+                                                                  const PendingSignUps::Sending& sending) -> AnyPublisher<Unit, SignUpError> {
+        const auto key = sending.key;
+        return network
+            .apiRequest<AuthenticateResponse>(replacing(account_routes::signUp(form).carryingIdempotencyKey(key), sending.replaces))
             .mapError([pending, email = form.email, key](const NetworkError& error) {
                 // A key refused as first sent with another form is still that form's: kept too.
-                if (!isUnknownOutcome(error) && !isIdempotencyKeyReused(error)) pending->settle(email, key);
+                if (isUnknownOutcome(error) || isIdempotencyKeyReused(error)) return SignUpError(error);
+                if (const auto made = createdByReplacedCall(error)) {
+                    if (auto kept = pending->createdBy(email, *made)) return SignUpError::keptAsFirstSent(std::move(*kept));
+                }
+                pending->refused(email, key);
                 return SignUpError(error);
             })
             .flatMap([created, completeSignUp, pending, form, key](const AuthenticateResponse& answer) {
                 const auto& email = form.email;
-                pending->settle(email, key);
+                pending->created(email, key);
                 // Kept with this form, which the screen now shows locked and sends again to
                 // resume a later step.
                 const CreatedAccount account{form, tokenData(answer), false};
@@ -326,9 +435,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                 return completeSignUp(email, account);
             });
     };
-    service.signUp = [network, created, completeSignUp, pending, sendSignUp](const SignUpForm& form) {
+    service.signUp = [created, completeSignUp, pending, sendSignUp](const SignUpForm& form) {
+        auto binding = std::make_shared<PendingSignUps::Binding>();
         return AnyPublisher<Unit, SignUpError>(
-            reactive::Deferred([network, created, completeSignUp, pending, sendSignUp, form]() -> AnyPublisher<Unit, SignUpError> {
+            reactive::Deferred([created, completeSignUp, pending, sendSignUp, form, binding]() -> AnyPublisher<Unit, SignUpError> {
                 // Created already from this very form, a later step failed: sending SignUp again could
                 // only answer that the address is taken. A form that differs (another password, other
                 // names) is not what the account holds: it is sent, and the platform's refusal says so
@@ -336,32 +446,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
                 if (const auto account = created->find(form.email); account && account->form == form) {
                     return completeSignUp(form.email, *account);
                 }
-                const auto sent = pending->take(form);
-                if (sent.form == form) return sendSignUp(form, sent.key);
-                // Another form after the first send's answer was lost: the platform may hold an
-                // account made from the first. That send is settled first, by sending it again as it
-                // was. When it made the account, the account holds its password: the other form is
-                // not sent (it could only be told the address is taken), and she is told that the
-                // account was made from what she sent first, which the next tap goes on with. When
-                // it was refused, the new form is a sign-up of its own, with a key of its own.
-                auto lost = std::make_shared<bool>(false);
-                return network.apiRequest<AuthenticateResponse>(account_routes::signUp(sent.form).carryingIdempotencyKey(sent.key))
-                    .mapError([pending, lost, email = form.email, key = sent.key](const NetworkError& error) {
-                        *lost = isUnknownOutcome(error) || isIdempotencyKeyReused(error);
-                        if (!*lost) pending->settle(email, key);
-                        return SignUpError(error);
-                    })
-                    .flatMap([created, pending, first = sent.form, key = sent.key](const AuthenticateResponse& answer) {
-                        pending->settle(first.email, key);
-                        created->remember(first.email, CreatedAccount{first, tokenData(answer), false});
-                        return AnyPublisher<Unit, SignUpError>(reactive::Fail<Unit, SignUpError>(SignUpError::keptAsFirstSent(first)));
-                    })
-                    .catchError([pending, sendSignUp, lost, form](const SignUpError& error) -> AnyPublisher<Unit, SignUpError> {
-                        if (*lost || error.kind() == SignUpError::Kind::keptAsFirstSent) {
-                            return reactive::Fail<Unit, SignUpError>(error);
-                        }
-                        return sendSignUp(form, pending->take(form).key);
-                    });
+                const auto sending = pending->take(form, *binding);
+                // Replaced by another form since this one was first sent: never sent again.
+                if (!sending) return reactive::Fail<Unit, SignUpError>(SignUpError::unknownOutcome());
+                return sendSignUp(form, *sending);
             }));
     };
 

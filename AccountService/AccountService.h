@@ -36,8 +36,13 @@ struct AccountService {
     // creation went through, a failed later step is resumed by the next call with the same form:
     // the account is not created again. A changed form is sent as it is (and refused, its address
     // being taken), never resumed with what the account was created with. A SignUp whose answer
-    // never came (a time-out, a lost connection) may have created the account: the next call for
-    // the address carries the same key, and the platform answers it with that account.
+    // never came (a time-out, a lost connection) may have created the account: it fails with its
+    // outcome unknown (`SignUpError::isUnknownOutcome`), and every later send of the same form
+    // carries the same key, which the platform answers with that account. A form changed after a
+    // lost answer goes with a new key, naming the replaced send, which is never sent again: when
+    // the first had made the account, the platform refuses the address as taken by it and the call
+    // fails with `keptAsFirstSent` (the form the account holds, which a next call goes on with);
+    // otherwise the changed form creates the account, or is refused as any other form.
     std::function<Publisher<reactive::Unit, SignUpError>(const SignUpForm&)> signUp;
     std::function<Publisher<reactive::Unit, SendConfirmationEmailError>(const std::string& token)>
         sendConfirmationEmail;

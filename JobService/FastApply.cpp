@@ -1,5 +1,6 @@
 #include "JobService/FastApply.h"
 
+#include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
 
 namespace kestrova {
@@ -21,6 +22,12 @@ void FastApplyForm::encode(coding::Encoder& encoder) const {
     c.encodeIfPresent("fileName", fileName);
     c.encodeIfPresent("fileContent", fileContent);
     c.encodeIfPresent("coverLetterText", coverLetterText);
+}
+
+FastApplyForm FastApplyForm::decode(const coding::Decoder& decoder) {
+    auto c = decoder.container();
+    return FastApplyForm{c.decode<foundation::UUID>("jobAdId"), c.decodeIfPresent<std::string>("fileName"),
+                         c.decodeIfPresent<std::string>("fileContent"), c.decodeIfPresent<std::string>("coverLetterText")};
 }
 
 }  // namespace kestrova

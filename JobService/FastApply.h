@@ -35,7 +35,13 @@ struct FastApplyForm {
     // Two-click apply: the ad alone.
     static FastApplyForm twoClicks(foundation::UUID jobAdId) { return FastApplyForm{jobAdId, {}, {}, {}}; }
 
+    // Whether the form carries nothing but the ad: what a read of the ad shows applied to is then
+    // all it sent.
+    bool carriesTheAdAlone() const { return !fileName && !fileContent && !coverLetterText; }
+
     void encode(coding::Encoder& encoder) const;
+    // As the platform shows an application it holds (with the pipeline's snake-case keys).
+    static FastApplyForm decode(const coding::Decoder& decoder);
     bool operator==(const FastApplyForm&) const = default;
 };
 

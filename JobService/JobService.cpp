@@ -1,5 +1,6 @@
 #include "JobService/JobService.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -7,11 +8,14 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "JobService/GetJobSearchFiltersResponse.h"
 #include "JobService/JobRoutes.h"
 #include "NetworkKit/ConnectionFailure.h"
 #include "monitoring/ServiceReporter.h"
+#include "platform/coding/Decoder.h"
+#include "platform/coding/JSONDecoder.h"
 #include "platform/foundation/Date.h"
 #include "platform/reactive/Deferred.h"
 #include "platform/reactive/Empty.h"
@@ -82,28 +86,71 @@ public:
         std::lock_guard lock(mutex_);
         return lastFacets_.value_or(Facets{});
     }
-    // The application to the ad whose outcome is open: the key every send of it carries, until one
-    // of them gets a definite answer, and the content the key stands for. A new one for a first send.
-    struct PendingApplication {
-        foundation::UUID key;
-        FastApplyForm firstSent;
+    // What a publisher of an application took at its first subscription: the key every later one
+    // sends its body with, and the generation it was taken in.
+    struct ApplicationBinding {
+        std::optional<foundation::UUID> key;
+        Generation generation = 0;
     };
-    PendingApplication application(const foundation::UUID& adId, const FastApplyForm& form) {
+    struct ApplicationSend {
+        foundation::UUID key;
+        FastApplyForm form;
+    };
+    // The send a subscription of an application to the ad makes. A body the ad's open one already
+    // has keeps its key (a repeat is the same application); another body is a new application with
+    // a key of its own, and the open one is replaced: never sent again. None when the publisher's
+    // own body was replaced since, or belongs to a student who has gone: it is not sent.
+    std::optional<ApplicationSend> applicationSend(const foundation::UUID& adId, const FastApplyForm& form,
+                                                   ApplicationBinding& binding) {
         std::lock_guard lock(mutex_);
-        return applicationKeys_.try_emplace(adId, PendingApplication{foundation::UUID::random(), form}).first->second;
+        if (binding.key) {
+            if (binding.generation != generation_ || replacedKeys_.contains(*binding.key)) return std::nullopt;
+            return ApplicationSend{*binding.key, form};
+        }
+        auto& application = applications_[adId];
+        if (!application.open || application.open->form != form) {
+            if (application.open) {
+                replacedKeys_.insert(application.open->key);
+                application.replaced.push_back(std::move(*application.open));
+            }
+            application.open = ApplicationSend{foundation::UUID::random(), form};
+        }
+        binding = {application.open->key, generation_};
+        return application.open;
     }
-    // The application sent with `key` got its definite answer: the next one to the ad is new.
-    void settleApplication(const foundation::UUID& adId, const foundation::UUID& key) {
+    // The bodies sent to the ad whose answer was lost and which she replaced since: the platform
+    // may hold one of them.
+    std::vector<FastApplyForm> replacedApplications(const foundation::UUID& adId) const {
         std::lock_guard lock(mutex_);
-        if (const auto found = applicationKeys_.find(adId); found != applicationKeys_.end() && found->second.key == key)
-            applicationKeys_.erase(found);
+        std::vector<FastApplyForm> forms;
+        if (const auto found = applications_.find(adId); found != applications_.end())
+            for (const auto& replaced : found->second.replaced) forms.push_back(replaced.form);
+        return forms;
+    }
+    // The send with `key` was refused for its body: the next send to the ad is a new application.
+    // The replaced ones stay: the platform may still show one of them held.
+    void applicationRefused(const foundation::UUID& adId, const foundation::UUID& key) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = applications_.find(adId); found != applications_.end() && found->second.open &&
+                                                          found->second.open->key == key) {
+            found->second.open.reset();
+            if (found->second.replaced.empty()) applications_.erase(found);
+        }
+    }
+    // The send with `key` learnt that the ad holds an application: nothing about it stays open.
+    void applicationLanded(const foundation::UUID& adId, const foundation::UUID& key) {
+        std::lock_guard lock(mutex_);
+        if (const auto found = applications_.find(adId); found != applications_.end() && found->second.open &&
+                                                          found->second.open->key == key)
+            applications_.erase(found);
     }
     void clear() {
         std::lock_guard lock(mutex_);
         ++generation_;
         savedJobIds_.clear();
         lastFacets_.reset();
-        applicationKeys_.clear();
+        applications_.clear();
+        replacedKeys_.clear();
     }
 
 private:
@@ -122,7 +169,13 @@ private:
     std::map<foundation::UUID, std::size_t> changing_;  // changes on their way, by ad
     std::map<foundation::UUID, Mark> changed_;          // when each ad's last change left or ended
     std::optional<Facets> lastFacets_;
-    std::map<foundation::UUID, PendingApplication> applicationKeys_;
+    struct OpenApplications {
+        std::optional<ApplicationSend> open;
+        std::vector<ApplicationSend> replaced;
+    };
+    std::map<foundation::UUID, OpenApplications> applications_;
+    // Every key whose body she replaced, outliving its ad's settlement: never sent again.
+    std::set<foundation::UUID> replacedKeys_;
 };
 
 using Reporter = std::function<JobServiceError(const NetworkError&)>;
@@ -158,56 +211,97 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
     });
 }
 
-// A change to one job ad (a save, a dismiss, an application) whose answer never came may have been
-// made all the same: before it is reported failed, and the student offered to make it again, the
-// ad's state is read back, and the change succeeds when the server holds the state it asked for.
-// A read-back that fails or shows another state proves nothing (the server may still be acting on
-// it): the change fails with its outcome unknown. A refusal is the server's own answer. `settled`
-// runs when the change got a definite outcome: done, or refused.
+// A change to one job ad whose answer never came may have been made all the same. The ad's state
+// is read back, and the change succeeds when the server holds the state it asked for, which is the
+// whole of what a save, a dismiss or a two-click application sent. A read-back that fails or shows
+// another state proves nothing (the server may still be acting on it): the change fails with its
+// outcome unknown, never refused.
+Publisher<Unit> readBack(const Network& network, const foundation::UUID& id, Status asked) {
+    return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
+        .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
+        .flatMap([asked](const GetJobDetailsResponse& read) -> Publisher<Unit> {
+            if (read.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
+            return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+        });
+}
+
+// A save or a dismiss: a lost answer is read back; a refusal is the server's own answer.
 Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
-                           const Reporter& report, std::function<void()> settled = nullptr) {
+                           const Reporter& report) {
     return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
-        // The key's first send, with another body, is what the platform knows the key by: nothing
-        // was done, and that first send's outcome is still open. Never taken for done nor refused.
-        if (isIdempotencyKeyReused(error)) return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
         if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(report(error));
-        return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
-            .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
-            .flatMap([asked](const GetJobDetailsResponse& readBack) -> Publisher<Unit> {
-                if (readBack.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
-                return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
-            });
-    }).handleEvents({
-        // Settled before the caller hears the answer, so that a next send it makes at once is new.
-        .receiveOutput = [settled](const Unit&) {
-            if (settled) settled();
-        },
-        .receiveCompletion = [settled](const reactive::Completion<JobServiceError>& completion) {
-            if (settled && completion.isFailure() && !completion.error().isOutcomeUnknown()) settled();
-        },
+        return readBack(network, id, asked);
     });
 }
 
-// An application: every send of it to the ad carries the same key until one is settled, so that a
-// send the platform was still handling when the client gave up and a later one are one application.
-// One with another content (a corrected message) while the first's outcome is open settles the first
-// by sending it again as it was (answered as the first, after it if it is still being handled): an
-// application cannot be changed once it landed, so when it did, the corrected one is not sent and
-// she is told the first was kept (never that the corrected one is on its way); when the first is
-// refused, the corrected one is sent as a new application.
+// The platform's refusal of an application because the student holds one to the ad already, with
+// the application it holds as it was sent when it shows it (a 409 whose details hold it).
+struct ApplicationHeld {
+    std::optional<FastApplyForm> held;
+
+    static ApplicationHeld decode(const coding::Decoder& decoder) {
+        auto details = decoder.container().decodeIfPresent<std::vector<FastApplyForm>>("details");
+        if (!details || details->empty()) return {};
+        return {details->front()};
+    }
+};
+
+std::optional<ApplicationHeld> applicationHeld(const NetworkError& error) {
+    const Response* response = error.response();
+    if (!response || response->statusCode != 409) return std::nullopt;
+    try {
+        coding::JSONDecoder decoder;
+        decoder.keyDecodingStrategy = coding::KeyDecodingStrategy::convertFromSnakeCase();
+        return decoder.decode<ApplicationHeld>(response->data.toString());
+    } catch (const std::exception&) {
+        return ApplicationHeld{};
+    }
+}
+
+// An application: every subscription of one publisher sends its body with the same key, and so
+// does a later application with the very same body while the ad's outcome is open, so that sends
+// the platform was still handling when the client gave up are one application. A body she changed
+// after a lost answer is a new application with a key of its own, and the body it replaced is
+// never sent again: the platform decides, holding one application per student and ad. When the
+// first never landed, the changed one is the application; when it had, the platform refuses the
+// changed one and shows what it holds, and she is told that it kept what she sent first. A lost
+// answer is an outcome unknown; only a two-click application, which sends the ad alone, may be
+// settled by a read of the ad. Settled before the caller hears the answer, so that a next send it
+// makes at once is new.
 Publisher<Unit> sendApplication(const Network& network, const std::shared_ptr<JobServiceState>& state,
                                 const FastApplyForm& form, const foundation::UUID& id, const Reporter& report) {
-    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report]() -> Publisher<Unit> {
-        const auto pending = state->application(id, form);
-        const auto key = pending.key;
-        auto first = sendChange(network, job_routes::fastApply(pending.firstSent).carryingIdempotencyKey(key), id, Status::applied,
-                                report, [state, id, key] { state->settleApplication(id, key); });
-        if (pending.firstSent == form) return first;
-        return first
-            .flatMap([](const Unit&) { return reactive::Fail<Unit, JobServiceError>(JobServiceError::keptAsFirstSent()); })
-            .catchError([network, state, form, id, report](const JobServiceError& error) -> Publisher<Unit> {
-                if (error.isOutcomeUnknown() || error.isKeptAsFirstSent()) return reactive::Fail<Unit, JobServiceError>(error);
-                return sendApplication(network, state, form, id, report);
+    auto binding = std::make_shared<JobServiceState::ApplicationBinding>();
+    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report, binding]() -> Publisher<Unit> {
+        const auto send = state->applicationSend(id, form, *binding);
+        if (!send) return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+        const auto key = send->key;
+        return network.apiRequest(job_routes::fastApply(form).carryingIdempotencyKey(key))
+            .catchError([network, state, form, id, report](const NetworkError& error) -> Publisher<Unit> {
+                // The key's first send, with another body, is what the platform knows it by: nothing
+                // was done, and that first send's outcome is still open.
+                if (isIdempotencyKeyReused(error)) return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+                if (isUnknownOutcome(error)) {
+                    if (form.carriesTheAdAlone()) return readBack(network, id, Status::applied);
+                    return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+                }
+                const auto conflict = applicationHeld(error);
+                if (!conflict) return reactive::Fail<Unit, JobServiceError>(report(error));
+                // What the platform holds is this very body (an earlier send of it landed): done.
+                if (conflict->held == form) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
+                const auto replaced = state->replacedApplications(id);
+                if (conflict->held && std::find(replaced.begin(), replaced.end(), *conflict->held) != replaced.end())
+                    return reactive::Fail<Unit, JobServiceError>(JobServiceError::keptAsFirstSent());
+                return reactive::Fail<Unit, JobServiceError>(JobServiceError::alreadyApplied());
+            })
+            .handleEvents({
+                .receiveOutput = [state, id, key](const Unit&) { state->applicationLanded(id, key); },
+                .receiveCompletion =
+                    [state, id, key](const reactive::Completion<JobServiceError>& completion) {
+                        if (!completion.isFailure()) return;
+                        const auto& error = completion.error();
+                        if (error.isKeptAsFirstSent() || error.isAlreadyApplied()) state->applicationLanded(id, key);
+                        else if (!error.isOutcomeUnknown()) state->applicationRefused(id, key);
+                    },
             });
     }));
 }

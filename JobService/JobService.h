@@ -2,12 +2,17 @@
 // The client through which the screens read and change job ads: feed, details, saving and
 // dismissing, the saved and applied lists, search with its filter catalogue, company pages,
 // applying, external apply links and shortlists. Every operation is a cold publisher delivering
-// on the network's response queue; every failure is JobServiceError::unknown. A save, a dismiss or an
-// application whose answer was lost (timed out, connection gone) reads the ad's state back first,
-// and succeeds when the server holds what it asked for; otherwise it fails with an outcome still
-// unknown (`JobServiceError::isOutcomeUnknown`), since the server may yet carry it out. Every send
-// of an application to an ad carries one key until one of them is answered (or refused), so that the
-// platform keeps one application however many sends reached it, a send it was still handling included.
+// on the network's response queue; every failure is JobServiceError::unknown. A save or a dismiss
+// whose answer was lost (timed out, connection gone) reads the ad's state back first, and succeeds
+// when the server holds what it asked for; otherwise it fails with an outcome still unknown
+// (`JobServiceError::isOutcomeUnknown`), since the server may yet carry it out. An application is
+// one body with one key: every subscription of its publisher, and every later application to the
+// ad with the same body, carries that key until the platform answers one, so that the platform
+// keeps one application however many sends reached it. A body she changed after a lost answer goes
+// with a new key, the replaced one never again; the platform's refusal of an application to an ad
+// it holds one to says which body it holds (`isKeptAsFirstSent`, `isAlreadyApplied`). A lost
+// answer to an application carrying a message or a letter stays an outcome unknown: no read shows
+// that content.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,9 +1,10 @@
 #pragma once
-// The job service's one failure: callers cannot tell failures apart, only monitoring can, with one
-// exception a change needs: whether the server may still carry the change out. A save, a dismiss
-// or an application whose answer never came and whose read-back did not show it made is not a
-// refusal: its outcome stays open until a later read shows it. That is a fact beside the one case,
-// not a case of its own, so every failure still compares equal.
+// The job service's one failure: callers cannot tell failures apart, only monitoring can, with the
+// exceptions a change needs: whether the server may still carry the change out, and, for an
+// application the platform refused because one to the ad exists already, whose body that one is.
+// A save, a dismiss or an application whose answer never came, and which no read showed made, is
+// not a refusal: its outcome stays open until the server answers a send of it. Those are facts
+// beside the one case, not cases of their own, so every failure still compares equal.
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -14,27 +15,40 @@ class JobServiceError : public std::exception {
 public:
     enum class Case { unknown };
 
-    static JobServiceError unknown() { return JobServiceError(false); }
-    // A change sent whose answer was lost, and which the server did not hold yet when read back.
-    static JobServiceError outcomeUnknown() { return JobServiceError(true); }
-    // An application sent again with another content after its first send's answer was lost: the
-    // platform holds the first send's, which an application cannot be changed from. Not sent.
+    static JobServiceError unknown() { return JobServiceError(); }
+    // A change sent whose answer was lost, and which nothing read since shows made or refused.
+    static JobServiceError outcomeUnknown() {
+        JobServiceError error;
+        error.outcomeUnknown_ = true;
+        return error;
+    }
+    // An application she changed after an earlier send's answer was lost: the platform refused the
+    // changed one, as it holds one to the ad already, and what it holds is that earlier send's body.
     static JobServiceError keptAsFirstSent() {
-        JobServiceError error(false);
+        JobServiceError error;
         error.keptAsFirstSent_ = true;
+        return error;
+    }
+    // The platform refused the application, as it holds one to the ad already, and that one is none
+    // of the bodies sent from here (made elsewhere, or before this program's run).
+    static JobServiceError alreadyApplied() {
+        JobServiceError error;
+        error.alreadyApplied_ = true;
         return error;
     }
     Case value() const { return Case::unknown; }
     bool isOutcomeUnknown() const { return outcomeUnknown_; }
     bool isKeptAsFirstSent() const { return keptAsFirstSent_; }
+    bool isAlreadyApplied() const { return alreadyApplied_; }
 
     const char* what() const noexcept override { return "JobServiceError.unknown"; }
     bool operator==(const JobServiceError&) const { return true; }
 
 private:
-    explicit JobServiceError(bool outcomeUnknown) : outcomeUnknown_(outcomeUnknown) {}
+    JobServiceError() = default;
     bool outcomeUnknown_ = false;
     bool keptAsFirstSent_ = false;
+    bool alreadyApplied_ = false;
 };
 
 }  // namespace kestrova

@@ -53,8 +53,8 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     env.attributionClient->trackEvent(AttributionClient::Event::applyJobAd);
     // After a failed application to the ad, the server may hold it all the same: the ad is read
     // back first, and one it shows applied to counts as accepted without sending another. Not one
-    // with content of her own: the read-back cannot tell whether the platform holds that content or
-    // the one she sent first, and the service, which can, is asked.
+    // with content of her own: the read cannot show that content, and the platform's answer to the
+    // send, which the service reads, says which body it holds.
     auto send = request;
     if (auto record = applications.lock(); record && record->applicationFailedBefore(jobAdId) && !carriesOwnContent) {
         send = [jobAdId, request] {
@@ -73,22 +73,28 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
         if (accepted) accepted();
     };
     const bool onAnswer = announcement == ApplicationAnnouncement::onAnswer;
-    auto keptAsFirst = std::make_shared<std::atomic<bool>>(false);
+    // How the platform refused it, when it holds an application to the ad already (the last
+    // failure's, should the request be tried again).
+    auto held = std::make_shared<std::atomic<ApplicationEnd>>(ApplicationEnd::failed);
     keepUntilDone(
         send().handleEvents({.receiveCompletion =
-                                 [keptAsFirst](const reactive::Completion<JobServiceError>& completion) {
-                                     if (completion.isFailure() && completion.error().isKeptAsFirstSent()) *keptAsFirst = true;
+                                 [held](const reactive::Completion<JobServiceError>& completion) {
+                                     if (!completion.isFailure()) return;
+                                     const auto& error = completion.error();
+                                     *held = error.isKeptAsFirstSent() ? ApplicationEnd::keptAsFirstSent
+                                             : error.isAlreadyApplied() ? ApplicationEnd::alreadyApplied
+                                                                        : ApplicationEnd::failed;
                                  }}),
         [onAnswer, announce](const reactive::Unit&) {
             if (onAnswer) announce();
         },
-        [jobAdId, applications, onAnswer, announce, keptAsFirst, ended = std::move(ended)](bool failed) {
-            const ApplicationEnd end =
-                !failed ? ApplicationEnd::accepted : *keptAsFirst ? ApplicationEnd::keptAsFirstSent : ApplicationEnd::failed;
-            // The platform holds her application, as first sent: the ad is applied to, and no other
-            // application to it is sent; but nothing says the changed one is on its way.
+        [jobAdId, applications, onAnswer, announce, held, ended = std::move(ended)](bool failed) {
+            const ApplicationEnd end = failed ? held->load() : ApplicationEnd::accepted;
+            // The platform holds an application of hers to the ad: it is applied to, and no other
+            // application to it is sent; but nothing says the one she just sent is on its way.
+            const bool holdsOne = end == ApplicationEnd::keptAsFirstSent || end == ApplicationEnd::alreadyApplied;
             if (auto record = applications.lock()) record->endApplication(jobAdId, end == ApplicationEnd::failed);
-            if (end == ApplicationEnd::keptAsFirstSent) postDidApplyJob(jobAdId);
+            if (holdsOne) postDidApplyJob(jobAdId);
             if (ended) ended(end);
             if (!onAnswer && end == ApplicationEnd::accepted) announce();
         },
@@ -101,14 +107,16 @@ std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEn
     case ApplicationEnd::accepted: return std::nullopt;
     case ApplicationEnd::failed: return technicalErrorBanner();
     case ApplicationEnd::keptAsFirstSent: return errorBannerFor("application_kept_as_first_sent_message");
+    case ApplicationEnd::alreadyApplied: return errorBannerFor("application_already_applied_message");
     }
     return technicalErrorBanner();
 }
 
 void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId, ApplicationEnd end) {
-    tellRefusalWhereSheIs(end == ApplicationEnd::keptAsFirstSent ? "application_kept_as_first_sent_message"
-                                                                  : "technical_error_message",
-                          "ApplicationSending", "Application", {{"job id", jobAdId.uuidString()}});
+    const char* message = end == ApplicationEnd::keptAsFirstSent  ? "application_kept_as_first_sent_message"
+                          : end == ApplicationEnd::alreadyApplied ? "application_already_applied_message"
+                                                                  : "technical_error_message";
+    tellRefusalWhereSheIs(message, "ApplicationSending", "Application", {{"job id", jobAdId.uuidString()}});
 }
 
 }  // namespace kestrova

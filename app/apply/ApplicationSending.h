@@ -30,30 +30,34 @@ enum class ApplicationAnnouncement { onAnswer, afterEnd };
 
 // Sends the application `request` makes, the one road of every application: it runs to its end
 // whatever becomes of the screen that sent it. An acceptance posts the did-apply notification (job
-// details, the flow's record of applications), then `accepted` runs; `ended` runs with whether it
-// failed once the answer has landed. Both belong to the screen: they check for it themselves, and
-// run on the main queue only while the session is still the sender's. With the flow's
-// `applications` record, an application to an ad while one is on its way, or after one was
-// accepted, is not sent: the answer is false and nothing runs. After one to the ad failed, the next
-// reads the ad back first and, when the server holds it applied to, is accepted without being sent
-// (unless it carries content of its own).
-// An application with content of her own (a message, a cover letter) is sent all the same after a
-// read-back that shows the ad applied to: the service knows whether the platform holds that content
-// or the one sent first. How an application ended, for its screen: an application she changed after
-// its first send's answer was lost, when the platform holds the first send's, is neither accepted
-// (no announcement: the changed one is not on its way) nor a failure to try again.
-enum class ApplicationEnd { accepted, failed, keptAsFirstSent };
+// details, the flow's record of applications), then `accepted` runs; `ended` runs with how it ended
+// once the answer has landed. Both belong to the screen: they check for it themselves, and run on
+// the main queue only while the session is still the sender's. With the flow's `applications`
+// record, an application to an ad while one is on its way, or after one was accepted, is not sent:
+// the answer is false and nothing runs. After one to the ad failed, a two-click application reads
+// the ad back first and, when the server holds it applied to, is accepted without being sent: the
+// read shows all such an application sends. One with content of her own (a message, a cover letter,
+// `carriesOwnContent`) is always sent: no read shows that content, and the platform's answer says
+// which body it holds.
+// How an application ended, for its screen. Refused because the platform holds an application to
+// the ad already, it is neither accepted (no announcement: the one she just sent is not on its way)
+// nor a failure to try again, and the ad shows applied to: `keptAsFirstSent` when what the platform
+// holds is a body she sent before and changed after its answer was lost, `alreadyApplied` when it is
+// none of hers from here.
+enum class ApplicationEnd { accepted, failed, keptAsFirstSent, alreadyApplied };
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
                      std::function<void(ApplicationEnd)> ended, bool carriesOwnContent = false);
 
-// An application that failed, or was kept as first sent, once its screen was gone: logged, and the
-// student is told wherever she is, in an alert over the top-most screen.
+// An application that failed, or that the platform refused as it holds one to the ad, once its
+// screen was gone: logged, and the student is told wherever she is, in an alert over the top-most
+// screen.
 void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId, ApplicationEnd end = ApplicationEnd::failed);
 
 // The banner an apply screen shows once its application has ended: the technical error when it
-// failed, what the platform kept when it holds the first send's content, none otherwise.
+// failed, what the platform holds when it refused it for an application it has already, none
+// otherwise.
 std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEnd end);
 
 // The `ended` of `sendApplication` for an apply screen (one with `isLoading` and

@@ -100,8 +100,9 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
                 signup->kind() == SignUpError::Kind::tokenToSession) {
                 self->accountWasCreated(form);
             }
-            // Made from an earlier form whose answer was lost: that form is the account's, and the
-            // next tap goes on with it.
+            // The platform says the account was made by an earlier send, of a form she changed after
+            // its answer was lost: that form is the account's, and the next tap goes on with it.
+            // Only then: a lost answer or a refusal leaves the form as she typed it.
             if (signup && signup->kind() == SignUpError::Kind::keptAsFirstSent && signup->keptForm()) {
                 self->accountWasCreated(*signup->keptForm());
             }

@@ -152,6 +152,9 @@ private:
         // false "maybe uninitialized" of the optimising compiler.
         std::shared_ptr<const SignUpError> signup;
         std::string description() const;
+        // The sign-up was sent and its answer lost: the account may exist, and only the platform's
+        // answer to the same form, sent again with its key, settles it.
+        bool isUnknownOutcome() const { return signup && signup->isUnknownOutcome(); }
     };
 
     void signUp(const SignUpForm& form);

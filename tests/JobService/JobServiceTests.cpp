@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/time.h>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "JobService/JobRoutes.h"
@@ -50,6 +51,29 @@ protected:
         return fresh;
     }
     json lastBody(const std::string& path) { return json::parse(server().requests(path).back().body); }
+    // Open ads taking a quick application of `format` (1 a message, 2 a cover letter) the demo
+    // student has not applied to.
+    std::vector<foundation::UUID> freshFastApplyAds(int format, std::size_t count) {
+        std::vector<foundation::UUID> fresh;
+        for (const auto& ad : seed.ads()) {
+            if (fresh.size() == count) break;
+            if (ad.archived || ad.applyType != 2 || ad.applyFormat != format) continue;
+            if (value(service.jobDetails(uuid(ad.id))).status != Status::applied) fresh.push_back(uuid(ad.id));
+        }
+        return fresh;
+    }
+    // The application bodies the server holds for the demo student to the ad.
+    std::vector<json> applicationsHeld(const foundation::UUID& ad) {
+        httplib::Client admin("127.0.0.1", server().port());
+        const auto answer = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
+        EXPECT_TRUE(answer && answer->status == 200);
+        std::vector<json> held;
+        if (!answer) return held;
+        const json kept = json::parse(answer->body);
+        for (const auto& body : kept["applications"])
+            if (uuid(body.value("job_ad_id", "")) == ad) held.push_back(body);
+        return held;
+    }
     void answer(const std::string& path, int status, const std::string& body, int count = 1) {
         platformserver::Fault fault;
         fault.path = path;
@@ -430,9 +454,10 @@ TEST_F(JobServiceTest, DetailDecodingFailuresAreLoggedOnceAndReported) {
 }
 
 // A change whose connection is cut before its answer may have been made: the ad is read back, and
-// the change stands when the server holds it. The server here cuts before acting, so a change it
-// holds is one an earlier call made; a refusal is the server's answer and reads nothing back. A
-// read-back that does not show the change leaves its outcome open: the server may act on it yet.
+// the change stands when the server holds it, when the read shows all the change sent. The server
+// here cuts before acting, so a change it holds is one an earlier call made; a refusal is the
+// server's answer and reads nothing back. A read-back that does not show the change leaves its
+// outcome open: the server may act on it yet.
 TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt) {
     // One for the saves, one for the applications.
     const auto fresh = twoFreshTwoClickAds();
@@ -448,7 +473,10 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
         bool readBackFails = false;
         bool succeeds;
         bool outcomeUnknown;  // failed, and the server may still carry it out
+        std::size_t readsBack = 1;  // when the answer was lost
     };
+    const auto messageAd = freshFastApplyAds(1, 1).at(0);
+    server().clearRequestLog();
     const std::vector<Case> cases{
         {"save not held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), false, {}, false, false, true},
         {"save held", [&] { return service.saveJob(id); }, v1("SaveJobAd"), true, {}, false, true, false},
@@ -457,6 +485,9 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
         {"dismiss held", [&] { return service.dismissJob(id); }, v1("DismissJobAd"), true, {}, false, true, false},
         {"application not held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), false, {}, false, false, true},
         {"application held", [&] { return service.twoClicksApply(other); }, v2("FastApply"), true, {}, false, true, false},
+        // No read shows the message: the ad applied to says nothing of which one the server holds.
+        {"application with a message held", [&] { return service.fastApply(messageAd, FastApplyFormat::text("Bonjour")); },
+         v2("FastApply"), true, {}, false, false, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,7 +511,7 @@ TEST_F(JobServiceTest, AChangeWhoseAnswerWasLostSucceedsOnlyWhenTheServerHoldsIt
             EXPECT_EQ(outcome.error().isOutcomeUnknown(), c.outcomeUnknown);
         }
         EXPECT_EQ(server().requests(c.path).size(), 1u) << "sent once";
-        EXPECT_EQ(server().requests(v1("GetJobAd")).size(), c.refusal ? 0u : 1u);
+        EXPECT_EQ(server().requests(v1("GetJobAd")).size(), c.refusal ? 0u : c.readsBack);
         server().clearFaults();
     }
     // A save that stood after its read-back is one the service knows of: another instance, which
@@ -523,6 +554,120 @@ TEST_F(JobServiceTest, AnApplicationSentAgainAfterAnUnknownOutcomeCarriesTheFirs
     sent = keys();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[1], sent[0]);
+}
+
+// An application's answer is lost, and the body sent next is the one she means now. A body she
+// corrected is a new application with a key of its own, the one it replaced never sent again: the
+// server, holding one application per ad, decides. It holds the corrected one when the first never
+// landed; when the first had, it refuses the corrected one and she is told it kept the first. The
+// very same body sent again keeps its key, and is one application answered as done.
+TEST_F(JobServiceTest, ABodyChangedAfterALostAnswerIsANewApplicationTheServerDecides) {
+    struct Case {
+        const char* name;
+        int format;  // 1 a message, 2 a cover letter
+        bool actsAfterCut;  // else cut before the server acts
+        bool corrected;
+        bool succeeds;
+        bool keptAsFirstSent;
+        std::size_t heldIndex;  // which body the server holds: 0 the first, 1 the second
+    };
+    const std::vector<Case> cases{
+        {"message cut before acting, corrected", 1, false, true, true, false, 1},
+        {"message acted on after the cut, corrected", 1, true, true, false, true, 0},
+        {"message cut before acting, sent again", 1, false, false, true, false, 0},
+        {"message acted on after the cut, sent again", 1, true, false, true, false, 0},
+        {"cover letter acted on after the cut, another letter", 2, true, true, false, true, 0},
+    };
+    const auto messageAds = freshFastApplyAds(1, 4);
+    const auto letterAds = freshFastApplyAds(2, 1);
+    ASSERT_EQ(messageAds.size(), 4u);
+    ASSERT_EQ(letterAds.size(), 1u);
+    std::size_t nextMessageAd = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ad = c.format == 1 ? messageAds.at(nextMessageAd++) : letterAds.at(0);
+        const std::vector<FastApplyFormat> bodies =
+            c.format == 1 ? std::vector{FastApplyFormat::text("Helo, I would love to join."),
+                                        FastApplyFormat::text("Hello, I would love to join.")}
+                          : std::vector{FastApplyFormat::coverLetter("letter.pdf", "JVBERi0x"),
+                                        FastApplyFormat::coverLetter("letter-v2.pdf", "JVBERi0y")};
+        const auto& second = c.corrected ? bodies[1] : bodies[0];
+        server().clearRequestLog();
+
+        const auto handled = server().answers(v2("FastApply"));
+        server().injectFault({.path = v2("FastApply"), .cutConnection = !c.actsAfterCut, .actsAfterCut = c.actsAfterCut});
+        const auto lost = run(service.fastApply(ad, bodies[0]));
+        ASSERT_TRUE(lost.failed());
+        EXPECT_TRUE(lost.error().isOutcomeUnknown()) << "a lost answer is no refusal";
+        if (c.actsAfterCut) {
+            ASSERT_TRUE(server().waitForAnswers(v2("FastApply"), handled + 1, std::chrono::seconds(10)));
+        }
+
+        const auto outcome = run(service.fastApply(ad, second));
+        EXPECT_EQ(outcome.failed(), !c.succeeds);
+        if (outcome.failed()) {
+            EXPECT_EQ(outcome.error().isKeptAsFirstSent(), c.keptAsFirstSent);
+            EXPECT_FALSE(outcome.error().isOutcomeUnknown());
+        }
+
+        const auto sent = server().requests(v2("FastApply"));
+        ASSERT_EQ(sent.size(), 2u) << "the first body is never sent again";
+        json expected = {{"job_ad_id", ad.uuidString()}};
+        if (const auto* text = std::get_if<FastApplyFormat::Text>(&second.value)) {
+            expected["cover_letter_text"] = text->text;
+        } else {
+            const auto& letter = std::get<FastApplyFormat::CoverLetter>(second.value);
+            expected["file_name"] = letter.fileName;
+            expected["file_content"] = letter.fileContent;
+        }
+        EXPECT_EQ(json::parse(sent[1].body), expected) << "the body she means now";
+        if (c.corrected) {
+            EXPECT_NE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key")) << "a new application";
+        } else {
+            EXPECT_EQ(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key")) << "the same application";
+        }
+        const auto held = applicationsHeld(ad);
+        ASSERT_EQ(held.size(), 1u) << "one application";
+        EXPECT_EQ(held[0], json::parse(sent[c.heldIndex].body)) << "what the server holds";
+    }
+}
+
+// Whatever subscribes to one application again (a retry after a lost answer), it sends its body
+// with its key, until the body is replaced: a publisher of a replaced body sends nothing more.
+TEST_F(JobServiceTest, EverySubscriptionOfAnApplicationSendsItsBodyWithItsKeyUntilReplaced) {
+    const auto ads = freshFastApplyAds(1, 1);
+    ASSERT_EQ(ads.size(), 1u);
+    const auto first = service.fastApply(ads[0], FastApplyFormat::text("Helo"));
+    server().injectFault({.path = v2("FastApply"), .count = 2, .cutConnection = true});
+    EXPECT_TRUE(run(first).error().isOutcomeUnknown());
+    EXPECT_TRUE(run(first).error().isOutcomeUnknown());
+    const auto corrected = service.fastApply(ads[0], FastApplyFormat::text("Hello"));
+    EXPECT_FALSE(run(corrected).failed());
+
+    const auto replayed = run(first);
+    ASSERT_TRUE(replayed.failed());
+    EXPECT_TRUE(replayed.error().isOutcomeUnknown()) << "nothing learnt of the replaced send";
+    const auto sent = server().requests(v2("FastApply"));
+    ASSERT_EQ(sent.size(), 3u) << "the replaced body is not sent again";
+    EXPECT_EQ(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    EXPECT_NE(sent[2].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    EXPECT_EQ(json::parse(sent[2].body).value("cover_letter_text", ""), "Hello");
+}
+
+// The platform holds an application to the ad that none of the bodies sent from here made (sent
+// from another device): the same body is done, another is refused as applied already.
+TEST_F(JobServiceTest, AnApplicationTheServerHeldAlreadyIsDoneOnlyWithTheSameBody) {
+    const auto ads = freshFastApplyAds(1, 2);
+    ASSERT_EQ(ads.size(), 2u);
+    auto elsewhere = JobService::live(network, monitoring, FileClient::inDirectory(cacheDirectory));
+    for (const auto& ad : ads) ASSERT_FALSE(run(elsewhere.fastApply(ad, FastApplyFormat::text("Bonjour"))).failed());
+
+    EXPECT_FALSE(run(service.fastApply(ads[0], FastApplyFormat::text("Bonjour"))).failed());
+    const auto refused = run(service.fastApply(ads[1], FastApplyFormat::text("Bonsoir")));
+    ASSERT_TRUE(refused.failed());
+    EXPECT_TRUE(refused.error().isAlreadyApplied());
+    EXPECT_FALSE(refused.error().isKeptAsFirstSent());
+    EXPECT_EQ(applicationsHeld(ads[1]).size(), 1u);
 }
 
 TEST_F(JobServiceTest, ApplyingRecordsTheFormAndListsAppliedAdsBeforeShortlists) {

@@ -495,6 +495,12 @@ bool PlatformServer::waitForAnswers(const std::string& path, std::size_t count, 
     return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->answers[path] >= count; });
 }
 
+std::size_t PlatformServer::answers(const std::string& path) const {
+    std::lock_guard lock(impl_->arrivalMutex);
+    const auto found = impl_->answers.find(path);
+    return found == impl_->answers.end() ? 0 : found->second;
+}
+
 bool PlatformServer::waitForArrivals(const std::string& path, std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(impl_->arrivalMutex);
     return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->arrivals[path] >= count; });

@@ -111,6 +111,9 @@ public:
     // Waits until `count` requests to the path have been handled (what they change is in the
     // server's state; a cut connection does not count); false when the timeout passes first.
     bool waitForAnswers(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
+    // How many requests to the path have been handled since the start, as waitForAnswers counts
+    // them (a clear of the request log leaves the count whole): the base a wait adds to.
+    std::size_t answers(const std::string& path) const;
     // Waits until `count` calls have taken a fault held until `holdPath` (counted as they arrive,
     // before they start waiting); false when the timeout passes first.
     bool waitForHeld(const std::string& holdPath, std::size_t count, std::chrono::milliseconds timeout);

@@ -40,6 +40,10 @@ struct RouteContext {
 
 // The request header that makes a gateway call a repeat of the first one sent with the same value.
 inline constexpr const char* kIdempotencyKeyHeader = "Idempotency-Key";
+// The keys of the earlier calls a call replaces (comma-separated): calls whose answer the client
+// never heard, with a body it has since changed and will not send again. A refusal that the state
+// one of them left explains names that one (see SignUp).
+inline constexpr const char* kReplacesIdempotencyKeyHeader = "Replaces-Idempotency-Key";
 
 // The JSON object of a request body; form-encoded bodies are read as an object of texts.
 // Gives nothing for a body that is neither.

@@ -206,39 +206,69 @@ TEST_F(TextApplyTest, AFailedApplicationKeepsTheMessageAndATapSendsItAgain) {
     EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), 2u);
 }
 
-// Her application's answer is lost after the server acted on it; she corrects her message and
-// sends again. The server keeps one application, the first; she is told it kept what she sent
-// first, never that the corrected one is on its way.
-TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsNotSaidOnItsWayWhenTheFirstWasKept) {
-    open();
-    writeMessage("Helo, I would love to join.");
-    platform.server().injectFault(
-        {.path = kFastApplyPath, .holdUntil = platformserver::Fault::Hold{kFastApplyPath, 1}, .actsAfterCut = true});
-    driver.tap(applyButton());
-    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
-    driver.settle();
-    ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
+// Her application's answer is lost; she corrects her message and sends again. The corrected one is
+// a new application and the server decides: when the first never reached it, the corrected message
+// is her application, on its way as any other; when the server had acted on the first, it keeps the
+// first and she is told so, never that the corrected one is on its way.
+TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt) {
+    struct Case {
+        const char* name;
+        bool actsAfterCut;  // else cut before the server acts
+        const char* held;
+        std::vector<std::string> steps;
+        const char* banner;  // none: no banner
+    };
+    const Case cases[] = {
+        {"cut before the server acted", false, "Helo, I would love to join. Thanks!",
+         {"notified", "finished"}, nullptr},
+        {"acted on after the cut", true, "Helo, I would love to join.", {"notified while loading"},
+         "Your application had already reached the recruiter with what you sent first. It can no longer be changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        subscriptions = reactive::SubscriptionBag();
+        open();
+        writeMessage("Helo, I would love to join.");
+        platform.server().clearRequestLog();
+        const auto handled = platform.server().answers(kFastApplyPath);
+        platform.server().injectFault({.path = kFastApplyPath, .cutConnection = !c.actsAfterCut, .actsAfterCut = c.actsAfterCut});
+        driver.tap(applyButton());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+        driver.settle();
+        ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
+        if (c.actsAfterCut) {
+            ASSERT_TRUE(platform.server().waitForAnswers(kFastApplyPath, handled + 1, std::chrono::seconds(10)));
+        }
 
-    ASSERT_TRUE(openEditor());
-    driver.type(editor(), " Thanks!");  // typed after what the editor holds
-    driver.tap(driver.get("button_save_text"));
-    ASSERT_EQ(model->content.get(), FastApplyWithTextViewModel::ContentType::message("Helo, I would love to join. Thanks!"));
-    driver.tap(applyButton());
-    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
-    mainQueue.runUntilIdle();
-    driver.settle();
-    EXPECT_TRUE(driver.exists("Your application had already reached the recruiter with what you sent first. It can no longer be changed."))
-        << driver.dump();
-    EXPECT_EQ(steps, std::vector<std::string>{"notified while loading"}) << "the ad shows applied to, and no \"on its way\"";
+        ASSERT_TRUE(openEditor());
+        driver.type(editor(), " Thanks!");  // typed after what the editor holds
+        driver.tap(driver.get("button_save_text"));
+        ASSERT_EQ(model->content.get(), FastApplyWithTextViewModel::ContentType::message("Helo, I would love to join. Thanks!"));
+        driver.tap(applyButton());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get() && !steps.empty(); }, 30));
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_EQ(steps, c.steps);
+        if (c.banner) {
+            EXPECT_TRUE(driver.exists(c.banner)) << driver.dump();
+        } else {
+            EXPECT_FALSE(model->alertBannerViewModel.get()) << driver.dump();
+        }
 
-    httplib::Client admin("127.0.0.1", platform.server().port());
-    const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
-    ASSERT_TRUE(held && held->status == 200);
-    const auto kept = nlohmann::json::parse(held->body);
-    std::vector<std::string> messages;
-    for (const auto& application : kept["applications"])
-        messages.push_back(application.value("cover_letter_text", ""));
-    EXPECT_EQ(messages, std::vector<std::string>{"Helo, I would love to join."}) << "what the server holds";
+        const auto sent = platform.server().requests(kFastApplyPath);
+        ASSERT_EQ(sent.size(), 2u) << "the first message is never sent again";
+        EXPECT_EQ(nlohmann::json::parse(sent[1].body).value("cover_letter_text", ""), "Helo, I would love to join. Thanks!");
+        httplib::Client admin("127.0.0.1", platform.server().port());
+        const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
+        ASSERT_TRUE(held && held->status == 200);
+        std::vector<std::string> messages;
+        const auto kept = nlohmann::json::parse(held->body);
+        for (const auto& application : kept["applications"])
+            if (foundation::UUID::fromString(application.value("job_ad_id", "")) == ad.id)
+                messages.push_back(application.value("cover_letter_text", ""));
+        EXPECT_EQ(messages, std::vector<std::string>{c.held}) << "what the server holds";
+    }
 }
 
 TEST_F(TextApplyTest, WithoutAResumeTheMessageWaitsForOneUploadedHere) {

@@ -1,7 +1,8 @@
 // The profile form while "Create my account" runs and after a creation whose later step failed,
 // driven like a student from the credentials step against the local platform: no way back while
 // the account is being created, and once it exists, what it was created with is shown locked and
-// is what the retry sends.
+// is what the retry sends. After a lost answer, a corrected form is sent as it is, and the form is
+// locked to the first one only when the platform says the account holds it.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,31 @@ protected:
             << driver.screenText();
     }
 
+    // "Create my account" whose answer is lost (cut before the platform acts, or acted on after the
+    // cut), then the first name corrected and "Create my account" again.
+    void correctAfterALostAnswer(const std::string& email, bool actsAfterCut) {
+        ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
+        const auto handled = platform.server().answers(kRetrySignUp);
+        platform.server().injectFault({.path = kRetrySignUp, .cutConnection = !actsAfterCut, .actsAfterCut = actsAfterCut});
+        driver.tap(driver.get("signup_profil_button_title"));
+        const auto failed = env().localization->localize("technical_error_message");
+        ASSERT_TRUE(settleUntil([&] { return driver.findText(failed).has_value(); })) << driver.screenText();
+        if (actsAfterCut) {
+            ASSERT_TRUE(platform.server().waitForAnswers(kRetrySignUp, handled + 1, std::chrono::seconds(10)));
+        }
+        EXPECT_FALSE(driver.findText(kestrova::localized("signup_profil_account_created_message", {{"email", email}})).has_value())
+            << "a lost answer locks nothing\n" << driver.screenText();
+        driver.type(driver.get("signup_firstname_placeholder"), " Marie");
+        ASSERT_EQ(driver.get("signup_firstname_placeholder").value(), "Inès Marie");
+        driver.tap(driver.get("signup_profil_button_title"));
+    }
+    std::vector<std::string> firstNamesSent() {
+        std::vector<std::string> names;
+        for (const auto& request : platform.server().requests(kRetrySignUp))
+            names.push_back(nlohmann::json::parse(request.body).value("first_name", ""));
+        return names;
+    }
+
     std::shared_ptr<ui::UIWindow> window = ui::UIWindow::make();
     std::shared_ptr<ui::UINavigationController> nav = ui::UINavigationController::make();
     views::Driver driver{window};
@@ -150,6 +176,33 @@ TEST_F(SignupRetryTest, OnceTheAccountExistsItsDetailsAreShownLockedAndTheRetryS
     ASSERT_EQ(signUps.size(), 1u) << "the account is created once";
     EXPECT_EQ(nlohmann::json::parse(signUps[0].body)["first_name"], "Inès");
     EXPECT_EQ(platform.server().requests(kRetryWebSession).size(), 2u) << "the retry resumed the web session";
+}
+
+// The first send never reached the platform: the corrected form is the account, made at once.
+TEST_F(SignupRetryTest, AFormCorrectedAfterALostAnswerThatNeverLandedIsTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(correctAfterALostAnswer("corrigee.ecran@example.test", false));
+    ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"});
+    EXPECT_EQ(firstNamesSent(), (std::vector<std::string>{"Inès", "Inès Marie"})) << "the first form is not sent again";
+}
+
+// The platform had made the account from the first send: it refuses the corrected form, the screen
+// says the account kept what she sent first and shows that, locked, and the next tap goes on with it.
+TEST_F(SignupRetryTest, AFormCorrectedAfterTheFirstLandedIsLockedToTheFirstThePlatformHolds) {
+    const std::string email = "gardee.ecran@example.test";
+    ASSERT_NO_FATAL_FAILURE(correctAfterALostAnswer(email, true));
+    const auto kept = env().localization->localize("signup_kept_as_first_sent_message");
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(kept).has_value(); })) << driver.screenText();
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_TRUE(driver.findText(kestrova::localized("signup_profil_account_created_message", {{"email", email}})).has_value())
+        << driver.screenText();
+    EXPECT_EQ(driver.get("signup_firstname_placeholder").value(), "Inès") << "what the account holds";
+    EXPECT_FALSE(driver.get("signup_firstname_placeholder").isEnabled());
+
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"});
+    EXPECT_EQ(firstNamesSent(), (std::vector<std::string>{"Inès", "Inès Marie", "Inès"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Applying end to end, against a fresh local platform: the built program takes the demo student
 // from a feed card to the offer's details, saves it, finds it among the saved jobs, applies with a
 // resume picked from a file, and finds it among the applied jobs; and from a link to an offer that
-// takes a quick application, where they write a message to the recruiter and send it.
+// takes a quick application, where they write a message to the recruiter and send it, also when
+// the connection drops on the way and they correct the message before sending it again.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -131,6 +133,50 @@ TEST_F(ApplyScriptTest, AnOfferFromALinkIsAppliedToWithAMessageToTheRecruiter) {
     std::transform(sentId.begin(), sentId.end(), sentId.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     body["job_ad_id"] = sentId;
     EXPECT_EQ(body, (nlohmann::json{{"job_ad_id", ad.id}, {"cover_letter_text", message}}));
+}
+
+// The application's connection drops before the platform acts on it; she corrects a typo in her
+// message and sends again. The corrected message is a new application of its own, and the one the
+// platform holds: the uncorrected one is never sent again.
+TEST_F(ApplyScriptTest, AMessageCorrectedAfterTheConnectionDroppedIsTheApplicationTheRecruiterGets) {
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    const auto& ad = offerTakingAMessage(seed);
+    const std::string typo = "Helo, I led two audits last year and would love to join your team.";
+    const std::string corrected = "Hello, I led two audits last year and would love to join your team.";
+    constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
+
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    platform.server().injectFault({.path = kFastApply, .cutConnection = true});
+    const ProgramRun run =
+        runProgram({"--url", "kestrova://action?type=jobAd&id=" + ad.id, "--script", script("apply-text-corrected.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for job_application_congratulation_close_button_title").find("Your application is on its way!"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("You applied on"), std::string::npos) << programtest::lastScreen(run);
+
+    // Sent: the message with the typo, cut, then the corrected one with a key of its own.
+    const auto sent = platform.server().requests(kFastApply);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].status, 0) << "cut";
+    EXPECT_EQ(nlohmann::json::parse(sent[0].body).value("cover_letter_text", ""), typo);
+    EXPECT_EQ(sent[1].status, 200) << sent[1].body;
+    EXPECT_EQ(nlohmann::json::parse(sent[1].body).value("cover_letter_text", ""), corrected);
+    ASSERT_TRUE(sent[0].header("Idempotency-Key") && sent[1].header("Idempotency-Key"));
+    EXPECT_NE(*sent[1].header("Idempotency-Key"), *sent[0].header("Idempotency-Key"));
+
+    // What the platform holds: one application to the offer, with the corrected message.
+    httplib::Client admin("127.0.0.1", platform.server().port());
+    const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
+    ASSERT_TRUE(held && held->status == 200);
+    const auto kept = nlohmann::json::parse(held->body);
+    std::vector<std::string> messages;
+    for (const auto& application : kept["applications"]) {
+        std::string id = application.value("job_ad_id", "");
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (id == ad.id) messages.push_back(application.value("cover_letter_text", ""));
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{corrected});
 }
 
 }  // namespace

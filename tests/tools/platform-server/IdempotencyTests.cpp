@@ -8,6 +8,7 @@
 #include <vector>
 #include <future>
 #include <string>
+#include <utility>
 
 #include "tests/tools/platform-server/ServerClient.h"
 #include "tools/platform-server/routes/JobSeed.h"
@@ -156,8 +157,9 @@ TEST_F(IdempotencyTest, ARepeatWhileTheFirstIsStillHandledWaitsForItsAnswer) {
     EXPECT_EQ(statuses, (std::vector<int>{0, 200, 422})) << "the late send is logged unanswered";
 }
 
-// Whatever the client sends (a repeat without the key, another way to apply), one student holds
-// one application to an offer, the first; a second is answered as the first was.
+// Whatever the client sends (a repeat without the key, another body, a key of its own), one student
+// holds one application to an offer, the first; a second is refused as existing already and shows
+// the application held, as sent, so that the client can tell its own earlier send from another.
 TEST_F(IdempotencyTest, OneApplicationPerStudentAndOfferOnEveryWayToApply) {
     const std::string cookie = sessionFor(testsupport::kDemoEmail);
     const JobSeed seed(std::chrono::system_clock::now());
@@ -186,8 +188,17 @@ TEST_F(IdempotencyTest, OneApplicationPerStudentAndOfferOnEveryWayToApply) {
         first["job_ad_id"] = second["job_ad_id"] = ad->id;
         const std::size_t before = applications(testsupport::kDemoEmail).size();
         EXPECT_EQ(call(cookie, kFastApply, first).status, 200) << ad->id;
-        EXPECT_EQ(call(cookie, kFastApply, second).status, 200) << ad->id;
-        EXPECT_EQ(call(cookie, kFastApply, first, c.key).status, 200) << ad->id;
+        // Another body without a key, the first body with a key of its own.
+        for (const auto& [again, key] : {std::pair<json, const char*>{second, nullptr}, {first, c.key}}) {
+            const Answer refused = call(cookie, kFastApply, again, key);
+            EXPECT_EQ(refused.status, 409) << ad->id << ": " << refused.body;
+            const json details = refused.json()["details"];
+            ASSERT_EQ(details.size(), 1u) << refused.body;
+            json held = details[0];
+            EXPECT_EQ(held["@type"], "type.googleapis.com/kestrova.mobile.v2.FastApplyRequest");
+            held.erase("@type");
+            EXPECT_EQ(held, first) << "the application held, as it was sent";
+        }
         const json after = applications(testsupport::kDemoEmail);
         ASSERT_EQ(after.size(), before + 1) << ad->id;
         EXPECT_EQ(after.back(), first) << "the first application is the one kept";
@@ -219,6 +230,62 @@ TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
     const Answer taken = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyB}});
     EXPECT_EQ(taken.status, 422) << "another send: the address is taken";
     EXPECT_FALSE(refusedAsKeyReused(taken)) << taken.body;
+}
+
+// A sign-up sent with a new key in place of one whose answer was lost is refused under the one
+// account per address; the refusal names the replaced call as the one that made the account only
+// to a caller of the same client that names its key.
+TEST_F(IdempotencyTest, ATakenAddressNamesTheReplacedCallThatMadeTheAccountToItsCallerOnly) {
+    json sent = {{"email", "lea.vidal@kestrova.test"},
+                 {"password", "Lea-Vidal-Student-2024"},
+                 {"first_name", "Lea"},
+                 {"last_name", "Vidal"},
+                 {"year_of_graduation", 2027},
+                 {"terms_of_service", "1"},
+                 {"school_id", "2876"},
+                 {"course_ids", json::array()},
+                 {"curriculum_ids", json::array()},
+                 {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
+                 {"connect_key", kStagingClient["client_id"]},
+                 {"connect_secret", kStagingClient["client_secret"]}};
+    ASSERT_EQ(client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}}).status, 200);
+    json corrected = sent;
+    corrected["first_name"] = "Léa";
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* replaces;  // none: no header
+        json body;
+        bool namesTheCall;
+    };
+    // Another client registered with this server, one the account was not made by.
+    json otherClient = corrected;
+    otherClient["connect_key"] = "b7e4a913-2c5d-4f86-a0b1-9d3e7c2f5a18";
+    otherClient["connect_secret"] = "Hn4tW9qE2rY7uI1oP6aS3dF8gK5jL0zX";
+    const Case cases[] = {
+        {"names the call that made it, among others", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1c01",
+         "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a09, 0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a01", corrected, true},
+        {"names no call", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1c02", nullptr, corrected, false},
+        {"names another call", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1c03", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a09", corrected, false},
+        {"another client naming the key", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1c04", kKeyA, otherClient, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        httplib::Headers headers{{"Idempotency-Key", c.key}};
+        if (c.replaces) headers.emplace("Replaces-Idempotency-Key", c.replaces);
+        const Answer refused = client.post(kSignUp, c.body, headers);
+        ASSERT_EQ(refused.status, 422) << refused.body;
+        const json details = refused.json()["details"];
+        ASSERT_GE(details.size(), 1u) << refused.body;
+        EXPECT_EQ(details[0]["code"], "base") << "first: the address is taken";
+        if (c.namesTheCall) {
+            ASSERT_EQ(details.size(), 2u) << refused.body;
+            EXPECT_EQ(details[1]["code"], "created_by_replaced_call");
+            EXPECT_EQ(details[1]["idempotency_key"], kKeyA);
+        } else {
+            EXPECT_EQ(details.size(), 1u) << refused.body;
+        }
+    }
 }
 
 }  // namespace

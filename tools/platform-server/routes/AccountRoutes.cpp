@@ -92,6 +92,40 @@ RpcReply richError(int status, const std::string& message, const std::string& co
     return {status, {{"error", message}, {"details", {{{"code", code}, {"description", description}}}}}};
 }
 
+// The keys a call names in its Replaces-Idempotency-Key header, spaces around each left out.
+std::vector<std::string> replacedKeys(const httplib::Request& request) {
+    std::vector<std::string> keys;
+    std::string key;
+    for (const char c : request.get_header_value(kReplacesIdempotencyKeyHeader) + ",") {
+        if (c != ',') {
+            if (c != ' ') key += c;
+            continue;
+        }
+        if (!key.empty()) keys.push_back(std::move(key));
+        key.clear();
+    }
+    return keys;
+}
+
+// One account per address. When the account was made by a sign-up of the same client whose key
+// this call names as one it replaces (an earlier send whose answer the client lost, with a body it
+// has since changed), a second detail says so and names that key: the account holds what that
+// call sent, not this body. Told only to a caller that knows the key, so it tells nobody else
+// anything of the account.
+RpcReply addressTaken(const Account& taken, const RpcCall& call) {
+    RpcReply reply = richError(422, "Validation failed", "base", "Email has already been taken");
+    const auto signup = taken.data.find("signup");
+    if (signup == taken.data.end() || !signup->is_object()) return reply;
+    const std::string key = stringField(*signup, "idempotency_key");
+    if (key.empty() || stringField(*signup, "connect_key") != stringField(call.body, "connect_key")) return reply;
+    const auto replaced = replacedKeys(call.request);
+    if (std::find(replaced.begin(), replaced.end(), key) == replaced.end()) return reply;
+    reply.body["details"].push_back({{"code", "created_by_replaced_call"},
+                                     {"description", "The account was created by the call this one replaces"},
+                                     {"idempotency_key", key}});
+    return reply;
+}
+
 RpcReply signUp(PlatformState& state, RpcCall& call) {
     const auto& body = call.body;
     std::lock_guard lock(state.mutex());
@@ -103,7 +137,7 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     if (at == std::string::npos || at == 0 || at + 1 >= email.size()) {
         return richError(422, "Validation failed", "base", "Email is invalid");
     }
-    if (state.accountByEmail(email)) return richError(422, "Validation failed", "base", "Email has already been taken");
+    if (const Account* taken = state.accountByEmail(email)) return addressTaken(*taken, call);
     if (stringField(body, "password").size() < 8) {
         return richError(422, "Validation failed", "password", "Password is too short (minimum is 8 characters)");
     }
@@ -134,6 +168,11 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
                                                          year->get<std::int64_t>(), school, courseIds);
     account.data["study_level"] = level ? *level : nlohmann::json();
     account.data["signup"] = {{"school_id", stringField(body, "school_id")}, {"course_ids", courseIds}};
+    // The call that made the account, so that a later sign-up replacing it can be told so.
+    if (const std::string key = call.request.get_header_value(kIdempotencyKeyHeader); !key.empty()) {
+        account.data["signup"]["idempotency_key"] = key;
+        account.data["signup"]["connect_key"] = stringField(body, "connect_key");
+    }
     const std::string id = state.addAccount(std::move(account)).id;
     const auto tokens = state.issueTokens(id);
     return {200,

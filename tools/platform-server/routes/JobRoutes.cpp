@@ -25,6 +25,8 @@ using nlohmann::json;
 
 constexpr std::size_t kDefaultPageSize = 10;
 constexpr const char* kDemoEmail = "demo@kestrova.test";
+// The type of the detail a refused second application carries: the application held.
+constexpr const char* kApplicationDetailType = "type.googleapis.com/kestrova.mobile.v2.FastApplyRequest";
 
 json placeJson(const SeedPlace& place) {
     json object{{"country", place.country}, {"state", place.state}, {"city", place.city}};
@@ -505,12 +507,23 @@ void registerJobRoutes(RouteContext& ctx) {
         std::lock_guard lock(state->mutex());
         Account* account = accountOf(call);
         if (!account) return rpcError(404, "account not found");
-        // One application per student and offer, whichever way she applied: a second is answered
-        // as the first was, and nothing more is kept.
+        // One application per student and offer, whichever way she applied: a second is refused as
+        // one that exists already, and nothing more is kept. The refusal carries the application
+        // held, as it was sent, so that a client that never heard an earlier send's answer learns
+        // which of its bodies the recruiter has (none for an application this server was seeded with).
         const auto& applied = numberedApplications(*account);
         if (std::any_of(applied.begin(), applied.end(),
-                        [&](const json& entry) { return entry.is_object() && entry.value("id", "") == *id; }))
-            return {200, json::object()};
+                        [&](const json& entry) { return entry.is_object() && entry.value("id", "") == *id; })) {
+            RpcReply refusal = rpcError(409, "already applied to this job ad");
+            for (const auto& held : list(*account, "applications")) {
+                if (!held.is_object() || idField(held, "job_ad_id") != id) continue;
+                json detail = held;
+                detail["@type"] = kApplicationDetailType;
+                refusal.body["details"].push_back(std::move(detail));
+                break;
+            }
+            return refusal;
+        }
         list(*account, "applications").push_back(call.body);
         const std::int64_t number = nextApplicationNumber(*account);
         numberedApplications(*account).push_back({{"id", *id},
