@@ -195,7 +195,8 @@ void readInnoTestResults(bool askedByAScreen);
 
 void noteInnoTestRead(const char* message, const logging::Metadata& metadata = {}) {
     const auto& logger = AppEnvironment::current().monitoring->logger;
-    if (logger.isEnabled(logging::Level::notice)) logging::labelled(logger, "SignedInProfile").notice(message, metadata);
+    if (logger.isEnabled(logging::Level::notice))
+        logging::labelled(logger, "SignedInProfile").notice(message, metadata);
 }
 
 // After the last read on its way found an awaited result missing.
@@ -207,13 +208,16 @@ void readAgainAfterAWait(std::uint64_t hand) {
     }
     const double wait = kFirstTimedReadWait * static_cast<double>(1u << order.innoTestTimedReads);
     ++order.innoTestTimedReads;
-    noteInnoTestRead("Online test result still missing: read again after a wait", {{"seconds", std::to_string(static_cast<int>(wait))}});
+    noteInnoTestRead("Online test result still missing: read again after a wait",
+                     {{"seconds", std::to_string(static_cast<int>(wait))}});
     AppEnvironment::current().scheduler->scheduleAfter(wait, [hand, asking = order.innoTestAsking] {
         if (!signedInProfile()) return;
         const auto& order = innoTestsOfThisHand();
-        // Another session; a screen that asked since, whose read has tries of its own; the result read.
-        if (order.innoTestsAwaitedIn != hand || order.innoTestAsking != asking || order.awaitedInnoTests == 0) return;
-        if (order.innoTestReads > 0) return;
+        // Another session; a screen that asked since, whose read has tries of its own; a read on its
+        // way, which decides what follows it; the result read.
+        if (order.innoTestsAwaitedIn != hand || order.innoTestAsking != asking || order.innoTestReads > 0 ||
+            order.awaitedInnoTests == 0)
+            return;
         readInnoTestResults(false);
     });
 }
@@ -238,8 +242,10 @@ void readInnoTestResults(bool askedByAScreen) {
         std::optional<InnoTestsResult> results;
         const auto current = env.services->userProfile.innoTestsResult.sink(
             [&results](const std::optional<InnoTestsResult>& value) { results = value; });
-        if (results && !results->orlennaState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::orlenna);
-        if (results && !results->tavinState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::tavin);
+        if (results) {
+            if (!results->orlennaState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::orlenna);
+            if (!results->tavinState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::tavin);
+        }
         // The last read on its way decides what follows.
         if (order.innoTestReads > 0) return;
         const bool askedMeanwhile = askedDuringARead == hand;

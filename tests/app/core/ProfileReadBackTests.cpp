@@ -85,6 +85,11 @@ protected:
 
 const kestrova::UserProfileServiceError kFailed = kestrova::UserProfileServiceError::unknown();
 
+kestrova::OrlennaResult orlennaTaken() {
+    return {{{"Autonomy", 72}}, kestrova::ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1'767'225'600)),
+            *foundation::URL::fromString("https://tests.kestrova.test/orlenna")};
+}
+
 }  // namespace
 
 // A failed read-back is owed: asked again, it is sent once while on its way, and again after it
@@ -173,10 +178,7 @@ TEST_F(ProfileReadBackTest, AnOnlineTestsResultIsReadAgainUntilItIsThere) {
     settle();
     kestrova::readAwaitedInnoTestResults();
     ASSERT_EQ(resultReads.count(), 3u);
-    const kestrova::OrlennaResult taken{{{"Autonomy", 72}},
-                                        kestrova::ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1'767'225'600)),
-                                        *foundation::URL::fromString("https://tests.kestrova.test/orlenna")};
-    results.send(InnoTestsResult{OrlennaState::result(taken), TavinState::empty()});
+    results.send(InnoTestsResult{OrlennaState::result(orlennaTaken()), TavinState::empty()});
     resultReads.answer(2, reactive::Unit{});
     settle();
     kestrova::readAwaitedInnoTestResults();
@@ -225,9 +227,6 @@ TEST_F(ProfileReadBackTest, AMissingResultIsReadAgainByItselfAfterGrowingWaitsAF
     answerTheLatest(none);
     EXPECT_EQ(nextReadIn(), waits.front()) << "the tries start anew";
 
-    const kestrova::OrlennaResult taken{{{"Autonomy", 72}},
-                                        kestrova::ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1'767'225'600)),
-                                        *foundation::URL::fromString("https://tests.kestrova.test/orlenna")};
-    answerTheLatest(InnoTestsResult{OrlennaState::result(taken), TavinState::empty()});
+    answerTheLatest(InnoTestsResult{OrlennaState::result(orlennaTaken()), TavinState::empty()});
     EXPECT_EQ(nextReadIn(), std::nullopt) << "the result is read";
 }

@@ -105,7 +105,8 @@ TEST_F(OnlineTestFeedCardTest, TheCardFollowsTheOrlennaStateOfTheResults) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         results.send(step.result);
-        EXPECT_TRUE(cardComesTo(step.shown)) << (step.shown ? "the card did not show\n" : "the card stayed\n") << driver.dump();
+        EXPECT_TRUE(cardComesTo(step.shown))
+            << (step.shown ? "the card did not show\n" : "the card stayed\n") << driver.dump();
     }
 }
 

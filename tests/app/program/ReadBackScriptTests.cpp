@@ -76,7 +76,8 @@ protected:
         const auto results = statuses(kOrlennaResult);
         const auto failed = std::find(results.begin(), results.end(), 500);
         ASSERT_NE(failed, results.end()) << "the read when the browser closed did not fail";
-        EXPECT_NE(std::find(failed, results.end(), 200), results.end()) << "no read after it found the result\n" << run.output;
+        EXPECT_NE(std::find(failed, results.end(), 200), results.end())
+            << "no read after it found the result\n" << run.output;
         const auto closed = run.output.find("> done");
         ASSERT_NE(closed, std::string::npos) << run.output;
         const auto next = run.output.find("\n> ", closed + 1);

@@ -68,7 +68,8 @@ TEST_F(ScreenWaitsTest, AWaitThatTheProgramEndsFailsNamingWhatItAwaited) {
         SCOPED_TRACE(wait.command);
         EXPECT_FALSE(endScreenWaitUnderWay("nothing waits"));
         bool ended = false;
-        dispatch::DispatchQueue::main().asyncAfter(1, [&ended] { ended = endScreenWaitUnderWay("the request ended first"); });
+        dispatch::DispatchQueue::main().asyncAfter(
+            1, [&ended] { ended = endScreenWaitUnderWay("the request ended first"); });
         out.str("");
         std::istringstream script(std::string(wait.command) + "\nscreen\n");
         EXPECT_EQ(interpreter.runScript(script), 1);
