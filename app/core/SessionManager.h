@@ -59,6 +59,10 @@ public:
         unsigned awaitedInnoTests = 0;
         std::uint64_t innoTestsAwaitedIn = 0;
         unsigned innoTestReads = 0;
+        // The reads the app made by itself, after a wait, since a screen last asked for the results;
+        // and which asking they follow (a timed read of an earlier one does nothing).
+        unsigned innoTestTimedReads = 0;
+        std::uint64_t innoTestAsking = 0;
     };
     ProfileOrder& profileOrder() const { return *profileOrder_; }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
@@ -177,6 +178,18 @@ unsigned innoTestBit(InnoTest::Kind kind) { return kind == InnoTest::Kind::orlen
 // finds the result still missing, one more read follows it. Main queue only.
 std::optional<std::uint64_t> askedDuringARead;
 
+// A read that leaves an awaited result missing is followed by reads the app makes by itself. Below
+// the service a failed read (a time-out, a lost connection, a server error) and a result the
+// provider has not recorded yet look the same, "no result", and either may clear within moments or
+// last: so a few reads, each after twice the wait of the one before (2, 4, 8 and 16 seconds, half a
+// minute in all). They cover the screen she came back to from the test while she looks at it, and
+// stop before they would poll for a student who left the app open: after them, the next appearance
+// of the profile or the feed, or the next return to the foreground, reads again and starts them
+// anew. Few and soon over, they need not follow which screen is up: what they read shows on every
+// screen that shows the results.
+constexpr unsigned kTimedReads = 4;
+constexpr double kFirstTimedReadWait = 2;  // seconds
+
 // The results of this session's online tests, with the ones still awaited in their hand: another
 // hand starts with none.
 SessionSubject::ProfileOrder& innoTestsOfThisHand() {
@@ -186,14 +199,50 @@ SessionSubject::ProfileOrder& innoTestsOfThisHand() {
         order.innoTestsAwaitedIn = subject.hand();
         order.awaitedInnoTests = 0;
         order.innoTestReads = 0;
+        order.innoTestTimedReads = 0;
     }
     return order;
 }
 
-void readInnoTestResults() {
+void readInnoTestResults(bool askedByAScreen);
+
+void noteInnoTestRead(const char* message, const logging::Metadata& metadata = {}) {
+    const auto& logger = AppEnvironment::current().monitoring->logger;
+    if (logger.isEnabled(logging::Level::notice))
+        logging::labelled(logger, "SignedInProfile").notice(message, metadata);
+}
+
+// After the last read on its way found an awaited result missing.
+void readAgainAfterAWait(std::uint64_t hand) {
+    auto& order = innoTestsOfThisHand();
+    if (order.innoTestTimedReads >= kTimedReads) {
+        noteInnoTestRead("Online test result still missing: read again at the next appearance or foreground");
+        return;
+    }
+    const double wait = kFirstTimedReadWait * static_cast<double>(1u << order.innoTestTimedReads);
+    ++order.innoTestTimedReads;
+    noteInnoTestRead("Online test result still missing: read again after a wait",
+                     {{"seconds", std::to_string(static_cast<int>(wait))}});
+    AppEnvironment::current().scheduler->scheduleAfter(wait, [hand, asking = order.innoTestAsking] {
+        if (!signedInProfile()) return;
+        const auto& order = innoTestsOfThisHand();
+        // Another session; a screen that asked since, whose read has tries of its own; a read on its
+        // way, which decides what follows it; the result read.
+        if (order.innoTestsAwaitedIn != hand || order.innoTestAsking != asking || order.innoTestReads > 0 ||
+            order.awaitedInnoTests == 0)
+            return;
+        readInnoTestResults(false);
+    });
+}
+
+void readInnoTestResults(bool askedByAScreen) {
     const auto& env = AppEnvironment::current();
     if (!env.services->userProfile.syncInnoTests) environmentFieldMissing("services.userProfile.syncInnoTests");
     auto& order = innoTestsOfThisHand();
+    if (askedByAScreen) {
+        ++order.innoTestAsking;
+        order.innoTestTimedReads = 0;
+    }
     ++order.innoTestReads;
     const auto hand = order.innoTestsAwaitedIn;
     // A read of her results: nothing of hers to wait for at a logout or to keep at a quit.
@@ -206,13 +255,17 @@ void readInnoTestResults() {
         std::optional<InnoTestsResult> results;
         const auto current = env.services->userProfile.innoTestsResult.sink(
             [&results](const std::optional<InnoTestsResult>& value) { results = value; });
-        if (!results) return;
-        if (!results->orlennaState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::orlenna);
-        if (!results->tavinState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::tavin);
-        if (askedDuringARead == hand && order.innoTestReads == 0) {
-            askedDuringARead.reset();
-            if (order.awaitedInnoTests != 0) readInnoTestResults();
+        if (results) {
+            if (!results->orlennaState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::orlenna);
+            if (!results->tavinState.isEmpty()) order.awaitedInnoTests &= ~innoTestBit(InnoTest::Kind::tavin);
         }
+        // The last read on its way decides what follows.
+        if (order.innoTestReads > 0) return;
+        const bool askedMeanwhile = askedDuringARead == hand;
+        if (askedMeanwhile) askedDuringARead.reset();
+        if (order.awaitedInnoTests == 0) return;
+        if (askedMeanwhile) return readInnoTestResults(true);
+        readAgainAfterAWait(hand);
     }, KeptAs::read());
 }
 
@@ -220,7 +273,7 @@ void readInnoTestResults() {
 
 void readInnoTestResultsAfterTest(const InnoTest& test) {
     if (signedInProfile()) innoTestsOfThisHand().awaitedInnoTests |= innoTestBit(test.kind());
-    readInnoTestResults();
+    readInnoTestResults(true);
 }
 
 void readAwaitedInnoTestResults() {
@@ -231,7 +284,7 @@ void readAwaitedInnoTestResults() {
         askedDuringARead = order.innoTestsAwaitedIn;
         return;
     }
-    readInnoTestResults();
+    readInnoTestResults(true);
 }
 
 }  // namespace kestrova

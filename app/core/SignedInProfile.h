@@ -94,10 +94,13 @@ void readProfileBackIfOwed();
 bool profileReadBackSince(const SessionOwner& owner);
 
 // Reads the online tests' results once a test's page was closed (`syncInnoTests`). The provider may
-// record the result a moment after the page said the test was finished: until the result of `test`
-// has been read, `readAwaitedInnoTestResults` reads the results again, at each appearance of the
-// profile and of the feed, one read at a time (asked while one is on its way, once more after it
-// when it finds the result still missing); in this session only.
+// record the result a moment after the page said the test was finished, and a read may fail (the
+// service then publishes no result): until the result of `test` has been read, the results are read
+// again, one read at a time, in this session only. A read that finds it missing is followed by a few
+// reads after growing waits, while she is likely still on the screen she came back to; and
+// `readAwaitedInnoTestResults` reads at each appearance of the profile and of the feed and at each
+// return to the foreground (asked while one is on its way, once more after it when it finds the
+// result still missing), each starting those timed reads anew.
 void readInnoTestResultsAfterTest(const InnoTest& test);
 void readAwaitedInnoTestResults();
 

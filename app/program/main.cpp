@@ -45,6 +45,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Localizer.h"
+#include "platform/views/ScreenWaits.h"
 #include "platform/webkit/InAppBrowser.h"
 #include "tools/platform-server/AdminClient.h"
 #include "tools/platform-server/PlatformServer.h"
@@ -128,95 +129,6 @@ void registerGestureCommand() {
         "gesture long-press <touches> | a long press with that many fingers on the window (2 opens the debug menu)");
 }
 
-// "<target> [seconds]", the arguments of the commands that wait for the screen (30 seconds by default).
-std::pair<std::string, double> targetAndSeconds(const std::string& arguments, const char* usage) {
-    const auto words = views::CommandInterpreter::split(arguments);
-    if (words.empty() || words.size() > 2) throw views::DriverError(std::string("Usage: ") + usage);
-    double seconds = 30;
-    if (words.size() == 2) {
-        try {
-            seconds = std::stod(words[1]);
-        } catch (const std::exception&) {
-            throw views::DriverError("Not a number of seconds: " + words[1]);
-        }
-    }
-    return {words[0], seconds};
-}
-
-// Something the script waits for: on screen, and not as a loading placeholder (drawn redacted).
-bool shows(views::Driver& driver, const std::string& target) {
-    try {
-        return !driver.get(target).isRedacted();
-    } catch (const views::AmbiguousName&) {
-        return true;  // several are named so: it shows
-    } catch (const views::DriverError&) {
-        return false;
-    }
-}
-
-// Waits, pumping the main queue, until something shows: "wait-for "Sign in" [seconds]" (30 by
-// default). Screens that wait for the network show their answer when it comes; a script waits for
-// that instead of a fixed time, and fails when it does not come. On a script's clock a timer that
-// alone can bring it runs (Driver::waitUntil), however late the work before it started the timer.
-void registerWaitForCommand() {
-    views::CommandInterpreter::addCommand(
-        "wait-for",
-        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
-            const auto [target, seconds] = targetAndSeconds(arguments, "wait-for <target> [seconds]");
-            const bool shown = driver.waitUntil([&] { return shows(driver, target); }, seconds);
-            if (!shown) {
-                std::ostringstream message;
-                message << "\"" << target << "\" did not show within " << seconds << " seconds";
-                throw views::DriverError(message.str());
-            }
-        },
-        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default; in a script, timers "
-        "run once nothing else is on its way)");
-}
-
-// Waits, pumping the main queue, until nothing on screen is named so any more: "wait-gone "Take the
-// test" [seconds]" (30 by default). What a script checks has left waits for its leaving, not for a
-// sign that comes before it: the server logs its answer, and the rows around stay on screen, while
-// the screen still shows what the answer will take away. A loading placeholder counts as gone.
-void registerWaitGoneCommand() {
-    views::CommandInterpreter::addCommand(
-        "wait-gone",
-        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
-            const auto [target, seconds] = targetAndSeconds(arguments, "wait-gone <target> [seconds]");
-            const bool gone = driver.waitUntil([&] { return !shows(driver, target); }, seconds);
-            if (!gone) {
-                std::ostringstream message;
-                message << "\"" << target << "\" was still on screen after " << seconds << " seconds";
-                throw views::DriverError(message.str());
-            }
-        },
-        "wait-gone <target> [seconds] | waits until something has left the screen (30 seconds at most by default)");
-}
-
-// Waits, pumping the main queue, until a control can be used: "wait-enabled Next [seconds]" (30 by
-// default). A button that an answer enables (the sign-up's Next once the address is looked up) is
-// waited for itself, not for the server's log of that answer, which the app has not yet taken in.
-void registerWaitEnabledCommand() {
-    views::CommandInterpreter::addCommand(
-        "wait-enabled",
-        [](const std::string& arguments, views::Driver& driver, std::ostream&) {
-            const auto [target, seconds] = targetAndSeconds(arguments, "wait-enabled <target> [seconds]");
-            const bool usable = driver.waitUntil(
-                [&] {
-                    if (!shows(driver, target)) return false;
-                    const auto element = driver.get(target);
-                    return element.isEnabled() && !element.isHidden() && !element.covered;
-                },
-                seconds);
-            if (!usable) {
-                std::ostringstream message;
-                message << "\"" << target << "\" could not be used within " << seconds << " seconds";
-                throw views::DriverError(message.str());
-            }
-        },
-        "wait-enabled <target> [seconds] | waits until a control can be used (30 seconds at most by default)");
-}
-
 // Scrolls down like a person at the end of a list who waits for more rows: "scroll-more
 // [seconds]" (30 by default). At the bottom it pumps the main queue until rows come in (a next
 // page asked by the loader row) and the list moves, and fails when it does not move in time.
@@ -278,13 +190,13 @@ void registerScrollToCommand() {
             const std::string& target = words[1];
             const bool shown = driver.waitUntil(
                 [&] {
-                    if (shows(driver, target)) return true;
+                    if (views::showsForAWait(driver, target)) return true;
                     try {
                         driver.scroll(words[0]);
                     } catch (const views::DriverError&) {
                         return false;  // at the end: wait there
                     }
-                    return shows(driver, target);
+                    return views::showsForAWait(driver, target);
                 },
                 seconds);
             if (!shown) {
@@ -542,9 +454,7 @@ int main(int argc, char** argv) {
     notifications::registerDriverCommands();
     sysui::registerDriverCommands();
     registerGestureCommand();
-    registerWaitForCommand();
-    registerWaitGoneCommand();
-    registerWaitEnabledCommand();
+    views::registerScreenWaitCommands();
     registerScrollMoreCommand();
     registerScrollToCommand();
     registerWaitForRequestCommand();

@@ -138,8 +138,10 @@ void SceneDelegate::sceneWillResignActive(ui::UIScene&) {
 void SceneDelegate::sceneWillEnterForeground(ui::UIScene&) {
     logLifeCycle("app will enter foreground");
     AppEnvironment::current().analytics->sceneWillEnterForeground();
-    // A profile that could not be read back is read again now, whichever screen is up.
+    // A profile that could not be read back, and an online test's result not read yet, are read
+    // again now, whichever screen is up.
     readProfileBackIfOwed();
+    readAwaitedInnoTestResults();
 }
 
 void SceneDelegate::sceneDidEnterBackground(ui::UIScene&) {

@@ -8,7 +8,9 @@
 // The screen is printed as text and a person types commands (tap, screen, ...; see the README),
 // or --script runs the commands of a file. A first attachment that is not a PDF is refused before
 // the extension starts, with status 1. The program ends when the share request ends (a successful
-// upload, the close button, or nothing usable shared), with status 0, or when the commands run out. It talks to the local platform server named by KESTROVA_PLATFORM_URL (the one
+// upload, the close button, or nothing usable shared), with status 0 (1 when a script was waiting
+// for the screen then: what it waited for never showed), or when the commands run out. It talks to
+// the local platform server named by KESTROVA_PLATFORM_URL (the one
 // kestrova uses, so that the student signed in there is the one who shares), else to the staging
 // hosts. Its entitlements are the app's: the app group "group.com.kestrova.app" (defaults, cookies,
 // files) and the keychain access group of the token, which both programs find under KESTROVA_HOME.
@@ -30,6 +32,7 @@
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
+#include "platform/views/ScreenWaits.h"
 #include "share-extension/CvdropContainer.h"
 
 namespace {
@@ -100,29 +103,6 @@ double seconds(const std::string& text) {
     }
 }
 
-// "wait-for <target> [seconds]": waits, pumping the main queue, until something shows (30 seconds
-// at most): the shared file arrives from its provider a moment after the screen appears.
-void registerWaitForCommand() {
-    views::CommandInterpreter::addCommand(
-        "wait-for", [](const std::string& arguments, views::Driver& driver, std::ostream&) {
-            const auto words = views::CommandInterpreter::split(arguments);
-            if (words.empty() || words.size() > 2) throw views::DriverError("Usage: wait-for <target> [seconds]");
-            const double limit = words.size() == 2 ? seconds(words[1]) : 30;
-            const bool shown = dispatch::MainQueue::runUntil(
-                [&] {
-                    driver.settle();
-                    return driver.exists(words[0]);
-                },
-                limit);
-            if (!shown) {
-                std::ostringstream message;
-                message << "\"" << words[0] << "\" did not show within " << limit << " seconds";
-                throw views::DriverError(message.str());
-            }
-        },
-        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default)");
-}
-
 // "wait-for-end [seconds]": waits for the upload's answer (30 seconds at most). The program ends
 // with the request when the upload went through; the command fails when the answer came and the
 // request is still open (the screen says why), or when nothing came in time.
@@ -162,7 +142,8 @@ int main(int argc, char** argv) {
     }
 
     views::setLocalizer([](const std::string& key) { return foundation::NSLocalizedString(key); });
-    registerWaitForCommand();
+    // The app's waits, the preview among what they wait for: it arrives a moment after the screen.
+    views::registerScreenWaitCommands();
     registerWaitForEndCommand();
 
     int status = 0;
@@ -190,11 +171,21 @@ int main(int argc, char** argv) {
     };
     // The system dismisses an extension whose request ended and its process goes with it: here
     // the program ends, its output written.
-    arguments.requestDidEnd = [](extension::NSExtensionContext::Ending ending, const std::optional<foundation::NSError>&) {
-        std::cout << (ending == extension::NSExtensionContext::Ending::completed ? "The share request is complete.\n"
-                                                                                  : "The share request was cancelled.\n");
+    // A script's wait for the screen under way then fails instead: what it awaited did not show
+    // before the screen went with the request. The script stops there, with its message and status 1,
+    // as at the wait's deadline; a request that a script ends (close, an upload that went through,
+    // "wait-for-end") still ends the program with status 0. A person at the terminal watches the
+    // screen: the request's end ends the program as it always does.
+    const bool scripted = !options.runLoopArguments.empty();
+    arguments.requestDidEnd = [scripted](extension::NSExtensionContext::Ending ending,
+                                         const std::optional<foundation::NSError>&) {
+        const bool completed = ending == extension::NSExtensionContext::Ending::completed;
+        std::cout << (completed ? "The share request is complete.\n" : "The share request was cancelled.\n");
         std::cout.flush();
         std::cerr.flush();
+        if (scripted && views::endScreenWaitUnderWay(completed ? "the share request completed first"
+                                                               : "the share request was cancelled first"))
+            return;
         std::_Exit(0);
     };
     extension::NSExtensionMain(argc, argv, std::move(arguments));

@@ -1,6 +1,7 @@
 // What the session still owes its screens of the server's state: a profile read-back that failed,
 // and the result of an online test whose page was closed before the result was recorded. Each is
-// read again when asked, one read at a time, until it is read, for its own session only.
+// read again when asked, one read at a time, until it is read, for its own session only; a missing
+// result is also read again by itself, a few times, after growing waits.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,6 +85,11 @@ protected:
 
 const kestrova::UserProfileServiceError kFailed = kestrova::UserProfileServiceError::unknown();
 
+kestrova::OrlennaResult orlennaTaken() {
+    return {{{"Autonomy", 72}}, kestrova::ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1'767'225'600)),
+            *foundation::URL::fromString("https://tests.kestrova.test/orlenna")};
+}
+
 }  // namespace
 
 // A failed read-back is owed: asked again, it is sent once while on its way, and again after it
@@ -129,8 +135,9 @@ TEST_F(ProfileReadBackTest, WhatIsOwedBelongsToTheSessionThatFailedToReadIt) {
     signIn(profiletest::profileJson());
     kestrova::readProfileBackIfOwed();
     kestrova::readAwaitedInnoTestResults();
+    mainQueue.advance(3600);
     EXPECT_EQ(reads.count(), 1u);
-    EXPECT_EQ(resultReads.count(), 1u);
+    EXPECT_EQ(resultReads.count(), 1u) << "nor read again by itself after a wait";
 }
 
 // Reading her online tests' results changes nothing of hers: a logout does not wait for it, and a
@@ -171,12 +178,55 @@ TEST_F(ProfileReadBackTest, AnOnlineTestsResultIsReadAgainUntilItIsThere) {
     settle();
     kestrova::readAwaitedInnoTestResults();
     ASSERT_EQ(resultReads.count(), 3u);
-    const kestrova::OrlennaResult taken{{{"Autonomy", 72}},
-                                        kestrova::ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1'767'225'600)),
-                                        *foundation::URL::fromString("https://tests.kestrova.test/orlenna")};
-    results.send(InnoTestsResult{OrlennaState::result(taken), TavinState::empty()});
+    results.send(InnoTestsResult{OrlennaState::result(orlennaTaken()), TavinState::empty()});
     resultReads.answer(2, reactive::Unit{});
     settle();
     kestrova::readAwaitedInnoTestResults();
     EXPECT_EQ(resultReads.count(), 3u) << "its result is there; the Tavin test was never closed";
+}
+
+// A read that leaves the awaited result missing (it failed, or the result is not recorded yet) is
+// followed by a few reads the app makes by itself, each after a longer wait than the one before and
+// all soon over; then none until a screen asks again, which starts them anew. Once the result is
+// read, no read follows.
+TEST_F(ProfileReadBackTest, AMissingResultIsReadAgainByItselfAfterGrowingWaitsAFewTimes) {
+    using kestrova::InnoTestsResult;
+    using kestrova::OrlennaState;
+    using kestrova::TavinState;
+    const InnoTestsResult none{OrlennaState::empty(), TavinState::empty()};
+    const auto answerTheLatest = [&](const InnoTestsResult& result) {
+        results.send(result);
+        resultReads.answer(resultReads.count() - 1, reactive::Unit{});
+        settle();
+    };
+    // The seconds until the app reads the results by itself; none within an hour.
+    const auto nextReadIn = [&]() -> std::optional<int> {
+        const auto before = resultReads.count();
+        for (int second = 1; second <= 3600; ++second) {
+            mainQueue.advance(1);
+            if (resultReads.count() > before) return second;
+        }
+        return std::nullopt;
+    };
+
+    kestrova::readInnoTestResultsAfterTest(kestrova::InnoTest::orlenna(kestrova::InnoTest::Destination::test));
+    std::vector<int> waits;
+    for (answerTheLatest(none); const auto wait = nextReadIn(); answerTheLatest(none)) {
+        waits.push_back(*wait);
+        ASSERT_LT(waits.size(), 10u) << "the reads never stop";
+    }
+    ASSERT_GE(waits.size(), 2u);
+    for (std::size_t i = 1; i < waits.size(); ++i) EXPECT_GT(waits[i], waits[i - 1]) << "the waits grow";
+    int total = 0;
+    for (const int wait : waits) total += wait;
+    EXPECT_LE(total, 60) << "over while she is likely still on the screen she came back to";
+
+    const auto before = resultReads.count();
+    kestrova::readAwaitedInnoTestResults();
+    ASSERT_EQ(resultReads.count(), before + 1) << "a screen asks again";
+    answerTheLatest(none);
+    EXPECT_EQ(nextReadIn(), waits.front()) << "the tries start anew";
+
+    answerTheLatest(InnoTestsResult{OrlennaState::result(orlennaTaken()), TavinState::empty()});
+    EXPECT_EQ(nextReadIn(), std::nullopt) << "the result is read";
 }

@@ -60,6 +60,12 @@ protected:
         }
         return found;
     }
+    // Waits, with a deadline, until the card is shown or not as `shown` says. The results reach the
+    // feed on the main queue, and only together with the notification status, which the system
+    // answers from a queue of its own: on a busy machine that answer may still be on its way.
+    bool cardComesTo(bool shown) {
+        return waitUntil([&] { return cardShown() == shown; }, 30);
+    }
     // False at the end of the list.
     bool scroll(const char* direction) {
         try {
@@ -99,14 +105,15 @@ TEST_F(OnlineTestFeedCardTest, TheCardFollowsTheOrlennaStateOfTheResults) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         results.send(step.result);
-        EXPECT_EQ(cardShown(), step.shown) << driver.dump();
+        EXPECT_TRUE(cardComesTo(step.shown))
+            << (step.shown ? "the card did not show\n" : "the card stayed\n") << driver.dump();
     }
 }
 
 TEST_F(OnlineTestFeedCardTest, ATapOpensTheOrlennaTestOverTheTabsAndTheCardCountsItsDisplayOnce) {
     results.send(InnoTestsResult{OrlennaState::empty(), TavinState::empty()});
     showFeed();
-    ASSERT_TRUE(cardShown()) << driver.dump();
+    ASSERT_TRUE(cardComesTo(true)) << driver.dump();
     driver.scroll("down");
     driver.tap(*driver.findText(kTakeTheTest));
     ASSERT_TRUE(waitUntil([&] { return actions.size() == 1; }));
@@ -117,7 +124,7 @@ TEST_F(OnlineTestFeedCardTest, ATapOpensTheOrlennaTestOverTheTabsAndTheCardCount
 
     // Scrolled away and back, or the feed rebuilt for another reason: the same card, counted once.
     results.send(InnoTestsResult{OrlennaState::empty(), TavinState::disabled()});
-    ASSERT_TRUE(cardShown());
+    ASSERT_TRUE(cardComesTo(true));
     const auto displays = cardTypes("feed_card_display");
     EXPECT_EQ(std::count(displays.begin(), displays.end(), "orlenna"), 1);
 }

@@ -1,6 +1,7 @@
 // What the server holds, read again until it is read, end to end: an online test's result recorded
-// only after its page was closed, and a profile edit that half failed while reading back what the
-// server kept failed too.
+// only after its page was closed, or whose read failed when the page closed, and a profile edit that
+// half failed while reading back what the server kept failed too.
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -67,6 +68,27 @@ protected:
         EXPECT_EQ(shown.find(gone), std::string::npos) << shown;
     }
 
+    // The read when the browser closed failed, a later one found the result, and she did nothing
+    // after closing it: after `settled`, the screen shows `shows` and no longer `gone`.
+    void expectReadAgainOnTheSameScreen(const ProgramRun& run, const std::string& settled, const char* shows,
+                                        const char* gone) {
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto results = statuses(kOrlennaResult);
+        const auto failed = std::find(results.begin(), results.end(), 500);
+        ASSERT_NE(failed, results.end()) << "the read when the browser closed did not fail";
+        EXPECT_NE(std::find(failed, results.end(), 200), results.end())
+            << "no read after it found the result\n" << run.output;
+        const auto closed = run.output.find("> done");
+        ASSERT_NE(closed, std::string::npos) << run.output;
+        const auto next = run.output.find("\n> ", closed + 1);
+        ASSERT_NE(next, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.compare(next + 1, 2 + settled.size(), "> " + settled), 0)
+            << "she did something else after closing the browser\n" << run.output.substr(closed);
+        const auto shown = programtest::printedAfter(run, "screen", run.output.find("> " + settled));
+        EXPECT_NE(shown.find(shows), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(gone), std::string::npos) << shown;
+    }
+
     // The statuses of the calls to a path, in the order they were answered.
     std::vector<int> statuses(const char* path) {
         std::vector<int> out;
@@ -85,6 +107,20 @@ TEST_F(ReadBackScriptTest, AnOnlineTestResultRecordedAfterThePageClosedIsReadAga
 TEST_F(ReadBackScriptTest, AnOnlineTestResultRecordedAfterThePageClosedIsReadAgainWhenTheFeedShows) {
     programtest::promptFromTheFeedForEveryone(platform.server());
     expectReadAgain(runWithLateFinish("readback-online-test-feed.txt"), "wait-gone \"Take the test\" 30", "Jobs*", "Take the test");
+}
+
+// The read of the results made when the browser closes fails (a server error) although the result
+// is recorded: the screen she came back to reads them again by itself, and shows the result without
+// her leaving it.
+TEST_F(ReadBackScriptTest, AFailedReadOfAnOnlineTestResultIsMadeAgainWhileTheProfileIsUp) {
+    expectReadAgainOnTheSameScreen(runProgram({"--script", script("readback-online-test-failed-read-profile.txt")}),
+                                   "wait-for \"See my results\" 60", "See my results", "What drives you at work?");
+}
+
+TEST_F(ReadBackScriptTest, AFailedReadOfAnOnlineTestResultIsMadeAgainWhileTheFeedIsUp) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    expectReadAgainOnTheSameScreen(runProgram({"--script", script("readback-online-test-failed-read-feed.txt")}),
+                                   "wait-gone \"Take the test\" 60", "Jobs*", "Take the test");
 }
 
 // The save's level call is refused and its names call goes through; the read-back of what the server

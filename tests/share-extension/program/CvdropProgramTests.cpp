@@ -92,10 +92,33 @@ TEST_F(CvdropProgramTest, WhatCannotBeSentEndsTheRequestOrSaysWhy) {
     platform.server().injectFault({.path = kUploadPath, .status = 500});
     EXPECT_EQ(runCvdrop({"--share", fixture("Resume Camille.pdf"), "--script", script("upload-fails.txt")}, output), 0)
         << output;
+    const std::string failed = programtest::printedAfter(programtest::ProgramRun{0, output}, "screen");
+    EXPECT_NE(failed.find("Something went wrong. Please try again."), std::string::npos) << output;
+    EXPECT_NE(failed.find("Upload as my resume"), std::string::npos) << "it can be sent again\n" << output;
     EXPECT_EQ(platform.server().requests(kUploadPath).size(), 1u);
     EXPECT_FALSE(handOver());
 
     EXPECT_EQ(runCvdrop({"--share", (platform.home() / "absent.pdf").string()}, output), 2);
+}
+
+// A script waits for the failure's banner and the upload goes through instead: the request's end
+// does not meet the wait. The script fails there, naming what it waited for, as a wait that nothing
+// met by its deadline does.
+TEST_F(CvdropProgramTest, AWaitThatTheRequestsEndCutsShortFailsTheScript) {
+    signInDirectly();
+    std::string output;
+    EXPECT_EQ(runCvdrop({"--share", fixture("Resume Camille.pdf"), "--script", script("upload-fails.txt")}, output), 1)
+        << output;
+    EXPECT_NE(output.find("The share request is complete."), std::string::npos) << output;
+    EXPECT_NE(output.find("wait-for \"Something went wrong. Please try again.\" 60: \"Something went wrong. Please try "
+                          "again.\" did not show: the share request completed first"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("> screen", output.find("> tap \"Upload as my resume\"")), std::string::npos)
+        << "the script went on after the wait\n" << output;
+    const auto uploads = platform.server().requests(kUploadPath);
+    ASSERT_FALSE(uploads.empty());
+    EXPECT_EQ(uploads.back().status, 200) << "the upload went through";
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The waits every program's scripts share: met by what a timer brings on the script's clock; not
+// met, a failure that names what was awaited, at the deadline or at once when the program says its
+// screen went away.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/reactive/ObservableObject.h"
+#include "platform/reactive/Published.h"
+#include "platform/views/CommandInterpreter.h"
+#include "platform/views/Modifiers.h"
+#include "platform/views/Primitives.h"
+#include "platform/views/ScreenWaits.h"
+#include "tests/support/ScreenFixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace views;
+
+namespace {
+
+// A line of text that the program changes by itself.
+class Status : public reactive::ObservableObject {
+public:
+    reactive::Published<std::string> text{*this, "Sending"};
+};
+struct StatusScreen {
+    ObservedObject<Status> model;
+    Node body() const { return TextVerbatim(model.get()->text.get()); }
+};
+
+class ScreenWaitsTest : public ScreenTest {
+protected:
+    ScreenWaitsTest() { registerScreenWaitCommands(); }
+
+    std::ostringstream out;
+    CommandInterpreter interpreter{driver, out};
+};
+
+TEST_F(ScreenWaitsTest, AWaitIsMetByWhatATimerBringsAndFailsAtItsDeadlineNamingWhatItAwaited) {
+    auto status = std::make_shared<Status>();
+    show(Node(StatusScreen{status}));
+    dispatch::DispatchQueue::main().asyncAfter(5, [status] { status->text = "Sent"; });
+    std::istringstream script("wait-for Sent 10\nwait-gone Sending 10\nwait-for Saved 0.2\nscreen\n");
+    EXPECT_EQ(interpreter.runScript(script), 1);
+    EXPECT_THAT(out.str(), HasSubstr("! line 3: wait-for Saved 0.2: \"Saved\" did not show within 0.2 seconds"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("> screen")));
+}
+
+// The program ends the wait under way (an extension whose request ended): each wait fails at once,
+// naming what it awaited and why, and the script stops there; outside a wait nothing is ended, and
+// the next wait starts afresh.
+TEST_F(ScreenWaitsTest, AWaitThatTheProgramEndsFailsNamingWhatItAwaited) {
+    show(VStack({TextVerbatim("Preview"), Button("Send", [] {}).disabled(true)}));
+    const struct {
+        const char* command;
+        const char* failure;
+    } waits[] = {
+        {"wait-for Saved 60", "\"Saved\" did not show: the request ended first"},
+        {"wait-gone Preview 60", "\"Preview\" was still on screen: the request ended first"},
+        {"wait-enabled Send 60", "\"Send\" could not be used: the request ended first"},
+    };
+    for (const auto& wait : waits) {
+        SCOPED_TRACE(wait.command);
+        EXPECT_FALSE(endScreenWaitUnderWay("nothing waits"));
+        bool ended = false;
+        dispatch::DispatchQueue::main().asyncAfter(
+            1, [&ended] { ended = endScreenWaitUnderWay("the request ended first"); });
+        out.str("");
+        std::istringstream script(std::string(wait.command) + "\nscreen\n");
+        EXPECT_EQ(interpreter.runScript(script), 1);
+        EXPECT_TRUE(ended);
+        EXPECT_THAT(out.str(), HasSubstr(std::string("! line 1: ") + wait.command + ": " + wait.failure));
+        EXPECT_THAT(out.str(), Not(HasSubstr("> screen")));
+    }
+    std::istringstream script("wait-for Preview 1\n");
+    EXPECT_EQ(interpreter.runScript(script), 0) << out.str();
+}
+
+}  // namespace
