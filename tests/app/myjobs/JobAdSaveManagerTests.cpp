@@ -408,7 +408,10 @@ TEST_F(JobAdSaveManagerTest, ACarriedActionIsAWriteOfThisRunUntilItsAnswer) {
         ASSERT_EQ(answers.size(), 1u) << "the lists hear its outcome";
         EXPECT_EQ(answers[0].kind, refused ? Result::Kind::failure : Result::Kind::success);
         EXPECT_EQ(manager->savedState(ad.id), refused ? c.unsave : !c.unsave);
-        EXPECT_EQ(results.size(), refused ? 1u : 0u) << "a refusal reaches the screens";
+        // The feed and the cards follow its answer as they follow an action of this run: it sent
+        // nothing when it left, no screen of this run having made it.
+        ASSERT_EQ(results.size(), 1u) << "the screens never hear where the ad ended";
+        EXPECT_EQ(results[0].kind, refused ? Result::Kind::failure : Result::Kind::success);
         EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave && !refused);
         EXPECT_TRUE(tracked("job_saved").empty() && tracked("job_unsaved").empty());
         platform.server().clearFaults();

@@ -491,6 +491,8 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
     auto student = signInAs(testsupport::kDemoEmail);
     ASSERT_FALSE(student.experiences.empty());
     const auto before = student.experiences[0];
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    const auto keptBefore = writes.unanswered(kestrova::currentSession()).size();
     auto edit = std::make_shared<kestrova::EditExperienceViewModel>(before);
     int finished = 0;
     auto done = edit->didFinishEdit.sink([&](const kestrova::UserProfile&) { ++finished; });
@@ -509,13 +511,13 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
     EXPECT_EQ(platform.server().requests(path).size(), 4u) << "sent again until the tries ran out";
     EXPECT_EQ(finished, 0) << "closed as if the server held the new company";
     EXPECT_EQ(edit->formViewModel->store->experience->organization->name, "Ateliers Verdier") << "the edit stays";
-    const auto kept = kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession());
-    ASSERT_EQ(kept.size(), 1u) << "its outcome is not known: a quit keeps it";
-    EXPECT_TRUE(kept.front().left);
+    const auto kept = writes.unanswered(kestrova::currentSession());
+    ASSERT_EQ(kept.size(), keptBefore + 1) << "its outcome is not known: a quit keeps it";
+    EXPECT_TRUE(kept.back().left);
     const auto profile = kestrova::signedInProfile();
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->experiences[0].organization.name, before.organization.name) << "the list shows what the server holds";
-    kestrova::WritesOnTheirWay::shared().dropped(kept.front().id);
+    writes.dropped(kept.back().id);
 }
 
 TEST_F(EditingTest, ScrollingThePickersListsAndTheEditScreenPutsTheKeyboardAway) {
