@@ -21,6 +21,7 @@ using testsupport::HeldAnswer;
 namespace {
 
 using applytest::kFastApplyPath;
+using applytest::kMaybeNotSaved;
 const char* const kPlaceholder = "Write your message to the recruiter";
 
 std::string repeated(const std::string& unit, std::size_t times) {
@@ -206,17 +207,26 @@ TEST_F(TextApplyTest, AFailedApplicationKeepsTheMessageAndATapSendsItAgain) {
     EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), 2u);
 }
 
-// Her application's answer is lost after the server acted on it; she corrects her message and
-// sends again. The server keeps one application, the first; she is told it kept what she sent
-// first, never that the corrected one is on its way.
+// Her application's answer is lost on every try, the server acting on the first only later; she
+// corrects her message and sends again. The server keeps one application, the first; she is told
+// it kept what she sent first, never that the corrected one is on its way.
 TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsNotSaidOnItsWayWhenTheFirstWasKept) {
     open();
     writeMessage("Helo, I would love to join.");
-    platform.server().injectFault(
-        {.path = kFastApplyPath, .holdUntil = platformserver::Fault::Hold{kFastApplyPath, 1}, .actsAfterCut = true});
+    // The first try acts once her corrected send arrives, after the three tries that follow it,
+    // which are cut before the server acts: no read-back after a try can find it applied.
+    const int tries = 4;
+    platform.server().injectFault({.path = kFastApplyPath,
+                                   .holdUntil = platformserver::Fault::Hold{kFastApplyPath, static_cast<std::size_t>(tries)},
+                                   .actsAfterCut = true});
+    platform.server().injectFault({.path = kFastApplyPath, .count = tries - 1, .cutConnection = true});
     driver.tap(applyButton());
-    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
-    driver.settle();
+    ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
+    EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), static_cast<std::size_t>(tries - 1))
+        << "every try but the first, which the server still holds, cut";
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }))
+        << "told where she is that it may not have been saved";
+    driver.answerAlert("OK");
     ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
 
     ASSERT_TRUE(openEditor());
