@@ -524,6 +524,8 @@ TEST_F(CriteriaFlowTest, AStepWhoseAnswerWasLostAfterTheServerSavedItGoesOnAsSav
     platform.server().injectFault({.path = path, .actsAfterCut = true});
     tapText("Internship");
     tapId("next_step_button_title");
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
     ASSERT_TRUE(waitThroughTries([&] { return driver.exists("job_category_item"); })) << "the flow goes on";
     EXPECT_NE(driver.topLayer().message, kRefusedCriteria);
     EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));

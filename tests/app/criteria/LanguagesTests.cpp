@@ -445,6 +445,8 @@ protected:
 
 TEST_F(LanguagesLostAnswerTest, ASaveStoredBeforeItsAnswerWasLostEndsAsSavedAndTheNextOneBuildsOnIt) {
     addItalianWithItsAnswerLost(1, false);
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
     ASSERT_TRUE(waitThroughTries([&] { return nav->viewControllers().size() == 2u; })) << "the add screen closes as on its answer";
     const std::vector<SpeakLanguage> italian{{"it", Level::professionalWorking}};
     EXPECT_EQ(sessionProfile().languages, italian);

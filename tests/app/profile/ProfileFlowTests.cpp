@@ -288,6 +288,8 @@ TEST_F(ProfileFlowTest, ADeletionWhoseAnswerWasLostAfterTheServerDeletedItEndsAs
     platform.server().injectFault({.path = path, .actsAfterCut = true});
     driver.tap(driver.get("experience_edit_delete_button"));
     driver.answerAlert("Delete");
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server deleted it";
     ASSERT_TRUE(waitThroughTries([&] { return nav->viewControllers().size() == 3u; })) << "the edit screen closes as on its answer";
     ASSERT_EQ(sessionProfile().experiences.size(), 1u);
     EXPECT_EQ(sessionProfile().experiences[0].id, student.experiences[1].id);

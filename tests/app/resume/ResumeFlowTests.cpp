@@ -325,6 +325,8 @@ TEST_F(ResumeFlowTest, AnUploadWhoseAnswerWasLostAfterTheServerStoredItEndsAsUpl
     pick(pdfFile("cv.pdf", 400));
     const auto readsBefore = calls("GetProfile");
     driver.tap(driver.get("resume_preview_confirm_button_title"));
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
     ASSERT_TRUE(waitThroughTries([&] { return driver.exists("update_resume_delete_button_title"); })) << "on as after its answer";
     ASSERT_TRUE(sessionProfile().resume.has_value());
     EXPECT_EQ(sessionProfile().resume->fileName, "cv.pdf");

@@ -262,7 +262,7 @@ TEST_F(SettingsTest, BackLeavesThePrivacySettingsWithoutRecordingTheDecision) {
 // read back. Done only after every send was cut and her profile read back, the read that still finds
 // her account proves nothing: no failure is told, she stays, told that it may not have been saved,
 // and the server ends without her account.
-TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostEndsAsAReadOfTheAccountShowsIt) {
+TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostIsSentAgainAndNeverRefusedByAReadOfTheAccount) {
     struct Row {
         const char* name;
         const char* email;
@@ -293,6 +293,8 @@ TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostEndsAsAReadOfTheAccountShowsIt) 
         driver.tap(driver.get("settings_delete_account_title"));
         driver.answerAlert("Delete");
         if (row.answeredAgain) {
+            // The app's clock stands still until the test moves it: the second try leaves after this.
+            ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server deleted it";
             ASSERT_TRUE(waitThroughTries([&] { return logouts == 1; })) << "she leaves as after its answer";
             EXPECT_FALSE(flow->settingsViewModel()->isLoading.get());
             reached += 2;

@@ -252,6 +252,8 @@ TEST_F(ShortlistOptionTest, AnOptinWhoseAnswerWasLostAfterTheServerStoredItEndsO
     const auto readsBefore = platform.server().requests(rpcPath("GetProfile")).size();
     platform.server().injectFault({.path = path, .actsAfterCut = true});
     toggle();
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
     ASSERT_TRUE(waitThroughTries([&] { return !model->isLoading.get(); }));
     EXPECT_TRUE(model->isShortlistEnabled.get()) << "the switch shows what the server holds";
     EXPECT_TRUE(sessionProfile().isShortlistOptin);
