@@ -152,6 +152,18 @@ protected:
         return met;
     }
 
+    // waitUntil through the tries of a write whose answer was lost (runThroughTries).
+    bool waitThroughTries(const std::function<bool()>& condition, double deadlineSeconds = 30) {
+        const bool met = runThroughTries(
+            [&] {
+                driver.settle();
+                return condition();
+            },
+            deadlineSeconds);
+        driver.settle();
+        return met;
+    }
+
     // The values of `key` in the tracked events named `event`, in order (text values only).
     std::vector<std::string> eventNames(const std::string& event, const std::string& key) const {
         std::vector<std::string> names;

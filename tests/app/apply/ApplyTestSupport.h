@@ -31,6 +31,10 @@
 namespace applytest {
 
 inline constexpr const char* kFastApplyPath = "/kestrova.mobile.v2/MobileService/FastApply";
+// What she is told where she is when no try of a write was answered.
+inline constexpr const char* kMaybeNotSaved =
+    "The connection was lost before your last change was confirmed, and it could not be checked: it may not have been "
+    "saved. Check your profile.";
 
 class ApplyTest : public testsupport::SignedInScreenTest {
 protected:

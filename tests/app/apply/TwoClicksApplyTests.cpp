@@ -19,6 +19,7 @@ using testsupport::HeldAnswer;
 namespace {
 
 using applytest::kFastApplyPath;
+using applytest::kMaybeNotSaved;
 
 class TwoClicksApplyTest : public applytest::ApplyTest {
 protected:
@@ -95,9 +96,9 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
 }
 
-// An application whose connection is lost reads the ad back at once; the server may still carry
-// it out after that (played here by the student's own call): the next tap reads the ad back again
-// and sends no second application to an ad the server shows applied to.
+// An application whose connection is lost on every try reads the ad back after each; the server
+// may still carry it out after that (played here by the student's own call): the next tap reads the
+// ad back again and sends no further application to an ad the server shows applied to.
 TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSendingAnother) {
     ad = seededAd(kestrova::JobAd::ApplyType::twoClicksApply);
     auto applications = std::make_shared<kestrova::JobAdSaveManager>();
@@ -106,12 +107,16 @@ TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSe
     showScreen(kestrova::makeTwoClicksApplyScreen(model));
     const std::string readBackPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
 
-    platform.server().injectFault({.path = kFastApplyPath, .cutConnection = true});
+    const std::size_t tries = 4;
+    platform.server().injectFault({.path = kFastApplyPath, .count = static_cast<int>(tries), .cutConnection = true});
     driver.tap(applyButton());
-    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
-    driver.settle();
+    ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }))
+        << "told where she is that it may not have been saved";
+    driver.answerAlert("OK");
     EXPECT_TRUE(driver.exists("Something went wrong. Please try again.")) << "the server does not hold it";
-    EXPECT_EQ(platform.server().requests(readBackPath).size(), 1u) << "read back when the answer was lost";
+    EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), tries) << "the same application on every try";
+    EXPECT_EQ(platform.server().requests(readBackPath).size(), tries) << "read back each time the answer was lost";
 
     ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.twoClicksApply(ad.id), mainQueue));
     const auto sent = platform.server().requests(kFastApplyPath).size();
@@ -119,7 +124,7 @@ TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSe
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     driver.settle();
     EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), sent) << "a second application was sent";
-    EXPECT_EQ(platform.server().requests(readBackPath).size(), 2u);
+    EXPECT_EQ(platform.server().requests(readBackPath).size(), tries + 1);
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again."));
 }

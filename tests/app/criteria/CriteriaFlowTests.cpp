@@ -2,6 +2,7 @@
 // what it keeps, the flow's end, and saves that never undo one another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -509,27 +510,40 @@ TEST_F(CriteriaFlowTest, TheSearchCriteriaActionOpensTheFlowThroughTheProfileAre
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
-// The contract type's answer is lost after the server stored it: a read of the profile shows it
-// saved, so the flow goes on as on its answer, with no refusal, and the step opened again shows it ticked.
+// The contract type's answer is lost after the server stored it: the same save is sent again and
+// answered, so the flow goes on as on its answer, with no refusal and nothing to read back; the
+// server holds the type once, and the step opened again shows it ticked.
 TEST_F(CriteriaFlowTest, AStepWhoseAnswerWasLostAfterTheServerSavedItGoesOnAsSaved) {
     signInAs(criteriatest::kCriteriaEmail);
     showRoot();
     const auto path = criteriatest::rpcPath("SetSearchCriteria");
+    const auto readPath = criteriatest::rpcPath("GetProfile");
     auto first = startFlow(SearchCriteriaCoordinator::NavigationType::update);
     ASSERT_TRUE(waitUntil([&] { return driver.findText("Internship").has_value(); }));
+    const auto readsBefore = platform.server().requests(readPath).size();
     platform.server().injectFault({.path = path, .actsAfterCut = true});
-    // The read-back is answered once the server has acted, whatever the machine's pace.
-    testsupport::HeldAnswer read(platform.server(), {.path = criteriatest::rpcPath("GetProfile")});
     tapText("Internship");
     tapId("next_step_button_title");
-    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
-    ASSERT_TRUE(read.release());
-    ASSERT_TRUE(waitUntil([&] { return driver.exists("job_category_item"); })) << "the flow goes on";
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
+    ASSERT_TRUE(waitThroughTries([&] { return driver.exists("job_category_item"); })) << "the flow goes on";
     EXPECT_NE(driver.topLayer().message, kRefusedCriteria);
     EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));
     ASSERT_EQ(sessionProfile().searchCriteria.contractTypes.size(), 1u);
     EXPECT_EQ(sessionProfile().searchCriteria.contractTypes[0].key, "internship");
+
+    // The cut send is handled on its own thread, and logged once it is.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 2, std::chrono::seconds(30))) << "both sends were handled";
+    const auto sent = platform.server().requests(path);
+    ASSERT_EQ(sent.size(), 2u) << "sent again once, the second send answered";
+    EXPECT_EQ(sent[0].body, sent[1].body) << "the same save";
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.status == 200; }), 1)
+        << "one send answered, the other cut";
+    EXPECT_EQ(platform.server().requests(readPath).size(), readsBefore) << "an answered save is not read back";
+    const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->searchCriteria.contractTypes.size(), 1u) << "what the server holds";
+    EXPECT_EQ(held->searchCriteria.contractTypes[0].key, "internship");
 
     driver.back();
     driver.back();

@@ -2,10 +2,12 @@
 // local platform server, the cards, and the languages flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/criteria/AddLanguageView.h"
@@ -398,29 +400,43 @@ TEST_F(LanguagesTest, ASaveWaitingWhenTheSessionChangesHandsNeverLeaves) {
 }
 
 // Italian's answer is lost after the server stored it (the connection cut as at a time-out). The
-// outcome is read back from the profile before anything is told: stored, the add screen closes as on
-// its answer, the list and the session hold Italian, and the next save is built on it; a read that
-// fails too claims nothing either way, and she is told it may not have been saved.
+// same save is sent again before anything is told: answered, the add screen closes as on its answer,
+// the list and the session hold Italian, and the next save is built on it. When no send is answered
+// and the read of the profile fails too, nothing is claimed either way, and she is told it may not
+// have been saved.
 class LanguagesLostAnswerTest : public LanguagesWhileSavingTest {
 protected:
-    void addItalianWithItsAnswerLost(bool readFails) {
+    // Each of the first `lostSends` sends is carried out by the server and its answer lost; the
+    // read of the profile after them fails too when `readFails`.
+    void addItalianWithItsAnswerLost(int lostSends, bool readFails) {
         signInAs(criteriatest::kCriteriaEmail);
         showRoot();
-        const auto path = criteriatest::rpcPath("SetLanguages");
         flow = kestrova::LanguagesCoordinator::make(nav, kestrova::LanguagesCoordinator::FlowType::edition);
         flow->start();
         driver.settle();
         ASSERT_EQ(nav->viewControllers().size(), 3u) << "no language yet: the add screen is up";
         choose("ital", "Italian", "Professional working proficiency");
-        platform.server().injectFault({.path = path, .actsAfterCut = true});
-        // The read-back is answered once the server has acted, whatever the machine's pace.
-        testsupport::HeldAnswer read(platform.server(), {.path = criteriatest::rpcPath("GetProfile"),
-                                                         .status = readFails ? std::optional(500) : std::nullopt});
+        platform.server().injectFault({.path = path, .count = lostSends, .actsAfterCut = true});
+        if (readFails) platform.server().injectFault({.path = readPath, .status = 500});
+        readsBefore = platform.server().requests(readPath).size();
         driver.tap(driver.get("next_step_button_title"));
-        ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-        ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
-        ASSERT_TRUE(read.release());
     }
+    // The sends of the save as the server handled them, once `count` were: each body, and how many
+    // were answered.
+    std::pair<std::vector<json>, long> handledSends(std::size_t count) {
+        EXPECT_TRUE(platform.server().waitForAnswers(path, count, std::chrono::seconds(30))) << count << " sends handled";
+        const auto sent = platform.server().requests(path);
+        std::vector<json> languages;
+        for (const auto& request : sent) languages.push_back(json::parse(request.body)["languages"]);
+        return {languages, std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.status == 200; })};
+    }
+    std::vector<SpeakLanguage> heldByTheServer() {
+        const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+        return held ? held->languages : std::vector<SpeakLanguage>{};
+    }
+    const std::string path = criteriatest::rpcPath("SetLanguages");
+    const std::string readPath = criteriatest::rpcPath("GetProfile");
+    std::size_t readsBefore = 0;
     std::shared_ptr<kestrova::LanguagesCoordinator> flow;
     static constexpr const char* kMaybeNotSaved =
         "The connection was lost before your last change was confirmed, and it could not be checked: it may not have "
@@ -428,28 +444,44 @@ protected:
 };
 
 TEST_F(LanguagesLostAnswerTest, ASaveStoredBeforeItsAnswerWasLostEndsAsSavedAndTheNextOneBuildsOnIt) {
-    addItalianWithItsAnswerLost(false);
-    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2u; })) << "the add screen closes as on its answer";
+    addItalianWithItsAnswerLost(1, false);
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
+    ASSERT_TRUE(waitThroughTries([&] { return nav->viewControllers().size() == 2u; })) << "the add screen closes as on its answer";
     const std::vector<SpeakLanguage> italian{{"it", Level::professionalWorking}};
     EXPECT_EQ(sessionProfile().languages, italian);
     EXPECT_TRUE(driver.findText("Italian"));
     EXPECT_FALSE(driver.findText("Being saved"));
     EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));
+    EXPECT_NE(driver.topLayer().message, kMaybeNotSaved);
+    const auto [sent, answeredSends] = handledSends(2);
+    EXPECT_EQ(sent, std::vector<json>(2, wire(italian))) << "the same save sent again";
+    EXPECT_EQ(answeredSends, 1) << "the second send answered";
+    EXPECT_EQ(platform.server().requests(readPath).size(), readsBefore) << "an answered save is not read back";
+    EXPECT_EQ(heldByTheServer(), italian) << "held once";
 
     driver.tap(driver.get("add_new_language_button_title"));
     choose("germ", "German", "Elementary proficiency");
     driver.tap(driver.get("next_step_button_title"));
-    ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 1 && nav->viewControllers().size() == 2u; }));
+    ASSERT_TRUE(waitUntil([&] { return answered("SetLanguages") == 2 && nav->viewControllers().size() == 2u; }));
     const std::vector<SpeakLanguage> both{{"it", Level::professionalWorking}, {"de", Level::elementary}};
     EXPECT_EQ(bodies("SetLanguages").back()["languages"], wire(both)) << "built from what the server holds";
     EXPECT_EQ(sessionProfile().languages, both);
 }
 
 TEST_F(LanguagesLostAnswerTest, ASaveWhoseAnswerAndReadBackAreBothLostIsToldAsPerhapsNotSaved) {
-    addItalianWithItsAnswerLost(true);
-    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }));
+    const int tries = 4;
+    addItalianWithItsAnswerLost(tries, true);
+    ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == kMaybeNotSaved; }));
     driver.answerAlert("OK");
     EXPECT_EQ(nav->viewControllers().size(), 3u) << "nothing confirmed: the add screen stays";
     EXPECT_FALSE(driver.findText("Something went wrong. Please try again.")) << "no refusal is claimed";
+    EXPECT_NE(driver.topLayer().message, "Your languages could not be saved. Please try again.");
     EXPECT_TRUE(driver.get("next_step_button_title").isEnabled()) << "she may send it again";
+    const std::vector<SpeakLanguage> italian{{"it", Level::professionalWorking}};
+    const auto [sent, answeredSends] = handledSends(tries);
+    EXPECT_EQ(sent, std::vector<json>(tries, wire(italian))) << "every try the same save";
+    EXPECT_EQ(answeredSends, 0);
+    EXPECT_EQ(platform.server().requests(readPath).size(), readsBefore + 1) << "read back once the tries ran out";
+    EXPECT_EQ(heldByTheServer(), italian) << "what the server holds: the save it carried out";
 }

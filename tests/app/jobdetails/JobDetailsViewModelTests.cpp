@@ -199,19 +199,23 @@ TEST_F(JobDetailsViewModelTest, ASaveThatFailsReplacesTheConfirmationWithTheFail
     }
 }
 
-// A save whose answer is lost and whose read-back does not find it yet may still be carried out:
-// the screen keeps it saved, with no failure, and reads it again when it appears, then shows what
-// that read shows.
+// A save whose answer is lost on every try and whose read-backs do not find it yet may still be
+// carried out: the screen keeps it saved, with no failure, and reads it again when it appears, then
+// shows what that read shows.
 TEST_F(JobDetailsViewModelTest, ASaveWhoseOutcomeIsUnknownIsReadAgainWhenTheScreenAppears) {
     const std::string failure = "The job could not be saved. Please try again.";
+    const std::string path = "/kestrova.mobile.v1/MobileService/SaveJobAd";
+    const int tries = 4;
     for (const bool carriedOut : {true, false}) {
         SCOPED_TRACE(carriedOut ? "carried out after the read-back" : "never carried out");
         const auto& job = carriedOut ? ad : other;
         const auto model = standard(job);
-        platform.server().injectFault({.path = "/kestrova.mobile.v1/MobileService/SaveJobAd", .cutConnection = true});
+        platform.server().clearRequestLog();
+        platform.server().injectFault({.path = path, .count = tries, .cutConnection = true});
         model->saveButtonViewModel->setIsSaved(true);
-        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(job.id); }, 30));
+        ASSERT_TRUE(runThroughTries([&] { return !manager->hasActionOnItsWay(job.id); }));
         mainQueue.runUntilIdle();
+        EXPECT_EQ(platform.server().requests(path).size(), static_cast<std::size_t>(tries)) << "sent on every try";
         ASSERT_TRUE(manager->hasUnknownOutcome(job.id));
         ASSERT_TRUE(model->snackbarViewModel.get());
         EXPECT_EQ(model->snackbarViewModel.get()->message, "Job saved");

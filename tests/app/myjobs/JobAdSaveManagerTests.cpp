@@ -253,10 +253,11 @@ TEST_F(JobAdSaveManagerTest, TheScreensHearWhereAnAdsActionsEndNotAFailureLaterA
     }
 }
 
-// A save or unsave whose answer is lost, and which the server does not hold when read back, may
-// still be carried out: no failure is announced, the screens keep what she asked for, nothing is
-// on its way, and the saved list keeps the server's row. A read when a screen of the ad appears
-// settles it as the read shows: a carried-out action stands, one never carried out is told then.
+// A save or unsave whose answer is lost on every try, and which the server does not hold when read
+// back after each, may still be carried out: no failure is announced, the screens keep what she
+// asked for, nothing is on its way, and the saved list keeps the server's row. A read when a screen
+// of the ad appears settles it as the read shows: a carried-out action stands, one never carried
+// out is told then.
 TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShowsIt) {
     struct Case {
         const char* road;
@@ -272,6 +273,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         {"a save whose first read again fails", false, true, true},
     };
     const std::string getJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    constexpr std::size_t kTries = 4;
     std::vector<Result> answers;
     auto answered = manager->answered.sink([&](const Result& result) { answers.push_back(result); });
     ASSERT_GE(jobAds.size(), cases.size());
@@ -291,12 +293,13 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         answers.clear();
         tracking->clear();
         platform.server().clearRequestLog();
-        platform.server().injectFault({.path = path, .cutConnection = true});
+        platform.server().injectFault({.path = path, .count = kTries, .cutConnection = true});
 
         manager->perform(action, ad);
-        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasActionOnItsWay(ad.id); }, 30));
+        ASSERT_TRUE(runThroughTries([&] { return !manager->hasActionOnItsWay(ad.id); }));
         mainQueue.runUntilIdle();
-        EXPECT_EQ(platform.server().requests(getJobAd).size(), 1u) << "read back once";
+        EXPECT_EQ(platform.server().requests(path).size(), kTries) << "the same action on every try";
+        EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries) << "read back after each try";
         EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
         EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "no failure announced";
         EXPECT_TRUE(answers.empty());
@@ -319,7 +322,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
             // The refused read's answer must have landed, or the next ask would find it still on its way.
             ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->isReadingAgain(ad.id); }, 30));
             mainQueue.runUntilIdle();
-            EXPECT_EQ(platform.server().requests(getJobAd).size(), 2u);
+            EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries + 1);
             EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
             EXPECT_EQ(results.size(), 1u);
         }
@@ -327,7 +330,9 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         manager->readAgainIfUnknown(ad.id);  // a read already on its way is not asked again
         ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasUnknownOutcome(ad.id); }, 30));
         mainQueue.runUntilIdle();
-        EXPECT_EQ(platform.server().requests(getJobAd).size(), c.firstReadFails ? 3u : 2u);
+        EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries + (c.firstReadFails ? 2u : 1u));
+        EXPECT_EQ(platform.server().requests(path).size(), kTries + (c.serverActsLater ? 1u : 0u))
+            << "a read sends nothing again: the only other is the late action the test plays";
 
         const bool endsSaved = c.unsave != c.serverActsLater;
         EXPECT_EQ(manager->savedState(ad.id), endsSaved);

@@ -371,9 +371,19 @@ TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     EXPECT_EQ(attributed, std::vector{kestrova::AttributionClient::Event::experience}) << "reported once, for the success only";
 }
 
-// An addition the platform acted on only after the connection was lost is the same create when
-// she confirms again, edited or not: the platform answers the first send's experience, which is then
-// given what the form holds now. A refusal ends the create: the next confirm is a new one.
+// An addition whose every try is cut off from its answer, the platform acting on the first only
+// once the send after the tries arrives (her next confirm): the later tries are cut before it acts,
+// since a send it had acted on would be answered as the first.
+static void armEveryTryLostTheFirstActedOnLate(platformserver::PlatformServer& server, const std::string& path, int tries) {
+    server.injectFault({.path = path,
+                        .holdUntil = platformserver::Fault::Hold{path, static_cast<std::size_t>(tries)},
+                        .actsAfterCut = true});
+    server.injectFault({.path = path, .count = tries - 1, .cutConnection = true});
+}
+
+// An addition the platform acted on only after the connection was lost, on every try, is the same
+// create when she confirms again, edited or not: the platform answers the first send's experience,
+// which is then given what the form holds now. A refusal ends the create: the next confirm is a new one.
 TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgain) {
     signInAs(profiletest::kFreshEmail);
     const std::string path = profiletest::rpcPath(2, "UpsertExperience");
@@ -383,11 +393,12 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
     fillValidExperience(*add);
     const auto confirmAndWait = [&] {
         add->confirm();
-        return waitUntil([&] { return !add->isLoading.get(); });
+        return waitThroughTries([&] { return !add->isLoading.get(); });
     };
     failNext(path);
     ASSERT_TRUE(confirmAndWait());
-    platform.server().injectFault({.path = path, .holdUntil = platformserver::Fault::Hold{path, 1}, .actsAfterCut = true});
+    const int tries = 4;
+    armEveryTryLostTheFirstActedOnLate(platform.server(), path, tries);
     ASSERT_TRUE(confirmAndWait());
     ASSERT_TRUE(add->formViewModel->alertBannerViewModel.get());
     EXPECT_EQ(added, 0);
@@ -396,10 +407,11 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
     EXPECT_EQ(added, 1);
 
     // The server logs a call once it has answered it, a moment after the app may have read the answer;
-    // the held send is logged only once its handler is done, which may be after the calls that followed it.
-    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= 4; }));
+    // a held send is logged only once its handler is done, which may be after the calls that followed it.
+    const std::size_t expected = 1 + tries + 2;
+    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= expected; }));
     const auto sent = platform.server().requests(path);
-    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent.size(), expected) << "the refusal, every try, then the create and its replacement";
     const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
     const std::string refused = keyOf(sent[0]);
     EXPECT_FALSE(refused.empty());
@@ -410,18 +422,19 @@ TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgai
         else creates.push_back(keyOf(sent[i]));
     }
     ASSERT_TRUE(replacementBody) << "the replacement is no create";
-    ASSERT_EQ(creates.size(), 2u);
+    ASSERT_EQ(creates.size(), static_cast<std::size_t>(tries) + 1);
     EXPECT_NE(creates[0], refused) << "a refused create is over";
-    EXPECT_EQ(creates[1], creates[0]) << "a create whose answer was lost goes on";
+    EXPECT_EQ(std::count(creates.begin(), creates.end(), creates[0]), tries + 1)
+        << "every try, and the create whose answer was lost going on, carry one key";
     const auto profile = sessionProfile();
     ASSERT_EQ(profile.experiences.size(), 1u) << "one tap, one experience";
     EXPECT_EQ(profile.experiences[0].title, "Stagiaire data") << "what the form holds now";
     EXPECT_EQ(nlohmann::json::parse(*replacementBody)["experience"]["id"], profile.experiences[0].id.uuidString());
 }
 
-// She adds an experience, its answer is lost after the server acted, she goes back and adds it
-// again on a new form: the key belongs to the experience, so the server keeps it once and the
-// list shows it at once. Another experience on a third form is another create.
+// She adds an experience, its answer is lost on every try after the server acted, she goes back and
+// adds it again on a new form: the key belongs to the experience, so the server keeps it once and
+// the list shows it at once. Another experience on a third form is another create.
 TEST_F(EditingTest, TheSameExperienceAddedOnANewFormAfterALostAnswerIsStoredOnce) {
     signInAs(profiletest::kFreshEmail);
     const std::string path = profiletest::rpcPath(2, "UpsertExperience");
@@ -432,11 +445,11 @@ TEST_F(EditingTest, TheSameExperienceAddedOnANewFormAfterALostAnswerIsStoredOnce
         fillValidExperience(*add);
         if (edit) add->formViewModel->store->update(edit);
         add->confirm();
-        EXPECT_TRUE(waitUntil([&] { return !add->isLoading.get(); }));
+        EXPECT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
         return added;
     };
-    platform.server().injectFault({.path = path, .holdUntil = platformserver::Fault::Hold{path, 1}, .actsAfterCut = true});
-    EXPECT_EQ(addOnNewForm(nullptr), 0) << "the answer was lost";
+    armEveryTryLostTheFirstActedOnLate(platform.server(), path, 4);
+    EXPECT_EQ(addOnNewForm(nullptr), 0) << "every answer was lost";
     EXPECT_EQ(addOnNewForm(nullptr), 1);
     EXPECT_EQ(addOnNewForm([](kestrova::NewExperience& e) { e.title = "Analyste"; }), 1);
 

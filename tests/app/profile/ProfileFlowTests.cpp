@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
@@ -265,8 +266,10 @@ TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {
     EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "UpsertExperience")).empty());
 }
 
-// The deletion's answer is lost after the server deleted it: a read of the profile shows it gone,
-// so the edit screen closes as on its answer, the list and the session lose it, and no refusal is told.
+// The deletion's answer is lost after the server deleted it: sent again, the deletion finds the
+// experience gone, which says the first send was carried out, so the edit screen closes as on its
+// answer, the list and the session lose it as the server's profile read then shows, and no refusal
+// is told.
 TEST_F(ProfileFlowTest, ADeletionWhoseAnswerWasLostAfterTheServerDeletedItEndsAsDeleted) {
     const auto cards = [&] {
         const auto elements = driver.elements();
@@ -283,17 +286,25 @@ TEST_F(ProfileFlowTest, ADeletionWhoseAnswerWasLostAfterTheServerDeletedItEndsAs
     ASSERT_EQ(nav->viewControllers().size(), 4u);
     const auto path = profiletest::rpcPath(2, "DeleteExperience");
     platform.server().injectFault({.path = path, .actsAfterCut = true});
-    // The read-back is answered once the server has acted, whatever the machine's pace.
-    HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
     driver.tap(driver.get("experience_edit_delete_button"));
     driver.answerAlert("Delete");
-    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
-    ASSERT_TRUE(read.release());
-    ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 3u; })) << "the edit screen closes as on its answer";
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server deleted it";
+    ASSERT_TRUE(waitThroughTries([&] { return nav->viewControllers().size() == 3u; })) << "the edit screen closes as on its answer";
     ASSERT_EQ(sessionProfile().experiences.size(), 1u);
     EXPECT_EQ(sessionProfile().experiences[0].id, student.experiences[1].id);
     EXPECT_EQ(cards(), 1) << "the list follows the server";
     EXPECT_FALSE(driver.findText("Something went wrong. Please try again."));
     EXPECT_FALSE(driver.findText("Your experience could not be deleted. Please try again."));
+    EXPECT_NE(driver.topLayer().message, "Your experience could not be deleted. Please try again.");
+
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 2, std::chrono::seconds(30))) << "both sends were handled";
+    std::vector<int> statuses;
+    for (const auto& request : platform.server().requests(path)) statuses.push_back(request.status);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 404})) << "the first cut after it deleted, the second finding nothing to delete";
+    const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->experiences.size(), 1u) << "what the server holds";
+    EXPECT_EQ(held->experiences[0].id, student.experiences[1].id);
 }

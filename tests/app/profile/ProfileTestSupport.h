@@ -93,6 +93,17 @@ protected:
         driver.settle();
         return met;
     }
+    // waitUntil through the tries of a write whose answer was lost (runThroughTries).
+    bool waitThroughTries(const std::function<bool()>& condition) {
+        const bool met = runThroughTries(
+            [&] {
+                driver.settle();
+                return condition();
+            },
+            30);
+        driver.settle();
+        return met;
+    }
     std::vector<nlohmann::json> bodies(int version, const std::string& rpc) {
         std::vector<nlohmann::json> found;
         for (const auto& request : platform.server().requests(rpcPath(version, rpc))) found.push_back(nlohmann::json::parse(request.body));

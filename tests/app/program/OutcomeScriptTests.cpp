@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -170,27 +171,38 @@ protected:
         }
         return nlohmann::json::parse(answer->body)["applications"];
     }
-    // The titles of the experiences the platform holds for the student, read through her own session.
-    std::vector<std::string> experiencesOf(const std::string& email) {
+    // The profile the platform holds for the student, read through her own session.
+    nlohmann::json profileOf(const std::string& email) {
         httplib::Client client("127.0.0.1", platform.server().port());
         const auto tokens = platform.server().issueTokens(email);
         const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
                                          "application/json");
-        std::vector<std::string> titles;
         if (!session || session->status != 200) {
             ADD_FAILURE() << "no session for " << email;
-            return titles;
+            return nlohmann::json::object();
         }
         const std::string cookie = session->get_header_value("Set-Cookie");
         const auto profile = client.Post("/kestrova.mobile.v1/MobileService/GetProfile",
                                          httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, "{}", "application/json");
         if (!profile || profile->status != 200) {
             ADD_FAILURE() << "the profile of " << email << " was not read";
-            return titles;
+            return nlohmann::json::object();
         }
-        const auto read = nlohmann::json::parse(profile->body);
-        for (const auto& experience : read.value("experiences", nlohmann::json::array())) titles.push_back(experience.value("title", ""));
+        return nlohmann::json::parse(profile->body);
+    }
+    // The titles of the experiences the platform holds for the student.
+    std::vector<std::string> experiencesOf(const std::string& email) {
+        std::vector<std::string> titles;
+        for (const auto& experience : profileOf(email).value("experiences", nlohmann::json::array())) {
+            titles.push_back(experience.value("title", ""));
+        }
         return titles;
+    }
+    // The status of every request to the path, in the order they were logged.
+    std::vector<int> statusesOf(const char* path) {
+        std::vector<int> statuses;
+        for (const auto& request : platform.server().requests(path)) statuses.push_back(request.status);
+        return statuses;
     }
     // The Idempotency-Key of every request to the path, in the order they came.
     std::vector<std::string> keysSentTo(const char* path) {
@@ -252,9 +264,10 @@ TEST_F(OutcomeScriptTest, ASaveWhoseAnswerIsLostIsSentOnceAndStaysSavedOnceReadB
     }
 }
 
-// The server stores her languages and their answer is lost with the connection: the profile is read
-// back instead of the save being called failed, and the list shows what the server holds.
-TEST_F(OutcomeScriptTest, ALanguageSaveWhoseAnswerIsLostIsShownSavedOnceReadBack) {
+// The server stores her languages and their answer is lost with the connection: the same save is
+// sent again and answered instead of the save being called failed, and the list shows what the
+// server holds.
+TEST_F(OutcomeScriptTest, ALanguageSaveWhoseAnswerIsLostIsShownSavedOnceSentAgain) {
     AnswerLosingRelay relay(platform.server().port(), kSetLanguages);
     ProgramRun run;
     {
@@ -263,15 +276,22 @@ TEST_F(OutcomeScriptTest, ALanguageSaveWhoseAnswerIsLostIsShownSavedOnceReadBack
     }
     EXPECT_TRUE(relay.lostAnAnswer());
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << "the save was sent again";
+    const auto sent = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(sent.size(), 2u) << "sent again once its answer was lost";
+    EXPECT_EQ(sent[1].body, sent[0].body) << "the same save";
     EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Your languages could not be saved"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("it may not have been saved"), std::string::npos) << run.output;
     const auto last = programtest::lastScreen(run);
     EXPECT_NE(last.find("Italian"), std::string::npos) << last;
+    const auto languages = profileOf("fresh@kestrova.test").value("languages", nlohmann::json::array());
+    ASSERT_EQ(languages.size(), 1u) << "what the server holds: " << languages.dump();
+    EXPECT_EQ(languages[0].value("code", ""), "it");
 }
 
 // The connection is lost while the server still holds the new experience, which it adds only once
-// her second try arrives: the second try is the same create, and the server holds one experience.
+// the app's second try arrives: that try, sent without a second tap, is the same create; she is told
+// nothing went wrong, and the server holds one experience.
 TEST_F(OutcomeScriptTest, AnExperienceTheServerStillHeldWhenItsConnectionWasLostIsAddedOnceAfterTheRetry) {
     programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     platform.server().injectFault(
@@ -280,9 +300,13 @@ TEST_F(OutcomeScriptTest, AnExperienceTheServerStillHeldWhenItsConnectionWasLost
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "both sends were handled";
     const auto keys = keysSentTo(kUpsertExperience);
-    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(keys.size(), 2u) << "sent again once, and only once";
     EXPECT_FALSE(keys[0].empty());
     EXPECT_EQ(keys[1], keys[0]) << "the retry is the same create";
+    auto statuses = statusesOf(kUpsertExperience);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 200})) << "the first cut off, the retry answered";
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
     EXPECT_EQ(experiencesOf("fresh@kestrova.test"), std::vector<std::string>{"Audit intern"}) << "one tap, one experience";
     const auto last = programtest::lastScreen(run);
     const auto first = last.find("Audit intern");
@@ -291,18 +315,20 @@ TEST_F(OutcomeScriptTest, AnExperienceTheServerStillHeldWhenItsConnectionWasLost
 }
 
 // The connection is lost while the server still holds the application, which it acts on only once
-// her second try arrives: the read-back cannot show it, and she is told it failed; her second try is
-// the same application, and the server keeps one.
+// the app's second try arrives: the read-back after the first cannot show it, and the same
+// application is sent again without a second tap; the server keeps one, and she sees it sent.
 TEST_F(OutcomeScriptTest, AnApplicationTheServerStillHeldWhenItsConnectionWasLostIsKeptOnceAfterTheRetry) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     platform.server().injectFault(
         {.path = kFastApply, .holdUntil = platformserver::Fault::Hold{kFastApply, 1}, .actsAfterCut = true});
     const ProgramRun run = runProgram({"--script", script("outcome-apply-acted-late.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(platform.server().waitForAnswers(kFastApply, 2, std::chrono::seconds(30))) << "both sends were handled";
     const auto keys = keysSentTo(kFastApply);
-    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(keys.size(), 2u) << "sent again once, and only once";
     EXPECT_FALSE(keys[0].empty());
     EXPECT_EQ(keys[1], keys[0]) << "the retry is the same application";
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
     EXPECT_EQ(applicationsOf(testsupport::kDemoEmail).size(), 1u) << "one tap, one application";
     const auto last = programtest::lastScreen(run);
     EXPECT_NE(last.find("You applied on"), std::string::npos) << last;

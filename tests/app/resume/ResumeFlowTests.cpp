@@ -4,6 +4,7 @@
 // of the flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -313,24 +314,33 @@ TEST_F(ResumeFlowTest, ShortlistOnboardingUploadsOnceThenLeaves) {
 
 }  // namespace
 
-// The upload's answer is lost after the server stored the file: a read of the profile shows it, so
-// the flow goes on to the update screen as on its answer, with no refusal.
+// The upload's answer is lost after the server stored the file: the same upload is sent again and
+// answered, so the flow goes on to the update screen as on its answer, with no refusal and nothing
+// to read back, and the server holds the one file.
 TEST_F(ResumeFlowTest, AnUploadWhoseAnswerWasLostAfterTheServerStoredItEndsAsUploaded) {
     signInAs(profiletest::kFreshEmail);
     open();
     const auto path = profiletest::rpcPath(1, "ResumeUpload");
     platform.server().injectFault({.path = path, .actsAfterCut = true});
     pick(pdfFile("cv.pdf", 400));
-    // The read-back is answered once the server has acted, whatever the machine's pace.
-    HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
+    const auto readsBefore = calls("GetProfile");
     driver.tap(driver.get("resume_preview_confirm_button_title"));
-    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
-    ASSERT_TRUE(read.release());
-    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_delete_button_title"); })) << "on as after its answer";
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
+    ASSERT_TRUE(waitThroughTries([&] { return driver.exists("update_resume_delete_button_title"); })) << "on as after its answer";
     ASSERT_TRUE(sessionProfile().resume.has_value());
     EXPECT_EQ(sessionProfile().resume->fileName, "cv.pdf");
     EXPECT_TRUE(driver.exists("cv.pdf"));
     EXPECT_FALSE(driver.exists(kTechnicalError));
-    EXPECT_EQ(calls("ResumeUpload"), 1u);
+    EXPECT_NE(driver.topLayer().message, "Your resume could not be uploaded. Please try again.");
+
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 2, std::chrono::seconds(30))) << "both sends were handled";
+    const auto sent = platform.server().requests(path);
+    ASSERT_EQ(sent.size(), 2u) << "sent again once, the second send answered";
+    EXPECT_EQ(sent[0].body, sent[1].body) << "the same file";
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.status == 200; }), 1);
+    EXPECT_EQ(calls("GetProfile"), readsBefore) << "an answered upload is not read back";
+    const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held && held->resume);
+    EXPECT_EQ(held->resume->fileName, "cv.pdf") << "what the server holds";
 }

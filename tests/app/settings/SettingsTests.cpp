@@ -3,7 +3,9 @@
 // confirmation, and the end of the flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/WebSiteLinks.h"
@@ -255,37 +257,71 @@ TEST_F(SettingsTest, BackLeavesThePrivacySettingsWithoutRecordingTheDecision) {
 
 }  // namespace
 
-// The deletion's answer is lost with the connection. A read of her profile tells what became of it:
-// no account left, she leaves as after a deletion that answered, with no failure told; her profile
-// still there, the deletion was not done and that is told.
-TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostEndsAsAReadOfTheAccountShowsIt) {
+// The deletion's answer is lost with the connection. Done by the server before the cut, it is sent
+// again and answered: she leaves as after a deletion that answered, with no failure told and nothing
+// read back. Done only after every send was cut and her profile read back, the read that still finds
+// her account proves nothing: no failure is told, she stays, told that it may not have been saved,
+// and the server ends without her account.
+TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostIsSentAgainAndNeverRefusedByAReadOfTheAccount) {
     struct Row {
         const char* name;
-        bool serverActs;
+        const char* email;
+        bool answeredAgain;  // else the server acts only once the read-back is answered
     };
-    // The account is gone after the first row: the one that keeps it comes first.
-    for (const auto& row : {Row{"cut before the deletion", false}, Row{"deleted before the cut", true}}) {
+    const auto path = profiletest::rpcPath(2, "DeleteProfile");
+    const auto readPath = profiletest::rpcPath(1, "GetProfile");
+    // Lets the sends held by the server act; no request of the app goes there.
+    const std::string actNow = "/_test/deletion-acts-now";
+    const int tries = 4;
+    const char* const kMaybeNotSaved =
+        "The connection was lost before your last change was confirmed, and it could not be checked: it may not have "
+        "been saved. Check your profile.";
+    // The server counts the sends that reached it, and those it handled, over every row.
+    std::size_t reached = 0;
+    for (const auto& row : {Row{"deleted before the cut", testsupport::kDemoEmail, true},
+                            Row{"deleted after every send was cut and read back", profiletest::kFreshEmail, false}}) {
         SCOPED_TRACE(row.name);
-        signInAs(testsupport::kDemoEmail);
+        signInAs(row.email);
         openSettings();
         logouts = 0;
-        const auto path = profiletest::rpcPath(2, "DeleteProfile");
-        platformserver::Fault fault{.path = path};
-        if (row.serverActs) fault.actsAfterCut = true;
-        else fault.cutConnection = true;
-        platform.server().injectFault(fault);
-        // The read-back is answered once the server has acted, whatever the machine's pace.
-        HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
+        if (row.answeredAgain) {
+            platform.server().injectFault({.path = path, .actsAfterCut = true});
+        } else {
+            platform.server().injectFault(
+                {.path = path, .count = tries, .holdUntil = platformserver::Fault::Hold{actNow, 1}, .actsAfterCut = true});
+        }
         driver.tap(driver.get("settings_delete_account_title"));
         driver.answerAlert("Delete");
-        ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-        if (row.serverActs) {
-            ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
+        if (row.answeredAgain) {
+            // The app's clock stands still until the test moves it: the second try leaves after this.
+            ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server deleted it";
+            ASSERT_TRUE(waitThroughTries([&] { return logouts == 1; })) << "she leaves as after its answer";
+            EXPECT_FALSE(flow->settingsViewModel()->isLoading.get());
+            reached += 2;
+            ASSERT_TRUE(platform.server().waitForAnswers(path, reached, std::chrono::seconds(30))) << "both sends were handled";
+            const auto sent = platform.server().requests(path);
+            ASSERT_EQ(sent.size(), 2u) << "sent again once";
+            EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.status == 200; }), 1);
+            EXPECT_TRUE(platform.server().requests(readPath).empty()) << "an answered deletion is not read back";
+        } else {
+            ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == kMaybeNotSaved; }))
+                << "a read that finds her account is no refusal";
+            driver.answerAlert("OK");
+            EXPECT_FALSE(flow->settingsViewModel()->isLoading.get());
+            EXPECT_EQ(logouts, 0) << "nothing says it was done";
+            reached += tries;
+            EXPECT_TRUE(platform.server().waitForArrivals(path, reached, std::chrono::seconds(30))) << "every try reached it";
+            EXPECT_EQ(platform.server().requests(readPath).size(), 1u) << "read back once the tries ran out";
+            // The server acts on the sends it held, after the read.
+            platform.server().countArrival(actNow);
+            ASSERT_TRUE(platform.server().waitForAnswers(path, reached, std::chrono::seconds(30)));
+            EXPECT_EQ(platform.server().requests(path).size(), static_cast<std::size_t>(tries));
         }
-        ASSERT_TRUE(read.release());
-        ASSERT_TRUE(waitUntil([&] { return !flow->settingsViewModel()->isLoading.get(); }));
-        EXPECT_EQ(logouts, row.serverActs ? 1 : 0);
-        EXPECT_EQ(driver.exists("Something went wrong. Please try again."), !row.serverActs);
+        EXPECT_FALSE(driver.exists("Something went wrong. Please try again."));
+        EXPECT_NE(driver.topLayer().message, "Your account could not be deleted. Please try again.");
+        EXPECT_THROW(platform.server().issueTokens(row.email), std::invalid_argument) << "the server holds no account of hers";
         flow.reset();
+        // The web session of an account that is gone is forgotten: the next student starts her own.
+        platform.server().expireSessions();
     }
 }

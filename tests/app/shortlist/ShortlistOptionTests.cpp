@@ -241,23 +241,34 @@ TEST_F(ShortlistOptionTest, TheMoreInformationLinkOpensTheDescription) {
 
 }  // namespace
 
-// The opt-in's answer is lost after the server stored it: a read of the profile shows her opted in,
-// so the switch ends on, as the session does, and no failure is told.
+// The opt-in's answer is lost after the server stored it: the same opt-in is sent again and
+// answered, so the switch ends on, as the session does, with no failure told and nothing to read
+// back, and the server holds her opted in.
 TEST_F(ShortlistOptionTest, AnOptinWhoseAnswerWasLostAfterTheServerStoredItEndsOn) {
     signInAs(kDemoEmail);
     markCongratulationShown();
     auto model = makeCard();
     const auto path = rpcPath("SetTalentStatus");
+    const auto readsBefore = platform.server().requests(rpcPath("GetProfile")).size();
     platform.server().injectFault({.path = path, .actsAfterCut = true});
-    // The read-back is answered once the server has acted, whatever the machine's pace.
-    HeldAnswer read(platform.server(), {.path = rpcPath("GetProfile")});
     toggle();
-    ASSERT_TRUE(waitUntil([&] { return read.isHeld(); })) << "the lost answer is read back";
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted";
-    ASSERT_TRUE(read.release());
-    ASSERT_TRUE(waitUntil([&] { return !model->isLoading.get(); }));
+    // The app's clock stands still until the test moves it: the second try leaves after this.
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 1, std::chrono::seconds(30))) << "the server acted on the first";
+    ASSERT_TRUE(waitThroughTries([&] { return !model->isLoading.get(); }));
     EXPECT_TRUE(model->isShortlistEnabled.get()) << "the switch shows what the server holds";
     EXPECT_TRUE(sessionProfile().isShortlistOptin);
     EXPECT_FALSE(model->alertViewModel.get().has_value());
     EXPECT_TRUE(driver.exists(kToggle));
+    EXPECT_NE(driver.topLayer().message, localized("refused_shortlist_optin_message"));
+
+    ASSERT_TRUE(platform.server().waitForAnswers(path, 2, std::chrono::seconds(30))) << "both sends were handled";
+    const auto sent = bodies("SetTalentStatus");
+    ASSERT_EQ(sent.size(), 2u) << "sent again once";
+    EXPECT_EQ(sent[0], sent[1]) << "the same opt-in";
+    EXPECT_EQ(sent[1]["is_shortlist_optin"], true);
+    EXPECT_EQ(answered("SetTalentStatus"), 1u) << "the second send answered";
+    EXPECT_EQ(platform.server().requests(rpcPath("GetProfile")).size(), readsBefore) << "an answered opt-in is not read back";
+    const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->isShortlistOptin) << "what the server holds";
 }
