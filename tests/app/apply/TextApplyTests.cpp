@@ -20,6 +20,8 @@ using testsupport::HeldAnswer;
 
 namespace {
 
+using applytest::kMaybeNotSaved;
+
 using applytest::kFastApplyPath;
 const char* const kPlaceholder = "Write your message to the recruiter";
 
@@ -232,9 +234,15 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt)
         writeMessage("Helo, I would love to join.");
         platform.server().clearRequestLog();
         const auto handled = platform.server().answers(kFastApplyPath);
-        platform.server().injectFault({.path = kFastApplyPath, .cutConnection = !c.actsAfterCut, .actsAfterCut = c.actsAfterCut});
+        // Every try of the first message loses its answer: she is then the one who sends again.
+        platform.server().injectFault(
+            {.path = kFastApplyPath, .count = 4, .cutConnection = !c.actsAfterCut, .actsAfterCut = c.actsAfterCut});
         driver.tap(applyButton());
-        ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+        ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
+        driver.settle();
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }))
+            << platform.server().requests(kFastApplyPath).size() << " " << platform.server().requests(kFastApplyPath).back().status << " [" << driver.topLayer().message << "] loading=" << model->isLoading.get();
+        driver.answerAlert("OK");
         driver.settle();
         ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
         if (c.actsAfterCut) {
@@ -257,8 +265,11 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt)
         }
 
         const auto sent = platform.server().requests(kFastApplyPath);
-        ASSERT_EQ(sent.size(), 2u) << "the first message is never sent again";
-        EXPECT_EQ(nlohmann::json::parse(sent[1].body).value("cover_letter_text", ""), "Helo, I would love to join. Thanks!");
+        ASSERT_EQ(sent.size(), 5u) << "four tries of the first message, then the corrected one alone";
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(nlohmann::json::parse(sent[i].body).value("cover_letter_text", ""), "Helo, I would love to join.");
+        }
+        EXPECT_EQ(nlohmann::json::parse(sent[4].body).value("cover_letter_text", ""), "Helo, I would love to join. Thanks!");
         httplib::Client admin("127.0.0.1", platform.server().port());
         const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
         ASSERT_TRUE(held && held->status == 200);

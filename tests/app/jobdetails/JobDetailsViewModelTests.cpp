@@ -200,8 +200,8 @@ TEST_F(JobDetailsViewModelTest, ASaveThatFailsReplacesTheConfirmationWithTheFail
 }
 
 // A save whose answer is lost on every try and whose read-backs do not find it yet may still be
-// carried out: the screen keeps it saved, with no failure, and reads it again when it appears, then
-// shows what that read shows.
+// carried out: the screen keeps it saved, with no failure, and reads it again when it appears; a read
+// that finds it settles it, one that does not is no refusal.
 TEST_F(JobDetailsViewModelTest, ASaveWhoseOutcomeIsUnknownIsReadAgainWhenTheScreenAppears) {
     const std::string failure = "The job could not be saved. Please try again.";
     const std::string path = "/kestrova.mobile.v1/MobileService/SaveJobAd";
@@ -224,11 +224,18 @@ TEST_F(JobDetailsViewModelTest, ASaveWhoseOutcomeIsUnknownIsReadAgainWhenTheScre
         if (carriedOut) {
             ASSERT_TRUE(shelltest::awaitOnMainQueue(env().services->jobs.saveJob(job.id), mainQueue));
         }
+        const auto reads = platform.server().requests("/kestrova.mobile.v1/MobileService/GetJobAd").size();
         model->onAppear();
-        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasUnknownOutcome(job.id); }, 30));
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            return !manager->isReadingAgain(job.id) &&
+                   platform.server().requests("/kestrova.mobile.v1/MobileService/GetJobAd").size() > reads;
+        }, 30));
         mainQueue.runUntilIdle();
-        EXPECT_EQ(model->saveButtonViewModel->isSaved(), carriedOut);
-        EXPECT_EQ(model->snackbarViewModel.get()->message == failure, !carriedOut);
+        // A read that does not find it may have come before the server acted: never a refusal; it
+        // stays saved as she asked, its outcome unknown.
+        EXPECT_EQ(manager->hasUnknownOutcome(job.id), !carriedOut);
+        EXPECT_TRUE(model->saveButtonViewModel->isSaved());
+        EXPECT_NE(model->snackbarViewModel.get()->message, failure);
     }
 }
 

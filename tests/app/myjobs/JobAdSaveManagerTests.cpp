@@ -256,8 +256,8 @@ TEST_F(JobAdSaveManagerTest, TheScreensHearWhereAnAdsActionsEndNotAFailureLaterA
 // A save or unsave whose answer is lost on every try, and which the server does not hold when read
 // back after each, may still be carried out: no failure is announced, the screens keep what she
 // asked for, nothing is on its way, and the saved list keeps the server's row. A read when a screen
-// of the ad appears settles it as the read shows: a carried-out action stands, one never carried
-// out is told then.
+// of the ad appears settles it when it shows the action carried out; one that does not show it is
+// no refusal: the outcome stays unknown.
 TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShowsIt) {
     struct Case {
         const char* road;
@@ -328,29 +328,40 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         }
         manager->readAgainAllUnknown();
         manager->readAgainIfUnknown(ad.id);  // a read already on its way is not asked again
-        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->hasUnknownOutcome(ad.id); }, 30));
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !manager->isReadingAgain(ad.id); }, 30));
         mainQueue.runUntilIdle();
-        EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries + (c.firstReadFails ? 2u : 1u));
         EXPECT_EQ(platform.server().requests(path).size(), kTries + (c.serverActsLater ? 1u : 0u))
             << "a read sends nothing again: the only other is the late action the test plays";
 
-        const bool endsSaved = c.unsave != c.serverActsLater;
+        if (!c.serverActsLater) {
+            EXPECT_GE(platform.server().requests(getJobAd).size(), kTries + 1) << "read again when asked";
+            // A read that does not show what she asked may have come before the server acted: no
+            // refusal is told, the outcome stays unknown, and a quit keeps it.
+            EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
+            EXPECT_TRUE(answers.empty());
+            EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "told as refused by a read";
+            EXPECT_EQ(manager->savedState(ad.id), !c.unsave);
+            const auto kept = kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession());
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(tracked(c.unsave ? "job_unsaved" : "job_saved").empty());
+            kestrova::WritesOnTheirWay::shared().dropped(kept[0].id);
+            platform.server().clearFaults();
+            continue;
+        }
+        EXPECT_GE(platform.server().requests(getJobAd).size(), kTries + (c.firstReadFails ? 2u : 1u));
+        const bool endsSaved = !c.unsave;
+        EXPECT_FALSE(manager->hasUnknownOutcome(ad.id));
         EXPECT_EQ(manager->savedState(ad.id), endsSaved);
         ASSERT_EQ(answers.size(), 1u);
-        EXPECT_EQ(answers[0].kind, c.serverActsLater ? Result::Kind::success : Result::Kind::failure);
+        EXPECT_EQ(answers[0].kind, Result::Kind::success);
         EXPECT_EQ(answers[0].isSaved(), endsSaved);
-        if (c.serverActsLater) {
-            EXPECT_EQ(results.size(), 1u) << "the screens show it as she asked already";
-        } else {
-            ASSERT_EQ(results.size(), 2u);
-            EXPECT_EQ(results[1], Result::failure(action, ad)) << "told once a read shows it";
-        }
-        EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave && c.serverActsLater);
+        EXPECT_EQ(results.size(), 1u) << "the screens show it as she asked already";
+        EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave);
         EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty()) << "the read settled it";
         const auto outcome = tracked(c.unsave ? "job_unsaved" : "job_saved");
         ASSERT_EQ(outcome.size(), 1u);
         const auto status = outcome[0].debugDescription();
-        EXPECT_NE(status.find(c.serverActsLater ? "succeed" : "failed"), std::string::npos) << status;
+        EXPECT_NE(status.find("succeed"), std::string::npos) << status;
         platform.server().clearFaults();
     }
 }
