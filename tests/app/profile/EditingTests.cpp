@@ -517,10 +517,7 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
     cut.cutConnection = true;
     platform.server().injectFault(cut);
     edit->updateExperience();
-    ASSERT_TRUE(mainQueue.runUntilMovingTheClock([&] {
-        driver.settle();
-        return !edit->updateExperienceIsLoading.get();
-    }));
+    ASSERT_TRUE(waitThroughTries([&] { return !edit->updateExperienceIsLoading.get(); }));
     EXPECT_EQ(platform.server().requests(path).size(), 4u) << "sent again until the tries ran out";
     EXPECT_EQ(finished, 0) << "closed as if the server held the new company";
     EXPECT_EQ(edit->formViewModel->store->experience->organization->name, "Ateliers Verdier") << "the edit stays";
