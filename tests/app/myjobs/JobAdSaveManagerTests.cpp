@@ -289,6 +289,12 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         const auto action = c.unsave ? Action::unsave(kSearchContext) : Action::save(kSearchContext);
         const std::string path = c.unsave ? "/kestrova.mobile.v1/MobileService/DismissJobAd"
                                           : "/kestrova.mobile.v1/MobileService/SaveJobAd";
+        // An earlier case's unknown ads are read again with it: those reads land before the log is
+        // cleared, or they would count as this ad's.
+        ASSERT_TRUE(mainQueue.runUntil(
+            [&] { return std::none_of(jobAds.begin(), jobAds.end(), [&](const auto& a) { return manager->isReadingAgain(a.id); }); },
+            30));
+        mainQueue.runUntilIdle();
         results.clear();
         answers.clear();
         tracking->clear();
