@@ -2,7 +2,7 @@
 // Requests that run to their end: a save, an application or an upload the student sent goes on
 // whatever becomes of the screen that sent it. The subscription is kept here, by number, until its
 // outcome, which is received on the environment's scheduler (the main queue); `onValue` runs for
-// the answer and `onEnd` with whether it failed, one right after the other in the same turn of the
+// the answer and `onEnd` with whether it failed (or with how it ended, `KeptEnd`), one right after the other in the same turn of the
 // main queue once the request has ended. Kept requests are touched on the main queue only.
 //
 // The answer and the end reach the main queue as two deliveries, the end a moment after the answer
@@ -26,6 +26,7 @@
 // however often it is made (a whole list, a save, an update, a deletion; a create carries its key,
 // which the platform answers as the first send), so sending it again is safe. When no try is
 // answered the handlers hear a failure, and the registry keeps the write with its outcome unknown.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -143,14 +144,45 @@ void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
 }  // namespace kept_detail
 
+// How a kept request ended, for an owner that tells a lost answer apart from a refusal: when no
+// try of a write was answered, the registry tells her it may not have been saved, so its screen
+// puts its controls back without telling a failure of its own (told once).
+struct KeptEnd {
+    bool failed = false;
+    // Every try lost its answer: the server may have carried it out. `failed` says so too, unless
+    // the request carries its failures in its answers (a result), whose handler heard it already.
+    bool outcomeUnknown = false;
+};
+
+template <class Output, class Failure>
+void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
+                   std::type_identity_t<std::function<void(const Output&)>> onValue,
+                   std::function<void(KeptEnd)> onEnd, KeptAs as);
+
 template <class Output, class Failure>
 void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                    std::type_identity_t<std::function<void(const Output&)>> onValue,
                    std::function<void(bool failed)> onEnd, KeptAs as) {
+    std::function<void(KeptEnd)> ended;
+    if (onEnd) ended = [onEnd = std::move(onEnd)](KeptEnd end) { onEnd(end.failed); };
+    keepUntilDone<Output, Failure>(std::move(request), std::move(onValue), std::move(ended), std::move(as));
+}
+
+// No handler of the end: the answer's handler tells it all.
+template <class Output, class Failure>
+void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
+                   std::type_identity_t<std::function<void(const Output&)>> onValue, std::nullptr_t, KeptAs as) {
+    keepUntilDone<Output, Failure>(std::move(request), std::move(onValue), std::function<void(KeptEnd)>{}, std::move(as));
+}
+
+template <class Output, class Failure>
+void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
+                   std::type_identity_t<std::function<void(const Output&)>> onValue,
+                   std::function<void(KeptEnd)> onEnd, KeptAs as) {
     struct Sending {
         reactive::AnyPublisher<Output, Failure> request;
         std::function<void(const Output&)> onValue;
-        std::function<void(bool failed)> onEnd;
+        std::function<void(KeptEnd)> onEnd;
         std::function<bool()> answerLost;
         bool write = false;
         bool deletion = false;
@@ -209,7 +241,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                             if (sending->onValue && kept_detail::answerBelongsToSession(sending->sentBy)) sending->onValue(value);
                         }
                         if (sending->onEnd && kept_detail::answerBelongsToSession(sending->sentBy)) {
-                            sending->onEnd(failed);
+                            sending->onEnd(KeptEnd{failed, lost});
                         }
                         // After its handlers: a logout waiting for it ends once the screens heard it. An
                         // owner that settles a lost answer itself keeps its entry open.

@@ -126,8 +126,8 @@ struct ScriptedWrite {
 };
 
 // Only the server's answer settles a write: a lost answer sends the same write again after growing
-// waits, and her screen hears nothing until a try is answered; a refusal, a read, or a write whose
-// session changed hands is never sent again.
+// waits, and her screen hears nothing until a try is answered, and then that no answer came, never
+// a refusal; a refusal, a read, or a write whose session changed hands is never sent again.
 TEST_F(KeptRequestTest, AWriteWhoseAnswerWasLostIsSentAgainUntilTheServerAnswers) {
     using kestrova::KeptAs;
     using kestrova::WriteKind;
@@ -142,7 +142,7 @@ TEST_F(KeptRequestTest, AWriteWhoseAnswerWasLostIsSentAgainUntilTheServerAnswers
     const std::vector<Case> cases{
         {"answered at the third try", {Heard::lost, Heard::lost}, KeptAs::write(WriteKind::change), 3, {"done", "ended"}, false},
         {"never answered", {Heard::lost, Heard::lost, Heard::lost, Heard::lost, Heard::lost}, KeptAs::write(WriteKind::change),
-         4, {"failed"}, true},
+         4, {"unknown"}, true},
         {"refused", {Heard::refused}, KeptAs::write(WriteKind::change), 1, {"failed"}, false},
         {"a read", {Heard::lost}, KeptAs::read(), 1, {"failed"}, false},
         {"a deletion found done by its repeat", {Heard::lost, Heard::notFound}, KeptAs::write(WriteKind::change).deletion(), 2,
@@ -156,7 +156,11 @@ TEST_F(KeptRequestTest, AWriteWhoseAnswerWasLostIsSentAgainUntilTheServerAnswers
         std::vector<std::string> heard;
         kestrova::keepUntilDone(
             write.publisher(), [&heard](const std::string& answer) { heard.push_back(answer); },
-            [&heard](bool failed) { heard.push_back(failed ? "failed" : "ended"); }, c.as);
+            [&heard](kestrova::KeptEnd end) {
+                EXPECT_TRUE(!end.outcomeUnknown || end.failed);
+                heard.push_back(end.outcomeUnknown ? "unknown" : end.failed ? "failed" : "ended");
+            },
+            c.as);
         mainQueue.runUntilIdle();
         EXPECT_EQ(write.tries, 1);
         // The waits grow: half a second, one, two.
