@@ -178,13 +178,21 @@ public:
         error.unknownOutcome_ = true;
         return error;
     }
+    // Answered that the signed-in account is not there (404): it has been deleted.
+    static AccountServiceError notFound() {
+        AccountServiceError error;
+        error.notFound_ = true;
+        return error;
+    }
     Kind kind() const { return Kind::unknown; }
     bool isUnknownOutcome() const { return unknownOutcome_; }
+    bool isNotFound() const { return notFound_; }
     const char* what() const noexcept override { return "AccountServiceError.unknown"; }
     bool operator==(const AccountServiceError&) const { return true; }
 
 private:
     bool unknownOutcome_ = false;
+    bool notFound_ = false;
 };
 
 // Texts for the "error" entry of a log line: the case and, for a refused call, its status; never a

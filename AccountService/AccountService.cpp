@@ -377,7 +377,8 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
     service.deleteProfile = [network, reportDecodingFailure]() {
         return network.apiRequest(account_routes::deleteProfile()).mapError([reportDecodingFailure](const NetworkError& error) {
             reportDecodingFailure(error);
-            return isUnknownOutcome(error) ? AccountServiceError::unknownOutcome() : AccountServiceError::unknown();
+            if (isUnknownOutcome(error)) return AccountServiceError::unknownOutcome();
+            return error.statusCode() == 404 ? AccountServiceError::notFound() : AccountServiceError::unknown();
         });
     };
 

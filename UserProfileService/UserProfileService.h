@@ -40,8 +40,11 @@ struct UserProfileService {
 
     std::function<Operation<AvailableSearchCriteria>()> getSearchCriteria;
     // With a create's key (a form without id), every send of that one create carries it, so the
-    // platform adds one experience however many of them reached it.
-    std::function<Operation<UserProfile>(const UpsertExperienceForm&, const std::optional<foundation::UUID>& createKey)>
+    // platform adds one experience however many of them reached it. A create she corrected after
+    // its earlier sends lost their answer names their keys (`replacedKeys`): the platform then
+    // gives the experience one of them made this body, or adds it when none did.
+    std::function<Operation<UserProfile>(const UpsertExperienceForm&, const std::optional<foundation::UUID>& createKey,
+                                         const std::vector<foundation::UUID>& replacedKeys)>
         upsertExperience;
     std::function<Operation<UserProfile>(const foundation::UUID& experienceId)> deleteExperience;
     std::function<Operation<UserProfile>(const CvdropForm&)> cvdrop;

@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "NetworkKit/ConnectionFailure.h"
 #include "UserProfileService/UserProfileService.h"
@@ -57,6 +59,17 @@ AnyPublisher<T, UserProfileServiceError> request(const Network& network, const F
         report(error);
         return serviceError(error);
     });
+}
+
+// A create she corrected after earlier sends lost their answer names their keys, in the header
+// the platform reads them from (comma-separated); without any, the route as it is.
+Route replacingKeys(const Route& route, const std::vector<foundation::UUID>& keys) {
+    if (keys.empty()) return route;
+    std::string list;
+    for (const auto& key : keys) list += (list.empty() ? "" : ", ") + key.uuidString();
+    auto headers = route.headers().value_or(http::HTTPHeaders{});
+    headers.set("Replaces-Idempotency-Key", list);
+    return Route(route.base(), route.path(), route.method(), headers, route.task(), route.redirect());
 }
 
 AnyPublisher<Unit, UserProfileServiceError> requestIgnoringBody(const Network& network, const FailureReporter& report,
@@ -210,8 +223,9 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
     };
 
     service.upsertExperience = [network, report, writer](const UpsertExperienceForm& form,
-                                                         const std::optional<foundation::UUID>& createKey) {
-        auto route = user_profile_routes::upsertExperience(form);
+                                                         const std::optional<foundation::UUID>& createKey,
+                                                         const std::vector<foundation::UUID>& replacedKeys) {
+        auto route = replacingKeys(user_profile_routes::upsertExperience(form), replacedKeys);
         if (createKey) route = route.carryingIdempotencyKey(*createKey);
         return keepingStudyLevel(
             request<UserProfileServiceResponse>(network, report, route)

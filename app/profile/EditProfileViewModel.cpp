@@ -288,12 +288,14 @@ void EditProfileViewModel::save() {
             // The saved profile reaches the session whatever became of the screen.
             publishProfile(model.toUserProfile(), sender);
         },
-        [weak, sent = std::move(sent), sentCountry = std::move(sentCountry)](bool failed) {
-            if (!failed) {
+        [weak, sent = std::move(sent), sentCountry = std::move(sentCountry)](KeptEnd end) {
+            if (!end.failed) {
                 if (auto self = weak.lock()) self->isLoading.set(false);
                 return;
             }
-            if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
+            // No try answered: the registry tells her it may not have been saved, once; the form
+            // only gives her the controls back and learns what the server holds.
+            if (auto self = weak.lock(); self && !end.outcomeUnknown) self->errorBannerViewModel.set(technicalErrorBanner());
             readBackAfterFailedSave(weak, sent, sentCountry);
         },
         KeptAs::write(WriteKind::change,

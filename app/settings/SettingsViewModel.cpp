@@ -113,21 +113,19 @@ void SettingsViewModel::deleteAccount() {
             },
             KeptAs::read());
     });
-    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     // Kept to its end: a deletion the server may already have done must still log the student out.
+    // Sent again after a lost answer, under the session of an account the first try deleted, it is
+    // answered "not found" (a 401 there would be a session to refresh, and it is gone): that repeat
+    // settles it as done. A first try answered so is refused like any other answer.
     keepUntilDone<reactive::Unit, AccountServiceError>(
-        request.mapError([outcomeUnknown](const AccountServiceError& error) {
-            outcomeUnknown->store(error.isUnknownOutcome());
-            return error;
-        }),
-        nullptr,
-        [ended, entry, outcomeUnknown](bool failed) {
-            if (!failed || !outcomeUnknown->load()) return ended(failed, true);
+        request, nullptr,
+        [ended, entry](KeptEnd end) {
+            if (!end.failed || !end.outcomeUnknown) return ended(end.failed, true);
             WritesOnTheirWay::shared().unknownOutcome(entry, [ended](WritesOnTheirWay::ReadShows shows) {
                 ended(shows == WritesOnTheirWay::ReadShows::notDone, shows != WritesOnTheirWay::ReadShows::unknown);
             });
         },
-        KeptAs::entered(entry));
+        KeptAs::entered(entry).deletion());
 }
 
 void SettingsViewModel::logout() const { foundation::NotificationCenter::defaultCenter().post("logout"); }

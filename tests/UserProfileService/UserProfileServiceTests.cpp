@@ -243,7 +243,7 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
     const ProtobufTimestamp start(foundation::Date::fromTimeIntervalSince1970(1754006400.0));
     const auto added = run(service.upsertExperience(UpsertExperienceForm(
         std::nullopt, Experience::ExperienceType::professionalExperience, "Analyste data", Organization{"Banque Rive", std::nullopt},
-        paris, start, std::nullopt, ContractType{"internship", "Internship"}), std::nullopt));
+        paris, start, std::nullopt, ContractType{"internship", "Internship"}), std::nullopt, {}));
     ASSERT_FALSE(added.failed());
     ASSERT_EQ(added.value().experiences.size(), 3u);
     const Experience created = added.value().experiences.back();
@@ -260,20 +260,28 @@ TEST_F(ProfileServiceTest, ExperiencesAreAddedReplacedAndDeleted) {
                                        Organization{"Banque Rive", std::nullopt}, paris, start, std::nullopt, std::nullopt);
     const auto key = foundation::UUID::random();
     server().injectFault({.path = rpcPath(2, "UpsertExperience"), .cutConnection = true});
-    const auto lost = run(service.upsertExperience(another, key));
+    const auto lost = run(service.upsertExperience(another, key, {}));
     ASSERT_TRUE(lost.failed());
     EXPECT_TRUE(lost.error().isUnknownOutcome());
     EXPECT_EQ(server().requests(rpcPath(2, "UpsertExperience")).back().header("Idempotency-Key"), key.uuidString());
     server().injectFault({.path = rpcPath(2, "UpsertExperience"), .status = 500, .body = "{}"});
-    const auto refused = run(service.upsertExperience(another, key));
+    const auto refused = run(service.upsertExperience(another, key, {}));
     ASSERT_TRUE(refused.failed());
     EXPECT_FALSE(refused.error().isUnknownOutcome());
     EXPECT_TRUE(refused.error().isConnectionFailure());
+    // Corrected after the lost send: a key of its own, naming the one it replaces.
+    const auto correctionKey = foundation::UUID::random();
+    const auto corrected = run(service.upsertExperience(another, correctionKey, {key}));
+    ASSERT_FALSE(corrected.failed());
+    const auto correction = server().requests(rpcPath(2, "UpsertExperience")).back();
+    EXPECT_EQ(correction.header("Idempotency-Key"), correctionKey.uuidString());
+    EXPECT_EQ(correction.header("Replaces-Idempotency-Key"), key.uuidString());
+    ASSERT_FALSE(run(service.deleteExperience(corrected.value().experiences.back().id)).failed());
 
     const auto replaced = run(service.upsertExperience(UpsertExperienceForm(
         created.id, Experience::ExperienceType::professionalExperience, "Analyste data senior", created.organization,
         paris, start, ProtobufTimestamp(foundation::Date::fromTimeIntervalSince1970(1769904000.0)), std::nullopt),
-        std::nullopt));
+        std::nullopt, {}));
     ASSERT_FALSE(replaced.failed());
     ASSERT_EQ(replaced.value().experiences.size(), 3u);
     EXPECT_EQ(replaced.value().experiences.back().id, created.id);

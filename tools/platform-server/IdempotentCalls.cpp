@@ -47,7 +47,7 @@ std::optional<IdempotentCalls::Answer> IdempotentCalls::claim(const std::string&
             calls_.emplace(call, Call{digest, std::nullopt});
             return std::nullopt;
         }
-        if (found->second.digest != digest) return keyReusedAnswer();
+        if (!found->second.digest.empty() && found->second.digest != digest) return keyReusedAnswer();
         if (found->second.answer) return found->second.answer;
         if (stopping_) return std::nullopt;
         changed_.wait(lock);
@@ -83,6 +83,32 @@ void IdempotentCalls::abandon(const std::string& call) {
         if (found != calls_.end() && !found->second.answer) calls_.erase(found);
     }
     changed_.notify_all();
+}
+
+IdempotentCalls::Answer IdempotentCalls::replacedAnswer() {
+    return {409,
+            {{"code", 6},
+             {"message", "This call was replaced by a later one before it arrived: nothing was done"},
+             {"details", nlohmann::json::array()}}};
+}
+
+void IdempotentCalls::settleReplaced(const std::string& call) {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        auto found = calls_.find(call);
+        if (found == calls_.end()) {
+            if (kept(call)) return;
+            Answer answer = replacedAnswer();
+            {
+                std::lock_guard stateLock(state_.mutex());
+                state_.keepAnswer(call, {{"status", answer.status}, {"body", answer.body}, {"digest", ""}});
+            }
+            calls_.emplace(call, Call{"", std::move(answer)});
+            return;
+        }
+        if (found->second.answer || stopping_) return;
+        changed_.wait(lock);
+    }
 }
 
 void IdempotentCalls::stopWaiting() {

@@ -41,6 +41,14 @@ public:
     void abandon(const std::string& call);
     // Wakes the repeats waiting for a first send, so that a stopping server is not held up.
     void stopWaiting();
+    // A call names this one as replaced (its Replaces-Idempotency-Key): returns once it is settled,
+    // waiting while it is being handled. One that never came is settled as never acting: if it
+    // arrives after all, it is answered `replacedAnswer` and changes nothing, since the client
+    // has moved on to the body that replaced it.
+    void settleReplaced(const std::string& call);
+
+    // What a call that was replaced before it arrived is answered: 409, in the gateway's shape.
+    static Answer replacedAnswer();
 
     // The refusal of a key sent again with another body: 422 in the mobile API's rich error shape,
     // its detail coded "idempotency_key" so that a client can tell it from a refusal of the body.
@@ -51,7 +59,7 @@ public:
 
 private:
     struct Call {
-        std::string digest;
+        std::string digest;  // empty: any body (a call replaced before it came)
         std::optional<Answer> answer;  // none while the first send is handled
     };
     // The answer kept for the call and the digest of the body it answered (empty for an answer kept

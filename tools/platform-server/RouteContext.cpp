@@ -137,9 +137,7 @@ RpcReply actOnce(RouteContext& ctx, RpcCall& call, httplib::Response& res, const
         act(reply);
         return reply;
     }
-    const std::string scope =
-        call.accountId ? "account " + *call.accountId : "client " + stringField(call.body, "connect_key");
-    const std::string name = scope + " " + call.request.path + " " + key;
+    const std::string name = idempotentCallName(call, key);
     auto& calls = *ctx.idempotentCalls;
     if (auto earlier = calls.claim(name, call.body)) return {earlier->status, earlier->body};
     try {
@@ -156,6 +154,26 @@ RpcReply actOnce(RouteContext& ctx, RpcCall& call, httplib::Response& res, const
 }
 
 }  // namespace
+
+std::string idempotentCallName(const RpcCall& call, const std::string& key) {
+    const std::string scope =
+        call.accountId ? "account " + *call.accountId : "client " + stringField(call.body, "connect_key");
+    return scope + " " + call.request.path + " " + key;
+}
+
+std::vector<std::string> replacedIdempotencyKeys(const httplib::Request& request) {
+    std::vector<std::string> keys;
+    std::string key;
+    for (const char c : request.get_header_value(kReplacesIdempotencyKeyHeader) + ",") {
+        if (c != ',') {
+            if (c != ' ') key += c;
+            continue;
+        }
+        if (!key.empty()) keys.push_back(std::move(key));
+        key.clear();
+    }
+    return keys;
+}
 
 RpcReply rpcError(int status, const std::string& message) {
     int code = 2;  // unknown
@@ -179,14 +197,21 @@ void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess
         RpcReply reply;
         auto body = req.body.empty() ? std::optional<nlohmann::json>(nlohmann::json::object()) : readObjectBody(req);
         std::optional<std::string> account;
+        bool accountGone = false;
         if (auto cookie = requestCookie(req, kSessionCookie)) {
             std::lock_guard lock(state->mutex());
             account = state->accountForSession(*cookie);
+            accountGone = account && state->accountById(*account) == nullptr;
         }
         if (!body) {
             reply = rpcError(400, "invalid JSON body");
         } else if (access == RpcAccess::session && !account) {
             reply = rpcError(401, "unauthenticated");
+        } else if (access == RpcAccess::session && accountGone) {
+            // The session of an account that was deleted: its calls find nothing, rather than an
+            // expired session to refresh. So a deletion sent again after its answer was lost, or a
+            // read of the profile after it, learns the account is gone.
+            reply = rpcError(404, "account not found");
         } else {
             RpcCall call{req, std::move(*body), account};
             reply = actOnce(*context, call, res, handler);

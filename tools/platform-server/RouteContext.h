@@ -85,6 +85,10 @@ struct RpcReply {
     nlohmann::json body = nlohmann::json::object();
 };
 using RpcHandler = std::function<RpcReply(RpcCall&)>;
+// The name IdempotentCalls knows a gateway call by: its caller's scope, its path and `key`.
+std::string idempotentCallName(const RpcCall& call, const std::string& key);
+// The keys a call names in its Replaces-Idempotency-Key header, spaces around each left out.
+std::vector<std::string> replacedIdempotencyKeys(const httplib::Request& request);
 void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess access, RpcHandler handler);
 // The gRPC-style error body the gateway answers refused calls with.
 RpcReply rpcError(int status, const std::string& message);

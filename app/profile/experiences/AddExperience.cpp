@@ -1,7 +1,7 @@
 #include "app/profile/experiences/AddExperience.h"
 
-#include <atomic>
 #include <limits>
+#include <utility>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -20,7 +20,6 @@
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
-#include "platform/reactive/Just.h"
 #include "platform/views/Primitives.h"
 #include "services/Services/Services.h"
 
@@ -38,23 +37,6 @@ AddExperienceViewModel::AddExperienceViewModel()
         .assign(isConfirmButtonDisabled);
 }
 
-namespace {
-
-using ProfileRequest = reactive::AnyPublisher<UserProfile, UserProfileServiceError>;
-
-// The experience a create added: the one the answer holds that the session did not hold before.
-std::optional<foundation::UUID> addedExperience(const UserProfile& profile, const std::set<foundation::UUID>& before) {
-    std::optional<foundation::UUID> added;
-    for (const auto& experience : profile.experiences) {
-        if (before.contains(experience.id)) continue;
-        if (added) return std::nullopt;  // more than one: none of them is known to be hers
-        added = experience.id;
-    }
-    return added;
-}
-
-}  // namespace
-
 void AddExperienceViewModel::confirm() {
     if (isLoading.get()) return;
     const auto form = formViewModel->store->experience->upsertExperienceForm();
@@ -62,49 +44,39 @@ void AddExperienceViewModel::confirm() {
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
     if (!create_) {
-        std::set<foundation::UUID> ids;
-        if (const auto profile = services->userProfile.profile()) {
-            for (const auto& experience : profile->experiences()) ids.insert(experience.id);
-        }
         // The same experience sent from another form whose outcome is still unknown is this create.
         std::string digest = createDigest(*form);
         const auto carried = CreateKeys::shared().keyFor(CreateKind::experience, digest);
-        create_ = Create{carried.value_or(foundation::UUID::random()), *form, std::move(digest), std::move(ids),
-                         carried.has_value()};
+        create_ = Create{carried.value_or(foundation::UUID::random()), *form, std::move(digest), carried.has_value(), {}, {}, {}, std::nullopt};
+    } else if (!(*form == create_->sent)) {
+        // She changed the form after a send whose answer was lost. The key stands for the body it
+        // was first sent with, which she has replaced: a new key goes with what the form holds now,
+        // naming the earlier one, and the platform makes that the experience the earlier send
+        // added, if it added one. Another form with the replaced content is a create of its own.
+        CreateKeys::shared().settle(create_->key);
+        create_->replaces.push_back(create_->key);
+        auto& replaced = create_->replacedEntries;
+        replaced.insert(replaced.end(), create_->earlierEntries.begin(), create_->earlierEntries.end());
+        if (create_->entry) replaced.push_back(*std::exchange(create_->entry, std::nullopt));
+        create_->earlierEntries.clear();
+        create_->key = foundation::UUID::random();
+        create_->sent = *form;
+        create_->digest = createDigest(*form);
+        create_->carried = false;
     }
-    // Whether the create's own answer came (it is then known to have landed) and whether the
-    // request ended without an answer: either way the next confirm is still this create.
-    struct Outcome {
-        std::atomic<bool> created{false};
-        std::atomic<bool> unknown{false};
-    };
-    auto outcome = std::make_shared<Outcome>();
-    // The key stands for the first send's content: the platform refuses it with any other. Sent
-    // again as it was, it is answered as the first (or acted on now, if the first never reached
-    // the platform); the experience it added is then updated to what the form holds now.
-    ProfileRequest request = services->userProfile.upsertExperience(create_->firstSent, create_->key)
-                                 .handleEvents({.receiveOutput = [outcome](const UserProfile&) { outcome->created = true; }});
-    if (!(*form == create_->firstSent)) {
-        request = request.flatMap([form = *form, before = create_->idsBefore](const UserProfile& profile) -> ProfileRequest {
-            const auto added = addedExperience(profile, before);
-            if (!added) return reactive::Just<UserProfile>(profile).setFailureType<UserProfileServiceError>();
-            UpsertExperienceForm latest = form;
-            latest.experience.id = *added;
-            return AppEnvironment::current().services->userProfile.upsertExperience(latest, std::nullopt);
-        });
-    }
-    request = request.mapError([outcome](const UserProfileServiceError& error) {
-        if (error.isUnknownOutcome()) outcome->unknown = true;
-        return error;
-    });
     isLoading.set(true);
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
     auto added = didAddExperienceSubject_;
-    const Create create = *create_;
     const SessionIdentity session = currentSession();
+    const auto entry = WritesOnTheirWay::shared().made(
+        WriteKind::change, session,
+        WritesOnTheirWay::Telling::byScreen("refused_experience_message", "AddExperienceViewModel", "Experience", weak));
+    if (create_->entry) create_->earlierEntries.push_back(*create_->entry);
+    create_->entry = entry;
+    const Create create = *create_;
     keepUntilDone<UserProfile, UserProfileServiceError>(
-        request,
+        services->userProfile.upsertExperience(create.sent, create.key, create.replaces),
         [added, carried = create.carried, sender = sessionOwner()](const UserProfile& profile) {
             // The outcome reaches the session and the attribution service whatever the screen does.
             publishProfile(profile, sender);
@@ -116,23 +88,40 @@ void AddExperienceViewModel::confirm() {
             }
             added.send(reactive::Unit{});
         },
-        [weak, outcome, create, session](bool failed) {
+        [weak, create, session](KeptEnd end) {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
-            if (failed && outcome->unknown && !outcome->created) {
+            if (end.outcomeUnknown) {
                 CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session);
             } else {
                 CreateKeys::shared().settle(create.key);
             }
+            // An answer settles the earlier sends of its key (the platform answers a repeat as the
+            // first), and a success those it replaced: nothing of them is kept or told any more.
+            if (!end.outcomeUnknown) {
+                for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
+            }
+            if (!end.failed) {
+                for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
+            }
             auto self = weak.lock();
             if (!self) return;
-            // Refused before anything was added: the next confirm is a new create.
-            if (!failed || (!outcome->created && !outcome->unknown)) self->create_.reset();
-            if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
+            if (!end.failed) {
+                self->create_.reset();
+            } else if (!end.outcomeUnknown && self->create_ && self->create_->key == create.key) {
+                // Refused: nothing was made with this key. Without earlier sends to settle, the next
+                // confirm is a new create; with some, it still names them, under a key of its own.
+                if (self->create_->replaces.empty()) {
+                    self->create_.reset();
+                } else {
+                    self->create_->key = foundation::UUID::random();
+                }
+            }
+            // No try answered: the registry tells her it may not have been saved, once.
+            if (end.failed && !end.outcomeUnknown) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         },
-        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_experience_message",
-                                                                             "AddExperienceViewModel", "Experience", weak)));
+        KeptAs::entered(entry));
 }
 
 Node AddExperienceView::body() const {

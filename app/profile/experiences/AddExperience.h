@@ -5,10 +5,11 @@
 // while it runs the screen takes no touch and hides its back button.
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "UserProfileService/ProfileForms.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "platform/foundation/UUID.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -42,19 +43,27 @@ public:
     // a request runs. A send whose answer never came (a time-out, a lost connection) may have
     // added the experience all the same: the next confirm of the same experience, on this form or
     // on a new one, is the same create, carrying the same key, and the platform answers it as it
-    // answered the first; when she edited the form in between, the first send is settled by
-    // sending it again with its key, and the experience it added is then updated to what the form
-    // holds: one experience, as she last typed it.
+    // answered the first. When she edited the form in between, what the first send carried is
+    // never sent again: the edited form goes as a create of its own that names the key it
+    // replaces, and the platform gives it the experience the first send added, if any: one
+    // experience, as she last typed it.
     void confirm();
 
 private:
     // The create of this screen from its first send until a definite answer.
     struct Create {
         foundation::UUID key;
-        UpsertExperienceForm firstSent;  // what the key stands for
-        std::string digest;              // of firstSent
-        std::set<foundation::UUID> idsBefore;  // the experiences the session held before it
-        bool carried = false;  // the key was that of an earlier create of the same experience
+        UpsertExperienceForm sent;  // what the key stands for
+        std::string digest;         // of sent
+        bool carried = false;       // the key was that of an earlier create of the same experience
+        // The keys of earlier sends of this create whose answer was lost, with a body she has
+        // since replaced.
+        std::vector<foundation::UUID> replaces;
+        // The entries in the registry of her writes of the sends before the latest, whose outcome
+        // the latest settles: with this key, and with the keys it replaces.
+        std::vector<WritesOnTheirWay::Id> earlierEntries;
+        std::vector<WritesOnTheirWay::Id> replacedEntries;
+        std::optional<WritesOnTheirWay::Id> entry;  // of the latest send
     };
     std::optional<Create> create_;
 };

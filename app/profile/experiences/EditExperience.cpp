@@ -66,7 +66,7 @@ void EditExperienceViewModel::updateExperience() {
     if (!form) return;
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
-    send(services->userProfile.upsertExperience(*form, std::nullopt), false);
+    send(services->userProfile.upsertExperience(*form, std::nullopt, {}), false);
 }
 
 void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion) {

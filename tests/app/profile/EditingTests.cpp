@@ -381,55 +381,78 @@ static void armEveryTryLostTheFirstActedOnLate(platformserver::PlatformServer& s
     server.injectFault({.path = path, .count = tries - 1, .cutConnection = true});
 }
 
-// An addition the platform acted on only after the connection was lost, on every try, is the same
-// create when she confirms again, edited or not: the platform answers the first send's experience,
-// which is then given what the form holds now. A refusal ends the create: the next confirm is a new one.
-TEST_F(EditingTest, AnAdditionWhoseAnswerWasLostIsTheSameCreateWhenConfirmedAgain) {
-    signInAs(profiletest::kFreshEmail);
+// An addition whose every try lost its answer, then changed by her and confirmed again: what she
+// replaced is never sent again. The correction goes with a key of its own naming the first, and the
+// platform makes it the experience the first send added (acted on late, once the correction
+// arrived) or adds it (the first never reached it): one experience, as she last typed it. A refusal
+// before ends its create: the next confirm is a new one.
+TEST_F(EditingTest, AnAdditionCorrectedAfterItsAnswerWasLostIsOneExperienceAsSheLastTypedIt) {
     const std::string path = profiletest::rpcPath(2, "UpsertExperience");
-    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
-    int added = 0;
-    auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
-    fillValidExperience(*add);
-    const auto confirmAndWait = [&] {
-        add->confirm();
-        return waitThroughTries([&] { return !add->isLoading.get(); });
-    };
-    failNext(path);
-    ASSERT_TRUE(confirmAndWait());
     const int tries = 4;
-    armEveryTryLostTheFirstActedOnLate(platform.server(), path, tries);
-    ASSERT_TRUE(confirmAndWait());
-    ASSERT_TRUE(add->formViewModel->alertBannerViewModel.get());
-    EXPECT_EQ(added, 0);
-    add->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Stagiaire data"; });
-    ASSERT_TRUE(confirmAndWait());
-    EXPECT_EQ(added, 1);
+    for (const bool firstLandedLate : {true, false}) {
+        SCOPED_TRACE(firstLandedLate ? "the first send acted on late" : "the first send never landed");
+        signInAs(profiletest::kFreshEmail);
+        auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+        int added = 0;
+        auto watch = add->didAddExperience.sink([&](reactive::Unit) { ++added; });
+        fillValidExperience(*add);
+        const auto confirmAndWait = [&] {
+            add->confirm();
+            return waitThroughTries([&] { return !add->isLoading.get(); });
+        };
+        failNext(path);
+        ASSERT_TRUE(confirmAndWait());
+        ASSERT_TRUE(add->formViewModel->alertBannerViewModel.get()) << "a refusal is told";
+        if (firstLandedLate) {
+            armEveryTryLostTheFirstActedOnLate(platform.server(), path, tries);
+        } else {
+            platform.server().injectFault({.path = path, .count = tries, .cutConnection = true});
+        }
+        ASSERT_TRUE(confirmAndWait());
+        EXPECT_FALSE(add->formViewModel->alertBannerViewModel.get()) << "the registry tells a lost answer";
+        EXPECT_EQ(added, 0);
+        add->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Stagiaire data"; });
+        ASSERT_TRUE(confirmAndWait());
+        EXPECT_EQ(added, 1);
+        EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty())
+            << "the correction settled the send it replaced: a quit keeps nothing of it";
 
-    // The server logs a call once it has answered it, a moment after the app may have read the answer;
-    // a held send is logged only once its handler is done, which may be after the calls that followed it.
-    const std::size_t expected = 1 + tries + 2;
-    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= expected; }));
-    const auto sent = platform.server().requests(path);
-    ASSERT_EQ(sent.size(), expected) << "the refusal, every try, then the create and its replacement";
-    const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
-    const std::string refused = keyOf(sent[0]);
-    EXPECT_FALSE(refused.empty());
-    std::vector<std::string> creates;
-    std::optional<std::string> replacementBody;
-    for (std::size_t i = 1; i < sent.size(); ++i) {
-        if (keyOf(sent[i]).empty()) replacementBody = sent[i].body;
-        else creates.push_back(keyOf(sent[i]));
+        // The server logs a call once it has answered it, a moment after the app may have read the
+        // answer; a held send is logged only once its handler is done, after the call that freed it.
+        const std::size_t expected = 1 + tries + 1;
+        ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= expected; }));
+        auto sent = platform.server().requests(path);
+        ASSERT_EQ(sent.size(), expected) << "the refusal, every try, then the correction";
+        const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
+        const auto titleOf = [](const auto& request) {
+            return nlohmann::json::parse(request.body)["experience"]["title"].template get<std::string>();
+        };
+        const auto correction = std::find_if(sent.begin(), sent.end(), [&](const auto& r) { return titleOf(r) == "Stagiaire data"; });
+        ASSERT_NE(correction, sent.end());
+        std::set<std::string> firstKeys;
+        for (const auto& request : sent) {
+            if (&request != &*correction && &request != &sent[0]) firstKeys.insert(keyOf(request));
+        }
+        ASSERT_EQ(firstKeys.size(), 1u) << "every try carries one key";
+        const std::string first = *firstKeys.begin();
+        EXPECT_NE(first, keyOf(sent[0])) << "a refused create is over";
+        EXPECT_NE(keyOf(*correction), first) << "a correction is a new write";
+        EXPECT_FALSE(keyOf(*correction).empty());
+        EXPECT_EQ(correction->header("Replaces-Idempotency-Key"), first);
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [&](const auto& r) { return titleOf(r) == "Stagiaire"; }), 1 + tries)
+            << "no request carries the replaced body after the correction";
+
+        const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+        ASSERT_TRUE(held);
+        ASSERT_EQ(held->experiences.size(), 1u) << "one experience on the server";
+        EXPECT_EQ(held->experiences[0].title, "Stagiaire data") << "as she last typed it";
+        ASSERT_TRUE(waitUntil([&] { return sessionProfile().experiences.size() == 1; }));
+        EXPECT_EQ(sessionProfile().experiences[0].title, "Stagiaire data");
+        EXPECT_EQ(sessionProfile().experiences[0].id, held->experiences[0].id);
+
+        // The next student starts from a profile without experience.
+        ASSERT_TRUE(shelltest::awaitOnMainQueue(env().services->userProfile.deleteExperience(held->experiences[0].id), mainQueue));
     }
-    ASSERT_TRUE(replacementBody) << "the replacement is no create";
-    ASSERT_EQ(creates.size(), static_cast<std::size_t>(tries) + 1);
-    EXPECT_NE(creates[0], refused) << "a refused create is over";
-    EXPECT_EQ(std::count(creates.begin(), creates.end(), creates[0]), tries + 1)
-        << "every try, and the create whose answer was lost going on, carry one key";
-    const auto profile = sessionProfile();
-    ASSERT_EQ(profile.experiences.size(), 1u) << "one tap, one experience";
-    EXPECT_EQ(profile.experiences[0].title, "Stagiaire data") << "what the form holds now";
-    EXPECT_EQ(nlohmann::json::parse(*replacementBody)["experience"]["id"], profile.experiences[0].id.uuidString());
 }
 
 // She adds an experience, its answer is lost on every try after the server acted, she goes back and
@@ -528,6 +551,87 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->experiences[0].organization.name, before.organization.name) << "the list shows what the server holds";
     writes.dropped(kept.back().id);
+}
+
+// A profile write no try of which was answered (each cut before the server acts): the registry
+// tells her once that it may not have been saved; the screen gives her the controls back, with what
+// she typed, and tells no failure of its own.
+TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry) {
+    const char* const kMaybeNotSaved =
+        "The connection was lost before your last change was confirmed, and it could not be checked: it may not have "
+        "been saved. Check your profile.";
+    struct Write {
+        const char* name;
+        std::string path;
+        // Sends the write; the check that the screen is hers again, showing no failure of its own.
+        std::function<std::function<void()>()> send;
+    };
+    const auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_FALSE(student.experiences.empty());
+    std::shared_ptr<void> model;
+    std::function<bool()> settled;
+    const std::vector<Write> writes{
+        {"profile update", profiletest::rpcPath(1, "UpdateProfile"),
+         [&] {
+             auto form = editForm();
+             model = form;
+             form->state.get()->lastName.set("Roussel-Vidal");
+             form->save();
+             settled = [form] { return !form->isLoading.get(); };
+             return std::function<void()>([form] {
+                 EXPECT_FALSE(form->errorBannerViewModel.get());
+                 EXPECT_EQ(form->state.get()->lastName.get(), "Roussel-Vidal") << "what she typed stays";
+                 EXPECT_TRUE(form->state.get()->updateProfileForm()) << "Save is hers again";
+             });
+         }},
+        {"experience added", profiletest::rpcPath(2, "UpsertExperience"),
+         [&] {
+             auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+             model = add;
+             fillValidExperience(*add);
+             add->confirm();
+             settled = [add] { return !add->isLoading.get(); };
+             return std::function<void()>([add] {
+                 EXPECT_FALSE(add->formViewModel->alertBannerViewModel.get());
+                 EXPECT_EQ(add->formViewModel->store->experience->title, "Stagiaire");
+                 EXPECT_FALSE(add->isConfirmButtonDisabled.get());
+             });
+         }},
+        {"experience updated", profiletest::rpcPath(2, "UpsertExperience"),
+         [&] {
+             auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
+             model = edit;
+             edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Responsable"; });
+             edit->updateExperience();
+             settled = [edit] { return !edit->updateExperienceIsLoading.get(); };
+             return std::function<void()>([edit] {
+                 EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get());
+                 EXPECT_EQ(edit->formViewModel->store->experience->title, "Responsable");
+             });
+         }},
+        {"experience deleted", profiletest::rpcPath(2, "DeleteExperience"),
+         [&] {
+             auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
+             model = edit;
+             edit->confirmDelete();
+             settled = [edit] { return !edit->deleteExperienceIsLoading.get(); };
+             return std::function<void()>([edit] { EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get()); });
+         }},
+    };
+    showRoot();
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.name);
+        platform.server().clearRequestLog();
+        platform.server().injectFault({.path = write.path, .count = 4, .cutConnection = true});
+        const auto check = write.send();
+        ASSERT_TRUE(waitThroughTries([&] { return settled() && driver.topLayer().message == kMaybeNotSaved; }));
+        EXPECT_EQ(platform.server().requests(write.path).size(), 4u) << "sent again until the tries ran out";
+        check();
+        driver.answerAlert("OK");
+        EXPECT_NE(driver.topLayer().message, kMaybeNotSaved) << "told once";
+    }
+    EXPECT_EQ(sessionProfile().lastName, student.lastName) << "what the server holds";
+    EXPECT_EQ(sessionProfile().experiences.size(), student.experiences.size());
 }
 
 TEST_F(EditingTest, ScrollingThePickersListsAndTheEditScreenPutsTheKeyboardAway) {

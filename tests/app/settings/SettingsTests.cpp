@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/WebSiteLinks.h"
@@ -258,7 +259,7 @@ TEST_F(SettingsTest, BackLeavesThePrivacySettingsWithoutRecordingTheDecision) {
 }  // namespace
 
 // The deletion's answer is lost with the connection. Done by the server before the cut, it is sent
-// again and answered: she leaves as after a deletion that answered, with no failure told and nothing
+// again and answered that her account is not found: she leaves as after a deletion that answered, with no failure told and nothing
 // read back. Done only after every send was cut and her profile read back, the read that still finds
 // her account proves nothing: no failure is told, she stays, told that it may not have been saved,
 // and the server ends without her account.
@@ -301,7 +302,12 @@ TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostIsSentAgainAndNeverRefusedByARea
             ASSERT_TRUE(platform.server().waitForAnswers(path, reached, std::chrono::seconds(30))) << "both sends were handled";
             const auto sent = platform.server().requests(path);
             ASSERT_EQ(sent.size(), 2u) << "sent again once";
-            EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& request) { return request.status == 200; }), 1);
+            // The first was cut off from its answer; the repeat, under the session of the account
+            // it deleted, finds it gone, which settles it.
+            std::vector<int> statuses;
+            for (const auto& request : sent) statuses.push_back(request.status);
+            std::sort(statuses.begin(), statuses.end());
+            EXPECT_EQ(statuses, (std::vector<int>{0, 404}));
             EXPECT_TRUE(platform.server().requests(readPath).empty()) << "an answered deletion is not read back";
         } else {
             ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == kMaybeNotSaved; }))
@@ -322,6 +328,42 @@ TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostIsSentAgainAndNeverRefusedByARea
         EXPECT_THROW(platform.server().issueTokens(row.email), std::invalid_argument) << "the server holds no account of hers";
         flow.reset();
         // The web session of an account that is gone is forgotten: the next student starts her own.
+        platform.server().expireSessions();
+    }
+}
+
+// Only a repeat of the deletion is settled by "not found": a first try answered so is refused, and
+// a first try under an expired session is sent again under a fresh one, as any call is.
+TEST_F(SettingsTest, AFirstTryOfTheDeletionIsAnsweredAsEveryCallIs) {
+    const auto path = profiletest::rpcPath(2, "DeleteProfile");
+    struct Row {
+        const char* name;
+        const char* email;
+        bool expiredSession;  // else answered 404
+        bool deleted;
+    };
+    for (const auto& row : {Row{"not found", testsupport::kDemoEmail, false, false},
+                            Row{"expired session", profiletest::kFreshEmail, true, true}}) {
+        SCOPED_TRACE(row.name);
+        signInAs(row.email);
+        openSettings();
+        logouts = 0;
+        if (row.expiredSession) {
+            platform.server().expireSessions();
+        } else {
+            platform.server().injectFault({.path = path, .status = 404, .body = R"({"code":5,"message":"account not found","details":[]})"});
+        }
+        driver.tap(driver.get("settings_delete_account_title"));
+        driver.answerAlert("Delete");
+        ASSERT_TRUE(waitThroughTries([&] { return !flow->settingsViewModel()->isLoading.get(); }));
+        EXPECT_EQ(logouts, row.deleted ? 1 : 0);
+        EXPECT_EQ(driver.exists("Something went wrong. Please try again."), !row.deleted);
+        if (row.deleted) {
+            EXPECT_THROW(platform.server().issueTokens(row.email), std::invalid_argument);
+        } else {
+            EXPECT_NO_THROW(platform.server().issueTokens(row.email)) << "her account is still there";
+        }
+        flow.reset();
         platform.server().expireSessions();
     }
 }

@@ -25,6 +25,8 @@ constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply"
 constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
 constexpr const char* kKeyA = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a01";
 constexpr const char* kKeyB = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a02";
+// A seeded student without experience.
+constexpr const char* kFreshEmail = "fresh@kestrova.test";
 
 json experience(const std::string& title) {
     return {{"experience",
@@ -155,6 +157,75 @@ TEST_F(IdempotencyTest, ARepeatWhileTheFirstIsStillHandledWaitsForItsAnswer) {
     for (const auto& logged : platform.server().requests(kUpsertExperience)) statuses.push_back(logged.status);
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<int>{0, 200, 422})) << "the late send is logged unanswered";
+}
+
+// An addition corrected after its first send lost its answer goes with a key of its own naming the
+// first: the experience the first added takes the new body, whether the first was answered before,
+// was still being handled (the correction waits for it), or never came (it then adds one, and the
+// first, arriving late, is answered 409 and changes nothing).
+TEST_F(IdempotencyTest, ACorrectedAdditionGivesTheExperienceTheReplacedCallAddedItsBody) {
+    const std::string cookie = sessionFor(kFreshEmail);
+    const auto experiences = [&] { return call(cookie, kProfileRead, json::object()).json()["experiences"]; };
+    const auto correct = [&](const std::string& title, const std::string& key, const std::string& replaces) {
+        return client.post(kUpsertExperience, experience(title),
+                           {{"Cookie", cookie}, {"Idempotency-Key", key}, {"Replaces-Idempotency-Key", replaces}});
+    };
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* correction;
+        enum { answered, handled, neverCame } road;
+    };
+    const Case cases[] = {
+        {"the first was answered", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1d01", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1d02", Case::answered},
+        {"the first is still handled", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1d03", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1d04", Case::handled},
+        {"the first never came", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1d05", "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1d06", Case::neverCame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(experiences().empty());
+        std::future<Answer> first;
+        ServerClient firstClient{platform};
+        if (c.road == Case::answered) {
+            ASSERT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), c.first).status, 200);
+        } else if (c.road == Case::handled) {
+            // Acted on once the correction has arrived.
+            platform.server().injectFault({.path = kUpsertExperience,
+                                           .holdUntil = Fault::Hold{kUpsertExperience, 1},
+                                           .actsAfterCut = true});
+            first = std::async(std::launch::async, [&] {
+                return firstClient.post(kUpsertExperience, experience("Audit intern"), {{"Cookie", cookie}, {"Idempotency-Key", c.first}});
+            });
+            ASSERT_TRUE(platform.server().waitForHeld(kUpsertExperience, 1, 10s));
+        }
+        const Answer corrected = correct("Audit intern, Lyon", c.correction, c.first);
+        ASSERT_EQ(corrected.status, 200) << corrected.body;
+        if (first.valid()) EXPECT_EQ(first.get().status, 0) << "the first send's client was cut off";
+        const json held = experiences();
+        ASSERT_EQ(held.size(), 1u) << held.dump();
+        EXPECT_EQ(held[0]["title"], "Audit intern, Lyon");
+        EXPECT_EQ(corrected.json()["profile"]["experiences"], held) << "answered with what the server holds";
+        EXPECT_EQ(correct("Audit intern, Lyon", c.correction, c.first).json()["profile"]["experiences"], held)
+            << "the correction sent again is answered as the first";
+        if (c.road == Case::neverCame) {
+            const Answer late = call(cookie, kUpsertExperience, experience("Audit intern"), c.first);
+            EXPECT_EQ(late.status, 409) << late.body;
+            EXPECT_EQ(experiences(), held) << "the replaced call, arriving late, changes nothing";
+        }
+        const json removed = call(cookie, "/kestrova.mobile.v2/MobileService/DeleteExperience", {{"id", held[0]["id"]}}).json();
+        ASSERT_TRUE(removed["profile"]["experiences"].empty());
+    }
+}
+
+// A deleted account's session finds nothing: a deletion sent again, or a read, is answered "not
+// found", never 401 (there is no session to refresh); a call without a session is still 401.
+TEST_F(IdempotencyTest, TheSessionOfADeletedAccountIsAnsweredNotFound) {
+    const std::string cookie = sessionFor(kFreshEmail);
+    constexpr const char* kDelete = "/kestrova.mobile.v2/MobileService/DeleteProfile";
+    ASSERT_EQ(call(cookie, kDelete, json::object()).status, 200);
+    EXPECT_EQ(call(cookie, kDelete, json::object()).status, 404);
+    EXPECT_EQ(call(cookie, kProfileRead, json::object()).status, 404);
+    EXPECT_EQ(client.post(kDelete, json::object()).status, 401);
 }
 
 // Whatever the client sends (a repeat without the key, another body, a key of its own), one student

@@ -92,21 +92,6 @@ RpcReply richError(int status, const std::string& message, const std::string& co
     return {status, {{"error", message}, {"details", {{{"code", code}, {"description", description}}}}}};
 }
 
-// The keys a call names in its Replaces-Idempotency-Key header, spaces around each left out.
-std::vector<std::string> replacedKeys(const httplib::Request& request) {
-    std::vector<std::string> keys;
-    std::string key;
-    for (const char c : request.get_header_value(kReplacesIdempotencyKeyHeader) + ",") {
-        if (c != ',') {
-            if (c != ' ') key += c;
-            continue;
-        }
-        if (!key.empty()) keys.push_back(std::move(key));
-        key.clear();
-    }
-    return keys;
-}
-
 // One account per address. When the account was made by a sign-up of the same client whose key
 // this call names as one it replaces (an earlier send whose answer the client lost, with a body it
 // has since changed), a second detail says so and names that key: the account holds what that
@@ -118,7 +103,7 @@ RpcReply addressTaken(const Account& taken, const RpcCall& call) {
     if (signup == taken.data.end() || !signup->is_object()) return reply;
     const std::string key = stringField(*signup, "idempotency_key");
     if (key.empty() || stringField(*signup, "connect_key") != stringField(call.body, "connect_key")) return reply;
-    const auto replaced = replacedKeys(call.request);
+    const auto replaced = replacedIdempotencyKeys(call.request);
     if (std::find(replaced.begin(), replaced.end(), key) == replaced.end()) return reply;
     reply.body["details"].push_back({{"code", "created_by_replaced_call"},
                                      {"description", "The account was created by the call this one replaces"},

@@ -301,27 +301,50 @@ void registerProfileRoutes(RouteContext& ctx) {
                return profileAnswer(data);
            }));
 
-    addRpc(ctx, 2, "UpsertExperience", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
-               json e = call.body.value("experience", json());
-               if (!e.is_object() || !e.value("type", json()).is_string() || !e.value("title", json()).is_string() ||
-                   !e.value("organization", json()).is_object() || !isPlace(e.value("location", json())) ||
-                   !isTimestamp(e.value("start_time", json())))
-                   return rpcError(400, "type, title, organization, location and start_time are required");
-               json& list = data["profile"]["experiences"];
-               if (e.contains("id")) {
-                   if (!isUuidValue(e["id"])) return rpcError(400, "invalid experience id");
-                   const std::string id = asciiLower(e["id"].get<std::string>());
-                   auto found = std::find_if(list.begin(), list.end(),
-                                             [&](const json& x) { return asciiLower(x.at("id").get<std::string>()) == id; });
-                   if (found == list.end()) return rpcError(404, "no such experience");
-                   e["id"] = found->at("id");
-                   *found = e;
-               } else {
-                   e["id"] = newUuid();
-                   list.push_back(e);
-               }
-               return wrappedProfileAnswer(data);
-           }));
+    // A create carries its key, recorded with the experience it added. One that names earlier
+    // keys it replaces (sends whose answer the client lost, with a body it has changed since)
+    // waits until those are settled, and gives the experience one of them added this body: the
+    // client never sends a replaced body again, so that experience is the one it means.
+    const auto upsertExperience = withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
+        json e = call.body.value("experience", json());
+        if (!e.is_object() || !e.value("type", json()).is_string() || !e.value("title", json()).is_string() ||
+            !e.value("organization", json()).is_object() || !isPlace(e.value("location", json())) ||
+            !isTimestamp(e.value("start_time", json())))
+            return rpcError(400, "type, title, organization, location and start_time are required");
+        json& list = data["profile"]["experiences"];
+        const auto withId = [&list](const std::string& wanted) {
+            const std::string id = asciiLower(wanted);
+            return std::find_if(list.begin(), list.end(), [&](const json& x) { return asciiLower(x.at("id").get<std::string>()) == id; });
+        };
+        json& made = data["experience_keys"];
+        if (!made.is_object()) made = json::object();
+        if (!e.contains("id")) {
+            for (const auto& replaced : replacedIdempotencyKeys(call.request)) {
+                const json id = made.value(replaced, json());
+                if (id.is_string() && withId(id.get<std::string>()) != list.end()) {
+                    e["id"] = id;
+                    break;
+                }
+            }
+        }
+        if (e.contains("id")) {
+            if (!isUuidValue(e["id"])) return rpcError(400, "invalid experience id");
+            const auto found = withId(e["id"].get<std::string>());
+            if (found == list.end()) return rpcError(404, "no such experience");
+            e["id"] = found->at("id");
+            *found = e;
+        } else {
+            e["id"] = newUuid();
+            list.push_back(e);
+        }
+        if (const std::string key = call.request.get_header_value(kIdempotencyKeyHeader); !key.empty()) made[key] = e["id"];
+        return wrappedProfileAnswer(data);
+    });
+    addRpc(ctx, 2, "UpsertExperience", session, [upsertExperience, calls = ctx.idempotentCalls](RpcCall& call) -> RpcReply {
+        // Outside the state's lock: a replaced send still being handled needs it to end.
+        for (const auto& replaced : replacedIdempotencyKeys(call.request)) calls->settleReplaced(idempotentCallName(call, replaced));
+        return upsertExperience(call);
+    });
 
     addRpc(ctx, 2, "DeleteExperience", session, withProfile(state, [](RpcCall& call, json& data) -> RpcReply {
                const json id = call.body.value("id", json());
