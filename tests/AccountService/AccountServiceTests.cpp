@@ -368,6 +368,10 @@ TEST_F(AccountServiceTest, DeleteProfileNeedsTheWebSession) {
     EXPECT_FALSE(run(service().deleteProfile()).failed());
     EXPECT_EQ(onlyBody(kDelete), nlohmann::json::object());
     EXPECT_EQ(probe.logs->count(), 0u);
+    // Sent again under the session of the account it deleted: the account is not found, which a
+    // first refusal does not say.
+    EXPECT_TRUE(run(service().deleteProfile()).error().isNotFound());
+    EXPECT_FALSE(AccountServiceError::unknown().isNotFound());
     // The account is gone: its token no longer opens a session.
     EXPECT_EQ(run(service().checkSession()).error().kind(), RetrieveSessionError::Kind::tokenToSession);
 }

@@ -196,11 +196,12 @@ TEST_F(IdempotencyTest, ACorrectedAdditionGivesTheExperienceTheReplacedCallAdded
             first = std::async(std::launch::async, [&] {
                 return firstClient.post(kUpsertExperience, experience("Audit intern"), {{"Cookie", cookie}, {"Idempotency-Key", c.first}});
             });
-            ASSERT_TRUE(platform.server().waitForHeld(kUpsertExperience, 1, 10s));
+            // Cut off once the server has taken it on, just before it acts.
+            ASSERT_EQ(first.get().status, 0) << "the first send's client was cut off";
+            EXPECT_TRUE(experiences().empty()) << "nothing acted on yet";
         }
         const Answer corrected = correct("Audit intern, Lyon", c.correction, c.first);
         ASSERT_EQ(corrected.status, 200) << corrected.body;
-        if (first.valid()) EXPECT_EQ(first.get().status, 0) << "the first send's client was cut off";
         const json held = experiences();
         ASSERT_EQ(held.size(), 1u) << held.dump();
         EXPECT_EQ(held[0]["title"], "Audit intern, Lyon");
