@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clients/Localization/Localization.h"
 #include "app/onboarding/EditSegmentationChoiceCardView.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"

@@ -10,6 +10,7 @@
 
 #include "AccountService/AccountService.h"
 #include "UserProfileService/UserProfileService.h"
+#include "clients/Localization/Localization.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
 #include "app/onboarding/SignupProfilViewModel.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clients/Localization/Localization.h"
 #include "app/shortlist/ShorlistAnswerView.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "platform/views/Node.h"
