@@ -18,7 +18,8 @@ const char* RetrieveSessionError::what() const noexcept {
     return "RetrieveSessionError.unknown";
 }
 
-UpdateSessionError::UpdateSessionError(const NetworkError& error) : kind_(Kind::unknown) {
+UpdateSessionError::UpdateSessionError(const NetworkError& error)
+    : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)) {
     switch (error.statusCode().value_or(0)) {
     case 423: kind_ = Kind::unconfirmedAccount; break;
     case 403: kind_ = Kind::forbidden; break;
@@ -65,7 +66,8 @@ const char* SignUpError::what() const noexcept {
     return "SignUpError.unknown";
 }
 
-SendConfirmationEmailError::SendConfirmationEmailError(const NetworkError& error) : kind_(Kind::unknown) {
+SendConfirmationEmailError::SendConfirmationEmailError(const NetworkError& error)
+    : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)) {
     switch (error.statusCode().value_or(0)) {
     case 429: kind_ = Kind::rateLimited; break;
     case 400: kind_ = Kind::invalidToken; break;

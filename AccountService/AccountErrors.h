@@ -95,11 +95,14 @@ public:
     // 423 unconfirmedAccount, 403 forbidden, anything else unknown; tokenError never comes from here.
     explicit UpdateSessionError(const NetworkError& error);
     Kind kind() const { return kind_; }
+    // Sent and never answered (a time-out, a lost connection): the platform may have carried it out.
+    bool isUnknownOutcome() const { return unknownOutcome_; }
     const char* what() const noexcept override;
     bool operator==(const UpdateSessionError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
+    bool unknownOutcome_ = false;
 };
 
 class SignUpError : public std::exception {
@@ -161,11 +164,14 @@ public:
     // 429 rateLimited, 400 invalidToken, anything else unknown.
     explicit SendConfirmationEmailError(const NetworkError& error);
     Kind kind() const { return kind_; }
+    // Sent and never answered (a time-out, a lost connection): the e-mail may have gone.
+    bool isUnknownOutcome() const { return unknownOutcome_; }
     const char* what() const noexcept override;
     bool operator==(const SendConfirmationEmailError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
+    bool unknownOutcome_ = false;
 };
 
 class AccountServiceError : public std::exception {

@@ -96,10 +96,12 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
             env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
             publishProfile(profile, sender);
         },
-        [weak](bool failed) {
+        [weak](KeptEnd end) {
             auto self = weak.lock();
-            if (failed) {
-                if (self) (*self)->didFailSubject.send(technicalErrorBanner());
+            if (end.failed) {
+                // No try answered: the registry tells her it may not have been saved; a banner of
+                // ours would tell it twice, and as a failure.
+                if (self && !end.outcomeUnknown) (*self)->didFailSubject.send(technicalErrorBanner());
                 AppEnvironment::current().analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
             }
             if (self) (*self)->isLoading.set(false);

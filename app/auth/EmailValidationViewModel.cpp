@@ -1,5 +1,7 @@
 #include "app/auth/EmailValidationViewModel.h"
 
+#include <atomic>
+
 #include "AccountService/AccountService.h"
 #include "Analytics/AnalyticsType.h"
 #include "NetworkKit/AuthenticationService.h"
@@ -28,7 +30,10 @@ namespace {
 struct FlowFailure {
     enum class Kind { noToken, keychain, rateLimited, invalidToken, other };
     Kind kind = Kind::other;
+    // Sent and never answered: the e-mail may have gone. The kept request sends it again.
+    bool outcomeUnknown = false;
 
+    bool isOutcomeUnknown() const { return outcomeUnknown; }
     static FlowFailure fromKeychain(const KeychainAccessorError& error) {
         return {error.kind() == KeychainAccessorError::Kind::noData ? Kind::noToken : Kind::keychain};
     }
@@ -120,8 +125,10 @@ void EmailValidationViewModel::resendEmail() {
         env.tokenKeychainAccessor->getToken()
             .mapError([](const KeychainAccessorError& error) { return FlowFailure::fromKeychain(error); })
             // The clients of this call: the token may be read off the main thread.
-            .flatMap([analytics = env.analytics, services = env.services](const TokenData& token) {
-                analytics->track(TrackingEvent::resendValidationLink());
+            // The same request is sent again after a lost answer: her tap is tracked once.
+            .flatMap([analytics = env.analytics, services = env.services,
+                      tracked = std::make_shared<std::atomic<bool>>(false)](const TokenData& token) {
+                if (!tracked->exchange(true)) analytics->track(TrackingEvent::resendValidationLink());
                 return services->account.sendConfirmationEmail(token.accessToken)
                     .mapError([](const SendConfirmationEmailError& error) {
                         switch (error.kind()) {
@@ -132,7 +139,7 @@ void EmailValidationViewModel::resendEmail() {
                             case SendConfirmationEmailError::Kind::unknown:
                                 break;
                         }
-                        return FlowFailure{FlowFailure::Kind::other};
+                        return FlowFailure{FlowFailure::Kind::other, error.isUnknownOutcome()};
                     });
             })
             .map([](const reactive::Unit&) { return Outcome::success(reactive::Unit{}); })
@@ -147,7 +154,8 @@ void EmailValidationViewModel::resendEmail() {
             if (outcome.isSuccess()) {
                 self->snackbarViewModel.set(
                     SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("mail_validation_view_snackbar_title")});
-            } else {
+            } else if (!outcome.error().isOutcomeUnknown()) {
+                // No try answered is told by the registry of her writes, once: nothing here.
                 switch (outcome.error().kind) {
                     case FlowFailure::Kind::invalidToken:
                     case FlowFailure::Kind::other:

@@ -132,12 +132,14 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
     // The goal is stored whatever becomes of the screen meanwhile; only a screen still there hears of it.
     keepUntilDone(
         env.services->userProfile.setUniversalJourneyStatus(status), nullptr,
-        [weak](bool failed) {
+        [weak](KeptEnd end) {
             auto self = weak.lock();
             if (!self) return;
             self->isLoading = false;
-            if (failed) {
-                self->errorBannerViewModel = technicalErrorBanner();
+            if (end.failed) {
+                // No try answered: the registry tells her it may not have been saved; the goal stays
+                // chosen for her to confirm again.
+                if (!end.outcomeUnknown) self->errorBannerViewModel = technicalErrorBanner();
                 return;
             }
             self->didFinishSubject_.send(reactive::Unit{});

@@ -95,6 +95,9 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
                                                                  KeyValueStorage::Key::currentUserEmail);
             }
             if (!self) return;
+            // No try answered: the registry tells her it may not have been saved; the form stays as
+            // she left it, for her to send again.
+            if (outcome.error().isUnknownOutcome()) return self->isLoading.set(false);
             // These failures come after the creation went through: the account exists as sent.
             if (!signup || signup->kind() == SignUpError::Kind::keychain ||
                 signup->kind() == SignUpError::Kind::tokenToSession) {
@@ -152,7 +155,7 @@ void SignupProfilViewModel::confirmAccount(const CompleteAccountForm& form) {
             if (self) return self->handle(outcome.value());
             return signInAfterSignup(outcome.value());
         }
-        if (self) self->handleConfirmationFailure();
+        if (self) self->handleConfirmationFailure(outcome.error().isUnknownOutcome());
     }, nullptr, KeptAs::write(WriteKind::change));
 }
 
@@ -166,13 +169,14 @@ void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) 
                           if (self) return self->handle(outcome.value());
                           return signInAfterSignup(outcome.value());
                       }
-                      if (self) self->handleConfirmationFailure();
+                      if (self) self->handleConfirmationFailure(outcome.error().isUnknownOutcome());
                   },
                   nullptr, KeptAs::write(WriteKind::change));
 }
 
-void SignupProfilViewModel::handleConfirmationFailure() {
-    bannerConfiguration.set(technicalErrorBanner());
+void SignupProfilViewModel::handleConfirmationFailure(bool outcomeUnknown) {
+    // No try answered: the registry tells her it may not have been saved, once.
+    if (!outcomeUnknown) bannerConfiguration.set(technicalErrorBanner());
     isLoading.set(false);
 }
 

@@ -163,7 +163,8 @@ private:
     void confirmMonolithAccount(const ConfirmUserForm& form);
     void handle(const UserProfile& userProfile);
     void handle(const ServiceErrorWrapper& error);
-    void handleConfirmationFailure();
+    // `outcomeUnknown`: no try was answered, which the registry of her writes tells her itself.
+    void handleConfirmationFailure(bool outcomeUnknown);
     void accountWasCreated(const SignUpForm& form);
 
     reactive::PassthroughSubject<SignupNavigation, reactive::Never> navigationSubject_;

@@ -65,10 +65,10 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
     const auto id = shortlistId_;
     keepUntilDone(
         request, nullptr,
-        [weak, chosen, id](bool failed) {
+        [weak, chosen, id](KeptEnd end) {
             if (auto self = weak.lock()) {
-                self->handleResult(chosen, failed);
-            } else if (!failed) {
+                self->handleResult(chosen, end.failed, end.outcomeUnknown);
+            } else if (!end.failed) {
                 announce(chosen, id);
             }
         },
@@ -76,10 +76,16 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
                                                                              "ShorlistAnswerViewModel", "Shortlist answer", weak)));
 }
 
-void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed) {
+void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outcomeUnknown) {
     inFlight_.reset();
     acceptShortlistIsLoading.set(false);
     rejectShortlistIsLoading.set(false);
+    if (failed && outcomeUnknown) {
+        // Told once, by the registry, that it may not have been saved: the buttons are back, and
+        // no banner of an earlier try stays to tell it as a failure.
+        state.set(State::unanswered());
+        return;
+    }
     if (failed) {
         state.set(State::error(technicalErrorBanner()));
         return;

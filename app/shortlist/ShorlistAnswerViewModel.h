@@ -86,7 +86,8 @@ public:
 
 private:
     void send(Answer answer);
-    void handleResult(Answer answer, bool failed);
+    // `outcomeUnknown`: no try was answered, which the registry of her writes tells her itself.
+    void handleResult(Answer answer, bool failed, bool outcomeUnknown);
 
     const foundation::UUID shortlistId_;
     std::optional<Answer> inFlight_;

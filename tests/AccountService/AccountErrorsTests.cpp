@@ -7,6 +7,7 @@
 #include "NetworkKit/JSONParameterEncoder.h"
 #include "platform/coding/JSONDecoder.h"
 #include "platform/coding/JSONEncoder.h"
+#include "platform/http/Error.h"
 
 using namespace kestrova;
 
@@ -59,6 +60,30 @@ TEST(AccountErrorMappings, StatusCodesPickTheCase) {
         EXPECT_EQ(UpdateSessionError(other).kind(), UpdateSessionError::Kind::unknown);
         EXPECT_EQ(SendConfirmationEmailError(other).kind(), SendConfirmationEmailError::Kind::unknown);
         EXPECT_EQ(SignUpError(other).kind(), SignUpError::Kind::unknown);
+    }
+}
+
+// Only a send whose answer was lost leaves its outcome open: an answer, even 5xx, or a connection
+// never made says what became of it.
+TEST(AccountErrorMappings, ALostAnswerLeavesTheOutcomeOpen) {
+    const auto transport = [](http::Error::Kind kind) {
+        return NetworkError::underlying(foundation::AnyError(http::Error(kind, "transport")));
+    };
+    struct Case {
+        const char* name;
+        NetworkError error;
+        bool unknownOutcome;
+    };
+    const Case cases[] = {
+        {"connection lost", transport(http::Error::Kind::connectionLost), true},
+        {"timed out", transport(http::Error::Kind::timedOut), true},
+        {"never connected", transport(http::Error::Kind::cannotConnect), false},
+        {"server failed", status(500), false},
+        {"refused", status(403), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UpdateSessionError(c.error).isUnknownOutcome(), c.unknownOutcome) << c.name;
+        EXPECT_EQ(SendConfirmationEmailError(c.error).isUnknownOutcome(), c.unknownOutcome) << c.name;
     }
 }
 

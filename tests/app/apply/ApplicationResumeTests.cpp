@@ -208,6 +208,23 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
              awaitUpload();
                   },
          {std::string("banner ") + kTechnicalError, "cv_upload_status"}},
+        // The notice where she is says it may not have been saved, once; no banner says it failed.
+        {"every try of the upload lost",
+         [&] {
+             platform.server().injectFault({.path = kResumeUploadPath, .count = 4, .cutConnection = true});
+             pick({pdfFile("small.pdf", 300)});
+             ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
+             driver.settle();
+             driver.tap(driver.get("resume_preview_confirm_button_title"));
+             ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == applytest::kMaybeNotSaved; }))
+                 << driver.screenText();
+             driver.answerAlert("OK");
+             mainQueue.runUntilIdle();
+             driver.settle();
+             EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSaved) << "told once";
+             EXPECT_FALSE(driver.exists(kTechnicalError)) << driver.screenText();
+         },
+         {"cv_upload_status"}},
     };
     for (const auto& c : cases) {
         seen.clear();
@@ -222,9 +239,9 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
         EXPECT_EQ(block->resumeCardViewModel->selectionType.kind, kestrova::ResumeCardViewModel::SelectionType::Kind::upload)
             << c.name;
     }
-    ASSERT_EQ(tracking->named("cv_upload_status").size(), 1u);
-    EXPECT_EQ(dataText(tracking->named("cv_upload_status")[0], "status"), "failure");
+    ASSERT_EQ(tracking->named("cv_upload_status").size(), 2u);
+    for (const auto& status : tracking->named("cv_upload_status")) EXPECT_EQ(dataText(status, "status"), "failure");
     EXPECT_TRUE(attribution.empty());
-    EXPECT_EQ(platform.server().requests(kResumeUploadPath).size(), 1u) << "only the confirmed file was sent";
+    EXPECT_EQ(platform.server().requests(kResumeUploadPath).size(), 1u + 4u) << "only the confirmed files were sent";
     EXPECT_FALSE(env().sessionManager->sessionSubject.value().state.profile()->resume);
 }

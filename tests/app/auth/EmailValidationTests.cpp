@@ -156,6 +156,50 @@ TEST_F(EmailValidationTest, AResendIsSentOnceAndItsAnswerAfterTheSignInShowsNoth
     EXPECT_EQ(resendStatuses(), (std::vector<int>{200}));
 }
 
+// A resend with no try answered: she is told once, by the notice where she is, that it may not
+// have gone; a screen still up says nothing of a failure and gives the button back. Her tap is
+// tracked once, however often it was sent.
+TEST_F(EmailValidationTest, AResendWhoseEveryTryWasLostIsToldOnceByTheNotice) {
+    authtest::storeToken(platform, env(), kPending);
+    const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+    struct Row {
+        const char* name;
+        bool leaveDuringTheTries;
+    };
+    std::size_t sent = 0;
+    for (const auto& row : {Row{"the screen still up", false}, Row{"the screen left during the tries", true}}) {
+        SCOPED_TRACE(row.name);
+        recorders.analytics->clear();
+        show();
+        platform.server().injectFault({.path = kResendPath, .count = 4, .cutConnection = true});
+        driver.tap(driver.get(kResend));
+        if (row.leaveDuringTheTries) {
+            ASSERT_TRUE(platform.server().waitForArrivals(kResendPath, sent + 1, std::chrono::seconds(30)));
+            nav->setViewControllers({lumaform::HostingScreenController::make(views::Text("elsewhere"))}, false);
+            driver.settle();
+            model.reset();
+        }
+        ASSERT_TRUE(runThroughTries([&] {
+            driver.settle();
+            return driver.topLayer().message == maybeNotSaved;
+        })) << driver.screenText();
+        driver.answerAlert("OK");
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_FALSE(showsText("technical_error_message")) << driver.screenText();
+        sent += 4;
+        EXPECT_EQ(resendStatuses().size(), sent);
+        const auto names = recorders.analytics->eventNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "resend_validation_link"), 1);
+        if (!model) continue;
+        EXPECT_FALSE(model->bannerViewModel.get().has_value());
+        EXPECT_FALSE(model->snackbarViewModel.get().has_value());
+        EXPECT_FALSE(model->isSendingEmail.get());
+        EXPECT_TRUE(driver.get(kResend).isEnabled());
+    }
+}
+
 TEST_F(EmailValidationTest, ReturningToTheForegroundSignsInOnceTheAddressIsConfirmed) {
     authtest::storeToken(platform, env(), kPending);
     env().userDefaults->setBool(true, KeyValueStorage::Key::didSignedUpCcWithoutSso);

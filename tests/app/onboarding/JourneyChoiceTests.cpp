@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clients/Localization/Localization.h"
 #include "app/onboarding/EditSegmentationChoiceCardView.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
@@ -163,6 +164,43 @@ TEST_F(JourneyChoiceTest, AFailedSaveShowsTheBannerKeepsTheChoiceAndASecondConfi
     ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     EXPECT_EQ(sentStatuses(), (std::vector<std::string>(2, "UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF")));
     EXPECT_EQ(tracking->named("universal_journey_choice").size(), 2u);
+}
+
+// No try of the save answered: she is told once, by the notice where she is, that it may not have
+// been saved; the screen, when still up, says nothing of a failure and gives the choice back.
+TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
+    const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+    struct Row {
+        const char* name;
+        bool leaveDuringTheTries;
+    };
+    std::size_t sent = 0;
+    for (const auto& row : {Row{"the screen still up", false}, Row{"the screen left during the tries", true}}) {
+        SCOPED_TRACE(row.name);
+        platform.server().injectFault({.path = kSetStatus, .count = 4, .cutConnection = true});
+        auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
+        driver.tap(driver.get(kKnowYourself));
+        driver.tap(driver.get(kConfirm));
+        if (row.leaveDuringTheTries) {
+            ASSERT_TRUE(platform.server().waitForArrivals(kSetStatus, sent + 1, std::chrono::seconds(30)));
+            show(views::Text("elsewhere"));
+            model.reset();
+        }
+        ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == maybeNotSaved; })) << driver.screenText();
+        driver.answerAlert("OK");
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_FALSE(driver.findText("Something went wrong. Please try again.").has_value()) << driver.screenText();
+        sent += 4;
+        EXPECT_EQ(platform.server().requests(kSetStatus).size(), sent);
+        EXPECT_EQ(finished, 0);
+        if (!model) continue;
+        EXPECT_FALSE(model->errorBannerViewModel.get().has_value());
+        EXPECT_FALSE(model->isLoading.get());
+        EXPECT_EQ(borders(*model), (std::vector<int>{0, 14, 14})) << "the choice as she left it";
+        EXPECT_TRUE(driver.get(kConfirm).isEnabled());
+    }
 }
 
 TEST_F(JourneyChoiceTest, FromTheProfileAPreselectedGoalIsSavedAgainWithoutATouch) {

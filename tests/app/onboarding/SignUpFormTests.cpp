@@ -1,5 +1,7 @@
 // The sign-up profile form: which fields each sign-up shows, when the form is complete, the body
 // it sends, its pickers, and what the sign-up button's three operations end in.
+#include <chrono>
+#include <functional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -8,12 +10,16 @@
 
 #include "AccountService/AccountService.h"
 #include "UserProfileService/UserProfileService.h"
+#include "clients/Localization/Localization.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
 #include "app/onboarding/SignupProfilViewModel.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
+#include "platform/lumaform/HostingScreenController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/views/Driver.h"
 #include "services/Services/Services.h"
 #include "tests/app/onboarding/SignupTestSupport.h"
 #include "tests/support/AnalyticsRecorder.h"
@@ -418,6 +424,74 @@ TEST_F(SignUpFormTest, ASingleSignOnAccountIsCompletedOnThePlatform) {
     EXPECT_EQ(bannerText(*refused), "Something went wrong. Please try again.");
     EXPECT_TRUE(navigations.empty());
 
+}
+
+// Each of the button's three writes with no try answered: she is told once, by the notice where
+// she is, that it may not have been saved; a form still up says nothing of a failure, leads
+// nowhere and gives the button back with the form as she left it.
+TEST_F(SignUpFormTest, AWriteWhoseEveryTryWasLostIsToldOnceByTheNotice) {
+    auto window = ui::UIWindow::make();
+    window->setRootViewController(lumaform::HostingScreenController::make(views::Text("sign-up")));
+    window->makeKeyAndVisible();
+    views::Driver driver{window};
+    const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+    env().services->config.getCountryIsoCode = [] { return std::optional<std::string>("FR"); };
+    const auto centre = school("Université de Lyon — Career Centre", {.intranet = true, .hasCourses = false});
+    struct Row {
+        const char* name;
+        std::string path;
+        std::function<std::shared_ptr<SignupProfilViewModel>()> open;
+        bool leaveDuringTheTries = false;
+    };
+    const std::vector<Row> rows = {
+        {"the account's creation", "/kestrova.mobile.v1/MobileService/SignUp",
+         [&] { return form(SignupType::selfTaught(), kestrova::Credentials{"lost.once@example.test", "Lost-Student-2024"}); }},
+        {"the account's creation, the form left during the tries", "/kestrova.mobile.v1/MobileService/SignUp",
+         [&] { return form(SignupType::selfTaught(), kestrova::Credentials{"lost.twice@example.test", "Lost-Student-2024"}); },
+         true},
+        {"a single sign-on account's completion", "/api/mobile/v3/session",
+         [&] {
+             const auto pair = platform.server().issueTokens("sso.new@univ-lyon.test");
+             EXPECT_TRUE(env().tokenKeychainAccessor->save(kestrova::TokenData{pair.accessToken, pair.refreshToken, "Bearer", pair.expiresIn})
+                             .awaitValue(30)
+                             .hasValue());
+             return form(SignupType::school(centre), kestrova::UserInfoConnect{"Lina", "Perrin", "universite-de-lyon-career-centre"});
+         }},
+        {"a legacy account's confirmation", "/kestrova.mobile.v1/MobileService/ConfirmUser",
+         [&] {
+             testsupport::signInSeededStudent(env(), platform, mainQueue, "sso.legacy@univ-lyon.test");
+             const auto legacy = *env().sessionManager->sessionSubject.value().state.profile();
+             return form(SignupType::school(legacy.school), legacy);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        navigations.clear();
+        auto model = row.open();
+        fill(*model);
+        const auto sent = platform.server().requests(row.path).size();
+        platform.server().injectFault({.path = row.path, .count = 4, .cutConnection = true});
+        model->signupButtonTapped();
+        if (row.leaveDuringTheTries) {
+            ASSERT_TRUE(platform.server().waitForArrivals(row.path, sent + 1, std::chrono::seconds(30)));
+            model.reset();
+        }
+        ASSERT_TRUE(runThroughTries([&] {
+            driver.settle();
+            return driver.topLayer().message == maybeNotSaved;
+        })) << driver.screenText();
+        driver.answerAlert("OK");
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_EQ(platform.server().requests(row.path).size(), sent + 4);
+        EXPECT_TRUE(navigations.empty());
+        if (!model) continue;
+        EXPECT_EQ(bannerText(*model), "(none)");
+        EXPECT_FALSE(model->isLoading.get());
+        EXPECT_EQ(model->signupInformations->firstname.get(), "Léa") << "the form as she left it";
+        EXPECT_FALSE(model->accountCreatedMessage.get().has_value()) << "nothing says the account exists";
+    }
 }
 
 TEST_F(SignUpFormTest, ALegacyAccountIsConfirmedOnThePlatform) {

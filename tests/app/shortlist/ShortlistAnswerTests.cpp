@@ -2,11 +2,13 @@
 // receives, and what the rest of the app hears, also when the screen is gone before the answer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "clients/Localization/Localization.h"
 #include "app/shortlist/ShorlistAnswerView.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "platform/views/Node.h"
@@ -108,6 +110,55 @@ TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
     EXPECT_EQ(answers, std::vector<Answer>{Answer::accepted});
     EXPECT_EQ(posted.size(), 1u);
     EXPECT_EQ(requests(kAccept), 2u);
+}
+
+// No try of an answer answered: she is told once, by the notice where she is, that it may not
+// have been saved. A block still up gives its buttons back, with no banner, not even an earlier
+// refusal's; nothing is announced, since the server may not hold it.
+TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
+    const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+    const char* const failure = "Something went wrong. Please try again.";
+    struct Row {
+        const char* name;
+        const char* path;
+        const char* button;
+        bool refusedFirst;
+        bool leaveDuringTheTries;
+    };
+    for (const auto& row : {Row{"after a refusal, the block still up", kAccept, "I'm interested", true, false},
+                            Row{"the block left during the tries", kReject, "Not interested", false, true}}) {
+        SCOPED_TRACE(row.name);
+        platform.server().clearRequestLog();
+        auto answering = std::make_shared<ShorlistAnswerViewModel>(row.path == kAccept ? offer.id : other.id);
+        show(views::Node(kestrova::ShorlistAnswerView{answering}));
+        if (row.refusedFirst) {
+            platform.server().injectFault({.path = row.path, .status = 500});
+            driver.tap(driver.get(row.button));
+            ASSERT_TRUE(waitUntil([&] { return driver.exists(failure); }, 30));
+        }
+        platform.server().injectFault({.path = row.path, .count = 4, .cutConnection = true});
+        driver.tap(driver.get(row.button));
+        if (row.leaveDuringTheTries) {
+            ASSERT_TRUE(platform.server().waitForArrivals(row.path, 1, std::chrono::seconds(30)));
+            show(views::Text("elsewhere"));
+            answering.reset();
+        }
+        ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == maybeNotSaved; })) << driver.screenText();
+        driver.answerAlert("OK");
+        mainQueue.runUntilIdle();
+        driver.settle();
+        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_FALSE(driver.exists(failure)) << driver.screenText();
+        EXPECT_EQ(requests(row.path), (row.refusedFirst ? 1u : 0u) + 4u);
+        EXPECT_TRUE(posted.empty());
+        EXPECT_TRUE(tracking->named("shortlist_answer").empty());
+        if (!answering) continue;
+        EXPECT_TRUE(answering->state.get().isUnanswered());
+        EXPECT_FALSE(answering->isAnswering());
+        EXPECT_FALSE(answering->acceptShortlistIsLoading.get());
+        EXPECT_TRUE(driver.get("I'm interested").isEnabled());
+        EXPECT_TRUE(driver.get("Not interested").isEnabled());
+    }
 }
 
 // While an answer is on its way, the other button and a link's pending answer do nothing: the
