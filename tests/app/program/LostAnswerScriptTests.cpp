@@ -21,6 +21,7 @@ using programtest::script;
 
 constexpr const char* kSubscribe = "/kestrova.mobile.v1/MobileService/SubscribeJobsNewsletter";
 constexpr const char* kAccept = "/kestrova.mobile.v1/MobileService/AcceptShortlist";
+constexpr const char* kFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
 constexpr const char* kUpdateProfile = "/kestrova.mobile.v1/MobileService/UpdateProfile";
 constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
 constexpr const char* kMayNotBeSaved =
@@ -43,14 +44,14 @@ protected:
         httplib::Client client("127.0.0.1", platform.server().port());
         const auto tokens = platform.server().issueTokens(email);
         const auto session = client.Post("/api/mobile/v3/token_to_session", json{{"token", tokens.accessToken}}.dump(),
-                                          "application/json");
+                                         "application/json");
         if (!session || session->status != 200) {
             ADD_FAILURE() << "no session for " << email;
             return json::object();
         }
         const std::string cookie = session->get_header_value("Set-Cookie");
-        const auto answer =
-            client.Post(path, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}}, body.dump(), "application/json");
+        const auto answer = client.Post(path, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                        body.dump(), "application/json");
         if (!answer || answer->status != 200) {
             ADD_FAILURE() << "the platform did not answer " << path << " for " << email;
             return json::object();
@@ -62,13 +63,15 @@ protected:
         const auto answer = callAs(email, "/kestrova.mobile.v1/MobileService/GetProfile", json::object());
         return answer.contains("profile") ? answer.at("profile") : answer;
     }
-    // The ids of the demo student's shortlist offers in a list the platform answers.
-    std::vector<std::string> demoShortlists(const char* path) {
-        std::vector<std::string> ids;
-        for (const auto& offer : callAs(testsupport::kDemoEmail, path, {{"page_size", 10}}).value("shortlists", json::array())) {
-            ids.push_back(offer.value("id", ""));
-        }
-        return ids;
+    // The demo student's shortlist offers in a list the platform answers.
+    std::vector<json> demoShortlists(const char* path) {
+        return callAs(testsupport::kDemoEmail, path, {{"page_size", 10}})
+            .value("shortlists", json::array())
+            .get<std::vector<json>>();
+    }
+    static bool holds(const std::vector<json>& offers, const json& offer) {
+        return std::any_of(offers.begin(), offers.end(),
+                           [&](const json& listed) { return listed.value("id", "") == offer.value("id", ""); });
     }
     // The statuses of the calls to the path, lowest first (a call cut before its answer logs 0).
     std::vector<int> statusesOf(const char* path) {
@@ -110,7 +113,8 @@ TEST_F(LostAnswerScriptTest, JobAlertsWhoseEveryTryWasCutAreToldOnceAsPerhapsUns
     expectSentAgainUnchanged(kSubscribe, 4);
     EXPECT_EQ(profileOf(kOptinStudent).value("is_subscribed_job_newsletter", true), false) << "no try was carried out";
 
-    const auto told = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+    const auto told =
+        programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
     EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
     const auto closed = programtest::lastScreen(run);
     EXPECT_EQ(closed.find(kMayNotBeSaved), std::string::npos) << "no second notice under the first\n" << closed;
@@ -126,9 +130,11 @@ TEST_F(LostAnswerScriptTest, JobAlertsWhoseEveryTryWasCutAreToldOnceAsPerhapsUns
 // answered; the details take no second answer, the feed no longer offers it, Applied lists it.
 TEST_F(LostAnswerScriptTest, AShortlistAcceptedBeforeItsAnswerWasLostLeavesTheFeedForApplied) {
     programtest::promptFromTheFeedForEveryone(platform.server());
-    const auto pendingBefore = demoShortlists("/kestrova.mobile.v1/MobileService/GetAdFeed");
+    const auto pendingBefore = demoShortlists(kFeed);
     ASSERT_FALSE(pendingBefore.empty());
-    const std::string accepted = pendingBefore.front();
+    const json accepted = pendingBefore.front();
+    // A card as a screen prints it: its title, then its company.
+    const std::string card = "(" + accepted.value("title", "") + ")\n  " + accepted.value("company_name", "");
     platform.server().injectFault({.path = kAccept, .actsAfterCut = true});
     const ProgramRun run = runProgram({"--script", script("lost-shortlist-accept.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -137,19 +143,26 @@ TEST_F(LostAnswerScriptTest, AShortlistAcceptedBeforeItsAnswerWasLostLeavesTheFe
     EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
 
     const auto details = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"Great!"));
+    EXPECT_NE(details.find("You accepted this offer on"), std::string::npos) << details;
     for (const char* answer : {"(I'm interested)", "(Not interested)"}) {
         EXPECT_EQ(details.find(answer), std::string::npos) << "offered again: " << answer << "\n" << details;
     }
     const auto feedBefore = programtest::printedAfter(run, "screen");
     const auto feedAfter = programtest::printedAfter(run, "screen", run.output.find("> back"));
+    EXPECT_NE(feedBefore.find(card), std::string::npos) << card << "\n" << feedBefore;
+    EXPECT_EQ(feedAfter.find(card), std::string::npos) << "still offered\n" << feedAfter;
     EXPECT_EQ(occurrences(feedAfter, "already selected"), occurrences(feedBefore, "already selected") - 1)
-        << feedBefore << "\n----\n" << feedAfter;
-    EXPECT_NE(programtest::lastScreen(run).find("Assistant Management control"), std::string::npos) << programtest::lastScreen(run);
+        << feedBefore << "\n----\n"
+        << feedAfter;
+    const auto appliedList = programtest::lastScreen(run);
+    const auto listed = appliedList.find(card);
+    ASSERT_NE(listed, std::string::npos) << appliedList;
+    const auto row = appliedList.substr(listed, appliedList.find("\n[", listed) - listed);
+    EXPECT_NE(row.find("Answered on"), std::string::npos) << row;
 
-    const auto pendingAfter = demoShortlists("/kestrova.mobile.v1/MobileService/GetAdFeed");
-    EXPECT_EQ(std::find(pendingAfter.begin(), pendingAfter.end(), accepted), pendingAfter.end()) << "still pending";
-    const auto applied = demoShortlists("/kestrova.mobile.v2/MobileService/ListAppliedPosts");
-    EXPECT_NE(std::find(applied.begin(), applied.end(), accepted), applied.end()) << "not under Applied";
+    EXPECT_FALSE(holds(demoShortlists(kFeed), accepted)) << "still pending on the platform";
+    EXPECT_TRUE(holds(demoShortlists("/kestrova.mobile.v2/MobileService/ListAppliedPosts"), accepted))
+        << "not under Applied";
 }
 
 // The server saves her new first name and the answer is lost: the same save is sent again and
@@ -164,8 +177,9 @@ TEST_F(LostAnswerScriptTest, ANameSavedBeforeItsAnswerWasLostLeavesTheFormSavedW
     EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
     const auto form = programtest::printedAfter(run, "screen");
     EXPECT_NE(form.find("Your profile has been saved."), std::string::npos) << form;
-    EXPECT_NE(form.find("Camille-Rose"), std::string::npos) << form;
-    EXPECT_NE(programtest::lastScreen(run).find("Camille-Rose Roussel"), std::string::npos) << programtest::lastScreen(run);
+    EXPECT_NE(form.find("First name: \"Camille-Rose\""), std::string::npos) << form;
+    EXPECT_NE(programtest::lastScreen(run).find("Camille-Rose Roussel"), std::string::npos)
+        << programtest::lastScreen(run);
 }
 
 }  // namespace
