@@ -1,0 +1,185 @@
+// Changes whose answer is lost on its way back, end to end: the built program against a fresh local
+// platform that carries a change out and cuts its connection before answering, or cuts every try.
+// What she sees is read from the program's screens, what the platform holds from the platform.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using nlohmann::json;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kSubscribe = "/kestrova.mobile.v1/MobileService/SubscribeJobsNewsletter";
+constexpr const char* kAccept = "/kestrova.mobile.v1/MobileService/AcceptShortlist";
+constexpr const char* kFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+constexpr const char* kUpdateProfile = "/kestrova.mobile.v1/MobileService/UpdateProfile";
+constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
+constexpr const char* kMayNotBeSaved =
+    "The connection was lost before your last change was confirmed, and it could not be checked: it may not have been "
+    "saved. Check your profile.";
+// The step's job-alert switch as a screen prints it, up to its state.
+constexpr const char* kJobAlertSwitch = "Receive by e-mail the new offers that match your criteria.: ";
+constexpr const char* kOptinStudent = "optin@kestrova.test";
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class LostAnswerScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // One call of the student's own, through a web session of hers, as another device would make it.
+    json callAs(const std::string& email, const std::string& path, const json& body) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(email);
+        const auto session = client.Post("/api/mobile/v3/token_to_session", json{{"token", tokens.accessToken}}.dump(),
+                                         "application/json");
+        if (!session || session->status != 200) {
+            ADD_FAILURE() << "no session for " << email;
+            return json::object();
+        }
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto answer = client.Post(path, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                        body.dump(), "application/json");
+        if (!answer || answer->status != 200) {
+            ADD_FAILURE() << "the platform did not answer " << path << " for " << email;
+            return json::object();
+        }
+        return json::parse(answer->body);
+    }
+    // The profile the platform holds for the student.
+    json profileOf(const std::string& email) {
+        const auto answer = callAs(email, "/kestrova.mobile.v1/MobileService/GetProfile", json::object());
+        return answer.contains("profile") ? answer.at("profile") : answer;
+    }
+    // The demo student's shortlist offers in a list the platform answers.
+    std::vector<json> demoShortlists(const char* path) {
+        return callAs(testsupport::kDemoEmail, path, {{"page_size", 10}})
+            .value("shortlists", json::array())
+            .get<std::vector<json>>();
+    }
+    static bool holds(const std::vector<json>& offers, const json& offer) {
+        return std::any_of(offers.begin(), offers.end(),
+                           [&](const json& listed) { return listed.value("id", "") == offer.value("id", ""); });
+    }
+    // The statuses of the calls to the path, lowest first (a call cut before its answer logs 0).
+    std::vector<int> statusesOf(const char* path) {
+        std::vector<int> statuses;
+        for (const auto& request : platform.server().requests(path)) statuses.push_back(request.status);
+        std::sort(statuses.begin(), statuses.end());
+        return statuses;
+    }
+    // Every call to the path carried the same body: the same change, sent again.
+    void expectSentAgainUnchanged(const char* path, std::size_t sends) {
+        const auto sent = platform.server().requests(path);
+        ASSERT_EQ(sent.size(), sends) << path;
+        for (const auto& request : sent) EXPECT_EQ(request.body, sent[0].body) << path;
+    }
+};
+
+// The server subscribes her and the answer is lost: the same subscription is sent again and
+// answered, the switch stays on, and nothing is told as failed or perhaps unsaved.
+TEST_F(LostAnswerScriptTest, JobAlertsSubscribedBeforeTheirAnswerWasLostEndSwitchedOnWithNothingTold) {
+    platform.server().injectFault({.path = kSubscribe, .actsAfterCut = true});
+    const ProgramRun run = runProgram({"--script", script("lost-job-alerts-acted.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectSentAgainUnchanged(kSubscribe, 2);
+    EXPECT_EQ(statusesOf(kSubscribe), (std::vector<int>{0, 200})) << "the first cut off, the second answered";
+    EXPECT_EQ(profileOf(kOptinStudent).value("is_subscribed_job_newsletter", false), true);
+    for (const char* told : {kTechnicalError, "it may not have been saved", "could not be saved"}) {
+        EXPECT_EQ(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    }
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find(std::string(kJobAlertSwitch) + "[x]\n"), std::string::npos) << last;
+}
+
+// No try of the subscription is answered: four sends, none carried out; she is told once that it
+// may not have been saved, and the step puts no failure of its own over that notice.
+TEST_F(LostAnswerScriptTest, JobAlertsWhoseEveryTryWasCutAreToldOnceAsPerhapsUnsavedWithoutAFailure) {
+    platform.server().injectFault({.path = kSubscribe, .count = 4, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("lost-job-alerts-every-try.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectSentAgainUnchanged(kSubscribe, 4);
+    EXPECT_EQ(profileOf(kOptinStudent).value("is_subscribed_job_newsletter", true), false) << "no try was carried out";
+
+    const auto told =
+        programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+    EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
+    const auto closed = programtest::lastScreen(run);
+    EXPECT_EQ(closed.find(kMayNotBeSaved), std::string::npos) << "no second notice under the first\n" << closed;
+    // What she asked or what the server holds, either, but usable again.
+    EXPECT_TRUE(closed.find(std::string(kJobAlertSwitch) + "[x]\n") != std::string::npos ||
+                closed.find(std::string(kJobAlertSwitch) + "[ ]\n") != std::string::npos)
+        << closed;
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << "a failure told over the notice\n" << run.output;
+    EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
+}
+
+// The server records her acceptance and the answer is lost: the same answer is sent again and
+// answered; the details take no second answer, the feed no longer offers it, Applied lists it.
+TEST_F(LostAnswerScriptTest, AShortlistAcceptedBeforeItsAnswerWasLostLeavesTheFeedForApplied) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const auto pendingBefore = demoShortlists(kFeed);
+    ASSERT_FALSE(pendingBefore.empty());
+    const json accepted = pendingBefore.front();
+    // A card as a screen prints it: its title, then its company.
+    const std::string card = "(" + accepted.value("title", "") + ")\n  " + accepted.value("company_name", "");
+    platform.server().injectFault({.path = kAccept, .actsAfterCut = true});
+    const ProgramRun run = runProgram({"--script", script("lost-shortlist-accept.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectSentAgainUnchanged(kAccept, 2);
+    EXPECT_EQ(statusesOf(kAccept), (std::vector<int>{0, 200}));
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+
+    const auto details = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"Great!"));
+    EXPECT_NE(details.find("You accepted this offer on"), std::string::npos) << details;
+    for (const char* answer : {"(I'm interested)", "(Not interested)"}) {
+        EXPECT_EQ(details.find(answer), std::string::npos) << "offered again: " << answer << "\n" << details;
+    }
+    const auto feedBefore = programtest::printedAfter(run, "screen");
+    const auto feedAfter = programtest::printedAfter(run, "screen", run.output.find("> back"));
+    EXPECT_NE(feedBefore.find(card), std::string::npos) << card << "\n" << feedBefore;
+    EXPECT_EQ(feedAfter.find(card), std::string::npos) << "still offered\n" << feedAfter;
+    EXPECT_EQ(occurrences(feedAfter, "already selected"), occurrences(feedBefore, "already selected") - 1)
+        << feedBefore << "\n----\n"
+        << feedAfter;
+    const auto appliedList = programtest::lastScreen(run);
+    const auto listed = appliedList.find(card);
+    ASSERT_NE(listed, std::string::npos) << appliedList;
+    const auto row = appliedList.substr(listed, appliedList.find("\n[", listed) - listed);
+    EXPECT_NE(row.find("Answered on"), std::string::npos) << row;
+
+    EXPECT_FALSE(holds(demoShortlists(kFeed), accepted)) << "still pending on the platform";
+    EXPECT_TRUE(holds(demoShortlists("/kestrova.mobile.v2/MobileService/ListAppliedPosts"), accepted))
+        << "not under Applied";
+}
+
+// The server saves her new first name and the answer is lost: the same save is sent again and
+// answered; the form ends saved with the new name, and the server holds it.
+TEST_F(LostAnswerScriptTest, ANameSavedBeforeItsAnswerWasLostLeavesTheFormSavedWithIt) {
+    platform.server().injectFault({.path = kUpdateProfile, .actsAfterCut = true});
+    const ProgramRun run = runProgram({"--script", script("lost-profile-name.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectSentAgainUnchanged(kUpdateProfile, 2);
+    EXPECT_EQ(statusesOf(kUpdateProfile), (std::vector<int>{0, 200}));
+    EXPECT_EQ(profileOf(testsupport::kDemoEmail).value("first_name", ""), "Camille-Rose");
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+    const auto form = programtest::printedAfter(run, "screen");
+    EXPECT_NE(form.find("Your profile has been saved."), std::string::npos) << form;
+    EXPECT_NE(form.find("First name: \"Camille-Rose\""), std::string::npos) << form;
+    EXPECT_NE(programtest::lastScreen(run).find("Camille-Rose Roussel"), std::string::npos)
+        << programtest::lastScreen(run);
+}
+
+}  // namespace
