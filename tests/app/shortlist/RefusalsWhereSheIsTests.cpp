@@ -160,7 +160,7 @@ TEST_F(RefusalsWhereSheIsTest, ARefusalAfterTheScreenWasLeftIsToldOnceWhereSheIs
         screen.reset();
         ASSERT_TRUE(refused.release());
         ASSERT_TRUE(platform.server().waitForAnswers(write.path, 1, std::chrono::seconds(30)));
-        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == localized(write.refusal); })) << "she is not told";
+        EXPECT_TRUE(waitUntil([&] { return driver.topLayer().message == localized(write.refusal); })) << "she is not told";
         EXPECT_EQ(answerEveryAlert(), std::vector<std::string>{localized(write.refusal)});
         platform.server().clearRequestLog();
     }
