@@ -45,7 +45,7 @@ enum class ApplicationAnnouncement { onAnswer, afterEnd };
 // nor a failure to try again, and the ad shows applied to: `keptAsFirstSent` when what the platform
 // holds is a body she sent before and changed after its answer was lost, `alreadyApplied` when it is
 // none of hers from here. `outcomeUnknown` when no try was answered: the platform may hold it, the
-// registry tells her it may not have been sent, and the screen tells nothing of its own.
+// registry tells her it may not have been saved, and the screen tells nothing of its own.
 enum class ApplicationEnd { accepted, failed, keptAsFirstSent, alreadyApplied, outcomeUnknown };
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
