@@ -40,7 +40,7 @@ using namespace optintest;
 class RefusalsWhereSheIsTest : public OptinTest {
 protected:
     RefusalsWhereSheIsTest() {
-        // The main flow's own background reads play no part here.
+        // The main flow's own background reads are not what these tests watch.
         env().services->userProfile.syncInnoTests = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
         env().services->jobs.syncSavedJobads = [] { return reactive::Empty<reactive::Unit>().eraseToAnyPublisher(); };
     }
