@@ -9,7 +9,7 @@
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/Presentation.h"
-#include "app/core/RefusalNotice.h"
+#include "app/core/SessionIdentity.h"
 #include "app/jobs/ApplicationData.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/ui/ErrorBanner.h"
@@ -40,7 +40,8 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
-                     std::function<void(ApplicationEnd)> ended, bool carriesOwnContent) {
+                     std::function<void(ApplicationEnd)> ended, std::weak_ptr<const void> screen,
+                     bool carriesOwnContent) {
     const auto& env = AppEnvironment::current();
     if (auto record = applications.lock(); record && !record->beginApplication(jobAdId)) {
         if (env.monitoring->logger.isEnabled(logging::Level::notice)) {
@@ -88,15 +89,29 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
         [onAnswer, announce](const reactive::Unit&) {
             if (onAnswer) announce();
         },
-        [jobAdId, applications, onAnswer, announce, held, ended = std::move(ended)](bool failed) {
-            const ApplicationEnd end = failed ? held->load() : ApplicationEnd::accepted;
+        [jobAdId, applications, onAnswer, announce, held, ended = std::move(ended), screen = std::move(screen),
+         session = currentSession()](KeptEnd kept) {
+            const ApplicationEnd end = kept.outcomeUnknown ? ApplicationEnd::outcomeUnknown
+                                       : kept.failed       ? held->load()
+                                                           : ApplicationEnd::accepted;
             // The platform holds an application of hers to the ad: it is applied to, and no other
             // application to it is sent; but nothing says the one she just sent is on its way.
             const bool holdsOne = end == ApplicationEnd::keptAsFirstSent || end == ApplicationEnd::alreadyApplied;
-            if (auto record = applications.lock()) record->endApplication(jobAdId, end == ApplicationEnd::failed);
+            // One whose answers were all lost counts as failed here: the next one reads the ad back first.
+            if (auto record = applications.lock()) {
+                record->endApplication(jobAdId, end == ApplicationEnd::failed || end == ApplicationEnd::outcomeUnknown);
+            }
             if (holdsOne) postDidApplyJob(jobAdId);
             if (ended) ended(end);
             if (!onAnswer && end == ApplicationEnd::accepted) announce();
+            if (end == ApplicationEnd::accepted || end == ApplicationEnd::outcomeUnknown) return;
+            // Its words depend on the refusal, known only now: told as the entry's telling would,
+            // after the screen's own handler (a logout waiting for it counts it with the entry).
+            const char* notice = end == ApplicationEnd::keptAsFirstSent  ? "application_kept_as_first_sent_message"
+                                 : end == ApplicationEnd::alreadyApplied ? "application_already_applied_message"
+                                                                         : "technical_error_message";
+            WritesOnTheirWay::shared().tellRefused(
+                WritesOnTheirWay::Telling::byScreen(notice, "ApplicationSending", "Application", screen), session);
         },
         KeptAs::write(WriteKind::application));
     return true;
@@ -108,15 +123,9 @@ std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEn
     case ApplicationEnd::failed: return technicalErrorBanner();
     case ApplicationEnd::keptAsFirstSent: return errorBannerFor("application_kept_as_first_sent_message");
     case ApplicationEnd::alreadyApplied: return errorBannerFor("application_already_applied_message");
+    case ApplicationEnd::outcomeUnknown: return std::nullopt;
     }
     return technicalErrorBanner();
-}
-
-void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId, ApplicationEnd end) {
-    const char* message = end == ApplicationEnd::keptAsFirstSent  ? "application_kept_as_first_sent_message"
-                          : end == ApplicationEnd::alreadyApplied ? "application_already_applied_message"
-                                                                  : "technical_error_message";
-    tellRefusalWhereSheIs(message, "ApplicationSending", "Application", {{"job id", jobAdId.uuidString()}});
 }
 
 }  // namespace kestrova

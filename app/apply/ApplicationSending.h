@@ -38,40 +38,35 @@ enum class ApplicationAnnouncement { onAnswer, afterEnd };
 // the ad back first and, when the server holds it applied to, is accepted without being sent: the
 // read shows all such an application sends. One with content of her own (a message, a cover letter,
 // `carriesOwnContent`) is always sent: no read shows that content, and the platform's answer says
-// which body it holds.
+// which body it holds. A refusal is told by `screen` while it is up (`ended` runs first), else where
+// she is, by the registry of her writes.
 // How an application ended, for its screen. Refused because the platform holds an application to
 // the ad already, it is neither accepted (no announcement: the one she just sent is not on its way)
 // nor a failure to try again, and the ad shows applied to: `keptAsFirstSent` when what the platform
 // holds is a body she sent before and changed after its answer was lost, `alreadyApplied` when it is
-// none of hers from here.
-enum class ApplicationEnd { accepted, failed, keptAsFirstSent, alreadyApplied };
+// none of hers from here. `outcomeUnknown` when no try was answered: the platform may hold it, the
+// registry tells her it may not have been saved, and the screen tells nothing of its own.
+enum class ApplicationEnd { accepted, failed, keptAsFirstSent, alreadyApplied, outcomeUnknown };
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
-                     std::function<void(ApplicationEnd)> ended, bool carriesOwnContent = false);
-
-// An application that failed, or that the platform refused as it holds one to the ad, once its
-// screen was gone: logged, and the student is told wherever she is, in an alert over the top-most
-// screen.
-void tellApplicationFailedAfterLeaving(const foundation::UUID& jobAdId, ApplicationEnd end = ApplicationEnd::failed);
+                     std::function<void(ApplicationEnd)> ended, std::weak_ptr<const void> screen,
+                     bool carriesOwnContent = false);
 
 // The banner an apply screen shows once its application has ended: the technical error when it
 // failed, what the platform holds when it refused it for an application it has already, none
-// otherwise.
+// otherwise (when no try was answered, the registry's notice tells it).
 std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEnd end);
 
 // The `ended` of `sendApplication` for an apply screen (one with `isLoading` and
 // `alertBannerViewModel`), held through its `alive_` handle: while the screen is up its button
-// waits no more and it shows `applicationEndBanner`; once it is gone, a failure is told wherever
-// the student is.
+// waits no more and it shows `applicationEndBanner`; once it is gone, a refusal is the registry's
+// to tell.
 template <class Screen>
-std::function<void(ApplicationEnd)> applicationEndOnScreen(std::weak_ptr<Screen*> screen, foundation::UUID jobAdId) {
-    return [screen = std::move(screen), jobAdId = std::move(jobAdId)](ApplicationEnd end) {
+std::function<void(ApplicationEnd)> applicationEndOnScreen(std::weak_ptr<Screen*> screen) {
+    return [screen = std::move(screen)](ApplicationEnd end) {
         auto self = screen.lock();
-        if (!self) {
-            if (end != ApplicationEnd::accepted) tellApplicationFailedAfterLeaving(jobAdId, end);
-            return;
-        }
+        if (!self) return;
         (*self)->isLoading.set(false);
         (*self)->alertBannerViewModel.set(applicationEndBanner(end));
     };

@@ -36,7 +36,7 @@ void FastApplyViewModel::send(const FastApplyFormat& format) {
         [weak] {
             if (auto self = weak.lock()) (*self)->didFinishSubject_.send();
         },
-        applicationEndOnScreen(weak, id), /*carriesOwnContent=*/true);
+        applicationEndOnScreen(weak), weak, /*carriesOwnContent=*/true);
     if (!sent) return;
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);

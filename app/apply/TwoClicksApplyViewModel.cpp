@@ -49,7 +49,7 @@ void TwoClicksApplyViewModel::apply() {
         [weak] {
             if (auto self = weak.lock()) (*self)->didFinishSubject.send();
         },
-        applicationEndOnScreen(weak, id));
+        applicationEndOnScreen(weak), weak);
     if (!sent) return;
     alertBannerViewModel.set(std::nullopt);
     isLoading.set(true);

@@ -9,10 +9,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
 #include "app/core/Presentation.h"
-#include "app/core/SessionIdentity.h"
-#include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
-#include "platform/dispatch/MainThreadCheck.h"
 #include "platform/logging/Labelled.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -51,17 +48,6 @@ std::shared_ptr<ui::UIAlertController> questionNothingCovers(ui::UIViewControlle
 }
 
 }  // namespace
-
-void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& source, const std::string& what,
-                           logging::Metadata metadata) {
-    dispatch::requireMainThread("tellRefusalWhereSheIs");
-    logging::labelled(AppEnvironment::current().monitoring->logger, source).error(what + " refused after its screen was left", metadata);
-    if (WritesOnTheirWay::shared().refusalsWatched(currentSession())) {
-        logNotice(source, "Refusal counted with the logout's notice", messageKey);
-        return;
-    }
-    showNoticeWhereSheIs(messageKey, source);
-}
 
 bool aQuestionNothingCoversIsUp() {
     const auto window = ui::UIApplication::shared().keyWindow();

@@ -4,30 +4,23 @@
 // of the app's own over the top-most screen. The alert belongs to no screen: a link or going back
 // to the root shows it again over what comes up, until she answers it.
 //
-// A write kept to its end says so once, when it leaves, and the registry of her writes tells the
-// refusal here when its screen is gone:
+// A write kept to its end says once, when it leaves, how its refusal is told, and the registry of
+// her writes tells it here when its screen is gone:
 //
 //     keepUntilDone(request, onValue, onEnd,
 //                   KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen(
 //                       "refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak)));
 //
-// A write whose owner hands its answer to the screens itself (the list saves' queue, an opt-in
-// refused in its value) calls tellRefusalWhereSheIs once the screen is gone.
+// A write whose owner hands its answer to the screens itself (the list saves' queue) gives its
+// entry the telling when it makes it; one whose words depend on the refusal (an opt-in refused in
+// its value, an application) has the registry tell it once known (`WritesOnTheirWay::tellRefused`).
+// No screen tells a refusal here by itself: while a logout waits, the registry gathers it for the
+// logout's notice, and once her session is over it is told to her alone.
 //
-// The answer reaches the caller only while the session is still the sender's (keepUntilDone), so
-// what is told here is always the signed-in student's own. Main queue only.
+// What is told here is always the signed-in student's own. Main queue only.
 #include <string>
 
-#include "platform/logging/MetadataValue.h"
-
 namespace kestrova {
-
-// Logs the refusal under `source` ("<what> refused after its screen was left", with `metadata`)
-// and presents `messageKey`'s text with an OK button over the key window's top-most screen, as
-// showNoticeWhereSheIs does. With no window it is only logged. While a logout waits for her writes
-// the registry counts the refusal for the logout's notice, so nothing is shown here: told once.
-void tellRefusalWhereSheIs(const std::string& messageKey, const std::string& source, const std::string& what,
-                           logging::Metadata metadata = {});
 
 // The app's own notice of `key`'s text with an OK button, over the key window's top-most screen,
 // wherever she is, belonging to no screen as above; logged under `owner` when no screen is there

@@ -5,7 +5,6 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 
@@ -157,13 +156,11 @@ void AddLanguageViewModel::save(const std::vector<SpeakLanguage>& languages) {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed) tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "Languages");
-                return;
-            }
+            if (!self) return;
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
-        });
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_languages_message", "AddLanguageViewModel", "Languages", weak));
 }
 
 }  // namespace kestrova

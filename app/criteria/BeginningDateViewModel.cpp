@@ -3,7 +3,6 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
@@ -117,14 +116,11 @@ void BeginningDateViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed)
-                    tellRefusalWhereSheIs("refused_search_criteria_message", "BeginningDateViewModel", "Start date");
-                return;
-            }
+            if (!self) return;
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
-        });
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_search_criteria_message", "BeginningDateViewModel", "Start date", weak));
 }
 
 }  // namespace kestrova

@@ -6,7 +6,6 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "monitoring/attribution/AttributionClient.h"
@@ -185,16 +184,12 @@ void ContractTypesViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed)
-                    tellRefusalWhereSheIs("refused_search_criteria_message", "ContractTypesViewModel",
-                                          "Contract types");
-                return;
-            }
+            if (!self) return;
             self->isUpdatingSearchCriteria.set(false);
             self->updateInteraction();
             self->alertBannerViewModel.set(failed ? std::optional(technicalErrorBanner()) : std::nullopt);
-        });
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_search_criteria_message", "ContractTypesViewModel", "Contract types", weak));
 }
 
 void ContractTypesViewModel::trackScreenViewed() const {

@@ -83,14 +83,16 @@ reactive::AnyPublisher<ListAsSaved<List>, reactive::Never> asSaved(WholeListSave
 
 }  // namespace
 
-void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd) {
+void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd,
+                   WritesOnTheirWay::Telling telling) {
     requireSetLanguages();
-    languageSaves().save(std::move(change), std::move(onSaved), std::move(onEnd));
+    languageSaves().save(std::move(change), std::move(onSaved), std::move(onEnd), std::move(telling));
 }
 
-void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd) {
+void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd,
+                        WritesOnTheirWay::Telling telling) {
     requireSetSearchCriteria();
-    searchCriteriaSaves().save(std::move(change), std::move(onSaved), std::move(onEnd));
+    searchCriteriaSaves().save(std::move(change), std::move(onSaved), std::move(onEnd), std::move(telling));
 }
 
 std::vector<SpeakLanguage> latestLanguages() { return languageSaves().latest(); }

@@ -26,15 +26,18 @@ namespace criteria_detail {
 // as the answer before it left it, with its own change applied, so that an edit made while another
 // is on its way keeps both. A change edits only what its screen changed. The answered profile is
 // published to the session that sent the save before `onSaved`; `onEnd` follows with whether the
-// save failed. Neither runs for a session that changed hands meanwhile. An unset service closure
-// throws at once, naming itself.
+// save failed. Neither runs for a session that changed hands meanwhile. A refusal is told as
+// `telling` says (the screen's own, while it is up). An unset service closure throws at once,
+// naming itself.
 using LanguagesChange = std::function<void(std::vector<SpeakLanguage>&)>;
 using SearchCriteriaChange = std::function<void(SearchCriteria&)>;
 using SavedHandler = std::function<void(const UserProfile&)>;
 using SaveEndHandler = std::function<void(bool failed)>;
 
-void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd);
-void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd);
+void saveLanguages(LanguagesChange change, SavedHandler onSaved, SaveEndHandler onEnd,
+                   WritesOnTheirWay::Telling telling = {});
+void saveSearchCriteria(SearchCriteriaChange change, SavedHandler onSaved, SaveEndHandler onEnd,
+                        WritesOnTheirWay::Telling telling = {});
 
 // The lists as the student's saves leave them: the session's, with the saves still on their way
 // applied in order; what a screen shows as saved and compares a new choice with.

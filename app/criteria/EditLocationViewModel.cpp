@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/LocationListText.h"
@@ -57,12 +56,10 @@ void EditLocationViewModel::editLocation() {
     searchLocationViewModel.set(sheet);
     std::weak_ptr<EditLocationViewModel> weak = weak_from_this();
     std::weak_ptr<PlaceSearchSheet> weakSheet = sheet;
+    // A refusal once the screen is gone is the registry's to tell (the save's telling).
     auto fail = [weak, weakSheet] {
         auto self = weak.lock();
-        if (!self) {
-            tellRefusalWhereSheIs("refused_search_criteria_message", "EditLocationViewModel", "Location");
-            return;
-        }
+        if (!self) return;
         self->errorBannerViewModel.set(technicalErrorBanner());
         if (self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
     };
@@ -89,7 +86,9 @@ void EditLocationViewModel::editLocation() {
                     },
                     [fail](bool failed) {  // setSearchCrtieriaError
                         if (failed) fail();
-                    });
+                    },
+                    WritesOnTheirWay::Telling::byScreen("refused_search_criteria_message", "EditLocationViewModel", "Location",
+                                                        weak));
             })
         .store(cancellables);
 }
@@ -106,15 +105,12 @@ void EditLocationViewModel::deleteLocation() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed)
-                    tellRefusalWhereSheIs("refused_search_criteria_message", "EditLocationViewModel",
-                                          "Location deletion");
-                return;
-            }
+            if (!self) return;
             if (failed) self->errorBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
-        });
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_search_criteria_message", "EditLocationViewModel", "Location deletion",
+                                            weak));
 }
 
 void EditLocationViewModel::searchDidDismiss() {

@@ -5,7 +5,6 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
 
@@ -211,14 +210,11 @@ void JobCategoryViewModel::confirm() {
         },
         [weak](bool failed) {
             auto self = weak.lock();
-            if (!self) {
-                if (failed)
-                    tellRefusalWhereSheIs("refused_search_criteria_message", "JobCategoryViewModel", "Job categories");
-                return;
-            }
+            if (!self) return;
             if (failed) self->alertBannerViewModel.set(technicalErrorBanner());
             self->isSavingCriteria.set(false);
-        });
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_search_criteria_message", "JobCategoryViewModel", "Job categories", weak));
 }
 
 }  // namespace kestrova

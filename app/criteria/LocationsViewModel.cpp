@@ -5,7 +5,6 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/ui/ErrorBanner.h"
@@ -62,12 +61,9 @@ void LocationsViewModel::addLocation() {
         auto self = weak.lock();
         if (self && self->searchLocationViewModel.get() == weakSheet.lock()) self->searchLocationViewModel.set(nullptr);
     };
+    // A refusal once the screen is gone is the registry's to tell (the save's telling).
     auto fail = [weak, close] {
-        if (auto self = weak.lock()) {
-            self->errorAlertBanner.set(technicalErrorBanner());
-        } else {
-            tellRefusalWhereSheIs("refused_search_criteria_message", "LocationsViewModel", "Location");
-        }
+        if (auto self = weak.lock()) self->errorAlertBanner.set(technicalErrorBanner());
         close();
     };
     sheet->didChooseLocation
@@ -75,7 +71,7 @@ void LocationsViewModel::addLocation() {
             [fail](const reactive::Completion<NewGooglePlaceServiceError>& completion) {
                 if (completion.isFailure()) fail();  // searchLocationError
             },
-            [trackingSource, close, fail](const GooglePlaceLocation& chosen) {
+            [weak, trackingSource, close, fail](const GooglePlaceLocation& chosen) {
                 // By its parts, as everywhere: the same place found again is the saved one, or the
                 // one a save on its way adds.
                 const auto latest = criteria_detail::latestSearchCriteria();
@@ -99,7 +95,8 @@ void LocationsViewModel::addLocation() {
                         } else {
                             close();
                         }
-                    });
+                    },
+                    WritesOnTheirWay::Telling::byScreen("refused_search_criteria_message", "LocationsViewModel", "Location", weak));
             })
         .store(cancellables);
 }

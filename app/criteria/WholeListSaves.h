@@ -9,7 +9,6 @@
 // the moment she makes them (WritesOnTheirWay): a logout waits for them, one that has not left
 // when the session ends never leaves, logged, and the program's end keeps the list as her saves
 // leave it for the next launch. Main queue only.
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -69,16 +68,17 @@ public:
     // Queues the change. Once its answer lands (for the session that made it), the answered
     // profile is in the session before `onSaved`; `onEnd` follows, with whether it failed. A save
     // whose answer was lost ends once a read of the profile shows what the server holds: as saved,
-    // as refused, or, when the read fails too, unfailed without `onSaved` (the registry tells her
-    // it may not have been saved).
-    void save(Change change, OnSaved onSaved, OnEnd onEnd) {
+    // or, when the read does not show it, unfailed without `onSaved` (the registry tells her it
+    // may not have been saved). A refusal is told as `telling` says: by the screen that made the
+    // save while it is up (its `onEnd` runs first), else by the registry, where she is.
+    void save(Change change, OnSaved onSaved, OnEnd onEnd, WritesOnTheirWay::Telling telling = {}) {
         auto run = current();
         if (!run) run_ = run = std::make_shared<Run>(Run{currentSession(), {}, std::nullopt, std::nullopt});
         auto queued = std::make_shared<Queued>(Queued{std::move(change), std::move(onSaved), std::move(onEnd), false, 0});
         auto& writes = WritesOnTheirWay::shared();
         std::weak_ptr<Run> weakRun = run;
         std::weak_ptr<Queued> weakQueued = queued;
-        queued->entry = writes.made(WriteKind::listSave, run->session, [this, weakRun, weakQueued] {
+        queued->entry = writes.made(WriteKind::listSave, run->session, std::move(telling), [this, weakRun, weakQueued] {
             const auto abandoned = weakQueued.lock();
             if (const auto owner = weakRun.lock(); owner && abandoned && std::erase(owner->queue, abandoned) > 0) {
                 logListSavesDropped(name_, 1);
@@ -162,12 +162,8 @@ private:
             change(again);
             return held == list || again == held;
         }));
-        auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
         keepUntilDone(
-            send_(list).mapError([outcomeUnknown](const UserProfileServiceError& error) {
-                outcomeUnknown->store(error.isUnknownOutcome());
-                return error;
-            }),
+            send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
                 publishProfile(profile, sender);
                 run->answered = read_(profile);
@@ -176,8 +172,8 @@ private:
                 changed_.send();
                 if (queued->onSaved) queued->onSaved(profile);
             },
-            [this, run, queued, outcomeUnknown](bool failed) {
-                if (failed && outcomeUnknown->load()) {
+            [this, run, queued](KeptEnd end) {
+                if (end.outcomeUnknown) {
                     WritesOnTheirWay::shared().unknownOutcome(queued->entry, [this, run, queued](WritesOnTheirWay::ReadShows shows) {
                         settledByRead(run, queued, shows);
                     });
@@ -186,7 +182,7 @@ private:
                 landed(*run, queued);
                 // A refused save leaves the lists shown before its refusal is told.
                 changed_.send();
-                if (queued->onEnd) queued->onEnd(failed);
+                if (queued->onEnd) queued->onEnd(end.failed);
                 if (current() == run) sendNext(run);
             },
             KeptAs::entered(queued->entry));

@@ -4,7 +4,6 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/Localization/Localization.h"
 
@@ -45,14 +44,16 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     // The request outlives the card (a feed rebuilt meanwhile must not drop a subscription the
     // student was already shown as done) and belongs to the session of the tap; only the answer
     // needs the card.
-    shortlist_detail::sendJobsNewsletter(true, [weak](const shortlist_detail::ProfileResult& result) {
-        if (!result.isFailure()) return;
-        if (auto self = weak.lock()) {
-            self->state.set(State::notClicked);
-        } else {
-            tellRefusalWhereSheIs("refused_job_alerts_message", "SubscribeToJobAlertCardViewModel", "Job alerts");
-        }
-    });
+    shortlist_detail::sendJobsNewsletter(
+        true,
+        [weak](const shortlist_detail::ProfileResult& result) {
+            // A refusal gives the card back; when no try was answered, the registry tells her it
+            // may not have been saved and the card keeps what she asked, which the server may hold.
+            if (!result.isFailure() || result.error().isUnknownOutcome()) return;
+            if (auto self = weak.lock()) self->state.set(State::notClicked);
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_job_alerts_message", "SubscribeToJobAlertCardViewModel", "Job alerts",
+                                            weak));
 }
 
 void SubscribeToJobAlertCardViewModel::didAppear() {

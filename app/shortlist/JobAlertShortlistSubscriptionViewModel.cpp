@@ -2,7 +2,6 @@
 
 #include "Analytics/TrackingEvent.h"
 #include "app/core/Localized.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SignedInProfile.h"
 #include "app/ui/ErrorBanner.h"
 
@@ -76,19 +75,14 @@ void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const U
     shortlist_detail::sendTalentStatus(SetTalentStatusForm{isOn, profile.studentProfileId},
                                        [weak, isOn](const TalentStatusResult& result, bool dropped) {
                                            auto self = weak.lock();
-                                           if (!self) {
-                                               if (result.isFailure()) {
-                                                   shortlist_detail::tellTalentStatusRefusedAfterLeaving(
-                                                       result.error(), "JobAlertShortlistSubscriptionViewModel");
-                                               }
-                                               return;
-                                           }
+                                           if (!self) return;
                                            if (dropped) {
                                                self->isLoading.set(false);
                                            } else {
                                                self->handleTalentStatusResult(result, isOn);
                                            }
-                                       });
+                                       },
+                                       "JobAlertShortlistSubscriptionViewModel", weak);
 }
 
 void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const TalentStatusResult& result, bool requested) {
@@ -114,17 +108,19 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
     shortlist_detail::track(TrackingEvent::jobAlertSubscription(isOn, TrackingEvent::JobAlertSubscriptionSource::searchCriteria));
     isJobalertSubscribed.set(isOn);
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
-    shortlist_detail::sendJobsNewsletter(isOn, [weak, isOn](const ProfileResult& result) {
-        if (auto self = weak.lock()) {
-            self->handleJobalertResult(result, isOn);
-        } else if (result.isFailure()) {
-            tellRefusalWhereSheIs("refused_job_alerts_message", "JobAlertShortlistSubscriptionViewModel", "Job alerts");
-        }
-    });
+    shortlist_detail::sendJobsNewsletter(
+        isOn,
+        [weak, isOn](const ProfileResult& result) {
+            if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
+        },
+        WritesOnTheirWay::Telling::byScreen("refused_job_alerts_message", "JobAlertShortlistSubscriptionViewModel",
+                                            "Job alerts", weak));
 }
 
 void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileResult& result, bool requested) {
-    if (result.isFailure()) {
+    // No try was answered: the registry tells her it may not have been saved, and the switch keeps
+    // what she asked, which the server may hold.
+    if (result.isFailure() && !result.error().isUnknownOutcome()) {
         isJobalertSubscribed.set(!requested);
         errorBanner.set(technicalErrorBanner());
     }

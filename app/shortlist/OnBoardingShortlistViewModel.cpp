@@ -99,19 +99,14 @@ void OnBoardingShortlistViewModel::optIn(const UserProfile& profile) {
     shortlist_detail::sendTalentStatus(SetTalentStatusForm{true, profile.studentProfileId},
                                        [weak](const TalentStatusResult& result, bool dropped) {
                                            auto self = weak.lock();
-                                           if (!self) {
-                                               if (result.isFailure()) {
-                                                   shortlist_detail::tellTalentStatusRefusedAfterLeaving(
-                                                       result.error(), "OnBoardingShortlistViewModel");
-                                               }
-                                               return;
-                                           }
+                                           if (!self) return;
                                            if (dropped) {
                                                self->isLoading.set(false);
                                            } else {
                                                self->handle(result);
                                            }
-                                       });
+                                       },
+                                       "OnBoardingShortlistViewModel", weak);
 }
 
 void OnBoardingShortlistViewModel::handle(const TalentStatusResult& result) {

@@ -6,7 +6,6 @@
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
-#include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
@@ -56,15 +55,18 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 }
 
 void sendTalentStatus(const SetTalentStatusForm& form,
-                      std::function<void(const TalentStatusResult& result, bool dropped)> answered) {
+                      std::function<void(const TalentStatusResult& result, bool dropped)> answered, std::string source,
+                      std::weak_ptr<const void> screen) {
     auto& writes = WritesOnTheirWay::shared();
+    const auto session = currentSession();
     // A lost answer is read back: the choice went through when the server's profile holds it.
-    const auto entry = writes.made(WriteKind::change, currentSession(), nullptr,
+    const auto entry = writes.made(WriteKind::change, session, nullptr,
                                    profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                                        return server.isShortlistOptin == optin;
                                    }));
     keepUntilDone(setTalentStatus(form),
-                  [answered = std::move(answered), sender = sessionOwner(), entry](const TalentStatusResult& result) {
+                  [answered = std::move(answered), sender = sessionOwner(), entry, session, source = std::move(source),
+                   screen = std::move(screen)](const TalentStatusResult& result) {
                       if (result.isFailure() && result.error().isUnknownOutcome()) {
                           WritesOnTheirWay::shared().unknownOutcome(entry, [answered, result](WritesOnTheirWay::ReadShows shows) {
                               using ReadShows = WritesOnTheirWay::ReadShows;
@@ -77,17 +79,18 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                       }
                       const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
                       answered(result, dropped);
+                      if (result.isSuccess()) return;
+                      // Which words tell it depends on the refusal, known only now: told as the
+                      // entry's telling would, after the screen's own handler (a logout waiting
+                      // for it counts it with the entry).
+                      const bool schoolRefuses = result.error().kind() == SetTalentStatusError::Kind::shortlistDisabled;
+                      WritesOnTheirWay::shared().tellRefused(
+                          WritesOnTheirWay::Telling::byScreen(
+                              schoolRefuses ? "shortlist_locked_by_uni_error_description" : "refused_shortlist_optin_message",
+                              source, "Shortlist choice", screen),
+                          session);
                   },
                   nullptr, KeptAs::entered(entry));
-}
-
-void tellTalentStatusRefusedAfterLeaving(const SetTalentStatusError& error, const char* source) {
-    // An outcome nobody could read back is no refusal: the registry told her it may not have been saved.
-    if (error.isUnknownOutcome()) return;
-    const bool schoolRefuses = error.kind() == SetTalentStatusError::Kind::shortlistDisabled;
-    tellRefusalWhereSheIs(
-        schoolRefuses ? "shortlist_locked_by_uni_error_description" : "refused_shortlist_optin_message", source,
-        "Shortlist choice");
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -116,13 +119,14 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
         .catchError([](const UserProfileServiceError& error) { return reactive::Just<ProfileResult>(ProfileResult::failure(error)); });
 }
 
-void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered) {
+void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
+                        WritesOnTheirWay::Telling telling) {
     keepUntilDone(setJobsNewsletter(subscribed),
                   [answered = std::move(answered), sender = sessionOwner()](const ProfileResult& result) {
                       if (result.isSuccess()) publishProfile(result.value(), sender);
                       if (answered) answered(result);
                   },
-                  nullptr, KeptAs::write(WriteKind::change));
+                  nullptr, KeptAs::write(WriteKind::change, std::move(telling)));
 }
 
 bool congratulationWasShown() {

@@ -1,11 +1,14 @@
 #pragma once
 // What the opt-in screens share: the rule of the information a shortlist needs, the talent-status request turned into one result, and the first-opt-in signals.
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "platform/reactive/Result.h"
 
@@ -34,9 +37,12 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 // (an answer for a session that is over changes nothing of what the next student sees). A lost
 // answer is read back first and answered as the read shows it: with the server's profile, or as a
 // refusal; a read that fails too is answered as dropped, with its unknown-outcome failure (the
-// registry tells her it may not have been saved).
+// registry tells her it may not have been saved). A refusal is told by `screen` while it is up
+// (`answered` runs first), else where she is, by the registry of her writes: her school's refusal
+// in its own words, any other as not saved; `source` names the screen for the log.
 void sendTalentStatus(const SetTalentStatusForm& form,
-                      std::function<void(const TalentStatusResult& result, bool dropped)> answered);
+                      std::function<void(const TalentStatusResult& result, bool dropped)> answered, std::string source,
+                      std::weak_ptr<const void> screen);
 
 // The platform refused an opt-in because the student's school locks shortlists: remembered on this
 // device by school (a later successful opt-in there forgets it), so that no screen keeps inviting
@@ -44,18 +50,16 @@ void sendTalentStatus(const SetTalentStatusForm& form,
 bool schoolLocksShortlists(const UserProfile& profile);
 void rememberSchoolLock(const UserProfile& profile, bool locked);
 
-// An opt-in choice refused once the screen that sent it was gone, told where the student is
-// (tellRefusalWhereSheIs): her school's refusal in its own words, any other as not saved. `source`
-// names the screen for the log.
-void tellTalentStatusRefusedAfterLeaving(const SetTalentStatusError& error, const char* source);
-
 // The job-alert newsletter switched on or off, the same way.
 reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool subscribed);
 // Sends that switch and keeps it to its end, whatever becomes of the screen or card that sent it:
 // the answered profile reaches the session only while the session is still the sender's, and
 // `answered` runs on the main queue with the outcome only then (an answer for a session that is
-// over is dropped, logged). Every screen that switches the newsletter goes through here.
-void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered);
+// over is dropped, logged). A refusal is told as `telling` says; when no try was answered, the
+// outcome is a failure whose `isUnknownOutcome()` holds, and the registry tells her it may not have
+// been saved. Every screen that switches the newsletter goes through here.
+void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
+                        WritesOnTheirWay::Telling telling);
 
 // The shortlist-enabled screen was shown on this device once (`shortlistableCongratulation`).
 bool congratulationWasShown();

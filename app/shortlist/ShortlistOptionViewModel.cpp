@@ -82,19 +82,14 @@ void ShortlistOptionViewModel::send(bool isOptin, const foundation::UUID& studen
     shortlist_detail::sendTalentStatus(SetTalentStatusForm{isOptin, studentProfileId},
                                        [weak, isOptin](const TalentStatusResult& result, bool dropped) {
                                            auto self = weak.lock();
-                                           if (!self) {
-                                               if (result.isFailure()) {
-                                                   shortlist_detail::tellTalentStatusRefusedAfterLeaving(
-                                                       result.error(), "ShortlistOptionViewModel");
-                                               }
-                                               return;
-                                           }
+                                           if (!self) return;
                                            if (dropped) {
                                                self->isLoading.set(false);
                                            } else {
                                                self->handleTalentStatusResult(result, isOptin);
                                            }
-                                       });
+                                       },
+                                       "ShortlistOptionViewModel", weak);
 }
 
 void ShortlistOptionViewModel::handleTalentStatusResult(const TalentStatusResult& result, bool requested) {

@@ -96,9 +96,10 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
 }
 
-// An application whose connection is lost on every try reads the ad back after each; the server
-// may still carry it out after that (played here by the student's own call): the next tap reads the
-// ad back again and sends no further application to an ad the server shows applied to.
+// An application whose connection is lost on every try reads the ad back after each; she is told
+// once, where she is, that it may not have been sent, and the screen tells no failure of its own.
+// The server may still carry it out after that (played here by the student's own call): the next
+// tap reads the ad back again and sends no further application to an ad the server shows applied to.
 TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSendingAnother) {
     ad = seededAd(kestrova::JobAd::ApplyType::twoClicksApply);
     auto applications = std::make_shared<kestrova::JobAdSaveManager>();
@@ -114,7 +115,10 @@ TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSe
     ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }))
         << "told where she is that it may not have been saved";
     driver.answerAlert("OK");
-    EXPECT_TRUE(driver.exists("Something went wrong. Please try again.")) << "the server does not hold it";
+    EXPECT_NE(driver.topLayer().message, kMaybeNotSaved) << "told twice";
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "the screen told a failure beside the notice";
+    EXPECT_TRUE(applyButton().isEnabled()) << "the button is not back";
+    EXPECT_TRUE(steps.empty()) << "announced as accepted";
     EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), tries) << "the same application on every try";
     EXPECT_EQ(platform.server().requests(readBackPath).size(), tries) << "read back each time the answer was lost";
 

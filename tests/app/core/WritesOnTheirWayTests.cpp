@@ -241,7 +241,7 @@ TEST_F(WritesOnTheirWayTest, NoticesWaitForAQuestionNothingMayCoverAndFoldByText
     ASSERT_TRUE(ui::presentOverTopMost(*root, expired, false));
 
     for (int refusal = 0; refusal < 3; ++refusal) {
-        kestrova::tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "Languages");
+        kestrova::showNoticeWhereSheIs("refused_languages_message", "AddLanguageViewModel");
     }
     kestrova::showNoticeWhereSheIs("refused_goal_message", "SegmentationChoiceViewModel");
     EXPECT_EQ(top(), expired) << "shown over the question nothing may cover";
@@ -291,20 +291,23 @@ TEST_F(WritesOnTheirWayTest, ARefusalUnderTheExpiredSessionQuestionIsToldOnceItI
     window->setRootViewController(nullptr);
 }
 
-// A screen that tells its own refusal once it is gone, while a logout waits for her writes: the
-// logout's notice over the sign-in counts it already, so it is not shown a second time.
-TEST_F(WritesOnTheirWayTest, AScreensOwnTellingDuringALogoutIsLeftToTheLogoutsNotice) {
-    const auto window = ui::UIWindow::make();
-    const auto root = std::make_shared<ui::UIViewController>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+// A refusal whose words its owner learns from the answer (an opt-in's school lock, an application
+// the platform holds already) is told through `tellRefused` once its screen is gone; while a logout
+// waits for her writes, the logout's notice over the sign-in counts it with its entry already, so
+// nothing is shown where she is.
+TEST_F(WritesOnTheirWayTest, ARefusalItsOwnerTellsDuringALogoutIsLeftToTheLogoutsNotice) {
     signIn(kHer);
-    auto& shared = WritesOnTheirWay::shared();
-    shared.watchRefusals(kestrova::currentSession());
-    kestrova::tellRefusalWhereSheIs("refused_languages_message", "AddLanguageViewModel", "Languages");
-    EXPECT_EQ(ui::topMostPresenter(*root), root) << "told beside the logout's notice";
-    shared.endSession(kestrova::currentSession());
-    window->setRootViewController(nullptr);
+    const auto session = kestrova::currentSession();
+    const auto telling = WritesOnTheirWay::Telling::byScreen("refused_shortlist_optin_message", "ShortlistOptionViewModel",
+                                                             "Shortlist choice", {});
+    for (const bool logoutWaits : {false, true}) {
+        SCOPED_TRACE(logoutWaits ? "a logout waits" : "her session goes on");
+        notices.clear();
+        if (logoutWaits) writes.watchRefusals(session);
+        writes.tellRefused(telling, session);
+        EXPECT_EQ(notices, logoutWaits ? std::vector<std::string>{} : std::vector<std::string>{"refused_shortlist_optin_message"});
+    }
+    writes.endSession(session);
 }
 
 }  // namespace
