@@ -23,6 +23,7 @@
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
 #include "tests/support/HeldAnswer.h"
+#include "tests/support/ToldOnce.h"
 
 namespace {
 
@@ -183,10 +184,7 @@ TEST_F(EmailValidationTest, AResendWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             driver.settle();
             return driver.topLayer().message == maybeNotSaved;
         })) << driver.screenText();
-        driver.answerAlert("OK");
-        mainQueue.runUntilIdle();
-        driver.settle();
-        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
         EXPECT_FALSE(showsText("technical_error_message")) << driver.screenText();
         sent += 4;
         EXPECT_EQ(resendStatuses().size(), sent);

@@ -19,6 +19,7 @@
 #include "platform/reactive/AnyPublisher.h"
 #include "tests/support/SignedInScreenFixture.h"
 #include "tests/support/HeldAnswer.h"
+#include "tests/support/ToldOnce.h"
 
 namespace {
 
@@ -187,10 +188,7 @@ TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             model.reset();
         }
         ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == maybeNotSaved; })) << driver.screenText();
-        driver.answerAlert("OK");
-        mainQueue.runUntilIdle();
-        driver.settle();
-        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
         EXPECT_FALSE(driver.findText("Something went wrong. Please try again.").has_value()) << driver.screenText();
         sent += 4;
         EXPECT_EQ(platform.server().requests(kSetStatus).size(), sent);

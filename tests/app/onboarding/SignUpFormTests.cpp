@@ -25,6 +25,7 @@
 #include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/AppEnvironmentFixture.h"
 #include "tests/support/SignedInScreenFixture.h"
+#include "tests/support/ToldOnce.h"
 #include "clients/KeychainClient/KeychainClient.h"
 #include "NetworkKit/Network.h"
 #include "tools/platform-server/PlatformServer.h"
@@ -480,10 +481,7 @@ TEST_F(SignUpFormTest, AWriteWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             driver.settle();
             return driver.topLayer().message == maybeNotSaved;
         })) << driver.screenText();
-        driver.answerAlert("OK");
-        mainQueue.runUntilIdle();
-        driver.settle();
-        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
         EXPECT_EQ(platform.server().requests(row.path).size(), sent + 4);
         EXPECT_TRUE(navigations.empty());
         if (!model) continue;

@@ -14,6 +14,7 @@
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
 #include "tests/support/HeldAnswer.h"
+#include "tests/support/ToldOnce.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             answering.reset();
         }
         ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == maybeNotSaved; })) << driver.screenText();
-        driver.answerAlert("OK");
-        mainQueue.runUntilIdle();
-        driver.settle();
-        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
         EXPECT_FALSE(driver.exists(failure)) << driver.screenText();
         EXPECT_EQ(requests(row.path), (row.refusedFirst ? 1u : 0u) + 4u);
         EXPECT_TRUE(posted.empty());
