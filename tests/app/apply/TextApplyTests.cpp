@@ -275,7 +275,7 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt)
         EXPECT_EQ(nlohmann::json::parse(sent[4].body).value("cover_letter_text", ""), "Helo, I would love to join. Thanks!");
         const auto key = [&](std::size_t i) { return sent[i].header("Idempotency-Key").value_or(""); };
         EXPECT_FALSE(key(0).empty());
-        EXPECT_EQ(key(3), key(0)) << "the tries are one application";
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(key(i), key(0)) << "the tries are one application";
         EXPECT_NE(key(4), key(0)) << "the corrected one is another";
         httplib::Client admin("127.0.0.1", platform.server().port());
         const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
