@@ -108,6 +108,8 @@ protected:
         driver.answerAlert(env().localization->localize("ok_button_title"));
         ASSERT_TRUE(settleUntil([&] { return driver.get("signup_profil_button_title").isEnabled(); })) << driver.screenText();
         EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_FALSE(driver.findText(env().localization->localize("technical_error_message")).has_value())
+            << "no failure of the form's own over the notice\n" << driver.screenText();
         EXPECT_TRUE(delegate->calls.empty());
         // A call acted on after its cut is logged once the platform is done with it.
         if (actsAfterCut) {

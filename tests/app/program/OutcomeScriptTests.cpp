@@ -345,6 +345,7 @@ TEST_F(OutcomeScriptTest, ASignUpWhoseAnswerWasLostLeadsOnToTheEmailValidationWh
     const auto answered = programtest::printedAfter(run, "alert OK");
     EXPECT_FALSE(answered.empty()) << run.output;
     EXPECT_EQ(answered.find("may not have been saved"), std::string::npos) << "told once\n" << run.output;
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << "a failure told over the notice\n" << run.output;
     // A call acted on after its cut is logged once the platform is done with it.
     ASSERT_TRUE(platform.server().waitForAnswers(kSignUp, 5, std::chrono::seconds(30)));
     const auto keys = keysSentTo(kSignUp);
