@@ -75,8 +75,8 @@ struct Fault {
     std::optional<Hold> holdUntil{};
     // When set, the call acts late: its connection is cut at once (the client gives up, as at its
     // time-out), then the call waits as `delay` and `holdUntil` say and is handled all the same, its
-    // changes kept and its answer sent nowhere. A gateway method's call only; the answering parts
-    // above are not used.
+    // changes kept and its answer sent nowhere; a repeat of a keyed call, answered as the first
+    // was, is cut off the same. A gateway method's call only; the answering parts above are not used.
     bool actsAfterCut = false;
 };
 

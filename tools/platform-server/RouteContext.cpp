@@ -139,7 +139,12 @@ RpcReply actOnce(RouteContext& ctx, RpcCall& call, httplib::Response& res, const
     }
     const std::string name = idempotentCallName(call, key);
     auto& calls = *ctx.idempotentCalls;
-    if (auto earlier = calls.claim(name, call.body)) return {earlier->status, earlier->body};
+    if (auto earlier = calls.claim(name, call.body)) {
+        // A repeat answered as the first is a call all the same: one armed to act late loses its
+        // answer too, or a client whose every try was meant to be cut off hears the second.
+        if (ctx.beforeActing && !ctx.beforeActing(call.request, res)) return {};
+        return {earlier->status, earlier->body};
+    }
     try {
         if (!act(reply)) {
             calls.abandon(name);

@@ -32,9 +32,10 @@ struct RouteContext {
     std::function<std::size_t()> connectionsAccepted;
     // The answers of gateway calls that carried an Idempotency-Key.
     std::shared_ptr<IdempotentCalls> idempotentCalls;
-    // Runs just before a gateway method's handler acts on a call (the call's key, if any, claimed):
-    // a fault that acts late cuts the call's connection and holds it here. False when the server
-    // stops first: the call is not acted on. Unset: every call is acted on at once.
+    // Runs just before a gateway method's handler acts on a call (the call's key, if any, claimed),
+    // or answers a repeat of a keyed call as the first: a fault that acts late cuts the call's
+    // connection and holds it here. False when the server stops first: the call is not acted on.
+    // Unset: every call is acted on at once.
     std::function<bool(const httplib::Request&, httplib::Response&)> beforeActing;
 };
 

@@ -208,13 +208,11 @@ TEST_F(TextApplyTest, AFailedApplicationKeepsTheMessageAndATapSendsItAgain) {
     EXPECT_EQ(platform.server().requests(kFastApplyPath).size(), 2u);
 }
 
-// Her application's answer is lost; she corrects her message and sends again. The corrected one is
-// a new application and the server decides: when the first never reached it, the corrected message
-// is her application, on its way as any other; when the server had acted on the first, it keeps the
-// first and she is told so, never that the corrected one is on its way.
-// Off until rewritten: it loses one answer and waits for her to send again, while the app now
-// sends the same write again by itself; every try must be lost for her correction to follow.
-TEST_F(TextApplyTest, DISABLED_AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt) {
+// No try of her application is answered; she corrects her message and sends again. The corrected
+// one is a new application and the server decides: when the first never reached it, the corrected
+// message is her application, on its way as any other; when the server had acted on the first, it
+// keeps the first and she is told so, never that the corrected one is on its way.
+TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt) {
     struct Case {
         const char* name;
         bool actsAfterCut;  // else cut before the server acts
@@ -242,14 +240,17 @@ TEST_F(TextApplyTest, DISABLED_AMessageCorrectedAfterALostAnswerIsToldAsTheServe
         driver.tap(applyButton());
         ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
         driver.settle();
-        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }))
-            << platform.server().requests(kFastApplyPath).size() << " " << platform.server().requests(kFastApplyPath).back().status << " [" << driver.topLayer().message << "] loading=" << model->isLoading.get();
+        // Told once that it may not have been saved; nothing says it was sent.
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; })) << driver.dump();
         driver.answerAlert("OK");
         driver.settle();
-        ASSERT_TRUE(driver.exists("Something went wrong. Please try again."));
+        EXPECT_NE(driver.topLayer().message, kMaybeNotSaved) << "one notice";
+        EXPECT_TRUE(steps.empty()) << "no notification, no end";
+        // A call acted on after its cut is logged once the server is done with it.
         if (c.actsAfterCut) {
-            ASSERT_TRUE(platform.server().waitForAnswers(kFastApplyPath, handled + 1, std::chrono::seconds(10)));
+            ASSERT_TRUE(platform.server().waitForAnswers(kFastApplyPath, handled + 4, std::chrono::seconds(10)));
         }
+        ASSERT_EQ(platform.server().requests(kFastApplyPath).size(), 4u) << "every try was sent";
 
         ASSERT_TRUE(openEditor());
         driver.type(editor(), " Thanks!");  // typed after what the editor holds
@@ -272,6 +273,10 @@ TEST_F(TextApplyTest, DISABLED_AMessageCorrectedAfterALostAnswerIsToldAsTheServe
             EXPECT_EQ(nlohmann::json::parse(sent[i].body).value("cover_letter_text", ""), "Helo, I would love to join.");
         }
         EXPECT_EQ(nlohmann::json::parse(sent[4].body).value("cover_letter_text", ""), "Helo, I would love to join. Thanks!");
+        const auto key = [&](std::size_t i) { return sent[i].header("Idempotency-Key").value_or(""); };
+        EXPECT_FALSE(key(0).empty());
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(key(i), key(0)) << "the tries are one application";
+        EXPECT_NE(key(4), key(0)) << "the corrected one is another";
         httplib::Client admin("127.0.0.1", platform.server().port());
         const auto held = admin.Get("/_admin/accounts/applications?email=" + std::string(testsupport::kDemoEmail));
         ASSERT_TRUE(held && held->status == 200);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "app/auth/AuthCoordinator.h"
@@ -91,23 +92,50 @@ protected:
             << driver.screenText();
     }
 
-    // "Create my account" whose answer is lost (cut before the platform acts, or acted on after the
-    // cut), then the first name corrected and "Create my account" again.
+    // "Create my account" whose every try loses its answer (cut before the platform acts, or acted
+    // on after the cut), then the first name corrected and "Create my account" again.
     void correctAfterALostAnswer(const std::string& email, bool actsAfterCut) {
         ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
         const auto handled = platform.server().answers(kRetrySignUp);
-        platform.server().injectFault({.path = kRetrySignUp, .cutConnection = !actsAfterCut, .actsAfterCut = actsAfterCut});
+        platform.server().injectFault(
+            {.path = kRetrySignUp, .count = 4, .cutConnection = !actsAfterCut, .actsAfterCut = actsAfterCut});
         driver.tap(driver.get("signup_profil_button_title"));
-        const auto failed = env().localization->localize("technical_error_message");
-        ASSERT_TRUE(settleUntil([&] { return driver.findText(failed).has_value(); })) << driver.screenText();
+        const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+        ASSERT_TRUE(runThroughTries([&] {
+            driver.settle();
+            return driver.topLayer().message == maybeNotSaved;
+        })) << driver.screenText();
+        driver.answerAlert(env().localization->localize("ok_button_title"));
+        ASSERT_TRUE(settleUntil([&] { return driver.get("signup_profil_button_title").isEnabled(); })) << driver.screenText();
+        EXPECT_NE(driver.topLayer().message, maybeNotSaved) << "told once";
+        EXPECT_FALSE(driver.findText(env().localization->localize("technical_error_message")).has_value())
+            << "no failure of the form's own over the notice\n" << driver.screenText();
+        EXPECT_TRUE(delegate->calls.empty());
+        // A call acted on after its cut is logged once the platform is done with it.
         if (actsAfterCut) {
-            ASSERT_TRUE(platform.server().waitForAnswers(kRetrySignUp, handled + 1, std::chrono::seconds(10)));
+            ASSERT_TRUE(platform.server().waitForAnswers(kRetrySignUp, handled + 4, std::chrono::seconds(10)));
         }
+        ASSERT_EQ(platform.server().requests(kRetrySignUp).size(), 4u) << "every try was sent";
         EXPECT_FALSE(driver.findText(kestrova::localized("signup_profil_account_created_message", {{"email", email}})).has_value())
             << "a lost answer locks nothing\n" << driver.screenText();
         driver.type(driver.get("signup_firstname_placeholder"), " Marie");
         ASSERT_EQ(driver.get("signup_firstname_placeholder").value(), "Inès Marie");
         driver.tap(driver.get("signup_profil_button_title"));
+    }
+    // The keys each sign-up was sent with, and the keys it said it replaces.
+    std::vector<std::string> keysSent(const char* header = "Idempotency-Key") {
+        std::vector<std::string> keys;
+        for (const auto& request : platform.server().requests(kRetrySignUp))
+            keys.push_back(request.header(header).value_or(""));
+        return keys;
+    }
+    // The first name the platform's account for the address holds, read as its own sign-in reads it.
+    std::string accountFirstName(const std::string& email) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto info = client.Get("/oauth2/v1/userinfo",
+                                     {{"Authorization", "Bearer " + platform.server().issueTokens(email).accessToken}});
+        if (!info || info->status != 200) return "<no account>";
+        return nlohmann::json::parse(info->body).value("given_name", "");
     }
     std::vector<std::string> firstNamesSent() {
         std::vector<std::string> names;
@@ -178,21 +206,26 @@ TEST_F(SignupRetryTest, OnceTheAccountExistsItsDetailsAreShownLockedAndTheRetryS
     EXPECT_EQ(platform.server().requests(kRetryWebSession).size(), 2u) << "the retry resumed the web session";
 }
 
-// The first send never reached the platform: the corrected form is the account, made at once.
-// Off until rewritten: it loses one answer and waits for her to send again, while the app now
-// sends the same write again by itself; every try must be lost for her correction to follow.
-TEST_F(SignupRetryTest, DISABLED_AFormCorrectedAfterALostAnswerThatNeverLandedIsTheAccount) {
+// No send of the first form reached the platform: the corrected form is the account, made at once.
+TEST_F(SignupRetryTest, AFormCorrectedAfterALostAnswerThatNeverLandedIsTheAccount) {
     ASSERT_NO_FATAL_FAILURE(correctAfterALostAnswer("corrigee.ecran@example.test", false));
     ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"});
-    EXPECT_EQ(firstNamesSent(), (std::vector<std::string>{"Inès", "Inès Marie"})) << "the first form is not sent again";
+    EXPECT_EQ(firstNamesSent(), (std::vector<std::string>{"Inès", "Inès", "Inès", "Inès", "Inès Marie"}))
+        << "the first form is not sent again";
+    const auto keys = keysSent();
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4), std::vector<std::string>(4, keys[0]))
+        << "the tries are one sign-up";
+    EXPECT_NE(keys[4], keys[0]) << "the corrected form is another";
+    EXPECT_EQ(keysSent("Replaces-Idempotency-Key")[4], keys[0]);
+    EXPECT_EQ(accountFirstName("corrigee.ecran@example.test"), "Inès Marie") << "what the platform holds";
 }
 
 // The platform had made the account from the first send: it refuses the corrected form, the screen
 // says the account kept what she sent first and shows that, locked, and the next tap goes on with it.
-// Off until rewritten: it loses one answer and waits for her to send again, while the app now
-// sends the same write again by itself; every try must be lost for her correction to follow.
-TEST_F(SignupRetryTest, DISABLED_AFormCorrectedAfterTheFirstLandedIsLockedToTheFirstThePlatformHolds) {
+TEST_F(SignupRetryTest, AFormCorrectedAfterTheFirstLandedIsLockedToTheFirstThePlatformHolds) {
     const std::string email = "gardee.ecran@example.test";
     ASSERT_NO_FATAL_FAILURE(correctAfterALostAnswer(email, true));
     const auto kept = env().localization->localize("signup_kept_as_first_sent_message");
@@ -206,7 +239,11 @@ TEST_F(SignupRetryTest, DISABLED_AFormCorrectedAfterTheFirstLandedIsLockedToTheF
     driver.tap(driver.get("signup_profil_button_title"));
     ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"});
-    EXPECT_EQ(firstNamesSent(), (std::vector<std::string>{"Inès", "Inès Marie", "Inès"}));
+    EXPECT_EQ(firstNamesSent(), (std::vector<std::string>{"Inès", "Inès", "Inès", "Inès", "Inès Marie", "Inès"}));
+    const auto keys = keysSent();
+    ASSERT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys[5], keys[0]) << "the account's own sign-up, gone on with";
+    EXPECT_EQ(accountFirstName(email), "Inès") << "what the platform holds";
 }
 
 }  // namespace

@@ -135,12 +135,11 @@ TEST_F(ApplyScriptTest, AnOfferFromALinkIsAppliedToWithAMessageToTheRecruiter) {
     EXPECT_EQ(body, (nlohmann::json{{"job_ad_id", ad.id}, {"cover_letter_text", message}}));
 }
 
-// The application's connection drops before the platform acts on it; she corrects a typo in her
-// message and sends again. The corrected message is a new application of its own, and the one the
-// platform holds: the uncorrected one is never sent again.
-// Off until rewritten: it loses one answer and waits for her to send again, while the app now
-// sends the same write again by itself; every try must be lost for her correction to follow.
-TEST_F(ApplyScriptTest, DISABLED_AMessageCorrectedAfterTheConnectionDroppedIsTheApplicationTheRecruiterGets) {
+// The application's connection drops before the platform acts on it, on every try the app makes of
+// it; told it may not have been saved, she corrects a typo in her message and sends again. The
+// corrected message is a new application of its own, and the one the platform holds: the
+// uncorrected one is never sent again.
+TEST_F(ApplyScriptTest, AMessageCorrectedAfterTheConnectionDroppedIsTheApplicationTheRecruiterGets) {
     const platformserver::JobSeed seed(std::chrono::system_clock::now());
     const auto& ad = offerTakingAMessage(seed);
     const std::string typo = "Helo, I led two audits last year and would love to join your team.";
@@ -148,24 +147,31 @@ TEST_F(ApplyScriptTest, DISABLED_AMessageCorrectedAfterTheConnectionDroppedIsThe
     constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
 
     ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
-    platform.server().injectFault({.path = kFastApply, .cutConnection = true});
+    platform.server().injectFault({.path = kFastApply, .count = 4, .cutConnection = true});
     const ProgramRun run =
         runProgram({"--url", "kestrova://action?type=jobAd&id=" + ad.id, "--script", script("apply-text-corrected.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
+    const auto answered = programtest::printedAfter(run, "alert OK");
+    EXPECT_FALSE(answered.empty()) << run.output;
+    EXPECT_EQ(answered.find("may not have been saved"), std::string::npos) << "told once\n" << run.output;
     EXPECT_NE(screenAfter(run, "wait-for job_application_congratulation_close_button_title").find("Your application is on its way!"),
               std::string::npos)
         << run.output;
     EXPECT_NE(programtest::lastScreen(run).find("You applied on"), std::string::npos) << programtest::lastScreen(run);
 
-    // Sent: the message with the typo, cut, then the corrected one with a key of its own.
+    // Sent: the message with the typo, every try cut, then the corrected one with a key of its own.
     const auto sent = platform.server().requests(kFastApply);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].status, 0) << "cut";
-    EXPECT_EQ(nlohmann::json::parse(sent[0].body).value("cover_letter_text", ""), typo);
-    EXPECT_EQ(sent[1].status, 200) << sent[1].body;
-    EXPECT_EQ(nlohmann::json::parse(sent[1].body).value("cover_letter_text", ""), corrected);
-    ASSERT_TRUE(sent[0].header("Idempotency-Key") && sent[1].header("Idempotency-Key"));
-    EXPECT_NE(*sent[1].header("Idempotency-Key"), *sent[0].header("Idempotency-Key"));
+    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_TRUE(sent[0].header("Idempotency-Key"));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(sent[i].status, 0) << "cut";
+        EXPECT_EQ(nlohmann::json::parse(sent[i].body).value("cover_letter_text", ""), typo);
+        EXPECT_EQ(sent[i].header("Idempotency-Key"), sent[0].header("Idempotency-Key")) << "the same application";
+    }
+    EXPECT_EQ(sent[4].status, 200) << sent[4].body;
+    EXPECT_EQ(nlohmann::json::parse(sent[4].body).value("cover_letter_text", ""), corrected);
+    ASSERT_TRUE(sent[4].header("Idempotency-Key"));
+    EXPECT_NE(*sent[4].header("Idempotency-Key"), *sent[0].header("Idempotency-Key"));
 
     // What the platform holds: one application to the offer, with the corrected message.
     httplib::Client admin("127.0.0.1", platform.server().port());

@@ -334,19 +334,27 @@ TEST_F(OutcomeScriptTest, AnApplicationTheServerStillHeldWhenItsConnectionWasLos
     EXPECT_NE(last.find("You applied on"), std::string::npos) << last;
 }
 
-// The platform created the account, and the answer was lost with the connection: the next tap on
-// "Create my account" goes on with that account to the e-mail validation, not to "already used".
-// Off until rewritten: it loses one answer and waits for her to send again, while the app now
-// sends the same write again by itself; every try must be lost for her correction to follow.
-TEST_F(OutcomeScriptTest, DISABLED_ASignUpWhoseAnswerWasLostLeadsOnToTheEmailValidationWhenTriedAgain) {
-    platform.server().injectFault({.path = kSignUp, .actsAfterCut = true});
+// The platform created the account, and the answer was lost with the connection on every try the
+// app made: told it may not have been saved, she taps "Create my account" again, and that goes on
+// with the account to the e-mail validation, not to "already used".
+TEST_F(OutcomeScriptTest, ASignUpWhoseAnswerWasLostLeadsOnToTheEmailValidationWhenTriedAgain) {
+    platform.server().injectFault({.path = kSignUp, .count = 4, .actsAfterCut = true});
     const ProgramRun run = runProgram({"--script", script("outcome-signup-answer-lost.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("is already used by another account"), std::string::npos) << run.output;
+    const auto answered = programtest::printedAfter(run, "alert OK");
+    EXPECT_FALSE(answered.empty()) << run.output;
+    EXPECT_EQ(answered.find("may not have been saved"), std::string::npos) << "told once\n" << run.output;
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << "a failure told over the notice\n" << run.output;
+    // A call acted on after its cut is logged once the platform is done with it.
+    ASSERT_TRUE(platform.server().waitForAnswers(kSignUp, 5, std::chrono::seconds(30)));
     const auto keys = keysSentTo(kSignUp);
-    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(keys.size(), 5u) << "four tries, then her tap";
     EXPECT_FALSE(keys[0].empty());
-    EXPECT_EQ(keys[1], keys[0]) << "the retry is the same sign-up";
+    EXPECT_EQ(keys, std::vector<std::string>(5, keys[0])) << "every send is the same sign-up";
+    auto statuses = statusesOf(kSignUp);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, 0, 200})) << "only her tap heard an answer";
     EXPECT_NE(programtest::lastScreen(run).find("tardive.etudiante@ec-nantes.test"), std::string::npos)
         << programtest::lastScreen(run);
 }

@@ -229,6 +229,24 @@ TEST_F(IdempotencyTest, TheSessionOfADeletedAccountIsAnsweredNotFound) {
     EXPECT_EQ(client.post(kDelete, json::object()).status, 401);
 }
 
+// Every send of a keyed call armed to act late is cut off, the repeats answered from what the first
+// left included: the client hears none of them, and the server acted once.
+TEST_F(IdempotencyTest, ARepeatArmedToActLateLosesItsAnswerAsTheFirstDid) {
+    const std::string cookie = sessionFor(testsupport::kDemoEmail);
+    platform.server().injectFault({.path = kUpsertExperience, .count = 3, .actsAfterCut = true});
+    for (int send = 1; send <= 3; ++send) {
+        const Answer cut = call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA);
+        EXPECT_EQ(cut.status, 0) << "send " << send << " was heard";
+        ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, static_cast<std::size_t>(send), 10s));
+    }
+    const Answer heard = call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA);
+    EXPECT_EQ(heard.status, 200) << "the fault is used up: " << heard.body;
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 1u);
+    std::vector<int> statuses;
+    for (const auto& logged : platform.server().requests(kUpsertExperience)) statuses.push_back(logged.status);
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, 200}));
+}
+
 // Whatever the client sends (a repeat without the key, another body, a key of its own), one student
 // holds one application to an offer, the first; a second is refused as existing already and shows
 // the application held, as sent, so that the client can tell its own earlier send from another.
