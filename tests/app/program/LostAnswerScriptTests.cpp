@@ -3,6 +3,7 @@
 // What she sees is read from the program's screens, what the platform holds from the platform.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -262,6 +263,75 @@ TEST_F(LostAnswerScriptTest, AnExperienceWhoseCompanyAloneChangedIsShownAsTheSer
         EXPECT_NE(list.find(experienceRow(c.held)), std::string::npos) << list;
         const char* notHeld = c.held == kNewCompany ? kOldCompany : kNewCompany;
         EXPECT_EQ(list.find(experienceRow(notHeld)), std::string::npos) << list;
+    }
+}
+
+// The first contract type of a profile's criteria, the code of its first language: what a case below
+// reads back of what the platform holds.
+std::string firstKeyIn(const json& profile, const char* list, const char* field, const char* key) {
+    const auto entries = (list ? profile.value(list, json::object()) : profile).value(field, json::array());
+    return entries.empty() ? "" : entries.front().value(key, "");
+}
+
+// Every try of a write is cut off at once and carried out by the server only after the app read
+// back what it holds: the read shows the write not done, which proves nothing. She is told at most
+// once that it may not have been saved, never that it was refused, and the server ends holding what
+// she asked.
+TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNeverToldAsRefused) {
+    constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* script;
+        const char* refusal;  // how a refusal of the write reads
+        const char* email;
+        std::function<bool(const json& profile)> holdsWhatSheAsked;
+    };
+    const std::vector<Case> cases{
+        {"languages", "/kestrova.mobile.v1/MobileService/SetLanguages", "acted-late-languages.txt",
+         "Your languages could not be saved", "fresh@kestrova.test",
+         [](const json& profile) { return firstKeyIn(profile, nullptr, "languages", "code") == "it"; }},
+        {"criteria", "/kestrova.mobile.v1/MobileService/SetSearchCriteria", "acted-late-criteria.txt",
+         "Your job search criteria could not be saved", "criteria@kestrova.test",
+         [](const json& profile) {
+             return firstKeyIn(profile, "search_criteria", "contract_types", "key") == "internship";
+         }},
+        {"experience deletion", "/kestrova.mobile.v2/MobileService/DeleteExperience", "acted-late-experience-deletion.txt",
+         "Your experience could not be deleted", testsupport::kDemoEmail,
+         [](const json& profile) {
+             const auto experiences = profile.value("experiences", json::array());
+             return !experiences.empty() &&
+                    std::none_of(experiences.begin(), experiences.end(), [](const json& experience) {
+                        return experience.value("id", "") == kFirstExperienceId;
+                    });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        programtest::promptAfterTheFirstJobDetailsForEveryone(server());
+        // Each try acts a moment after the read that follows the last of them has arrived.
+        server().injectFault({.path = c.path,
+                              .count = 4,
+                              .delay = std::chrono::milliseconds(300),
+                              .holdUntil = platformserver::Fault::Hold{kGetProfile, 1},
+                              .actsAfterCut = true});
+        const auto before = profileOf(c.email);
+        ASSERT_FALSE(c.holdsWhatSheAsked(before)) << before.dump();
+        const ProgramRun run = runProgram({"--script", script(c.script)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        // A call acted on after its cut is counted once the platform is done with it.
+        ASSERT_TRUE(server().waitForAnswers(c.path, 4, std::chrono::seconds(30))) << "every try carried out";
+        expectSentAgainUnchanged(c.path, 4);
+        EXPECT_EQ(statusesOf(c.path), (std::vector<int>{0, 0, 0, 0})) << "no try heard an answer";
+        const auto after = profileOf(c.email);
+        EXPECT_TRUE(c.holdsWhatSheAsked(after)) << after.dump();
+
+        EXPECT_EQ(run.output.find(c.refusal), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+        const auto told =
+            programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+        EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
     }
 }
 
