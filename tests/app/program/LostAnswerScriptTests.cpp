@@ -296,8 +296,8 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
          [](const json& profile) {
              return firstKeyIn(profile, "search_criteria", "contract_types", "key") == "internship";
          }},
-        {"experience deletion", "/kestrova.mobile.v2/MobileService/DeleteExperience", "acted-late-experience-deletion.txt",
-         "Your experience could not be deleted", testsupport::kDemoEmail,
+        {"experience deletion", "/kestrova.mobile.v2/MobileService/DeleteExperience",
+         "acted-late-experience-deletion.txt", "Your experience could not be deleted", testsupport::kDemoEmail,
          [](const json& profile) {
              const auto experiences = profile.value("experiences", json::array());
              return !experiences.empty() &&
@@ -310,7 +310,8 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
         SCOPED_TRACE(c.name);
         startAfresh();
         programtest::promptAfterTheFirstJobDetailsForEveryone(server());
-        // Each try acts a moment after the read that follows the last of them has arrived.
+        // Each try acts a moment after a read of the profile arrived behind it: the read made once
+        // the last try was cut finds none of them carried out yet.
         server().injectFault({.path = c.path,
                               .count = 4,
                               .delay = std::chrono::milliseconds(300),
@@ -319,7 +320,8 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
         const auto before = profileOf(c.email);
         ASSERT_FALSE(c.holdsWhatSheAsked(before)) << before.dump();
         const ProgramRun run = runProgram({"--script", script(c.script)});
-        ASSERT_EQ(run.status, 0) << run.output;
+        // Not asserted: a run stopped short of its notice leaves the platform's state to be read all the same.
+        EXPECT_EQ(run.status, 0) << run.output;
         // A call acted on after its cut is counted once the platform is done with it.
         ASSERT_TRUE(server().waitForAnswers(c.path, 4, std::chrono::seconds(30))) << "every try carried out";
         expectSentAgainUnchanged(c.path, 4);
