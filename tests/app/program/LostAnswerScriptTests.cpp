@@ -2,6 +2,9 @@
 // platform that carries a change out and cuts its connection before answering, or cuts every try.
 // What she sees is read from the program's screens, what the platform holds from the platform.
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +42,17 @@ int occurrences(const std::string& text, const std::string& what) {
 
 class LostAnswerScriptTest : public testsupport::PlatformServerTest {
 protected:
+    // The platform the program talks to: a fresh one when a case of a table asked for it.
+    platformserver::PlatformServer& server() { return fresh ? fresh->server() : platform.server(); }
+    // Starts every program run after it against a platform of its own, seeded anew.
+    void startAfresh() {
+        fresh.reset();
+        fresh.emplace();
+    }
     // One call of the student's own, through a web session of hers, as another device would make it.
     json callAs(const std::string& email, const std::string& path, const json& body) {
-        httplib::Client client("127.0.0.1", platform.server().port());
-        const auto tokens = platform.server().issueTokens(email);
+        httplib::Client client("127.0.0.1", server().port());
+        const auto tokens = server().issueTokens(email);
         const auto session = client.Post("/api/mobile/v3/token_to_session", json{{"token", tokens.accessToken}}.dump(),
                                          "application/json");
         if (!session || session->status != 200) {
@@ -76,16 +86,18 @@ protected:
     // The statuses of the calls to the path, lowest first (a call cut before its answer logs 0).
     std::vector<int> statusesOf(const char* path) {
         std::vector<int> statuses;
-        for (const auto& request : platform.server().requests(path)) statuses.push_back(request.status);
+        for (const auto& request : server().requests(path)) statuses.push_back(request.status);
         std::sort(statuses.begin(), statuses.end());
         return statuses;
     }
     // Every call to the path carried the same body: the same change, sent again.
     void expectSentAgainUnchanged(const char* path, std::size_t sends) {
-        const auto sent = platform.server().requests(path);
+        const auto sent = server().requests(path);
         ASSERT_EQ(sent.size(), sends) << path;
         for (const auto& request : sent) EXPECT_EQ(request.body, sent[0].body) << path;
     }
+
+    std::optional<testsupport::LocalPlatform> fresh;
 };
 
 // The server subscribes her and the answer is lost: the same subscription is sent again and
@@ -180,6 +192,149 @@ TEST_F(LostAnswerScriptTest, ANameSavedBeforeItsAnswerWasLostLeavesTheFormSavedW
     EXPECT_NE(form.find("First name: \"Camille-Rose\""), std::string::npos) << form;
     EXPECT_NE(programtest::lastScreen(run).find("Camille-Rose Roussel"), std::string::npos)
         << programtest::lastScreen(run);
+}
+
+// Her first experience as the platform holds it, and as her list prints it: its title, then its company.
+constexpr const char* kFirstExperienceId = "e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a01";
+constexpr const char* kFirstExperienceTitle = "Assistante marketing digital";
+constexpr const char* kOldCompany = "Maison Lumière";
+constexpr const char* kNewCompany = "Atelier Moreau";
+
+std::string experienceRow(const char* company) {
+    return std::string("(") + kFirstExperienceTitle + ")\n  " + company + "\n";
+}
+
+// She changes only the company of an experience, and the update's connection is cut before the
+// server acts on it. Cut once, the same update is sent again and the server holds the new company;
+// cut on every try, the server keeps the old one, she is told once that it may not have been saved,
+// and her list shows the old company, never the new one as if it were saved.
+TEST_F(LostAnswerScriptTest, AnExperienceWhoseCompanyAloneChangedIsShownAsTheServerHoldsItAfterItsUpdateWasCut) {
+    constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
+    struct Case {
+        const char* name;
+        int cuts;
+        const char* script;
+        std::vector<int> statuses;  // lowest first
+        const char* held;           // the company the server ends with, and her list shows
+        bool toldPerhapsUnsaved;
+    };
+    const std::vector<Case> cases{
+        {"cut once", 1, "lost-experience-company.txt", {0, 200}, kNewCompany, false},
+        {"every try cut", 4, "lost-experience-company-every-try.txt", {0, 0, 0, 0}, kOldCompany, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        programtest::promptAfterTheFirstJobDetailsForEveryone(server());
+        server().injectFault({.path = kUpsertExperience, .count = c.cuts, .cutConnection = true});
+        const ProgramRun run = runProgram({"--script", script(c.script)});
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        expectSentAgainUnchanged(kUpsertExperience, c.statuses.size());
+        std::vector<std::string> keys;
+        for (const auto& request : server().requests(kUpsertExperience)) {
+            keys.push_back(request.header("Idempotency-Key").value_or(""));
+        }
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys, std::vector<std::string>(keys.size(), keys.front())) << "one update, sent again";
+        EXPECT_EQ(statusesOf(kUpsertExperience), c.statuses);
+
+        std::optional<std::string> company;
+        for (const auto& experience : profileOf(testsupport::kDemoEmail).value("experiences", json::array())) {
+            if (experience.value("id", "") == kFirstExperienceId) {
+                company = experience.value("organization", json::object()).value("name", "");
+            }
+        }
+        EXPECT_EQ(company, std::optional<std::string>(c.held)) << "what the server holds";
+
+        if (c.toldPerhapsUnsaved) {
+            const auto told =
+                programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+            EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
+            const auto answered = run.output.find("> alert OK");
+            ASSERT_NE(answered, std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find(kMayNotBeSaved, answered), std::string::npos) << "told again\n" << run.output;
+        } else {
+            EXPECT_EQ(run.output.find(kMayNotBeSaved), std::string::npos) << run.output;
+        }
+        EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
+        const auto list = programtest::lastScreen(run);
+        EXPECT_NE(list.find(experienceRow(c.held)), std::string::npos) << list;
+        const char* notHeld = c.held == kNewCompany ? kOldCompany : kNewCompany;
+        EXPECT_EQ(list.find(experienceRow(notHeld)), std::string::npos) << list;
+    }
+}
+
+// The first contract type of a profile's criteria, the code of its first language: what a case below
+// reads back of what the platform holds.
+std::string firstKeyIn(const json& profile, const char* list, const char* field, const char* key) {
+    const auto entries = (list ? profile.value(list, json::object()) : profile).value(field, json::array());
+    return entries.empty() ? "" : entries.front().value(key, "");
+}
+
+// Every try of a write is cut off at once and carried out by the server only after the app read
+// back what it holds: the read shows the write not done, which proves nothing. She is told at most
+// once that it may not have been saved, never that it was refused, and the server ends holding what
+// she asked.
+TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNeverToldAsRefused) {
+    constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* script;
+        const char* refusal;  // how a refusal of the write reads
+        const char* email;
+        std::function<bool(const json& profile)> holdsWhatSheAsked;
+    };
+    const std::vector<Case> cases{
+        {"languages", "/kestrova.mobile.v1/MobileService/SetLanguages", "acted-late-languages.txt",
+         "Your languages could not be saved", "fresh@kestrova.test",
+         [](const json& profile) { return firstKeyIn(profile, nullptr, "languages", "code") == "it"; }},
+        {"criteria", "/kestrova.mobile.v1/MobileService/SetSearchCriteria", "acted-late-criteria.txt",
+         "Your job search criteria could not be saved", "criteria@kestrova.test",
+         [](const json& profile) {
+             return firstKeyIn(profile, "search_criteria", "contract_types", "key") == "internship";
+         }},
+        {"experience deletion", "/kestrova.mobile.v2/MobileService/DeleteExperience",
+         "acted-late-experience-deletion.txt", "Your experience could not be deleted", testsupport::kDemoEmail,
+         [](const json& profile) {
+             const auto experiences = profile.value("experiences", json::array());
+             return !experiences.empty() &&
+                    std::none_of(experiences.begin(), experiences.end(), [](const json& experience) {
+                        return experience.value("id", "") == kFirstExperienceId;
+                    });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        programtest::promptAfterTheFirstJobDetailsForEveryone(server());
+        // Each try acts a moment after a read of the profile arrived behind it: the read made once
+        // the last try was cut finds none of them carried out yet.
+        server().injectFault({.path = c.path,
+                              .count = 4,
+                              .delay = std::chrono::milliseconds(300),
+                              .holdUntil = platformserver::Fault::Hold{kGetProfile, 1},
+                              .actsAfterCut = true});
+        const auto before = profileOf(c.email);
+        ASSERT_FALSE(c.holdsWhatSheAsked(before)) << before.dump();
+        const ProgramRun run = runProgram({"--script", script(c.script)});
+        // Not asserted: a run stopped short of its notice leaves the platform's state to be read all the same.
+        EXPECT_EQ(run.status, 0) << run.output;
+        // A call acted on after its cut is counted once the platform is done with it.
+        ASSERT_TRUE(server().waitForAnswers(c.path, 4, std::chrono::seconds(30))) << "every try carried out";
+        expectSentAgainUnchanged(c.path, 4);
+        EXPECT_EQ(statusesOf(c.path), (std::vector<int>{0, 0, 0, 0})) << "no try heard an answer";
+        const auto after = profileOf(c.email);
+        EXPECT_TRUE(c.holdsWhatSheAsked(after)) << after.dump();
+
+        EXPECT_EQ(run.output.find(c.refusal), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
+        const auto told =
+            programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+        EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
+    }
 }
 
 }  // namespace
