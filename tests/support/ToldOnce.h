@@ -10,6 +10,13 @@
 
 namespace testsupport {
 
+// Where she is when no try has been answered: on the screen that sent the write, or elsewhere.
+struct Whereabouts {
+    const char* name;
+    bool leaveDuringTheTries;
+};
+inline constexpr Whereabouts kStillUpOrLeft[] = {{"the screen still up", false}, {"the screen left during the tries", true}};
+
 // `notice` is the top layer now; answers it and checks that it is then gone.
 inline ::testing::AssertionResult answerTheNoticeOnce(views::Driver& driver, dispatch::VirtualMainQueue& mainQueue,
                                                       const std::string& notice) {

@@ -163,12 +163,8 @@ TEST_F(EmailValidationTest, AResendIsSentOnceAndItsAnswerAfterTheSignInShowsNoth
 TEST_F(EmailValidationTest, AResendWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     authtest::storeToken(platform, env(), kPending);
     const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
-    struct Row {
-        const char* name;
-        bool leaveDuringTheTries;
-    };
     std::size_t sent = 0;
-    for (const auto& row : {Row{"the screen still up", false}, Row{"the screen left during the tries", true}}) {
+    for (const auto& row : testsupport::kStillUpOrLeft) {
         SCOPED_TRACE(row.name);
         recorders.analytics->clear();
         show();

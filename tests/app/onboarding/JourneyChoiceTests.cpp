@@ -171,12 +171,8 @@ TEST_F(JourneyChoiceTest, AFailedSaveShowsTheBannerKeepsTheChoiceAndASecondConfi
 // been saved; the screen, when still up, says nothing of a failure and gives the choice back.
 TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
-    struct Row {
-        const char* name;
-        bool leaveDuringTheTries;
-    };
     std::size_t sent = 0;
-    for (const auto& row : {Row{"the screen still up", false}, Row{"the screen left during the tries", true}}) {
+    for (const auto& row : testsupport::kStillUpOrLeft) {
         SCOPED_TRACE(row.name);
         platform.server().injectFault({.path = kSetStatus, .count = 4, .cutConnection = true});
         auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
