@@ -84,25 +84,20 @@ protected:
 
     // Runs the main queue (answers arrive there) until the condition holds; false after 30 s.
     bool waitUntil(const std::function<bool()>& condition) {
-        const bool met = mainQueue.runUntil(
-            [&] {
-                driver.settle();
-                return condition();
-            },
-            30);
+        return settlingWhile([&](const std::function<bool()>& settled) { return mainQueue.runUntil(settled, 30); }, condition);
+    }
+    // Runs `run` with the condition asked of a settled screen, and settles the screen after it.
+    bool settlingWhile(const std::function<bool(const std::function<bool()>&)>& run, const std::function<bool()>& condition) {
+        const bool met = run([&] {
+            driver.settle();
+            return condition();
+        });
         driver.settle();
         return met;
     }
     // waitUntil through the tries of a write whose answer was lost (runThroughTries).
     bool waitThroughTries(const std::function<bool()>& condition) {
-        const bool met = runThroughTries(
-            [&] {
-                driver.settle();
-                return condition();
-            },
-            30);
-        driver.settle();
-        return met;
+        return settlingWhile([&](const std::function<bool()>& settled) { return runThroughTries(settled, 30); }, condition);
     }
     std::vector<nlohmann::json> bodies(int version, const std::string& rpc) {
         std::vector<nlohmann::json> found;

@@ -295,19 +295,25 @@ TEST_F(IdempotencyTest, OneApplicationPerStudentAndOfferOnEveryWayToApply) {
     }
 }
 
+// A sign-up of a new student at a seeded school, from the staging client.
+json signUpBody(const std::string& email, const std::string& password, const std::string& firstName,
+                const std::string& lastName) {
+    return {{"email", email},
+            {"password", password},
+            {"first_name", firstName},
+            {"last_name", lastName},
+            {"year_of_graduation", 2027},
+            {"terms_of_service", "1"},
+            {"school_id", "2876"},
+            {"course_ids", json::array()},
+            {"curriculum_ids", json::array()},
+            {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
+            {"connect_key", kStagingClient["client_id"]},
+            {"connect_secret", kStagingClient["client_secret"]}};
+}
+
 TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
-    const json sent = {{"email", "nina.roy@kestrova.test"},
-                       {"password", "Nina-Roy-Student-2024"},
-                       {"first_name", "Nina"},
-                       {"last_name", "Roy"},
-                       {"year_of_graduation", 2027},
-                       {"terms_of_service", "1"},
-                       {"school_id", "2876"},
-                       {"course_ids", json::array()},
-                       {"curriculum_ids", json::array()},
-                       {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
-                       {"connect_key", kStagingClient["client_id"]},
-                       {"connect_secret", kStagingClient["client_secret"]}};
+    const json sent = signUpBody("nina.roy@kestrova.test", "Nina-Roy-Student-2024", "Nina", "Roy");
     const Answer first = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}});
     ASSERT_EQ(first.status, 200) << first.body;
     const Answer repeat = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}});
@@ -326,18 +332,7 @@ TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
 // account per address; the refusal names the replaced call as the one that made the account only
 // to a caller of the same client that names its key.
 TEST_F(IdempotencyTest, ATakenAddressNamesTheReplacedCallThatMadeTheAccountToItsCallerOnly) {
-    json sent = {{"email", "lea.vidal@kestrova.test"},
-                 {"password", "Lea-Vidal-Student-2024"},
-                 {"first_name", "Lea"},
-                 {"last_name", "Vidal"},
-                 {"year_of_graduation", 2027},
-                 {"terms_of_service", "1"},
-                 {"school_id", "2876"},
-                 {"course_ids", json::array()},
-                 {"curriculum_ids", json::array()},
-                 {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
-                 {"connect_key", kStagingClient["client_id"]},
-                 {"connect_secret", kStagingClient["client_secret"]}};
+    const json sent = signUpBody("lea.vidal@kestrova.test", "Lea-Vidal-Student-2024", "Lea", "Vidal");
     ASSERT_EQ(client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}}).status, 200);
     json corrected = sent;
     corrected["first_name"] = "Léa";
