@@ -91,7 +91,7 @@ std::string unescape(std::string_view text) {
 
 // "key = text" per line; blank lines and lines starting with '#' are skipped; in the text,
 // "\n", "\t" and "\\" stand for a line break, a tab and a backslash.
-std::map<std::string, std::string, std::less<>> readStringTable(const fs::path& file) {
+std::map<std::string, std::string, std::less<>> readTableFile(const fs::path& file) {
     std::map<std::string, std::string, std::less<>> texts;
     std::ifstream in(file, std::ios::binary);
     std::string line;
@@ -106,6 +106,8 @@ std::map<std::string, std::string, std::less<>> readStringTable(const fs::path& 
 }
 
 }  // namespace
+
+std::map<std::string, std::string, std::less<>> readStringTable(const fs::path& file) { return readTableFile(file); }
 
 Bundle::Bundle(fs::path folder) : state_(std::make_shared<State>()) { state_->folder = std::move(folder); }
 
@@ -170,7 +172,7 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     std::lock_guard lock(state_->mutex);
     auto it = state_->tables.find(tableName);
     if (it == state_->tables.end())
-        it = state_->tables.emplace(tableName, readStringTable(state_->folder / (tableName + ".table"))).first;
+        it = state_->tables.emplace(tableName, readTableFile(state_->folder / (tableName + ".table"))).first;
     if (auto found = it->second.find(key); found != it->second.end()) return found->second;
     return std::string(value.empty() ? key : value);
 }

@@ -6,6 +6,8 @@
 // and any other resources.
 // The build writes it into the build tree next to the program (KestrovaBundle.cmake).
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,5 +62,10 @@ private:
 // when not empty, else the key. The comment is for translators only.
 std::string NSLocalizedString(std::string_view key, const Bundle& bundle = Bundle::main(), std::string_view value = {},
                               std::string_view comment = {});
+
+// A string table file read as every bundle reads it: "key = text" lines, blank lines and '#'
+// comments skipped, escapes undone, the last of two lines with one key kept. Empty when the file
+// cannot be read.
+std::map<std::string, std::string, std::less<>> readStringTable(const std::filesystem::path& file);
 
 }  // namespace foundation

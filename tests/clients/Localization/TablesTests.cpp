@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -15,31 +14,21 @@
 #include <vector>
 
 #include "clients/Localization/Language.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TextCase.h"
 
 namespace {
 namespace fs = std::filesystem;
 using kestrova::Language;
-using Table = std::map<std::string, std::string>;
+using Table = std::map<std::string, std::string, std::less<>>;
 
 constexpr const char* kTableFile = "Localizable.table";
 
-// "key = text" lines as the bundle reads them: blank lines and '#' comments skipped, the last of
-// two lines with one key wins. Nothing when the file is missing.
+// The table as the programs read it; nothing when the file is missing.
 std::optional<Table> readTable(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Table texts;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.front() == '#') continue;
-        const auto separator = line.find(" = ");
-        if (separator == std::string::npos || separator == 0) continue;
-        texts[line.substr(0, separator)] = line.substr(separator + 3);
-    }
-    return texts;
+    if (!fs::exists(file)) return std::nullopt;
+    return foundation::readStringTable(file);
 }
 
 std::set<std::string> placeholders(const std::string& text) {
