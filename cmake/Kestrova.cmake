@@ -90,6 +90,10 @@ endfunction()
 # generated file that includes them by their path from the repository root. Most of a file's
 # compile time goes to the headers it shares with its neighbours (the reactive operators,
 # GoogleTest) and to the templates they instantiate; a batch parses and generates them once.
+# Batches also make a precompiled header of GoogleTest, GoogleMock and the JSON library no gain:
+# with the headers already parsed once per batch, loading a 150 MB header into each batch cost more
+# system time than it saved in parsing (cold on two cores: 1% more CPU in the sanitizer build, 9%
+# more in the optimised one).
 # Not CMake's own unity build: that one includes the sources by absolute path, which changes the
 # preprocessed text with the checkout's location and defeats the compiler cache between clones.
 # Files whose file-local names meet (two test files with their own "Failure" enum, two helpers
