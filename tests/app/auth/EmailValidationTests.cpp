@@ -176,11 +176,8 @@ TEST_F(EmailValidationTest, AResendWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             driver.settle();
             model.reset();
         }
-        ASSERT_TRUE(runThroughTries([&] {
-            driver.settle();
-            return driver.topLayer().message == maybeNotSaved;
-        })) << driver.screenText();
-        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
+        ASSERT_TRUE(testsupport::toldOnceThroughTheTries([&](const auto& shown) { return runThroughTries(shown); },
+                                                         driver, mainQueue, maybeNotSaved));
         EXPECT_FALSE(showsText("technical_error_message")) << driver.screenText();
         sent += 4;
         EXPECT_EQ(resendStatuses().size(), sent);

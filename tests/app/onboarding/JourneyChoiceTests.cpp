@@ -183,8 +183,8 @@ TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             show(views::Text("elsewhere"));
             model.reset();
         }
-        ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == maybeNotSaved; })) << driver.screenText();
-        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
+        ASSERT_TRUE(testsupport::toldOnceThroughTheTries([&](const auto& shown) { return waitThroughTries(shown); },
+                                                         driver, mainQueue, maybeNotSaved));
         EXPECT_FALSE(driver.findText("Something went wrong. Please try again.").has_value()) << driver.screenText();
         sent += 4;
         EXPECT_EQ(platform.server().requests(kSetStatus).size(), sent);

@@ -477,11 +477,8 @@ TEST_F(SignUpFormTest, AWriteWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             ASSERT_TRUE(platform.server().waitForArrivals(row.path, sent + 1, std::chrono::seconds(30)));
             model.reset();
         }
-        ASSERT_TRUE(runThroughTries([&] {
-            driver.settle();
-            return driver.topLayer().message == maybeNotSaved;
-        })) << driver.screenText();
-        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
+        ASSERT_TRUE(testsupport::toldOnceThroughTheTries([&](const auto& shown) { return runThroughTries(shown); },
+                                                         driver, mainQueue, maybeNotSaved));
         EXPECT_EQ(platform.server().requests(row.path).size(), sent + 4);
         EXPECT_TRUE(navigations.empty());
         if (!model) continue;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Data.h"
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 #include "tools/platform-server/routes/JobSeed.h"
@@ -28,7 +29,7 @@ using programtest::runProgram;
 using programtest::script;
 
 // The first offer of the demo student's feed: a two-click application.
-constexpr const char* kFirstOffer = "Graduate Production and quality";
+using programtest::kFirstOffer;
 constexpr const char* kResumeName = "Camille Roussel CV.pdf";
 
 class ApplyScriptTest : public testsupport::PlatformServerTest {

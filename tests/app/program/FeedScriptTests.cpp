@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
 namespace {
 
-constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+using programtest::kGetAdFeed;
 
 class FeedScriptTest : public testsupport::PlatformServerTest {
 protected:

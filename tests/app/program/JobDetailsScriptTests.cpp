@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 #include "tools/platform-server/routes/JobSeed.h"
@@ -16,7 +17,7 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+using programtest::kGetJobAd;
 
 class JobDetailsScriptTest : public testsupport::PlatformServerTest {
 protected:

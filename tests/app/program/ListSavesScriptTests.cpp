@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "clients/KeyValueStorage/KeyValueStorage.h"
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/HeldAnswer.h"
 #include "tests/support/PlatformServerFixture.h"
@@ -25,7 +26,7 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
+using programtest::kSetLanguages;
 constexpr const char* kSetCriteria = "/kestrova.mobile.v1/MobileService/SetSearchCriteria";
 constexpr const char* kSetGoal = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
 constexpr const char* kAnalyticsUpload = "/kestrova.tracking.v2/TrackingService/BatchTrack";

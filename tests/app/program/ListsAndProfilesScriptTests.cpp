@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -21,10 +22,10 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kGetAdFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+using programtest::kGetAdFeed;
 constexpr const char* kListSaved = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
-constexpr const char* kUpdateProfile = "/kestrova.mobile.v1/MobileService/UpdateProfile";
-constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+using programtest::kGetProfile;
+using programtest::kUpdateProfile;
 constexpr const char* kBordeauxEmail = "manon.dubois@u-bordeaux.test";
 
 class ListsAndProfilesScriptTest : public testsupport::PlatformServerTest {

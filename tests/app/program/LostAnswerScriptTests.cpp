@@ -12,33 +12,29 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
 namespace {
 
 using nlohmann::json;
+using programtest::occurrences;
 using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
 constexpr const char* kSubscribe = "/kestrova.mobile.v1/MobileService/SubscribeJobsNewsletter";
-constexpr const char* kAccept = "/kestrova.mobile.v1/MobileService/AcceptShortlist";
+using programtest::kAccept;
 constexpr const char* kFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
-constexpr const char* kUpdateProfile = "/kestrova.mobile.v1/MobileService/UpdateProfile";
-constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
+using programtest::kTechnicalError;
+using programtest::kUpdateProfile;
 constexpr const char* kMayNotBeSaved =
     "The connection was lost before your last change was confirmed, and it could not be checked: it may not have been "
     "saved. Check your profile.";
 // The step's job-alert switch as a screen prints it, up to its state.
 constexpr const char* kJobAlertSwitch = "Receive by e-mail the new offers that match your criteria.: ";
 constexpr const char* kOptinStudent = "optin@kestrova.test";
-
-int occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
 
 class LostAnswerScriptTest : public testsupport::PlatformServerTest {
 protected:
@@ -127,7 +123,7 @@ TEST_F(LostAnswerScriptTest, JobAlertsWhoseEveryTryWasCutAreToldOnceAsPerhapsUns
 
     const auto told =
         programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-    EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
+    EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1u) << "one notice, every layer printed\n" << told;
     const auto closed = programtest::lastScreen(run);
     EXPECT_EQ(closed.find(kMayNotBeSaved), std::string::npos) << "no second notice under the first\n" << closed;
     // What she asked or what the server holds, either, but usable again.
@@ -163,7 +159,7 @@ TEST_F(LostAnswerScriptTest, AShortlistAcceptedBeforeItsAnswerWasLostLeavesTheFe
     const auto feedAfter = programtest::printedAfter(run, "screen", run.output.find("> back"));
     EXPECT_NE(feedBefore.find(card), std::string::npos) << card << "\n" << feedBefore;
     EXPECT_EQ(feedAfter.find(card), std::string::npos) << "still offered\n" << feedAfter;
-    EXPECT_EQ(occurrences(feedAfter, "already selected"), occurrences(feedBefore, "already selected") - 1)
+    EXPECT_EQ(occurrences(feedAfter, "already selected"), occurrences(feedBefore, "already selected") - 1u)
         << feedBefore << "\n----\n"
         << feedAfter;
     const auto appliedList = programtest::lastScreen(run);
@@ -250,7 +246,7 @@ TEST_F(LostAnswerScriptTest, AnExperienceWhoseCompanyAloneChangedIsShownAsTheSer
         if (c.toldPerhapsUnsaved) {
             const auto told =
                 programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-            EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
+            EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1u) << "one notice, every layer printed\n" << told;
             const auto answered = run.output.find("> alert OK");
             ASSERT_NE(answered, std::string::npos) << run.output;
             EXPECT_EQ(run.output.find(kMayNotBeSaved, answered), std::string::npos) << "told again\n" << run.output;
@@ -333,7 +329,7 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
         EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
         const auto told =
             programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-        EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1) << "one notice, every layer printed\n" << told;
+        EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1u) << "one notice, every layer printed\n" << told;
     }
 }
 

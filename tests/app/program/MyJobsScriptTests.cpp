@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -14,7 +15,7 @@ using programtest::runProgram;
 using programtest::script;
 
 // From the seeded demo student: the first of their saved jobs, and their latest application.
-constexpr const char* kFirstSaved = "Associate Financial audit";
+using programtest::kFirstSaved;
 constexpr const char* kLatestApplied = "Assistant Management control";
 
 class MyJobsScriptTest : public testsupport::PlatformServerTest {};

@@ -21,6 +21,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -30,15 +31,15 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
+using programtest::kFastApply;
 constexpr const char* kSaveJobAd = "/kestrova.mobile.v1/MobileService/SaveJobAd";
-constexpr const char* kGetJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
+using programtest::kGetJobAd;
 constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
 constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
-constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
+using programtest::kSetLanguages;
 // The details' save toggle, on.
 constexpr const char* kSavedToggle = "Save the offer: saved";
-constexpr const char* kTechnicalError = "Something went wrong. Please try again.";
+using programtest::kTechnicalError;
 
 // Passes every byte between the program and the local platform, except the answer to the first
 // request to one path: the server has acted on that request, and the program's connection is

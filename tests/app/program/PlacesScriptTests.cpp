@@ -13,6 +13,7 @@
 namespace {
 
 using nlohmann::json;
+using programtest::occurrences;
 using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
@@ -27,12 +28,6 @@ protected:
         return bodies;
     }
 };
-
-std::size_t occurrences(const std::string& screen, const std::string& text) {
-    std::size_t count = 0;
-    for (auto at = screen.find(text); at != std::string::npos; at = screen.find(text, at + text.size())) ++count;
-    return count;
-}
 
 // The saved Lyon and the Lyon of the place search are one place, in the search's location filter
 // and on the criteria flow's locations step alike: listed once, and never saved a second time.

@@ -9,18 +9,12 @@
 
 namespace {
 
+using programtest::occurrences;
 using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
 class PresentationScriptTest : public testsupport::PlatformServerTest {};
-
-// The number of times `text` occurs in `screen`.
-std::size_t occurrences(const std::string& screen, const std::string& text) {
-    std::size_t count = 0;
-    for (auto at = screen.find(text); at != std::string::npos; at = screen.find(text, at + text.size())) ++count;
-    return count;
-}
 
 TEST_F(PresentationScriptTest, TheExpiredSessionAlertShowsOverTheFiltersSheetAndLogsOut) {
     const ProgramRun run = runProgram({"--script", script("presented-expired-session.txt")});

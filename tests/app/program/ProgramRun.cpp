@@ -128,6 +128,12 @@ std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then) {
     return lines;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
 std::string lastScreen(const ProgramRun& run) {
     const auto screen = run.output.rfind("> screen");
     return screen == std::string::npos ? std::string() : run.output.substr(screen);

@@ -64,6 +64,9 @@ private:
 // "submit", then goes on with `then` (which waits for whatever the test needs).
 std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then);
 
+// How many times `what` occurs in `text`, counting occurrences that do not overlap.
+std::size_t occurrences(const std::string& text, const std::string& what);
+
 // The text after the last printed screen, or "" when the run printed none.
 std::string lastScreen(const ProgramRun& run);
 

@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -21,9 +22,9 @@ using programtest::script;
 
 constexpr const char* kFinish = "/api/auth/orlenna/finish";
 constexpr const char* kOrlennaResult = "/kestrova.mobile.v2/MobileService/GetOrlennaResult";
-constexpr const char* kUpdateProfile = "/kestrova.mobile.v1/MobileService/UpdateProfile";
+using programtest::kUpdateProfile;
 constexpr const char* kUpdateLevel = "/kestrova.mobile.v2/MobileService/UpdateUserStudyLevel";
-constexpr const char* kGetProfile = "/kestrova.mobile.v1/MobileService/GetProfile";
+using programtest::kGetProfile;
 
 class ReadBackScriptTest : public testsupport::PlatformServerTest {
 protected:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -17,18 +18,18 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
-constexpr const char* kUnsave = "/kestrova.mobile.v1/MobileService/DismissJobAd";
-constexpr const char* kSavedList = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
+using programtest::kSave;
+using programtest::kSavedList;
+using programtest::kUnsave;
 constexpr const char* kAppliedList = "/kestrova.mobile.v2/MobileService/ListAppliedPosts";
-constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
-constexpr const char* kSearch = "/kestrova.mobile.v1/MobileService/SearchJobAd";
+using programtest::kFastApply;
+using programtest::kSearch;
 // The first offer of the demo student's feed.
-constexpr const char* kFirstOffer = "Graduate Production and quality";
+using programtest::kFirstOffer;
 // How a screen prints a save toggle that is on, and one that is off.
-constexpr const char* kSavedToggle = ": saved";
-constexpr const char* kUnsavedToggle = ": not saved";
-constexpr std::chrono::milliseconds kDeadline = std::chrono::minutes(3);
+constexpr const char* kSavedState = ": saved";
+constexpr const char* kUnsavedState = ": not saved";
+using programtest::kDeadline;
 
 class SaveMomentScriptTest : public testsupport::PlatformServerTest {
 protected:
@@ -90,8 +91,8 @@ TEST_F(SaveMomentScriptTest, ACardsSaveKeepsItsPlaceBeforeAnUnsaveMadeAfterItOnT
     ASSERT_EQ(unsaves.size(), 1u);
     EXPECT_GE(unsaves[0].arrivedAt, saves[0].answeredAt) << "the unsave left before the save it follows";
     const auto details = programtest::printedAfter(run, "screen");
-    EXPECT_NE(details.find(kUnsavedToggle), std::string::npos) << details;
-    EXPECT_EQ(details.find(kSavedToggle), std::string::npos) << details;
+    EXPECT_NE(details.find(kUnsavedState), std::string::npos) << details;
+    EXPECT_EQ(details.find(kSavedState), std::string::npos) << details;
     EXPECT_EQ(details.find("Job saved"), std::string::npos) << details;
     EXPECT_EQ(programtest::lastScreen(run).find(kFirstOffer), std::string::npos) << run.output;
 }
@@ -114,8 +115,8 @@ TEST_F(SaveMomentScriptTest, ARefusalThatLaterActionsReplacedIsShownNowhere) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(platform.server().requests(kUnsave).size(), 1u);
     const auto details = programtest::printedAfter(run, "screen");
-    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
-    EXPECT_EQ(details.find(kUnsavedToggle), std::string::npos) << details;
+    EXPECT_NE(details.find(kSavedState), std::string::npos) << details;
+    EXPECT_EQ(details.find(kUnsavedState), std::string::npos) << details;
     EXPECT_EQ(details.find("could not be saved"), std::string::npos) << details;
     const auto feed = programtest::lastScreen(run);
     EXPECT_EQ(feed.find(kFirstOffer), std::string::npos) << "the saved offer's card came back: " << feed;
@@ -175,10 +176,10 @@ TEST_F(SaveMomentScriptTest, ASearchResultOfAnOfferWhoseSaveWasOnItsWayReadsSave
     ASSERT_TRUE(held) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     const auto result = programtest::printedAfter(run, "screen");
-    EXPECT_NE(result.find(kSavedToggle), std::string::npos) << "the result card: " << result;
+    EXPECT_NE(result.find(kSavedState), std::string::npos) << "the result card: " << result;
     const auto details = programtest::lastScreen(run);
-    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
-    EXPECT_EQ(details.find(kUnsavedToggle), std::string::npos) << details;
+    EXPECT_NE(details.find(kSavedState), std::string::npos) << details;
+    EXPECT_EQ(details.find(kUnsavedState), std::string::npos) << details;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/FileManager.h"
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 #include "tools/platform-server/routes/JobSeed.h"
@@ -27,19 +28,19 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kSave = "/kestrova.mobile.v1/MobileService/SaveJobAd";
-constexpr const char* kUnsave = "/kestrova.mobile.v1/MobileService/DismissJobAd";
-constexpr const char* kSavedList = "/kestrova.mobile.v1/MobileService/ListSavedJobAds";
+using programtest::kSave;
+using programtest::kSavedList;
+using programtest::kUnsave;
 constexpr const char* kKeptSavedIds = "/kestrova.mobile.v1/MobileService/ListSavedActiveJobAdsIds";
 constexpr const char* kReadJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
 constexpr const char* kNeverAsked = "/logos/schools/never-asked.png";
 // The first offer of the demo student's feed, and the first job of her saved list.
-constexpr const char* kFirstOffer = "Graduate Production and quality";
-constexpr const char* kFirstSaved = "Associate Financial audit";
+using programtest::kFirstOffer;
+using programtest::kFirstSaved;
 constexpr const char* kUnsaveRefused = "The job could not be removed from your saved jobs. Please try again.";
 // A path nothing asks for: the held answer goes once the test counts an arrival on it.
 constexpr const char* kRelease = "/logos/schools/saves-released.png";
-constexpr std::chrono::milliseconds kDeadline = std::chrono::minutes(3);
+using programtest::kDeadline;
 
 // Runs the script; the answer held until kRelease goes once the script prints "report <label>".
 ProgramRun runReleasingAt(testsupport::LocalPlatform& platform, const char* name, const std::string& label) {

@@ -14,6 +14,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/TimeZone.h"
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -24,7 +25,7 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kSearch = "/kestrova.mobile.v1/MobileService/SearchJobAd";
+using programtest::kSearch;
 constexpr const char* kCatalogue = "/kestrova.mobile.v2/MobileService/GetJobSearchFilters";
 
 class SearchScriptTest : public testsupport::PlatformServerTest {

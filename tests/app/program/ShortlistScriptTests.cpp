@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -18,7 +19,7 @@ using programtest::ProgramRun;
 using programtest::runProgram;
 using programtest::script;
 
-constexpr const char* kAccept = "/kestrova.mobile.v1/MobileService/AcceptShortlist";
+using programtest::kAccept;
 constexpr const char* kReject = "/kestrova.mobile.v1/MobileService/RejectShortlist";
 constexpr const char* kLink = "https://www.kestrova.test/fr/shortlists/candidate_statuses/update?token=";
 

@@ -144,8 +144,8 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             show(views::Text("elsewhere"));
             answering.reset();
         }
-        ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == maybeNotSaved; })) << driver.screenText();
-        EXPECT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, maybeNotSaved));
+        ASSERT_TRUE(testsupport::toldOnceThroughTheTries([&](const auto& shown) { return waitThroughTries(shown); },
+                                                         driver, mainQueue, maybeNotSaved));
         EXPECT_FALSE(driver.exists(failure)) << driver.screenText();
         EXPECT_EQ(requests(row.path), (row.refusedFirst ? 1u : 0u) + 4u);
         EXPECT_TRUE(posted.empty());
