@@ -77,6 +77,7 @@ PlatformState::PlatformState(const std::filesystem::path& seedDirectory, std::ch
         }
         for (auto& t : store_->tokens("refresh")) refreshTokens_[t.token] = t.accountId;
         for (auto& t : store_->tokens("session")) sessions_[t.token] = t.accountId;
+        for (auto& t : store_->tokens(StateStore::kDeletedSessionKind)) deletedSessions_.insert(t.token);
         pushTokens_ = store_->pushTokens();
         storedPushTokens_ = pushTokens_.size();
         for (auto& [key, upload] : store_->uploads()) uploads_[key] = {upload.fileName, upload.bytes};
@@ -151,6 +152,17 @@ Account& PlatformState::addAccount(Account account) {
 void PlatformState::removeAccount(const std::string& id) {
     std::erase_if(accounts_, [&](const Account& a) { return a.id == id; });
     storedAccounts_.erase(id);
+    std::erase_if(codes_, [&](const auto& code) { return code.second == id; });
+    std::erase_if(accessTokens_, [&](const auto& token) { return token.second.accountId == id; });
+    std::erase_if(refreshTokens_, [&](const auto& token) { return token.second == id; });
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (it->second != id) {
+            ++it;
+            continue;
+        }
+        deletedSessions_.insert(it->first);
+        it = sessions_.erase(it);
+    }
     if (store_) store_->removeAccount(id);
 }
 
@@ -211,6 +223,10 @@ std::optional<std::string> PlatformState::accountForSession(const std::string& s
     auto it = sessions_.find(sessionId);
     if (it == sessions_.end()) return std::nullopt;
     return it->second;
+}
+
+bool PlatformState::isSessionOfDeletedAccount(const std::string& sessionId) const {
+    return deletedSessions_.contains(sessionId);
 }
 
 void PlatformState::expireSessions() {

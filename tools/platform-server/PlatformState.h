@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
     bool isClient(const std::string& id, const std::string& secret) const;
     // A new account (sign-up); pointers from the look-ups above do not survive it.
     Account& addAccount(Account account);
+    // Removes the account and ends what it was signed in with: its codes, tokens and sessions. Its
+    // sessions are remembered as those of a deleted account, so a call made with one learns that the
+    // account is gone; an account made again with the same address, which gets the same id, is
+    // reached by none of them.
     void removeAccount(const std::string& id);
 
     std::string issueCode(const std::string& accountId);
@@ -92,6 +97,7 @@ public:
 
     std::string openSession(const std::string& accountId);
     std::optional<std::string> accountForSession(const std::string& sessionId) const;
+    bool isSessionOfDeletedAccount(const std::string& sessionId) const;
     void expireSessions();
 
     std::vector<std::string>& pushTokens() { return pushTokens_; }
@@ -121,6 +127,7 @@ private:
     std::map<std::string, IssuedToken> accessTokens_;
     std::map<std::string, std::string> refreshTokens_;  // refresh token -> account id
     std::map<std::string, std::string> sessions_;       // session id -> account id
+    std::set<std::string> deletedSessions_;             // sessions of deleted accounts
     std::vector<std::string> pushTokens_;
     std::map<std::string, Upload> uploads_;
     std::map<std::string, nlohmann::json> keptAnswers_;  // without a store

@@ -206,17 +206,18 @@ void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess
         if (auto cookie = requestCookie(req, kSessionCookie)) {
             std::lock_guard lock(state->mutex());
             account = state->accountForSession(*cookie);
-            accountGone = account && state->accountById(*account) == nullptr;
+            accountGone = account ? state->accountById(*account) == nullptr : state->isSessionOfDeletedAccount(*cookie);
+            if (accountGone) account.reset();
         }
         if (!body) {
             reply = rpcError(400, "invalid JSON body");
-        } else if (access == RpcAccess::session && !account) {
-            reply = rpcError(401, "unauthenticated");
         } else if (access == RpcAccess::session && accountGone) {
             // The session of an account that was deleted: its calls find nothing, rather than an
             // expired session to refresh. So a deletion sent again after its answer was lost, or a
             // read of the profile after it, learns the account is gone.
             reply = rpcError(404, "account not found");
+        } else if (access == RpcAccess::session && !account) {
+            reply = rpcError(401, "unauthenticated");
         } else {
             RpcCall call{req, std::move(*body), account};
             reply = actOnce(*context, call, res, handler);

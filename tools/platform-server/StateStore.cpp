@@ -256,8 +256,11 @@ void StateStore::removeAccount(const std::string& id) {
     Statement s(db_, "DELETE FROM accounts WHERE id = ?1");
     s.bind(1, id);
     s.step();
-    Statement tokens(db_, "DELETE FROM tokens WHERE account_id = ?1");
-    tokens.bind(1, id);
+    Statement ended(db_, "UPDATE tokens SET kind = ?2 WHERE account_id = ?1 AND kind = 'session'");
+    ended.bind(1, id).bind(2, kDeletedSessionKind);
+    ended.step();
+    Statement tokens(db_, "DELETE FROM tokens WHERE account_id = ?1 AND kind <> ?2");
+    tokens.bind(1, id).bind(2, kDeletedSessionKind);
     tokens.step();
 }
 

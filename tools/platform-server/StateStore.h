@@ -64,6 +64,7 @@ public:
     };
     std::vector<StoredAccount> accounts() const;
     void saveAccount(const StoredAccount& account);
+    // Removes the account and its tokens; its sessions become kDeletedSessionKind.
     void removeAccount(const std::string& id);
 
     struct StoredToken {
@@ -71,7 +72,9 @@ public:
         std::string accountId;
         std::int64_t expiresAt = 0;  // seconds since the epoch; 0 for tokens that do not expire
     };
-    std::vector<StoredToken> tokens(const std::string& kind) const;  // "access", "refresh", "session"
+    // The kind of the sessions of a deleted account, kept so that they are known as such after a restart.
+    static constexpr const char* kDeletedSessionKind = "deleted-session";
+    std::vector<StoredToken> tokens(const std::string& kind) const;  // "access", "refresh", "session", kDeletedSessionKind
     void saveToken(const std::string& kind, const StoredToken& token);
     void removeTokens(const std::string& kind);
     // Drops the tokens of that kind that expired by then (seconds since the epoch).

@@ -328,6 +328,45 @@ TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
     EXPECT_FALSE(refusedAsKeyReused(taken)) << taken.body;
 }
 
+// A deleted account's sign-ins end with it. An account made again with the same address gets the
+// same id, and none of the first account's session, access token or refresh token reaches it; the
+// old session still learns that its account is gone.
+TEST_F(IdempotencyTest, AnAccountMadeAgainWithItsAddressIsReachedByNoneOfTheDeletedOnesSignIns) {
+    constexpr const char* kDelete = "/kestrova.mobile.v2/MobileService/DeleteProfile";
+    const json sent = signUpBody("noa.petit@kestrova.test", "Noa-Petit-Student-2024", "Noa", "Petit");
+    const json first = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}}).json();
+    ASSERT_TRUE(first.contains("refresh_token")) << first;
+    // A new account opens sessions once its address is confirmed, as the student's link does.
+    const auto confirm = [&] {
+        const Answer confirmed = client.post("/_admin/accounts/confirm", json{{"email", sent["email"]}});
+        EXPECT_EQ(confirmed.status, 200) << confirmed.body;
+    };
+    const auto sessionOf = [&](const json& tokens) {
+        const Answer session = client.post("/api/mobile/v3/token_to_session", json{{"token", tokens["access_token"]}});
+        const std::string set = session.header("Set-Cookie");
+        return session.status == 200 ? set.substr(0, set.find(';')) : std::string();
+    };
+    confirm();
+    const std::string oldCookie = sessionOf(first);
+    ASSERT_FALSE(oldCookie.empty());
+    ASSERT_EQ(call(oldCookie, kDelete, json::object()).status, 200);
+
+    const json again = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyB}}).json();
+    ASSERT_TRUE(again.contains("access_token")) << again;
+    confirm();
+    const std::string newCookie = sessionOf(again);
+    ASSERT_FALSE(newCookie.empty());
+    ASSERT_EQ(call(newCookie, kProfileRead, json::object()).status, 200) << "the new account's own session";
+
+    EXPECT_EQ(call(oldCookie, kProfileRead, json::object()).status, 404) << "the deleted account's session";
+    EXPECT_EQ(call(oldCookie, kDelete, json::object()).status, 404);
+    EXPECT_TRUE(sessionOf(first).empty()) << "the deleted account's access token opened a session";
+    const Answer refreshed = client.post(
+        "/oauth2/v1/token", withClient({{"grant_type", "refresh_token"}, {"refresh_token", first["refresh_token"]}}));
+    EXPECT_NE(refreshed.status, 200) << "the deleted account's refresh token: " << refreshed.body;
+    EXPECT_EQ(call(newCookie, kProfileRead, json::object()).status, 200) << "the new account is untouched";
+}
+
 // A sign-up sent with a new key in place of one whose answer was lost is refused under the one
 // account per address; the refusal names the replaced call as the one that made the account only
 // to a caller of the same client that names its key.

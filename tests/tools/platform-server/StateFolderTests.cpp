@@ -247,6 +247,30 @@ TEST_F(StateFolderTest, AccessTokensThatExpiredWhileTheServerWasAwayAreDropped) 
     EXPECT_EQ(accessTokens(), 0);
 }
 
+// A session of a deleted account is known as such by the next server on the folder: a deletion
+// sent again after a restart learns that it was done, and the account's tokens stay ended.
+TEST_F(StateFolderTest, TheSessionsOfADeletedAccountAreKnownAsSuchByTheNextServer) {
+    constexpr const char* kDelete = "/kestrova.mobile.v2/MobileService/DeleteProfile";
+    std::string cookie, refreshToken;
+    {
+        testsupport::LocalPlatform first(options());
+        ServerClient client(first);
+        const auto tokens = signIn(client);
+        ASSERT_TRUE(tokens.contains("refresh_token")) << tokens;
+        refreshToken = tokens["refresh_token"];
+        cookie = session(client, tokens["access_token"]).value_or("");
+        ASSERT_FALSE(cookie.empty());
+        ASSERT_EQ(client.post(kDelete, nlohmann::json::object(), {{"Cookie", cookie}}).status, 200);
+    }
+    testsupport::LocalPlatform second(options());
+    ServerClient client(second);
+    EXPECT_EQ(client.post(kDelete, nlohmann::json::object(), {{"Cookie", cookie}}).status, 404);
+    EXPECT_EQ(client.post(kSavedIds, nlohmann::json::object(), {{"Cookie", cookie}}).status, 404);
+    const Answer refreshed = client.post(
+        kStateTokenPath, withClient({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}}));
+    EXPECT_NE(refreshed.status, 200) << refreshed.body;
+}
+
 TEST_F(StateFolderTest, ResetStartsAgainFromTheSeeds) {
     std::string accessToken;
     {
