@@ -230,8 +230,14 @@ bool PlatformState::isSessionOfDeletedAccount(const std::string& sessionId) cons
 }
 
 void PlatformState::expireSessions() {
+    // A deleted account's sessions expire with the others: a call with one is then answered as
+    // any expired session's.
     sessions_.clear();
-    if (store_) store_->removeTokens("session");
+    deletedSessions_.clear();
+    if (store_) {
+        store_->removeTokens("session");
+        store_->removeTokens(StateStore::kDeletedSessionKind);
+    }
 }
 
 std::string PlatformState::randomToken(std::size_t bytes) {
