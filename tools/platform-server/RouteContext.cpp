@@ -205,9 +205,9 @@ void addRpc(RouteContext& ctx, int version, const std::string& method, RpcAccess
         bool accountGone = false;
         if (auto cookie = requestCookie(req, kSessionCookie)) {
             std::lock_guard lock(state->mutex());
+            // A deletion moves the account's sessions aside, so a live session always names an account.
             account = state->accountForSession(*cookie);
-            accountGone = account ? state->accountById(*account) == nullptr : state->isSessionOfDeletedAccount(*cookie);
-            if (accountGone) account.reset();
+            accountGone = !account && state->isSessionOfDeletedAccount(*cookie);
         }
         if (!body) {
             reply = rpcError(400, "invalid JSON body");
