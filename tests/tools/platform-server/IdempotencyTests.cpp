@@ -23,6 +23,7 @@ constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/Ups
 constexpr const char* kProfileRead = "/kestrova.mobile.v1/MobileService/GetProfile";
 constexpr const char* kFastApply = "/kestrova.mobile.v2/MobileService/FastApply";
 constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+constexpr const char* kDelete = "/kestrova.mobile.v2/MobileService/DeleteProfile";
 constexpr const char* kKeyA = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a01";
 constexpr const char* kKeyB = "0b7e3c52-93f1-4d8e-a6a4-3f2d7c9e1a02";
 // A seeded student without experience.
@@ -222,7 +223,6 @@ TEST_F(IdempotencyTest, ACorrectedAdditionGivesTheExperienceTheReplacedCallAdded
 // found", never 401 (there is no session to refresh); a call without a session is still 401.
 TEST_F(IdempotencyTest, TheSessionOfADeletedAccountIsAnsweredNotFound) {
     const std::string cookie = sessionFor(kFreshEmail);
-    constexpr const char* kDelete = "/kestrova.mobile.v2/MobileService/DeleteProfile";
     ASSERT_EQ(call(cookie, kDelete, json::object()).status, 200);
     EXPECT_EQ(call(cookie, kDelete, json::object()).status, 404);
     EXPECT_EQ(call(cookie, kProfileRead, json::object()).status, 404);
@@ -332,7 +332,6 @@ TEST_F(IdempotencyTest, ASignUpSentAgainWithItsKeyAnswersTheAccountItCreated) {
 // same id, and none of the first account's session, access token or refresh token reaches it; the
 // old session still learns that its account is gone.
 TEST_F(IdempotencyTest, AnAccountMadeAgainWithItsAddressIsReachedByNoneOfTheDeletedOnesSignIns) {
-    constexpr const char* kDelete = "/kestrova.mobile.v2/MobileService/DeleteProfile";
     const json sent = signUpBody("noa.petit@kestrova.test", "Noa-Petit-Student-2024", "Noa", "Petit");
     const json first = client.post(kSignUp, sent, {{"Idempotency-Key", kKeyA}}).json();
     ASSERT_TRUE(first.contains("refresh_token")) << first;
