@@ -72,6 +72,17 @@ std::optional<double> waitBeforeSendingAgain(int sentAgain) {
     return kWaits[sentAgain - 1];
 }
 
+double tryClock() { return mainScheduler().now(); }
+
+bool waitedOutTheTimeOut(double sentAt) {
+    // The platform's calls give up after 60 s (the route's time-out). A try lost after most of that
+    // waited for a server that answers late, and another try would wait as long; a dropped
+    // connection loses its answer within a moment. Three quarters of the time-out tells them apart
+    // without depending on how precisely the transport's timer fires.
+    constexpr double kWaitedOut = 45.0;
+    return tryClock() - sentAt >= kWaitedOut;
+}
+
 void logSentAgain(int sentAgain) {
     const auto& env = AppEnvironment::current();
     if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::notice)) {

@@ -22,7 +22,9 @@
 // Only the server's answer settles a write. A write whose answer was lost (its error says the
 // outcome is unknown: a time-out, a dropped connection) is neither refused nor done: the same
 // request is subscribed to again, a few times with growing waits, while her session lasts, and its
-// handlers hear nothing until an answer comes or the tries run out. Every write here ends the same
+// handlers hear nothing until an answer comes or the tries run out. A try that waited out the whole
+// time-out (a server that answers late) leaves one more at most, so a write ends within about two
+// time-outs of the tap. Every write here ends the same
 // however often it is made (a whole list, a save, an update, a deletion; a create carries its key,
 // which the platform answers as the first send), so sending it again is safe. When no try is
 // answered the handlers hear a failure, and the registry keeps the write with its outcome unknown.
@@ -121,6 +123,11 @@ bool notFound(const Failure& failure) {
 }
 // How long the nth send again of a write whose answer was lost waits (1-based); none: no more tries.
 std::optional<double> waitBeforeSendingAgain(int sentAgain);
+// The moment a try leaves, on the main queue's clock.
+double tryClock();
+// Whether a try that left at `sentAt` and lost its answer now waited out the request's time-out (a
+// slow server), rather than losing it to a connection cut at once.
+bool waitedOutTheTimeOut(double sentAt);
 void logSentAgain(int sentAgain);
 std::uint64_t keepRequest(reactive::AnyCancellable cancellable);
 // Released once the handler that asks for it has returned, never inside it.
@@ -190,10 +197,14 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         std::optional<WritesOnTheirWay::Id> entry;
         int sentAgain = 0;
         std::optional<std::uint64_t> kept;
+        double sentAt = 0;
+        // After a try that waited out the time-out, the last send again it leaves (one more): a slow
+        // server then ends the write in about two time-outs, not four.
+        std::optional<int> lastSentAgain;
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
-                                                     0, std::nullopt});
+                                                     0, std::nullopt, 0, std::nullopt});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -205,6 +216,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         // The answers received, handled with the end (see above).
         auto answers = std::make_shared<std::vector<Output>>();
         auto again = weakSend.lock();
+        sending->sentAt = kept_detail::tryClock();
         auto cancellable =
             sending->request.receiveOn(kept_detail::mainScheduler())
                 .sink(
@@ -215,7 +227,11 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                                           ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
                                            *lostInValue);
                         // Sent again while her session lasts: under another's, it would be another's write.
-                        if (lost && again && kept_detail::answerBelongsToSession(sending->sentBy)) {
+                        if (lost && !sending->lastSentAgain && kept_detail::waitedOutTheTimeOut(sending->sentAt)) {
+                            sending->lastSentAgain = sending->sentAgain + 1;
+                        }
+                        const bool triesLeft = !sending->lastSentAgain || sending->sentAgain < *sending->lastSentAgain;
+                        if (lost && triesLeft && again && kept_detail::answerBelongsToSession(sending->sentBy)) {
                             if (const auto wait = kept_detail::waitBeforeSendingAgain(sending->sentAgain + 1)) {
                                 ++sending->sentAgain;
                                 kept_detail::logSentAgain(sending->sentAgain);
@@ -240,12 +256,16 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         for (const auto& value : received) {
                             if (sending->onValue && kept_detail::answerBelongsToSession(sending->sentBy)) sending->onValue(value);
                         }
-                        if (sending->onEnd && kept_detail::answerBelongsToSession(sending->sentBy)) {
-                            sending->onEnd(KeptEnd{failed, lost});
-                        }
+                        const bool hersAtTheEnd = kept_detail::answerBelongsToSession(sending->sentBy);
+                        if (sending->onEnd && hersAtTheEnd) sending->onEnd(KeptEnd{failed, lost});
                         // After its handlers: a logout waiting for it ends once the screens heard it. An
-                        // owner that settles a lost answer itself keeps its entry open.
-                        if (failed && sending->answerLost && sending->answerLost()) return;
+                        // owner that settles a lost answer itself keeps its entry open while the session
+                        // is the one it settles it for; under another's, nobody will, and the registry
+                        // tells her alone that it may not have been saved.
+                        if (failed && sending->answerLost && sending->answerLost()) {
+                            if (!hersAtTheEnd) kept_detail::enterUnknownOutcome(sending->entry);
+                            return;
+                        }
                         if (lost) {
                             kept_detail::enterUnknownOutcome(sending->entry);
                         } else {

@@ -270,29 +270,33 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
 void WritesOnTheirWay::keepUnknown(Id id) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
-    Entry& entry = found->second;
-    log(logging::Level::error, "Write's outcome unknown: no try of it was answered", entry.kind);
-    if (std::find(ended_.begin(), ended_.end(), entry.session) != ended_.end()) {
+    log(logging::Level::error, "Write's outcome unknown: no try of it was answered", found->second.kind);
+    if (std::find(ended_.begin(), ended_.end(), found->second.session) != ended_.end()) {
         // Her session is over, and nothing more can be sent for her: she hears that it may not
-        // have been saved, never that it was refused, and only she does.
+        // have been saved, never that it was refused, and only she does. Taken out before anything
+        // is told: a teller may end a session, and so erase what it is told of.
+        const Entry entry = std::move(found->second);
+        entries_.erase(found);
         const auto now = currentSession();
         if (now.userId && now.userId == entry.session.userId) {
             showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
         } else if (entry.session.userId) {
             keepFor(*entry.session.userId, maybeNotSavedKey());
         }
-        entries_.erase(found);
         tellEnded(id, false);
         tellWaiters();
         return;
     }
-    const bool tell = !entry.unknown && isCurrentSession(entry.session);
-    entry.unknown = true;
-    entry.left = true;
-    entry.abandon = nullptr;
+    // What the notice needs is read now: a waiter told below may be a logout's, which ends the
+    // session and erases this entry with it.
+    const SessionIdentity session = found->second.session;
+    const bool tell = !found->second.unknown && isCurrentSession(session);
+    found->second.unknown = true;
+    found->second.left = true;
+    found->second.abandon = nullptr;
     // Nothing more will answer it: a logout does not wait for it, and a quit keeps it.
     tellWaiters();
-    if (tell && !watched_.contains(handOf(entry.session))) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+    if (tell && !watched_.contains(handOf(session))) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
 }
 
 void WritesOnTheirWay::dropped(Id id) {

@@ -21,6 +21,7 @@ public:
 
     std::size_t runUntilIdle() { return MainQueue::runUntilIdle(); }
     std::size_t advance(TimeInterval seconds) { return MainQueue::advance(seconds); }
+    TimeInterval now() const { return MainQueue::now(); }
     bool runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds = 10) {
         return MainQueue::runUntil(predicate, realTimeoutSeconds);
     }

@@ -184,6 +184,86 @@ TEST_F(KeptRequestTest, AWriteWhoseAnswerWasLostIsSentAgainUntilTheServerAnswers
     }
 }
 
+// A server that answers late: a try that waited out the request's time-out leaves one more at most,
+// whatever came before it, so the write ends in about two time-outs; a cut answer alone is not such a
+// try.
+TEST_F(KeptRequestTest, ATryThatWaitedOutTheTimeOutLeavesOneMoreAtMost) {
+    constexpr double kTimeOut = 60;
+    struct Case {
+        const char* name;
+        std::vector<bool> waitedOut;  // each try in turn, all of them lost
+        int tries;
+    };
+    const std::vector<Case> cases{
+        {"every try slow", {true, true, true, true}, 2},
+        {"slow, then cut", {true, false, false, false}, 2},
+        {"cut, then slow", {false, true, false, false}, 3},
+        {"cut three times, then slow", {false, false, false, true}, 4},
+    };
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<reactive::PassthroughSubject<std::string, TryError>>> tries;
+        std::vector<std::string> heard;
+        const double tapped = mainQueue.now();
+        std::optional<double> endedAt;
+        kestrova::keepUntilDone(
+            reactive::Deferred([&tries]() -> reactive::AnyPublisher<std::string, TryError> {
+                tries.push_back(std::make_shared<reactive::PassthroughSubject<std::string, TryError>>());
+                return tries.back()->eraseToAnyPublisher();
+            }).eraseToAnyPublisher(),
+            nullptr,
+            [&](kestrova::KeptEnd end) {
+                heard.push_back(end.outcomeUnknown ? "unknown" : "other");
+                endedAt = mainQueue.now();
+            },
+            kestrova::KeptAs::write(kestrova::WriteKind::change));
+        for (std::size_t answered = 0; answered < c.waitedOut.size() && answered < tries.size(); ++answered) {
+            mainQueue.runUntilIdle();
+            mainQueue.advance(c.waitedOut[answered] ? kTimeOut : 0.05);
+            tries[answered]->send(reactive::Completion<TryError>::failure(TryError(Heard::lost)));
+            mainQueue.runUntilIdle();
+            mainQueue.advance(2.5);
+        }
+        mainQueue.advance(10);
+        EXPECT_EQ(static_cast<int>(tries.size()), c.tries);
+        EXPECT_EQ(heard, std::vector<std::string>{"unknown"});
+        ASSERT_TRUE(endedAt);
+        EXPECT_LE(*endedAt - tapped, 2 * kTimeOut + 5) << "the write outlived two time-outs";
+        for (const auto& write : writes.unanswered(kestrova::currentSession())) writes.dropped(write.id);
+    }
+}
+
+// A write whose owner settles a lost answer itself (the save manager's job ad actions), lost after
+// her session changed hands: its owner hears nothing, so the registry settles it, told to her alone
+// as one that may not have been saved, and nothing of it stays on its way.
+TEST_F(KeptRequestTest, ALostAnswerItsOwnerWouldSettleIsSettledByTheRegistryOnceHerSessionEnded) {
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    std::vector<std::string> notices;
+    writes.setNoticeTeller([&notices](const std::string& notice) { notices.push_back(notice); });
+    const auto hers = kestrova::currentSession();
+    const auto entry = writes.made(kestrova::WriteKind::jobAction, hers);
+    reactive::PassthroughSubject<std::string, TryError> request;
+    bool ownerHeard = false;
+    kestrova::keepUntilDone(request.eraseToAnyPublisher(), nullptr, [&ownerHeard](bool) { ownerHeard = true; },
+                            kestrova::KeptAs::enteredUntilKnown(entry, [] { return true; }));
+    mainQueue.runUntilIdle();
+    writes.endSession(hers);
+    manager->sessionSubject.send({Session::State::loggedOut(), Session::Event::logout});
+    request.send(reactive::Completion<TryError>::failure(TryError(Heard::lost)));
+    mainQueue.runUntilIdle();
+    mainQueue.advance(10);
+    EXPECT_FALSE(ownerHeard);
+    EXPECT_FALSE(writes.hasOnTheirWay(hers)) << "left on its way for the rest of the run";
+    EXPECT_TRUE(writes.unanswered(hers).empty());
+    EXPECT_TRUE(notices.empty()) << "told over the sign-in the next student may use";
+    manager->sessionSubject.send({Session::State::updated(profiletest::decodeAnswer<kestrova::UserProfile>(profiletest::profileJson())),
+                                  Session::Event::login});
+    writes.tellKeptRefusals();
+    EXPECT_EQ(notices, std::vector<std::string>{kestrova::WritesOnTheirWay::maybeNotSavedKey()});
+    writes.setNoticeTeller(nullptr);
+}
+
 TEST_F(KeptRequestTest, AWriteIsNeverSentAgainUnderAnotherSession) {
     ScriptedWrite write{{Heard::lost, Heard::lost}};
     std::vector<std::string> heard;

@@ -376,6 +376,28 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     EXPECT_TRUE(writes.unanswered(session).empty());
 }
 
+// The logout's wait is a waiter that ends the session, and so erases the entry whose outcome it
+// waited for: the registry reads nothing of that entry after telling its waiters, and she hears once,
+// with the logout, that it may not have been saved.
+TEST_F(WritesOnTheirWayTest, ALogoutThatEndsTheSessionWhileAnUnknownOutcomeIsKeptReadsNothingFreed) {
+    signIn(kHer);
+    const auto session = kestrova::currentSession();
+    const auto id = writes.made(WriteKind::listSave, session);
+    writes.left(id);
+    writes.watchRefusals(session);
+    bool loggedOut = false;
+    writes.whenAllAnswered(session, [&] {
+        writes.endSession(session);
+        logOut();
+        loggedOut = true;
+    });
+    writes.unknownOutcome(id);
+    EXPECT_TRUE(loggedOut);
+    EXPECT_TRUE(writes.unanswered(session).empty());
+    EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+    EXPECT_TRUE(told.empty()) << "never told as refused";
+}
+
 // An unknown outcome of a session that has ended is told to her alone, as a write that may not have
 // been saved: never as a refusal, and never over the next student's session.
 TEST_F(WritesOnTheirWayTest, AnUnknownOutcomeAfterHerSessionEndedIsToldHerAsPerhapsNotSaved) {
