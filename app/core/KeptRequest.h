@@ -73,12 +73,21 @@ public:
         return std::move(*this);
     }
 
+    // Heard while her session lasts, once, when a try waited out the whole time-out and the last one
+    // leaves: a form that holds her while its write is on its way lets her leave from then on (the
+    // write still runs to its end, and its outcome is told where she is).
+    KeptAs onceSlow(std::function<void()> slow) && {
+        slow_ = std::move(slow);
+        return std::move(*this);
+    }
+
     WriteKind kind() const { return kind_; }
     bool isDeletion() const { return deletion_; }
     const std::optional<WritesOnTheirWay::Id>& entry() const { return entry_; }
     bool isWrite() const { return write_; }
     const WritesOnTheirWay::Telling& telling() const { return telling_; }
     const std::function<bool()>& answerLost() const { return answerLost_; }
+    const std::function<void()>& slow() const { return slow_; }
 
 private:
     KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
@@ -88,6 +97,7 @@ private:
     bool write_;
     WritesOnTheirWay::Telling telling_;
     std::function<bool()> answerLost_;
+    std::function<void()> slow_;
     bool deletion_ = false;
 };
 
@@ -201,10 +211,11 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         // After a try that waited out the time-out, the last send again it leaves (one more): a slow
         // server then ends the write in about two time-outs, not four.
         std::optional<int> lastSentAgain;
+        std::function<void()> slow;
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
-                                                     0, std::nullopt, 0, std::nullopt});
+                                                     0, std::nullopt, 0, std::nullopt, as.slow()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -235,6 +246,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                             if (const auto wait = kept_detail::waitBeforeSendingAgain(sending->sentAgain + 1)) {
                                 ++sending->sentAgain;
                                 kept_detail::logSentAgain(sending->sentAgain);
+                                if (sending->lastSentAgain && sending->slow) std::exchange(sending->slow, nullptr)();
                                 kept_detail::mainScheduler().scheduleAfter(*wait, [sending, again] {
                                     // Her session ended during the wait: nothing more is sent for her.
                                     if (!kept_detail::answerBelongsToSession(sending->sentBy)) {

@@ -143,8 +143,9 @@ Node EditProfileViewContainer::body() const {
     Node screen = hideNavigationBar(Node(EditProfileView{}).apply(keyboardManager()), false)
                       .navigationTitle(model->title)
                       .navigationBarTitleDisplayMode("inline")
-                      // A save on its way ends on this screen: no way back until it has.
-                      .navigationBarBackButtonHidden(model->isLoading.get());
+                      // A save on its way ends on this screen: no way back until it has, or until a
+                      // slow server made her wait out a whole time-out.
+                      .navigationBarBackButtonHidden(model->isLoading.get() && !model->mayLeaveWhileSaving.get());
     return screen.sheet(
         Binding<std::optional<EditProfileViewModel::Sheet>>([weak] {
                                                                  auto self = weak.lock();

@@ -113,7 +113,8 @@ std::optional<StudyCountry> EditProfileViewModel::countryNamed(const std::string
 }
 
 EditProfileViewModel::EditProfileViewModel(Token, const UserProfileModel& profile)
-    : errorBannerViewModel(*this, std::nullopt), state(*this), isLoading(*this, false), sheet(*this, std::nullopt),
+    : errorBannerViewModel(*this, std::nullopt), state(*this), isLoading(*this, false), mayLeaveWhileSaving(*this, false),
+      sheet(*this, std::nullopt),
       schoolName(*this, profile.school().name),
       graduationYear(*this, profile.yearOfGraduation() ? std::to_string(*profile.yearOfGraduation()) : std::string()),
       schoolCountry(*this, std::nullopt), studyLevel(*this, profile.studyLevel() ? profile.studyLevel()->name : std::string()),
@@ -269,6 +270,7 @@ void EditProfileViewModel::save() {
     const auto& environment = AppEnvironment::current();
     environment.analytics->track(TrackingEvent::mainInfoProfileEdited());
     errorBannerViewModel.set(std::nullopt);
+    mayLeaveWhileSaving.set(false);
     isLoading.set(true);
     if (!environment.services->userProfile.updateProfile) environmentFieldMissing("services.userProfile.updateProfile");
     auto request = environment.services->userProfile.updateProfile(*form);
@@ -299,7 +301,10 @@ void EditProfileViewModel::save() {
             readBackAfterFailedSave(weak, sent, sentCountry);
         },
         KeptAs::write(WriteKind::change,
-                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak)));
+                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak))
+            .onceSlow([weak] {
+                if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
+            }));
 }
 
 void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, UserProfileModel sent,

@@ -71,6 +71,8 @@ public:
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> errorBannerViewModel;
     reactive::Published<std::shared_ptr<EditProfileState>> state;
     reactive::Published<bool> isLoading;
+    // The save's try waited out the whole time-out and its last try is on its way: she may leave.
+    reactive::Published<bool> mayLeaveWhileSaving;
     reactive::Published<std::optional<Sheet>> sheet;
     reactive::Published<std::string> schoolName;
     reactive::Published<std::string> graduationYear;

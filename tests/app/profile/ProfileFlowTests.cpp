@@ -149,6 +149,37 @@ TEST_F(ProfileFlowTest, TheNameIsEditedCheckedSavedAndTheAreaEndsBackOnItsRoot) 
     EXPECT_TRUE(area.expired()) << "the coordinator is released with the area";
 }
 
+// A server that answers late: the save's first try waits out the whole time-out, and from then on the
+// form lets her leave while its one more try is on its way; that try ends the save.
+TEST_F(ProfileFlowTest, ASaveOnASlowServerHoldsTheFormForOneTimeOutAtMost) {
+    signInAs(testsupport::kDemoEmail);
+    auto area = openProfile();
+    driver.tap(driver.get("edit_profile_button_title"));
+    driver.clear(driver.get("edit_profile_first_name_placeholder"));
+    driver.type(driver.get("edit_profile_first_name_placeholder"), "Jeanne-Marie");
+    // Each try is held while the clock passes the time-out, then its connection is cut, as the
+    // client's time-out would end it.
+    const auto path = profiletest::rpcPath(1, "UpdateProfile");
+    HeldAnswer tries(platform.server(), {.path = path, .count = 2, .cutConnection = true});
+    driver.tap(driver.get("button_save_text"));
+    ASSERT_TRUE(tries.waitUntilHeld());
+    mainQueue.advance(60);
+    driver.settle();
+    EXPECT_FALSE(hasBackButton()) << "a save on its way ends on its screen";
+    ASSERT_TRUE(tries.release());
+    ASSERT_TRUE(runThroughTries([&] { return tries.isHeld(); })) << "sent once more";
+    driver.settle();
+    EXPECT_TRUE(hasBackButton()) << "held past one time-out";
+    mainQueue.advance(60);
+    ASSERT_TRUE(tries.release());
+    // No try answered: she is told it may not have been saved, and the form is hers again.
+    ASSERT_TRUE(waitThroughTries([&] { return !driver.topLayer().message.empty(); })) << driver.screenText();
+    EXPECT_EQ(platform.server().requests(path).size(), 2u) << "a try that waited out the time-out leaves one more";
+    driver.answerAlert("OK");
+    ASSERT_TRUE(waitUntil([&] { return driver.get("edit_profile_first_name_placeholder").isEnabled(); }));
+    EXPECT_TRUE(hasBackButton());
+}
+
 TEST_F(ProfileFlowTest, TheFirstExperienceIsAddedEditedAndDeletedAndTheFlowEnds) {
     signInAs(profiletest::kFreshEmail);
     installPlaceSearch();
