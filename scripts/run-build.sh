@@ -137,7 +137,9 @@ show_build_lines() {
           compiled=$((finished - served_steps))
           printf '%s: %d of %d build steps done in %s' "$(basename "$0")" "$finished" "$total" "$(run_duration "$spent")"
           [ "$served_steps" -eq 0 ] || printf ', %d of them from the compiler cache' "$served_steps"
-          if [ "$compiled" -lt "$jobs" ]; then
+          if [ "$compiled" -lt "$jobs" ] && [ "$jobs" -eq 1 ]; then
+            printf '; how long the rest takes shows once one has compiled\n'
+          elif [ "$compiled" -lt "$jobs" ]; then
             printf '; how long the rest takes shows once %d have compiled\n' "$jobs"
           elif [ "$served_steps" -eq 0 ]; then
             printf '; at this pace about %s more\n' "$(run_duration $((spent * (total - finished) / compiled)))"
