@@ -1,13 +1,15 @@
-# The build step of ./run and ./share, sourced by both: they build into the same folder, so a
+# The build step of ./run and ./share, sourced by both (and by ./test, ./bench and
+# scripts/measure-build for the number of jobs): ./run and ./share build into the same folder, so a
 # folder one of them configured is the other's too.
 #   build_for_run BUILD_FOLDER TARGET...
 # Configured once per build folder (and again when these settings change): after that the build
 # configures again by itself whenever a CMakeLists.txt or a globbed folder changed. The build's
 # lines come each as it comes (through a pipe too), when it builds or fails, with a line now and
-# then saying how far it has come and how long the rest should take at that pace; a build with
-# nothing to do says nothing: the check of the globbed folders that every build starts with is
-# shown only when a line of work follows it. What it is doing goes to the terminal step by step
-# ("run: ..." or "share: ..."), so a first run that configures and builds for a long while is never silent.
+# then saying how far it has come and how long the rest should take at the pace of what was
+# compiled; a build with nothing to do says nothing: the check of the globbed folders that every
+# build starts with is shown only when a line of work follows it. What it is doing goes to the
+# terminal step by step ("run: ..." or "share: ..."), so a first run that configures and builds
+# for a long while is never silent.
 build_for_run() {
   local build=$1
   shift
@@ -23,8 +25,64 @@ build_for_run() {
     mkdir -p "$build"
     echo "${configuration[*]}" >"$configured"
   fi
-  echo "$(basename "$0"): building $* with $(nproc) jobs" >&2
-  cmake --build "$build" -j "$(nproc)" --target "$@" 2>&1 | show_build_lines >&2
+  choose_build_jobs
+  echo "$(basename "$0"): building $* with $build_jobs_named: $build_jobs_reason" >&2
+  # What the compiler cache served in this build, one entry per compile, for the estimate.
+  # The compiler runs in the build folder: the log's name is whole.
+  local served="$build/compiler-cache-served.log"
+  [[ $served = /* ]] || served=$PWD/$served
+  : >"$served"
+  # ninja prints each step as it ends, and with this status also the seconds since it started.
+  NINJA_STATUS='[%f/%t %e] ' CCACHE_STATSLOG="$served" cmake --build "$build" -j "$build_jobs" --target "$@" 2>&1 |
+    show_build_lines "$build_jobs" "$served" >&2
+}
+
+# How many compiles a build runs at once: one per usable core, but no more than the memory free
+# holds at about 2 GB a compile (the largest unity batches of the app take 1.4 to 2 GB each, and a
+# machine without swap stops when it runs out), and at least one. KESTROVA_JOBS, when set, decides
+# instead (CI, or a person who knows the machine).
+#   choose_build_jobs [CORES [FREE_KB]]   (by default this machine's: nproc, MemAvailable)
+# Sets build_jobs, build_jobs_named ("7 jobs", "1 job") and build_jobs_reason to say why ("15 cores,
+# 14.2 GB of memory free at about 2 GB a compile"); fails, saying so, on a KESTROVA_JOBS that is not
+# a whole number above zero.
+choose_build_jobs() {
+  if [ -n "${KESTROVA_JOBS:-}" ]; then
+    if ! [[ $KESTROVA_JOBS =~ ^[0-9]+$ ]] || [ $((10#$KESTROVA_JOBS)) -lt 1 ]; then
+      echo "$(basename "$0"): KESTROVA_JOBS must be a whole number of jobs, 1 or more (it is \"$KESTROVA_JOBS\")" >&2
+      return 1
+    fi
+    build_jobs=$((10#$KESTROVA_JOBS))
+    build_jobs_reason="set by KESTROVA_JOBS"
+  else
+    choose_build_jobs_by_machine "$@"
+  fi
+  build_jobs_named="$build_jobs jobs"
+  [ "$build_jobs" -ne 1 ] || build_jobs_named="1 job"
+}
+
+choose_build_jobs_by_machine() {
+  local cores=${1:-$(nproc)} free_kb=${2:-} line
+  if [ -z "$free_kb" ]; then
+    while read -r line; do
+      if [[ $line =~ ^MemAvailable:\ +([0-9]+)\ kB ]]; then
+        free_kb=${BASH_REMATCH[1]}
+        break
+      fi
+    done </proc/meminfo
+  fi
+  if [ -z "$free_kb" ]; then
+    build_jobs=$cores
+    build_jobs_reason="$cores cores (the memory free is not known)"
+    return
+  fi
+  local per_job_kb=$((2 * 1024 * 1024))
+  local by_memory=$((free_kb / per_job_kb))
+  build_jobs=$cores
+  [ "$by_memory" -ge "$build_jobs" ] || build_jobs=$by_memory
+  [ "$build_jobs" -ge 1 ] || build_jobs=1
+  # Tenths of a GB, rounded down as the jobs are, so that the figure said always holds the jobs.
+  local tenths=$((free_kb * 10 / 1024 / 1024))
+  build_jobs_reason="$cores cores, $((tenths / 10)).$((tenths % 10)) GB of memory free at about 2 GB a compile"
 }
 
 # Minutes and seconds: "3 min 05 s", or "42 s".
@@ -32,10 +90,32 @@ run_duration() {
   if [ "$1" -ge 60 ]; then printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); else printf '%d s' "$1"; fi
 }
 
+# The build's lines on standard input, shown as ninja's own ("[12/149] Building ..."), with every
+# tenth of a long build a line of how far it is and how long the rest should take.
+#   show_build_lines [JOBS [SERVED_LOG]]
+# SERVED_LOG is the compiler cache's log of this build (CCACHE_STATSLOG). The steps the cache
+# serves take a moment each and often come first (a fresh checkout, a branch switched back), so a
+# pace over all the steps promised the compiles left in seconds. The pace is that of the steps
+# compiled: the cache names each compile it served, which holds on a loaded machine too, where
+# telling them apart by how long a step took would not (and the machine-wide statistics count the
+# other builds beside this one). The time spent is all of it, the served steps' included, and the
+# steps left count as compiles although the cache may still serve some: both err towards long.
+# Until as many steps as there are jobs have been compiled the pace is not known (the first
+# compiles all end about together), and the line says so instead of guessing. Without a log, or
+# without the cache, every step counts as compiled.
 show_build_lines() {
-  local line held= started done total step next=0
-  started=$(date +%s)
+  local jobs=${1:-1} served=${2:-}
+  local line held= started=${EPOCHSECONDS:-$(date +%s)} finished total spent step next=0 served_steps compiled
   while IFS= read -r line || [ -n "$line" ]; do
+    spent=
+    # "[12/149 31.402] Building ...": shown without the seconds, which only the estimate reads.
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)(\ ([0-9]+)(\.[0-9]*)?)?\](.*)$ ]]; then
+      finished=${BASH_REMATCH[1]}
+      total=${BASH_REMATCH[2]}
+      spent=${BASH_REMATCH[4]}
+      line="[$finished/$total]${BASH_REMATCH[6]}"
+      [ -n "$spent" ] || spent=$((${EPOCHSECONDS:-$(date +%s)} - started))
+    fi
     case $line in
       'ninja: no work to do.') ;;
       '['*'] Re-checking globbed directories...') held=$line ;;
@@ -43,17 +123,29 @@ show_build_lines() {
         [ -z "$held" ] || printf '%s\n' "$held"
         held=
         printf '%s\n' "$line"
-        # "[12/149] Building ...": every tenth of a long build, how far it is and what is left.
-        if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
-          done=${BASH_REMATCH[1]}
-          total=${BASH_REMATCH[2]}
-          step=$(((total + 9) / 10))
-          [ "$next" -gt 0 ] || next=$step
-          if [ "$total" -ge 20 ] && [ "$done" -ge "$next" ] && [ "$done" -lt "$total" ] && [ "$done" -gt 0 ]; then
-            local spent=$(($(date +%s) - started))
-            printf '%s: %d of %d build steps done in %s; at this pace about %s more\n' "$(basename "$0")" "$done" "$total" \
-              "$(run_duration "$spent")" "$(run_duration $((spent * (total - done) / done)))"
-            next=$((done - done % step + step))
+        [ -n "$spent" ] || continue
+        # Every tenth of a long build, how far it is and what is left.
+        step=$(((total + 9) / 10))
+        [ "$next" -gt 0 ] || next=$step
+        if [ "$total" -ge 20 ] && [ "$finished" -ge "$next" ] && [ "$finished" -lt "$total" ] && [ "$finished" -gt 0 ]; then
+          next=$((finished - finished % step + step))
+          served_steps=0
+          if [ -n "$served" ] && [ -s "$served" ]; then
+            served_steps=$(grep -cE '^(direct|preprocessed)_cache_hit$' "$served" || true)
+          fi
+          [ "$served_steps" -le "$finished" ] || served_steps=$finished
+          compiled=$((finished - served_steps))
+          printf '%s: %d of %d build steps done in %s' "$(basename "$0")" "$finished" "$total" "$(run_duration "$spent")"
+          [ "$served_steps" -eq 0 ] || printf ', %d of them from the compiler cache' "$served_steps"
+          if [ "$compiled" -lt "$jobs" ] && [ "$jobs" -eq 1 ]; then
+            printf '; how long the rest takes shows once one has compiled\n'
+          elif [ "$compiled" -lt "$jobs" ]; then
+            printf '; how long the rest takes shows once %d have compiled\n' "$jobs"
+          elif [ "$served_steps" -eq 0 ]; then
+            printf '; at this pace about %s more\n' "$(run_duration $((spent * (total - finished) / compiled)))"
+          else
+            printf '; at the pace of the %d compiled, about %s more\n' "$compiled" \
+              "$(run_duration $((spent * (total - finished) / compiled)))"
           fi
         fi
         ;;

@@ -1,7 +1,8 @@
 // Usage metrics: counted per evaluation, posted on every tick of the 60-second timer, the window
 // started anew once a report has finished.
 #include <atomic>
-#include <ctime>
+#include <cmath>
+#include <cstdint>
 
 #include "ABTesting/MetricsReporter.h"
 #include "platform/coding/JSONEncoder.h"
@@ -17,12 +18,19 @@ json count(int yes, int no, json variants = json::object()) {
     return {{"yes", yes}, {"no", no}, {"variants", std::move(variants)}};
 }
 
+// The whole second the reporter's own clock reads now, as the report writes it (rounded down).
+// Not std::time: it reads the kernel's coarse clock, which still gives the second before for a few
+// milliseconds after the precise clock the reporter reads has passed into the next.
+std::int64_t reporterSecondNow() {
+    return static_cast<std::int64_t>(std::floor(foundation::Date::now().timeIntervalSince1970()));
+}
+
 TEST_F(FeatureFlagTest, EveryTickPostsTheWindowAndStartsANewOne) {
     defineToggles(json::array({{{"name", "push_notification_prompt"},
                                 {"enabled", true},
                                 {"impression_data", true},
                                 {"variants", json::array({{{"name", "display_after_first_job_ad"}, {"weight", 1}}})}}}));
-    const auto createdAt = std::time(nullptr);
+    const auto createdAt = reporterSecondNow();
     auto client = makeClient();
     client.startPooling();
     waitHandled(kTogglePath, 1);
@@ -38,7 +46,7 @@ TEST_F(FeatureFlagTest, EveryTickPostsTheWindowAndStartsANewOne) {
     EXPECT_EQ(watch->startedCount(kMetricsRoutePath), 0u);
     timer.scheduler->advance(1);
     waitHandled(kMetricsRoutePath, 1);
-    const auto sentBy = std::time(nullptr);
+    const auto sentBy = reporterSecondNow();
 
     const auto requests = server().requests(kMetricsServerPath);
     ASSERT_EQ(requests.size(), 1u);
@@ -128,7 +136,8 @@ TEST_F(MetricsReporterTest, TheReportBodyIsExact) {
     reporter->countEvaluation("push_notification_prompt", true);
     reporter->countEvaluation("push_notification_prompt", false);
     reporter->countVariant("push_notification_prompt", Variant::disabled());
-    setClock(1709632860);
+    // Stopped at 10:01:00.6: the stop is written as the second it stopped in, never the next.
+    setClock(1709632860.6);
     reporter->sendReport();
     waitHandled(kMetricsRoutePath, 1);
 
@@ -137,7 +146,7 @@ TEST_F(MetricsReporterTest, TheReportBodyIsExact) {
               R"("stop":"2024-03-05T10:01:00Z","toggles":{"push_notification_prompt":)"
               R"({"yes":1,"no":1,"variants":{"disabled":1}}}}})");
     // Reset once finished: a new window from the moment the answer came.
-    EXPECT_EQ(reporter->bucket(), (featureflags::Bucket{foundation::Date::fromTimeIntervalSince1970(1709632860),
+    EXPECT_EQ(reporter->bucket(), (featureflags::Bucket{foundation::Date::fromTimeIntervalSince1970(1709632860.6),
                                                         std::nullopt, {}}));
 }
 

@@ -1,0 +1,187 @@
+// The build step that ./run, ./share, ./test and ./bench share (scripts/run-build.sh): how many
+// compiles run at once, from the cores and the memory free, and the first build's estimate of what
+// is left, which counts the steps compiled and not those the compiler cache served.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ShellScript.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ScriptRun = testsupport::ShellScriptRun;
+
+const std::string kRepository = std::string(KESTROVA_TEST_DATA_DIR) + "/../../..";
+
+constexpr long kGB = 1024L * 1024L;  // in the kB of /proc/meminfo
+
+class RunBuildScriptTest : public ::testing::Test {
+protected:
+    testsupport::TempHome home;
+    fs::path bin = home.path() / "bin";
+
+    void SetUp() override { fs::create_directories(bin); }
+
+    // `body` run after sourcing the build step, with the environment's KESTROVA_ settings dropped
+    // and `added` set instead.
+    ScriptRun sourced(const std::string& body, const std::vector<std::string>& added = {}) {
+        const fs::path driver = home.path() / "build-step";
+        std::ofstream(driver) << "set -euo pipefail\nsource '" << kRepository << "/scripts/run-build.sh'\n" << body << "\n";
+        return testsupport::runShellScript(driver, {}, bin, {"KESTROVA_"}, added);
+    }
+
+    ScriptRun jobsFor(int cores, long freeKb, const std::vector<std::string>& added = {}) {
+        return sourced("choose_build_jobs " + std::to_string(cores) + " " + std::to_string(freeKb) +
+                           "\necho \"$build_jobs_named: $build_jobs_reason\"",
+                       added);
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(home.path() / name) << text;
+        return home.path() / name;
+    }
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(RunBuildScriptTest, TheJobsAreTheCoresTheMemoryFreeHoldsAtTwoGBACompile) {
+    struct Case {
+        int cores;
+        long freeKb;
+        std::string said;
+    };
+    const Case cases[] = {
+        {15, 8 * kGB, "4 jobs: 15 cores, 8.0 GB of memory free at about 2 GB a compile"},
+        {15, 16 * kGB, "8 jobs: 15 cores, 16.0 GB of memory free at about 2 GB a compile"},
+        {15, 24 * kGB, "12 jobs: 15 cores, 24.0 GB of memory free at about 2 GB a compile"},
+        {15, 14 * kGB + kGB / 4, "7 jobs: 15 cores, 14.2 GB of memory free at about 2 GB a compile"},
+        {15, 40 * kGB, "15 jobs: 15 cores, 40.0 GB of memory free at about 2 GB a compile"},
+        {2, 24 * kGB, "2 jobs: 2 cores, 24.0 GB of memory free at about 2 GB a compile"},
+        // Less than one compile's worth still builds, one at a time.
+        {15, kGB * 3 / 4, "1 job: 15 cores, 0.7 GB of memory free at about 2 GB a compile"},
+    };
+    for (const auto& c : cases) {
+        const ScriptRun run = jobsFor(c.cores, c.freeKb);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, c.said + "\n") << c.cores << " cores, " << c.freeKb << " kB";
+    }
+}
+
+TEST_F(RunBuildScriptTest, KestrovaJobsDecidesAndAnythingButAWholeNumberIsRefused) {
+    const ScriptRun set = jobsFor(15, 8 * kGB, {"KESTROVA_JOBS=13"});
+    EXPECT_EQ(set.output, "13 jobs: set by KESTROVA_JOBS\n");
+
+    for (const std::string wrong : {"0", "two", "-3", "2.5"}) {
+        const ScriptRun refused = jobsFor(15, 8 * kGB, {"KESTROVA_JOBS=" + wrong});
+        EXPECT_NE(refused.status, 0) << wrong << ": " << refused.output;
+        EXPECT_NE(refused.output.find("KESTROVA_JOBS must be a whole number of jobs, 1 or more (it is \"" + wrong + "\")"),
+                  std::string::npos)
+            << refused.output;
+        EXPECT_EQ(refused.output.find(" jobs: "), std::string::npos) << "it went on: " << refused.output;
+    }
+}
+
+// A first build of 133 steps on 4 jobs, the first 84 served by the compiler cache in 10 seconds,
+// the rest compiled 4 at a time in a minute each: the 133rd ends at 790 s. ninja prints each step
+// as it ends, with the seconds since it started.
+TEST_F(RunBuildScriptTest, TheEstimateGoesByTheStepsCompiledNotThoseTheCacheServed) {
+    std::ostringstream lines, served;
+    std::vector<double> endOf(134);
+    for (int i = 1; i <= 133; ++i) {
+        const int k = i - 85;
+        endOf[i] = i <= 84 ? i * 10.0 / 84 : 10 + 60 * (k / 4 + 1) + k % 4;
+        lines << "[" << i << "/133 " << std::fixed << std::setprecision(3) << endOf[i]
+              << "] Building CXX object app/CMakeFiles/App.dir/unity_" << i << ".cpp.o\n";
+        served << "# unity_" << i << ".cpp\n" << (i <= 84 ? "direct_cache_hit\nlocal_storage_hit\n" : "cache_miss\n");
+    }
+    write("lines", lines.str());
+    write("served", served.str());
+    const ScriptRun run = sourced("show_build_lines 4 '" + (home.path() / "served").string() + "' <'" +
+                                  (home.path() / "lines").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The steps as ninja's own lines, without the seconds.
+    const auto shown = linesOf(run.output);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "[84/133] Building CXX object app/CMakeFiles/App.dir/unity_84.cpp.o"),
+              shown.end())
+        << run.output;
+    EXPECT_EQ(run.output.find("[84/133 "), std::string::npos) << run.output;
+
+    // Nothing promised while only the cache's steps are known.
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "build-step: 84 of 133 build steps done in 10 s, 84 of them from the compiler cache; how long the "
+                        "rest takes shows once 4 have compiled"),
+              shown.end())
+        << run.output;
+
+    // Each estimate given is within half to twice what was really left.
+    const std::regex estimate(R"(^build-step: (\d+) of 133 build steps done in .*, about (?:(\d+) min )?(\d+) s more$)");
+    int estimates = 0;
+    for (const auto& line : shown) {
+        std::smatch m;
+        if (!std::regex_match(line, m, estimate)) continue;
+        ++estimates;
+        const int finished = std::stoi(m[1]);
+        const double promised = (m[2].matched ? std::stoi(m[2]) * 60 : 0) + std::stoi(m[3]);
+        const double left = endOf[133] - endOf[finished];
+        EXPECT_GE(promised, left / 2) << line;
+        EXPECT_LE(promised, left * 2) << line;
+    }
+    EXPECT_GE(estimates, 3) << run.output;
+    EXPECT_NE(run.output.find("98 of 133 build steps done in 4 min 11 s, 84 of them from the compiler cache; at the pace "
+                              "of the 14 compiled, about"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(RunBuildScriptTest, ABuildWithNothingToDoSaysNothing) {
+    write("lines", "[0/1 0.004] Re-checking globbed directories...\nninja: no work to do.\n");
+    const ScriptRun run = sourced("show_build_lines 4 <'" + (home.path() / "lines").string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+}
+
+// ./run's build as it reaches cmake: the jobs it chose and said, the status that carries the
+// seconds, and the compiler cache's log of this build.
+TEST_F(RunBuildScriptTest, RunBuildsWithTheJobsItSaysAndTheCacheLogOfThisBuild) {
+    const fs::path seen = home.path() / "cmake-saw";
+    std::ofstream stub(bin / "cmake");
+    stub << "#!/bin/sh\n"
+            "[ \"$1\" = --build ] || exit 0\n"
+            "echo \"$* | $NINJA_STATUS | $CCACHE_STATSLOG\" >'"
+         << seen.string() << "'\nexit 3\n";
+    stub.close();
+    fs::permissions(bin / "cmake", fs::perms::owner_all);
+    const fs::path build = home.path() / "build";
+
+    const ScriptRun run = testsupport::runShellScript(
+        kRepository + "/run", {}, bin, {"KESTROVA_"},
+        {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + build.string(), "KESTROVA_JOBS=3"});
+    EXPECT_NE(run.status, 0) << "the stand-in build fails";
+    EXPECT_NE(run.output.find("run: building kestrova-platform kestrova with 3 jobs: set by KESTROVA_JOBS"),
+              std::string::npos)
+        << run.output;
+    std::ifstream in(seen);
+    const std::string saw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saw, "--build " + build.string() + " -j 3 --target kestrova-platform kestrova | [%f/%t %e]  | " +
+                       (build / "compiler-cache-served.log").string() + "\n")
+        << run.output;
+}
+
+}  // namespace
