@@ -1,6 +1,9 @@
 #include "NetworkKit/RefreshTokenInterceptor.h"
 
 #include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "NetworkKit/AuthenticationRecords.h"
 #include "NetworkKit/Network.h"
@@ -52,6 +55,9 @@ http::Request notingEpoch(http::Request request, SessionEpoch::Value epoch) {
     return request;
 }
 
+// What the platform's error says of a session whose account is gone.
+constexpr const char* kAccountNotFoundMessage = "account not found";
+
 // Whether the request left in another epoch than `now`. A request without the note (never
 // adapted here) counts as the current student's.
 bool sentInAnotherEpoch(const http::Request& request, SessionEpoch::Value now) {
@@ -59,7 +65,46 @@ bool sentInAnotherEpoch(const http::Request& request, SessionEpoch::Value now) {
     return note != request.notes.end() && note->second != std::to_string(now);
 }
 
+// A call of the session answered that its account is gone (a 404 whose error says "account not
+// found"). The sign-in's token-to-session call is not one: its 404 is an account still to create.
+bool answersAccountNotFound(const http::RetryContext& context) {
+    if (context.error.kind() != http::Error::Kind::unacceptableStatusCode || context.error.statusCode() != 404 ||
+        !context.response) {
+        return false;
+    }
+    const auto& bytes = context.response->body.bytes();
+    const auto body = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!body.is_object()) return false;
+    const auto message = body.find("message");
+    return message != body.end() && message->is_string() && message->get<std::string>() == kAccountNotFoundMessage;
+}
+
 }  // namespace
+
+const std::string& accountNotFoundNotification() {
+    static const std::string name = "account_not_found_Error";
+    return name;
+}
+
+void RefreshTokenInterceptor::tellAccountNotFound(const http::Request& request) {
+    // The epoch the call left in; a call never adapted here counts as the current student's.
+    SessionEpoch::Value epoch = epoch_->current();
+    if (const auto note = request.notes.find(kSentInEpoch); note != request.notes.end()) {
+        try {
+            epoch = std::stoull(note->second);
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    NetworkKit::logger().info("a call found the account of its session gone");
+    // Only while the session is still the one the call was made in: an answer that lands after it
+    // changed hands says nothing of the student signed in now. Checked and posted on the main
+    // queue, where the session changes hands.
+    dispatch::DispatchQueue::main().async([sessionEpoch = epoch_, epoch] {
+        if (sessionEpoch->current() != epoch) return;
+        foundation::NotificationCenter::defaultCenter().post(accountNotFoundNotification());
+    });
+}
 
 void RefreshTokenInterceptor::adapt(const http::Request& request, http::Session&,
                                     std::function<void(AdaptResult)> completion) {
@@ -99,6 +144,10 @@ void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Ses
     // posts nothing, which would sign out a student who is signed in, and it leaves the
     // requests waiting for a running refresh to that refresh.
     if (path == tokenPath) return completion(http::RetryDecision::doNotRetry);
+    if (path != tokenToSessionPath && answersAccountNotFound(context)) {
+        tellAccountNotFound(context.request);
+        return completion(http::RetryDecision::doNotRetry);
+    }
     const bool unauthorized = context.error.kind() == http::Error::Kind::unacceptableStatusCode &&
                               context.error.statusCode() == 401;
     if (!unauthorized || context.retryCount > 0) return completion(http::RetryDecision::doNotRetry);

@@ -27,6 +27,11 @@
 // - Every request notes the epoch it left in. One refused with 401 after its epoch ended (its
 //   student logged out, maybe another signed in) is not sent again and starts no refresh: it fails
 //   with its 401, so it never acts for the next student nor signs out the one who is not there.
+// - A call answered 404 with the error "account not found" was made under the session of an
+//   account that is gone (deleted, maybe by a try of its deletion whose answer was lost): it is not
+//   sent again, and "account_not_found_Error" is posted on the main queue while the session is still
+//   the one the call left in, whichever service made the call, so that the app ends the session.
+//   An answer that lands after the session changed hands posts nothing.
 // - State is guarded by one mutex, never held while calling out.
 #include <cstdint>
 #include <functional>
@@ -102,6 +107,8 @@ private:
     void keep(RefreshId id, reactive::AnyCancellable cancellable);
     // The epoch of the refresh `id` while it runs; none once it has ended.
     std::optional<SessionEpoch::Value> epochOf(RefreshId id) const;
+    // Posts "account_not_found_Error" for `request`'s epoch, while it is the current one.
+    void tellAccountNotFound(const http::Request& request);
 
     const KeychainClient tokenKeychainAccessor_;
     const dispatch::DispatchQueue deliveryQueue_;
@@ -125,5 +132,7 @@ private:
 
 // "unauthorized_Error": posted when a refresh finds the session expired.
 const std::string& unauthorizedErrorNotification();
+// "account_not_found_Error": posted when a call of the current session finds its account gone.
+const std::string& accountNotFoundNotification();
 
 }  // namespace kestrova

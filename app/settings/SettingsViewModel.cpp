@@ -88,7 +88,8 @@ void SettingsViewModel::deleteAccount() {
             self->isLoading.set(false);
             if (refused) self->alertBannerViewModel.set(technicalErrorBanner());
         }
-        if (!refused && known) foundation::NotificationCenter::defaultCenter().post("logout");
+        // Her account is gone: her session ends at once, as when any call finds the account gone.
+        if (!refused && known) foundation::NotificationCenter::defaultCenter().post("logout", nullptr, {{"account_deleted", true}});
     };
     // A lost answer is read back from the account: a profile read that finds no account means the
     // deletion was done, one that finds her profile that it was not.

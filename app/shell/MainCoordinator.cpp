@@ -56,6 +56,8 @@ using reactive::Never;
 using Kind = NavigationAction::Kind;
 
 constexpr const char* kUnauthorizedErrorNotification = "unauthorized_Error";
+// Posted by the network client when a call of the session finds its account gone.
+constexpr const char* kAccountNotFoundNotification = "account_not_found_Error";
 
 std::weak_ptr<MainCoordinator> weakMain(MainCoordinator& main) {
     return std::static_pointer_cast<MainCoordinator>(main.shared_from_this());
@@ -152,8 +154,21 @@ std::shared_ptr<MainCoordinator> MainCoordinator::make(std::shared_ptr<ui::UINav
         })
         .store(coordinator->cancellables);
     center.publisher(std::string(logoutNotification))
+        .sink([weak](const foundation::Notification& notification) {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto* deleted = notification.value<bool>(accountDeletedKey);
+            if (deleted && *deleted) {
+                self->endDeletedAccount();
+            } else {
+                self->logout();
+            }
+        })
+        .store(coordinator->cancellables);
+    // Whichever screen's call it was: her account is gone, and her session with it.
+    center.publisher(std::string(kAccountNotFoundNotification))
         .sink([weak](const foundation::Notification&) {
-            if (auto self = weak.lock()) self->logout();
+            if (auto self = weak.lock()) self->endDeletedAccount();
         })
         .store(coordinator->cancellables);
     center.publisher(ui::UIApplicationDidEnterBackgroundNotification)
@@ -268,6 +283,13 @@ void MainCoordinator::logout() {
     AppEnvironment::current().scheduler->scheduleAfter(kLogoutWait, end);
 }
 
+void MainCoordinator::endDeletedAccount() {
+    if (hasReportedFlowEnd()) return;
+    // Her account is gone: nothing she did can reach it any more, so nothing is waited for (a
+    // logout already waiting ends now) and nothing of it is told; she is told her account is gone.
+    endSession(false, true);
+}
+
 void MainCoordinator::showLoggingOut() {
     // Over everything, until the session has ended: she sees the logout under way, and what is
     // under it (a swipe, a tab, a second "Log out") can no longer be used.
@@ -294,7 +316,7 @@ void MainCoordinator::sendActionsInTheBackground() {
     writes.whenAllAnswered(session, [host, task] { host.endBackgroundTask(task); });
 }
 
-void MainCoordinator::endSession(bool programEnds) {
+void MainCoordinator::endSession(bool programEnds, bool accountDeleted) {
     if (const auto waiting = std::exchange(waitingLogout_, nullptr)) *waiting = true;
     // What never left is abandoned; with what was refused while the logout waited, she is told.
     const auto untold = WritesOnTheirWay::shared().endSession(currentSession());
@@ -329,6 +351,11 @@ void MainCoordinator::endSession(bool programEnds) {
         alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
         presentOnTop(*navigation, alert, "MainCoordinator");
     };
+    if (accountDeleted) {
+        tell("account_deleted_message");
+        holdNotices(false);
+        return;
+    }
     for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::change}) {
         if (untold.unsent.contains(kind)) {
             tell(WritesOnTheirWay::notSentKey(kind));

@@ -44,8 +44,12 @@ class MainCoordinator : public Coordinator {
 public:
     // Posted by screens (settings, online tests) on the default notification centre to log out.
     static constexpr const char* logoutNotification = "logout";
+    // In the user information of a "logout" posted once her account was deleted (true): her session
+    // ends as when a call finds her account gone.
+    static constexpr const char* accountDeletedKey = "account_deleted";
 
-    // Creates the coordinator with its save manager and observes "unauthorized_Error" and "logout".
+    // Creates the coordinator with its save manager and observes "unauthorized_Error", "logout" and
+    // "account_not_found_Error".
     static std::shared_ptr<MainCoordinator> make(std::shared_ptr<ui::UINavigationController> navigationController,
                                                  std::shared_ptr<ui::UIWindow> window,
                                                  HomeViewContainerViewModel::TabIndex tabIndex);
@@ -71,6 +75,10 @@ public:
     // Long enough for a few answers on a slow network, short enough that a logout still ends at
     // once as far as the student can tell; on the environment's scheduler's clock.
     static constexpr double kLogoutWait = 10;
+    // Her account is gone (her deletion was answered, or a call of her session found no account):
+    // her session ends at once, back to the sign-in, where she is told her account was deleted.
+    // Once her session has ended, nothing.
+    void endDeletedAccount();
     void navigate(const NavigationAction& action);
     void presentNotificationAuthorizationIfNeeded();
     // The school partnership sheet, presented over the app; every request presents it again.
@@ -99,7 +107,7 @@ private:
     void handle(const HomeViewContainerViewModel::Navigation& navigation);
     // The logout itself, once the student's actions have left. When the program ends with it, what
     // she is to be told waits for the next launch.
-    void endSession(bool programEnds = false);
+    void endSession(bool programEnds = false, bool accountDeleted = false);
     // "Logging out…" over every screen while the logout waits.
     void showLoggingOut();
     // The program goes to the background, and may end: the actions the screens still hold leave,

@@ -380,9 +380,10 @@ namespace {
 void requireUsable(const Element& e, const std::string& what) {
     if (e.isHidden()) throw DriverError("\"" + e.text() + "\" is hidden");
     if (e.covered) throw DriverError("\"" + e.text() + "\" is covered by a backdrop and cannot be " + what);
-    if (!e.isEnabled()) throw DriverError("\"" + e.text() + "\" is disabled and cannot be " + what);
     if (e.source == Element::Source::node && !e.node.data().hitTesting)
         throw DriverError("\"" + e.text() + "\" does not take touches");
+    // Inside a part of the screen that takes no touches it counts as disabled too (the host's rule).
+    if (!e.isEnabled()) throw DriverError("\"" + e.text() + "\" is disabled and cannot be " + what);
 }
 }  // namespace
 

@@ -222,14 +222,25 @@ std::shared_ptr<detail::ViewHolderBase> Host::adopt(const std::string& path,
     return chosen;
 }
 
+namespace {
+// Set below a node that takes no taps (`allowsHitTesting(false)`): a touch never reaches what lies
+// in it, so each control there is as unusable as a disabled one. Not the views' `isEnabled`, which
+// they read to look disabled.
+struct TakesNoTapsKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+}  // namespace
+
 Node Host::resolve(const Node& node, const std::string& path, const EnvironmentValues& env) {
     auto d = std::make_shared<NodeData>(node.data());
     EnvironmentValues local = env;
     for (auto& change : d->environment) change(local);
     if (d->redacted) local.redactionReasons.placeholder = true;
     if (d->disabled) local.isEnabled = false;
+    if (!d->hitTesting) local.set<TakesNoTapsKey>(true);
     d->identity = path;
-    d->effectiveDisabled = !local.isEnabled;
+    d->effectiveDisabled = !local.isEnabled || local.get<TakesNoTapsKey>();
     d->effectiveRedacted = local.redactionReasons.placeholder;
     if (d->navigationTitle) title_ = d->navigationTitle;
     if (d->navigationBarHidden) barHidden_ = d->navigationBarHidden;

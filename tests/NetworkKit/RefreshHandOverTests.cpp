@@ -7,6 +7,7 @@
 #include "NetworkKit/JSONParameterEncoder.h"
 #include "NetworkKit/RefreshTokenInterceptor.h"
 #include "NetworkKit/SessionEpoch.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/support/HeldAnswer.h"
 #include "tests/support/NetworkServerFixture.h"
@@ -219,4 +220,50 @@ TEST_F(RefreshHandOverTest, ARefreshWritesNothingOnceTheStoredSignInIsAnotherOne
         EXPECT_EQ(count(kHandOverSavedIds), 1u);
         EXPECT_EQ(posts, 0);
     }
+}
+
+// A call of the session answered that its account is gone (404 "account not found", whichever
+// service): it is not sent again, and the app hears it once, on the main queue, while the session is
+// still the one the call left in. Another 404 says nothing of the account; an answer that lands
+// after the session changed hands posts nothing.
+TEST_F(RefreshHandOverTest, AnAccountFoundGoneIsPostedOnlyForTheSessionTheCallLeftIn) {
+    int gone = 0;
+    bool offMain = false;
+    const auto watch = foundation::NotificationCenter::defaultCenter().addObserver(
+        accountNotFoundNotification(), [&](const foundation::Notification&) {
+            ++gone;
+            if (!dispatch::isMainThread()) offMain = true;
+        });
+    struct Row {
+        const char* name;
+        const char* message;
+        bool endsMeanwhile;
+        int posts;
+    };
+    for (const auto& row : {Row{"account not found", "account not found", false, 1},
+                            Row{"another 404", "job ad not found", false, 0},
+                            Row{"answered after a logout", "account not found", true, 0}}) {
+        SCOPED_TRACE(row.name);
+        server().clearRequestLog();
+        gone = 0;
+        const auto client = network();
+        platformserver::Fault refused;
+        refused.path = kHandOverSavedIds;
+        refused.status = 404;
+        refused.body = std::string(R"({"code":5,"message":")") + row.message + R"(","details":[]})";
+        testsupport::HeldAnswer held(server(), refused);
+        auto call = start(client.requestRoute(handOverSavedIds()));
+        ASSERT_TRUE(mainQueue.runUntil([&] { return held.isHeld(); }, 30));
+        if (row.endsMeanwhile) epoch->end();
+        ASSERT_TRUE(held.release());
+        ASSERT_TRUE(mainQueue.runUntil([&] { return call->done(); }, 30));
+        mainQueue.runUntilIdle();
+        ASSERT_TRUE(call->failed());
+        EXPECT_EQ(call->error().statusCode(), 404);
+        EXPECT_EQ(count(kHandOverSavedIds), 1u) << "never sent again";
+        EXPECT_EQ(count(kHandOverToken), 0u) << "no refresh";
+        EXPECT_EQ(gone, row.posts);
+        EXPECT_EQ(posts, 0) << "not an expired session";
+    }
+    EXPECT_FALSE(offMain);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -13,13 +14,16 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SessionIdentity.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "models/SharedModels/ContractType.h"
+#include "monitoring/Monitoring.h"
 #include "platform/lumaform/Design.h"
+#include "platform/logging/Labelled.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
 #include "platform/views/Modifiers.h"
@@ -53,10 +57,16 @@ void EditExperienceViewModel::showDeleteAlert() {
 }
 
 void EditExperienceViewModel::confirmDelete() {
-    if (isLoading()) return;
-    const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.deleteExperience) environmentFieldMissing("services.userProfile.deleteExperience");
-    send(services->userProfile.deleteExperience(experience_.id), true);
+    if (deleteExperienceIsLoading.get()) return;
+    if (updateExperienceIsLoading.get()) {
+        // The update of this experience is still on its way (sent again after a lost answer, it
+        // may take a while): the deletion she confirmed leaves once the update has ended, after it
+        // on the server, in the session she confirmed it in.
+        *deletionAfterUpdate_ = currentSession();
+        deleteExperienceIsLoading.set(true);
+        return;
+    }
+    sendRequest(Sending{weak_from_this(), didFinishEditSubject_, experience_.id, std::nullopt, deletionAfterUpdate_});
 }
 
 void EditExperienceViewModel::updateExperience() {
@@ -64,20 +74,38 @@ void EditExperienceViewModel::updateExperience() {
     // Without a complete form nothing is sent, and the screen must not wait for an answer.
     const auto form = formViewModel->store->experience->upsertExperienceForm();
     if (!form) return;
-    const auto& services = AppEnvironment::current().services;
-    if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
-    send(services->userProfile.upsertExperience(*form, std::nullopt, {}), false);
+    sendRequest(Sending{weak_from_this(), didFinishEditSubject_, experience_.id, form, deletionAfterUpdate_});
 }
 
-void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion) {
-    (isDeletion ? deleteExperienceIsLoading : updateExperienceIsLoading).set(true);
-    formViewModel->alertBannerViewModel.set(std::nullopt);
-    std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
-    auto finished = didFinishEditSubject_;
+namespace {
+
+void logDeletionDropped() {
+    const auto& env = AppEnvironment::current();
+    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::notice)) return;
+    logging::labelled(env.monitoring->logger, "EditExperienceViewModel")
+        .notice("Experience deletion dropped: the session changed hands while the update before it was on its way");
+}
+
+}  // namespace
+
+void EditExperienceViewModel::sendRequest(Sending sending) {
+    const bool isDeletion = !sending.form;
+    const auto& services = AppEnvironment::current().services;
+    if (isDeletion && !services->userProfile.deleteExperience) environmentFieldMissing("services.userProfile.deleteExperience");
+    if (!isDeletion && !services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
+    auto request = isDeletion ? services->userProfile.deleteExperience(sending.id)
+                              : services->userProfile.upsertExperience(*sending.form, std::nullopt, {});
+    const auto weak = sending.screen;
+    if (auto self = weak.lock()) {
+        (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(true);
+        self->formViewModel->alertBannerViewModel.set(std::nullopt);
+    }
+    auto finished = sending.finished;
+    const auto waiting = sending.deletionAfterUpdate;
     // What a read of her profile shows of a send whose answer was lost: the experience gone, or
     // holding what the form sent (its place and organisation as the server names them).
-    const auto id = experience_.id;
-    const auto form = formViewModel->store->experience->upsertExperienceForm();
+    const auto id = sending.id;
+    const auto form = sending.form;
     std::function<bool(const UserProfile&)> carriedOut = [id, isDeletion, form](const UserProfile& server) {
         const auto kept = std::find_if(server.experiences.begin(), server.experiences.end(),
                                        [&](const Experience& experience) { return experience.id == id; });
@@ -95,13 +123,31 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
     };
     keepProfileWriteUntilDone(
         WriteKind::change, request,
-        // The session first, whatever became of the screen; then the coordinator.
-        [finished](const UserProfile& profile) { finished.send(profile); },
-        [weak, isDeletion](bool failed) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
-            (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
+        // The session first, whatever became of the screen; then the coordinator, which closes the
+        // screen: not on an update that a deletion she confirmed follows.
+        [finished, waiting, isDeletion](const UserProfile& profile) {
+            if (!isDeletion && *waiting) return;
+            finished.send(profile);
+        },
+        [sending, isDeletion](bool failed) {
+            auto self = sending.screen.lock();
+            if (self) {
+                if (failed) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
+                (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(false);
+            }
+            if (isDeletion) return;
+            // The deletion she confirmed meanwhile leaves now, whatever became of the update and of
+            // the screen, while the session is still hers.
+            const auto session = std::exchange(*sending.deletionAfterUpdate, std::nullopt);
+            if (!session) return;
+            if (!isCurrentSession(*session)) {
+                logDeletionDropped();
+                if (self) self->deleteExperienceIsLoading.set(false);
+                return;
+            }
+            auto deletion = sending;
+            deletion.form = std::nullopt;
+            sendRequest(std::move(deletion));
         },
         std::move(carriedOut),
         WritesOnTheirWay::Telling::byScreen(isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",

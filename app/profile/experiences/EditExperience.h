@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "UserProfileService/ProfileForms.h"
 #include "UserProfileService/UserProfile.h"
 #include "UserProfileService/UserProfileServiceError.h"
+#include "app/core/SessionIdentity.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/ui/AlertViewModel.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -40,16 +42,29 @@ public:
     reactive::AnyPublisher<UserProfile, reactive::Never> didFinishEdit;
 
     void showDeleteAlert();
-    // Deletes the experience the screen was opened with (never the form's content).
+    // Deletes the experience the screen was opened with (never the form's content); confirmed while
+    // its update is on its way, once that update has ended.
     void confirmDelete();
     // Sends the complete form; nothing (and no loading state) without one.
     void updateExperience();
     bool isLoading() const { return deleteExperienceIsLoading.get() || updateExperienceIsLoading.get(); }
 
 private:
-    void send(reactive::AnyPublisher<UserProfile, UserProfileServiceError> request, bool isDeletion);
+    // One request of the screen, as it leaves: an update (with the form it sends) or a deletion.
+    struct Sending {
+        std::weak_ptr<EditExperienceViewModel> screen;
+        reactive::PassthroughSubject<UserProfile> finished;
+        foundation::UUID id;
+        std::optional<UpsertExperienceForm> form;
+        std::shared_ptr<std::optional<SessionIdentity>> deletionAfterUpdate;
+    };
+    // Runs to its end whatever becomes of the screen.
+    static void sendRequest(Sending sending);
 
     const Experience experience_;
+    // A deletion she confirmed while an update was on its way, with the session she confirmed it in.
+    const std::shared_ptr<std::optional<SessionIdentity>> deletionAfterUpdate_ =
+        std::make_shared<std::optional<SessionIdentity>>();
 };
 
 struct EditExperienceView {

@@ -519,6 +519,39 @@ TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
     EXPECT_EQ(list.experiences.get()[0].experienceItemViewModel.title, "Responsable") << "the list follows the session";
 }
 
+// She confirms the deletion while the update of the same experience is being sent again (its first
+// try cut before the server acted): the deletion is never dropped. It leaves once the update has
+// ended, after it on the server; the screen waits for it instead of closing on the update.
+TEST_F(EditingTest, ADeletionConfirmedWhileItsUpdateIsSentAgainLeavesAfterIt) {
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_EQ(student.experiences.size(), 2u);
+    auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
+    std::vector<kestrova::UserProfile> finished;
+    auto done = edit->didFinishEdit.sink([&](const kestrova::UserProfile& profile) { finished.push_back(profile); });
+    edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Responsable"; });
+    const auto upsert = profiletest::rpcPath(2, "UpsertExperience");
+    const auto deletion = profiletest::rpcPath(2, "DeleteExperience");
+    platform.server().injectFault({.path = upsert, .cutConnection = true});
+    edit->updateExperience();
+    // The app's clock stands still until the test moves it: the second try waits.
+    ASSERT_TRUE(platform.server().waitForArrivals(upsert, 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(edit->updateExperienceIsLoading.get()) << "the update is on its way";
+    edit->confirmDelete();
+    EXPECT_TRUE(edit->deleteExperienceIsLoading.get()) << "the deletion shows as on its way";
+    EXPECT_TRUE(platform.server().requests(deletion).empty()) << "never ahead of the update";
+
+    ASSERT_TRUE(waitThroughTries([&] { return !edit->isLoading(); }));
+    ASSERT_EQ(platform.server().requests(deletion).size(), 1u) << "the deletion she confirmed was sent";
+    EXPECT_EQ(platform.server().requests(upsert).size(), 2u);
+    ASSERT_EQ(finished.size(), 1u) << "the screen closes once, on the deletion";
+    EXPECT_EQ(finished[0].experiences.size(), 1u);
+    EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get());
+    const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->experiences.size(), 1u) << "what the server holds";
+    EXPECT_EQ(held->experiences[0].id, student.experiences[1].id);
+}
+
 // Only the company changes, and no try of the update is answered (each cut before the server acts):
 // a read of her profile that matches on the kind, title and dates is not the update, so the screen
 // is not closed as on a success; the edit stays, the registry keeps the write as unknown, and the

@@ -297,6 +297,29 @@ TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {
     EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "UpsertExperience")).empty());
 }
 
+// While its update is sent again (the first try cut before the server acted) the edit screen takes
+// no touch: at the terminal its delete button answers as a disabled one, and no alert comes up.
+TEST_F(ProfileFlowTest, WhileAnUpdateIsSentAgainTheEditScreensDeleteButtonCannotBeTapped) {
+    signInAs(testsupport::kDemoEmail);
+    auto area = openProfile();
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    ASSERT_EQ(nav->viewControllers().size(), 4u);
+    const auto upsert = profiletest::rpcPath(2, "UpsertExperience");
+    platform.server().injectFault({.path = upsert, .cutConnection = true});
+    driver.clear(driver.get("experience_form_view_title"));
+    driver.type(driver.get("experience_form_view_title"), "Data analyst");
+    driver.tap(driver.get("done_button_title"));
+    ASSERT_TRUE(platform.server().waitForArrivals(upsert, 1, std::chrono::seconds(30)));
+    EXPECT_FALSE(driver.get("experience_edit_delete_button").isEnabled());
+    EXPECT_THROW(driver.tap(driver.get("experience_edit_delete_button")), views::DriverError);
+    EXPECT_EQ(driver.topLayer().heading, "") << "no alert over the form";
+    ASSERT_TRUE(waitThroughTries([&] { return nav->viewControllers().size() == 3u; })) << "the update ends as answered";
+    EXPECT_EQ(sessionProfile().experiences[0].title, "Data analyst");
+    EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "DeleteExperience")).empty());
+}
+
 // The deletion's answer is lost after the server deleted it: sent again, the deletion finds the
 // experience gone, which says the first send was carried out, so the edit screen closes as on its
 // answer, the list and the session lose it as the server's profile read then shows, and no refusal

@@ -1,9 +1,12 @@
 // The resume and the settings through the built program: a PDF uploaded from a file, previewed
 // and deleted from the profile; then a legal page, the contact row and logging out, and what the
 // next launch finds of the student who left.
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/CookieStore.h"
 #include "platform/security/Keychain.h"
+#include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
 
@@ -103,9 +107,56 @@ TEST_F(ResumeSettingsScriptTest, AThrowawayAccountIsDeletedAfterItsConfirmationA
     EXPECT_EQ(platform.server().requests("/kestrova.mobile.v2/MobileService/DeleteProfile").size(), 1u);
     EXPECT_NE(programtest::lastScreen(run).find("(Log in)"), std::string::npos) << programtest::lastScreen(run);
 
+    EXPECT_NE(screenAfter(run, "wait-for \"Your account has been deleted.\" 30").find("Your account has been deleted."), std::string::npos)
+        << run.output;
+
     const ProgramRun again = runProgram({"--script", script("signin-second.txt")});
     EXPECT_NE(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find("bottom_navigation_jobs_item_title\n== "), std::string::npos);
+}
+
+// Her account's end is the end of her session, whichever call finds it: a deletion whose every try
+// lost its answer, carried out by the server only after the read that checks it (she is told it may
+// not have been saved), then the next call of her session; or a feed read answered that her account
+// is not found. She is back on the landing, told that her account was deleted, and signed out.
+TEST_F(ResumeSettingsScriptTest, ACallThatFindsHerAccountGoneEndsHerSession) {
+    constexpr const char* kDeleteProfile = "/kestrova.mobile.v2/MobileService/DeleteProfile";
+    constexpr const char* kFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
+    struct Road {
+        const char* name;
+        const char* script;
+        std::function<void(platformserver::PlatformServer&)> arm;
+    };
+    const std::vector<Road> roads = {
+        {"the deletion's every answer lost", "account-deleted-answer-lost.txt",
+         [](platformserver::PlatformServer& server) {
+             server.injectFault({.path = kDeleteProfile,
+                                 .count = 4,
+                                 .delay = std::chrono::milliseconds(300),
+                                 .holdUntil = platformserver::Fault::Hold{programtest::kGetProfile, 1},
+                                 .actsAfterCut = true});
+         }},
+        {"a feed read", "account-gone-feed.txt",
+         [](platformserver::PlatformServer& server) {
+             server.injectFault({.path = kFeed, .skip = 1, .status = 404, .body = R"({"code":5,"message":"account not found","details":[]})"});
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.arm(platform.server());
+        const ProgramRun run = runProgram({"--script", script(road.script)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const auto told = screenAfter(run, "wait-for \"Your account has been deleted.\" 60");
+        EXPECT_NE(told.find("Your account has been deleted."), std::string::npos) << run.output;
+        EXPECT_NE(programtest::lastScreen(run).find("(Log in)"), std::string::npos) << programtest::lastScreen(run);
+        EXPECT_EQ(programtest::lastScreen(run).find("could not be"), std::string::npos) << "nothing else of her is told";
+        // Signed out: the next launch asks nothing of her session.
+        const auto profiles = platform.server().requests(programtest::kGetProfile).size();
+        const ProgramRun relaunch = runProgram({"--script", script("relaunch-signed-out.txt")});
+        ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+        EXPECT_EQ(platform.server().requests(programtest::kGetProfile).size(), profiles);
+    }
+    EXPECT_THROW(platform.server().issueTokens("second@kestrova.test"), std::invalid_argument) << "the deletion was carried out";
 }
 
 TEST_F(ResumeSettingsScriptTest, AnOnlineTestTakenFromTheProfileComesBackAsItsResult) {

@@ -296,6 +296,39 @@ TEST_F(DriverTest, TargetsAreFoundByNumberIdentifierOrTextAndUnknownOnesFail) {
     EXPECT_THROW(driver.tap(driver.get("Welcome")), DriverError) << "plain text does nothing when tapped";
 }
 
+// A part of the screen that takes no touches (a form while its request runs) holds controls a person
+// sees but cannot use: each answers as a disabled one, however deep it lies, and the rest stays usable.
+TEST_F(DriverTest, AControlInsideAPartThatTakesNoTouchesAnswersAsADisabledOne) {
+    struct Busy {
+        State<bool> busy{true};
+        std::shared_ptr<int> deletes = std::make_shared<int>(0);
+        Node body() const {
+            auto count = deletes;
+            auto b = busy;
+            auto form = VStack({Text("form"), VStack({Button("Delete", [count] { ++*count; }).accessibilityIdentifier("delete")})
+                                                  .padding(Edge::top, 8)})
+                            .allowsHitTesting(!*busy);
+            return VStack({std::move(form), Button("Stop", [b] { b.set(false); }).accessibilityIdentifier("stop")});
+        }
+    };
+    Busy screen;
+    show(Node(screen));
+    EXPECT_FALSE(driver.get("delete").isEnabled());
+    EXPECT_THAT(driver.screenText(), HasSubstr("(Delete) [disabled]"));
+    try {
+        driver.tap(driver.get("delete"));
+        ADD_FAILURE() << "a control under a part that takes no touches was tapped";
+    } catch (const DriverError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("is disabled"));
+    }
+    EXPECT_EQ(*screen.deletes, 0);
+
+    driver.tap(driver.get("stop"));
+    ASSERT_TRUE(driver.get("delete").isEnabled()) << "the part takes touches again";
+    driver.tap(driver.get("delete"));
+    EXPECT_EQ(*screen.deletes, 1);
+}
+
 TEST_F(DriverTest, TimeMovesOnlyWhenAdvanced) {
     struct Delayed {
         State<bool> shown{false};
