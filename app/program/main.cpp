@@ -5,8 +5,8 @@
 // The screen is printed as text and a person types commands (tap, type, back, ...; "help" and the
 // README list them). At the terminal the app runs on the real clock and prints the screen again
 // when it changes by itself. --script runs the commands of a file instead, on the test clock that
-// only "wait" moves, printing to standard output, and ends with a non-zero status at the first
-// command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
+// "wait" moves, and the waits as the real time passes, printing to standard output, and ends with a
+// non-zero status at the first command that fails; the program's end runs on the real clock. --debug-menu (or KESTROVA_DEBUG_MENU=1)
 // lets a two-finger long press ("gesture long-press 2") open the debug menu. --environment talks
 // to that environment's real hosts; without it the app talks to the local platform server named by
 // KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
@@ -45,6 +45,7 @@
 #include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/CommandInterpreter.h"
+#include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
 #include "platform/views/ScreenWaits.h"
 #include "platform/webkit/InAppBrowser.h"
@@ -528,6 +529,9 @@ int main(int argc, char** argv) {
     sysui::registerDriverCommands();
     registerGestureCommand();
     views::registerScreenWaitCommands();
+    // A script shows what a person sees: while it waits, the app's timers (a write sent again after
+    // a lost try, the logout's wait) run as the time passes, as at a terminal.
+    views::Driver::setVirtualClockWaits(views::Driver::VirtualClockWaits::asRealTimePasses);
     registerScrollMoreCommand();
     registerScrollToCommand();
     registerWaitForRequestCommand();
@@ -559,6 +563,11 @@ int main(int argc, char** argv) {
         // Registrations answer the application delegate once the application has launched.
         notifications::RemoteNotifications::shared().installForApplication();
         commands();
+        // The program's end waits a few seconds for what she sent, as a person's quit does: in the
+        // real time, in which a write whose try was lost is sent again during that wait. A script's
+        // clock would hold those tries back, and the quit would keep after one try what a person's
+        // quit sends again.
+        dispatch::MainQueue::useRealClock();
     };
     ui::UIApplicationMain(argc, argv, std::move(arguments));
     std::cout.flush();
