@@ -5,13 +5,14 @@
 // The screen is printed as text and a person types commands (tap, type, back, ...; "help" and the
 // README list them). At the terminal the app runs on the real clock and prints the screen again
 // when it changes by itself. --script runs the commands of a file instead, on the test clock that
-// only "wait" moves, printing to standard output, and ends with a non-zero status at the first
-// command that fails. --debug-menu (or KESTROVA_DEBUG_MENU=1)
+// "wait" moves, and the waits as the real time passes, printing to standard output, and ends with a
+// non-zero status at the first command that fails; the program's end runs on the real clock. --debug-menu (or KESTROVA_DEBUG_MENU=1)
 // lets a two-finger long press ("gesture long-press 2") open the debug menu. --environment talks
 // to that environment's real hosts; without it the app talks to the local platform server named by
 // KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
 // the app with a link (a deep link or a web link), as the system would.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -44,6 +45,7 @@
 #include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/CommandInterpreter.h"
+#include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
 #include "platform/views/ScreenWaits.h"
 #include "platform/webkit/InAppBrowser.h"
@@ -302,38 +304,110 @@ void registerWaitForRequestBodyCommand() {
         "wait-for-request-body <path> <text> [seconds] | waits until the local server has logged a request to the path whose body holds the text");
 }
 
-// Arms a fault on the local platform server at this point of a script: "fault
-// /kestrova.mobile.v1/MobileService/SearchJobAd 500 [count]" (1 by default) makes the next calls to
-// the path answer that status. A fault armed before the run would be taken by whichever call comes
-// first; armed here, after the script has waited for the state it needs, it hits the call the
-// script makes next. Only a local platform server (KESTROVA_PLATFORM_URL) takes it.
+// A whole word read as a number: "3x", "" and "1e999" are none.
+std::optional<int> wholeNumber(const std::string& word) {
+    try {
+        std::size_t used = 0;
+        const int number = std::stoi(word, &used);
+        if (used == word.size()) return number;
+    } catch (const std::exception&) {}
+    return std::nullopt;
+}
+
+std::optional<double> secondsIn(const std::string& word) {
+    try {
+        std::size_t used = 0;
+        const double number = std::stod(word, &used);
+        if (used == word.size() && std::isfinite(number)) return number;
+    } catch (const std::exception&) {}
+    return std::nullopt;
+}
+
+// Arms a fault on the local platform server at this point of a script:
+//   fault <path> <status> [count]                 the next calls answer that status
+//   fault <path> cut [count]                      their connection is cut, the server never acting
+//   fault <path> act-after-cut [seconds [count]]  cut at once, and carried out that much later
+// (one call by default). A fault armed before the run would be taken by whichever call comes first;
+// armed here, after the script has waited for the state it needs, it hits the call the script makes
+// next. Only a local platform server (KESTROVA_PLATFORM_URL) takes it. A status no answer can have
+// (999, 0, 42) is refused here: the server would send it as given, and the app would be tried on an
+// answer no server gives.
+constexpr const char* kFaultUsage =
+    "Usage: fault <path> <status> [count], fault <path> cut [count] or fault <path> act-after-cut [seconds] [count]";
+
 void registerFaultCommand() {
     views::CommandInterpreter::addCommand(
-        "fault", [](const std::string& arguments, views::Driver& driver, std::ostream& out) {
+        "fault",
+        [](const std::string& arguments, views::Driver& driver, std::ostream& out) {
             const auto words = views::CommandInterpreter::split(arguments);
-            if (words.size() < 2 || words.size() > 3) throw views::DriverError("Usage: fault <path> <status> [count]");
-            int status = 0;
-            int count = 1;
-            try {
-                status = std::stoi(words[1]);
-                if (words.size() == 3) count = std::stoi(words[2]);
-            } catch (const std::exception&) {
-                throw views::DriverError("Not a status and a count: " + arguments);
+            if (words.size() < 2) throw views::DriverError(kFaultUsage);
+            platformserver::FaultToArm fault;
+            std::size_t countAt = 2;
+            if (words[1] == "cut") {
+                fault.kind = platformserver::FaultToArm::Kind::cut;
+            } else if (words[1] == "act-after-cut") {
+                fault.kind = platformserver::FaultToArm::Kind::actAfterCut;
+                if (words.size() > 2) {
+                    const auto delay = secondsIn(words[2]);
+                    if (!delay || *delay < 0 || *delay > views::CommandInterpreter::kLongestWait)
+                        throw views::DriverError(
+                            "Not a number of seconds from 0 to 3600 the server waits before it acts: " + words[2]);
+                    fault.delaySeconds = *delay;
+                    countAt = 3;
+                }
+            } else {
+                const auto status = wholeNumber(words[1]);
+                if (!status)
+                    throw views::DriverError("Not a status, cut or act-after-cut: " + words[1] + " (" + kFaultUsage +
+                                             ")");
+                if (*status < 200 || *status > 599)
+                    throw views::DriverError(
+                        "Not an HTTP status an answer can have: " + words[1] +
+                        " (a fault answers with a status from 200 to 599, or cuts the connection)");
+                fault.status = *status;
+            }
+            if (words.size() > countAt + 1) throw views::DriverError(kFaultUsage);
+            if (words.size() == countAt + 1) {
+                const auto count = wholeNumber(words[countAt]);
+                if (!count || *count < 1)
+                    throw views::DriverError("Not a count of calls (1 or more): " + words[countAt]);
+                fault.count = *count;
             }
             const auto server = kestrova::network_environment::platformOverride();
             if (!server) throw views::DriverError("fault needs a local platform server");
             std::string base = server->absoluteString();
             while (!base.empty() && base.back() == '/') base.pop_back();
             driver.settle();
-            const auto armed = platformserver::armFault(base, words[0], status, count);
+            const auto armed = platformserver::armFault(base, words[0], fault);
             using Outcome = platformserver::AdminOutcome::Kind;
-            if (armed.kind == Outcome::refused) throw views::DriverError("the server refused the fault: " + armed.detail);
+            if (armed.kind == Outcome::refused)
+                throw views::DriverError("the server refused the fault: " + armed.detail);
             if (armed.kind == Outcome::unanswered)
                 throw views::DriverError("the server did not answer the fault: " + armed.detail);
-            out << "fault armed: the next " << (count == 1 ? std::string("call") : std::to_string(count) + " calls")
-                << " to " << words[0] << " will answer " << status << std::endl;
+            out << "fault armed: the next "
+                << (fault.count == 1 ? std::string("call") : std::to_string(fault.count) + " calls") << " to "
+                << words[0];
+            switch (fault.kind) {
+                case platformserver::FaultToArm::Kind::status: out << " will answer " << fault.status; break;
+                case platformserver::FaultToArm::Kind::cut:
+                    out << " will have " << (fault.count == 1 ? "its" : "their")
+                        << " connection cut, the server not acting on " << (fault.count == 1 ? "it" : "them");
+                    break;
+                case platformserver::FaultToArm::Kind::actAfterCut:
+                    out << " will have " << (fault.count == 1 ? "its" : "their")
+                        << " connection cut, the server acting on " << (fault.count == 1 ? "it " : "them ");
+                    if (fault.delaySeconds > 0)
+                        out << fault.delaySeconds << " seconds later";
+                    else
+                        out << "all the same";
+                    break;
+            }
+            out << std::endl;
         },
-        "fault <path> <status> [count] | makes the local server answer the next calls to the path with that status");
+        "fault <path> <status>|cut|act-after-cut [seconds] [count] | makes the local server answer the next calls to "
+        "the "
+        "path with that HTTP status (200 to 599), cut their connection, or cut it and act on them (that many seconds "
+        "later)");
 }
 
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
@@ -455,6 +529,9 @@ int main(int argc, char** argv) {
     sysui::registerDriverCommands();
     registerGestureCommand();
     views::registerScreenWaitCommands();
+    // A script shows what a person sees: while it waits, the app's timers (a write sent again after
+    // a lost try, the logout's wait) run as the time passes, as at a terminal.
+    views::Driver::setVirtualClockWaits(views::Driver::VirtualClockWaits::asRealTimePasses);
     registerScrollMoreCommand();
     registerScrollToCommand();
     registerWaitForRequestCommand();
@@ -486,6 +563,11 @@ int main(int argc, char** argv) {
         // Registrations answer the application delegate once the application has launched.
         notifications::RemoteNotifications::shared().installForApplication();
         commands();
+        // The program's end waits a few seconds for what she sent, as a person's quit does: in the
+        // real time, in which a write whose try was lost is sent again during that wait. A script's
+        // clock would hold those tries back, and the quit would keep after one try what a person's
+        // quit sends again.
+        dispatch::MainQueue::useRealClock();
     };
     ui::UIApplicationMain(argc, argv, std::move(arguments));
     std::cout.flush();

@@ -357,9 +357,34 @@ void Driver::advance(double seconds) {
     settle();
 }
 
+namespace {
+Driver::VirtualClockWaits virtualClockWaits = Driver::VirtualClockWaits::toTheNextTimerWhenIdle;
+}  // namespace
+
+void Driver::setVirtualClockWaits(VirtualClockWaits waits) { virtualClockWaits = waits; }
+
 bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
     constexpr double kFurthestTimer = 3600;
     settle();
+    if (dispatch::MainQueue::isVirtualClock() && virtualClockWaits == VirtualClockWaits::asRealTimePasses) {
+        // The time the wait takes passes for the app as at a terminal: timers that come due
+        // meanwhile fire then, whatever is on its way, none sooner and none past the deadline.
+        const auto start = std::chrono::steady_clock::now();
+        double moved = 0;
+        return dispatch::MainQueue::runUntil(
+            [&] {
+                settle();
+                if (condition()) return true;
+                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+                const double step = std::min(spent.count(), seconds) - moved;
+                if (step <= 0) return false;
+                dispatch::MainQueue::advance(step);
+                moved += step;
+                settle();
+                return condition();
+            },
+            seconds);
+    }
     return dispatch::MainQueue::runUntil(
         [&] {
             settle();

@@ -178,13 +178,21 @@ public:
     // Runs the main queue until nothing is due and every host has rendered.
     void settle();
     // Pumps the main queue until the condition holds or `seconds` of real time have passed; true
-    // when it holds. On the virtual clock, whenever the main queue has nothing due and no work is
-    // under way off it (no queue's work ready or running, no request on its way), nothing but a
-    // timer can change the screen: the clock then runs to the earliest timer (an hour ahead at
-    // most), one at a time, looking again after each. So a timer started after a script moved
-    // the clock still fires, whatever the machine's speed; one that is not due yet while the
-    // condition can still come from elsewhere does not.
+    // when it holds. On the virtual clock it moves the clock as `setVirtualClockWaits` says.
     bool waitUntil(const std::function<bool()>& condition, double seconds);
+    // How a wait moves the virtual clock, for the whole process.
+    // toTheNextTimerWhenIdle (tests of screens, the default): whenever the main queue has nothing
+    //   due and no work is under way off it (no queue's work ready or running, no request on its
+    //   way), nothing but a timer can change the screen: the clock then runs to the earliest timer
+    //   (an hour ahead at most), one at a time, looking again after each. So a timer started after
+    //   the clock was moved still fires, whatever the machine's speed; one that is not due yet
+    //   while the condition can still come from elsewhere does not.
+    // asRealTimePasses (a program's script, which is to show what a person sees): the clock moves
+    //   with the real time the wait takes, so the timers that come due meanwhile run when they
+    //   would at a terminal, whatever is on its way (a write sent again after its lost try, a
+    //   logout's wait that runs out), none sooner and none past the wait's deadline.
+    enum class VirtualClockWaits { toTheNextTimerWhenIdle, asRealTimePasses };
+    static void setVirtualClockWaits(VirtualClockWaits waits);
 
     // ---- Text
     // Every layer on screen, the one on top numbered.

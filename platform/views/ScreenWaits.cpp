@@ -1,5 +1,6 @@
 #include "platform/views/ScreenWaits.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -53,6 +54,23 @@ void waitUntilMet(Driver& driver, const std::string& arguments, const char* usag
     }
 }
 
+// A control at work shows a spinner in place of what it says (a send button while its request is
+// on its way, "(loading...)" on screen): it takes no second action until then, whatever its enabled
+// flag says.
+bool isSpinner(const Node& node) {
+    const auto& d = node.data();
+    return d.kind == "ActivityIndicator" || (d.kind == "ProgressView" && !d.progress);
+}
+bool showsASpinner(const Element& element) {
+    if (element.source != Element::Source::node) return false;
+    const auto& children = element.node.data().children;
+    if (children.empty()) return false;
+    const auto& label = children.front();
+    if (isSpinner(label)) return true;
+    const auto& parts = label.data().children;
+    return std::any_of(parts.begin(), parts.end(), isSpinner);
+}
+
 }  // namespace
 
 bool showsForAWait(Driver& driver, const std::string& target) {
@@ -82,8 +100,8 @@ void registerScreenWaitCommands() {
                 [&driver](const std::string& target) { return showsForAWait(driver, target); },
                 [](const std::string& target) { return "\"" + target + "\" did not show"; }, "within");
         },
-        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default; in a script, timers "
-        "run once nothing else is on its way)");
+        "wait-for <target> [seconds] | waits until something shows (30 seconds at most by default; the app's timers "
+        "run meanwhile)");
     // What a script checks has left waits for its leaving, not for a sign that comes before it: the
     // server logs its answer, and the rows around stay on screen, while the screen still shows what
     // the answer will take away. A loading placeholder counts as gone.
@@ -106,11 +124,12 @@ void registerScreenWaitCommands() {
                 [&driver](const std::string& target) {
                     if (!showsForAWait(driver, target)) return false;
                     const auto element = driver.get(target);
-                    return element.isEnabled() && !element.isHidden() && !element.covered;
+                    return element.isEnabled() && !element.isHidden() && !element.covered && !showsASpinner(element);
                 },
                 [](const std::string& target) { return "\"" + target + "\" could not be used"; }, "within");
         },
-        "wait-enabled <target> [seconds] | waits until a control can be used (30 seconds at most by default)");
+        "wait-enabled <target> [seconds] | waits until a control can be used, not disabled, covered or at work with "
+        "a spinner (30 seconds at most by default)");
 }
 
 }  // namespace views

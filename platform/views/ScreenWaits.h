@@ -6,8 +6,9 @@
 //   wait-gone <target> [seconds]      until nothing on screen is named so
 //   wait-enabled <target> [seconds]   until a control can be used
 //
-// 30 seconds at most by default. They pump the main queue with Driver::waitUntil: on a script's
-// clock a timer that alone can bring what is awaited runs. A wait that is not met fails, naming
+// 30 seconds at most by default. They pump the main queue with Driver::waitUntil, whose clock the
+// program chooses (Driver::setVirtualClockWaits). A control whose content is a spinner is at work,
+// not usable. A wait that is not met fails, naming
 // what it awaited: at its deadline, or at once when the program says its screen has gone
 // (`endScreenWaitUnderWay`), since nothing awaited can show after that.
 //

@@ -1,5 +1,7 @@
 #include "tools/platform-server/AdminClient.h"
 
+#include <cmath>
+
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
@@ -39,10 +41,25 @@ std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std:
 }
 
 AdminOutcome armFault(const std::string& baseURL, const std::string& path, int status, int count) {
+    return armFault(baseURL, path, FaultToArm{.status = status, .count = count});
+}
+
+AdminOutcome armFault(const std::string& baseURL, const std::string& path, const FaultToArm& armed) {
     httplib::Client client(baseURL);
     client.set_connection_timeout(kConnectionTimeout);
     client.set_read_timeout(kReadTimeout);
-    const nlohmann::json fault{{"path", path}, {"status", status}, {"count", count}, {"body", "{}"}};
+    nlohmann::json fault{{"path", path}, {"count", armed.count}};
+    switch (armed.kind) {
+        case FaultToArm::Kind::status:
+            fault["status"] = armed.status;
+            fault["body"] = "{}";
+            break;
+        case FaultToArm::Kind::cut: fault["cut"] = true; break;
+        case FaultToArm::Kind::actAfterCut:
+            fault["act_after_cut"] = true;
+            fault["delay_ms"] = static_cast<long long>(std::llround(armed.delaySeconds * 1000));
+            break;
+    }
     const auto response = client.Post("/_admin/faults", fault.dump(), "application/json");
     if (!response) {
         const auto error = response.error();

@@ -24,8 +24,19 @@ struct AdminOutcome {
     std::string detail;  // empty when done
 };
 
-// Arms a fault on the server at `baseURL`: the next `count` calls to `path` answer `status` with an
-// empty JSON object.
+// What an armed fault does to each of the next `count` calls to its path: answers `status` with an
+// empty JSON object; cuts the connection mid-answer, the server never acting on the call; or cuts
+// it at once, as a client's time-out would, and acts on the call `delaySeconds` later all the same
+// (a gateway method's call), its answer going nowhere.
+struct FaultToArm {
+    enum class Kind { status, cut, actAfterCut };
+    Kind kind = Kind::status;
+    int status = 500;
+    double delaySeconds = 0;
+    int count = 1;
+};
+AdminOutcome armFault(const std::string& baseURL, const std::string& path, const FaultToArm& fault);
+// The next `count` calls to `path` answer `status` with an empty JSON object.
 AdminOutcome armFault(const std::string& baseURL, const std::string& path, int status, int count);
 
 }  // namespace platformserver

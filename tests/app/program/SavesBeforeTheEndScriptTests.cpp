@@ -404,24 +404,27 @@ TEST_F(SavesBeforeTheEndTest, AKeptActionReadBackAsLandedAfterTheLaunchShowsInTh
 
 namespace {
 
-// A save whose connection was cut, and which the platform never carried out: its read-back finds
-// it not saved, its outcome stays unknown and the offer shown saved. The quit keeps it, and the next
-// launch reads it back and sends it again: the platform ends holding what she was shown.
+// A save whose every try in the run was cut, and which the platform never carried out: its read-back
+// finds it not saved, its outcome stays unknown and the offer shown saved. The quit, which sends it
+// again during its wait as a person's does, keeps it, and the next launch reads it back and sends it
+// again: the platform ends holding what she was shown.
 TEST_F(SavesBeforeTheEndTest, ASaveWhoseOutcomeStayedUnknownIsKeptByTheQuitAndSentAtTheNextLaunch) {
     const auto platform = freshPlatform();
     auto& server = platform->server();
-    server.injectFault({.path = kSave, .cutConnection = true});
+    server.injectFault({.path = kSave, .count = 100, .cutConnection = true});
     const ProgramRun run = runProgram({"--script", script("quit-save-outcome-unknown.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto details = programtest::printedAfter(run, "screen");
     ASSERT_NE(details.find("Save the offer: saved"), std::string::npos) << details;
     ASSERT_FALSE(demoHolds(*platform, kFirstOffer));
+    const auto triedInTheRun = server.requests(kSave).size();
+    server.clearFaults();
 
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-sends-kept-save.txt")});
     ASSERT_EQ(relaunch.status, 0) << "the kept save was never sent again\n" << relaunch.output;
     const auto saves = server.requests(kSave);
-    ASSERT_EQ(saves.size(), 2u) << relaunch.output;
-    EXPECT_EQ(saves[1].status, 200) << "the save left without her session";
+    ASSERT_EQ(saves.size(), triedInTheRun + 1) << relaunch.output;
+    EXPECT_EQ(saves.back().status, 200) << "the save left without her session";
     EXPECT_TRUE(demoHolds(*platform, kFirstOffer)) << demoSavedList(*platform);
 }
 

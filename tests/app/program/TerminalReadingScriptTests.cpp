@@ -170,6 +170,30 @@ TEST_F(TerminalReadingScriptTest, TheSavedJobsBadgeShowsAndANameSharedByTwoLists
     EXPECT_NE(refused.find("] \"My jobs\"; name one by its number or its whole name"), std::string::npos) << refused;
 }
 
+// A fault is what a server can do: a number that is no answer's status, or a count or a delay that
+// is none, is refused and says why; the run stops there, nothing armed.
+TEST_F(TerminalReadingScriptTest, AFaultThatNoServerCouldAnswerIsRefusedAndSaysWhy) {
+    struct Case {
+        const char* fault;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"999", "Not an HTTP status an answer can have: 999"},
+          Case{"0", "Not an HTTP status an answer can have: 0"},
+          Case{"42", "Not an HTTP status an answer can have: 42"},
+          Case{"50O", "Not a status, cut or act-after-cut: 50O"}, Case{"cut 0", "Not a count of calls (1 or more): 0"},
+          Case{"act-after-cut soon", "Not a number of seconds from 0 to 3600"}}) {
+        const ProgramRun run = runProgram(
+            {"--script", programtest::writeScript(
+                             platform.home(), "fault-refused.txt",
+                             {"wait-for landing_log_in_button_title 30",
+                              std::string("fault /kestrova.mobile.v1/MobileService/SearchJobAd ") + c.fault})});
+        EXPECT_EQ(run.status, 1) << c.fault << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.fault << "\n" << run.output;
+        EXPECT_EQ(run.output.find("fault armed"), std::string::npos) << c.fault << "\n" << run.output;
+    }
+}
+
 TEST_F(TerminalReadingScriptTest, AProgramThatStartedItsOwnServerSaysSoAndArmsFaultsOnIt) {
     // As `kestrova` started on its own: no server named, so it starts one inside itself.
     const std::string named = std::getenv("KESTROVA_PLATFORM_URL");
@@ -188,7 +212,8 @@ TEST_F(TerminalReadingScriptTest, AProgramThatStartedItsOwnServerSaysSoAndArmsFa
 TEST_F(TerminalReadingScriptTest, ScriptsThatNeedWhatTheirTestArmsSaySoWhenRunAlone) {
     for (const char* name :
          {"criteria-place.txt", "places-criteria-lyon.txt", "signup-back-while-creating.txt", "terminal-feed-share.txt",
-          "relaunch-sends-kept-languages.txt", "relaunch-sends-kept-unsave.txt", "relaunch-told-signed-out.txt"}) {
+          "relaunch-sends-kept-languages.txt", "relaunch-sends-kept-unsave.txt", "relaunch-sends-kept-save.txt",
+          "relaunch-told-signed-out.txt"}) {
         const ProgramRun run = runProgram({"--script", script(name)}, std::chrono::seconds(240), false);
         EXPECT_EQ(run.status, 2) << name << "\n" << run.output;
         EXPECT_NE(run.output.find("needs what its test sets up"), std::string::npos) << name << "\n" << run.output;

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <optional>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
@@ -377,6 +379,29 @@ TEST_F(DriverTest, AWaitRunsTheClockToTheNextTimerOnlyWhenNothingElseIsUnderWay)
     EXPECT_TRUE(driver.waitUntil([&] { return *banner; }, 30));
     EXPECT_EQ(dispatch::MainQueue::now(), before + 2);
     EXPECT_FALSE(*later) << "only the timer the wait needed ran";
+}
+
+// A script's waits in the person's timing: while a request is on its way, a timer half a second
+// ahead fires once half a second has passed, not sooner; one past the wait's deadline does not, and
+// the clock ends the wait no further on than the deadline.
+TEST_F(DriverTest, AWaitAsRealTimePassesRunsTheTimersDueMeanwhileWhateverIsOnItsWay) {
+    Driver::setVirtualClockWaits(Driver::VirtualClockWaits::asRealTimePasses);
+    struct Back {
+        ~Back() { Driver::setVirtualClockWaits(Driver::VirtualClockWaits::toTheNextTimerWhenIdle); }
+    } back;
+    show(Node(Text("screen")));
+    auto sentAgain = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    auto later = std::make_shared<bool>(false);
+    dispatch::OffMainWork request;
+    const auto start = std::chrono::steady_clock::now();
+    const auto before = dispatch::MainQueue::now();
+    dispatch::DispatchQueue::main().asyncAfter(0.5, [sentAgain] { *sentAgain = std::chrono::steady_clock::now(); });
+    dispatch::DispatchQueue::main().asyncAfter(5, [later] { *later = true; });
+    ASSERT_TRUE(driver.waitUntil([&] { return sentAgain->has_value(); }, 30));
+    EXPECT_GE(std::chrono::duration<double>(**sentAgain - start).count(), 0.5) << "it fired before its time";
+    EXPECT_FALSE(driver.waitUntil([&] { return *later; }, 0.3));
+    EXPECT_FALSE(*later);
+    EXPECT_LE(dispatch::MainQueue::now() - before, 5.0);
 }
 
 TEST_F(DriverTest, TabBarItemsOfAPlatformControllerAreTappable) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tests/tools/platform-server/ServerClient.h"
+#include "tools/platform-server/AdminClient.h"
 #include "tools/platform-server/routes/JobSeed.h"
 
 namespace platformserver::test {
@@ -158,6 +159,24 @@ TEST_F(IdempotencyTest, ARepeatWhileTheFirstIsStillHandledWaitsForItsAnswer) {
     for (const auto& logged : platform.server().requests(kUpsertExperience)) statuses.push_back(logged.status);
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<int>{0, 200, 422})) << "the late send is logged unanswered";
+}
+
+// The faults a driven program arms through the admin client: a call cut is never acted on; a call
+// acted on after its cut is carried out all the same, a moment later, its client cut off.
+TEST_F(IdempotencyTest, AFaultArmedThroughTheAdminClientCutsACallOrActsOnItAfterTheCut) {
+    const std::string cookie = sessionFor(testsupport::kDemoEmail);
+    using Kind = FaultToArm::Kind;
+    const auto cut = armFault(platform.baseURL(), kUpsertExperience, FaultToArm{.kind = Kind::cut});
+    ASSERT_EQ(cut.kind, AdminOutcome::Kind::done) << cut.detail;
+    EXPECT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), kKeyA).status, 0);
+    EXPECT_EQ(platform.server().answers(kUpsertExperience), 0u) << "a cut call was acted on";
+
+    const auto late =
+        armFault(platform.baseURL(), kUpsertExperience, FaultToArm{.kind = Kind::actAfterCut, .delaySeconds = 0.2});
+    ASSERT_EQ(late.kind, AdminOutcome::Kind::done) << late.detail;
+    EXPECT_EQ(call(cookie, kUpsertExperience, experience("Audit intern"), kKeyB).status, 0) << "not cut off";
+    ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 1, 10s)) << "never acted on";
+    EXPECT_EQ(experiencesNamed(cookie, "Audit intern"), 1u);
 }
 
 // An addition corrected after its first send lost its answer goes with a key of its own naming the
