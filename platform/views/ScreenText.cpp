@@ -347,7 +347,7 @@ private:
             for (size_t i = 0; i < count; ++i) {
                 if (d.tabSelection->options[i].first == selected) index = i;
             }
-            lines.insert(lines.begin(), p + "(page " + std::to_string(index + 1) + " of " + std::to_string(count) + ")");
+            lines.insert(lines.begin(), p + "(" + ui::pageOfPages(index + 1, count) + ")");
         } else if (!p.empty()) {
             // A tappable or draggable container: numbered, its content indented below.
             return named(p, e, std::move(lines));
