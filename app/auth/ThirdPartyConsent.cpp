@@ -69,9 +69,21 @@ void ThirdPartyConsentViewModel::TextViewWithLinkViewModel::open(const std::stri
     env.monitoring->logger.warning("cannot open deeplink url", {{"url", url}});
 }
 
+namespace {
+
+// The deployment's name for its partner, a name in every language; without one (or with an empty
+// one), the words for an attribution partner in the student's language.
+std::string attributionPartnerName() {
+    const auto name = DeploymentSettings::shared().value("attribution.partnerName");
+    if (name && !name->empty()) return *name;
+    return localized("third_party_consent_view_attribution_partner_title");
+}
+
+}  // namespace
+
 ThirdPartyConsentViewModel::ThirdPartyConsentViewModel()
     : textViewModel(std::make_shared<TextViewWithLinkViewModel>()),
-      attributionText(DeploymentSettings::shared().value("attribution.partnerName").value_or("Attribution partner")),
+      attributionText(attributionPartnerName()),
       saveButtonTitle(localized("button_save_text")),
       didSavePreferences(didSavePreferencesSubject.eraseToAnyPublisher()) {
     attributionIsEnabled.set(AppEnvironment::current().userDefaults->getBool(KeyValueStorage::Key::adjustTrackingConsent));

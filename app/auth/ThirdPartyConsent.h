@@ -42,7 +42,8 @@ public:
     ThirdPartyConsentViewModel();
 
     std::shared_ptr<TextViewWithLinkViewModel> textViewModel;
-    // The partner's name (the deployment setting "attribution.partnerName"); not localized.
+    // The partner's name (the deployment setting "attribution.partnerName", a name in every
+    // language); without one, the words for an attribution partner in the student's language.
     std::string attributionText;
     std::string saveButtonTitle;
     reactive::Published<bool> attributionIsEnabled{*this, false};

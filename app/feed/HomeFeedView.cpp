@@ -5,6 +5,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/feed/ReminderCardView.h"
 #include "app/jobs/JobAdCardView.h"
 #include "app/resume/InnoTestCards.h"
@@ -24,7 +25,6 @@
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/State.h"
-#include "platform/views/Localizer.h"
 
 namespace kestrova {
 
@@ -155,10 +155,12 @@ views::Node HomeView::body() const {
         switch (state.kind()) {
             case HomeViewModel::ContentState::Case::loading:
                 // Drawn redacted, pulsing and not interactive: placeholders can be neither swiped nor tapped.
-                // What the placeholders stand for, as a screen reader (and the screen text) says it.
+                // What the placeholders stand for, counted, as a screen reader (and the screen text) says it.
                 return list(*state.loadingValue())
                     .apply(shimmer(true))
-                    .accessibilityLabel(views::localized("accessibility_loading_job_offers"));
+                    .accessibilityLabel(localized(
+                        "accessibility_loading_job_offers", static_cast<std::int64_t>(state.loadingValue()->size()),
+                        {{"job_offers_count", std::to_string(state.loadingValue()->size())}}));
             case HomeViewModel::ContentState::Case::content: return list(*state.contentValue());
             case HomeViewModel::ContentState::Case::error:
                 return views::VStack(views::Alignment::center, std::nullopt,

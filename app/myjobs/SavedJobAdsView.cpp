@@ -3,6 +3,7 @@
 #include "Analytics/AnalyticsType.h"
 #include "app/core/AccessibilityIdentifier.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/Localized.h"
 #include "app/jobs/JobAdCardView.h"
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobListRows.h"
@@ -13,7 +14,6 @@
 #include "platform/lumaform/Design.h"
 #include "platform/views/Modifiers.h"
 #include "platform/views/Primitives.h"
-#include "platform/views/Localizer.h"
 
 namespace kestrova {
 
@@ -44,11 +44,13 @@ Node SavedJobAdsView::body() const {
     if (const auto* cards = state.placeholders()) {
         std::vector<Node> rows;
         for (const auto& card : *cards) rows.push_back(Node(JobAdCardView{card}));
-        // What the placeholders stand for, as a screen reader (and the screen text) says it.
+        // What the placeholders stand for, counted, as a screen reader (and the screen text) says it.
+        const auto count = static_cast<std::int64_t>(cards->size());
         return ScrollView(VStack(Alignment::center, kSavedPadding, std::move(rows))
                               .padding(kSavedPadding)
                               .apply(shimmer(true))
-                              .accessibilityLabel(views::localized("accessibility_loading_job_offers")));
+                              .accessibilityLabel(localized("accessibility_loading_job_offers", count,
+                                                            {{"job_offers_count", std::to_string(count)}})));
     }
     if (const auto* list = state.list()) return Node(SavedJobAdsListView{}).environmentObject(*list);
     if (const auto* banner = state.banner()) {

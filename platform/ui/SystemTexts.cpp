@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/foundation/Locale.h"
 
@@ -83,6 +84,13 @@ constexpr Row kTexts[] = {
     {"No app opens %@", "Aucune app n'ouvre %@", "Keine App kann %@ öffnen", "Nessuna app può aprire %@",
      "Cap app no pot obrir %@", "Ninguna app puede abrir %@", "Nenhuma app consegue abrir %@", "Geen app kan %@ openen",
      "Żadna aplikacja nie może otworzyć %@", "Mikään app ei voi avata kohdetta %@", "Ingen app kan öppna %@"},
+    // A pager's dots read out, and the name of a document whose address names no file.
+    {"page %1 of %2", "page %1 sur %2", "Seite %1 von %2", "pagina %1 di %2", "pàgina %1 de %2", "página %1 de %2",
+     "página %1 de %2", "pagina %1 van %2", "strona %1 z %2", "sivu %1/%2", "sida %1 av %2"},
+    {"no pages", "aucune page", "keine Seiten", "nessuna pagina", "cap pàgina", "ninguna página", "nenhuma página",
+     "geen pagina's", "brak stron", "ei sivuja", "inga sidor"},
+    {"Document", "Document", "Dokument", "Documento", "Document", "Documento", "Documento", "Document", "Dokument",
+     "Asiakirja", "Dokument"},
     // What stands for a view still loading: a spinner, a list's placeholder rows.
     {"(loading...)", "(chargement...)", "(wird geladen...)", "(caricamento...)", "(s'està carregant...)",
      "(cargando...)", "(a carregar...)", "(laden...)", "(wczytywanie...)", "(ladataan...)", "(läser in...)"},
@@ -199,6 +207,29 @@ std::string systemTextOr(std::string_view sentence, std::string_view english) {
 }
 
 std::string systemText(std::string_view english) { return systemTextOr(english, english); }
+
+std::string pageOfPages(std::size_t page, std::size_t count) {
+    if (count == 0) return systemText("no pages");
+    std::string text = systemText("page %1 of %2");
+    for (const auto& [mark, number] : {std::pair{"%1", page}, std::pair{"%2", count}})
+        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, 2, std::to_string(number));
+    return text;
+}
+
+foundation::Locale systemLocale() {
+    const std::string language = systemLanguage();
+    for (const auto& tag : foundation::Locale::preferredLanguages()) {
+        // The preference that chose the language, read as the choice reads it ("fil-PH" chose "fi").
+        if (std::string_view(tag).substr(0, 2) != language) continue;
+        if (const auto region = foundation::Locale(tag).regionCode()) return foundation::Locale(language + "_" + *region);
+        break;
+    }
+    const auto current = foundation::Locale::current();
+    if (current.languageCode() == language)
+        if (const auto region = current.regionCode()) return foundation::Locale(language + "_" + *region);
+    // Portuguese is the European one, as the system's own words are.
+    return foundation::Locale(language == "pt" ? std::string("pt_PT") : language);
+}
 
 std::string systemText(std::string_view english, std::string_view argument) {
     std::string text = systemText(english);

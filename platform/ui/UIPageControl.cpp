@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/SystemTexts.h"
+
 namespace ui {
 
 UIPageControlAppearanceProxy& UIPageControl::appearance() {
@@ -24,8 +26,7 @@ void UIPageControl::setNumberOfPages(int count) {
 void UIPageControl::setCurrentPage(int page) { currentPage_ = std::clamp(page, 0, std::max(0, numberOfPages_ - 1)); }
 
 std::string UIPageControl::pageText() const {
-    if (numberOfPages_ == 0) return "no pages";
-    return "page " + std::to_string(currentPage_ + 1) + " of " + std::to_string(numberOfPages_);
+    return pageOfPages(static_cast<std::size_t>(currentPage_) + 1, static_cast<std::size_t>(numberOfPages_));
 }
 
 bool UIPageControl::userStep(bool forward) {

@@ -35,7 +35,7 @@ public:
     // Kept between 0 and the last page.
     void setCurrentPage(int page);
 
-    // "page 2 of 4", what a person reads off the dots.
+    // "page 2 of 4", what a person reads off the dots, in the language the system speaks.
     std::string pageText() const;
     // A tap on the dots' leading or trailing half: one page back or on, told as a value change;
     // false when there is no page that way or the control takes no touches.

@@ -102,12 +102,13 @@ std::string iconLabel(const Node& icon) {
     return "";
 }
 
-// A loading line, in the person's language as the system's own texts are: what is coming, when
-// the placeholder says, with how many rows.
+// A loading line, in the person's language as the system's own texts are: what is coming when the
+// placeholder says (its label, which counts the rows in the words of the app's language: only the
+// app's tables know the form a noun takes after a number), else how many rows.
 std::string loadingLine(std::size_t rows = 0, const std::string& what = "") {
+    if (!what.empty()) return ui::systemText("(loading %@…)", what);
     if (rows < 2) return ui::systemText("(loading…)");
-    if (what.empty()) return ui::systemText("(loading %@ rows…)", std::to_string(rows));
-    return ui::systemText("(loading %@…)", std::to_string(rows) + " " + what);
+    return ui::systemText("(loading %@ rows…)", std::to_string(rows));
 }
 bool isLoadingLine(const std::string& line) {
     const std::string bare = loadingLine();
@@ -347,7 +348,7 @@ private:
             for (size_t i = 0; i < count; ++i) {
                 if (d.tabSelection->options[i].first == selected) index = i;
             }
-            lines.insert(lines.begin(), p + "(page " + std::to_string(index + 1) + " of " + std::to_string(count) + ")");
+            lines.insert(lines.begin(), p + "(" + ui::pageOfPages(index + 1, count) + ")");
         } else if (!p.empty()) {
             // A tappable or draggable container: numbered, its content indented below.
             return named(p, e, std::move(lines));

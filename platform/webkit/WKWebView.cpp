@@ -7,9 +7,11 @@
 #include <tuple>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/ByteCountFormatter.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/http/Session.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/webkit/HTMLDocument.h"
 #include "platform/webkit/PDFText.h"
 #include "platform/webkit/WKError.h"
@@ -174,14 +176,16 @@ struct WKWebView::Impl {
             return commit(view, nav, HTMLDocument::parse(body, view.configuration_.dataDetectorTypes), std::move(url));
         }
         if (type.rfind("text/", 0) == 0) return commit(view, nav, HTMLDocument::plainText(body), std::move(url));
-        // Documents the view cannot lay out (PDF, images) are named with their type and size;
-        // what a PDF's pages say follows.
+        // Documents the view cannot lay out (PDF, images) are named with their type and size, in
+        // the system's words and the way its locale writes sizes; what a PDF's pages say follows.
         std::string name = url.lastPathComponent();
         HTMLDocument doc;
         doc.title = name;
         doc.items.push_back({DocumentItem::Role::text,
-                             (name.empty() ? std::string("Document") : name) + " (" + type + ", " +
-                                 std::to_string(body.size()) + " bytes)",
+                             (name.empty() ? ui::systemText("Document") : name) + " (" + type + ", " +
+                                 foundation::ByteCountFormatter::string(static_cast<std::int64_t>(body.size()),
+                                                                        ui::systemLocale()) +
+                                 ")",
                              0, {}, {}, -1, false});
         if (type != "application/pdf") return commit(view, nav, std::move(doc), std::move(url), WKPageText::none);
         std::weak_ptr<WKWebView> weak = view.self();

@@ -1,10 +1,15 @@
 // The consent to data sharing: when it is due, how it is recorded, and the screen's model.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "app/auth/ThirdPartyConsent.h"
 #include "app/auth/ThirdPartyConsentView.h"
 #include "app/auth/WebSiteLinks.h"
 #include "clients/ApplicationClient/UIApplicationClient.h"
+#include "clients/Configuration/DeploymentSettings.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/foundation/Bundle.h"
@@ -15,6 +20,7 @@
 #include "platform/views/HostingController.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -95,6 +101,37 @@ TEST_F(ThirdPartyConsentTest, TheCookieLinkFollowsTheLanguageAndAnUnopenableLink
     env().application->canOpenURL = [](const foundation::URL&) { return false; };
     text.open("https://www.kestrova.com/pl/about/cookies");
     EXPECT_TRUE(authtest::logged(probe, "cannot open deeplink url"));
+}
+
+// The switch names the partner as the deployment does, in every language; a deployment that names
+// none (or names it with nothing) has it read in the student's language.
+TEST_F(ThirdPartyConsentTest, TheSwitchNamesThePartnerInTheStudentsLanguageWhenTheDeploymentNamesNone) {
+    struct Case {
+        const char* language;
+        std::optional<std::string> setting;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"fr", std::nullopt, "Partenaire d'attribution"}, {"de", std::nullopt, "Attributionspartner"},
+        {"pl", std::nullopt, "Partner ds. atrybucji"},    {"fi", "", "Mittauskumppani"},
+        {"en", std::nullopt, "Attribution partner"},      {"pl", "Lumen Metrics", "Lumen Metrics"},
+    };
+    testsupport::TempHome home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.setting.value_or("(no setting)"));
+        const auto settings = home.path() / "settings.json";
+        std::ofstream(settings) << (c.setting ? nlohmann::json{{"attribution.partnerName", *c.setting}}
+                                              : nlohmann::json::object())
+                                       .dump();
+        ::setenv("KESTROVA_SETTINGS", settings.c_str(), 1);
+        kestrova::DeploymentSettings::reloadShared();
+        env().localization =
+            std::make_shared<kestrova::Localization>(std::vector<std::string>{c.language}, foundation::Bundle::main());
+        const std::string label = kestrova::ThirdPartyConsentViewModel().attributionText;
+        ::unsetenv("KESTROVA_SETTINGS");
+        kestrova::DeploymentSettings::reloadShared();
+        EXPECT_EQ(label, c.label);
+    }
 }
 
 TEST_F(ThirdPartyConsentTest, TheScreenSavesTheToggledDecisionFromItsBarButton) {

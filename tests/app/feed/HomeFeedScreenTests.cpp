@@ -10,6 +10,8 @@
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
 #include "platform/dispatch/TestScheduler.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
 #include "tests/app/feed/FeedCardsTestSupport.h"
 #include "tests/support/HeldAnswer.h"
 
@@ -122,6 +124,19 @@ TEST_F(HomeFeedScreenTest, ComingBackSendsTheScreenViewAgainAndShowsWhatChangedM
         return model->contentState->kind() == Case::content;
     }, 60));
     waitFor(Case::content, 2);
+}
+
+// The placeholders' loading row counts them in the student's language, in the form the count takes.
+TEST_F(HomeFeedScreenTest, ThePlaceholdersLoadingRowCountsThemInTheStudentsLanguage) {
+    HeldAnswer firstPage(platform.server(), {.path = kGetAdFeed});
+    env().localization = std::make_shared<kestrova::Localization>(std::vector<std::string>{"fi"}, foundation::Bundle::main());
+    foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fi-FI"});
+    showFeed();
+    const std::string text = driver.screenText();
+    foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+    // A shortlist's row and eight job cards.
+    EXPECT_NE(text.find("(ladataan: 9 työpaikkaa…)\n"), std::string::npos) << text;
+    ASSERT_TRUE(firstPage.release());
 }
 
 TEST_F(HomeFeedScreenTest, JobCardsShowOnceLoadedReportTheirImpressionOnceAndLeaveWhenSwiped) {

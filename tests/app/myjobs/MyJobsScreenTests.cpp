@@ -11,6 +11,9 @@
 #include "app/myjobs/AppliedJobsViewModel.h"
 #include "app/myjobs/MyJobsContainerView.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -80,6 +83,19 @@ TEST_F(MyJobsScreenTest, TheSavedListLoadsOnAppearanceAndOpensATappedJobAsSaved)
     EXPECT_EQ(opened[0].displayContext, kestrova::JobDetailsDisplayContext::saved);
     const auto& first = *(*model->savedJobsViewModel->state.get().list())->content.get()[0].job();
     EXPECT_EQ(opened[0].jobAd.id, first->jobAd.id);
+}
+
+// The placeholders' loading row counts them in the student's language, in the form the count takes.
+TEST_F(MyJobsScreenTest, ThePlaceholdersLoadingRowCountsThemInTheStudentsLanguage) {
+    HeldAnswer firstPage(platform.server(), {.path = kSavedPath});
+    env().localization = std::make_shared<kestrova::Localization>(std::vector<std::string>{"pl"}, foundation::Bundle::main());
+    foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"pl-PL"});
+    showTab();
+    const std::string text = driver.screenText();
+    foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+    ASSERT_EQ(cardsNamed("jobad_card_view_cell").size(), 7u) << text;
+    EXPECT_NE(text.find("(wczytywanie: 7 ofert pracy…)\n"), std::string::npos) << text;
+    ASSERT_TRUE(firstPage.release());
 }
 
 TEST_F(MyJobsScreenTest, TheSwitchShowsEachListAndKeepsItsState) {

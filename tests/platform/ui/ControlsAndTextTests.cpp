@@ -3,6 +3,7 @@
 // and text measured at the width it is laid out in.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UIApplication.h"
@@ -119,6 +120,31 @@ TEST_F(ControlsTest, PageControlsStartFromTheAppearanceAndStepOnePageATap) {
     dots.isEnabled = false;
     EXPECT_FALSE(dots.userStep(true));
     EXPECT_EQ(changes, 1);
+}
+
+// The dots are read out in the language the system speaks, as the rest of its own words are.
+TEST_F(ControlsTest, PageControlsReadTheirPageInTheSystemsLanguage) {
+    struct Case {
+        const char* language;
+        const char* second;
+        const char* none;
+    };
+    const Case cases[] = {
+        {"de-DE", "Seite 2 von 4", "keine Seiten"}, {"pl-PL", "strona 2 z 4", "brak stron"},
+        {"fi", "sivu 2/4", "ei sivuja"},            {"ja", "page 2 of 4", "no pages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{c.language});
+        ui::UIPageControl dots;
+        const std::string none = dots.pageText();
+        dots.setNumberOfPages(4);
+        dots.setCurrentPage(1);
+        const std::string second = dots.pageText();
+        foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+        EXPECT_EQ(none, c.none);
+        EXPECT_EQ(second, c.second);
+    }
 }
 
 TEST_F(ControlsTest, ScaledFontsFollowThePreferredTextSize) {

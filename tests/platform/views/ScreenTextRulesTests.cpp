@@ -47,21 +47,25 @@ protected:
 
 TEST_F(ScreenTextRulesTest, EachRuleAsAPersonReadsIt) {
     const std::vector<Rule> rules = {
-        {"a loading list is one line naming what comes",
+        {"a loading list is one line naming what comes, in its label's words and count",
          [] {
              return VStack({TextVerbatim("Jobs"),
-                            loadingList(8).disabled(true).redacted(true).accessibilityLabel("job offers")});
+                            loadingList(8).disabled(true).redacted(true).accessibilityLabel("8 job offers")});
          },
          {"Jobs\n(loading 8 job offers…)\n"},
-         {"*", "[redacted]", "save button", "---"}},
+         {"*", "[redacted]", "save button", "---", "8 8"}},
+        {"a label names even a single row",
+         [] { return VStack({loadingList(1).redacted(true).accessibilityLabel("1 job offer")}); },
+         {"(loading 1 job offer…)\n"},
+         {"*"}},
         {"a loading list without a label counts rows",
          [] { return VStack({loadingList(3).redacted(true)}); },
          {"(loading 3 rows…)\n"},
          {"*"}},
-        {"a label on a wrapper names the placeholder; a plain stack counts its rows",
+        {"a label on a wrapper names the placeholder and its count",
          [] {
              return ScrollView(VStack({TextVerbatim("one"), TextVerbatim("two"), TextVerbatim("three")}).redacted(true))
-                 .accessibilityLabel("saved offers");
+                 .accessibilityLabel("3 saved offers");
          },
          {"(loading 3 saved offers…)\n"},
          {"*"}},
@@ -328,7 +332,7 @@ TEST_F(ScreenTextRulesTest, ASpinnerInTheBarReadsAsLoadingNotAsTheButtonsIdentif
 // The loading lines are the system's words: in French for a French person, folded all the same.
 TEST_F(ScreenTextRulesTest, LoadingLinesReadInThePersonsLanguage) {
     foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{"fr-FR", "en"});
-    show(VStack({loadingList(8).redacted(true).accessibilityLabel("offres d'emploi"), loadingList(3).redacted(true),
+    show(VStack({loadingList(8).redacted(true).accessibilityLabel("8 offres d'emploi"), loadingList(3).redacted(true),
                  loadingList(3).redacted(true), VStack({TextVerbatim("x")}).redacted(true), ProgressView(),
                  Button(ProgressView(), [] {})}));
     const std::string text = driver.screenText();

@@ -187,4 +187,27 @@ TEST_F(SystemTextsTest, LoadingLinesReadInThePersonsLanguageAndFoldWhenRepeated)
     }
 }
 
+// A pager reads which page shows in the person's language, as the system reads its dots out.
+TEST_F(SystemTextsTest, APagerSaysItsPageInThePersonsLanguage) {
+    struct Pages {
+        State<std::string> page{"details"};
+        Node body() const {
+            return TabView(page.binding(), {TextVerbatim("Intro").tag("intro"), TextVerbatim("Details").tag("details"),
+                                            TextVerbatim("End").tag("end")});
+        }
+    };
+    struct Case {
+        const char* language;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"de-DE", "(Seite 2 von 3)"}, {"pl-PL", "(strona 2 z 3)"}, {"es", "(página 2 de 3)"}, {"en", "(page 2 of 3)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        speak({c.language});
+        show(Node(Pages{}));
+        EXPECT_THAT(driver.screenText(), HasSubstr(std::string(c.line) + "\nDetails\n"));
+    }
+}
+
 }  // namespace

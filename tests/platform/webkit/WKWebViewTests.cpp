@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
 #include "platform/http/CookieStore.h"
 #include "platform/ui/SystemControllers.h"
 #include "platform/ui/UIWindow.h"
@@ -256,11 +257,12 @@ TEST_F(WebViewTest, LocalFileLoadsWithoutNetworkAndReadsOnlyWhatWasGranted) {
 TEST_F(WebViewTest, APDFShowsItsNameTypeAndSizeThenTheTextOfItsPages) {
     struct Case {
         const char* fixture;
+        const char* size;  // of 4 701 and 5 688 bytes
         std::vector<std::string> pageText;
     };
     const std::vector<Case> cases{
-        {"composite.pdf", {"Hélène Dupré-Łukasiewicz", "Ingénieure d'études à Besançon, Ærø"}},
-        {"locked.pdf", {}},
+        {"composite.pdf", "5 kB", {"Hélène Dupré-Łukasiewicz", "Ingénieure d'études à Besançon, Ærø"}},
+        {"locked.pdf", "6 kB", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -272,10 +274,48 @@ TEST_F(WebViewTest, APDFShowsItsNameTypeAndSizeThenTheTextOfItsPages) {
         ASSERT_TRUE(mainQueue.runUntil([&] { return !view->isLoading(); }, kDeadline));
         std::vector<std::string> shown;
         for (const auto& item : view->accessibleItems()) shown.push_back(item.text);
-        std::vector<std::string> expected{file.filename().string() + " (application/pdf, " +
-                                          std::to_string(std::filesystem::file_size(file)) + " bytes)"};
+        std::vector<std::string> expected{file.filename().string() + " (application/pdf, " + c.size + ")"};
         expected.insert(expected.end(), c.pageText.begin(), c.pageText.end());
         EXPECT_EQ(shown, expected);
+    }
+}
+
+// A document the view cannot lay out reads with its size as the system's locale writes it: the
+// unit's name in the form its count takes, the locale's separators, decimal units past a thousand.
+TEST_F(WebViewTest, ADocumentsSizeReadsAsTheSystemsLocaleWritesIt) {
+    struct Case {
+        const char* language;
+        const char* file;
+        std::size_t bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"de-DE", "Anais Colin CV.pdf", 14, "Anais Colin CV.pdf (application/pdf, 14 Byte)"},
+        {"de-DE", "Foto.png", 1'500'000, "Foto.png (image/png, 1,5 MB)"},
+        {"pl-PL", "Anais Colin CV.pdf", 14, "Anais Colin CV.pdf (application/pdf, 14 bajtów)"},
+        {"pl-PL", "CV.pdf", 22, "CV.pdf (application/pdf, 22 bajty)"},
+        {"pl-PL", "CV.pdf", 1, "CV.pdf (application/pdf, 1 bajt)"},
+        {"pl-PL", "Zdjęcie.png", 245'300, "Zdjęcie.png (image/png, 245 kB)"},
+        {"pl-PL", "Zdjęcie.png", 12'345'678, "Zdjęcie.png (image/png, 12,3 MB)"},
+        {"fi-FI", "Kuva.png", 1'500'000, "Kuva.png (image/png, 1,5 Mt)"},
+        {"en", "CV.pdf", 1, "CV.pdf (application/pdf, 1 byte)"},
+        {"en", "Photo.png", 999'960, "Photo.png (image/png, 1 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.file + " " + std::to_string(c.bytes));
+        const auto file = platform.home() / c.file;
+        std::filesystem::remove(file);
+        { std::ofstream(file, std::ios::binary) << std::string(c.bytes, 'x'); }
+        foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{c.language});
+        const auto fileURL = foundation::URL::fileURLWithPath(file.string());
+        auto view = makeView();
+        view->loadFileURL(fileURL, fileURL);
+        const bool loaded = mainQueue.runUntil([&] { return !view->isLoading(); }, kDeadline);
+        foundation::Locale::setPreferredLanguagesOverride(std::nullopt);
+        ASSERT_TRUE(loaded);
+        const auto items = view->accessibleItems();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front().text, c.line);
     }
 }
 
