@@ -4,13 +4,14 @@
 //
 // The screen is printed as text and a person types commands (tap, type, back, ...; "help" and the
 // README list them). At the terminal the app runs on the real clock and prints the screen again
-// when it changes by itself. --script runs the commands of a file instead, on the test clock that
-// "wait" moves, and the waits as the real time passes, printing to standard output, and ends with a
-// non-zero status at the first command that fails; the program's end runs on the real clock. --debug-menu (or KESTROVA_DEBUG_MENU=1)
-// lets a two-finger long press ("gesture long-press 2") open the debug menu. --environment talks
-// to that environment's real hosts; without it the app talks to the local platform server named by
-// KESTROVA_PLATFORM_URL, or to one started inside this program when that is not set. --url opens
-// the app with a link (a deep link or a web link), as the system would.
+// when it changes by itself. --script runs the commands of a file instead, on a test clock that
+// "wait" moves and that the waits move as the real time passes, printing to standard output, and
+// ends with a non-zero status at the first command that fails; the program's end runs on the real
+// clock. --debug-menu (or KESTROVA_DEBUG_MENU=1) lets a two-finger long press ("gesture long-press
+// 2") open the debug menu. --environment talks to that environment's real hosts; without it the app
+// talks to the local platform server named by KESTROVA_PLATFORM_URL, or to one started inside this
+// program when that is not set. --url opens the app with a link (a deep link or a web link), as the
+// system would.
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -405,9 +406,8 @@ void registerFaultCommand() {
             out << std::endl;
         },
         "fault <path> <status>|cut|act-after-cut [seconds] [count] | makes the local server answer the next calls to "
-        "the "
-        "path with that HTTP status (200 to 599), cut their connection, or cut it and act on them (that many seconds "
-        "later)");
+        "the path with that HTTP status (200 to 599), cut their connection, or cut it and act on them (that many "
+        "seconds later)");
 }
 
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the

@@ -18,7 +18,7 @@
 // example one naming nothing on screen) stops the run with a message and a non-zero status.
 // A live run (runLive, a person at a terminal) keeps the main queue running in real time while it
 // waits for input and prints the screen once each change has settled; scripts keep the virtual
-// clock, which only "wait" moves.
+// clock, which "wait" moves, and the waits as the program chooses (Driver::setVirtualClockWaits).
 #include <functional>
 #include <iosfwd>
 #include <memory>

@@ -371,17 +371,23 @@ bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
         // meanwhile fire then, whatever is on its way, none sooner and none past the deadline.
         const auto start = std::chrono::steady_clock::now();
         double moved = 0;
+        const auto catchUp = [&] {
+            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+            const double step = std::min(spent.count(), seconds) - moved;
+            if (step <= 0) return;
+            dispatch::MainQueue::advance(step);
+            moved += step;
+        };
         return dispatch::MainQueue::runUntil(
             [&] {
+                catchUp();
                 settle();
                 if (condition()) return true;
-                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-                const double step = std::min(spent.count(), seconds) - moved;
-                if (step <= 0) return false;
-                dispatch::MainQueue::advance(step);
-                moved += step;
-                settle();
-                return condition();
+                // Caught up again before the queue waits for work from elsewhere: an answer that
+                // comes meanwhile runs on a clock no more than a moment behind, and the timer it
+                // starts is not due sooner than it would be at a terminal.
+                catchUp();
+                return false;
             },
             seconds);
     }

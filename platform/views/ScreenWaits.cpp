@@ -54,9 +54,8 @@ void waitUntilMet(Driver& driver, const std::string& arguments, const char* usag
     }
 }
 
-// A control at work shows a spinner in place of what it says (a send button while its request is
-// on its way, "(loading...)" on screen): it takes no second action until then, whatever its enabled
-// flag says.
+// A control at work shows a spinner in place of its text (a send button while its request is on
+// its way, "(loading...)" on screen) and takes no second action, whatever its enabled flag says.
 bool isSpinner(const Node& node) {
     const auto& d = node.data();
     return d.kind == "ActivityIndicator" || (d.kind == "ProgressView" && !d.progress);

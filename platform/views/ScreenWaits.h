@@ -8,9 +8,9 @@
 //
 // 30 seconds at most by default. They pump the main queue with Driver::waitUntil, whose clock the
 // program chooses (Driver::setVirtualClockWaits). A control whose content is a spinner is at work,
-// not usable. A wait that is not met fails, naming
-// what it awaited: at its deadline, or at once when the program says its screen has gone
-// (`endScreenWaitUnderWay`), since nothing awaited can show after that.
+// not usable. A wait that is not met fails, naming what it awaited: at its deadline, or at once
+// when the program says its screen has gone (`endScreenWaitUnderWay`), since nothing awaited can
+// show after that.
 //
 //     registerScreenWaitCommands();                          // at start-up, before the commands run
 //     if (endScreenWaitUnderWay("the request ended first")) return;   // the wait fails and says so

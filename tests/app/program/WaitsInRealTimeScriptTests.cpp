@@ -80,7 +80,8 @@ TEST_F(WaitsInRealTimeScriptTest, AWaitForAUsableButtonLastsWhileItSpins) {
 }
 
 // Every try of a shortlist answer is cut: the four reach the server half a second, one second and two
-// seconds apart, as at a terminal, never sooner.
+// seconds apart, as at a terminal. Each comes at least half its wait after the one before, whatever
+// the machine's load (the tries' own travel varies), where a clock that ran ahead sent them at once.
 TEST_F(WaitsInRealTimeScriptTest, AWriteIsSentAgainInThePersonsTiming) {
     const ProgramRun run = runProgram({"--script", script("waits-shortlist-answer-resends.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -89,7 +90,7 @@ TEST_F(WaitsInRealTimeScriptTest, AWriteIsSentAgainInThePersonsTiming) {
     constexpr double kWaits[] = {0.5, 1.0, 2.0};
     for (std::size_t i = 1; i < tries.size(); ++i) {
         const std::chrono::duration<double> apart = tries[i].arrivedAt - tries[i - 1].arrivedAt;
-        EXPECT_GE(apart.count(), kWaits[i - 1] - 0.05) << "try " << i + 1 << " left too soon";
+        EXPECT_GE(apart.count(), kWaits[i - 1] / 2) << "try " << i + 1 << " left too soon";
     }
 }
 

@@ -51,6 +51,27 @@ TEST_F(ScreenWaitsTest, AWaitIsMetByWhatATimerBringsAndFailsAtItsDeadlineNamingW
     EXPECT_THAT(out.str(), Not(HasSubstr("> screen")));
 }
 
+// A button at work shows a spinner in place of its text and takes no second tap, though nothing
+// disabled it: a wait for it to be usable lasts until its text is back.
+TEST_F(ScreenWaitsTest, AWaitForAUsableControlLastsWhileItShowsASpinner) {
+    struct SendScreen {
+        ObservedObject<Status> model;
+        Node body() const {
+            const bool sending = model.get()->text.get() == "Sending";
+            return Button(sending ? ProgressView() : TextVerbatim("Send"), [] {})
+                .accessibilityIdentifier("send_button");
+        }
+    };
+    auto status = std::make_shared<Status>();
+    show(Node(SendScreen{status}));
+    dispatch::DispatchQueue::main().asyncAfter(2, [status] { status->text = "Sent"; });
+    std::istringstream script("wait-enabled send_button 10\nscreen\n");
+    EXPECT_EQ(interpreter.runScript(script), 0) << out.str();
+    const std::string shown = out.str().substr(out.str().find("> screen"));
+    EXPECT_THAT(shown, HasSubstr("(Send)"));
+    EXPECT_THAT(shown, Not(HasSubstr("loading")));
+}
+
 // The program ends the wait under way (an extension whose request ended): each wait fails at once,
 // naming what it awaited and why, and the script stops there; outside a wait nothing is ended, and
 // the next wait starts afresh.
