@@ -244,7 +244,9 @@ protected:
 TEST_F(RunProgressTest, AFirstRunSaysWhatItDoesAndHowFarTheBuildHasCome) {
     const auto run = testsupport::runShellScript(
         std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run", {}, bin, {"KESTROVA_"},
-        {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + (home.path() / "build").string()});
+        // One job: the pace is known from the first compile on, whatever the machine's cores.
+        {"KESTROVA_HOME=" + home.path().string(), "KESTROVA_RUN_DIR=" + (home.path() / "build").string(),
+         "KESTROVA_JOBS=1"});
     EXPECT_NE(run.status, 0) << run.output;
     const std::vector<std::string> steps = {
         "run: checking the packages the build needs",
