@@ -1,5 +1,7 @@
 #include "app/profile/experiences/AddExperience.h"
 
+#include <algorithm>
+#include <any>
 #include <limits>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
+#include "models/SharedModels/ContractType.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -27,14 +30,56 @@ namespace kestrova {
 
 using namespace views;
 
-AddExperienceViewModel::AddExperienceViewModel()
+namespace {
+
+// Whether her profile, as the server last showed it, holds every field the create sent: then the
+// create was carried out, and its outcome is known.
+bool showsCreated(const UserProfile& profile, const UpsertExperienceForm& form) {
+    const auto& sent = form.experience;
+    const auto contractKey = [](const std::optional<ContractType>& contract) {
+        return contract ? std::optional<std::string>(contract->key) : std::nullopt;
+    };
+    return std::any_of(profile.experiences.begin(), profile.experiences.end(), [&](const Experience& kept) {
+        return kept.type == sent.type && kept.title == sent.title && kept.organization.name == sent.organization.name &&
+               kept.location.locationGooglePlaceId == sent.location.locationGooglePlaceId && kept.startTime == sent.startTime &&
+               kept.endTime == sent.endTime && contractKey(kept.contractTypeObject) == contractKey(sent.contractTypeObject);
+    });
+}
+
+}  // namespace
+
+std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCreate() {
+    auto& keys = CreateKeys::shared();
+    for (;;) {
+        const auto unknown = keys.latestUnknown(CreateKind::experience);
+        if (!unknown) return std::nullopt;
+        const auto* sent = std::any_cast<UpsertExperienceForm>(&unknown->content);
+        const auto profile = signedInProfile();
+        if (sent && !(profile && showsCreated(*profile, *sent))) {
+            return Create{unknown->key, *sent, unknown->digest, true, unknown->replaces, {}, {}, std::nullopt};
+        }
+        // A read shows it made (or nothing says what it was): known, the next form is a new create.
+        keys.settle(unknown->key);
+    }
+}
+
+AddExperienceViewModel::AddExperienceViewModel() : AddExperienceViewModel(unknownCreate()) {}
+
+AddExperienceViewModel::AddExperienceViewModel(std::optional<Create> broughtBack)
     : title(localized("experience_add_title")), subtitle(localized("experience_add_subtitle")),
       confirmButtonTitle(localized("confirm_button_title")),
-      formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>())),
-      didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false) {
+      formViewModel(std::make_shared<ExperienceViewModel>(broughtBack ? std::make_shared<ExperienceStore>(broughtBack->sent.experience)
+                                                                      : std::make_shared<ExperienceStore>())),
+      didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false),
+      create_(std::move(broughtBack)) {
     formViewModel->store->experience.publisher()
         .map([](const NewExperience& e) { return !e.upsertExperienceForm().has_value(); })
         .assign(isConfirmButtonDisabled);
+    // What she sent, whose every try lost its answer: not a second experience, a correction of it.
+    if (create_) {
+        formViewModel->alertBannerViewModel.set(
+            lumaform::AlertBannerViewModel(localized("experience_may_not_be_saved_message"), lumaform::AlertBannerType::warning));
+    }
 }
 
 void AddExperienceViewModel::confirm() {
@@ -92,7 +137,8 @@ void AddExperienceViewModel::confirm() {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
             if (end.outcomeUnknown) {
-                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session);
+                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session, create.sent,
+                                                    create.replaces);
             } else {
                 CreateKeys::shared().settle(create.key);
             }
