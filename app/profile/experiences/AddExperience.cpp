@@ -4,6 +4,7 @@
 #include <any>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -46,6 +47,15 @@ bool showsCreated(const UserProfile& profile, const UpsertExperienceForm& form) 
     });
 }
 
+// What a create whose outcome is unknown leaves for the next form: what it sent, and the entries in
+// the registry of her writes of its sends (with its key, and with the keys it replaced), which the
+// answer of the form's send settles.
+struct LostCreate {
+    UpsertExperienceForm sent;
+    std::vector<WritesOnTheirWay::Id> sameKeyEntries;
+    std::vector<WritesOnTheirWay::Id> replacedEntries;
+};
+
 }  // namespace
 
 std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCreate() {
@@ -53,13 +63,19 @@ std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCre
     for (;;) {
         const auto unknown = keys.latestUnknown(CreateKind::experience);
         if (!unknown) return std::nullopt;
-        const auto* sent = std::any_cast<UpsertExperienceForm>(&unknown->content);
+        const auto* lost = std::any_cast<LostCreate>(&unknown->content);
         const auto profile = signedInProfile();
-        if (sent && !(profile && showsCreated(*profile, *sent))) {
-            return Create{unknown->key, *sent, unknown->digest, true, unknown->replaces, {}, {}, std::nullopt};
+        if (lost && !(profile && showsCreated(*profile, lost->sent))) {
+            return Create{unknown->key,          lost->sent,           unknown->digest, true, unknown->replaces,
+                          lost->sameKeyEntries, lost->replacedEntries, std::nullopt};
         }
-        // A read shows it made (or nothing says what it was): known, the next form is a new create.
+        // A read shows it made (or nothing says what it was): known, the next form is a new create,
+        // and nothing of its sends is kept or told any more.
         keys.settle(unknown->key);
+        if (lost) {
+            for (const auto id : lost->sameKeyEntries) WritesOnTheirWay::shared().dropped(id);
+            for (const auto id : lost->replacedEntries) WritesOnTheirWay::shared().dropped(id);
+        }
     }
 }
 
@@ -137,7 +153,10 @@ void AddExperienceViewModel::confirm() {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
             if (end.outcomeUnknown) {
-                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session, create.sent,
+                auto sameKey = create.earlierEntries;
+                if (create.entry) sameKey.push_back(*create.entry);
+                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
+                                                    LostCreate{create.sent, std::move(sameKey), create.replacedEntries},
                                                     create.replaces);
             } else {
                 CreateKeys::shared().settle(create.key);

@@ -543,6 +543,8 @@ TEST_F(EditingTest, AnExperienceWhoseEveryTryWasLostComesBackOnTheNextFormAndIsC
             auto next = std::make_shared<kestrova::AddExperienceViewModel>();
             EXPECT_EQ(next->formViewModel->store->experience->title, "") << "its outcome is known: a new form";
             EXPECT_FALSE(next->formViewModel->alertBannerViewModel.get());
+            EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty())
+                << "shown made, it is kept no more";
             fillValidExperience(*next);
             ASSERT_TRUE(confirmAndWait(*next));
             EXPECT_NE(keyOf(platform.server().requests(path).back()), lostKey);
@@ -563,6 +565,8 @@ TEST_F(EditingTest, AnExperienceWhoseEveryTryWasLostComesBackOnTheNextFormAndIsC
             EXPECT_NE(keyOf(correction), lostKey) << "a correction is a new write";
             EXPECT_EQ(correction.header("Replaces-Idempotency-Key"), lostKey);
             EXPECT_EQ(heldTitles(), (std::multiset<std::string>{"Audit internship"})) << "one experience, as she last typed it";
+            EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty())
+                << "the correction settled the create it replaced: a quit keeps nothing of it";
 
             auto next = std::make_shared<kestrova::AddExperienceViewModel>();
             EXPECT_EQ(next->formViewModel->store->experience->title, "") << "its outcome is known: a new form";
