@@ -27,13 +27,22 @@ std::optional<foundation::UUID> CreateKeys::keyFor(CreateKind kind, const std::s
 }
 
 void CreateKeys::outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
-                                const SessionIdentity& session) {
+                                const SessionIdentity& session, std::any content, std::vector<foundation::UUID> replaces) {
     std::lock_guard lock(mutex_);
     dropEndedSessions();
     // A session that ended while the create was on its way keeps nothing.
     if (!(session == currentSession())) return;
-    const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.key == key; });
-    if (!known) entries_.push_back({kind, digest, key, session});
+    // The latest last: the one a new form brings back.
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
+    entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces)});
+}
+
+std::optional<CreateKeys::Unknown> CreateKeys::latestUnknown(CreateKind kind) {
+    std::lock_guard lock(mutex_);
+    dropEndedSessions();
+    const auto found = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& entry) { return entry.kind == kind; });
+    if (found == entries_.rend()) return std::nullopt;
+    return Unknown{found->key, found->digest, found->content, found->replaces};
 }
 
 void CreateKeys::settle(const foundation::UUID& key) {

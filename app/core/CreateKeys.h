@@ -7,8 +7,9 @@
 //
 //     const auto digest = createDigest(form);
 //     const auto key = CreateKeys::shared().keyFor(CreateKind::experience, digest).value_or(UUID::random());
-//     ... unknown outcome:  CreateKeys::shared().outcomeUnknown(CreateKind::experience, digest, key, session);
+//     ... unknown outcome:  CreateKeys::shared().outcomeUnknown(CreateKind::experience, digest, key, session, form);
 //     ... done or refused:  CreateKeys::shared().settle(key);
+#include <any>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,9 +31,22 @@ public:
     // The key of the create of `kind` with this content whose outcome is unknown in the current
     // session; none when there is none (a new create then takes a new key).
     std::optional<foundation::UUID> keyFor(CreateKind kind, const std::string& digest);
-    // The create of `kind` with this content, sent with `key` in `session`, ended without an answer.
+    // The create of `kind` with this content, sent with `key` in `session`, ended without an answer;
+    // `content` is what it sent (for a form that brings it back) and `replaces` the keys it named.
     void outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
-                        const SessionIdentity& session);
+                        const SessionIdentity& session, std::any content = {},
+                        std::vector<foundation::UUID> replaces = {});
+
+    // A create whose outcome is unknown, as it was sent.
+    struct Unknown {
+        foundation::UUID key;
+        std::string digest;
+        std::any content;
+        std::vector<foundation::UUID> replaces;
+    };
+    // The latest create of `kind` whose outcome is unknown in the current session; none when there
+    // is none.
+    std::optional<Unknown> latestUnknown(CreateKind kind);
     // The create sent with `key` has a known outcome (done, or refused): the next create of that
     // content is a new one.
     void settle(const foundation::UUID& key);
@@ -43,6 +57,8 @@ private:
         std::string digest;
         foundation::UUID key;
         SessionIdentity session;
+        std::any content;
+        std::vector<foundation::UUID> replaces;
     };
     // Under mutex_: drops the keys of sessions that have ended.
     void dropEndedSessions();

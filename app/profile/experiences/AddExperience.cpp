@@ -1,7 +1,10 @@
 #include "app/profile/experiences/AddExperience.h"
 
+#include <algorithm>
+#include <any>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -16,6 +19,7 @@
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
 #include "app/ui/TitleView.h"
+#include "models/SharedModels/ContractType.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -27,14 +31,71 @@ namespace kestrova {
 
 using namespace views;
 
-AddExperienceViewModel::AddExperienceViewModel()
+namespace {
+
+// Whether her profile, as the server last showed it, holds every field the create sent: then the
+// create was carried out, and its outcome is known.
+bool showsCreated(const UserProfile& profile, const UpsertExperienceForm& form) {
+    const auto& sent = form.experience;
+    const auto contractKey = [](const std::optional<ContractType>& contract) {
+        return contract ? std::optional<std::string>(contract->key) : std::nullopt;
+    };
+    return std::any_of(profile.experiences.begin(), profile.experiences.end(), [&](const Experience& kept) {
+        return kept.type == sent.type && kept.title == sent.title && kept.organization.name == sent.organization.name &&
+               kept.location.locationGooglePlaceId == sent.location.locationGooglePlaceId && kept.startTime == sent.startTime &&
+               kept.endTime == sent.endTime && contractKey(kept.contractTypeObject) == contractKey(sent.contractTypeObject);
+    });
+}
+
+// What a create whose outcome is unknown leaves for the next form: what it sent, and the entries in
+// the registry of her writes of its sends (with its key, and with the keys it replaced), which the
+// answer of the form's send settles.
+struct LostCreate {
+    UpsertExperienceForm sent;
+    std::vector<WritesOnTheirWay::Id> sameKeyEntries;
+    std::vector<WritesOnTheirWay::Id> replacedEntries;
+};
+
+}  // namespace
+
+std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCreate() {
+    auto& keys = CreateKeys::shared();
+    for (;;) {
+        const auto unknown = keys.latestUnknown(CreateKind::experience);
+        if (!unknown) return std::nullopt;
+        const auto* lost = std::any_cast<LostCreate>(&unknown->content);
+        const auto profile = signedInProfile();
+        if (lost && !(profile && showsCreated(*profile, lost->sent))) {
+            return Create{unknown->key,          lost->sent,           unknown->digest, true, unknown->replaces,
+                          lost->sameKeyEntries, lost->replacedEntries, std::nullopt};
+        }
+        // A read shows it made (or nothing says what it was): known, the next form is a new create,
+        // and nothing of its sends is kept or told any more.
+        keys.settle(unknown->key);
+        if (lost) {
+            for (const auto id : lost->sameKeyEntries) WritesOnTheirWay::shared().dropped(id);
+            for (const auto id : lost->replacedEntries) WritesOnTheirWay::shared().dropped(id);
+        }
+    }
+}
+
+AddExperienceViewModel::AddExperienceViewModel() : AddExperienceViewModel(unknownCreate()) {}
+
+AddExperienceViewModel::AddExperienceViewModel(std::optional<Create> broughtBack)
     : title(localized("experience_add_title")), subtitle(localized("experience_add_subtitle")),
       confirmButtonTitle(localized("confirm_button_title")),
-      formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>())),
-      didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false) {
+      formViewModel(std::make_shared<ExperienceViewModel>(broughtBack ? std::make_shared<ExperienceStore>(broughtBack->sent.experience)
+                                                                      : std::make_shared<ExperienceStore>())),
+      didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false),
+      create_(std::move(broughtBack)) {
     formViewModel->store->experience.publisher()
         .map([](const NewExperience& e) { return !e.upsertExperienceForm().has_value(); })
         .assign(isConfirmButtonDisabled);
+    // What she sent, whose every try lost its answer: not a second experience, a correction of it.
+    if (create_) {
+        formViewModel->alertBannerViewModel.set(
+            lumaform::AlertBannerViewModel(localized("experience_may_not_be_saved_message"), lumaform::AlertBannerType::warning));
+    }
 }
 
 void AddExperienceViewModel::confirm() {
@@ -92,7 +153,11 @@ void AddExperienceViewModel::confirm() {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
             if (end.outcomeUnknown) {
-                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session);
+                auto sameKey = create.earlierEntries;
+                if (create.entry) sameKey.push_back(*create.entry);
+                CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
+                                                    LostCreate{create.sent, std::move(sameKey), create.replacedEntries},
+                                                    create.replaces);
             } else {
                 CreateKeys::shared().settle(create.key);
             }

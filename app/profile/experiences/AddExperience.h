@@ -24,6 +24,9 @@ namespace kestrova {
 
 class AddExperienceViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<AddExperienceViewModel> {
 public:
+    // An empty form; or, while a create of hers has an unknown outcome (no try of it was answered,
+    // and no read of her profile shows it), that create: the form holds what it sent, says it may
+    // not have been saved, and its confirm, changed or not, is a correction of it (see confirm).
     AddExperienceViewModel();
 
 private:
@@ -50,6 +53,11 @@ public:
     void confirm();
 
 private:
+    struct Create;
+    explicit AddExperienceViewModel(std::optional<Create> broughtBack);
+    // The create a new form brings back, if any.
+    static std::optional<Create> unknownCreate();
+
     // The create of this screen from its first send until a definite answer.
     struct Create {
         foundation::UUID key;

@@ -48,6 +48,19 @@ ExperienceStore::ExperienceStore(const Experience& record) : experience(*this, N
     experience.set(std::move(copy));
 }
 
+ExperienceStore::ExperienceStore(const UpsertExperience& sent) : experience(*this, NewExperience{}) {
+    NewExperience copy;
+    copy.id = sent.id;
+    copy.title = sent.title;
+    copy.setStartDate(sent.startTime.date());
+    if (sent.endTime) copy.setEndDate(sent.endTime->date());
+    copy.location = sent.location;
+    copy.setIsCurrentlyWorkingAtThisRole(!sent.endTime.has_value());
+    copy.organization = sent.organization;
+    copy.contractType = sent.contractTypeObject;
+    experience.set(std::move(copy));
+}
+
 void ExperienceStore::update(const std::function<void(NewExperience&)>& change) {
     auto copy = experience.get();
     change(copy);

@@ -59,6 +59,8 @@ public:
     ExperienceStore();
     // An experience of the profile, loaded field by field through the working copy's rules.
     explicit ExperienceStore(const Experience& experience);
+    // What a create sent, loaded back the same way: its form sends the same body again.
+    explicit ExperienceStore(const UpsertExperience& sent);
 
     reactive::Published<NewExperience> experience;
 

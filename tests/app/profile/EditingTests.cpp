@@ -487,6 +487,105 @@ TEST_F(EditingTest, TheSameExperienceAddedOnANewFormAfterALostAnswerIsStoredOnce
     EXPECT_EQ(keys.size(), 2u) << "one key per experience she meant";
 }
 
+// Every try of "Audit intern" loses its answer and the server carries it out only after the read
+// she makes to check her profile (which therefore does not show it). The add form she opens next
+// brings it back, told it may not have been saved: what she sends from it, changed, is a correction
+// of it, so the server holds one experience, "Audit internship". Once that outcome is known a new
+// form is empty and adds a second; so is one opened after a read that shows the lost create made.
+TEST_F(EditingTest, AnExperienceWhoseEveryTryWasLostComesBackOnTheNextFormAndIsCorrectedThere) {
+    const std::string path = profiletest::rpcPath(2, "UpsertExperience");
+    const std::string kMayNotBeSaved = "This experience may not have been saved";
+    const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
+    const auto confirmAndWait = [&](kestrova::AddExperienceViewModel& add) {
+        add.confirm();
+        return waitThroughTries([&] { return !add.isLoading.get(); });
+    };
+    const auto heldTitles = [&] {
+        const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+        std::multiset<std::string> titles;
+        if (held) {
+            for (const auto& experience : held->experiences) titles.insert(experience.title);
+        }
+        return titles;
+    };
+    for (const bool readShowsIt : {false, true}) {
+        SCOPED_TRACE(readShowsIt ? "a read shows it made" : "the read came before the server acted");
+        signInAs(profiletest::kFreshEmail);
+        // The first try acts once her read has arrived, a moment after it; the later ones are cut
+        // before the server acts (a repeat of a keyed call it had acted on would be answered).
+        platform.server().injectFault({.path = path,
+                                       .delay = std::chrono::milliseconds(300),
+                                       .holdUntil = platformserver::Fault::Hold{profiletest::rpcPath(1, "GetProfile"), 1},
+                                       .actsAfterCut = true});
+        platform.server().injectFault({.path = path, .count = 3, .cutConnection = true});
+        const auto answeredBefore = platform.server().answers(path);
+        auto first = std::make_shared<kestrova::AddExperienceViewModel>();
+        EXPECT_FALSE(first->formViewModel->alertBannerViewModel.get());
+        fillValidExperience(*first);
+        first->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Audit intern"; });
+        ASSERT_TRUE(confirmAndWait(*first));
+        EXPECT_EQ(platform.server().answers(path), answeredBefore) << "no try was carried out yet";
+        first.reset();
+
+        // She checks her profile: the read frees the tries, which the server carries out after it.
+        bool read = false;
+        kestrova::readProfileBack([&](bool) { read = true; });
+        ASSERT_TRUE(waitUntil([&] { return read; }));
+        EXPECT_TRUE(sessionProfile().experiences.empty()) << "the read came before the server acted";
+        ASSERT_TRUE(platform.server().waitForAnswers(path, answeredBefore + 1, std::chrono::seconds(30))) << "the first try was carried out";
+        ASSERT_EQ(platform.server().requests(path).size(), 4u);
+        const std::string lostKey = keyOf(platform.server().requests(path).at(0));
+        ASSERT_FALSE(lostKey.empty());
+        if (readShowsIt) {
+            bool again = false;
+            kestrova::readProfileBack([&](bool) { again = true; });
+            ASSERT_TRUE(waitUntil([&] { return again && sessionProfile().experiences.size() == 1; }));
+            auto next = std::make_shared<kestrova::AddExperienceViewModel>();
+            EXPECT_EQ(next->formViewModel->store->experience->title, "") << "its outcome is known: a new form";
+            EXPECT_FALSE(next->formViewModel->alertBannerViewModel.get());
+            EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty())
+                << "shown made, it is kept no more";
+            fillValidExperience(*next);
+            ASSERT_TRUE(confirmAndWait(*next));
+            EXPECT_NE(keyOf(platform.server().requests(path).back()), lostKey);
+            EXPECT_FALSE(platform.server().requests(path).back().header("Replaces-Idempotency-Key"));
+            EXPECT_EQ(heldTitles(), (std::multiset<std::string>{"Audit intern", "Stagiaire"})) << "another experience she meant";
+        } else {
+            auto again = std::make_shared<kestrova::AddExperienceViewModel>();
+            EXPECT_EQ(again->formViewModel->store->experience->title, "Audit intern") << "what she sent comes back";
+            ASSERT_TRUE(again->formViewModel->alertBannerViewModel.get());
+            EXPECT_NE(again->formViewModel->alertBannerViewModel.get()->message.find(kMayNotBeSaved), std::string::npos);
+            EXPECT_FALSE(again->isConfirmButtonDisabled.get()) << "complete as she sent it";
+            again->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Audit internship"; });
+            int added = 0;
+            auto watch = again->didAddExperience.sink([&](reactive::Unit) { ++added; });
+            ASSERT_TRUE(confirmAndWait(*again));
+            EXPECT_EQ(added, 1);
+            const auto correction = platform.server().requests(path).back();
+            EXPECT_NE(keyOf(correction), lostKey) << "a correction is a new write";
+            EXPECT_EQ(correction.header("Replaces-Idempotency-Key"), lostKey);
+            EXPECT_EQ(heldTitles(), (std::multiset<std::string>{"Audit internship"})) << "one experience, as she last typed it";
+            EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty())
+                << "the correction settled the create it replaced: a quit keeps nothing of it";
+
+            auto next = std::make_shared<kestrova::AddExperienceViewModel>();
+            EXPECT_EQ(next->formViewModel->store->experience->title, "") << "its outcome is known: a new form";
+            EXPECT_FALSE(next->formViewModel->alertBannerViewModel.get());
+            fillValidExperience(*next);
+            ASSERT_TRUE(confirmAndWait(*next));
+            EXPECT_FALSE(platform.server().requests(path).back().header("Replaces-Idempotency-Key"));
+            EXPECT_EQ(heldTitles(), (std::multiset<std::string>{"Audit internship", "Stagiaire"})) << "a second experience";
+        }
+        // The next round's student starts from a profile without experience.
+        const auto held = shelltest::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+        ASSERT_TRUE(held);
+        for (const auto& experience : held->experiences) {
+            ASSERT_TRUE(shelltest::awaitOnMainQueue(env().services->userProfile.deleteExperience(experience.id), mainQueue));
+        }
+        platform.server().clearRequestLog();
+    }
+}
+
 TEST_F(EditingTest, AFailedUpdateKeepsTheScreenAndTheListFollowsTheSession) {
     auto student = signInAs(testsupport::kDemoEmail);
     ASSERT_EQ(student.experiences.size(), 2u);

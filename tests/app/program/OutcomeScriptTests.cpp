@@ -315,6 +315,38 @@ TEST_F(OutcomeScriptTest, AnExperienceTheServerStillHeldWhenItsConnectionWasLost
     EXPECT_EQ(last.find("Audit intern", first + 1), std::string::npos) << "listed once\n" << last;
 }
 
+// Every try of "Audit intern" loses its answer, the server acting on the first only once the next
+// create arrives; she goes back to her profile (it is not there) and opens the add form again: it
+// brings "Audit intern" back, told it may not have been saved, and her corrected "Audit internship"
+// goes as a correction of it, naming its key: the server holds one experience, as she last typed it.
+TEST_F(OutcomeScriptTest, AnExperienceWhoseEveryTryWasLostIsCorrectedOnTheNextFormAndStoredOnce) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    constexpr int kTries = 4;
+    platform.server().injectFault({.path = kUpsertExperience,
+                                   .holdUntil = platformserver::Fault::Hold{kUpsertExperience, kTries},
+                                   .actsAfterCut = true});
+    platform.server().injectFault({.path = kUpsertExperience, .count = kTries - 1, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("lost-experience-corrected-on-new-form.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "the first and the correction";
+    const auto sent = platform.server().requests(kUpsertExperience);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kTries + 1)) << "every try, then the correction";
+    const auto correction =
+        std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.body.find("Audit internship") != std::string::npos; });
+    ASSERT_NE(correction, sent.end());
+    const auto lostKey = sent.front().header("Idempotency-Key").value_or("");
+    EXPECT_FALSE(lostKey.empty());
+    EXPECT_NE(correction->header("Idempotency-Key").value_or(""), lostKey) << "a correction is a new write";
+    EXPECT_EQ(correction->header("Replaces-Idempotency-Key"), lostKey) << "naming the create it corrects";
+    const auto broughtBack = run.output.find("> wait-for \"This experience may not have been saved\"");
+    ASSERT_NE(broughtBack, std::string::npos) << run.output;
+    const auto form = programtest::printedAfter(run, "screen", broughtBack);
+    EXPECT_NE(form.find("Role: \"Audit intern\""), std::string::npos) << "what she sent comes back\n" << form;
+    EXPECT_EQ(experiencesOf("fresh@kestrova.test"), std::vector<std::string>{"Audit internship"}) << "one experience";
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("Audit internship"), std::string::npos) << last;
+}
+
 // The connection is lost while the server still holds the application, which it acts on only once
 // the app's second try arrives: the read-back after the first cannot show it, and the same
 // application is sent again without a second tap; the server keeps one, and she sees it sent.
