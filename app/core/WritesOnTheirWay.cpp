@@ -26,6 +26,8 @@ const char* kindName(WriteKind kind) {
         case WriteKind::listSave: return "list save";
         case WriteKind::application: return "application";
         case WriteKind::signUp: return "sign-up";
+        case WriteKind::shortlistAnswer: return "shortlist answer";
+        case WriteKind::profile: return "profile write";
         case WriteKind::change: break;
     }
     return "change";
@@ -92,7 +94,16 @@ WritesOnTheirWay& WritesOnTheirWay::shared() {
 }
 
 const char* WritesOnTheirWay::notSentKey(WriteKind kind) {
-    return kind == WriteKind::jobAction ? "job_actions_not_sent_message" : "profile_lists_not_sent_message";
+    switch (kind) {
+        case WriteKind::jobAction: return "job_actions_not_sent_message";
+        case WriteKind::listSave: return "profile_lists_not_sent_message";
+        case WriteKind::application: return "application_not_sent_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_not_sent_message";
+        case WriteKind::profile: return "profile_changes_not_sent_message";
+        case WriteKind::change:
+        case WriteKind::signUp: break;
+    }
+    return "changes_not_sent_message";
 }
 
 const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
@@ -100,10 +111,43 @@ const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
         case WriteKind::jobAction: return "job_actions_refused_message";
         case WriteKind::listSave: return "profile_lists_refused_message";
         case WriteKind::application: return "application_refused_after_logout_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_refused_after_logout_message";
+        case WriteKind::profile: return "profile_changes_refused_after_logout_message";
         case WriteKind::change:
         case WriteKind::signUp: break;
     }
     return "changes_refused_after_logout_message";
+}
+
+const char* WritesOnTheirWay::refusedSignedInKey(WriteKind kind) {
+    switch (kind) {
+        case WriteKind::jobAction: return "job_actions_refused_signed_in_message";
+        case WriteKind::listSave: return "profile_lists_refused_signed_in_message";
+        case WriteKind::application: return "application_refused_signed_in_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_refused_signed_in_message";
+        case WriteKind::profile: return "profile_changes_refused_signed_in_message";
+        case WriteKind::change:
+        case WriteKind::signUp: break;
+    }
+    return "changes_refused_signed_in_message";
+}
+
+const char* WritesOnTheirWay::maybeNotSavedKey(WriteKind kind, bool readMade) {
+    switch (kind) {
+        case WriteKind::jobAction:
+            return readMade ? "job_actions_may_not_be_saved_after_read_message" : "job_actions_may_not_be_saved_message";
+        case WriteKind::listSave:
+            return readMade ? "profile_lists_may_not_be_saved_after_read_message" : "profile_lists_may_not_be_saved_message";
+        case WriteKind::application:
+            return readMade ? "application_may_not_be_sent_after_read_message" : "application_may_not_be_sent_message";
+        case WriteKind::shortlistAnswer:
+            return readMade ? "shortlist_answer_may_not_be_sent_after_read_message" : "shortlist_answer_may_not_be_sent_message";
+        case WriteKind::profile:
+            return readMade ? "profile_changes_may_not_be_saved_after_read_message" : "profile_changes_may_not_be_saved_message";
+        case WriteKind::change:
+        case WriteKind::signUp: break;
+    }
+    return readMade ? "changes_may_not_be_saved_after_read_message" : maybeNotSavedKey();
 }
 
 const char* WritesOnTheirWay::maybeNotSavedKey() { return "changes_may_not_be_saved_message"; }
@@ -196,14 +240,15 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
         // signed in, the sign-in in front of the screen may be the next student's; kept for her.
         const auto now = currentSession();
         log(logging::Level::error, "Write refused after its session ended", entry.kind);
+        // Told to her signed in (now, or at her next sign-in): she checks it, she need not sign in.
         if (now.userId && now.userId == entry.session.userId) {
             if (lateTeller_) {
                 lateTeller_(entry.kind);
             } else {
-                showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+                showNotice(refusedSignedInKey(entry.kind), "WritesOnTheirWay");
             }
         } else if (entry.session.userId) {
-            keepFor(*entry.session.userId, refusedKey(entry.kind));
+            keepFor(*entry.session.userId, refusedSignedInKey(entry.kind));
         } else if (!now.userId) {
             // Made while nobody was signed in, on this device: told there, as nobody's in particular.
             showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
@@ -221,7 +266,7 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
         } else if (lateTeller_) {
             lateTeller_(entry.kind);
         } else {
-            showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+            showNotice(refusedSignedInKey(entry.kind), "WritesOnTheirWay");
         }
         return;
     }
@@ -255,7 +300,8 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
     if (found == entries_.end()) return;
     found->second.readingBack = false;
     // A read that does not show the write may have come before the server acted on it: it proves
-    // nothing, and is never a refusal.
+    // nothing, and is never a refusal. Her notice says a read was made.
+    const bool readMade = shows == ReadShows::notDone;
     if (shows == ReadShows::notDone) shows = ReadShows::unknown;
     const bool hers = isCurrentSession(found->second.session);
     // Her screens settle first, so that what is told is told over what the server holds.
@@ -264,10 +310,10 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
         answered(id, false);
         return;
     }
-    keepUnknown(id);
+    keepUnknown(id, readMade);
 }
 
-void WritesOnTheirWay::keepUnknown(Id id) {
+void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     Entry& entry = found->second;
@@ -277,9 +323,9 @@ void WritesOnTheirWay::keepUnknown(Id id) {
         // have been saved, never that it was refused, and only she does.
         const auto now = currentSession();
         if (now.userId && now.userId == entry.session.userId) {
-            showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+            showNotice(maybeNotSavedKey(entry.kind, readMade), "WritesOnTheirWay");
         } else if (entry.session.userId) {
-            keepFor(*entry.session.userId, maybeNotSavedKey());
+            keepFor(*entry.session.userId, maybeNotSavedKey(entry.kind, readMade));
         }
         entries_.erase(found);
         tellEnded(id, false);
@@ -287,12 +333,15 @@ void WritesOnTheirWay::keepUnknown(Id id) {
         return;
     }
     const bool tell = !entry.unknown && isCurrentSession(entry.session);
+    const char* notice = maybeNotSavedKey(entry.kind, readMade);
     entry.unknown = true;
     entry.left = true;
     entry.abandon = nullptr;
     // Nothing more will answer it: a logout does not wait for it, and a quit keeps it.
     tellWaiters();
-    if (tell && !watched_.contains(handOf(entry.session))) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+    if (tell && !watched_.contains(handOf(entry.session))) {
+        showNotice(notice, "WritesOnTheirWay");
+    }
 }
 
 void WritesOnTheirWay::dropped(Id id) {
@@ -385,6 +434,12 @@ std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) co
     std::size_t count = 0;
     for (const auto& [kind, refused] : watched->second.refused) count += refused;
     return count;
+}
+
+std::map<WriteKind, std::size_t> WritesOnTheirWay::watchedRefusalsByKind(const SessionIdentity& session) const {
+    const auto watched = watched_.find(handOf(session));
+    if (watched == watched_.end()) return {};
+    return watched->second.refused;
 }
 
 void WritesOnTheirWay::whenEnded(Id id, std::function<void(bool refused)> ended) {

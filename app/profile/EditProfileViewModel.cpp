@@ -298,7 +298,7 @@ void EditProfileViewModel::save() {
             if (auto self = weak.lock(); self && !end.outcomeUnknown) self->errorBannerViewModel.set(technicalErrorBanner());
             readBackAfterFailedSave(weak, sent, sentCountry);
         },
-        KeptAs::write(WriteKind::change,
+        KeptAs::write(WriteKind::profile,
                       WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak)));
 }
 

@@ -329,7 +329,8 @@ void MainCoordinator::endSession(bool programEnds) {
         alert->addAction(ui::UIAlertAction::make(localized("ok_button_title"), ui::UIAlertAction::Style::defaultStyle, nullptr));
         presentOnTop(*navigation, alert, "MainCoordinator");
     };
-    for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::change}) {
+    for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::shortlistAnswer,
+                            WriteKind::profile, WriteKind::change}) {
         if (untold.unsent.contains(kind)) {
             tell(WritesOnTheirWay::notSentKey(kind));
         } else if (untold.refused.contains(kind)) {

@@ -94,14 +94,16 @@ TEST_F(WritesOnTheirWayTest, ALogoutWaitsForEveryKindAndTellsWhatNeverLeftAndWha
 
 // Once her session ended, a refusal is told at once only to her, signed in again. While nobody is
 // signed in the sign-in may be the next student's: it is kept for her and told at her next
-// sign-in, never to another student, who did not make it.
+// sign-in, never to another student, who did not make it. Told signed in, it does not ask her to
+// sign in.
 TEST_F(WritesOnTheirWayTest, ARefusalAfterHerSessionEndedIsToldToHerOnly) {
     struct Case {
         const char* name;
         const char* nextStudent;  // none: nobody signs in
         bool toldAtOnce;
     };
-    const std::string refused = WritesOnTheirWay::refusedKey(WriteKind::application);
+    const std::string refused = WritesOnTheirWay::refusedSignedInKey(WriteKind::application);
+    ASSERT_NE(refused, WritesOnTheirWay::refusedKey(WriteKind::application));
     for (const auto& c : {Case{"nobody signed in", nullptr, false}, Case{"she signed in again", kHer, true},
                           Case{"another student signed in", kAnother, false}}) {
         SCOPED_TRACE(c.name);
@@ -322,13 +324,16 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     const auto session = kestrova::currentSession();
     // What each read shows, and what settles the write: only a read that shows it done ends it; one
     // that does not show it may have come before the server acted, and is no refusal.
+    // Her notice says a read was made only when one answered (and did not show it).
     struct Case {
         Shows shows;
         Shows settledAs;
         bool keptForTheEnd;
+        const char* notice;
     };
-    for (const auto& c : {Case{Shows::done, Shows::done, false}, Case{Shows::notDone, Shows::unknown, true},
-                          Case{Shows::unknown, Shows::unknown, true}}) {
+    for (const auto& c : {Case{Shows::done, Shows::done, false, nullptr},
+                          Case{Shows::notDone, Shows::unknown, true, "profile_lists_may_not_be_saved_after_read_message"},
+                          Case{Shows::unknown, Shows::unknown, true, "profile_lists_may_not_be_saved_message"}}) {
         SCOPED_TRACE(static_cast<int>(c.shows));
         notices.clear();
         std::function<void(Shows)> readAnswers;
@@ -355,7 +360,7 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
         EXPECT_EQ(kept.size(), c.keptForTheEnd ? 1u : 0u) << "a quit keeps what no answer settled";
         if (c.keptForTheEnd) {
             EXPECT_TRUE(kept.front().left);
-            EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+            EXPECT_EQ(notices, std::vector<std::string>{c.notice});
             writes.dropped(id);
         } else {
             EXPECT_TRUE(notices.empty());
@@ -392,7 +397,7 @@ TEST_F(WritesOnTheirWayTest, AnUnknownOutcomeAfterHerSessionEndedIsToldHerAsPerh
     EXPECT_TRUE(writes.unansweredElsewhere(kestrova::currentSession()).empty());
     signIn(kHer);
     writes.tellKeptRefusals();
-    EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+    EXPECT_EQ(notices, std::vector<std::string>{"job_actions_may_not_be_saved_message"});
 }
 
 namespace {
