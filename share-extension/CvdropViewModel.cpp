@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "Analytics/TrackingEvent.h"
@@ -137,10 +138,28 @@ void CvdropViewModel::upload() {
         return;
     }
     const DocumentData document{filename, bytes->base64EncodedString(), *fileURL};
+    send(CvdropForm{document.filename, document.data}, 0);
+}
+
+namespace {
+
+// How long the nth send again of an upload whose answer was lost waits (1-based); none: no more
+// tries. The app's waits for its writes: a connection that dropped a moment has come back, and
+// the spinner is not left turning.
+std::optional<double> waitBeforeSendingAgain(int sentAgain) {
+    constexpr double kWaits[] = {0.5, 1.0, 2.0};
+    if (sentAgain < 1 || sentAgain > static_cast<int>(std::size(kWaits))) return std::nullopt;
+    return kWaits[sentAgain - 1];
+}
+
+}  // namespace
+
+void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
     auto& environment = extensionEnvironment();
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
     cancellable =
         environment.service
-            .cvdrop(CvdropForm{document.filename, document.data})
+            .cvdrop(form)
             // The record tells the app that the profile changed here: it reads the profile back from
             // the server, whose order the moment written with it cannot give.
             .tryMap(
@@ -148,13 +167,26 @@ void CvdropViewModel::upload() {
                 [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
             .receiveOn(environment.scheduleur)
             .sink(
-                [this](const reactive::Completion<UserProfileServiceError>& completion) {
+                [weak, form, sentAgain](const reactive::Completion<UserProfileServiceError>& completion) {
+                    const auto self = weak.lock();
+                    if (!self) return;
                     if (completion.isFinished()) {
-                        context.completeRequest();
+                        self->uploaded();
                         return;
                     }
-                    fail("technical_error_message", 0);
-                    isLoading.set(false);
+                    if (completion.error().isUnknownOutcome()) {
+                        if (const auto wait = waitBeforeSendingAgain(sentAgain + 1)) {
+                            extensionEnvironment().scheduleur.scheduleAfter(*wait, [weak, form, sentAgain] {
+                                if (const auto again = weak.lock()) again->send(form, sentAgain + 1);
+                            });
+                            return;
+                        }
+                        // Every try lost its answer: the server may hold the file all the same.
+                        self->fail("share_extension_resume_upload_may_not_be_sent_message", 1);
+                    } else {
+                        self->fail("technical_error_message", 0);
+                    }
+                    self->isLoading.set(false);
                 },
                 [](const foundation::Data& profile) {
                     // Without the app group the upload still counts: the app just hears nothing of it.
@@ -164,6 +196,19 @@ void CvdropViewModel::upload() {
                         foundation::SharedNotificationCenter::post(kProfileHandOverNotification);
                     }
                 });
+}
+
+void CvdropViewModel::uploaded() {
+    // She hears what became of her file before the screen goes; nothing is left to send.
+    alertBanner.set(lumaform::AlertBannerViewModel(cvdropText("share_extension_resume_uploaded_message"),
+                                                   lumaform::AlertBannerType::success));
+    fileURL.reset();
+    isButtonDisabled.set(true);
+    isLoading.set(false);
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    extensionEnvironment().scheduleur.scheduleAfter(kUploadedShownSeconds, [weak] {
+        if (const auto self = weak.lock()) self->context.completeRequest();
+    });
 }
 
 void CvdropViewModel::fail(const char* key, int bannerType) {

@@ -2,7 +2,13 @@
 // The share extension's one screen: it checks that a student is signed in (a token in the shared
 // keychain item), takes the PDF another app shared, shows it, and on the student's confirmation
 // uploads it as the student's resume. The profile the server answers with is left in the app
-// group for the app, which picks it up when it next becomes active; then the request ends.
+// group for the app, which picks it up when it next becomes active; the screen says the file is
+// now her resume, and a moment later the request ends.
+//
+// An upload whose answer was lost (a time-out, a cut connection) may have been kept by the server,
+// so it is sent again, the very same body, after waits of 0.5, 1 and 2 seconds, as the app sends
+// its writes again; a repeat replaces the resume with the same file, so it is safe. When no try is
+// answered she is told that it may not have been sent, and may send it again.
 //
 // Thread: everything here runs on the main queue; the item provider calls back elsewhere and the
 // model hops back; upload answers arrive through the environment's scheduler (the main queue).
@@ -20,6 +26,10 @@
 #include "platform/reactive/Published.h"
 #include "share-extension/ExtensionContext.h"
 
+namespace kestrova {
+struct CvdropForm;
+}
+
 namespace kestrova::cvdrop {
 
 class CvdropViewModel : public reactive::ObservableObject, public std::enable_shared_from_this<CvdropViewModel> {
@@ -30,6 +40,8 @@ public:
     static constexpr const char* kSharedSuiteName = "group.com.kestrova.app";
     static constexpr const char* kUserProfileKey = "com.kestrova.userProfile.key";
     static constexpr const char* kScreenName = "external_CV_upload";
+    // How long the screen says the upload went through before the request ends.
+    static constexpr double kUploadedShownSeconds = 1.5;
 
     explicit CvdropViewModel(ExtensionContext context);
 
@@ -55,6 +67,8 @@ public:
 private:
     void accept(const std::optional<extension::NSSecureCoding>& item);
     void fail(const char* key, int bannerType);
+    void send(const CvdropForm& form, int sentAgain);
+    void uploaded();
 };
 
 // The extension's texts, from its own string tables in the language of the user.

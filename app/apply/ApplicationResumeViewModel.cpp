@@ -106,7 +106,7 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
             }
             if (self) (*self)->isLoading.set(false);
         },
-        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
+        KeptAs::write(WriteKind::profile, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
                                                                              "ApplicationResumeViewModel", "Resume upload", weak)));
 }
 

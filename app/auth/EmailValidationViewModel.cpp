@@ -28,7 +28,8 @@ namespace {
 
 // One failure type for the chains that start from the keychain.
 struct FlowFailure {
-    enum class Kind { noToken, keychain, rateLimited, invalidToken, other };
+    // `sentByAnEarlierTry`: refused as too soon after a try whose answer was lost, which was sent.
+    enum class Kind { noToken, keychain, rateLimited, invalidToken, other, sentByAnEarlierTry };
     Kind kind = Kind::other;
     // Sent and never answered: the e-mail may have gone. The kept request sends it again.
     bool outcomeUnknown = false;
@@ -128,11 +129,16 @@ void EmailValidationViewModel::resendEmail() {
             // The same request is sent again after a lost answer: her tap is tracked once.
             .flatMap([analytics = env.analytics, services = env.services,
                       tracked = std::make_shared<std::atomic<bool>>(false)](const TokenData& token) {
-                if (!tracked->exchange(true)) analytics->track(TrackingEvent::resendValidationLink());
+                // Only a lost answer sends it again: a try after the first follows one that may have
+                // gone through.
+                const bool sentBefore = tracked->exchange(true);
+                if (!sentBefore) analytics->track(TrackingEvent::resendValidationLink());
                 return services->account.sendConfirmationEmail(token.accessToken)
-                    .mapError([](const SendConfirmationEmailError& error) {
+                    .mapError([sentBefore](const SendConfirmationEmailError& error) {
                         switch (error.kind()) {
                             case SendConfirmationEmailError::Kind::rateLimited:
+                                // The one-a-minute limit met right after a lost try: that try sent it.
+                                if (sentBefore) return FlowFailure{FlowFailure::Kind::sentByAnEarlierTry};
                                 return FlowFailure{FlowFailure::Kind::rateLimited};
                             case SendConfirmationEmailError::Kind::invalidToken:
                                 return FlowFailure{FlowFailure::Kind::invalidToken};
@@ -143,7 +149,10 @@ void EmailValidationViewModel::resendEmail() {
                     });
             })
             .map([](const reactive::Unit&) { return Outcome::success(reactive::Unit{}); })
-            .catchError([](const FlowFailure& failure) { return reactive::Just(Outcome::failure(failure)); });
+            .catchError([](const FlowFailure& failure) {
+                if (failure.kind == FlowFailure::Kind::sentByAnEarlierTry) return reactive::Just(Outcome::success(reactive::Unit{}));
+                return reactive::Just(Outcome::failure(failure));
+            });
     // Sent, it runs to its end whatever becomes of the screen, and speaks only to the session it
     // was sent from.
     keepUntilDone(
@@ -166,6 +175,7 @@ void EmailValidationViewModel::resendEmail() {
                         break;
                     case FlowFailure::Kind::rateLimited:
                     case FlowFailure::Kind::keychain:
+                    case FlowFailure::Kind::sentByAnEarlierTry:
                         break;
                 }
             }

@@ -26,6 +26,8 @@ const char* kindName(WriteKind kind) {
         case WriteKind::listSave: return "list save";
         case WriteKind::application: return "application";
         case WriteKind::signUp: return "sign-up";
+        case WriteKind::shortlistAnswer: return "shortlist answer";
+        case WriteKind::profile: return "profile write";
         case WriteKind::change: break;
     }
     return "change";
@@ -92,7 +94,16 @@ WritesOnTheirWay& WritesOnTheirWay::shared() {
 }
 
 const char* WritesOnTheirWay::notSentKey(WriteKind kind) {
-    return kind == WriteKind::jobAction ? "job_actions_not_sent_message" : "profile_lists_not_sent_message";
+    switch (kind) {
+        case WriteKind::jobAction: return "job_actions_not_sent_message";
+        case WriteKind::listSave: return "profile_lists_not_sent_message";
+        case WriteKind::application: return "application_not_sent_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_not_sent_message";
+        case WriteKind::profile: return "profile_changes_not_sent_message";
+        case WriteKind::change:
+        case WriteKind::signUp: break;
+    }
+    return "changes_not_sent_message";
 }
 
 const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
@@ -100,10 +111,43 @@ const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
         case WriteKind::jobAction: return "job_actions_refused_message";
         case WriteKind::listSave: return "profile_lists_refused_message";
         case WriteKind::application: return "application_refused_after_logout_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_refused_after_logout_message";
+        case WriteKind::profile: return "profile_changes_refused_after_logout_message";
         case WriteKind::change:
         case WriteKind::signUp: break;
     }
     return "changes_refused_after_logout_message";
+}
+
+const char* WritesOnTheirWay::refusedSignedInKey(WriteKind kind) {
+    switch (kind) {
+        case WriteKind::jobAction: return "job_actions_refused_signed_in_message";
+        case WriteKind::listSave: return "profile_lists_refused_signed_in_message";
+        case WriteKind::application: return "application_refused_signed_in_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_refused_signed_in_message";
+        case WriteKind::profile: return "profile_changes_refused_signed_in_message";
+        case WriteKind::change:
+        case WriteKind::signUp: break;
+    }
+    return "changes_refused_signed_in_message";
+}
+
+const char* WritesOnTheirWay::maybeNotSavedKey(WriteKind kind, bool readMade) {
+    switch (kind) {
+        case WriteKind::jobAction:
+            return readMade ? "job_actions_may_not_be_saved_after_read_message" : "job_actions_may_not_be_saved_message";
+        case WriteKind::listSave:
+            return readMade ? "profile_lists_may_not_be_saved_after_read_message" : "profile_lists_may_not_be_saved_message";
+        case WriteKind::application:
+            return readMade ? "application_may_not_be_sent_after_read_message" : "application_may_not_be_sent_message";
+        case WriteKind::shortlistAnswer:
+            return readMade ? "shortlist_answer_may_not_be_sent_after_read_message" : "shortlist_answer_may_not_be_sent_message";
+        case WriteKind::profile:
+            return readMade ? "profile_changes_may_not_be_saved_after_read_message" : "profile_changes_may_not_be_saved_message";
+        case WriteKind::change:
+        case WriteKind::signUp: break;
+    }
+    return readMade ? "changes_may_not_be_saved_after_read_message" : maybeNotSavedKey();
 }
 
 const char* WritesOnTheirWay::maybeNotSavedKey() { return "changes_may_not_be_saved_message"; }
@@ -196,14 +240,15 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
         // signed in, the sign-in in front of the screen may be the next student's; kept for her.
         const auto now = currentSession();
         log(logging::Level::error, "Write refused after its session ended", entry.kind);
+        // Told to her signed in (now, or at her next sign-in): she checks it, she need not sign in.
         if (now.userId && now.userId == entry.session.userId) {
             if (lateTeller_) {
                 lateTeller_(entry.kind);
             } else {
-                showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+                showNotice(refusedSignedInKey(entry.kind), "WritesOnTheirWay");
             }
         } else if (entry.session.userId) {
-            keepFor(*entry.session.userId, refusedKey(entry.kind));
+            keepFor(*entry.session.userId, refusedSignedInKey(entry.kind));
         } else if (!now.userId) {
             // Made while nobody was signed in, on this device: told there, as nobody's in particular.
             showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
@@ -221,7 +266,7 @@ void WritesOnTheirWay::tellRefusal(const Entry& entry) {
         } else if (lateTeller_) {
             lateTeller_(entry.kind);
         } else {
-            showNotice(refusedKey(entry.kind), "WritesOnTheirWay");
+            showNotice(refusedSignedInKey(entry.kind), "WritesOnTheirWay");
         }
         return;
     }
@@ -255,7 +300,8 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
     if (found == entries_.end()) return;
     found->second.readingBack = false;
     // A read that does not show the write may have come before the server acted on it: it proves
-    // nothing, and is never a refusal.
+    // nothing, and is never a refusal. Her notice says a read was made.
+    const bool readMade = shows == ReadShows::notDone;
     if (shows == ReadShows::notDone) shows = ReadShows::unknown;
     const bool hers = isCurrentSession(found->second.session);
     // Her screens settle first, so that what is told is told over what the server holds.
@@ -264,10 +310,10 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
         answered(id, false);
         return;
     }
-    keepUnknown(id);
+    keepUnknown(id, readMade);
 }
 
-void WritesOnTheirWay::keepUnknown(Id id) {
+void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     log(logging::Level::error, "Write's outcome unknown: no try of it was answered", found->second.kind);
@@ -279,24 +325,30 @@ void WritesOnTheirWay::keepUnknown(Id id) {
         entries_.erase(found);
         const auto now = currentSession();
         if (now.userId && now.userId == entry.session.userId) {
-            showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+            showNotice(maybeNotSavedKey(entry.kind, readMade), "WritesOnTheirWay");
         } else if (entry.session.userId) {
-            keepFor(*entry.session.userId, maybeNotSavedKey());
+            keepFor(*entry.session.userId, maybeNotSavedKey(entry.kind, readMade));
         }
         tellEnded(id, false);
         tellWaiters();
         return;
     }
     // What the notice needs is read now: a waiter told below may be a logout's, which ends the
-    // session and erases this entry with it.
-    const SessionIdentity session = found->second.session;
-    const bool tell = !found->second.unknown && isCurrentSession(session);
-    found->second.unknown = true;
-    found->second.left = true;
-    found->second.abandon = nullptr;
+    // session and erases this entry with it (the session's end then keeps the notice for her).
+    Entry& entry = found->second;
+    const SessionIdentity session = entry.session;
+    const bool tell = !entry.unknown && isCurrentSession(session);
+    if (!entry.unknown) entry.unknownNotice = maybeNotSavedKey(entry.kind, readMade);
+    entry.unknown = true;
+    entry.left = true;
+    entry.abandon = nullptr;
     // Nothing more will answer it: a logout does not wait for it, and a quit keeps it.
     tellWaiters();
-    if (tell && !watched_.contains(handOf(session))) showNotice(maybeNotSavedKey(), "WritesOnTheirWay");
+    const auto still = entries_.find(id);
+    if (!tell || still == entries_.end() || !isCurrentSession(session) || watched_.contains(handOf(session))) return;
+    still->second.unknownTold = true;
+    const std::string notice = still->second.unknownNotice;
+    showNotice(notice, "WritesOnTheirWay");
 }
 
 void WritesOnTheirWay::dropped(Id id) {
@@ -342,11 +394,15 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
     std::vector<Entry> unsent;
     std::vector<Id> unsentIds;
     std::vector<Id> unknownIds;
+    std::vector<std::string> untoldUnknown;
     std::erase_if(entries_, [&](auto& entry) {
         if (entry.second.session.hand != session.hand) return false;
-        // Told already that it may not have been saved; nothing will be sent for her any more.
+        // Nothing will be sent for her any more. Told already that it may not have been saved, or
+        // it became unknown as this session ended (the logout's wait ended with it): then she hears
+        // it at her next sign-in, never over a sign-in the next student may use.
         if (entry.second.unknown) {
             unknownIds.push_back(entry.first);
+            if (!entry.second.unknownTold && session.userId) untoldUnknown.push_back(entry.second.unknownNotice);
             return true;
         }
         if (entry.second.left) return false;
@@ -354,6 +410,7 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
         unsentIds.push_back(entry.first);
         return true;
     });
+    for (const auto& notice : untoldUnknown) keepFor(*session.userId, notice);
     for (const auto id : unknownIds) tellEnded(id, false);
     // Told with the logout's notice, not as refusals.
     for (const auto id : unsentIds) tellEnded(id, false);
@@ -389,6 +446,12 @@ std::size_t WritesOnTheirWay::watchedRefusals(const SessionIdentity& session) co
     std::size_t count = 0;
     for (const auto& [kind, refused] : watched->second.refused) count += refused;
     return count;
+}
+
+std::map<WriteKind, std::size_t> WritesOnTheirWay::watchedRefusalsByKind(const SessionIdentity& session) const {
+    const auto watched = watched_.find(handOf(session));
+    if (watched == watched_.end()) return {};
+    return watched->second.refused;
 }
 
 void WritesOnTheirWay::whenEnded(Id id, std::function<void(bool refused)> ended) {

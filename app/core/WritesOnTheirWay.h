@@ -30,9 +30,12 @@
 
 namespace kestrova {
 
-// What a write is, as far as telling her of it goes. A sign-up is the creation of her account,
-// made signed out.
-enum class WriteKind { jobAction, listSave, application, change, signUp };
+// What a write is, as far as telling her of it goes: what her notices name and where they send her
+// to check it (a job ad action: My jobs; a list save: her languages or criteria, on the profile; an
+// application: Applied; a shortlist answer: the offer; a profile write: her resume, experiences,
+// fields, goal or shortlist opt-in, on the profile). A sign-up is the creation of her account, made
+// signed out; any other change is named as one of her changes.
+enum class WriteKind { jobAction, listSave, application, change, signUp, shortlistAnswer, profile };
 
 // What the program's end keeps of a write so that its owner can make it again at the next launch:
 // which owner takes it and the fields that owner reads back (a job ad's id, a list as it stood).
@@ -141,6 +144,8 @@ public:
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
     std::size_t watchedRefusals(const SessionIdentity& session) const;
+    // The same, by kind, for the notices that name them.
+    std::map<WriteKind, std::size_t> watchedRefusalsByKind(const SessionIdentity& session) const;
     // Whether a logout (or the program's end) gathers the refusals of `session` for its notice.
     bool refusalsWatched(const SessionIdentity& session) const { return watched_.contains(session.hand.value_or(0)); }
     // `ended` once the write is no longer on its way (answered, dropped or abandoned), with whether
@@ -166,10 +171,16 @@ public:
     void tellKeptRefusals();
 
     // The notice's text key for writes of `kind` that were not sent, or were refused, before or
-    // after a logout.
+    // after a logout: said signed out, over the sign-in.
     static const char* notSentKey(WriteKind kind);
     static const char* refusedKey(WriteKind kind);
-    // The notice's text key for a write whose answer was lost and could not be read back.
+    // The same refusal told while she is signed in (right after a sign-in, at a launch): it sends
+    // her where to check it, never to sign in.
+    static const char* refusedSignedInKey(WriteKind kind);
+    // The notice's text key for a write of `kind` whose answer was lost: `readMade` when a read of
+    // the server did not show it (it may have come before the server acted), else it could not be
+    // checked. The one without a kind is a change's that was not checked.
+    static const char* maybeNotSavedKey(WriteKind kind, bool readMade);
     static const char* maybeNotSavedKey();
 
 private:
@@ -184,13 +195,17 @@ private:
         bool readingBack = false;
         // No try was answered and no read showed it done: kept for the program's end.
         bool unknown = false;
+        // What she is told of it then, and whether she was: a logout that ends the session first
+        // keeps it for her next sign-in.
+        std::string unknownNotice{};
+        bool unknownTold = false;
     };
     Id enter(Entry entry);
     void tellWaiters();
     void tellRefusal(const Entry& entry);
     void showNotice(const std::string& notice, const std::string& source);
     void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
-    void keepUnknown(Id id);
+    void keepUnknown(Id id, bool readMade);
     void tellEnded(Id id, bool refused);
 
     Id next_ = 1;

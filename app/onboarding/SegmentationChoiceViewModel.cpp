@@ -144,7 +144,7 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
             }
             self->didFinishSubject_.send(reactive::Unit{});
         },
-        KeptAs::write(WriteKind::change,
+        KeptAs::write(WriteKind::profile,
                       WritesOnTheirWay::Telling::byScreen("refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak)));
 }
 

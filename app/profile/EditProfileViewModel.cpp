@@ -300,7 +300,7 @@ void EditProfileViewModel::save() {
             if (auto self = weak.lock(); self && !end.outcomeUnknown) self->errorBannerViewModel.set(technicalErrorBanner());
             readBackAfterFailedSave(weak, sent, sentCountry);
         },
-        KeptAs::write(WriteKind::change,
+        KeptAs::write(WriteKind::profile,
                       WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak))
             .onceSlow([weak] {
                 if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);

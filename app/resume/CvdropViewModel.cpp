@@ -110,7 +110,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
             // The upload runs to its end: its profile reaches the session even when the screen
             // is gone by then.
             keepProfileWriteUntilDone(
-                WriteKind::change, std::move(request),
+                WriteKind::profile, std::move(request),
                 [weak](const UserProfile&) {
                     const auto& env = AppEnvironment::current();
                     env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));

@@ -68,7 +68,7 @@ void UpdateResumeViewModel::removeResume() {
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
     // A lost answer is read back: the deletion went through when the server's profile holds no resume.
     keepProfileWriteUntilDone(
-        WriteKind::change, std::move(request), nullptr,
+        WriteKind::profile, std::move(request), nullptr,
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;

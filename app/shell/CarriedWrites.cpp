@@ -46,21 +46,74 @@ std::optional<KeptRecord::Kind> recordKindNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// What each write is, for the notices that name it. A file of a build that did not say, or a kind
+// this build does not know, is told in general words.
+const std::map<WriteKind, std::string>& writeKindNames() {
+    static const std::map<WriteKind, std::string> names{
+        {WriteKind::jobAction, "jobAction"},     {WriteKind::listSave, "listSave"},
+        {WriteKind::application, "application"}, {WriteKind::change, "change"},
+        {WriteKind::signUp, "signUp"},           {WriteKind::shortlistAnswer, "shortlistAnswer"},
+        {WriteKind::profile, "profile"}};
+    return names;
+}
+
+std::optional<WriteKind> writeKindNamed(const std::optional<std::string>& name) {
+    if (!name) return std::nullopt;
+    for (const auto& [kind, named] : writeKindNames()) {
+        if (named == *name) return kind;
+    }
+    return std::nullopt;
+}
+
+// The launch's notice of a write of `kind` that may have been carried out before the app closed
+// (or, one this launch cannot make again, never was), and of one that never left and whose session
+// has ended.
+const char* unknownAtLaunchKey(std::optional<WriteKind> kind) {
+    if (!kind) return "writes_unknown_at_launch_message";
+    switch (*kind) {
+        case WriteKind::jobAction: return "job_actions_unknown_at_launch_message";
+        case WriteKind::listSave: return "profile_lists_unknown_at_launch_message";
+        case WriteKind::application: return "application_unknown_at_launch_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_unknown_at_launch_message";
+        case WriteKind::profile: return "profile_changes_unknown_at_launch_message";
+        case WriteKind::signUp: return "signup_unknown_at_launch_message";
+        case WriteKind::change: break;
+    }
+    return "changes_unknown_at_launch_message";
+}
+
+const char* droppedAtLaunchKey(std::optional<WriteKind> kind) {
+    if (!kind) return "writes_dropped_at_launch_message";
+    switch (*kind) {
+        case WriteKind::jobAction: return "job_actions_dropped_at_launch_message";
+        case WriteKind::listSave: return "profile_lists_dropped_at_launch_message";
+        case WriteKind::application: return "application_dropped_at_launch_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_dropped_at_launch_message";
+        case WriteKind::profile: return "profile_changes_dropped_at_launch_message";
+        case WriteKind::signUp: return "signup_unknown_at_launch_message";
+        case WriteKind::change: break;
+    }
+    return "changes_dropped_at_launch_message";
+}
+
 // A write of her session: whether it had left (its outcome unknown) and what makes it again.
 struct CarriedWrite {
     bool left = false;
     std::optional<KeptRecord> record;  // none: it cannot be made again, only told
+    std::optional<WriteKind> kind{};
 
     void encode(coding::Encoder& encoder) const {
         auto container = encoder.container();
         container.encode("left", left);
+        if (kind) container.encode("what", writeKindNames().at(*kind));
         if (!record) return;
         container.encode("kind", recordKindNames().at(record->kind));
         container.encode("fields", record->fields);
     }
     static CarriedWrite decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
-        CarriedWrite write{container.decode<bool>("left"), std::nullopt};
+        CarriedWrite write{container.decode<bool>("left"), std::nullopt,
+                           writeKindNamed(container.decodeIfPresent<std::string>("what"))};
         // A kind this build does not know is a write it cannot make again: told, like one without.
         if (const auto kind = recordKindNamed(container.decodeIfPresent<std::string>("kind").value_or(""))) {
             write.record = KeptRecord{*kind, container.decode<std::map<std::string, std::string>>("fields")};
@@ -74,15 +127,18 @@ struct CarriedWrite {
 struct ElsewhereWrite {
     std::optional<foundation::UUID> userId;
     bool signUp = false;
+    std::optional<WriteKind> kind{};
 
     void encode(coding::Encoder& encoder) const {
         auto container = encoder.container();
         container.encodeIfPresent("userId", userId);
         container.encode("signUp", signUp);
+        if (kind) container.encode("what", writeKindNames().at(*kind));
     }
     static ElsewhereWrite decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
-        return {container.decodeIfPresent<foundation::UUID>("userId"), container.decode<bool>("signUp")};
+        return {container.decodeIfPresent<foundation::UUID>("userId"), container.decode<bool>("signUp"),
+                writeKindNamed(container.decodeIfPresent<std::string>("what"))};
     }
 };
 
@@ -93,6 +149,8 @@ struct CarriedFile {
     std::size_t refused = 0;
     std::vector<CarriedWrite> writes;
     std::vector<ElsewhereWrite> elsewhere;
+    // What the refusals a waiting logout gathered were (a file of a build that did not say: none).
+    std::vector<std::string> refusedKinds{};
 
     bool empty() const { return !userId && elsewhere.empty(); }
 
@@ -103,12 +161,14 @@ struct CarriedFile {
         container.encode("refused", refused);
         container.encode("writes", writes);
         container.encode("elsewhere", elsewhere);
+        container.encode("refusedKinds", refusedKinds);
     }
     static CarriedFile decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
         return {container.decodeIfPresent<foundation::UUID>("userId"), container.decode<std::string>("signIn"),
                 container.decode<std::size_t>("refused"), container.decode<std::vector<CarriedWrite>>("writes"),
-                container.decode<std::vector<ElsewhereWrite>>("elsewhere")};
+                container.decode<std::vector<ElsewhereWrite>>("elsewhere"),
+                container.decodeIfPresent<std::vector<std::string>>("refusedKinds").value_or(std::vector<std::string>{})};
     }
 };
 
@@ -124,7 +184,7 @@ void logNotice(const std::string& message, std::size_t count) {
     logging::labelled(env.monitoring->logger, "CarriedWrites").notice(message, {{"count", std::to_string(count)}});
 }
 
-void tellAtLaunch(const char* key) { showNoticeWhereSheIs(key, "CarriedWrites"); }
+void tellAtLaunch(const char* key);
 
 struct Read {
     std::optional<CarriedFile> file;
@@ -171,7 +231,10 @@ struct Carry {
     std::vector<WritesOnTheirWay::Id> open{};
     // Other sessions' writes waiting for a launch that is their student's.
     std::vector<ElsewhereWrite> waiting{};
-    bool toldRefusal = false;
+    // What each write handed back is, for the notice of its refusal.
+    std::map<WritesOnTheirWay::Id, std::optional<WriteKind>> kinds{};
+    // The notices this launch told: each once.
+    std::vector<std::string> told{};
     // The program's end has kept what it had: nothing is written over it any more.
     bool kept = false;
 };
@@ -179,6 +242,36 @@ struct Carry {
 Carry& launchCarry() {
     static Carry state;
     return state;
+}
+
+// A notice of the launch, told once however many writes it stands for.
+void tellAtLaunch(const char* key) {
+    auto& told = launchCarry().told;
+    if (std::find(told.begin(), told.end(), key) != told.end()) return;
+    told.emplace_back(key);
+    showNoticeWhereSheIs(key, "CarriedWrites");
+}
+
+// What a carried write is: what the file says, else what its record makes again.
+std::optional<WriteKind> kindOf(const CarriedWrite& write) {
+    if (write.kind) return write.kind;
+    if (!write.record) return std::nullopt;
+    return write.record->kind == KeptRecord::Kind::jobAdAction ? WriteKind::jobAction : WriteKind::listSave;
+}
+
+// The refusals a waiting logout gathered, each kind once, told as refusals: signed in, where to
+// check them; signed out, to sign in. A file that did not say what they were tells them in
+// general words.
+void tellRefusalsAtLaunch(const CarriedFile& carried, bool signedIn) {
+    if (carried.refused == 0) return;
+    bool named = false;
+    for (const auto& name : carried.refusedKinds) {
+        const auto kind = writeKindNamed(name);
+        if (!kind) continue;
+        named = true;
+        tellAtLaunch(signedIn ? WritesOnTheirWay::refusedSignedInKey(*kind) : WritesOnTheirWay::refusedKey(*kind));
+    }
+    if (!named) tellAtLaunch("writes_unknown_at_launch_message");
 }
 
 bool takenHere() { return launchCarry().takenFrom && launchCarry().takenFrom == carriedPath(); }
@@ -211,7 +304,7 @@ void rewriteCarried() {
         file.signIn = state.signIn;
         for (const auto& write : WritesOnTheirWay::shared().unanswered(state.session)) {
             if (std::find(state.open.begin(), state.open.end(), write.id) == state.open.end()) continue;
-            file.writes.push_back({write.left, write.record});
+            file.writes.push_back({write.left, write.record, write.kind});
         }
     }
     file.elsewhere = state.waiting;
@@ -235,38 +328,46 @@ void tellAndDrop(const CarriedFile& carried) {
     if (!carried.userId) return;
     logNotice("Writes of the last run dropped: her session is over", carried.writes.size());
     // What left may have been carried out: it may not have been saved. Only what never left
-    // could not be sent.
-    const bool anyLeft = std::any_of(carried.writes.begin(), carried.writes.end(), [](const CarriedWrite& write) { return write.left; });
-    const bool anyUnsent = std::any_of(carried.writes.begin(), carried.writes.end(), [](const CarriedWrite& write) { return !write.left; });
-    if (anyUnsent) tellAtLaunch("writes_dropped_at_launch_message");
-    if (anyLeft || carried.writes.empty()) tellAtLaunch("writes_unknown_at_launch_message");
+    // could not be sent. Each is named by what it was, once a kind.
+    for (const auto& write : carried.writes) {
+        if (!write.left) tellAtLaunch(droppedAtLaunchKey(kindOf(write)));
+    }
+    for (const auto& write : carried.writes) {
+        if (write.left) tellAtLaunch(unknownAtLaunchKey(kindOf(write)));
+    }
+    // A refusal is told as one; to her alone when she is the one signed in.
+    const auto now = currentSession();
+    tellRefusalsAtLaunch(carried, now.userId && now.userId == carried.userId);
 }
 
-// What other sessions left without an answer is told at a launch, one notice by what it says, the
-// notice that some changes may not have been saved only when the launch has not told it already
-// (`toldUnknown`). It is told over the sign-in or to the student it belongs to; while another
-// student is signed in it waits in the file for a launch that is hers or signed out: his screens
-// would make it read as his, and it says nothing he could check. A write made while nobody was
+// What other sessions left without an answer is told at a launch, one notice by what it says and
+// by kind, each only when the launch has not told it already. It is told over the sign-in or to
+// the student it belongs to; while another student is signed in it waits in the file for a launch
+// that is hers or signed out: his screens would make it read as his, and it says nothing he could
+// check. A write made while nobody was
 // signed in was made on the way into an account (a sign-up, its confirmation), which is the
-// account a launch finds signed in, if any. Answers whether that notice is due from here.
-bool tellElsewhere(const CarriedFile& carried, bool toldUnknown) {
-    if (carried.elsewhere.empty()) return false;
+// account a launch finds signed in, if any.
+void tellElsewhere(const CarriedFile& carried) {
+    if (carried.elsewhere.empty()) return;
     const auto now = currentSession();
     bool signUp = false;
-    bool other = false;
+    std::vector<std::optional<WriteKind>> others;
     for (const auto& write : carried.elsewhere) {
         if (write.userId && now.userId && write.userId != now.userId) {
             launchCarry().waiting.push_back(write);
             continue;
         }
-        (write.signUp ? signUp : other) = true;
+        if (write.signUp) {
+            signUp = true;
+        } else {
+            others.push_back(write.kind);
+        }
     }
     if (!launchCarry().waiting.empty()) {
         logNotice("Writes of an ended session kept for a launch that is its student's", launchCarry().waiting.size());
     }
     if (signUp) tellAtLaunch("signup_unknown_at_launch_message");
-    if (other && !toldUnknown) tellAtLaunch("writes_unknown_at_launch_message");
-    return other;
+    for (const auto& kind : others) tellAtLaunch(unknownAtLaunchKey(kind));
 }
 
 // A write handed back has its answer (or was given up): the file no longer keeps it, and a refusal
@@ -275,8 +376,9 @@ bool tellElsewhere(const CarriedFile& carried, bool toldUnknown) {
 void carriedEnded(WritesOnTheirWay::Id id, bool refused) {
     auto& state = launchCarry();
     if (std::erase(state.open, id) == 0) return;
-    if (refused && isCurrentSession(state.session) && !std::exchange(state.toldRefusal, true)) {
-        tellAtLaunch("writes_unknown_at_launch_message");
+    if (refused && isCurrentSession(state.session)) {
+        const auto kind = state.kinds[id];
+        tellAtLaunch(kind ? WritesOnTheirWay::refusedSignedInKey(*kind) : "writes_unknown_at_launch_message");
     }
     rewriteCarried();
 }
@@ -313,7 +415,10 @@ void keepUnansweredForNextLaunch() {
             file.userId = session.userId;
             file.signIn = *signIn;
             file.refused = refused;
-            for (const auto& write : unanswered) file.writes.push_back({write.left, write.record});
+            for (const auto& [kind, count] : writes.watchedRefusalsByKind(session)) {
+                file.refusedKinds.push_back(writeKindNames().at(kind));
+            }
+            for (const auto& write : unanswered) file.writes.push_back({write.left, write.record, write.kind});
             count += unanswered.size();
         }
     }
@@ -322,7 +427,9 @@ void keepUnansweredForNextLaunch() {
     if (!session.userId) {
         for (const auto& write : writes.unanswered(session)) elsewhere.push_back({std::nullopt, write.kind});
     }
-    for (const auto& write : elsewhere) file.elsewhere.push_back({write.userId, write.kind == WriteKind::signUp});
+    for (const auto& write : elsewhere) {
+        file.elsewhere.push_back({write.userId, write.kind == WriteKind::signUp, write.kind});
+    }
     count += elsewhere.size();
 
     if (takenHere()) {
@@ -336,11 +443,11 @@ void keepUnansweredForNextLaunch() {
             file.userId = earlier->userId;
             file.signIn = earlier->signIn;
             file.refused += earlier->refused;
+            file.refusedKinds.insert(file.refusedKinds.end(), earlier->refusedKinds.begin(), earlier->refusedKinds.end());
             file.writes.insert(file.writes.begin(), earlier->writes.begin(), earlier->writes.end());
         } else if (earlier->userId) {
-            for (std::size_t i = 0; i < std::max<std::size_t>(earlier->writes.size(), 1); ++i) {
-                file.elsewhere.push_back({earlier->userId, false});
-            }
+            if (earlier->writes.empty()) file.elsewhere.push_back({earlier->userId, false});
+            for (const auto& write : earlier->writes) file.elsewhere.push_back({earlier->userId, false, kindOf(write)});
         }
         file.elsewhere.insert(file.elsewhere.end(), earlier->elsewhere.begin(), earlier->elsewhere.end());
     }
@@ -354,7 +461,7 @@ void tellAndDropCarriedWrites() {
     const auto carried = take().file;
     if (!carried) return;
     tellAndDrop(*carried);
-    tellElsewhere(*carried, carried->userId && carried->writes.empty());
+    tellElsewhere(*carried);
     rewriteCarried();
 }
 
@@ -364,7 +471,7 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     const auto session = currentSession();
     if (!carried->userId || session.userId != carried->userId || signInIdentity(false) != carried->signIn) {
         tellAndDrop(*carried);
-        tellElsewhere(*carried, carried->userId && carried->writes.empty());
+        tellElsewhere(*carried);
         rewriteCarried();
         return;
     }
@@ -378,26 +485,24 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
         const auto& record = carried->writes[i].record;
         if (record && record->kind != KeptRecord::Kind::jobAdAction) lastOfList[record->kind] = i;
     }
-    bool untold = carried->refused > 0;
+    // Refused during the quit's wait: told as refusals, to her, signed in.
+    tellRefusalsAtLaunch(*carried, true);
     std::vector<WritesOnTheirWay::Id> handedBack;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
         const auto& write = carried->writes[i];
         if (write.record && write.record->kind != KeptRecord::Kind::jobAdAction && lastOfList[write.record->kind] != i) continue;
         const auto entry = handBack(write, saveManager.get());
         if (!entry) {
-            untold = true;
+            // Not made again (an application, a change of her profile): she checks where it shows.
+            tellAtLaunch(unknownAtLaunchKey(kindOf(write)));
             continue;
         }
         handedBack.push_back(*entry);
+        state.kinds[*entry] = kindOf(write);
     }
     state.open = handedBack;
     logNotice("Writes of the last run handed back to their owners", handedBack.size());
-    if (untold) {
-        state.toldRefusal = true;
-        tellAtLaunch("writes_unknown_at_launch_message");
-    }
-    // The notice of other sessions' writes says what a refusal here would: once is enough.
-    if (tellElsewhere(*carried, state.toldRefusal)) state.toldRefusal = true;
+    tellElsewhere(*carried);
     rewriteCarried();
     // Watched once the file says what is carried: one that has ended already writes it again.
     for (const auto id : handedBack) {

@@ -356,7 +356,8 @@ void MainCoordinator::endSession(bool programEnds, bool accountDeleted) {
         holdNotices(false);
         return;
     }
-    for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::change}) {
+    for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::shortlistAnswer,
+                            WriteKind::profile, WriteKind::change}) {
         if (untold.unsent.contains(kind)) {
             tell(WritesOnTheirWay::notSentKey(kind));
         } else if (untold.refused.contains(kind)) {

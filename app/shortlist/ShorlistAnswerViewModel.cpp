@@ -72,7 +72,7 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
                 announce(chosen, id);
             }
         },
-        KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
+        KeptAs::write(WriteKind::shortlistAnswer, WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
                                                                              "ShorlistAnswerViewModel", "Shortlist answer", weak)));
 }
 

@@ -60,7 +60,7 @@ void sendTalentStatus(const SetTalentStatusForm& form,
     auto& writes = WritesOnTheirWay::shared();
     const auto session = currentSession();
     // A lost answer is read back: the choice went through when the server's profile holds it.
-    const auto entry = writes.made(WriteKind::change, session, nullptr,
+    const auto entry = writes.made(WriteKind::profile, session, nullptr,
                                    profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                                        return server.isShortlistOptin == optin;
                                    }));

@@ -113,11 +113,14 @@ void registerWaitForEndCommand() {
             if (words.size() > 1) throw views::DriverError("Usage: wait-for-end [seconds]");
             const double limit = words.size() == 1 ? seconds(words[0]) : 30;
             // A button at work shows its progress indicator: "(loading...)", in the person's language.
+            // Once the upload went through, the screen says so a moment before the request ends.
             const std::string working = ui::systemText("(loading...)");
-            const bool answered = dispatch::MainQueue::runUntil(
+            const std::string uploaded = foundation::NSLocalizedString("share_extension_resume_uploaded_message");
+            // The screen's waits: in a script, timers run once nothing else is on its way.
+            const bool answered = driver.waitUntil(
                 [&] {
-                    driver.settle();
-                    return driver.screenText().find(working) == std::string::npos;
+                    const auto screen = driver.screenText();
+                    return screen.find(working) == std::string::npos && screen.find(uploaded) == std::string::npos;
                 },
                 limit);
             std::ostringstream message;

@@ -27,6 +27,10 @@ constexpr const char* kTooBig = "This file is too big: choose a PDF under 1.5 MB
 constexpr const char* kTechnical = "Something went wrong. Please try again.";
 constexpr const char* kEmpty = "This file is empty: choose a PDF document.";
 constexpr const char* kNotPdf = "This file is not a PDF: choose a PDF document.";
+constexpr const char* kUploaded = "Uploaded as your resume.";
+constexpr const char* kMayNotBeSent =
+    "The connection was lost before the upload was confirmed: your resume may not have been sent. Check your profile in "
+    "the kestrova app.";
 constexpr const char* kUploadPath = "/kestrova.mobile.v1/MobileService/ResumeUpload";
 
 class CvdropScreenTest : public CvdropTest {
@@ -41,6 +45,27 @@ protected:
         return foundation::URL::fileURLWithPath(path.string());
     }
     std::string screen() const { return driver->screenText(); }
+    // waitFor, moving the main queue's clock to its next timer whenever nothing else is left to run
+    // (the waits between the tries of an upload, the moment the screen shows it went through), as
+    // the time would pass for her; false after the real-time deadline.
+    bool waitThroughTimers(const std::function<bool()>& condition, double seconds = 30) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            const auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            std::optional<double> timer;
+            const bool stopped = left > 0 && mainQueue.runUntil(
+                                                 [&] {
+                                                     driver->settle();
+                                                     if (condition()) return true;
+                                                     timer = dispatch::MainQueue::nextItemDueIn();
+                                                     return timer && *timer > 0 && dispatch::MainQueue::pendingCount() == 1;
+                                                 },
+                                                 left);
+            if (!stopped) return false;
+            if (condition()) return true;
+            mainQueue.advance(*timer);
+        }
+    }
     bool previewShown() const { return screen().find("(application/pdf, ") != std::string::npos; }
     bool uploadEnabled() const { return driver->get(kUpload).isEnabled(); }
     // The extension's screen views ("screen_viewed" named "external_CV_upload").
@@ -226,7 +251,11 @@ TEST_F(CvdropScreenTest, AnUploadSendsTheFileLeavesTheProfileForTheAppThenEndsTh
     onEnd = [&] { atEnd = handedOver(); };
 
     driver->tap(driver->get(kUpload));
-    ASSERT_TRUE(waitFor([&] { return ended(); })) << screen();
+    // She reads what became of her file before the screen goes.
+    ASSERT_TRUE(waitFor([&] { return shows(kUploaded); })) << screen();
+    EXPECT_FALSE(ended());
+    EXPECT_FALSE(uploadEnabled()) << "nothing is left to send";
+    ASSERT_TRUE(waitThroughTimers([&] { return ended(); })) << screen();
 
     const auto sent = uploads(200);
     ASSERT_EQ(sent.size(), 1u);
@@ -259,10 +288,63 @@ TEST_F(CvdropScreenTest, AFailedUploadShowsTheBannerWritesNothingAndCanBeSentAga
     EXPECT_FALSE(ended());
 
     driver->tap(driver->get(kUpload));
-    ASSERT_TRUE(waitFor([&] { return ended(); })) << screen();
+    ASSERT_TRUE(waitThroughTimers([&] { return ended(); })) << screen();
     EXPECT_EQ(uploads(500).size(), 1u);
     EXPECT_EQ(uploads(200).size(), 1u);
     EXPECT_TRUE(handedOver());
+}
+
+// A lost answer (a cut connection, before or after the server kept the file) is sent again, the
+// very same upload, after the app's waits; she is told the upload went through once a try is
+// answered, and that it may not have been sent when none is.
+TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswered) {
+    struct Case {
+        const char* what;
+        platformserver::Fault fault;
+        std::size_t tries;
+        bool uploaded;
+    };
+    const std::vector<Case> cases{
+        {"cut before the server acts", {.path = kUploadPath, .cutConnection = true}, 2, true},
+        {"cut after the server acted", {.path = kUploadPath, .actsAfterCut = true}, 2, true},
+        {"every try cut", {.path = kUploadPath, .count = 4, .cutConnection = true}, 4, false},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        endings.clear();
+        platform.server().clearRequestLog();
+        start(sharing({NSItemProvider::contentsOfURL(pdf("CV Camille.pdf", 300))}));
+        ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+        platform.server().injectFault(c.fault);
+
+        driver->tap(driver->get(kUpload));
+        const auto told = c.uploaded ? kUploaded : kMayNotBeSent;
+        ASSERT_TRUE(waitThroughTimers([&] { return shows(told); })) << screen();
+        EXPECT_FALSE(shows(kTechnical)) << screen();
+        // A fresh sign-in's first answered call meets a 401 and is sent again with the session's
+        // cookie: that is the transport's, not one of the tries.
+        std::vector<platformserver::LoggedRequest> sent;
+        for (const auto& request : platform.server().requests(kUploadPath))
+            if (request.status != 401) sent.push_back(request);
+        ASSERT_EQ(sent.size(), c.tries);
+        for (const auto& request : sent) EXPECT_EQ(request.body, sent.front().body) << "the same upload";
+        EXPECT_EQ(uploads(200).size(), c.uploaded ? 1u : 0u);
+        if (c.uploaded) {
+            ASSERT_TRUE(waitThroughTimers([&] { return ended(); })) << screen();
+            const auto record = handedOver();
+            ASSERT_TRUE(record);
+            EXPECT_EQ(nlohmann::json::parse(record->toString()).at("resume").at("file_name"), "CV Camille.pdf");
+        } else {
+            EXPECT_FALSE(model()->isLoading.get());
+            EXPECT_TRUE(uploadEnabled()) << "she may send it again";
+            EXPECT_FALSE(ended());
+            EXPECT_FALSE(handedOver());
+        }
+        if (auto shared = foundation::UserDefaults::suite(CvdropViewModel::kSharedSuiteName)) {
+            shared->removeObject(CvdropViewModel::kUserProfileKey);
+        }
+    }
 }
 
 TEST_F(CvdropScreenTest, NothingEndsTheRequestAsIfSentWhenNothingWasUploaded) {

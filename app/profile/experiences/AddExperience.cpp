@@ -131,7 +131,7 @@ void AddExperienceViewModel::confirm() {
     auto added = didAddExperienceSubject_;
     const SessionIdentity session = currentSession();
     const auto entry = WritesOnTheirWay::shared().made(
-        WriteKind::change, session,
+        WriteKind::profile, session,
         WritesOnTheirWay::Telling::byScreen("refused_experience_message", "AddExperienceViewModel", "Experience", weak));
     if (create_->entry) create_->earlierEntries.push_back(*create_->entry);
     create_->entry = entry;

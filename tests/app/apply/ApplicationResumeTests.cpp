@@ -216,12 +216,12 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
              ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
              driver.settle();
              driver.tap(driver.get("resume_preview_confirm_button_title"));
-             ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == applytest::kMaybeNotSaved; }))
+             ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == applytest::kResumeMaybeNotSaved; }))
                  << driver.screenText();
              driver.answerAlert("OK");
              mainQueue.runUntilIdle();
              driver.settle();
-             EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSaved) << "told once";
+             EXPECT_NE(driver.topLayer().message, applytest::kResumeMaybeNotSaved) << "told once";
              EXPECT_FALSE(driver.exists(kTechnicalError)) << driver.screenText();
          },
          {"cv_upload_status"}},

@@ -31,10 +31,14 @@
 namespace applytest {
 
 inline constexpr const char* kFastApplyPath = "/kestrova.mobile.v2/MobileService/FastApply";
-// What she is told where she is when no try of a write was answered.
-inline constexpr const char* kMaybeNotSaved =
-    "The connection was lost before your last change was confirmed, and it could not be checked: it may not have been "
-    "saved. Check your profile.";
+// What she is told where she is when no try of an application, or of her resume's upload, was
+// answered.
+inline constexpr const char* kMaybeNotSent =
+    "The connection was lost before your application was confirmed, and it could not be checked: it may not have been "
+    "sent. Check Applied in My jobs.";
+inline constexpr const char* kResumeMaybeNotSaved =
+    "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may not "
+    "have been saved. Check your profile.";
 
 class ApplyTest : public testsupport::SignedInScreenTest {
 protected:

@@ -20,7 +20,7 @@ using testsupport::HeldAnswer;
 
 namespace {
 
-using applytest::kMaybeNotSaved;
+using applytest::kMaybeNotSent;
 
 using applytest::kFastApplyPath;
 const char* const kPlaceholder = "Write your message to the recruiter";
@@ -241,10 +241,10 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt)
         ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
         driver.settle();
         // Told once that it may not have been saved; nothing says it was sent.
-        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; })) << driver.dump();
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; })) << driver.dump();
         driver.answerAlert("OK");
         driver.settle();
-        EXPECT_NE(driver.topLayer().message, kMaybeNotSaved) << "one notice";
+        EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << "one notice";
         EXPECT_TRUE(steps.empty()) << "no notification, no end";
         // A call acted on after its cut is logged once the server is done with it.
         if (c.actsAfterCut) {

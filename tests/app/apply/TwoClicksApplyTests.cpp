@@ -19,7 +19,7 @@ using testsupport::HeldAnswer;
 namespace {
 
 using applytest::kFastApplyPath;
-using applytest::kMaybeNotSaved;
+using applytest::kMaybeNotSent;
 
 class TwoClicksApplyTest : public applytest::ApplyTest {
 protected:
@@ -112,10 +112,10 @@ TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSe
     platform.server().injectFault({.path = kFastApplyPath, .count = static_cast<int>(tries), .cutConnection = true});
     driver.tap(applyButton());
     ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
-    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSaved; }))
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; }))
         << "told where she is that it may not have been saved";
     driver.answerAlert("OK");
-    EXPECT_NE(driver.topLayer().message, kMaybeNotSaved) << "told twice";
+    EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << "told twice";
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "the screen told a failure beside the notice";
     EXPECT_TRUE(applyButton().isEnabled()) << "the button is not back";
     EXPECT_TRUE(steps.empty()) << "announced as accepted";

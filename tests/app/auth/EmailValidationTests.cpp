@@ -191,6 +191,23 @@ TEST_F(EmailValidationTest, AResendWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     }
 }
 
+// The first try's answer is lost after the platform sent the e-mail: the try sent after it meets
+// the one-a-minute limit, which says that the e-mail went, and she is told it is on its way.
+TEST_F(EmailValidationTest, AResendRefusedAsTooSoonAfterALostTryIsToldAsSent) {
+    authtest::storeToken(platform, env(), kPending);
+    show();
+    platform.server().injectFault({.path = kResendPath, .actsAfterCut = true});
+    driver.tap(driver.get(kResend));
+    ASSERT_TRUE(runThroughTries([&] {
+        driver.settle();
+        return showsText("mail_validation_view_snackbar_title");
+    })) << driver.screenText();
+    EXPECT_EQ(resendStatuses(), (std::vector<int>{0, 429})) << "the first acted on, the second refused as too soon";
+    EXPECT_FALSE(model->bannerViewModel.get().has_value());
+    EXPECT_FALSE(model->isSendingEmail.get());
+    EXPECT_TRUE(driver.topLayer().message.empty()) << driver.topLayer().message;
+}
+
 TEST_F(EmailValidationTest, ReturningToTheForegroundSignsInOnceTheAddressIsConfirmed) {
     authtest::storeToken(platform, env(), kPending);
     env().userDefaults->setBool(true, KeyValueStorage::Key::didSignedUpCcWithoutSso);

@@ -260,7 +260,7 @@ TEST_F(KeptRequestTest, ALostAnswerItsOwnerWouldSettleIsSettledByTheRegistryOnce
     manager->sessionSubject.send({Session::State::updated(profiletest::decodeAnswer<kestrova::UserProfile>(profiletest::profileJson())),
                                   Session::Event::login});
     writes.tellKeptRefusals();
-    EXPECT_EQ(notices, std::vector<std::string>{kestrova::WritesOnTheirWay::maybeNotSavedKey()});
+    EXPECT_EQ(notices, std::vector<std::string>{kestrova::WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, false)});
     writes.setNoticeTeller(nullptr);
 }
 

@@ -94,14 +94,16 @@ TEST_F(WritesOnTheirWayTest, ALogoutWaitsForEveryKindAndTellsWhatNeverLeftAndWha
 
 // Once her session ended, a refusal is told at once only to her, signed in again. While nobody is
 // signed in the sign-in may be the next student's: it is kept for her and told at her next
-// sign-in, never to another student, who did not make it.
+// sign-in, never to another student, who did not make it. Told signed in, it does not ask her to
+// sign in.
 TEST_F(WritesOnTheirWayTest, ARefusalAfterHerSessionEndedIsToldToHerOnly) {
     struct Case {
         const char* name;
         const char* nextStudent;  // none: nobody signs in
         bool toldAtOnce;
     };
-    const std::string refused = WritesOnTheirWay::refusedKey(WriteKind::application);
+    const std::string refused = WritesOnTheirWay::refusedSignedInKey(WriteKind::application);
+    ASSERT_NE(refused, WritesOnTheirWay::refusedKey(WriteKind::application));
     for (const auto& c : {Case{"nobody signed in", nullptr, false}, Case{"she signed in again", kHer, true},
                           Case{"another student signed in", kAnother, false}}) {
         SCOPED_TRACE(c.name);
@@ -322,13 +324,16 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
     const auto session = kestrova::currentSession();
     // What each read shows, and what settles the write: only a read that shows it done ends it; one
     // that does not show it may have come before the server acted, and is no refusal.
+    // Her notice says a read was made only when one answered (and did not show it).
     struct Case {
         Shows shows;
         Shows settledAs;
         bool keptForTheEnd;
+        const char* notice;
     };
-    for (const auto& c : {Case{Shows::done, Shows::done, false}, Case{Shows::notDone, Shows::unknown, true},
-                          Case{Shows::unknown, Shows::unknown, true}}) {
+    for (const auto& c : {Case{Shows::done, Shows::done, false, nullptr},
+                          Case{Shows::notDone, Shows::unknown, true, "profile_lists_may_not_be_saved_after_read_message"},
+                          Case{Shows::unknown, Shows::unknown, true, "profile_lists_may_not_be_saved_message"}}) {
         SCOPED_TRACE(static_cast<int>(c.shows));
         notices.clear();
         std::function<void(Shows)> readAnswers;
@@ -355,7 +360,7 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
         EXPECT_EQ(kept.size(), c.keptForTheEnd ? 1u : 0u) << "a quit keeps what no answer settled";
         if (c.keptForTheEnd) {
             EXPECT_TRUE(kept.front().left);
-            EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+            EXPECT_EQ(notices, std::vector<std::string>{c.notice});
             writes.dropped(id);
         } else {
             EXPECT_TRUE(notices.empty());
@@ -377,8 +382,9 @@ TEST_F(WritesOnTheirWayTest, ALostAnswerIsSettledByItsReadBackNeverByTheLostAnsw
 }
 
 // The logout's wait is a waiter that ends the session, and so erases the entry whose outcome it
-// waited for: the registry reads nothing of that entry after telling its waiters, and she hears once,
-// with the logout, that it may not have been saved.
+// waited for: the registry reads nothing of that entry after telling its waiters. She was not told
+// before her session ended, so she hears it once, at her next sign-in, never over the sign-in the
+// next student may use; likewise when the logout waited for other writes too.
 TEST_F(WritesOnTheirWayTest, ALogoutThatEndsTheSessionWhileAnUnknownOutcomeIsKeptReadsNothingFreed) {
     signIn(kHer);
     const auto session = kestrova::currentSession();
@@ -394,8 +400,31 @@ TEST_F(WritesOnTheirWayTest, ALogoutThatEndsTheSessionWhileAnUnknownOutcomeIsKep
     writes.unknownOutcome(id);
     EXPECT_TRUE(loggedOut);
     EXPECT_TRUE(writes.unanswered(session).empty());
-    EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+    EXPECT_TRUE(notices.empty()) << "told over the sign-in";
     EXPECT_TRUE(told.empty()) << "never told as refused";
+    const auto notice = WritesOnTheirWay::maybeNotSavedKey(WriteKind::listSave, false);
+    signIn(kHer);
+    writes.tellKeptRefusals();
+    EXPECT_EQ(notices, std::vector<std::string>{notice});
+
+    // The logout still waits for another write when this one's tries run out: nothing is told
+    // while it waits, and the session's end keeps it for her.
+    notices.clear();
+    const auto again = kestrova::currentSession();
+    const auto lost = writes.made(WriteKind::listSave, again);
+    const auto held = writes.made(WriteKind::jobAction, again);
+    writes.left(lost);
+    writes.left(held);
+    writes.watchRefusals(again);
+    writes.unknownOutcome(lost);
+    EXPECT_TRUE(notices.empty());
+    writes.answered(held, false);
+    writes.endSession(again);
+    logOut();
+    EXPECT_TRUE(notices.empty());
+    signIn(kHer);
+    writes.tellKeptRefusals();
+    EXPECT_EQ(notices, std::vector<std::string>{notice});
 }
 
 // An unknown outcome of a session that has ended is told to her alone, as a write that may not have
@@ -414,7 +443,7 @@ TEST_F(WritesOnTheirWayTest, AnUnknownOutcomeAfterHerSessionEndedIsToldHerAsPerh
     EXPECT_TRUE(writes.unansweredElsewhere(kestrova::currentSession()).empty());
     signIn(kHer);
     writes.tellKeptRefusals();
-    EXPECT_EQ(notices, std::vector<std::string>{WritesOnTheirWay::maybeNotSavedKey()});
+    EXPECT_EQ(notices, std::vector<std::string>{"job_actions_may_not_be_saved_message"});
 }
 
 namespace {

@@ -170,7 +170,7 @@ TEST_F(JourneyChoiceTest, AFailedSaveShowsTheBannerKeepsTheChoiceAndASecondConfi
 // No try of the save answered: she is told once, by the notice where she is, that it may not have
 // been saved; the screen, when still up, says nothing of a failure and gives the choice back.
 TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
-    const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+    const auto maybeNotSaved = env().localization->localize("profile_changes_may_not_be_saved_message");
     std::size_t sent = 0;
     for (const auto& row : testsupport::kStillUpOrLeft) {
         SCOPED_TRACE(row.name);

@@ -686,15 +686,21 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
 }
 
 // A profile write no try of which was answered (each cut before the server acts): the registry
-// tells her once that it may not have been saved; the screen gives her the controls back, with what
-// she typed, and tells no failure of its own.
+// tells her once that her profile may not have been saved, "could not be checked" only when no read
+// of the server answered; the screen gives her the controls back, with what she typed, and tells no
+// failure of its own.
 TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry) {
-    const char* const kMaybeNotSaved =
-        "The connection was lost before your last change was confirmed, and it could not be checked: it may not have "
-        "been saved. Check your profile.";
+    const char* const kNotChecked =
+        "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may "
+        "not have been saved. Check your profile.";
+    // The experience's writes are read back, and the read answers without them.
+    const char* const kNotShownYet =
+        "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
+        "have been saved. Check your profile in a moment.";
     struct Write {
         const char* name;
         std::string path;
+        const char* notice;
         // Sends the write; the check that the screen is hers again, showing no failure of its own.
         std::function<std::function<void()>()> send;
     };
@@ -703,7 +709,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
     std::shared_ptr<void> model;
     std::function<bool()> settled;
     const std::vector<Write> writes{
-        {"profile update", profiletest::rpcPath(1, "UpdateProfile"),
+        {"profile update", profiletest::rpcPath(1, "UpdateProfile"), kNotChecked,
          [&] {
              auto form = editForm();
              model = form;
@@ -716,7 +722,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
                  EXPECT_TRUE(form->state.get()->updateProfileForm()) << "Save is hers again";
              });
          }},
-        {"experience added", profiletest::rpcPath(2, "UpsertExperience"),
+        {"experience added", profiletest::rpcPath(2, "UpsertExperience"), kNotChecked,
          [&] {
              auto add = std::make_shared<kestrova::AddExperienceViewModel>();
              model = add;
@@ -729,7 +735,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
                  EXPECT_FALSE(add->isConfirmButtonDisabled.get());
              });
          }},
-        {"experience updated", profiletest::rpcPath(2, "UpsertExperience"),
+        {"experience updated", profiletest::rpcPath(2, "UpsertExperience"), kNotShownYet,
          [&] {
              auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
              model = edit;
@@ -741,7 +747,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
                  EXPECT_EQ(edit->formViewModel->store->experience->title, "Responsable");
              });
          }},
-        {"experience deleted", profiletest::rpcPath(2, "DeleteExperience"),
+        {"experience deleted", profiletest::rpcPath(2, "DeleteExperience"), kNotShownYet,
          [&] {
              auto edit = std::make_shared<kestrova::EditExperienceViewModel>(student.experiences[0]);
              model = edit;
@@ -756,11 +762,12 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
         platform.server().clearRequestLog();
         platform.server().injectFault({.path = write.path, .count = 4, .cutConnection = true});
         const auto check = write.send();
-        ASSERT_TRUE(waitThroughTries([&] { return settled() && driver.topLayer().message == kMaybeNotSaved; }));
+        ASSERT_TRUE(waitThroughTries([&] { return settled() && !driver.topLayer().message.empty(); }));
+        EXPECT_EQ(driver.topLayer().message, write.notice);
         EXPECT_EQ(platform.server().requests(write.path).size(), 4u) << "sent again until the tries ran out";
         check();
         driver.answerAlert("OK");
-        EXPECT_NE(driver.topLayer().message, kMaybeNotSaved) << "told once";
+        EXPECT_NE(driver.topLayer().message, write.notice) << "told once";
     }
     EXPECT_EQ(sessionProfile().lastName, student.lastName) << "what the server holds";
     EXPECT_EQ(sessionProfile().experiences.size(), student.experiences.size());

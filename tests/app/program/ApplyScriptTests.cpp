@@ -137,7 +137,7 @@ TEST_F(ApplyScriptTest, AnOfferFromALinkIsAppliedToWithAMessageToTheRecruiter) {
 }
 
 // The application's connection drops before the platform acts on it, on every try the app makes of
-// it; told it may not have been saved, she corrects a typo in her message and sends again. The
+// it; told it may not have been sent, she corrects a typo in her message and sends again. The
 // corrected message is a new application of its own, and the one the platform holds: the
 // uncorrected one is never sent again.
 TEST_F(ApplyScriptTest, AMessageCorrectedAfterTheConnectionDroppedIsTheApplicationTheRecruiterGets) {
@@ -154,7 +154,9 @@ TEST_F(ApplyScriptTest, AMessageCorrectedAfterTheConnectionDroppedIsTheApplicati
     ASSERT_EQ(run.status, 0) << run.output;
     const auto answered = programtest::printedAfter(run, "alert OK");
     EXPECT_FALSE(answered.empty()) << run.output;
-    EXPECT_EQ(answered.find("may not have been saved"), std::string::npos) << "told once\n" << run.output;
+    EXPECT_EQ(answered.find("may not have been sent"), std::string::npos) << "told once\n" << run.output;
+    EXPECT_NE(screenAfter(run, "wait-for \"it may not have been sent\" 60").find("Check Applied in My jobs."), std::string::npos)
+        << "told where to check it\n" << run.output;
     EXPECT_NE(screenAfter(run, "wait-for job_application_congratulation_close_button_title").find("Your application is on its way!"),
               std::string::npos)
         << run.output;

@@ -210,6 +210,35 @@ TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherLeavesBeforeTheLogoutEn
     EXPECT_NE(programtest::lastScreen(run).find("Log in"), std::string::npos) << run.output;
 }
 
+// No try of Italian's save is answered, and she logs out while its last try is on its way: the
+// logout waits for it, and the lost answer that lets the logout end the session is the last the
+// registry hears of that write (in the sanitizer build, a read of it after the logout is a fault).
+// She is told it may not have been saved when she signs in again, not over the landing screen.
+TEST_F(ListSavesScriptTest, ALogoutWaitingForAWriteNoTryOfWhichIsAnsweredEndsAndSheIsToldAtHerNextSignIn) {
+    constexpr const char* kRelease = "/logos/schools/lists-lost-logout-release.png";
+    platform.server().injectFault({.path = kSetLanguages, .count = 3, .cutConnection = true});
+    platform.server().injectFault(
+        {.path = kSetLanguages, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    std::atomic<bool> released{false};
+    auto& server = platform.server();
+    const ProgramRun run = runProgram({"--script", script("lists-language-lost-then-logout.txt")}, std::chrono::seconds(240),
+                                      true, [&server, &released](const std::string& line) {
+                                          if (line.rfind("report logout-asked:", 0) != 0 || released.exchange(true)) return;
+                                          server.waitForHeld(kRelease, 1, std::chrono::minutes(3));
+                                          server.countArrival(kRelease);
+                                      });
+    ASSERT_TRUE(released.load()) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto saves = platform.server().requests(kSetLanguages);
+    ASSERT_EQ(saves.size(), 4u) << run.output;
+    for (const auto& save : saves) EXPECT_EQ(save.status, 0) << "a try was answered";
+    EXPECT_TRUE(languageCodes("fresh@kestrova.test").empty());
+    const auto landing = programtest::printedAfter(run, "screen");
+    EXPECT_NE(landing.find("Log in"), std::string::npos) << run.output;
+    EXPECT_EQ(landing.find("may not have been saved"), std::string::npos) << "told over the landing\n" << landing;
+    EXPECT_EQ(programtest::occurrences(programtest::lastScreen(run), "may not have been saved"), 1u) << run.output;
+}
+
 // Italian's answer is held past the program's end with Japanese waiting behind it when she quits:
 // the program keeps her languages, and the next launch, still signed in, saves them for her.
 TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherWhenSheQuitsIsSavedAtTheNextLaunch) {

@@ -29,9 +29,17 @@ using programtest::kAccept;
 constexpr const char* kFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
 using programtest::kTechnicalError;
 using programtest::kUpdateProfile;
+// What she is told when no try was answered: a change nothing reads back, and her profile's and
+// lists' writes, whose read answered without them.
 constexpr const char* kMayNotBeSaved =
     "The connection was lost before your last change was confirmed, and it could not be checked: it may not have been "
-    "saved. Check your profile.";
+    "saved.";
+constexpr const char* kProfileNotShownYet =
+    "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
+    "have been saved. Check your profile in a moment.";
+constexpr const char* kListsNotShownYet =
+    "The connection was lost before your change to your languages or job search criteria was confirmed, and it does "
+    "not show yet: it may not have been saved. Check your profile in a moment.";
 // The step's job-alert switch as a screen prints it, up to its state.
 constexpr const char* kJobAlertSwitch = "Receive by e-mail the new offers that match your criteria.: ";
 constexpr const char* kOptinStudent = "optin@kestrova.test";
@@ -246,12 +254,12 @@ TEST_F(LostAnswerScriptTest, AnExperienceWhoseCompanyAloneChangedIsShownAsTheSer
         if (c.toldPerhapsUnsaved) {
             const auto told =
                 programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-            EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1u) << "one notice, every layer printed\n" << told;
+            EXPECT_EQ(occurrences(told, kProfileNotShownYet), 1u) << "one notice, every layer printed\n" << told;
             const auto answered = run.output.find("> alert OK");
             ASSERT_NE(answered, std::string::npos) << run.output;
-            EXPECT_EQ(run.output.find(kMayNotBeSaved, answered), std::string::npos) << "told again\n" << run.output;
+            EXPECT_EQ(run.output.find(kProfileNotShownYet, answered), std::string::npos) << "told again\n" << run.output;
         } else {
-            EXPECT_EQ(run.output.find(kMayNotBeSaved), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("it may not have been saved"), std::string::npos) << run.output;
         }
         EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
@@ -280,20 +288,22 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
         const char* path;
         const char* script;
         const char* refusal;  // how a refusal of the write reads
+        const char* notice;   // how the notice that it may not have been saved reads
         const char* email;
         std::function<bool(const json& profile)> holdsWhatSheAsked;
     };
     const std::vector<Case> cases{
         {"languages", "/kestrova.mobile.v1/MobileService/SetLanguages", "acted-late-languages.txt",
-         "Your languages could not be saved", "fresh@kestrova.test",
+         "Your languages could not be saved", kListsNotShownYet, "fresh@kestrova.test",
          [](const json& profile) { return firstKeyIn(profile, nullptr, "languages", "code") == "it"; }},
         {"criteria", "/kestrova.mobile.v1/MobileService/SetSearchCriteria", "acted-late-criteria.txt",
-         "Your job search criteria could not be saved", "criteria@kestrova.test",
+         "Your job search criteria could not be saved", kListsNotShownYet, "criteria@kestrova.test",
          [](const json& profile) {
              return firstKeyIn(profile, "search_criteria", "contract_types", "key") == "internship";
          }},
         {"experience deletion", "/kestrova.mobile.v2/MobileService/DeleteExperience",
-         "acted-late-experience-deletion.txt", "Your experience could not be deleted", testsupport::kDemoEmail,
+         "acted-late-experience-deletion.txt", "Your experience could not be deleted", kProfileNotShownYet,
+         testsupport::kDemoEmail,
          [](const json& profile) {
              const auto experiences = profile.value("experiences", json::array());
              return !experiences.empty() &&
@@ -329,7 +339,7 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
         EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
         const auto told =
             programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-        EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1u) << "one notice, every layer printed\n" << told;
+        EXPECT_EQ(occurrences(told, c.notice), 1u) << "one notice, every layer printed\n" << told;
     }
 }
 

@@ -146,8 +146,8 @@ TEST_F(SavesBeforeTheEndTest, ALogoutStillWaitingWhenSheQuitsEndsBeforeTheProgra
 }
 
 // She logs out while her save's answer is held, the logout's wait runs out (the sign-in shows),
-// and she quits before the answer comes: the next start tells her, once, that her last action may
-// not have been saved, and sends nothing again.
+// and she quits before the answer comes: the next start tells her, once, that her last change to
+// her saved jobs may not have been saved, and sends nothing again.
 TEST_F(SavesBeforeTheEndTest, ASaveStillOnItsWayWhenALogoutEndedIsToldAtTheNextLaunch) {
     const auto platform = freshPlatform();
     platform->server().injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
@@ -159,7 +159,9 @@ TEST_F(SavesBeforeTheEndTest, ASaveStillOnItsWayWhenALogoutEndedIsToldAtTheNextL
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-told-signed-out.txt")});
     ASSERT_EQ(relaunch.status, 0) << "she was not told\n" << relaunch.output;
     const auto told = programtest::printedAfter(relaunch, "screen");
-    EXPECT_NE(told.find("Some of your last changes may not have been saved before the app closed."), std::string::npos)
+    EXPECT_NE(told.find("Some of your last changes to your saved jobs may not have been saved before the app closed. "
+                        "Check My jobs."),
+              std::string::npos)
         << told;
     EXPECT_EQ(programtest::lastScreen(relaunch).find("=== alert"), std::string::npos) << "told more than once\n"
                                                                                     << relaunch.output;

@@ -3,6 +3,7 @@
 // waiting behind an answer cannot leave any more and she is told so over the sign-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -147,7 +148,7 @@ TEST_F(LogoutActionsTest, ALogoutEndsOnceTheStudentsActionsHaveLeftOrItsWaitRuns
 // A save that left before the logout is refused while the logout waits for it: she is told over
 // the sign-in, which "Saved!" alone would leave her believing. Refused once the wait ran out and
 // the session ended, it is not told over a sign-in the next student may be using, nor to him once
-// he signed in: it is kept for her and told at her next sign-in.
+// he signed in: it is kept for her and told at her next sign-in, as one she checks in My jobs.
 TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldToHerOnly) {
     for (const bool waitRunsOut : {false, true}) {
         SCOPED_TRACE(waitRunsOut ? "refused after the session ended" : "refused while the logout waits");
@@ -190,7 +191,8 @@ TEST_F(LogoutActionsTest, ASaveRefusedDuringOrAfterTheLogoutIsToldToHerOnly) {
         auto hers = startMainFlow();
         const auto alert = shownAlert();
         ASSERT_TRUE(alert) << "never told to her";
-        EXPECT_EQ(alert->message, env().localization->localize("job_actions_refused_message"));
+        // Signed in, she is sent to check it, not to sign in.
+        EXPECT_EQ(alert->message, env().localization->localize("job_actions_refused_signed_in_message"));
         driver.answerAlert(alert->actions().front()->title);
     }
 }
@@ -212,7 +214,8 @@ TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnoth
     const auto alert = shownAlert();
     ASSERT_TRUE(alert) << "what was kept for her is dropped in silence";
     // The unsave never left: it could not be sent. The save left: it may have been carried out.
-    EXPECT_EQ(alert->message, env().localization->localize("writes_dropped_at_launch_message"));
+    // Both are named as changes to her saved jobs.
+    EXPECT_EQ(alert->message, env().localization->localize("job_actions_dropped_at_launch_message"));
     ASSERT_TRUE(save.release());
     ASSERT_TRUE(platform.server().waitForAnswers(kSavePath, 1, std::chrono::seconds(60)));
     mainQueue.runUntilIdle();
@@ -222,12 +225,13 @@ TEST_F(LogoutActionsTest, WhatTheProgramsEndKeptForOneStudentIsNeverSentForAnoth
     driver.settle();
     const auto next = shownAlert();
     ASSERT_TRUE(next) << "the save that left is not told";
-    EXPECT_EQ(next->message, env().localization->localize("writes_unknown_at_launch_message"));
+    EXPECT_EQ(next->message, env().localization->localize("job_actions_unknown_at_launch_message"));
     driver.answerAlert(next->actions().front()->title);
 }
 
 // Her save is refused while the program waits for it to end: nothing shown then is seen, so the
-// refusal is kept with what the end keeps, and the next launch tells her.
+// refusal is kept with what the end keeps, and the next launch tells her, as a refusal of a change
+// to her saved jobs, without asking her to sign in.
 TEST_F(LogoutActionsTest, ASaveRefusedDuringTheProgramsEndIsToldAtTheNextLaunch) {
     constexpr const char* kRelease = "/logos/schools/refused-during-the-end.png";
     platform.server().injectFault({.path = kSavePath, .status = 500, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
@@ -251,7 +255,7 @@ TEST_F(LogoutActionsTest, ASaveRefusedDuringTheProgramsEndIsToldAtTheNextLaunch)
     driver.settle();
     const auto alert = shownAlert();
     ASSERT_TRUE(alert) << "the refusal was told nowhere";
-    EXPECT_EQ(alert->message, env().localization->localize("writes_unknown_at_launch_message"));
+    EXPECT_EQ(alert->message, env().localization->localize("job_actions_refused_signed_in_message"));
     driver.answerAlert(alert->actions().front()->title);
 }
 
@@ -313,13 +317,17 @@ TEST_F(LogoutActionsTest, AWriteOfASessionALogoutEndedIsToldAtTheNextLaunchOnlyO
         if (c.nextStudent) testsupport::signInSeededStudent(env(), platform, mainQueue, c.nextStudent);
         kestrova::keepUnansweredForNextLaunch();
 
+        // Every notice up, answered: her save's among them, once, named as a change to her saved
+        // jobs (the registry outlives a test, so earlier ones' writes may be told beside it).
         const auto toldAtLaunch = [&] {
-            driver.settle();
-            const auto alert = shownAlert();
-            if (!alert) return false;
-            EXPECT_EQ(alert->message, env().localization->localize("writes_unknown_at_launch_message"));
-            driver.answerAlert(alert->actions().front()->title);
-            driver.settle();
+            std::vector<std::string> told;
+            for (driver.settle(); const auto alert = shownAlert(); driver.settle()) {
+                told.push_back(alert->message);
+                driver.answerAlert(alert->actions().front()->title);
+            }
+            if (told.empty()) return false;
+            const auto saved = env().localization->localize("job_actions_unknown_at_launch_message");
+            EXPECT_EQ(std::count(told.begin(), told.end(), saved), 1) << told.front();
             return true;
         };
         if (c.nextStudent) {
@@ -341,6 +349,49 @@ TEST_F(LogoutActionsTest, AWriteOfASessionALogoutEndedIsToldAtTheNextLaunchOnlyO
         mainQueue.runUntilIdle();
         if (env().sessionManager->sessionSubject.value().state.kind() != Kind::loggedOut) env().sessionManager->didLogout();
         EXPECT_EQ(platform.server().requests(kSavePath).size(), saves) << "an action of an ended session was sent again";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A write the next launch cannot make again (an application, a shortlist answer, a change of her
+// profile) had no answer when the program ended: the launch names what it was and where she checks
+// it, never her saved jobs for what is not one, and tells it once.
+TEST_F(LogoutActionsTest, AWriteTheLaunchCannotMakeAgainIsToldAsWhatItWasAndWhereToCheckIt) {
+    struct Case {
+        kestrova::WriteKind kind;
+        const char* told;
+    };
+    const std::vector<Case> cases{
+        {kestrova::WriteKind::application, "application_unknown_at_launch_message"},
+        {kestrova::WriteKind::shortlistAnswer, "shortlist_answer_unknown_at_launch_message"},
+        {kestrova::WriteKind::profile, "profile_changes_unknown_at_launch_message"},
+        {kestrova::WriteKind::change, "changes_unknown_at_launch_message"},
+    };
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto main = startMainFlow();
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        const auto id = writes.made(c.kind, kestrova::currentSession());
+        writes.left(id);
+        kestrova::keepUnansweredForNextLaunch();
+        writes.dropped(id);
+
+        // The next launch, still signed in.
+        kestrova::resumeCarriedWrites(main->saveManager);
+        std::vector<std::string> told;
+        for (driver.settle(); const auto alert = shownAlert(); driver.settle()) {
+            told.push_back(alert->message);
+            driver.answerAlert(alert->actions().front()->title);
+        }
+        ASSERT_FALSE(told.empty()) << "told nowhere";
+        EXPECT_EQ(told.front(), env().localization->localize(c.told));
+        EXPECT_EQ(std::count(told.begin(), told.end(), told.front()), 1) << "told twice";
+        EXPECT_EQ(std::count(told.begin(), told.end(), env().localization->localize("writes_unknown_at_launch_message")), 0)
+            << "told in general words";
     }
 }
 

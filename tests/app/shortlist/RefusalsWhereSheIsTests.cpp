@@ -123,7 +123,7 @@ std::vector<ScreenWrite> screenWrites() {
              model->didChangeJobalertSubscription(true);
              return model;
          }},
-        {"the shortlist switch", rpcPath("SetTalentStatus"), "refused_shortlist_optin_message", WriteKind::change,
+        {"the shortlist switch", rpcPath("SetTalentStatus"), "refused_shortlist_optin_message", WriteKind::profile,
          [](RefusalsWhereSheIsTest&) -> std::shared_ptr<void> {
              auto model = kestrova::JobAlertShortlistSubscriptionViewModel::make(
                  reactive::Empty<reactive::Unit>().eraseToAnyPublisher());
@@ -187,9 +187,10 @@ TEST_F(RefusalsWhereSheIsTest, ARefusalDuringALogoutsWaitIsToldOnceOverTheSignIn
     }
 }
 
-// No try of the write was answered: she is told once that it may not have been saved, and the
-// screen, still up, puts its controls back, keeps what she asked (the server may hold it) and tells
-// no failure of its own.
+// No try of the write was answered: she is told once that it may not have been saved, named as
+// what it was and where she checks it, "could not be checked" only when no read of the server
+// answered; the screen, still up, puts its controls back, keeps what she asked (the server may hold
+// it) and tells no failure of its own.
 TEST_F(RefusalsWhereSheIsTest, AWriteWhoseEveryTryWasLostIsToldOnceAsPerhapsNotSaved) {
     signInAs(kDemoEmail);
     showScreen(std::make_shared<ui::UIViewController>());
@@ -205,16 +206,29 @@ TEST_F(RefusalsWhereSheIsTest, AWriteWhoseEveryTryWasLostIsToldOnceAsPerhapsNotS
             << "the card offers again what the server may hold";
     };
     const auto writes = screenWrites();
-    const std::vector<std::pair<const ScreenWrite*, std::function<void(const std::shared_ptr<void>&)>>> cases{
-        {&writes[2], jobAlertsStep}, {&writes[4], card}};
-    for (const auto& [write, shows] : cases) {
-        SCOPED_TRACE(write->name);
-        platform.server().injectFault({.path = write->path, .count = 4, .cutConnection = true});
-        auto screen = write->send(*this);
-        ASSERT_TRUE(waitThroughTries([&] { return platform.server().requests(write->path).size() == 4u && driver.topLayer().message ==
-                                                      localized(kestrova::WritesOnTheirWay::maybeNotSavedKey()); }));
-        shows(screen);
-        EXPECT_EQ(answerEveryAlert(), std::vector<std::string>{localized(kestrova::WritesOnTheirWay::maybeNotSavedKey())});
+    struct Case {
+        const ScreenWrite* write;
+        const char* notice;
+        std::function<void(const std::shared_ptr<void>&)> shows;
+    };
+    // The profile's writes are read back: the read answers, without them.
+    const std::vector<Case> cases{
+        {&writes[0], "profile_lists_may_not_be_saved_after_read_message", nullptr},
+        {&writes[2], "changes_may_not_be_saved_message", jobAlertsStep},
+        {&writes[3], "profile_changes_may_not_be_saved_after_read_message", nullptr},
+        {&writes[4], "changes_may_not_be_saved_message", card},
+        {&writes[5], "application_may_not_be_sent_message", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write->name);
+        platform.server().injectFault({.path = c.write->path, .count = 4, .cutConnection = true});
+        auto screen = c.write->send(*this);
+        ASSERT_TRUE(waitThroughTries([&] {
+            return platform.server().requests(c.write->path).size() == 4u && !driver.topLayer().message.empty();
+        }));
+        EXPECT_EQ(driver.topLayer().message, localized(c.notice));
+        if (c.shows) c.shows(screen);
+        EXPECT_EQ(answerEveryAlert(), std::vector<std::string>{localized(c.notice)});
         platform.server().clearRequestLog();
     }
 }

@@ -117,7 +117,7 @@ TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
 // have been saved. A block still up gives its buttons back, with no banner, not even an earlier
 // refusal's; nothing is announced, since the server may not hold it.
 TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
-    const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+    const auto maybeNotSaved = env().localization->localize("shortlist_answer_may_not_be_sent_message");
     const char* const failure = "Something went wrong. Please try again.";
     struct Row {
         const char* name;

@@ -29,6 +29,7 @@ TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndThe
     std::string shared;
     EXPECT_EQ(runCvdrop({"--share", fixture("Resume Camille.pdf"), "--script", script("upload.txt")}, shared), 0) << shared;
     EXPECT_NE(shared.find("The share request is complete."), std::string::npos) << shared;
+    EXPECT_LT(shared.find("Uploaded as your resume."), shared.find("The share request is complete.")) << shared;
 
     const auto uploads = platform.server().requests(kUploadPath);
     ASSERT_EQ(uploads.size(), 1u) << shared;
@@ -119,6 +120,47 @@ TEST_F(CvdropProgramTest, AWaitThatTheRequestsEndCutsShortFailsTheScript) {
     const auto uploads = platform.server().requests(kUploadPath);
     ASSERT_FALSE(uploads.empty());
     EXPECT_EQ(uploads.back().status, 200) << "the upload went through";
+}
+
+// A cut connection, before or after the server kept the file: the same upload is sent again, and
+// the person reads that it went through, or, when no try is answered, that it may not have been
+// sent, the request staying open.
+TEST_F(CvdropProgramTest, AnUploadWhoseAnswerWasLostIsSentAgainAndSaysWhatBecameOfIt) {
+    struct Case {
+        const char* what;
+        platformserver::Fault fault;
+        const char* script;
+        const char* told;
+        int uploaded;
+    };
+    const std::vector<Case> cases{
+        {"cut before the server acts", {.path = kUploadPath, .cutConnection = true}, "upload.txt",
+         "Uploaded as your resume.", 1},
+        {"cut after the server acted", {.path = kUploadPath, .actsAfterCut = true}, "upload.txt",
+         "Uploaded as your resume.", 1},
+        {"every try cut", {.path = kUploadPath, .count = 4, .cutConnection = true}, "upload-lost.txt",
+         "The connection was lost before the upload was confirmed: your resume may not have been sent.", 0},
+    };
+    signInDirectly();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.server().clearRequestLog();
+        platform.server().injectFault(c.fault);
+        std::string output;
+        EXPECT_EQ(runCvdrop({"--share", fixture("Resume Camille.pdf"), "--script", script(c.script)}, output), 0) << output;
+        const auto told = output.find(c.told);
+        ASSERT_NE(told, std::string::npos) << output;
+        EXPECT_EQ(output.find("Something went wrong"), std::string::npos) << output;
+        EXPECT_LT(told, output.find("The share request is complete.")) << "said before the request ends\n" << output;
+        std::size_t tries = 0;
+        int answered = 0;
+        for (const auto& request : platform.server().requests(kUploadPath)) {
+            tries += request.status != 401;
+            answered += request.status == 200;
+        }
+        EXPECT_EQ(tries, c.uploaded ? 2u : 4u) << output;
+        EXPECT_EQ(answered, c.uploaded) << output;
+    }
 }
 
 }  // namespace
