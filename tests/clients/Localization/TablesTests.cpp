@@ -234,6 +234,20 @@ TEST(StringTables, EachFaultOfABrokenTableIsNamed) {
     EXPECT_EQ(tableProblems(resources), expected) << listed(tableProblems(resources));
 }
 
+// The congratulation tells where to follow the application by the names the screens show: the
+// My jobs tab's title and its Applied segment's, as each language names them.
+TEST(StringTables, TheCongratulationNamesTheTabAndTheSegmentAsTheyAreNamed) {
+    for (const auto& language : kestrova::kAllLanguages) {
+        const std::string code(kestrova::rawValue(language));
+        const auto table = readTable(fs::path(KESTROVA_LOCALIZATION_RESOURCES) / (code + ".lproj") / kTableFile);
+        ASSERT_TRUE(table) << code;
+        const std::string& where = table->at("job_application_congratulation_description_emphasized_saved");
+        for (const char* name : {"bottom_navigation_saved_item_title", "my_jobs_container_applied_segment_title"})
+            EXPECT_NE(where.find(table->at(name)), std::string::npos)
+                << code << ": \"" << where << "\" does not name \"" << table->at(name) << "\"";
+    }
+}
+
 // English and French, the two tables the program has shipped from the start, are whole.
 TEST(StringTables, TheEnglishAndFrenchTablesAreWhole) {
     for (const auto& resources : kShippedResources) {
