@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Locale.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -91,23 +92,54 @@ std::string unescape(std::string_view text) {
 
 // "key = text" per line; blank lines and lines starting with '#' are skipped; in the text,
 // "\n", "\t" and "\\" stand for a line break, a tab and a backslash.
-std::map<std::string, std::string, std::less<>> readTableFile(const fs::path& file) {
-    std::map<std::string, std::string, std::less<>> texts;
+StringTableReading readTableFile(const fs::path& file) {
+    StringTableReading reading;
+    std::map<std::string, std::size_t, std::less<>> firstLines;
     std::ifstream in(file, std::ios::binary);
     std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
-        const auto separator = line.find(" = ");
-        if (separator == std::string::npos || separator == 0) continue;
-        texts.insert_or_assign(line.substr(0, separator), unescape(std::string_view(line).substr(separator + 3)));
+        const std::string where = "line " + std::to_string(number) + ": ";
+        auto separator = line.find(" = ");
+        std::string_view text;
+        if (separator != std::string::npos) {
+            text = std::string_view(line).substr(separator + 3);
+        } else if (line.ends_with(" =")) {
+            // An editor that trims the space after an empty text leaves this.
+            separator = line.size() - 2;
+        }
+        if (separator == std::string::npos || separator == 0) {
+            reading.problems.push_back(where + "not \"key = text\"");
+            continue;
+        }
+        std::string key = line.substr(0, separator);
+        if (const auto first = firstLines.find(key); first != firstLines.end()) {
+            reading.problems.push_back(where + "\"" + key + "\" given again, first on line " +
+                                       std::to_string(first->second));
+            continue;
+        }
+        firstLines.emplace(key, number);
+        reading.texts.emplace(std::move(key), unescape(text));
     }
-    return texts;
+    return reading;
+}
+
+// The bundle's own reading: the texts, each line it could not take told once on the standard error.
+std::map<std::string, std::string, std::less<>> readTableForBundle(const fs::path& file) {
+    auto reading = readTableFile(file);
+    for (const auto& problem : reading.problems)
+        std::fprintf(stderr, "kestrova: string table %s: %s\n", file.c_str(), problem.c_str());
+    return std::move(reading.texts);
 }
 
 }  // namespace
 
-std::map<std::string, std::string, std::less<>> readStringTable(const fs::path& file) { return readTableFile(file); }
+StringTableReading readStringTableFile(const fs::path& file) { return readTableFile(file); }
+
+std::map<std::string, std::string, std::less<>> readStringTable(const fs::path& file) {
+    return readTableFile(file).texts;
+}
 
 Bundle::Bundle(fs::path folder) : state_(std::make_shared<State>()) { state_->folder = std::move(folder); }
 
@@ -172,7 +204,7 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     std::lock_guard lock(state_->mutex);
     auto it = state_->tables.find(tableName);
     if (it == state_->tables.end())
-        it = state_->tables.emplace(tableName, readTableFile(state_->folder / (tableName + ".table"))).first;
+        it = state_->tables.emplace(tableName, readTableForBundle(state_->folder / (tableName + ".table"))).first;
     if (auto found = it->second.find(key); found != it->second.end()) return found->second;
     return std::string(value.empty() ? key : value);
 }

@@ -2,7 +2,7 @@
 // A program's bundle on Linux: a folder "<program>.bundle" beside the executable holding
 //   Info.json                      the information dictionary (a JSON object)
 //   <language>.lproj/Localizable.table  one string table per language: "key = text" lines,
-//                                  '#' comments, "\n" "\t" "\\" escapes in the text
+//                                  '#' comments, "\n" "\t" "\\" escapes in the text, each key once
 // and any other resources.
 // The build writes it into the build tree next to the program (KestrovaBundle.cmake).
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/PropertyList.h"
 
@@ -63,9 +64,19 @@ private:
 std::string NSLocalizedString(std::string_view key, const Bundle& bundle = Bundle::main(), std::string_view value = {},
                               std::string_view comment = {});
 
-// A string table file read as every bundle reads it: "key = text" lines, blank lines and '#'
-// comments skipped, escapes undone, the last of two lines with one key kept. Empty when the file
-// cannot be read.
+// A string table file as a reader takes it: the texts, and each line it could not take as written,
+// by its number ("line 12: \"greeting\" given again, first on line 3"; "line 7: not \"key = text\"").
+struct StringTableReading {
+    std::map<std::string, std::string, std::less<>> texts;
+    std::vector<std::string> problems;
+};
+
+// A string table file read as every bundle reads it: "key = text" lines ("key =" at the end of a
+// line is an empty text), blank lines and '#' comments skipped, escapes undone. A key given again
+// keeps its first text, and the later line is a problem, as is a line that is not "key = text".
+// Empty when the file cannot be read.
+StringTableReading readStringTableFile(const std::filesystem::path& file);
+// Its texts alone.
 std::map<std::string, std::string, std::less<>> readStringTable(const std::filesystem::path& file);
 
 }  // namespace foundation

@@ -164,6 +164,29 @@ TEST_F(ExperienceModelsTest, ARowShowsItsMonthsAsStoredWestOfUniversalTimeToo) {
     EXPECT_FALSE(currentRow.contractType);
 }
 
+// A current experience ends "today" inside the range, where a language that writes its months in
+// lower case writes the word so too: "März 2025 - heute", not a sentence's "Heute".
+TEST_F(ExperienceModelsTest, ACurrentExperiencesRangeEndsOnTodayWrittenAsInsideASentence) {
+    struct Case {
+        const char* language;
+        const char* locale;
+        const char* duration;
+    };
+    const Case cases[] = {
+        {"de", "de_DE", "März 2025 - heute"},       {"fr", "fr_FR", "mars 2025 - aujourd'hui"},
+        {"es", "es_ES", "mar 2025 - actualidad"}, {"it", "it_IT", "mar 2025 - oggi"},
+        {"sv", "sv_SE", "mars 2025 - i dag"},     {"en", "en_US", "Mar 2025 - Today"},
+    };
+    const auto record = profiletest::experience("e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a0b", "Analyste", 1740787200, std::nullopt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        foundation::Locale::setCurrentOverride(c.locale);
+        env().localization =
+            std::make_shared<kestrova::Localization>(std::vector<std::string>{c.language}, foundation::Bundle::main());
+        EXPECT_EQ(kestrova::ExperienceItemViewModel(record).duration, c.duration);
+    }
+}
+
 TEST_F(ExperienceModelsTest, ContractTypesLoadWithTheCurrentOneTickedAndATapPublishesIt) {
     signInAs(testsupport::kDemoEmail);
     auto list = std::make_shared<kestrova::ExperienceContractTypeListViewModel>(kestrova::ContractType{"internship", "Internship"});

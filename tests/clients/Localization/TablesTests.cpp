@@ -31,6 +31,18 @@ std::optional<Table> readTable(const fs::path& file) {
     return foundation::readStringTable(file);
 }
 
+// What the reader could not take as written (a key given twice, a line that is not "key = text"),
+// and every empty text, which a screen would show as nothing.
+std::vector<std::string> lineProblems(const std::string& code, const fs::path& file) {
+    std::vector<std::string> problems;
+    if (!fs::exists(file)) return problems;
+    const auto reading = foundation::readStringTableFile(file);
+    for (const auto& problem : reading.problems) problems.push_back(code + ": " + problem);
+    for (const auto& [key, text] : reading.texts)
+        if (text.find_first_not_of(" \t") == std::string::npos) problems.push_back(code + ": \"" + key + "\" is empty");
+    return problems;
+}
+
 std::set<std::string> placeholders(const std::string& text) {
     static const std::regex placeholder(R"(\{\{([^{}]*)\}\})");
     std::set<std::string> names;
@@ -118,6 +130,8 @@ std::vector<std::string> tableProblems(const fs::path& resources) {
             problems.push_back(code + ": no table at " + file.string());
             continue;
         }
+        const auto lines = lineProblems(code, file);
+        problems.insert(problems.end(), lines.begin(), lines.end());
         const auto forms = pluralForms(language);
         std::set<std::string> expected = ordinaryKeys;
         for (const auto& key : pluralKeys)
@@ -208,13 +222,30 @@ TEST(StringTables, EachFaultOfABrokenTableIsNamed) {
         "\"walkthrough_share_job_description_emphasize_mail\", \"par e-mail\", which the program looks for in it",
         "fr: \"signup_email_domain_limitation_message\" does not hold \" {{emails_domain}}\", which the program "
         "looks for in it",
+        "fr: \"bonjour\" is empty",
+        "fr: line 7: not \"key = text\"",
         "pl: lacks the plural form \"jobs.many\" that its rule gives",
+        "pl: line 5: \"farewell\" given again, first on line 4",
         "xx: a table for a language the program does not ship",
     };
     for (const char* code : {"it", "ca", "es", "pt", "nl", "fi", "sv"})
         expected.push_back(std::string(code) + ": no table at " + (resources / (std::string(code) + ".lproj") / kTableFile).string());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tableProblems(resources), expected) << listed(tableProblems(resources));
+}
+
+// The congratulation tells where to follow the application by the names the screens show: the
+// My jobs tab's title and its Applied segment's, as each language names them.
+TEST(StringTables, TheCongratulationNamesTheTabAndTheSegmentAsTheyAreNamed) {
+    for (const auto& language : kestrova::kAllLanguages) {
+        const std::string code(kestrova::rawValue(language));
+        const auto table = readTable(fs::path(KESTROVA_LOCALIZATION_RESOURCES) / (code + ".lproj") / kTableFile);
+        ASSERT_TRUE(table) << code;
+        const std::string& where = table->at("job_application_congratulation_description_emphasized_saved");
+        for (const char* name : {"bottom_navigation_saved_item_title", "my_jobs_container_applied_segment_title"})
+            EXPECT_NE(where.find(table->at(name)), std::string::npos)
+                << code << ": \"" << where << "\" does not name \"" << table->at(name) << "\"";
+    }
 }
 
 // English and French, the two tables the program has shipped from the start, are whole.

@@ -30,6 +30,19 @@ TEST(Bundle, InformationDictionaryKeepsTheJsonKinds) {
     EXPECT_EQ(bundle->bundleIdentifier(), "com.kestrova.sample");
 }
 
+// A key given twice keeps its first text, as a bundle serves it, and the reader names the later
+// line rather than let it replace the first in silence.
+TEST(Bundle, AStringTablesRepeatedKeyKeepsItsFirstTextAndIsReported) {
+    const fs::path folder = fs::path(KESTROVA_TEST_DATA_DIR) / "Fixtures" / "RepeatedKeys.lproj";
+    const auto reading = foundation::readStringTableFile(folder / "Localizable.table");
+    EXPECT_EQ(reading.texts, (std::map<std::string, std::string, std::less<>>{{"farewell", ""}, {"greeting", "Hello"}}));
+    EXPECT_EQ(reading.problems, (std::vector<std::string>{"line 4: \"greeting\" given again, first on line 2",
+                                                          "line 5: not \"key = text\""}));
+    const auto bundle = Bundle::atPath(folder);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->localizedString("greeting"), "Hello");
+}
+
 TEST(Bundle, MissingFolderOrInfoGivesNothing) {
     EXPECT_FALSE(Bundle::atPath(kSample / "absent"));
     auto language = Bundle::atPath(kSample / "en.lproj");
