@@ -87,6 +87,7 @@ AddExperienceViewModel::AddExperienceViewModel(std::optional<Create> broughtBack
       formViewModel(std::make_shared<ExperienceViewModel>(broughtBack ? std::make_shared<ExperienceStore>(broughtBack->sent.experience)
                                                                       : std::make_shared<ExperienceStore>())),
       didAddExperience(didAddExperienceSubject_.eraseToAnyPublisher()), isConfirmButtonDisabled(*this, true), isLoading(*this, false),
+      mayLeaveWhileSaving(*this, false),
       create_(std::move(broughtBack)) {
     formViewModel->store->experience.publisher()
         .map([](const NewExperience& e) { return !e.upsertExperienceForm().has_value(); })
@@ -126,6 +127,7 @@ void AddExperienceViewModel::confirm() {
         create_->carried = false;
     }
     isLoading.set(true);
+    mayLeaveWhileSaving.set(false);
     formViewModel->alertBannerViewModel.set(std::nullopt);
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
     auto added = didAddExperienceSubject_;
@@ -186,7 +188,9 @@ void AddExperienceViewModel::confirm() {
             if (end.failed && !end.outcomeUnknown) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         },
-        KeptAs::entered(entry));
+        KeptAs::entered(entry).onceSlow([weak] {
+            if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
+        }));
 }
 
 Node AddExperienceView::body() const {
@@ -216,7 +220,8 @@ Node AddExperienceViewContainer::body() const {
     return Node(AddExperienceView{})
         .navigationBarHidden(false)
         // A request on its way ends on this screen: no way back until it has.
-        .navigationBarBackButtonHidden(model->isLoading.get())
+        // Until its create has ended, or a slow server made her wait out a whole time-out.
+        .navigationBarBackButtonHidden(model->isLoading.get() && !model->mayLeaveWhileSaving.get())
         .apply(keyboardManager())
         .onAppear([] {
             const auto& analytics = AppEnvironment::current().analytics;

@@ -41,6 +41,8 @@ public:
     reactive::AnyPublisher<reactive::Unit, reactive::Never> didAddExperience;
     reactive::Published<bool> isConfirmButtonDisabled;
     reactive::Published<bool> isLoading;
+    // The create's try waited out the whole time-out and its last try is on its way: she may leave.
+    reactive::Published<bool> mayLeaveWhileSaving;
 
     // Sends the complete form; nothing (and no loading state) when it is not complete, or while
     // a request runs. A send whose answer never came (a time-out, a lost connection) may have

@@ -98,6 +98,34 @@ protected:
         return false;
     }
 
+    // The form is filled, its send not yet tapped. Each try is held while the clock passes the
+    // time-out, then its connection is cut, as the client's time-out would end it.
+    struct SlowForm {
+        std::string path;
+        const char* send;
+        const char* field;  // usable again once the form has ended
+    };
+    void expectHeldForOneTimeOutAtMost(const SlowForm& form) {
+        HeldAnswer tries(platform.server(), {.path = form.path, .count = 2, .cutConnection = true});
+        driver.tap(driver.get(form.send));
+        ASSERT_TRUE(tries.waitUntilHeld());
+        mainQueue.advance(60);
+        driver.settle();
+        EXPECT_FALSE(hasBackButton()) << "a form on its way ends on its screen";
+        ASSERT_TRUE(tries.release());
+        ASSERT_TRUE(runThroughTries([&] { return tries.isHeld(); })) << "sent once more";
+        driver.settle();
+        EXPECT_TRUE(hasBackButton()) << "held past one time-out\n" << driver.screenText();
+        mainQueue.advance(60);
+        ASSERT_TRUE(tries.release());
+        // No try answered: she is told it may not have been saved, and the form is hers again.
+        ASSERT_TRUE(waitThroughTries([&] { return !driver.topLayer().message.empty(); })) << driver.screenText();
+        EXPECT_EQ(platform.server().requests(form.path).size(), 2u) << "a try that waited out the time-out leaves one more";
+        driver.answerAlert("OK");
+        ASSERT_TRUE(waitUntil([&] { return driver.get(form.field).isEnabled(); }));
+        EXPECT_TRUE(hasBackButton());
+    }
+
     std::shared_ptr<AreaDelegate> delegate = std::make_shared<AreaDelegate>();
     std::optional<reactive::PassthroughSubject<kestrova::GooglePlaceLocation, kestrova::NewGooglePlaceServiceError>> placeChoice;
 };
@@ -149,35 +177,26 @@ TEST_F(ProfileFlowTest, TheNameIsEditedCheckedSavedAndTheAreaEndsBackOnItsRoot) 
     EXPECT_TRUE(area.expired()) << "the coordinator is released with the area";
 }
 
-// A server that answers late: the save's first try waits out the whole time-out, and from then on the
-// form lets her leave while its one more try is on its way; that try ends the save.
-TEST_F(ProfileFlowTest, ASaveOnASlowServerHoldsTheFormForOneTimeOutAtMost) {
+// A server that answers late: a form's first try waits out the whole time-out, and from then on the
+// form lets her leave while its one more try is on its way; that try ends it.
+TEST_F(ProfileFlowTest, TheProfileFormOnASlowServerHoldsHerForOneTimeOutAtMost) {
     signInAs(testsupport::kDemoEmail);
     auto area = openProfile();
     driver.tap(driver.get("edit_profile_button_title"));
     driver.clear(driver.get("edit_profile_first_name_placeholder"));
     driver.type(driver.get("edit_profile_first_name_placeholder"), "Jeanne-Marie");
-    // Each try is held while the clock passes the time-out, then its connection is cut, as the
-    // client's time-out would end it.
-    const auto path = profiletest::rpcPath(1, "UpdateProfile");
-    HeldAnswer tries(platform.server(), {.path = path, .count = 2, .cutConnection = true});
-    driver.tap(driver.get("button_save_text"));
-    ASSERT_TRUE(tries.waitUntilHeld());
-    mainQueue.advance(60);
-    driver.settle();
-    EXPECT_FALSE(hasBackButton()) << "a save on its way ends on its screen";
-    ASSERT_TRUE(tries.release());
-    ASSERT_TRUE(runThroughTries([&] { return tries.isHeld(); })) << "sent once more";
-    driver.settle();
-    EXPECT_TRUE(hasBackButton()) << "held past one time-out";
-    mainQueue.advance(60);
-    ASSERT_TRUE(tries.release());
-    // No try answered: she is told it may not have been saved, and the form is hers again.
-    ASSERT_TRUE(waitThroughTries([&] { return !driver.topLayer().message.empty(); })) << driver.screenText();
-    EXPECT_EQ(platform.server().requests(path).size(), 2u) << "a try that waited out the time-out leaves one more";
-    driver.answerAlert("OK");
-    ASSERT_TRUE(waitUntil([&] { return driver.get("edit_profile_first_name_placeholder").isEnabled(); }));
-    EXPECT_TRUE(hasBackButton());
+    expectHeldForOneTimeOutAtMost(
+        {profiletest::rpcPath(1, "UpdateProfile"), "button_save_text", "edit_profile_first_name_placeholder"});
+}
+
+TEST_F(ProfileFlowTest, ANewExperienceOnASlowServerHoldsHerForOneTimeOutAtMost) {
+    signInAs(profiletest::kFreshEmail);
+    installPlaceSearch();
+    auto area = openProfile();
+    driver.tap(driver.get("onboarding_profile_experiences_field_title"));
+    fillExperience("Analyste de données");
+    expectHeldForOneTimeOutAtMost(
+        {profiletest::rpcPath(2, "UpsertExperience"), "add_experience_confirm_button", "experience_form_view_title"});
 }
 
 TEST_F(ProfileFlowTest, TheFirstExperienceIsAddedEditedAndDeletedAndTheFlowEnds) {
