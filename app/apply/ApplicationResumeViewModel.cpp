@@ -107,7 +107,8 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
             if (self) (*self)->isLoading.set(false);
         },
         KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
-                                                                             "ApplicationResumeViewModel", "Resume upload", weak)));
+                                                                             "ApplicationResumeViewModel", "Resume upload", weak))
+            .on(kResumeThing));
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {

@@ -52,8 +52,28 @@ std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy&
     if (!as.isWrite()) return std::nullopt;
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = as.entry() ? *as.entry() : writes.made(as.kind(), sentBy.session, as.telling());
-    writes.left(entry);
+    if (as.thing().empty()) {
+        writes.left(entry);
+    } else {
+        writes.onThing(entry, as.thing(), as.note());
+    }
     return entry;
+}
+
+void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, std::function<void()> leave) {
+    if (!entry || thing.empty()) return leave();
+    WritesOnTheirWay::shared().whenItsTurn(*entry, [entry = *entry, leave = std::move(leave)] {
+        WritesOnTheirWay::shared().left(entry);
+        leave();
+    });
+}
+
+void endTries(const std::optional<WritesOnTheirWay::Id>& entry) {
+    if (entry) WritesOnTheirWay::shared().triesEnded(*entry);
+}
+
+void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt) {
+    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt);
 }
 
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed) {

@@ -299,7 +299,8 @@ void EditProfileViewModel::save() {
             readBackAfterFailedSave(weak, sent, sentCountry);
         },
         KeptAs::write(WriteKind::change,
-                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak)));
+                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak))
+            .on(kProfileThing));
 }
 
 void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, UserProfileModel sent,

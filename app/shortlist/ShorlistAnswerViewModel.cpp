@@ -42,15 +42,39 @@ ShorlistAnswerViewModel::ShorlistAnswerViewModel(foundation::UUID shortlistId)
       shortlistId_(shortlistId) {
     // The subscription holds this model weakly: the model lives as long as its detail screen.
     cancellable = didRespondPublisher.sink([this](Answer answer) { send(answer); });
+    followEarlierAnswer();
+}
+
+std::string ShorlistAnswerViewModel::thing(const foundation::UUID& shortlistId) { return "shortlist:" + shortlistId.uuidString(); }
+
+namespace {
+const char* shortlistAnswerNote(Answer answer) { return answer == Answer::accepted ? "accepted" : "rejected"; }
+}  // namespace
+
+void ShorlistAnswerViewModel::followEarlierAnswer() {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto earlier = writes.onItsWay(thing(shortlistId_));
+    if (!earlier) return;
+    earlierOnItsWay_ = true;
+    acceptShortlistIsLoading.set(*earlier == shortlistAnswerNote(Answer::accepted));
+    rejectShortlistIsLoading.set(*earlier != shortlistAnswerNote(Answer::accepted));
+    writes.whenThingFree(thing(shortlistId_), [this, alive = std::weak_ptr<const bool>(alive_)] {
+        if (alive.expired()) return;
+        earlierOnItsWay_ = false;
+        if (inFlight_) return;
+        acceptShortlistIsLoading.set(false);
+        rejectShortlistIsLoading.set(false);
+    });
 }
 
 void ShorlistAnswerViewModel::answer(Answer chosen) {
-    if (inFlight_) return;
+    if (inFlight_ || earlierOnItsWay_) return;
     (chosen == Answer::accepted ? acceptShortlistIsLoading : rejectShortlistIsLoading).set(true);
     didRespondPublisher.send(chosen);
 }
 
 void ShorlistAnswerViewModel::send(Answer chosen) {
+    if (earlierOnItsWay_) return;
     if (inFlight_) {
         // The answer on its way stands; only its own spinner turns.
         acceptShortlistIsLoading.set(*inFlight_ == Answer::accepted);
@@ -73,7 +97,8 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
             }
         },
         KeptAs::write(WriteKind::change, WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
-                                                                             "ShorlistAnswerViewModel", "Shortlist answer", weak)));
+                                                                             "ShorlistAnswerViewModel", "Shortlist answer", weak))
+            .on(thing(id), shortlistAnswerNote(chosen)));
 }
 
 void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outcomeUnknown) {

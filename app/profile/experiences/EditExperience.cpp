@@ -94,7 +94,7 @@ void EditExperienceViewModel::send(reactive::AnyPublisher<UserProfile, UserProfi
                contractKey(kept->contractTypeObject) == contractKey(sent.contractTypeObject);
     };
     keepProfileWriteUntilDone(
-        WriteKind::change, request,
+        WriteKind::change, experienceThing(id), request,
         // The session first, whatever became of the screen; then the coordinator.
         [finished](const UserProfile& profile) { finished.send(profile); },
         [weak, isDeletion](bool failed) {
