@@ -77,10 +77,11 @@ protected:
 
         // The first try can no longer land once a time-out has passed since it left.
         mainQueue.advance(http::kDefaultTimeoutInterval);
-        ASSERT_TRUE(waitUntil(c.serverHoldsTheNext, 30)) << "the server ends with her last change";
+        // The change made again is answered too: nothing of hers is left on its way.
+        const auto settled = [&] { return kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty(); };
+        ASSERT_TRUE(waitUntil([&] { return c.serverHoldsTheNext() && settled(); }, 30)) << "the server ends with her last change";
         mainQueue.runUntilIdle();
         EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
-        EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
     }
 
     ~LateTryTest() override { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
@@ -166,7 +167,12 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
              return held.title == "Responsable des ateliers" && held.organization.name == "Ateliers Verdier";
          }},
     };
-    for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(run(c));
+    for (const auto& c : cases) {
+        EXPECT_NO_FATAL_FAILURE(run(c));
+        // A held try of a case that failed acts now, before the next case.
+        platform.server().countArrival(kActNow);
+        platform.server().clearFaults();
+    }
 }
 
 // A quit while her first change was still on its way, with her next one waiting behind it: the
@@ -215,7 +221,7 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
          [&] { return !kestrova::WritesOnTheirWay::shared().onItsWay("languages"); },
          [&] { return serverProfile().languages == both; }},
     };
-    for (const auto& c : cases) {
+    const auto runCase = [&](const Case& c) {
         SCOPED_TRACE(c.name);
         const auto handledBefore = platform.server().requests(c.path).size();
         platform.server().injectFault(
@@ -232,6 +238,11 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
         ASSERT_TRUE(waitUntil(c.serverHoldsHerLast, 30)) << "the server ends with her last change";
         mainQueue.runUntilIdle();
         EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
+    };
+    for (const auto& c : cases) {
+        EXPECT_NO_FATAL_FAILURE(runCase(c));
+        platform.server().countArrival(kActNow);
+        platform.server().clearFaults();
     }
 }
 

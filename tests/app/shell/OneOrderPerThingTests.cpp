@@ -54,6 +54,7 @@ protected:
         const char* name;
         std::string thing;
         std::string path;  // the first write's call
+        std::string secondPath;
         std::function<void()> first;
         // Opens the screen again, and whether it shows the first write on its way.
         std::function<bool()> reopen;
@@ -89,6 +90,24 @@ protected:
         return model;
     }
 
+    std::size_t waitsLogged() const {
+        std::size_t count = 0;
+        for (const auto& entry : probe.logs->entries()) count += entry.message == "Write waits for the one before it on the same thing";
+        return count;
+    }
+
+    // The second write made while the first is on its way: it reaches the server, or waits for its
+    // turn, before the first one's resend or late answer may go (on the app's clock, which stands
+    // still meanwhile).
+    void makeTheSecondAtOnce(const Case& c) {
+        const auto handled = platform.server().requests(c.secondPath).size();
+        const auto waits = waitsLogged();
+        c.second();
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            return platform.server().requests(c.secondPath).size() > handled || waitsLogged() > waits;
+        }, 30)) << "the second write neither reached the server nor waited";
+    }
+
     void run(const Case& c, Trouble trouble) {
         SCOPED_TRACE(std::string(c.name) + (trouble == Trouble::cut ? " (first try cut)" : " (slow answer)"));
         std::optional<testsupport::HeldAnswer> held;
@@ -97,16 +116,20 @@ protected:
         } else {
             held.emplace(platform.server(), platformserver::Fault{.path = c.path});
         }
+        const auto handledBefore = platform.server().requests(c.path).size();
         c.first();
         if (held) {
             ASSERT_TRUE(held->waitUntilHeld());
         } else {
-            ASSERT_TRUE(platform.server().waitForArrivals(c.path, 1, std::chrono::seconds(30))) << "the first try left";
+            ASSERT_TRUE(mainQueue.runUntil([&] { return platform.server().requests(c.path).size() > handledBefore; }, 30))
+                << "the first try was cut";
         }
         mainQueue.runUntilIdle();
         const bool shownOnItsWay = c.reopen();
         EXPECT_TRUE(shownOnItsWay || c.canMakeTheSecond()) << "the screen opened again is usable or shows the write on its way";
-        if (c.canMakeTheSecond()) c.second();
+        if (c.canMakeTheSecond()) {
+            ASSERT_NO_FATAL_FAILURE(makeTheSecondAtOnce(c));
+        }
         if (held) {
             ASSERT_TRUE(held->release());
         }
@@ -114,7 +137,8 @@ protected:
             ASSERT_TRUE(waitThroughTries([&] { return c.canMakeTheSecond(); })) << "the screen gives its controls back";
             c.second();
         }
-        ASSERT_TRUE(waitThroughTries([&] { return !WritesOnTheirWay::shared().onItsWay(c.thing); }, 60)) << "both writes ended";
+        ASSERT_TRUE(waitThroughTries([&] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 60))
+            << "both writes ended";
         mainQueue.runUntilIdle();
         EXPECT_TRUE(c.serverHoldsTheSecond()) << "the server ends with her second change";
         EXPECT_TRUE(c.screenHoldsTheSecond()) << "the screen shows her second change";
@@ -143,7 +167,7 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
     const auto experienceId = student.experiences[0].id;
     const auto shortlistCase = [&]() {
         return Case{
-            "a shortlist offer's answer", ShorlistAnswerViewModel::thing(offer), rpc(1, "AcceptShortlist"),
+            "a shortlist offer's answer", ShorlistAnswerViewModel::thing(offer), rpc(1, "AcceptShortlist"), rpc(1, "RejectShortlist"),
             [&] {
                 auto first = std::make_shared<ShorlistAnswerViewModel>(offer);
                 first->answer(ShorlistAnswerViewModel::Answer::accepted);
@@ -163,7 +187,7 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
     };
     const auto uploadThenUpload = [&]() {
         return Case{
-            "her resume: an upload, then another", kestrova::kResumeThing, rpc(1, "ResumeUpload"),
+            "her resume: an upload, then another", kestrova::kResumeThing, rpc(1, "ResumeUpload"), rpc(1, "ResumeUpload"),
             [&] { upload(firstFile); },
             [&] {
                 cvdrop = kestrova::CvdropViewModel::make();
@@ -179,7 +203,7 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
     };
     const auto uploadThenDelete = [&]() {
         return Case{
-            "her resume: a replacement, then its deletion", kestrova::kResumeThing, rpc(1, "ResumeUpload"),
+            "her resume: a replacement, then its deletion", kestrova::kResumeThing, rpc(1, "ResumeUpload"), rpc(1, "ResumeDelete"),
             [&] { upload(firstFile); },
             [&] {
                 const auto resume = sessionProfile().resume;
@@ -194,7 +218,7 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
     };
     const auto goalCase = [&]() {
         return Case{
-            "her goal", kestrova::kGoalThing, rpc(2, "SetUniversalJourneyStatus"),
+            "her goal", kestrova::kGoalThing, rpc(2, "SetUniversalJourneyStatus"), rpc(2, "SetUniversalJourneyStatus"),
             [&] {
                 auto first = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
                 first->select(UniversalJourneyStatus::exploreMarket);
@@ -221,7 +245,7 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
                                                          [](const auto&, bool) {}, "OneOrderPerThingTest", {});
         };
         return Case{
-            "the opt-in", kestrova::kOptinThing, rpc(1, "SetTalentStatus"), [&, send] { send(!optin); }, [] { return false; },
+            "the opt-in", kestrova::kOptinThing, rpc(1, "SetTalentStatus"), rpc(1, "SetTalentStatus"), [&, send] { send(!optin); }, [] { return false; },
             [] { return true; }, [&, send] { send(optin); },
             [&] { return serverProfile().isShortlistOptin == optin; },
             [&] { return sessionProfile().isShortlistOptin == optin; }};
@@ -230,13 +254,14 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
         const auto send = [](bool on) { kestrova::shortlist_detail::sendJobsNewsletter(on, nullptr, {}); };
         return Case{
             "the job alert", kestrova::kJobAlertThing, rpc(1, alert ? "UnsubscribeJobsNewsletter" : "SubscribeJobsNewsletter"),
+            rpc(1, alert ? "SubscribeJobsNewsletter" : "UnsubscribeJobsNewsletter"),
             [&, send] { send(!alert); }, [] { return false; }, [] { return true; }, [&, send] { send(alert); },
             [&] { return serverProfile().isSubscribedJobNewsletter == alert; },
             [&] { return sessionProfile().isSubscribedJobNewsletter == alert; }};
     };
     const auto profileCase = [&]() {
         return Case{
-            "the profile's fields", kestrova::kProfileThing, rpc(1, "UpdateProfile"),
+            "the profile's fields", kestrova::kProfileThing, rpc(1, "UpdateProfile"), rpc(1, "UpdateProfile"),
             [&] {
                 auto first = kestrova::EditProfileViewModel::make();
                 first->state.get()->lastName.set(round == 1 ? "Dupont" : "Durand");
@@ -256,7 +281,7 @@ TEST_F(OneOrderPerThingTest, TheSecondChangeOnAThingLeavesAfterTheFirstOneEndedW
     };
     const auto experienceCase = [&]() {
         return Case{
-            "an experience", kestrova::experienceThing(experienceId), rpc(2, "UpsertExperience"),
+            "an experience", kestrova::experienceThing(experienceId), rpc(2, "UpsertExperience"), rpc(2, "UpsertExperience"),
             [&] {
                 const auto current = sessionProfile().experiences;
                 auto first = std::make_shared<kestrova::EditExperienceViewModel>(current[0]);
