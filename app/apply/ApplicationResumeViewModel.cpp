@@ -26,6 +26,10 @@ ApplicationResumeViewModel::ApplicationResumeViewModel()
         .removeDuplicates()
         .sink([this](const UserProfile& profile) { show(profile.resume); })
         .store(cancellables);
+    // Her resume's last write, made on another screen, may still be on its way: this card waits.
+    WritesOnTheirWay::shared().followThing(kResumeThing, self_, [weak = std::weak_ptr<ApplicationResumeViewModel*>(self_)](bool onItsWay) {
+        if (auto self = weak.lock()) (*self)->isLoading.set(onItsWay);
+    });
 }
 
 void ApplicationResumeViewModel::show(const std::optional<Resume>& resume) {

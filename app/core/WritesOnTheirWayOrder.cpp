@@ -137,12 +137,12 @@ void WritesOnTheirWay::armLateCheck(const std::string& thing) {
     const dispatch::AnyScheduler& scheduler = env.scheduler;
     unsettled.armed = true;
     const double wait = std::max(0.0, unsettled.lateUntil - scheduler.now());
-    scheduler.scheduleAfter(wait, [this, thing] {
+    scheduler.scheduleAfter(wait, [this, thing, armedFor = unsettled.lateUntil] {
         const auto found = unsettled_.find(thing);
         if (found == unsettled_.end()) return;
         found->second.armed = false;
         // A later lost try moved the end of the window.
-        if (AppEnvironment::current().scheduler->now() < found->second.lateUntil) return armLateCheck(thing);
+        if (found->second.lateUntil > armedFor) return armLateCheck(thing);
         checkLate(thing);
     });
 }
