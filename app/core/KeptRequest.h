@@ -26,6 +26,11 @@
 // however often it is made (a whole list, a save, an update, a deletion; a create carries its key,
 // which the platform answers as the first send), so sending it again is safe. When no try is
 // answered the handlers hear a failure, and the registry keeps the write with its outcome unknown.
+//
+// A write on a thing of hers (`KeptAs::on`) is ordered by the registry, not by its screen: its
+// first send waits until the writes made before it on the same thing have ended, so that neither a
+// resend nor a slow answer of an earlier one overtakes it; and a try of it that lost its answer
+// leaves the thing to be read again once that try can no longer land (WritesOnTheirWay::mayLandLate).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
