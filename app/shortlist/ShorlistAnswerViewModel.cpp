@@ -1,6 +1,8 @@
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -58,13 +60,40 @@ void ShorlistAnswerViewModel::followEarlierAnswer() {
     earlierOnItsWay_ = true;
     acceptShortlistIsLoading.set(*earlier == shortlistAnswerNote(Answer::accepted));
     rejectShortlistIsLoading.set(*earlier != shortlistAnswerNote(Answer::accepted));
+    // The earlier answer, once the server took it, is this block's too: shown as its own screen
+    // would have shown it, and heard by this block's screen, with nothing announced again.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    for (const auto answer : {Answer::accepted, Answer::rejected}) {
+        center.publisher(std::string(answer == Answer::accepted ? didAcceptShortlist : didRejectShortlist))
+            .sink([this, answer, alive = std::weak_ptr<const bool>(alive_)](const foundation::Notification& notification) {
+                if (alive.expired() || !earlierOnItsWay_ || shortlistId(notification) != shortlistId_) return;
+                earlierAnswered_ = answer;
+            })
+            .store(earlierAnswers_);
+    }
     writes.whenThingFree(thing(shortlistId_), [this, alive = std::weak_ptr<const bool>(alive_)] {
         if (alive.expired()) return;
         earlierOnItsWay_ = false;
+        earlierAnswers_.clear();
         if (inFlight_) return;
         acceptShortlistIsLoading.set(false);
         rejectShortlistIsLoading.set(false);
+        if (const auto answered = std::exchange(earlierAnswered_, std::nullopt)) {
+            showAnswered(*answered);
+            didRespondSubject_.send(*answered);
+        }
     });
+}
+
+void ShorlistAnswerViewModel::showAnswered(Answer answer) {
+    shouldDisplaySnackBar.set(true);
+    if (answer == Answer::accepted) {
+        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::positiveInformation,
+                                                    localized("ad_item_shortlist_accepted_message")}));
+    } else {
+        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
+                                                    localized("ad_item_shortlist_rejected_message")}));
+    }
 }
 
 void ShorlistAnswerViewModel::answer(Answer chosen) {
@@ -115,15 +144,7 @@ void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outc
         state.set(State::error(technicalErrorBanner()));
         return;
     }
-    if (answer == Answer::accepted) {
-        shouldDisplaySnackBar.set(true);
-        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::positiveInformation,
-                                                    localized("ad_item_shortlist_accepted_message")}));
-    } else {
-        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
-                                                    localized("ad_item_shortlist_rejected_message")}));
-        shouldDisplaySnackBar.set(true);
-    }
+    showAnswered(answer);
     announce(answer, shortlistId_);
     didRespondSubject_.send(answer);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/ui/SnackbarView.h"
 #include "platform/foundation/Notification.h"
@@ -96,10 +97,14 @@ private:
 
     // An answer made on another block (one closed since) is on its way: shown, and waited for.
     void followEarlierAnswer();
+    void showAnswered(Answer answer);
 
     const foundation::UUID shortlistId_;
     std::optional<Answer> inFlight_;
     bool earlierOnItsWay_ = false;
+    // What the server took of that earlier answer, heard from its announcement.
+    std::optional<Answer> earlierAnswered_;
+    std::vector<reactive::AnyCancellable> earlierAnswers_;
     // Held weakly by what the registry calls back once the earlier answer ended.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
