@@ -35,7 +35,7 @@ Route Route::carryingIdempotencyKey(const foundation::UUID& key) const {
 http::Request Route::asURLRequest() const {
     const foundation::URL root = base_.baseURL();
     http::Request request(base_.kind() == Base::Kind::full ? root : root.appendingPathComponent(path_));
-    request.timeoutInterval = 60.0;
+    request.timeoutInterval = http::kDefaultTimeoutInterval;
     request.method = method_;
     if (headers_) request.headers = *headers_;
     request.followRedirects = redirect_ == RedirectHandler::follow;

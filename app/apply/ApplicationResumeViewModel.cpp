@@ -26,6 +26,10 @@ ApplicationResumeViewModel::ApplicationResumeViewModel()
         .removeDuplicates()
         .sink([this](const UserProfile& profile) { show(profile.resume); })
         .store(cancellables);
+    // Her resume's last write, made on another screen, may still be on its way: this card waits.
+    WritesOnTheirWay::shared().followThing(kResumeThing, self_, [weak = std::weak_ptr<ApplicationResumeViewModel*>(self_)](bool onItsWay) {
+        if (auto self = weak.lock()) (*self)->isLoading.set(onItsWay);
+    });
 }
 
 void ApplicationResumeViewModel::show(const std::optional<Resume>& resume) {
@@ -107,7 +111,8 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
             if (self) (*self)->isLoading.set(false);
         },
         KeptAs::write(WriteKind::profile, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
-                                                                             "ApplicationResumeViewModel", "Resume upload", weak)));
+                                                                             "ApplicationResumeViewModel", "Resume upload", weak))
+            .on(kResumeThing));
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {

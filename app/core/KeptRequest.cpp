@@ -7,6 +7,7 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
+#include "platform/http/Request.h"
 #include "platform/logging/Labelled.h"
 
 namespace kestrova::kept_detail {
@@ -52,8 +53,28 @@ std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy&
     if (!as.isWrite()) return std::nullopt;
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = as.entry() ? *as.entry() : writes.made(as.kind(), sentBy.session, as.telling());
-    writes.left(entry);
+    if (as.thing().empty()) {
+        writes.left(entry);
+    } else {
+        writes.onThing(entry, as.thing(), as.note());
+    }
     return entry;
+}
+
+void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, std::function<void()> leave) {
+    if (!entry || thing.empty()) return leave();
+    WritesOnTheirWay::shared().whenItsTurn(*entry, [entry = *entry, leave = std::move(leave)] {
+        WritesOnTheirWay::shared().left(entry);
+        leave();
+    });
+}
+
+void endTries(const std::optional<WritesOnTheirWay::Id>& entry) {
+    if (entry) WritesOnTheirWay::shared().triesEnded(*entry);
+}
+
+void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt) {
+    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt);
 }
 
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed) {
@@ -75,11 +96,11 @@ std::optional<double> waitBeforeSendingAgain(int sentAgain) {
 double tryClock() { return mainScheduler().now(); }
 
 bool waitedOutTheTimeOut(double sentAt) {
-    // The platform's calls give up after 60 s (the route's time-out). A try lost after most of that
-    // waited for a server that answers late, and another try would wait as long; a dropped
+    // The platform's calls give up after the request's time-out (60 s). A try lost after most of
+    // that waited for a server that answers late, and another try would wait as long; a dropped
     // connection loses its answer within a moment. Three quarters of the time-out tells them apart
     // without depending on how precisely the transport's timer fires.
-    constexpr double kWaitedOut = 45.0;
+    constexpr double kWaitedOut = 0.75 * http::kDefaultTimeoutInterval;
     return tryClock() - sentAt >= kWaitedOut;
 }
 

@@ -28,11 +28,17 @@
 // however often it is made (a whole list, a save, an update, a deletion; a create carries its key,
 // which the platform answers as the first send), so sending it again is safe. When no try is
 // answered the handlers hear a failure, and the registry keeps the write with its outcome unknown.
+//
+// A write on a thing of hers (`KeptAs::on`) is ordered by the registry, not by its screen: its
+// first send waits until the writes made before it on the same thing have ended, so that neither a
+// resend nor a slow answer of an earlier one overtakes it; and a try of it that lost its answer
+// leaves the thing to be read again once that try can no longer land (WritesOnTheirWay::mayLandLate).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -72,6 +78,14 @@ public:
         deletion_ = true;
         return std::move(*this);
     }
+    // A write on `thing` (WritesOnTheirWay::onThing): it leaves once the writes made before it on
+    // the same thing have ended, whichever screen made them, and a try of it whose answer was lost
+    // leaves the thing unsettled until it can no longer land.
+    KeptAs on(std::string thing, std::string note = {}) && {
+        thing_ = std::move(thing);
+        note_ = std::move(note);
+        return std::move(*this);
+    }
 
     // Heard while her session lasts, once, when a try waited out the whole time-out and the last one
     // leaves: a form that holds her while its write is on its way lets her leave from then on (the
@@ -88,6 +102,8 @@ public:
     const WritesOnTheirWay::Telling& telling() const { return telling_; }
     const std::function<bool()>& answerLost() const { return answerLost_; }
     const std::function<void()>& slow() const { return slow_; }
+    const std::string& thing() const { return thing_; }
+    const std::string& note() const { return note_; }
 
 private:
     KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
@@ -99,6 +115,8 @@ private:
     std::function<bool()> answerLost_;
     std::function<void()> slow_;
     bool deletion_ = false;
+    std::string thing_;
+    std::string note_;
 };
 
 namespace kept_detail {
@@ -154,8 +172,14 @@ SentBy sentByNow();
 // Whether the answer may still act: the session is in the hand it was sent from. The first refusal
 // of a request is logged (no student is named).
 bool answerBelongsToSession(SentBy& sentBy);
-// The request's entry in the registry as it leaves, and its answer there.
+// The request's entry in the registry as it leaves, and its answer there. One on a thing is only
+// entered: `leaveInTurn` lets it go once the writes before it on the thing have ended.
 std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy& sentBy);
+void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, std::function<void()> leave);
+// Its tries are over: the next write on its thing may leave.
+void endTries(const std::optional<WritesOnTheirWay::Id>& entry);
+// A try on `thing` that left at `leftAt` lost its answer: the server may still act on it.
+void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt);
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 // No try of it was answered: its outcome stays unknown in the registry.
 void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
@@ -207,6 +231,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         std::optional<WritesOnTheirWay::Id> entry;
         int sentAgain = 0;
         std::optional<std::uint64_t> kept;
+        std::string thing{};
         double sentAt = 0;
         // After a try that waited out the time-out, the last send again it leaves (one more): a slow
         // server then ends the write in about two time-outs, not four.
@@ -215,7 +240,8 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
-                                                     0, std::nullopt, 0, std::nullopt, as.slow()});
+                                                     0, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
+                                                     std::nullopt, as.slow()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -237,6 +263,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         const bool lost = sending->write &&
                                           ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
                                            *lostInValue);
+                        if (lost) kept_detail::tryMayLandLate(sending->thing, sending->sentBy, sending->sentAt);
                         // Sent again while her session lasts: under another's, it would be another's write.
                         if (lost && !sending->lastSentAgain && kept_detail::waitedOutTheTimeOut(sending->sentAt)) {
                             sending->lastSentAgain = sending->sentAgain + 1;
@@ -251,6 +278,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                                     // Her session ended during the wait: nothing more is sent for her.
                                     if (!kept_detail::answerBelongsToSession(sending->sentBy)) {
                                         kept_detail::enterUnknownOutcome(sending->entry);
+                                        kept_detail::endTries(sending->entry);
                                         return;
                                     }
                                     (*again)();
@@ -274,15 +302,17 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         // owner that settles a lost answer itself keeps its entry open while the session
                         // is the one it settles it for; under another's, nobody will, and the registry
                         // tells her alone that it may not have been saved.
+                        const auto entry = sending->entry;
                         if (failed && sending->answerLost && sending->answerLost()) {
-                            if (!hersAtTheEnd) kept_detail::enterUnknownOutcome(sending->entry);
-                            return;
+                            if (!hersAtTheEnd) kept_detail::enterUnknownOutcome(entry);
+                            return kept_detail::endTries(entry);
                         }
                         if (lost) {
-                            kept_detail::enterUnknownOutcome(sending->entry);
+                            kept_detail::enterUnknownOutcome(entry);
                         } else {
-                            kept_detail::enterAnswer(sending->entry, failed || *refusedInValue);
+                            kept_detail::enterAnswer(entry, failed || *refusedInValue);
                         }
+                        kept_detail::endTries(entry);
                     },
                     [refusedInValue, lostInValue, answers](const Output& value) {
                         if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
@@ -292,8 +322,20 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         // A request that ended while subscribing (an answer already at hand) keeps nothing.
         if (!*ended) sending->kept = kept_detail::keepRequest(std::move(cancellable));
     };
-    // Each send's subscription, and then its wait, holds the next; the last lets the loop go.
-    (*send)();
+    // Each send's subscription, and then its wait, holds the next; the last lets the loop go. A
+    // write on a thing waits for its turn there first.
+    if (sending->thing.empty() || !sending->entry) {
+        (*send)();
+        return;
+    }
+    kept_detail::leaveInTurn(sending->entry, sending->thing, [sending, send] {
+        // Her session ended while it waited: it never leaves under another's.
+        if (!kept_detail::answerBelongsToSession(sending->sentBy)) {
+            if (sending->entry) WritesOnTheirWay::shared().dropped(*sending->entry);
+            return;
+        }
+        (*send)();
+    });
 }
 
 }  // namespace kestrova

@@ -113,29 +113,39 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
     };
 }
 
-void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                std::function<bool(const UserProfile& server)> carriedOut,
                                WritesOnTheirWay::Telling telling, bool isDeletion) {
     auto& writes = WritesOnTheirWay::shared();
-    const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(std::move(carriedOut)));
+    const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(carriedOut));
     // Noted where the failure arrives, read where the end is delivered, on the main queue.
     auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     auto answered = std::make_shared<bool>(false);
-    auto as = KeptAs::entered(entry);
+    auto as = KeptAs::entered(entry).on(thing);
     if (isDeletion) as = std::move(as).deletion();
+    // Should a try that lost its answer land after this one, this one is what is made again:
+    // the same request, told to nobody (she heard its outcome already).
+    auto answeredLast = [kind, thing, request, carriedOut, isDeletion] {
+        WritesOnTheirWay::shared().lastAnswered(
+            thing, {profileReadBack(carriedOut), [kind, thing, request, carriedOut, isDeletion] {
+                        keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion);
+                    }});
+    };
     keepUntilDone<UserProfile, UserProfileServiceError>(
         request.mapError([outcomeUnknown](const UserProfileServiceError& error) {
             outcomeUnknown->store(error.isUnknownOutcome());
             return error;
         }),
-        [onValue, answered, sender = sessionOwner()](const UserProfile& profile) {
+        [onValue, answered, answeredLast, sender = sessionOwner()](const UserProfile& profile) {
             *answered = true;
+            answeredLast();
             publishProfile(profile, sender);
             if (onValue) onValue(profile);
         },
-        [entry, outcomeUnknown, answered, onValue, onEnd](bool failed) {
+        [entry, outcomeUnknown, answered, answeredLast, onValue, onEnd](bool failed) {
             if (!failed && !*answered) {
+                answeredLast();
                 // A deletion found done by a later try has no profile of its own: the server's is read.
                 readProfileBack([onValue, onEnd](bool) {
                     if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
@@ -147,9 +157,10 @@ void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfil
                 if (onEnd) onEnd(failed);
                 return;
             }
-            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](WritesOnTheirWay::ReadShows shows) {
-                if (shows == WritesOnTheirWay::ReadShows::done && onValue) {
-                    if (const auto profile = signedInProfile()) onValue(*profile);
+            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd, answeredLast](WritesOnTheirWay::ReadShows shows) {
+                if (shows == WritesOnTheirWay::ReadShows::done) {
+                    answeredLast();
+                    if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
                 }
                 // Done, or not known either way (the registry tells her it may not have been saved).
                 if (onEnd) onEnd(false);

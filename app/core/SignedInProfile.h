@@ -79,7 +79,10 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
 // carried out, `onValue` runs with the server's profile and `onEnd(false)`; otherwise `onEnd(false)`
 // alone, the registry keeping the write and telling her it may not have been saved. A deletion
 // (`isDeletion`) that a later try finds already done ends with the server's profile read back.
-void keepProfileWriteUntilDone(WriteKind kind, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+// The write is on `thing` (KeptAs::on): it leaves after the writes made before it on the same
+// thing, and while a try of one may still land late, its answered write is read back once that
+// try can no longer land, and made again where the server holds something else.
+void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                std::function<bool(const UserProfile& server)> carriedOut,
                                WritesOnTheirWay::Telling telling = {}, bool isDeletion = false);

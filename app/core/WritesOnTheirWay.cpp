@@ -228,6 +228,7 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     tellEnded(id, refused);
     if (refused) tellRefusal(entry);
     tellWaiters();
+    releaseTurns();
 }
 
 void WritesOnTheirWay::tellRefusal(const Entry& entry) {
@@ -311,6 +312,7 @@ void WritesOnTheirWay::settleReadBack(Id id, ReadShows shows, const std::functio
         return;
     }
     keepUnknown(id, readMade);
+    releaseTurns();
 }
 
 void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
@@ -355,6 +357,7 @@ void WritesOnTheirWay::dropped(Id id) {
     if (entries_.erase(id) == 0) return;
     tellEnded(id, false);
     tellWaiters();
+    releaseTurns();
 }
 
 bool WritesOnTheirWay::hasOnTheirWay(const SessionIdentity& session) const {
@@ -420,6 +423,7 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
     }
     if (std::find(ended_.begin(), ended_.end(), session) == ended_.end()) ended_.push_back(session);
     tellWaiters();
+    releaseTurns();
     return untold;
 }
 

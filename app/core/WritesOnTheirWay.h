@@ -37,6 +37,15 @@ namespace kestrova {
 // signed out; any other change is named as one of her changes.
 enum class WriteKind { jobAction, listSave, application, change, signUp, shortlistAnswer, profile };
 
+// The things of hers that one write changes as a whole (WritesOnTheirWay::onThing); an offer, a
+// job ad or an experience is named with its id.
+inline constexpr const char* kResumeThing = "resume";
+inline constexpr const char* kGoalThing = "goal";
+inline constexpr const char* kOptinThing = "optin";
+inline constexpr const char* kJobAlertThing = "jobAlert";
+inline constexpr const char* kProfileThing = "profile";
+inline std::string experienceThing(const foundation::UUID& id) { return "experience:" + id.uuidString(); }
+
 // What the program's end keeps of a write so that its owner can make it again at the next launch:
 // which owner takes it and the fields that owner reads back (a job ad's id, a list as it stood).
 // The carry to the next launch writes and reads it in one encoding.
@@ -161,6 +170,47 @@ public:
     };
     std::vector<Elsewhere> unansweredElsewhere(const SessionIdentity& current) const;
 
+    // One order per thing. A thing is what one write changes as a whole on the server ("resume",
+    // "goal", "shortlist:<offer id>", "experience:<id>", "jobAd:<id>"...): two writes on it that
+    // reach the server out of the order she made them leave the server with the earlier one, while
+    // her screens show the later. So whichever screen makes a write on a thing, it leaves only once
+    // every write made before it on that thing has ended (answered, refused, or its tries ran out):
+    // the order is taken when the entry is made, at her tap, not when a screen lets it go. The
+    // save tickets and the lists' saves order their own queues the same way; they name their
+    // thing here too, for the screens and for a try that lands late.
+    //
+    // The write on `thing`; `note` says which of the thing's writes it is to a screen that shows
+    // it on its way (the answer she gave, say).
+    void onThing(Id id, std::string thing, std::string note = {});
+    // `go` once no write made before it on its thing is still being tried (at once when none is,
+    // or when it names no thing). Never, when the entry goes first (dropped, abandoned).
+    void whenItsTurn(Id id, std::function<void()> go);
+    // Its tries are over, whatever their outcome: the next write on its thing may leave.
+    void triesEnded(Id id);
+    // The note of the last write of the current session on `thing` still being tried or read back;
+    // none when none is. A screen opened on the thing shows it on its way meanwhile.
+    std::optional<std::string> onItsWay(const std::string& thing) const;
+    // `free` once no write on `thing` is on its way (at once when none is).
+    void whenThingFree(const std::string& thing, std::function<void()> free);
+    // For a screen opened on `thing`: `shown(true)` at once when a write on it is on its way, then
+    // `shown(false)` once none is, while `owner` lives; nothing when none is on its way.
+    void followThing(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(bool onItsWay)> shown);
+
+    // A try whose answer was lost may still be acted on by the server until about one time-out
+    // after it left: landing after her next change, it would undo it. Until then the thing is not
+    // settled; once that time has passed (on the environment's scheduler), her last answered
+    // change is read back, and when the server holds something else it is made again, silently
+    // (she was told of it already). A write carried across a quit counts as one whose answer was
+    // lost.
+    void mayLandLate(const std::string& thing, SessionIdentity session, double leftAt);
+    struct LastChange {
+        // Shows `done` when the server holds the change.
+        ReadBack holds;
+        std::function<void()> makeAgain;
+    };
+    // The change on `thing` the server last answered, kept only while a try on it may land late.
+    void lastAnswered(const std::string& thing, LastChange change);
+
     // Tells her of a write of an ended session refused since; the default shows the kind's notice
     // over the top-most screen of the key window.
     void setLateTeller(std::function<void(WriteKind)> tell);
@@ -199,6 +249,9 @@ private:
         // keeps it for her next sign-in.
         std::string unknownNotice{};
         bool unknownTold = false;
+        std::string thing{};
+        std::string note{};
+        bool triesDone = false;
     };
     Id enter(Entry entry);
     void tellWaiters();
@@ -207,6 +260,12 @@ private:
     void settleReadBack(Id id, ReadShows shows, const std::function<void(ReadShows)>& settled);
     void keepUnknown(Id id, bool readMade);
     void tellEnded(Id id, bool refused);
+    bool beingTried(const Entry& entry) const;
+    bool earlierBeingTried(Id id, const std::string& thing) const;
+    // Lets go the writes whose turn came and tells the screens of the things now free.
+    void releaseTurns();
+    void armLateCheck(const std::string& thing);
+    void checkLate(const std::string& thing);
 
     Id next_ = 1;
     std::map<Id, Entry> entries_;  // in the order made
@@ -216,6 +275,16 @@ private:
     std::function<void(WriteKind)> lateTeller_;
     std::function<void(const std::string&)> noticeTeller_;
     std::multimap<Id, std::function<void(bool refused)>> endWatchers_;
+    std::vector<std::pair<Id, std::function<void()>>> turns_;
+    std::vector<std::pair<std::string, std::function<void()>>> freeWatchers_;
+    struct Unsettled {
+        SessionIdentity session;
+        double lateUntil = 0;
+        bool armed = false;
+        std::optional<LastChange> last;
+        std::uint64_t generation = 0;
+    };
+    std::map<std::string, Unsettled> unsettled_;
 };
 
 }  // namespace kestrova

@@ -85,6 +85,7 @@ public:
                 changed_.send();
             }
         });
+        writes.onThing(queued->entry, name_);
         writes.keepAtTheEnd(queued->entry, [this, weakRun]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
             if (!owner || owner != run_) return std::nullopt;
@@ -100,13 +101,27 @@ public:
     // registry with its record from now on, so that a quit before its answer keeps it again.
     // Its entry in the registry; none once it has ended already.
     std::optional<WritesOnTheirWay::Id> carryOver(List list, OnEnd onEnd) {
+        // The run that sent it may have left a try the server is still to act on.
+        WritesOnTheirWay::shared().mayLandLate(name_, currentSession(), kept_detail::mainScheduler().now());
+        return saveWhole(std::move(list), std::move(onEnd));
+    }
+
+private:
+    std::optional<WritesOnTheirWay::Id> saveWhole(List list, OnEnd onEnd) {
         save([list = std::move(list)](List& saved) { saved = list; }, nullptr, std::move(onEnd));
         const auto run = current();
         if (!run || run->queue.empty()) return std::nullopt;
         return run->queue.back()->entry;
     }
 
-private:
+    // The list the server answered last: should an earlier try land after it, the list is read
+    // and saved whole again, told to nobody (she heard its outcome already).
+    void answeredLast(const List& list) {
+        WritesOnTheirWay::shared().lastAnswered(
+            name_, {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
+                    [this, list] { saveWhole(list, nullptr); }});
+    }
+
     struct Queued {
         Change change;
         OnSaved onSaved;
@@ -166,6 +181,7 @@ private:
             send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
                 publishProfile(profile, sender);
+                answeredLast(read_(profile));
                 run->answered = read_(profile);
                 run->sessionAfterAnswer = signedInProfile();
                 landed(*run, queued);
@@ -185,7 +201,7 @@ private:
                 if (queued->onEnd) queued->onEnd(end.failed);
                 if (current() == run) sendNext(run);
             },
-            KeptAs::entered(queued->entry));
+            KeptAs::entered(queued->entry).on(name_));
     }
 
     // The read-back of a save whose answer was lost put the server's profile in the session: the
@@ -195,6 +211,7 @@ private:
         landed(*run, queued);
         changed_.send();
         const bool done = shows == WritesOnTheirWay::ReadShows::done;
+        if (done) answeredLast(answered());
         if (done && queued->onSaved) {
             if (const auto profile = signedInProfile()) queued->onSaved(*profile);
         }

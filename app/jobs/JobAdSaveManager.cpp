@@ -98,6 +98,9 @@ struct JobAdSaveManager::Queued {
 
 namespace {
 
+// The ad as a thing of the registry of her writes: its saves, unsaves and dismisses.
+std::string jobAdThing(const foundation::UUID& jobAdId) { return "jobAd:" + jobAdId.uuidString(); }
+
 // Whether something taken in `session` is of the current one.
 bool ofThisSession(const SessionIdentity& session) { return isCurrentSession(session); }
 
@@ -309,6 +312,7 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
         if (self && abandoned) self->abandon(abandoned);
     });
     writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
+    writes.onThing(queued->entry, jobAdThing(jobAd.id));
     return Ticket(weak_from_this(), std::move(queued));
 }
 
@@ -317,8 +321,15 @@ void JobAdSaveManager::perform(const Action& action, const JobAdModel& jobAd) { 
 std::optional<WritesOnTheirWay::Id> JobAdSaveManager::carry(const KeptRecord& record, bool answerLost) {
     const auto made = carriedAction(record);
     if (!made) return std::nullopt;
-    const auto jobAd = adKnownByItsIdOnly(made->second);
-    auto ticket = reserve(made->first, jobAd);
+    // The run that sent it may have left a try the server is still to act on.
+    WritesOnTheirWay::shared().mayLandLate(jobAdThing(made->second), currentSession(), AppEnvironment::current().scheduler->now());
+    return makeAgain(made->first, made->second, answerLost);
+}
+
+std::optional<WritesOnTheirWay::Id> JobAdSaveManager::makeAgain(const Action& action, const foundation::UUID& jobAdId,
+                                                                bool answerLost) {
+    const auto jobAd = adKnownByItsIdOnly(jobAdId);
+    auto ticket = reserve(action, jobAd);
     ticket.queued_->carried = true;
     ticket.queued_->readFirst = answerLost;
     const auto entry = ticket.queued_->entry;
@@ -474,6 +485,7 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
         if (!queued->carried) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         ad->settled = asksSaved(queued->action);
         ad->accepted = true;
+        noteAnswered(queued);
         // The screens show it as she asked already (a carried one: from now on, as when it lands);
         // the lists that follow the server reload.
         if (queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
@@ -547,7 +559,31 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         },
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
-        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return outcomeUnknown->load(); }));
+        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return outcomeUnknown->load(); }).on(jobAdThing(queued->jobAd.id)));
+}
+
+void JobAdSaveManager::noteAnswered(const std::shared_ptr<Queued>& queued) {
+    const auto action = queued->action;
+    const auto jobAdId = queued->jobAd.id;
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    // Should an earlier try land after it, the ad is read and this action made again, as one
+    // carried: its answer reaches the screens and the lists, with nothing announced before.
+    WritesOnTheirWay::shared().lastAnswered(
+        jobAdThing(jobAdId),
+        {[action, jobAdId](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+             auto holds = std::make_shared<std::optional<bool>>();
+             keepUntilDone(
+                 AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+                 [action, holds](const JobAdModel& read) { *holds = holdsWhatItAsked(action, read.status); },
+                 [holds, shows](bool) {
+                     using ReadShows = WritesOnTheirWay::ReadShows;
+                     shows(!*holds ? ReadShows::unknown : **holds ? ReadShows::done : ReadShows::notDone);
+                 },
+                 KeptAs::read());
+         },
+         [weak, action, jobAdId] {
+             if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
+         }});
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
@@ -567,6 +603,7 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
             ad->settled = asksSaved(queued->action);
             ad->accepted = true;
             replaced = std::exchange(ad->unknown, nullptr);
+            noteAnswered(queued);
         }
     }
     if (replaced && replaced != queued) {

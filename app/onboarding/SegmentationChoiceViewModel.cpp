@@ -78,7 +78,28 @@ std::shared_ptr<SegmentationChoiceViewModel> SegmentationChoiceViewModel::make(s
                                                                                Source source) {
     auto model = std::make_shared<SegmentationChoiceViewModel>(Token{}, currentStatus, source);
     model->bind();
+    model->followGoalOnItsWay();
     return model;
+}
+
+namespace {
+// The goal a write on its way carries, as the registry notes it.
+std::string goalNote(UniversalJourneyStatus status) { return std::to_string(static_cast<int>(status)); }
+}  // namespace
+
+void SegmentationChoiceViewModel::followGoalOnItsWay() {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto earlier = writes.onItsWay(kGoalThing);
+    if (!earlier) return;
+    // The goal she confirmed last, on another screen, is what this one shows, waiting for its answer.
+    for (const auto status : {UniversalJourneyStatus::knowYourSelf, UniversalJourneyStatus::exploreMarket,
+                              UniversalJourneyStatus::createOpportunities}) {
+        if (goalNote(status) == *earlier) didSelectStatusSubject.send(status);
+    }
+    std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
+    writes.followThing(kGoalThing, weak, [weak](bool onItsWay) {
+        if (auto self = weak.lock()) self->isLoading = onItsWay;
+    });
 }
 
 void SegmentationChoiceViewModel::bind() {
@@ -145,7 +166,8 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
             self->didFinishSubject_.send(reactive::Unit{});
         },
         KeptAs::write(WriteKind::profile,
-                      WritesOnTheirWay::Telling::byScreen("refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak)));
+                      WritesOnTheirWay::Telling::byScreen("refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak))
+            .on(kGoalThing, goalNote(status)));
 }
 
 void SegmentationChoiceViewModel::trackUniversalJourneyChoice(UniversalJourneyStatus status) const {

@@ -84,6 +84,8 @@ public:
 private:
     // Binds the cards, the button and the save chain; needs the object to be shared already.
     void bind();
+    // A goal confirmed on another screen is still on its way: shown chosen, and waited for.
+    void followGoalOnItsWay();
     void save(UniversalJourneyStatus status);
 
     reactive::PassthroughSubject<reactive::Unit> didFinishSubject_;

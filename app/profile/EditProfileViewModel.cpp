@@ -146,12 +146,31 @@ std::shared_ptr<EditProfileViewModel> EditProfileViewModel::make() {
     const auto profile = services->userProfile.profile();
     if (!profile) return nullptr;
     const auto* edit = unsavedEditToShow();
-    if (!edit) return std::make_shared<EditProfileViewModel>(Token{}, *profile);
+    if (!edit) {
+        auto model = std::make_shared<EditProfileViewModel>(Token{}, *profile);
+        model->followSaveOnItsWay();
+        return model;
+    }
     auto model = std::make_shared<EditProfileViewModel>(Token{}, edit->fields);
     model->schoolCountry.set(edit->studyCountry);
     model->state.get()->studyCountry.set(edit->studyCountry);
     model->rebase(*profile, false);
     return model;
+}
+
+void EditProfileViewModel::followSaveOnItsWay() {
+    std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
+    WritesOnTheirWay::shared().followThing(kProfileThing, weak, [weak](bool onItsWay) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->isLoading.set(onItsWay);
+        if (onItsWay) return;
+        // Opened on the profile as it stood before that save, which took no input meanwhile: the
+        // form starts again from what the save left, so that her next save is built on it.
+        if (const auto saved = AppEnvironment::current().services->userProfile.profile()) {
+            self->setState(std::make_shared<EditProfileState>(*saved, self->state.get()->studyCountry.get()));
+        }
+    });
 }
 
 void EditProfileViewModel::setState(std::shared_ptr<EditProfileState> newState) {
@@ -302,6 +321,7 @@ void EditProfileViewModel::save() {
         },
         KeptAs::write(WriteKind::profile,
                       WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak))
+            .on(kProfileThing)
             .onceSlow([weak] {
                 if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
             }));

@@ -113,6 +113,8 @@ public:
 
 private:
     void setState(std::shared_ptr<EditProfileState> newState);
+    // A save of her profile made on another form is still on its way: this one waits for it.
+    void followSaveOnItsWay();
     // The form's fields as they are, measured against `saved` from now on (against nothing known
     // when `savedIsKnown` is false).
     void rebase(const UserProfileModel& saved, bool savedIsKnown = true);

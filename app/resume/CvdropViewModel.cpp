@@ -36,7 +36,15 @@ std::shared_ptr<ActivityViewModel> shareModel() {
 
 }  // namespace
 
-std::shared_ptr<CvdropViewModel> CvdropViewModel::make() { return std::make_shared<CvdropViewModel>(Token{}); }
+std::shared_ptr<CvdropViewModel> CvdropViewModel::make() {
+    auto model = std::make_shared<CvdropViewModel>(Token{});
+    // Her resume's last write, made from another screen, may still be on its way: this one waits.
+    std::weak_ptr<CvdropViewModel> weak = model;
+    WritesOnTheirWay::shared().followThing(kResumeThing, model, [weak](bool onItsWay) {
+        if (auto self = weak.lock()) self->isLoading.set(onItsWay);
+    });
+    return model;
+}
 
 CvdropViewModel::CvdropViewModel(Token)
     : bannerViewModel(*this, std::nullopt),
@@ -110,7 +118,7 @@ void CvdropViewModel::confirmAndUpload(const DocumentData& document) {
             // The upload runs to its end: its profile reaches the session even when the screen
             // is gone by then.
             keepProfileWriteUntilDone(
-                WriteKind::profile, std::move(request),
+                WriteKind::profile, kResumeThing, std::move(request),
                 [weak](const UserProfile&) {
                     const auto& env = AppEnvironment::current();
                     env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));

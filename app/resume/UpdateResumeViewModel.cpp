@@ -27,6 +27,10 @@ namespace kestrova {
 std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume& resume) {
     auto model = std::make_shared<UpdateResumeViewModel>(Token{}, resume);
     std::weak_ptr<UpdateResumeViewModel> weak = model;
+    // Her resume's last write, made from another screen, may still be on its way: this one waits.
+    WritesOnTheirWay::shared().followThing(kResumeThing, model, [weak](bool onItsWay) {
+        if (auto self = weak.lock()) self->isLoading.set(onItsWay);
+    });
     model->uploadedCvViewModel.didSelect
         .sink([weak](const ResumeCardViewModel::SelectionType& selection) {
             auto self = weak.lock();
@@ -68,7 +72,7 @@ void UpdateResumeViewModel::removeResume() {
     std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
     // A lost answer is read back: the deletion went through when the server's profile holds no resume.
     keepProfileWriteUntilDone(
-        WriteKind::profile, std::move(request), nullptr,
+        WriteKind::profile, kResumeThing, std::move(request), nullptr,
         [weak](bool failed) {
             auto self = weak.lock();
             if (!self) return;

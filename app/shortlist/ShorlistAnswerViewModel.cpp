@@ -1,6 +1,8 @@
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -42,15 +44,66 @@ ShorlistAnswerViewModel::ShorlistAnswerViewModel(foundation::UUID shortlistId)
       shortlistId_(shortlistId) {
     // The subscription holds this model weakly: the model lives as long as its detail screen.
     cancellable = didRespondPublisher.sink([this](Answer answer) { send(answer); });
+    followEarlierAnswer();
+}
+
+std::string ShorlistAnswerViewModel::thing(const foundation::UUID& shortlistId) { return "shortlist:" + shortlistId.uuidString(); }
+
+namespace {
+const char* shortlistAnswerNote(Answer answer) { return answer == Answer::accepted ? "accepted" : "rejected"; }
+}  // namespace
+
+void ShorlistAnswerViewModel::followEarlierAnswer() {
+    auto& writes = WritesOnTheirWay::shared();
+    const auto earlier = writes.onItsWay(thing(shortlistId_));
+    if (!earlier) return;
+    earlierOnItsWay_ = true;
+    acceptShortlistIsLoading.set(*earlier == shortlistAnswerNote(Answer::accepted));
+    rejectShortlistIsLoading.set(*earlier != shortlistAnswerNote(Answer::accepted));
+    // The earlier answer, once the server took it, is this block's too: shown as its own screen
+    // would have shown it, and heard by this block's screen, with nothing announced again.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    for (const auto answer : {Answer::accepted, Answer::rejected}) {
+        center.publisher(std::string(answer == Answer::accepted ? didAcceptShortlist : didRejectShortlist))
+            .sink([this, answer, alive = std::weak_ptr<const bool>(alive_)](const foundation::Notification& notification) {
+                if (alive.expired() || !earlierOnItsWay_ || shortlistId(notification) != shortlistId_) return;
+                earlierAnswered_ = answer;
+            })
+            .store(earlierAnswers_);
+    }
+    writes.whenThingFree(thing(shortlistId_), [this, alive = std::weak_ptr<const bool>(alive_)] {
+        if (alive.expired()) return;
+        earlierOnItsWay_ = false;
+        earlierAnswers_.clear();
+        if (inFlight_) return;
+        acceptShortlistIsLoading.set(false);
+        rejectShortlistIsLoading.set(false);
+        if (const auto answered = std::exchange(earlierAnswered_, std::nullopt)) {
+            showAnswered(*answered);
+            didRespondSubject_.send(*answered);
+        }
+    });
+}
+
+void ShorlistAnswerViewModel::showAnswered(Answer answer) {
+    shouldDisplaySnackBar.set(true);
+    if (answer == Answer::accepted) {
+        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::positiveInformation,
+                                                    localized("ad_item_shortlist_accepted_message")}));
+    } else {
+        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
+                                                    localized("ad_item_shortlist_rejected_message")}));
+    }
 }
 
 void ShorlistAnswerViewModel::answer(Answer chosen) {
-    if (inFlight_) return;
+    if (inFlight_ || earlierOnItsWay_) return;
     (chosen == Answer::accepted ? acceptShortlistIsLoading : rejectShortlistIsLoading).set(true);
     didRespondPublisher.send(chosen);
 }
 
 void ShorlistAnswerViewModel::send(Answer chosen) {
+    if (earlierOnItsWay_) return;
     if (inFlight_) {
         // The answer on its way stands; only its own spinner turns.
         acceptShortlistIsLoading.set(*inFlight_ == Answer::accepted);
@@ -73,7 +126,8 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
             }
         },
         KeptAs::write(WriteKind::shortlistAnswer, WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
-                                                                             "ShorlistAnswerViewModel", "Shortlist answer", weak)));
+                                                                             "ShorlistAnswerViewModel", "Shortlist answer", weak))
+            .on(thing(id), shortlistAnswerNote(chosen)));
 }
 
 void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outcomeUnknown) {
@@ -90,15 +144,7 @@ void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outc
         state.set(State::error(technicalErrorBanner()));
         return;
     }
-    if (answer == Answer::accepted) {
-        shouldDisplaySnackBar.set(true);
-        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::positiveInformation,
-                                                    localized("ad_item_shortlist_accepted_message")}));
-    } else {
-        state.set(State::answered(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
-                                                    localized("ad_item_shortlist_rejected_message")}));
-        shouldDisplaySnackBar.set(true);
-    }
+    showAnswered(answer);
     announce(answer, shortlistId_);
     didRespondSubject_.send(answer);
 }

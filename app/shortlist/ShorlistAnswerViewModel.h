@@ -4,13 +4,17 @@
 // success the rest of the app hears of it through `didRespond` (while this model lives) and
 // through the did-accept and did-reject notifications (always). While one answer is on its way a
 // second one, from the other button or a link's pending action, is ignored: the server never gets
-// both. (The type's name keeps the platform's spelling, "Shorlist".)
+// both. An answer is a write on the offer (`thing`): it leaves after any earlier answer to the
+// offer, whichever screen made it, and a block opened while one is on its way shows it on its way
+// until it ends. (The type's name keeps the platform's spelling, "Shorlist".)
 //
 //     auto answer = std::make_shared<ShorlistAnswerViewModel>(shortlist.id);
 //     answer->answer(ShorlistAnswerViewModel::Answer::accepted);   // what the accept button does
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/ui/SnackbarView.h"
 #include "platform/foundation/Notification.h"
@@ -77,7 +81,9 @@ public:
 
     // What the two buttons do: that answer's spinner, then the answer sent.
     void answer(Answer answer);
-    bool isAnswering() const { return inFlight_.has_value(); }
+    bool isAnswering() const { return inFlight_.has_value() || earlierOnItsWay_; }
+    // The offer as a thing of the registry of her writes.
+    static std::string thing(const foundation::UUID& shortlistId);
 
     // The notification of an answer, and the shortlist id read back from one (none when the user
     // information lacks the key or holds something else than a UUID under it).
@@ -89,8 +95,18 @@ private:
     // `outcomeUnknown`: no try was answered, which the registry of her writes tells her itself.
     void handleResult(Answer answer, bool failed, bool outcomeUnknown);
 
+    // An answer made on another block (one closed since) is on its way: shown, and waited for.
+    void followEarlierAnswer();
+    void showAnswered(Answer answer);
+
     const foundation::UUID shortlistId_;
     std::optional<Answer> inFlight_;
+    bool earlierOnItsWay_ = false;
+    // What the server took of that earlier answer, heard from its announcement.
+    std::optional<Answer> earlierAnswered_;
+    std::vector<reactive::AnyCancellable> earlierAnswers_;
+    // Held weakly by what the registry calls back once the earlier answer ended.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
 public:
     // Last: the subscription to the input ends before the members it reads.

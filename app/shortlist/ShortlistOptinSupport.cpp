@@ -90,7 +90,7 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                               source, "Shortlist choice", screen),
                           session);
                   },
-                  nullptr, KeptAs::entered(entry));
+                  nullptr, KeptAs::entered(entry).on(kOptinThing));
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -126,7 +126,7 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
                       if (result.isSuccess()) publishProfile(result.value(), sender);
                       if (answered) answered(result);
                   },
-                  nullptr, KeptAs::write(WriteKind::change, std::move(telling)));
+                  nullptr, KeptAs::write(WriteKind::change, std::move(telling)).on(kJobAlertThing));
 }
 
 bool congratulationWasShown() {

@@ -9,6 +9,10 @@
 
 namespace http {
 
+// How long a request waits without any data moving before it fails timed out, unless its sender
+// sets its own: the longest the server may still be at work on a call the client gave up.
+inline constexpr double kDefaultTimeoutInterval = 60.0;
+
 struct Request {
     foundation::URL url;
     std::string method = "GET";
@@ -16,7 +20,7 @@ struct Request {
     foundation::Data body;
     // Seconds without any data moving (connecting included) after which the request fails
     // timed out; an answer that keeps arriving is never cut, however long it takes.
-    double timeoutInterval = 60.0;
+    double timeoutInterval = kDefaultTimeoutInterval;
     // When false, a 3xx answer is the final answer, its Location readable from the headers.
     bool followRedirects = true;
     // When false, the cookies its answers set (redirects' included) are not stored: the caller

@@ -122,7 +122,7 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
                contractKey(kept->contractTypeObject) == contractKey(sent.contractTypeObject);
     };
     keepProfileWriteUntilDone(
-        WriteKind::profile, request,
+        WriteKind::profile, experienceThing(sending.id), request,
         // The session first, whatever became of the screen; then the coordinator, which closes the
         // screen: not on an update that a deletion she confirmed follows.
         [finished, waiting, isDeletion](const UserProfile& profile) {

@@ -35,7 +35,11 @@ std::optional<UpsertExperienceForm> NewExperience::upsertExperienceForm() const 
 
 ExperienceStore::ExperienceStore() : experience(*this, NewExperience{}) {}
 
-ExperienceStore::ExperienceStore(const Experience& record) : experience(*this, NewExperience{}) {
+namespace {
+
+// A form filled from a stored experience or from one she sent: both name the same fields.
+template <class Record>
+NewExperience formOf(const Record& record) {
     NewExperience copy;
     copy.id = record.id;
     copy.title = record.title;
@@ -45,21 +49,14 @@ ExperienceStore::ExperienceStore(const Experience& record) : experience(*this, N
     copy.setIsCurrentlyWorkingAtThisRole(!record.endTime.has_value());
     copy.organization = record.organization;
     copy.contractType = record.contractTypeObject;
-    experience.set(std::move(copy));
+    return copy;
 }
 
-ExperienceStore::ExperienceStore(const UpsertExperience& sent) : experience(*this, NewExperience{}) {
-    NewExperience copy;
-    copy.id = sent.id;
-    copy.title = sent.title;
-    copy.setStartDate(sent.startTime.date());
-    if (sent.endTime) copy.setEndDate(sent.endTime->date());
-    copy.location = sent.location;
-    copy.setIsCurrentlyWorkingAtThisRole(!sent.endTime.has_value());
-    copy.organization = sent.organization;
-    copy.contractType = sent.contractTypeObject;
-    experience.set(std::move(copy));
-}
+}  // namespace
+
+ExperienceStore::ExperienceStore(const Experience& record) : experience(*this, formOf(record)) {}
+
+ExperienceStore::ExperienceStore(const UpsertExperience& sent) : experience(*this, formOf(sent)) {}
 
 void ExperienceStore::update(const std::function<void(NewExperience&)>& change) {
     auto copy = experience.get();

@@ -18,6 +18,8 @@
 #include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
 #include "platform/dispatch/ImmediateScheduler.h"
+#include "platform/dispatch/TestScheduler.h"
+#include "platform/http/Request.h"
 #include "platform/reactive/Fail.h"
 #include "platform/reactive/Just.h"
 #include "platform/reactive/PassthroughSubject.h"
@@ -503,6 +505,106 @@ TEST_F(WritesOnTheirWayTest, AWriteWhoseAnswerWasLostStaysUntilItsOwnerSettlesIt
     EXPECT_EQ(open[0].record, record);
     shared.answered(lost, false);
     EXPECT_TRUE(shared.unanswered(session).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Writes on one thing of hers leave in the order she made them, whoever made them: one leaves once
+// every one made before it on the thing has ended (its tries over, or dropped); another thing, or
+// another session's write on it, holds nothing back. A screen asks what is on its way.
+TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSessionOnItEnded) {
+    signIn(kHer);
+    std::vector<std::string> left;
+    const auto make = [&](const std::string& thing, const std::string& note) {
+        const auto id = writes.made(WriteKind::change, kestrova::currentSession());
+        writes.onThing(id, thing, note);
+        writes.whenItsTurn(id, [&left, note] { left.push_back(note); });
+        return id;
+    };
+    const auto first = make("goal", "first");
+    const auto second = make("goal", "second");
+    const auto third = make("goal", "third");
+    make("resume", "upload");
+    EXPECT_EQ(left, (std::vector<std::string>{"first", "upload"})) << "another thing waits for nothing";
+    EXPECT_EQ(writes.onItsWay("goal"), std::optional<std::string>("third")) << "the last one made";
+    bool free = false;
+    writes.followThing("goal", std::make_shared<int>(0), [](bool) {});  // an owner gone: told nothing
+    auto owner = std::make_shared<int>(0);
+    std::vector<bool> shown;
+    writes.followThing("goal", owner, [&](bool onItsWay) { shown.push_back(onItsWay); });
+    writes.whenThingFree("goal", [&] { free = true; });
+
+    writes.triesEnded(first);
+    EXPECT_EQ(left.back(), "second");
+    writes.dropped(second);
+    EXPECT_EQ(left.back(), "third") << "a write that goes without an answer lets the next one go";
+    EXPECT_FALSE(free);
+    writes.answered(third, false);
+    EXPECT_TRUE(free);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(writes.onItsWay("goal"));
+
+    // Her write still being tried when another student signs in holds nothing of his back.
+    const auto hers = make("goal", "hers");
+    logOut();
+    signIn(kAnother);
+    make("goal", "his");
+    EXPECT_EQ(left.back(), "his");
+    writes.dropped(hers);
+}
+
+// A try whose answer was lost may still land until one time-out after it left: then, on the
+// environment's clock, her last answered change is read back and made again when the server holds
+// another; never while a write on the thing is on its way (its end is checked instead), never for
+// a session that has ended.
+TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerLastChangeMadeAgain) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    environment.reset();
+    kestrova::AppEnvironment value;
+    value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
+    value.sessionManager = manager;
+    value.scheduler = dispatch::AnyScheduler(clock);
+    environment.emplace(std::move(value));
+    signIn(kHer);
+    int reads = 0, remade = 0;
+    bool serverHoldsIt = false;
+    const auto change = [&] {
+        return WritesOnTheirWay::LastChange{[&](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+                                                ++reads;
+                                                shows(serverHoldsIt ? WritesOnTheirWay::ReadShows::done
+                                                                    : WritesOnTheirWay::ReadShows::notDone);
+                                            },
+                                            [&] { ++remade; }};
+    };
+    const double window = http::kDefaultTimeoutInterval;
+
+    writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
+    writes.lastAnswered("languages", change());
+    clock->advance(window - 1);
+    EXPECT_EQ(reads, 0) << "the lost try may still land";
+    clock->advance(1);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(remade, 1) << "the server held an earlier change";
+
+    serverHoldsIt = true;
+    writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
+    writes.lastAnswered("languages", change());
+    const auto onItsWay = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(onItsWay, "languages");
+    clock->advance(window);
+    EXPECT_EQ(reads, 1) << "a write on its way has the last word";
+    writes.answered(onItsWay, false);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(remade, 1) << "the server holds her last change";
+
+    serverHoldsIt = false;
+    writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
+    writes.lastAnswered("languages", change());
+    logOut();
+    clock->advance(window);
+    EXPECT_EQ(reads, 2) << "nothing is read or made again for an ended session";
 }
 
 }  // namespace

@@ -44,6 +44,21 @@ protected:
     void holdFirstUntilTheNextUpload(const char* path) {
         platform.server().injectFault({.path = path, .holdUntil = platformserver::Fault::Hold{kAnalyticsUpload, 1}});
     }
+    // Runs the script, letting go of the call held on `release` once the script has asked for the
+    // logout ("report logout-asked") and the call is held; `released` says whether it came to that.
+    ProgramRun runReleasingAtTheLogout(const char* name, const char* release, bool& released) {
+        std::atomic<bool> let{false};
+        auto& server = platform.server();
+        auto run = runProgram({"--script", script(name)}, std::chrono::seconds(240), true,
+                              [&server, &let, release](const std::string& line) {
+                                  if (line.rfind("report logout-asked:", 0) != 0 || let.exchange(true)) return;
+                                  // Counted before the call is held, the arrival would not let it go.
+                                  server.waitForHeld(release, 1, std::chrono::minutes(3));
+                                  server.countArrival(release);
+                              });
+        released = let.load();
+        return run;
+    }
     // The student's profile as the server holds it, read through the platform's own interface.
     json serverProfile(const std::string& email) {
         httplib::Client client(platform.baseURL());
@@ -191,16 +206,9 @@ TEST_F(ListSavesScriptTest, AGoalCardTappedWhileTheGoalIsSavedIsRefused) {
 TEST_F(ListSavesScriptTest, ALanguageWaitingBehindAnotherLeavesBeforeTheLogoutEnds) {
     constexpr const char* kRelease = "/logos/schools/lists-logout-release.png";
     platform.server().injectFault({.path = kSetLanguages, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
-    std::atomic<bool> released{false};
-    auto& server = platform.server();
-    const ProgramRun run = runProgram({"--script", script("lists-languages-then-logout.txt")}, std::chrono::seconds(240), true,
-                                      [&server, &released](const std::string& line) {
-                                          if (line.rfind("report logout-asked:", 0) != 0 || released.exchange(true)) return;
-                                          // Counted before Italian's call is held, the arrival would not let it go.
-                                          server.waitForHeld(kRelease, 1, std::chrono::minutes(3));
-                                          server.countArrival(kRelease);
-                                      });
-    ASSERT_TRUE(released.load()) << run.output;
+    bool released = false;
+    const ProgramRun run = runReleasingAtTheLogout("lists-languages-then-logout.txt", kRelease, released);
+    ASSERT_TRUE(released) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     const auto saves = platform.server().requests(kSetLanguages);
     ASSERT_EQ(saves.size(), 2u) << "the save waiting behind the held one never left\n" << run.output;
@@ -219,15 +227,9 @@ TEST_F(ListSavesScriptTest, ALogoutWaitingForAWriteNoTryOfWhichIsAnsweredEndsAnd
     platform.server().injectFault({.path = kSetLanguages, .count = 3, .cutConnection = true});
     platform.server().injectFault(
         {.path = kSetLanguages, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
-    std::atomic<bool> released{false};
-    auto& server = platform.server();
-    const ProgramRun run = runProgram({"--script", script("lists-language-lost-then-logout.txt")}, std::chrono::seconds(240),
-                                      true, [&server, &released](const std::string& line) {
-                                          if (line.rfind("report logout-asked:", 0) != 0 || released.exchange(true)) return;
-                                          server.waitForHeld(kRelease, 1, std::chrono::minutes(3));
-                                          server.countArrival(kRelease);
-                                      });
-    ASSERT_TRUE(released.load()) << run.output;
+    bool released = false;
+    const ProgramRun run = runReleasingAtTheLogout("lists-language-lost-then-logout.txt", kRelease, released);
+    ASSERT_TRUE(released) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     const auto saves = platform.server().requests(kSetLanguages);
     ASSERT_EQ(saves.size(), 4u) << run.output;

@@ -181,6 +181,28 @@ TEST_F(LostAnswerScriptTest, AShortlistAcceptedBeforeItsAnswerWasLostLeavesTheFe
         << "not under Applied";
 }
 
+// Her answer to an offer is cut before the server acts and she opens the offer again at once: the
+// offer opened again shows the answer on its way and takes no other, so no answer of hers reaches
+// the server after the resend of the first; the server and the offer end with her answer.
+TEST_F(LostAnswerScriptTest, AnOfferOpenedAgainWhileItsAnswerIsOnItsWayTakesNoOtherAnswerBeforeIt) {
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    const auto pendingBefore = demoShortlists(kFeed);
+    ASSERT_FALSE(pendingBefore.empty());
+    const json offer = pendingBefore.front();
+    platform.server().injectFault({.path = kAccept, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("lost-shortlist-accept-reopened.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto reopened = programtest::printedAfter(run, "screen");
+    EXPECT_NE(reopened.find("(Not interested) [disabled]"), std::string::npos) << "another answer offered\n" << reopened;
+    EXPECT_NE(reopened.find("(loading...)"), std::string::npos) << "her answer not shown on its way\n" << reopened;
+    const auto answered = programtest::lastScreen(run);
+    EXPECT_NE(answered.find("You accepted this offer on"), std::string::npos) << answered;
+    EXPECT_EQ(answered.find("(Not interested)"), std::string::npos) << "offered again\n" << answered;
+    EXPECT_EQ(statusesOf(kAccept), (std::vector<int>{0, 200})) << "the same answer sent again, once";
+    EXPECT_TRUE(platform.server().requests("/kestrova.mobile.v1/MobileService/RejectShortlist").empty());
+    EXPECT_TRUE(holds(demoShortlists("/kestrova.mobile.v2/MobileService/ListAppliedPosts"), offer)) << "accepted on the platform";
+}
+
 // The server saves her new first name and the answer is lost: the same save is sent again and
 // answered; the form ends saved with the new name, and the server holds it.
 TEST_F(LostAnswerScriptTest, ANameSavedBeforeItsAnswerWasLostLeavesTheFormSavedWithIt) {

@@ -1,0 +1,249 @@
+// A try whose answer was lost while the server was still at work on it: its resend is answered,
+// she makes her next change on the same thing, and only then does the server act on the first
+// try. Once that try can no longer land (one time-out after it left, on the app's clock), the
+// thing is read again and her last change made again: the server ends with it, and she is told
+// nothing more.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "JobService/JobService.h"
+#include "UserProfileService/UserProfileService.h"
+#include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
+#include "app/criteria/CriteriaSupport.h"
+#include "app/jobs/JobAdSaveManager.h"
+#include "app/profile/experiences/EditExperience.h"
+#include "platform/coding/JSONEncoder.h"
+#include "platform/http/Request.h"
+#include "services/Services/Services.h"
+#include "tests/support/SignedInScreenFixture.h"
+
+namespace {
+
+using kestrova::JobAdSaveManager;
+using kestrova::SpeakLanguage;
+
+std::string rpc(int version, const std::string& name) {
+    return "/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + name;
+}
+
+// Nothing else asks for it: the held first try acts once the test asks for this path.
+constexpr const char* kActNow = "/logos/schools/the-late-try-acts.png";
+
+class LateTryTest : public testsupport::SignedInScreenTest {
+protected:
+    struct Case {
+        const char* name;
+        std::string path;  // the first change's call
+        bool nextOnTheSamePath;
+        std::function<void()> first;
+        std::function<bool()> firstAnswered;
+        std::function<void()> next;
+        std::function<bool()> nextAnswered;
+        // What the server holds, read through the platform's own calls.
+        std::function<bool()> serverHoldsTheNext;
+    };
+
+    kestrova::UserProfile serverProfile() {
+        const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+        if (!held) throw std::runtime_error("the server's profile did not load");
+        return *held;
+    }
+
+    void run(const Case& c) {
+        SCOPED_TRACE(c.name);
+        const auto handledBefore = platform.server().requests(c.path).size();
+        platform.server().injectFault(
+            {.path = c.path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+        c.first();
+        ASSERT_TRUE(waitThroughTries(c.firstAnswered)) << "its resend is answered";
+        c.next();
+        ASSERT_TRUE(waitUntil(c.nextAnswered, 30)) << "her next change is answered";
+        ASSERT_TRUE(c.serverHoldsTheNext()) << "held by the server before the late try";
+        const auto noticesBefore = notices;
+
+        platform.server().countArrival(kActNow);
+        // A held call is logged once its handler is done: the resend, the next one there, then it.
+        const auto handled = handledBefore + 2 + (c.nextOnTheSamePath ? 1 : 0);
+        ASSERT_TRUE(waitUntil([&] { return platform.server().requests(c.path).size() >= handled; }, 30))
+            << platform.server().requests(c.path).size() - handledBefore << " handled since the first try";
+        ASSERT_FALSE(c.serverHoldsTheNext()) << "the late try undid her next change";
+
+        // The first try can no longer land once a time-out has passed since it left.
+        mainQueue.advance(http::kDefaultTimeoutInterval);
+        // The change made again is answered too: nothing of hers is left on its way.
+        const auto settled = [&] { return kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty(); };
+        ASSERT_TRUE(waitUntil([&] { return c.serverHoldsTheNext() && settled(); }, 30)) << "the server ends with her last change";
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
+    }
+
+    ~LateTryTest() override { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
+
+    std::vector<std::string> notices;
+};
+
+TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) {
+    auto student = signInAs(testsupport::kDemoEmail);
+    kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    ASSERT_FALSE(student.experiences.empty());
+    auto manager = std::make_shared<JobAdSaveManager>();
+    const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    const auto ad = feed->jobAds.front();
+    const auto adStatus = [&] {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+        return read ? read->status : kestrova::Status::unspecified;
+    };
+    const auto answers = [&](const std::string& path) { return platform.server().answers(path); };
+
+    int languagesSaved = 0, criteriaSaved = 0;
+    const std::vector<SpeakLanguage> both{{"it", SpeakLanguage::Level::professionalWorking}, {"ja", SpeakLanguage::Level::elementary}};
+    bool abroad = false;
+    const auto experienceId = student.experiences[0].id;
+    std::shared_ptr<kestrova::EditExperienceViewModel> edit;
+    const auto experience = [&](const kestrova::UserProfile& profile) {
+        for (const auto& e : profile.experiences)
+            if (e.id == experienceId) return e;
+        throw std::runtime_error("the experience is gone");
+    };
+
+    const std::vector<Case> cases{
+        {"a save, then its unsave", rpc(1, "SaveJobAd"), false,
+         [&] { manager->perform(JobAdSaveManager::Action::save(details), ad); },
+         [&] { return answers(rpc(1, "SaveJobAd")) == 1 && !manager->hasActionOnItsWay(ad.id); },
+         [&] { manager->perform(JobAdSaveManager::Action::unsave(details), ad); },
+         [&] { return !manager->hasActionOnItsWay(ad.id); },
+         [&] { return adStatus() != kestrova::Status::saved; }},
+        {"her languages", rpc(1, "SetLanguages"), true,
+         [&] {
+             kestrova::criteria_detail::saveLanguages([&](auto& list) { list = {both[0]}; },
+                                                      [&](const kestrova::UserProfile&) { ++languagesSaved; }, nullptr);
+         },
+         [&] { return languagesSaved == 1; },
+         [&] {
+             kestrova::criteria_detail::saveLanguages([&](auto& list) { list.push_back(both[1]); },
+                                                      [&](const kestrova::UserProfile&) { ++languagesSaved; }, nullptr);
+         },
+         [&] { return languagesSaved == 2; }, [&] { return serverProfile().languages == both; }},
+        {"her criteria", rpc(1, "SetSearchCriteria"), true,
+         [&] {
+             abroad = !kestrova::criteria_detail::latestSearchCriteria().abroadOnly;
+             kestrova::criteria_detail::saveSearchCriteria([&](auto& criteria) { criteria.abroadOnly = abroad; },
+                                                           [&](const kestrova::UserProfile&) { ++criteriaSaved; }, nullptr);
+         },
+         [&] { return criteriaSaved == 1; },
+         [&] {
+             abroad = !abroad;
+             kestrova::criteria_detail::saveSearchCriteria([&](auto& criteria) { criteria.abroadOnly = abroad; },
+                                                           [&](const kestrova::UserProfile&) { ++criteriaSaved; }, nullptr);
+         },
+         [&] { return criteriaSaved == 2; },
+         [&] { return serverProfile().searchCriteria.abroadOnly == abroad; }},
+        {"an experience: its company, then its title", rpc(2, "UpsertExperience"), true,
+         [&] {
+             edit = std::make_shared<kestrova::EditExperienceViewModel>(experience(*kestrova::signedInProfile()));
+             edit->formViewModel->store->update(
+                 [](kestrova::NewExperience& e) { e.organization = kestrova::Organization{"Ateliers Verdier", std::nullopt}; });
+             edit->updateExperience();
+         },
+         [&] { return !edit->updateExperienceIsLoading.get(); },
+         [&] {
+             // A new form, on the experience as the server answered it.
+             edit = std::make_shared<kestrova::EditExperienceViewModel>(experience(*kestrova::signedInProfile()));
+             edit->formViewModel->store->update([](kestrova::NewExperience& e) { e.title = "Responsable des ateliers"; });
+             edit->updateExperience();
+         },
+         [&] { return !edit->updateExperienceIsLoading.get(); },
+         [&] {
+             const auto held = experience(serverProfile());
+             return held.title == "Responsable des ateliers" && held.organization.name == "Ateliers Verdier";
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NO_FATAL_FAILURE(run(c));
+        // A held try of a case that failed acts now, before the next case.
+        platform.server().countArrival(kActNow);
+        platform.server().clearFaults();
+    }
+}
+
+// A quit while her first change was still on its way, with her next one waiting behind it: the
+// launch sends both again (what the end kept), both are answered, and then the server acts on the
+// first run's try. A write carried across a quit is one whose answer was lost: once the first
+// run's try can no longer land, the thing is read and her last change made again.
+TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndone) {
+    signInAs(testsupport::kDemoEmail);
+    kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    const auto ad = feed->jobAds.front();
+    auto manager = std::make_shared<JobAdSaveManager>();
+    const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    const std::vector<SpeakLanguage> italian{{"it", SpeakLanguage::Level::professionalWorking}};
+    const std::vector<SpeakLanguage> both{{"it", SpeakLanguage::Level::professionalWorking}, {"ja", SpeakLanguage::Level::elementary}};
+    const auto carriedList = [](const std::vector<SpeakLanguage>& languages) {
+        coding::JSONEncoder encoder;
+        return kestrova::KeptRecord{kestrova::KeptRecord::Kind::languages, {{"list", encoder.encodeToString(languages)}}};
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        // The first run's try, which went with the quit: nothing of this run hears of it.
+        std::function<reactive::AnyCancellable()> firstRunsTry;
+        // The launch makes again what the end kept.
+        std::function<void()> launch;
+        std::function<bool()> launchAnswered;
+        std::function<bool()> serverHoldsHerLast;
+    };
+    const std::vector<Case> cases{
+        {"a save, then its unsave", rpc(1, "SaveJobAd"),
+         [&] { return env().services->jobs.saveJob(ad.id).sink([](const auto&) {}, [](const auto&) {}); },
+         [&] {
+             manager->carry(JobAdSaveManager::keptRecord(JobAdSaveManager::Action::save(details), ad.id), true);
+             manager->carry(JobAdSaveManager::keptRecord(JobAdSaveManager::Action::unsave(details), ad.id), false);
+         },
+         [&] { return !manager->hasActionOnItsWay(ad.id); },
+         [&] {
+             const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+             return read && read->status != kestrova::Status::saved;
+         }},
+        {"her languages", rpc(1, "SetLanguages"),
+         [&] { return env().services->userProfile.setLanguages(italian).sink([](const auto&) {}, [](const auto&) {}); },
+         [&] { kestrova::criteria_detail::carryOverList(carriedList(both), nullptr); },
+         [&] { return !kestrova::WritesOnTheirWay::shared().onItsWay("languages"); },
+         [&] { return serverProfile().languages == both; }},
+    };
+    const auto runCase = [&](const Case& c) {
+        SCOPED_TRACE(c.name);
+        const auto handledBefore = platform.server().requests(c.path).size();
+        platform.server().injectFault(
+            {.path = c.path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+        auto firstRun = c.firstRunsTry();
+        ASSERT_TRUE(platform.server().waitForArrivals(c.path, handledBefore + 1, std::chrono::seconds(30)));
+        c.launch();
+        ASSERT_TRUE(waitUntil(c.launchAnswered, 30)) << "the launch's sends are answered";
+        ASSERT_TRUE(c.serverHoldsHerLast());
+        const auto noticesBefore = notices;
+        platform.server().countArrival(kActNow);
+        ASSERT_TRUE(waitUntil([&] { return !c.serverHoldsHerLast(); }, 30)) << "the first run's try landed late";
+        mainQueue.advance(http::kDefaultTimeoutInterval);
+        ASSERT_TRUE(waitUntil(c.serverHoldsHerLast, 30)) << "the server ends with her last change";
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
+    };
+    for (const auto& c : cases) {
+        EXPECT_NO_FATAL_FAILURE(runCase(c));
+        platform.server().countArrival(kActNow);
+        platform.server().clearFaults();
+    }
+}
+
+}  // namespace
