@@ -15,6 +15,7 @@
 #include "platform/foundation/PDFContent.h"
 #include "platform/foundation/SharedNotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/http/Request.h"
 #include "platform/reactive/Just.h"
 #include "platform/reactive/Result.h"
 #include "share-extension/CvdropEnvironment.h"
@@ -152,11 +153,19 @@ std::optional<double> waitBeforeSendingAgain(int sentAgain) {
     return kWaits[sentAgain - 1];
 }
 
+// A try lost after most of the request's time-out waited for a server that answers late (another
+// would wait as long); a dropped connection loses its answer within a moment.
+bool waitedOutTheTimeOut(double sentAt) {
+    return extensionEnvironment().scheduleur.now() - sentAt >= 0.75 * http::kDefaultTimeoutInterval;
+}
+
 }  // namespace
 
 void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
     auto& environment = extensionEnvironment();
     std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    if (sentAgain == 0) lastSentAgain_.reset();
+    const double sentAt = environment.scheduleur.now();
     cancellable =
         environment.service
             .cvdrop(form)
@@ -167,7 +176,7 @@ void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
                 [](std::exception_ptr) { return UserProfileServiceError::unknown(); })
             .receiveOn(environment.scheduleur)
             .sink(
-                [weak, form, sentAgain](const reactive::Completion<UserProfileServiceError>& completion) {
+                [weak, form, sentAgain, sentAt](const reactive::Completion<UserProfileServiceError>& completion) {
                     const auto self = weak.lock();
                     if (!self) return;
                     if (completion.isFinished()) {
@@ -175,7 +184,9 @@ void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
                         return;
                     }
                     if (completion.error().isUnknownOutcome()) {
-                        if (const auto wait = waitBeforeSendingAgain(sentAgain + 1)) {
+                        if (!self->lastSentAgain_ && waitedOutTheTimeOut(sentAt)) self->lastSentAgain_ = sentAgain + 1;
+                        const bool triesLeft = !self->lastSentAgain_ || sentAgain < *self->lastSentAgain_;
+                        if (const auto wait = triesLeft ? waitBeforeSendingAgain(sentAgain + 1) : std::nullopt) {
                             extensionEnvironment().scheduleur.scheduleAfter(*wait, [weak, form, sentAgain] {
                                 if (const auto again = weak.lock()) again->send(form, sentAgain + 1);
                             });

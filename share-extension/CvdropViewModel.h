@@ -69,6 +69,9 @@ private:
     void fail(const char* key, int bannerType);
     void send(const CvdropForm& form, int sentAgain);
     void uploaded();
+    // After a try that waited out the request's time-out, the last send again the upload leaves:
+    // one more, so a slow server ends it in about two time-outs.
+    std::optional<int> lastSentAgain_;
 };
 
 // The extension's texts, from its own string tables in the language of the user.

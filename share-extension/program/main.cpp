@@ -116,7 +116,7 @@ void registerWaitForEndCommand() {
             // Once the upload went through, the screen says so a moment before the request ends.
             const std::string working = ui::systemText("(loading...)");
             const std::string uploaded = foundation::NSLocalizedString("share_extension_resume_uploaded_message");
-            // The screen's waits: in a script, timers run once nothing else is on its way.
+            // The screen's waits: in a script, timers run as the real time passes.
             const bool answered = driver.waitUntil(
                 [&] {
                     const auto screen = driver.screenText();
@@ -148,6 +148,9 @@ int main(int argc, char** argv) {
     // The app's waits, the preview among what they wait for: it arrives a moment after the screen.
     views::registerScreenWaitCommands();
     registerWaitForEndCommand();
+    // A script shows what a person sees: while it waits, the upload's timers (a try sent again after
+    // a lost answer, the end a moment after the upload went through) run as the time passes.
+    views::Driver::setVirtualClockWaits(views::Driver::VirtualClockWaits::asRealTimePasses);
 
     int status = 0;
     extension::NSExtensionMainArguments arguments;

@@ -10,9 +10,11 @@
 
 #include "platform/extension/UTType.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/http/Request.h"
 #include "platform/views/HostingController.h"
 #include "share-extension/CvdropViewModel.h"
 #include "tests/share-extension/CvdropTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 namespace cvdroptest {
 namespace {
@@ -345,6 +347,28 @@ TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswere
             shared->removeObject(CvdropViewModel::kUserProfileKey);
         }
     }
+}
+
+// A server that answers late: a try that waited out the request's time-out leaves one more at most,
+// and then the upload ends, told that it may not have been sent.
+TEST_F(CvdropScreenTest, AnUploadOnASlowServerIsTriedOnceMoreAtMost) {
+    signIn();
+    start(sharing({NSItemProvider::contentsOfURL(pdf("CV Camille.pdf", 300))}));
+    ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+    platform.server().clearRequestLog();
+    // Each try is held while the clock passes the time-out, then its connection is cut, as the
+    // client's time-out would end it.
+    testsupport::HeldAnswer tries(platform.server(), {.path = kUploadPath, .count = 2, .cutConnection = true});
+    driver->tap(driver->get(kUpload));
+    ASSERT_TRUE(tries.waitUntilHeld());
+    mainQueue.advance(http::kDefaultTimeoutInterval);
+    ASSERT_TRUE(tries.release());
+    ASSERT_TRUE(waitThroughTimers([&] { return tries.isHeld(); })) << "sent once more";
+    mainQueue.advance(http::kDefaultTimeoutInterval);
+    ASSERT_TRUE(tries.release());
+    ASSERT_TRUE(waitThroughTimers([&] { return shows(kMayNotBeSent); })) << screen();
+    EXPECT_EQ(platform.server().requests(kUploadPath).size(), 2u) << "a try that waited out the time-out leaves one more";
+    EXPECT_TRUE(uploadEnabled()) << "she may send it again";
 }
 
 TEST_F(CvdropScreenTest, NothingEndsTheRequestAsIfSentWhenNothingWasUploaded) {
