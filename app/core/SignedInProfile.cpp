@@ -116,7 +116,7 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
 void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                std::function<bool(const UserProfile& server)> carriedOut,
-                               WritesOnTheirWay::Telling telling, bool isDeletion) {
+                               WritesOnTheirWay::Telling telling, bool isDeletion, std::function<void()> onceSlow) {
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(carriedOut));
     // Noted where the failure arrives, read where the end is delivered, on the main queue.
@@ -124,6 +124,7 @@ void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyP
     auto answered = std::make_shared<bool>(false);
     auto as = KeptAs::entered(entry).on(thing);
     if (isDeletion) as = std::move(as).deletion();
+    if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     // Should a try that lost its answer land after this one, this one is what is made again:
     // the same request, told to nobody (she heard its outcome already).
     auto answeredLast = [kind, thing, request, carriedOut, isDeletion] {

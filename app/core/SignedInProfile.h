@@ -85,7 +85,8 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
 void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                std::function<bool(const UserProfile& server)> carriedOut,
-                               WritesOnTheirWay::Telling telling = {}, bool isDeletion = false);
+                               WritesOnTheirWay::Telling telling = {}, bool isDeletion = false,
+                               std::function<void()> onceSlow = {});
 
 // Sends a read-back again when the latest one failed in this session and none succeeded since; at
 // each appearance of the profile and of the feed, and at each return to the foreground, so that a

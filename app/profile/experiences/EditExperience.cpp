@@ -37,7 +37,7 @@ using ExperienceFormId = AccessibilityIdentifier::EditExperienceIdentifiers;
 
 EditExperienceViewModel::EditExperienceViewModel(Experience experience)
     : deleteExperienceAlertViewModel(*this, std::nullopt), deleteExperienceIsLoading(*this, false), updateExperienceIsLoading(*this, false),
-      isDoneButtonDisplayed(*this, true), title(localized("experience_edit_header_title")), doneButtonTitle(localized("done_button_title")),
+      mayLeaveWhileSaving(*this, false), isDoneButtonDisplayed(*this, true), title(localized("experience_edit_header_title")), doneButtonTitle(localized("done_button_title")),
       deleteButtonTitle(localized("experience_edit_delete_button")),
       formViewModel(std::make_shared<ExperienceViewModel>(std::make_shared<ExperienceStore>(experience))),
       didFinishEdit(didFinishEditSubject_.eraseToAnyPublisher()), experience_(std::move(experience)) {
@@ -97,6 +97,7 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
                               : services->userProfile.upsertExperience(*sending.form, std::nullopt, {});
     const auto weak = sending.screen;
     if (auto self = weak.lock()) {
+        self->mayLeaveWhileSaving.set(false);
         (isDeletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(true);
         self->formViewModel->alertBannerViewModel.set(std::nullopt);
     }
@@ -153,7 +154,9 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
         WritesOnTheirWay::Telling::byScreen(isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
                                             "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience",
                                             weak),
-        isDeletion);
+        isDeletion, [weak] {
+            if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
+        });
 }
 
 Node EditExperienceView::body() const {
@@ -197,8 +200,9 @@ Node EditExperienceViewContainer::body() const {
     });
     screen = alert(screen, bind(model, &EditExperienceViewModel::deleteExperienceAlertViewModel));
     return screen.allowsHitTesting(!model->isLoading())
-        // A request on its way ends on this screen: no way back until it has.
-        .navigationBarBackButtonHidden(model->isLoading())
+        // A request on its way ends on this screen: no way back until it has, or until a slow
+        // server made her wait out a whole time-out.
+        .navigationBarBackButtonHidden(model->isLoading() && !model->mayLeaveWhileSaving.get())
         .apply(keyboardManager());
 }
 

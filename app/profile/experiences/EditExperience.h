@@ -33,6 +33,8 @@ public:
     reactive::Published<std::optional<AlertViewModel>> deleteExperienceAlertViewModel;
     reactive::Published<bool> deleteExperienceIsLoading;
     reactive::Published<bool> updateExperienceIsLoading;
+    // The request's try waited out the whole time-out and its last try is on its way: she may leave.
+    reactive::Published<bool> mayLeaveWhileSaving;
     reactive::Published<bool> isDoneButtonDisplayed;
     std::string title;
     std::string doneButtonTitle;

@@ -189,6 +189,21 @@ TEST_F(ProfileFlowTest, TheProfileFormOnASlowServerHoldsHerForOneTimeOutAtMost) 
         {profiletest::rpcPath(1, "UpdateProfile"), "button_save_text", "edit_profile_first_name_placeholder"});
 }
 
+TEST_F(ProfileFlowTest, AnExperienceEditOnASlowServerHoldsHerForOneTimeOutAtMost) {
+    signInAs(profiletest::kFreshEmail);
+    installPlaceSearch();
+    auto area = openProfile();
+    driver.tap(driver.get("onboarding_profile_experiences_field_title"));
+    fillExperience("Analyste de données");
+    driver.tap(driver.get("add_experience_confirm_button"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("experience_list_view_experience_card"); }));
+    platform.server().clearRequestLog();
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    driver.clear(driver.get("experience_form_view_title"));
+    driver.type(driver.get("experience_form_view_title"), "Responsable");
+    expectHeldForOneTimeOutAtMost({profiletest::rpcPath(2, "UpsertExperience"), "done_button_title", "experience_form_view_title"});
+}
+
 TEST_F(ProfileFlowTest, ANewExperienceOnASlowServerHoldsHerForOneTimeOutAtMost) {
     signInAs(profiletest::kFreshEmail);
     installPlaceSearch();
