@@ -105,6 +105,10 @@ constexpr Row kTexts[] = {
     {"(loading %@ rows…)", "(chargement de %@ lignes…)", "(wird geladen: %@ Zeilen…)", "(caricamento di %@ righe…)",
      "(s'està carregant: %@ files…)", "(cargando %@ filas…)", "(a carregar %@ linhas…)", "(laden: %@ rijen…)",
      "(wczytywanie wierszy: %@…)", "(ladataan rivejä: %@…)", "(läser in %@ rader…)"},
+    // A bar that shows how far something has come, in percent as each language writes it.
+    {"(progress %@%)", "(progression : %@ %)", "(Fortschritt: %@ %)", "(avanzamento: %@%)", "(progrés: %@ %)",
+     "(progreso: %@ %)", "(progresso: %@%)", "(voortgang: %@%)", "(postęp: %@%)", "(edistyminen: %@ %)",
+     "(förlopp: %@ %)"},
     // A web page's load failures, one sentence for each code of the URL loading domain.
     {"The page could not be opened: %@", "Impossible d'ouvrir la page : %@", "Die Seite konnte nicht geöffnet werden: %@",
      "Impossibile aprire la pagina: %@", "No s'ha pogut obrir la pàgina: %@", "No se ha podido abrir la página: %@",

@@ -223,7 +223,7 @@ private:
         }
         if (d.kind == "Divider") return {"---"};
         if (d.kind == "ProgressView") {
-            return {d.progress ? "(progress " + formatNumber(*d.progress * 100) + "%)"
+            return {d.progress ? ui::systemText("(progress %@%)", formatNumber(*d.progress * 100))
                                : ui::systemText("(loading...)")};
         }
         if (d.kind == "ActivityIndicator") return {ui::systemText("(loading...)")};

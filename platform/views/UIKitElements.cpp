@@ -237,7 +237,7 @@ std::string uikitLine(const Element& e) {
     if (auto bar = as<ui::UISearchBar>(e)) return e.item ? "(" + text + ")" : text + ": \"" + bar->text() + "\"";
     if (as<ui::UIPickerView>(e)) return text + ": <" + uikitValue(e) + ">";
     if (auto pages = as<ui::UIPageControl>(e)) return "(" + pages->pageText() + ")";
-    if (auto progress = as<ui::UIProgressView>(e)) return "(progress " + formatNumber(progress->progress() * 100) + "%)";
+    if (auto progress = as<ui::UIProgressView>(e)) return ui::systemText("(progress %@%)", formatNumber(progress->progress() * 100));
     if (as<ui::UIImageView>(e)) return "[image " + text + "]";
     // A control that shows only an image reads by its identifier, in words.
     if (as<ui::UIControl>(e)) return "(" + (text.empty() ? inWords(e.identifier()) : text) + ")";

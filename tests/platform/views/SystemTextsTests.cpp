@@ -210,4 +210,20 @@ TEST_F(SystemTextsTest, APagerSaysItsPageInThePersonsLanguage) {
     }
 }
 
+// A progress bar reads how far it has come in the person's language, its percent as she writes it.
+TEST_F(SystemTextsTest, AProgressBarSaysHowFarItCameInThePersonsLanguage) {
+    struct Case {
+        const char* language;
+        const char* line;
+    };
+    const Case cases[] = {{"de-DE", "(Fortschritt: 25 %)"}, {"pl-PL", "(postęp: 25%)"}, {"fr-FR", "(progression : 25 %)"},
+                          {"en", "(progress 25%)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        speak({c.language});
+        show(VStack({ProgressView(0.25)}));
+        EXPECT_THAT(driver.screenText(), HasSubstr(c.line));
+    }
+}
+
 }  // namespace
