@@ -173,6 +173,7 @@ WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity sess
 }
 
 WritesOnTheirWay::Id WritesOnTheirWay::enter(Entry entry) {
+    entry.quiet = remaking_;
     const auto id = next_++;
     entries_.emplace(id, std::move(entry));
     return id;
@@ -326,7 +327,9 @@ void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
         const Entry entry = std::move(found->second);
         entries_.erase(found);
         const auto now = currentSession();
-        if (now.userId && now.userId == entry.session.userId) {
+        if (entry.quiet) {
+            // A change made again after a late try: she heard of it already.
+        } else if (now.userId && now.userId == entry.session.userId) {
             showNotice(maybeNotSavedKey(entry.kind, readMade), "WritesOnTheirWay");
         } else if (entry.session.userId) {
             keepFor(*entry.session.userId, maybeNotSavedKey(entry.kind, readMade));
@@ -339,7 +342,7 @@ void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
     // session and erases this entry with it (the session's end then keeps the notice for her).
     Entry& entry = found->second;
     const SessionIdentity session = entry.session;
-    const bool tell = !entry.unknown && isCurrentSession(session);
+    const bool tell = !entry.unknown && !entry.quiet && isCurrentSession(session);
     if (!entry.unknown) entry.unknownNotice = maybeNotSavedKey(entry.kind, readMade);
     entry.unknown = true;
     entry.left = true;
@@ -405,7 +408,9 @@ WritesOnTheirWay::Untold WritesOnTheirWay::endSession(const SessionIdentity& ses
         // it at her next sign-in, never over a sign-in the next student may use.
         if (entry.second.unknown) {
             unknownIds.push_back(entry.first);
-            if (!entry.second.unknownTold && session.userId) untoldUnknown.push_back(entry.second.unknownNotice);
+            if (!entry.second.unknownTold && !entry.second.quiet && session.userId) {
+                untoldUnknown.push_back(entry.second.unknownNotice);
+            }
             return true;
         }
         if (entry.second.left) return false;

@@ -249,6 +249,9 @@ private:
         // keeps it for her next sign-in.
         std::string unknownNotice{};
         bool unknownTold = false;
+        // Made again, silently, once a late try undid her answered change: she was told of that
+        // change already, so an unknown outcome of this one tells her nothing more.
+        bool quiet = false;
         std::string thing{};
         std::string note{};
         bool triesDone = false;
@@ -267,6 +270,8 @@ private:
     void armLateCheck(const std::string& thing);
     void checkLate(const std::string& thing);
 
+    // A change is being made again after a late try (checkLate): what is entered now is quiet.
+    bool remaking_ = false;
     Id next_ = 1;
     std::map<Id, Entry> entries_;  // in the order made
     std::vector<std::pair<SessionIdentity, std::function<void()>>> waiters_;

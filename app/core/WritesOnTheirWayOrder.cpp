@@ -176,7 +176,16 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
         const auto makeAgain = std::move(found->second.last->makeAgain);
         unsettled_.erase(found);
         logNotice("The server holds an earlier change: her last one is made again", thing);
-        if (makeAgain) makeAgain();
+        if (!makeAgain) return;
+        // What the owner enters now is this change made again: quiet, whatever its outcome.
+        remaking_ = true;
+        try {
+            makeAgain();
+        } catch (...) {
+            remaking_ = false;
+            throw;
+        }
+        remaking_ = false;
     });
 }
 

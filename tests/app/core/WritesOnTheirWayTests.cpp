@@ -570,13 +570,18 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
     signIn(kHer);
     int reads = 0, remade = 0;
     bool serverHoldsIt = false;
+    std::optional<WritesOnTheirWay::Id> remadeEntry;
     const auto change = [&] {
         return WritesOnTheirWay::LastChange{[&](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
                                                 ++reads;
                                                 shows(serverHoldsIt ? WritesOnTheirWay::ReadShows::done
                                                                     : WritesOnTheirWay::ReadShows::notDone);
                                             },
-                                            [&] { ++remade; }};
+                                            [&] {
+                                                ++remade;
+                                                remadeEntry = writes.made(WriteKind::listSave, kestrova::currentSession());
+                                                writes.left(*remadeEntry);
+                                            }};
     };
     const double window = http::kDefaultTimeoutInterval;
 
@@ -587,6 +592,11 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
     clock->advance(1);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(remade, 1) << "the server held an earlier change";
+    // Made again, it loses every answer too: she was told of her change once, and hears no more.
+    ASSERT_TRUE(remadeEntry);
+    writes.unknownOutcome(*remadeEntry);
+    EXPECT_TRUE(notices.empty()) << "a second notice for one change";
+    writes.dropped(*remadeEntry);
 
     serverHoldsIt = true;
     writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
