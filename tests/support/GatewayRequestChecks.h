@@ -8,6 +8,11 @@
 
 namespace testsupport {
 
+// The path of a method of the platform's mobile service, at its version.
+inline std::string mobileRpc(int version, const std::string& name) {
+    return "/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + name;
+}
+
 // The only request to the path was a POST with a plain JSON body that declared no jsonpb media
 // type: the client's default headers and the JSON encoder's Content-Type, nothing more.
 inline void expectPlainJsonPost(const platformserver::PlatformServer& server, const std::string& path) {

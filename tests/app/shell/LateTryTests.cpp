@@ -22,6 +22,7 @@
 #include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
 #include "services/Services/Services.h"
+#include "tests/support/GatewayRequestChecks.h"
 #include "tests/support/SignedInScreenFixture.h"
 
 namespace {
@@ -29,9 +30,7 @@ namespace {
 using kestrova::JobAdSaveManager;
 using kestrova::SpeakLanguage;
 
-std::string rpc(int version, const std::string& name) {
-    return "/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + name;
-}
+std::string rpc(int version, const std::string& name) { return testsupport::mobileRpc(version, name); }
 
 // Nothing else asks for it: the held first try acts once the test asks for this path.
 constexpr const char* kActNow = "/logos/schools/the-late-try-acts.png";

@@ -27,6 +27,7 @@
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "services/Services/Services.h"
+#include "tests/support/GatewayRequestChecks.h"
 #include "tests/support/HeldAnswer.h"
 #include "tests/support/SignedInScreenFixture.h"
 
@@ -36,9 +37,7 @@ using kestrova::ShorlistAnswerViewModel;
 using kestrova::UniversalJourneyStatus;
 using kestrova::WritesOnTheirWay;
 
-std::string rpc(int version, const std::string& name) {
-    return "/kestrova.mobile.v" + std::to_string(version) + "/MobileService/" + name;
-}
+std::string rpc(int version, const std::string& name) { return testsupport::mobileRpc(version, name); }
 
 // A small PDF, as the picker hands it over.
 constexpr const char* kPdfInBase64 = "JVBERi0xLjQKeHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4CiUlRU9GCg==";
