@@ -149,9 +149,9 @@ void registerScrollMoreCommand() {
                 }
             }
             std::string refusal;
-            const bool moved = dispatch::MainQueue::runUntil(
+            // The driver's wait: the app's timers run as the time passes, as they would for a person.
+            const bool moved = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     try {
                         driver.scroll("down");
                         return true;
@@ -241,10 +241,11 @@ void registerWaitForRequestCommand() {
             const std::string& path = words[0];
             std::optional<std::size_t> seen;
             // The main queue wakes every few milliseconds while idle: the log is asked at most every 50.
+            // The driver's wait lets the app's timers run meanwhile (a card's report of its swipe, a
+            // write sent again), as a person's wait at the terminal does.
             std::chrono::steady_clock::time_point asked{};
-            const bool answered = dispatch::MainQueue::runUntil(
+            const bool answered = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     const auto now = std::chrono::steady_clock::now();
                     if (now - asked >= std::chrono::milliseconds(50)) {
                         asked = now;
@@ -285,9 +286,8 @@ void registerWaitForRequestBodyCommand() {
             while (!base.empty() && base.back() == '/') base.pop_back();
             std::optional<bool> found;
             std::chrono::steady_clock::time_point asked{};
-            const bool seen = dispatch::MainQueue::runUntil(
+            const bool seen = driver.waitUntil(
                 [&] {
-                    driver.settle();
                     const auto now = std::chrono::steady_clock::now();
                     if (now - asked >= std::chrono::milliseconds(50)) {
                         asked = now;

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "clients/Configuration/NetworkEnvironment.h"
-#include "platform/dispatch/MainQueue.h"
 #include "platform/extension/NSExtensionMain.h"
 #include "platform/extension/UTType.h"
 #include "platform/foundation/Bundle.h"
@@ -166,12 +165,7 @@ int main(int argc, char** argv) {
         // The screen asks for the shared file as it appears and the file arrives a moment later:
         // the person's first screen shows it (or why not).
         views::Driver driver;
-        dispatch::MainQueue::runUntil(
-            [&] {
-                driver.settle();
-                return extension::NSItemProvider::pendingLoadCount() == 0;
-            },
-            10);
+        driver.waitUntil([] { return extension::NSItemProvider::pendingLoadCount() == 0; }, 10);
         driver.settle();
         commands();
     };

@@ -79,6 +79,14 @@ TEST_F(WaitsInRealTimeScriptTest, AWaitForAUsableButtonLastsWhileItSpins) {
     EXPECT_NE(shown.find(programtest::kTechnicalError), std::string::npos) << shown;
 }
 
+// A swipe's save leaves when the card reports it, three seconds on: a wait for the server's log,
+// with nothing else before it, lets those seconds pass, where a clock held still never sent it.
+TEST_F(WaitsInRealTimeScriptTest, AWaitForTheServersLogLetsTheAppsTimersRun) {
+    const ProgramRun run = runProgram({"--script", script("waits-request-after-swipe.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(statusesOf("/kestrova.mobile.v1/MobileService/SaveJobAd"), (std::vector<int>{200})) << run.output;
+}
+
 // Every try of a shortlist answer is cut: the four reach the server half a second, one second and two
 // seconds apart, as at a terminal. Each comes at least half its wait after the one before, whatever
 // the machine's load (the tries' own travel varies), where a clock that ran ahead sent them at once.
