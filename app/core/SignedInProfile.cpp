@@ -113,12 +113,15 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
     };
 }
 
-void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
-                               std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
-                               std::function<bool(const UserProfile& server)> carriedOut,
-                               WritesOnTheirWay::Telling telling, bool isDeletion, std::function<void()> onceSlow) {
+WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing,
+                                               reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                                               std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
+                                               std::function<bool(const UserProfile& server)> carriedOut,
+                                               WritesOnTheirWay::Telling telling, bool isDeletion, std::function<void()> onceSlow,
+                                               std::optional<KeptRecord> keptAtTheEnd) {
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(carriedOut));
+    if (keptAtTheEnd) writes.keepAtTheEnd(entry, [keptAtTheEnd] { return keptAtTheEnd; });
     // Noted where the failure arrives, read where the end is delivered, on the main queue.
     auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     auto answered = std::make_shared<bool>(false);
@@ -127,10 +130,10 @@ void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyP
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     // Should a try that lost its answer land after this one, this one is what is made again:
     // the same request, told to nobody (she heard its outcome already).
-    auto answeredLast = [kind, thing, request, carriedOut, isDeletion] {
+    auto answeredLast = [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd] {
         WritesOnTheirWay::shared().lastAnswered(
-            thing, {profileReadBack(carriedOut), [kind, thing, request, carriedOut, isDeletion] {
-                        keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion);
+            thing, {profileReadBack(carriedOut), [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd] {
+                        keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd);
                     }});
     };
     keepUntilDone<UserProfile, UserProfileServiceError>(
@@ -168,6 +171,7 @@ void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyP
             });
         },
         std::move(as));
+    return entry;
 }
 
 void readProfileBackIfOwed() {

@@ -82,11 +82,16 @@ WritesOnTheirWay::ReadBack profileReadBack(std::function<bool(const UserProfile&
 // The write is on `thing` (KeptAs::on): it leaves after the writes made before it on the same
 // thing, and while a try of one may still land late, its answered write is read back once that
 // try can no longer land, and made again where the server holds something else.
-void keepProfileWriteUntilDone(WriteKind kind, std::string thing, reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
-                               std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
-                               std::function<bool(const UserProfile& server)> carriedOut,
-                               WritesOnTheirWay::Telling telling = {}, bool isDeletion = false,
-                               std::function<void()> onceSlow = {});
+// `keptAtTheEnd`, for a write its owner can make again at the next launch, is what the program's
+// end keeps of it while it has no answer (that made again after a late try too); without it the
+// launch only tells her of it. Its entry in the registry.
+WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing,
+                                               reactive::AnyPublisher<UserProfile, UserProfileServiceError> request,
+                                               std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
+                                               std::function<bool(const UserProfile& server)> carriedOut,
+                                               WritesOnTheirWay::Telling telling = {}, bool isDeletion = false,
+                                               std::function<void()> onceSlow = {},
+                                               std::optional<KeptRecord> keptAtTheEnd = std::nullopt);
 
 // Sends a read-back again when the latest one failed in this session and none succeeded since; at
 // each appearance of the profile and of the feed, and at each return to the foreground, so that a

@@ -50,7 +50,7 @@ inline std::string experienceThing(const foundation::UUID& id) { return "experie
 // which owner takes it and the fields that owner reads back (a job ad's id, a list as it stood).
 // The carry to the next launch writes and reads it in one encoding.
 struct KeptRecord {
-    enum class Kind { jobAdAction, languages, searchCriteria };
+    enum class Kind { jobAdAction, languages, searchCriteria, experience };
     Kind kind;
     std::map<std::string, std::string> fields;
 

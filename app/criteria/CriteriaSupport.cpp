@@ -129,6 +129,7 @@ std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, Save
                 requireSetSearchCriteria();
                 return searchCriteriaSaves().carryOver(decoder.decode<SearchCriteria>(*json), std::move(onEnd));
             case KeptRecord::Kind::jobAdAction:
+            case KeptRecord::Kind::experience:
                 break;
         }
     } catch (const std::exception&) {

@@ -15,6 +15,7 @@
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/profile/experiences/ExperienceEdits.h"
 #include "monitoring/Monitoring.h"
 #include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
@@ -35,7 +36,8 @@ constexpr const char* kFileName = "unanswered-writes.json";
 const std::map<KeptRecord::Kind, std::string>& recordKindNames() {
     static const std::map<KeptRecord::Kind, std::string> names{{KeptRecord::Kind::jobAdAction, "jobAdAction"},
                                                                {KeptRecord::Kind::languages, "languages"},
-                                                               {KeptRecord::Kind::searchCriteria, "searchCriteria"}};
+                                                               {KeptRecord::Kind::searchCriteria, "searchCriteria"},
+                                                               {KeptRecord::Kind::experience, "experience"}};
     return names;
 }
 
@@ -256,7 +258,13 @@ void tellAtLaunch(const char* key) {
 std::optional<WriteKind> kindOf(const CarriedWrite& write) {
     if (write.kind) return write.kind;
     if (!write.record) return std::nullopt;
-    return write.record->kind == KeptRecord::Kind::jobAdAction ? WriteKind::jobAction : WriteKind::listSave;
+    switch (write.record->kind) {
+        case KeptRecord::Kind::jobAdAction: return WriteKind::jobAction;
+        case KeptRecord::Kind::languages:
+        case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
+        case KeptRecord::Kind::experience: return WriteKind::profile;
+    }
+    return std::nullopt;
 }
 
 // The refusals a waiting logout gathered, each kind once, told as refusals: signed in, where to
@@ -392,6 +400,8 @@ std::optional<WritesOnTheirWay::Id> handBack(const CarriedWrite& write, JobAdSav
         case KeptRecord::Kind::languages:
         case KeptRecord::Kind::searchCriteria:
             return criteria_detail::carryOverList(*write.record, nullptr);
+        case KeptRecord::Kind::experience:
+            return carryOverExperienceEdit(*write.record);
     }
     return std::nullopt;
 }
@@ -479,18 +489,22 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     state.userId = carried->userId;
     state.signIn = carried->signIn;
     state.session = session;
-    // A list is saved once, whole, where the last of its saves stood.
-    std::map<KeptRecord::Kind, std::size_t> lastOfList;
+    // A list is saved once, whole, where the last of its saves stood; an experience, as the last
+    // of its edits left it. A job ad's actions are each made again, in order.
+    const auto wholeOf = [](const std::optional<KeptRecord>& record) -> std::optional<std::string> {
+        if (!record || record->kind == KeptRecord::Kind::jobAdAction) return std::nullopt;
+        return recordKindNames().at(record->kind) + ":" + record->field("id").value_or("");
+    };
+    std::map<std::string, std::size_t> lastOfWhole;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
-        const auto& record = carried->writes[i].record;
-        if (record && record->kind != KeptRecord::Kind::jobAdAction) lastOfList[record->kind] = i;
+        if (const auto whole = wholeOf(carried->writes[i].record)) lastOfWhole[*whole] = i;
     }
     // Refused during the quit's wait: told as refusals, to her, signed in.
     tellRefusalsAtLaunch(*carried, true);
     std::vector<WritesOnTheirWay::Id> handedBack;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
         const auto& write = carried->writes[i];
-        if (write.record && write.record->kind != KeptRecord::Kind::jobAdAction && lastOfList[write.record->kind] != i) continue;
+        if (const auto whole = wholeOf(write.record); whole && lastOfWhole[*whole] != i) continue;
         const auto entry = handBack(write, saveManager.get());
         if (!entry) {
             // Not made again (an application, a change of her profile): she checks where it shows.

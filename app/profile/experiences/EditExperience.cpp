@@ -16,11 +16,11 @@
 #include "app/core/Localized.h"
 #include "app/core/SessionIdentity.h"
 #include "app/core/SignedInProfile.h"
+#include "app/profile/experiences/ExperienceEdits.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/AlertPresenter.h"
 #include "app/ui/ErrorBanner.h"
 #include "app/ui/KeyboardManagerViewModifier.h"
-#include "models/SharedModels/ContractType.h"
 #include "monitoring/Monitoring.h"
 #include "platform/lumaform/Design.h"
 #include "platform/logging/Labelled.h"
@@ -108,19 +108,11 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
     const auto id = sending.id;
     const auto form = sending.form;
     std::function<bool(const UserProfile&)> carriedOut = [id, isDeletion, form](const UserProfile& server) {
-        const auto kept = std::find_if(server.experiences.begin(), server.experiences.end(),
-                                       [&](const Experience& experience) { return experience.id == id; });
-        if (isDeletion) return kept == server.experiences.end();
-        if (kept == server.experiences.end() || !form) return false;
-        // Every field the form sent: a read that matches on some only may come before the server acted.
-        const auto& sent = form->experience;
-        const auto contractKey = [](const std::optional<ContractType>& contract) {
-            return contract ? std::optional<std::string>(contract->key) : std::nullopt;
-        };
-        return kept->type == sent.type && kept->title == sent.title && kept->organization.name == sent.organization.name &&
-               kept->location.locationGooglePlaceId == sent.location.locationGooglePlaceId &&
-               kept->startTime == sent.startTime && kept->endTime == sent.endTime &&
-               contractKey(kept->contractTypeObject) == contractKey(sent.contractTypeObject);
+        if (isDeletion) {
+            return std::none_of(server.experiences.begin(), server.experiences.end(),
+                                [&](const Experience& experience) { return experience.id == id; });
+        }
+        return form && holdsExperienceEdit(server, *form);
     };
     keepProfileWriteUntilDone(
         WriteKind::profile, experienceThing(sending.id), request,
@@ -154,9 +146,12 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
         WritesOnTheirWay::Telling::byScreen(isDeletion ? "refused_experience_deletion_message" : "refused_experience_message",
                                             "EditExperienceViewModel", isDeletion ? "Experience deletion" : "Experience",
                                             weak),
-        isDeletion, [weak] {
+        isDeletion,
+        [weak] {
             if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
-        });
+        },
+        // An edit is the whole experience: a quit before its answer makes it again at the launch.
+        form ? keptExperienceEdit(*form) : std::nullopt);
 }
 
 Node EditExperienceView::body() const {

@@ -292,6 +292,30 @@ TEST_F(LostAnswerScriptTest, AnExperienceWhoseCompanyAloneChangedIsShownAsTheSer
     }
 }
 
+// Every try of her company's update is cut and she quits: the program keeps the edit, and the next
+// launch, still hers, makes it again as she left it. The server and her list end with the new
+// company, and the launch tells her nothing more.
+TEST_F(LostAnswerScriptTest, AnExperienceEditWhoseEveryTryWasCutIsMadeAgainAtTheNextLaunch) {
+    constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
+    startAfresh();
+    programtest::promptAfterTheFirstJobDetailsForEveryone(server());
+    server().injectFault({.path = kUpsertExperience, .count = 4, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("lost-experience-company-every-try.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(statusesOf(kUpsertExperience), (std::vector<int>{0, 0, 0, 0}));
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-sends-kept-experience.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_EQ(statusesOf(kUpsertExperience), (std::vector<int>{0, 0, 0, 0, 200}));
+    std::optional<std::string> company;
+    for (const auto& experience : profileOf(testsupport::kDemoEmail).value("experiences", json::array())) {
+        if (experience.value("id", "") == kFirstExperienceId) company = experience.value("organization", json::object()).value("name", "");
+    }
+    EXPECT_EQ(company, std::optional<std::string>(kNewCompany)) << "what the server holds";
+    EXPECT_NE(programtest::lastScreen(relaunch).find(experienceRow(kNewCompany)), std::string::npos) << relaunch.output;
+    EXPECT_EQ(relaunch.output.find("may not have been saved"), std::string::npos) << relaunch.output;
+}
+
 // The first contract type of a profile's criteria, the code of its first language: what a case below
 // reads back of what the platform holds.
 std::string firstKeyIn(const json& profile, const char* list, const char* field, const char* key) {

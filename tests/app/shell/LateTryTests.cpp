@@ -19,6 +19,8 @@
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/profile/experiences/EditExperience.h"
+#include "app/profile/experiences/ExperienceEdits.h"
+#include "app/profile/experiences/ExperienceStore.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
 #include "services/Services/Services.h"
@@ -179,7 +181,8 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
 // first run's try. A write carried across a quit is one whose answer was lost: once the first
 // run's try can no longer land, the thing is read and her last change made again.
 TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndone) {
-    signInAs(testsupport::kDemoEmail);
+    auto student = signInAs(testsupport::kDemoEmail);
+    ASSERT_FALSE(student.experiences.empty());
     kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
     const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
     ASSERT_TRUE(feed && !feed->jobAds.empty());
@@ -191,6 +194,25 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
     const auto carriedList = [](const std::vector<SpeakLanguage>& languages) {
         coding::JSONEncoder encoder;
         return kestrova::KeptRecord{kestrova::KeptRecord::Kind::languages, {{"list", encoder.encodeToString(languages)}}};
+    };
+    // The first run's edit of an experience (its company), then her next (its title too), as their forms send them.
+    const auto experience = student.experiences[0];
+    const auto edited = [&](const std::function<void(kestrova::NewExperience&)>& change) {
+        kestrova::ExperienceStore store(experience);
+        store.update(change);
+        return *store.experience->upsertExperienceForm();
+    };
+    const auto company = edited([](kestrova::NewExperience& e) { e.organization = kestrova::Organization{"Ateliers Verdier", std::nullopt}; });
+    const auto title = edited([](kestrova::NewExperience& e) {
+        e.organization = kestrova::Organization{"Ateliers Verdier", std::nullopt};
+        e.title = "Responsable des ateliers";
+    });
+    bool criteriaHandedBack = false;
+    const auto abroadFirst = !kestrova::criteria_detail::latestSearchCriteria().abroadOnly;
+    const auto criteriaWith = [](bool abroad) {
+        auto criteria = kestrova::criteria_detail::latestSearchCriteria();
+        criteria.abroadOnly = abroad;
+        return criteria;
     };
     struct Case {
         const char* name;
@@ -219,6 +241,23 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
          [&] { kestrova::criteria_detail::carryOverList(carriedList(both), nullptr); },
          [&] { return !kestrova::WritesOnTheirWay::shared().onItsWay("languages"); },
          [&] { return serverProfile().languages == both; }},
+        {"her criteria", rpc(1, "SetSearchCriteria"),
+         [&] {
+             return env().services->userProfile.setSearchCriteria(kestrova::SetSearchCriteriaForm(criteriaWith(abroadFirst))).sink([](const auto&) {}, [](const auto&) {});
+         },
+         [&] {
+             coding::JSONEncoder encoder;
+             const kestrova::KeptRecord kept{kestrova::KeptRecord::Kind::searchCriteria,
+                                             {{"list", encoder.encodeToString(criteriaWith(!abroadFirst))}}};
+             criteriaHandedBack = kestrova::criteria_detail::carryOverList(kept, nullptr).has_value();
+         },
+         [&] { return criteriaHandedBack && !kestrova::WritesOnTheirWay::shared().onItsWay("search criteria"); },
+         [&] { return serverProfile().searchCriteria.abroadOnly == !abroadFirst; }},
+        {"an experience: its company, then its title", rpc(2, "UpsertExperience"),
+         [&] { return env().services->userProfile.upsertExperience(company, std::nullopt, {}).sink([](const auto&) {}, [](const auto&) {}); },
+         [&] { ASSERT_TRUE(kestrova::carryOverExperienceEdit(*kestrova::keptExperienceEdit(title))); },
+         [&] { return !kestrova::WritesOnTheirWay::shared().onItsWay(kestrova::experienceThing(experience.id)); },
+         [&] { return kestrova::holdsExperienceEdit(serverProfile(), title); }},
     };
     const auto runCase = [&](const Case& c) {
         SCOPED_TRACE(c.name);
