@@ -62,7 +62,10 @@ function(kestrova_tests)
   # costs about a CPU-second, more than most cases, so a process per case doubled the test time.
   # The program prints only its failures; GTEST_FILTER picks cases ("GTEST_FILTER='Feed*' ./test -R AppFeed").
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 1200)
+  # A test keeps what the app writes in a home of its own (testsupport::TempHome): the user's home
+  # is out of reach, so one that forgets fails where it writes instead of filling the user's.
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "unit;${T_LABELS}" TIMEOUT 1200
+    ENVIRONMENT "KESTROVA_HOME=;XDG_DATA_HOME=/proc/kestrova-tests-have-no-home")
 endfunction()
 
 # kestrova_benchmark(NAME <binary> SOURCES ... DEPS ...): registered with CTest under the "bench" label

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -50,6 +51,9 @@ void waitUntilMet(Driver& driver, const std::string& arguments, const char* usag
     if (!done) {
         std::ostringstream message;
         message << unmet(target) << " " << within << " " << seconds << " seconds";
+        // What was there instead, to the error stream: the script's own output stays as the
+        // screens it printed, and the one who reads why it stopped sees what the wait saw.
+        std::cerr << "the screen as the wait ended:\n" << driver.screenText() << std::flush;
         throw DriverError(message.str());
     }
 }

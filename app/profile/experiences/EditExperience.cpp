@@ -114,8 +114,9 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
         }
         return form && holdsExperienceEdit(server, *form);
     };
-    keepProfileWriteUntilDone(
-        WriteKind::profile, experienceThing(sending.id), request,
+    const auto thing = experienceThing(sending.id);
+    const auto entry = keepProfileWriteUntilDone(
+        WriteKind::profile, thing, request,
         // The session first, whatever became of the screen; then the coordinator, which closes the
         // screen: not on an update that a deletion she confirmed follows.
         [finished, waiting, isDeletion](const UserProfile& profile) {
@@ -152,6 +153,40 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
         },
         // An edit is the whole experience: a quit before its answer makes it again at the launch.
         form ? keptExperienceEdit(*form) : std::nullopt);
+    // A form opened again on the experience meanwhile shows what is on its way.
+    WritesOnTheirWay::shared().onThing(entry, thing, experienceWriteNote(form));
+}
+
+void EditExperienceViewModel::followWriteOnItsWay() {
+    std::weak_ptr<EditExperienceViewModel> weak = weak_from_this();
+    const auto thing = experienceThing(experience_.id);
+    auto& writes = WritesOnTheirWay::shared();
+    // What is on its way is what the form shows: an edit's fields, or the deletion spinning.
+    if (const auto note = writes.onItsWay(thing)) {
+        if (const auto sent = experienceEditNoted(*note)) {
+            formViewModel->store->experience.set(ExperienceStore(sent->experience).experience.get());
+        }
+    }
+    const bool deletion = writes.onItsWay(thing) == experienceWriteNote(std::nullopt);
+    writes.followThing(thing, weak, [weak, deletion](bool onItsWay) {
+        auto self = weak.lock();
+        if (!self) return;
+        // Made on a screen she left: this one does not hold her while it runs.
+        self->mayLeaveWhileSaving.set(onItsWay);
+        (deletion ? self->deleteExperienceIsLoading : self->updateExperienceIsLoading).set(onItsWay);
+        if (onItsWay) return;
+        // It has ended: the form starts again from what the session holds of the experience, so
+        // that her next edit is built on it; an experience gone takes its screen with it.
+        const auto profile = signedInProfile();
+        if (!profile) return;
+        const auto kept = std::find_if(profile->experiences.begin(), profile->experiences.end(),
+                                       [&](const Experience& experience) { return experience.id == self->experience_.id; });
+        if (kept == profile->experiences.end()) {
+            self->didFinishEditSubject_.send(*profile);
+            return;
+        }
+        self->formViewModel->store->experience.set(ExperienceStore(*kept).experience.get());
+    });
 }
 
 Node EditExperienceView::body() const {

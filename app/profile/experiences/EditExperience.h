@@ -50,6 +50,10 @@ public:
     // Sends the complete form; nothing (and no loading state) without one.
     void updateExperience();
     bool isLoading() const { return deleteExperienceIsLoading.get() || updateExperienceIsLoading.get(); }
+    // Opened while an edit or a deletion of the experience made on a screen she left is on its
+    // way: shows it on its way (its fields in the form) and lets her leave; once it has ended, the
+    // form holds the experience as the session has it, and a deletion that went closes the screen.
+    void followWriteOnItsWay();
 
 private:
     // One request of the screen, as it leaves: an update (with the form it sends) or a deletion.

@@ -64,6 +64,7 @@ void ExperienceCoordinator::pushAddScreen() {
 
 void ExperienceCoordinator::pushEditScreen(const Experience& experience) {
     auto model = std::make_shared<EditExperienceViewModel>(experience);
+    model->followWriteOnItsWay();
     auto controller = show(*navigationController, screenContainer<EditExperienceViewContainer>(model), ScreenHosting::push().inWindow(window));
     std::weak_ptr<ExperienceCoordinator> weak = weakSelf<ExperienceCoordinator>();
     std::weak_ptr<ui::UIViewController> screen = controller;

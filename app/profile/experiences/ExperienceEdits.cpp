@@ -44,6 +44,19 @@ std::optional<KeptRecord> keptExperienceEdit(const UpsertExperienceForm& form) {
                       {{kIdField, form.experience.id->uuidString()}, {kFormField, encoder.encodeToString(form)}}};
 }
 
+std::string experienceWriteNote(const std::optional<UpsertExperienceForm>& form) {
+    return form ? coding::JSONEncoder().encodeToString(*form) : std::string("deletion");
+}
+
+std::optional<UpsertExperienceForm> experienceEditNoted(const std::string& note) {
+    if (note.empty() || note.front() != '{') return std::nullopt;
+    try {
+        return coding::JSONDecoder().decode<UpsertExperienceForm>(note);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& record) {
     if (record.kind != KeptRecord::Kind::experience) return std::nullopt;
     const auto json = record.field(kFormField);
@@ -62,9 +75,11 @@ std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& re
     // The run that sent it may have left a try the server is still to act on.
     WritesOnTheirWay::shared().mayLandLate(thing, currentSession(), kept_detail::mainScheduler().now());
     // No screen of this run made it: its refusal is the launch's to tell.
-    return keepProfileWriteUntilDone(
+    const auto entry = keepProfileWriteUntilDone(
         WriteKind::profile, thing, services->userProfile.upsertExperience(*form, std::nullopt, {}), nullptr, nullptr,
         [sent = *form](const UserProfile& server) { return holdsExperienceEdit(server, sent); }, {}, false, {}, record);
+    WritesOnTheirWay::shared().onThing(entry, thing, experienceWriteNote(form));
+    return entry;
 }
 
 }  // namespace kestrova

@@ -20,6 +20,11 @@ bool holdsExperienceEdit(const UserProfile& server, const UpsertExperienceForm& 
 // form without one (a create carries its own key and is not made again).
 std::optional<KeptRecord> keptExperienceEdit(const UpsertExperienceForm& form);
 
+// What a screen opened on the experience shows of an edit on its way: the note its write is entered
+// with (WritesOnTheirWay::onThing), and the form read back from it (none for a deletion's).
+std::string experienceWriteNote(const std::optional<UpsertExperienceForm>& form);
+std::optional<UpsertExperienceForm> experienceEditNoted(const std::string& note);
+
 // At a launch still hers: the edit the last run ended without an answer, made again as a write of
 // this run on the experience, after which the experience is read again once a try of the last run
 // can no longer land. Its entry in the registry; none when the record does not read as an edit.

@@ -354,6 +354,37 @@ TEST_F(ProfileFlowTest, WhileAnUpdateIsSentAgainTheEditScreensDeleteButtonCannot
     EXPECT_TRUE(platform.server().requests(profiletest::rpcPath(2, "DeleteExperience")).empty());
 }
 
+// Her update of an experience is held by the server and a link opens her experiences again over the
+// form: the experience opened anew shows the update on its way (its title in the form, which takes
+// no touch meanwhile), and once the update is answered it holds the experience as the server does,
+// ready for her next edit.
+TEST_F(ProfileFlowTest, AnExperienceOpenedAgainWhileItsUpdateIsOnItsWayShowsTheUpdate) {
+    signInAs(testsupport::kDemoEmail);
+    auto area = openProfile();
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    const auto before = driver.get("experience_form_view_title").value();
+    HeldAnswer held(platform.server(), {.path = profiletest::rpcPath(2, "UpsertExperience")});
+    driver.clear(driver.get("experience_form_view_title"));
+    driver.type(driver.get("experience_form_view_title"), "Data analyst");
+    driver.tap(driver.get("done_button_title"));
+    ASSERT_TRUE(held.waitUntilHeld());
+
+    area.lock()->navigate(NavigationAction::addExperience());
+    driver.settle();
+    driver.tap(driver.get("experience_list_view_experience_card"));
+    const auto stack = nav->viewControllers().size();
+    EXPECT_EQ(driver.get("experience_form_view_title").value(), "Data analyst") << "what is on its way, not " << before;
+    EXPECT_FALSE(driver.get("experience_form_view_title").isEnabled()) << "no edit over the one on its way";
+
+    ASSERT_TRUE(held.release());
+    ASSERT_TRUE(waitUntil([&] { return driver.get("experience_form_view_title").isEnabled(); }));
+    EXPECT_EQ(nav->viewControllers().size(), stack - 1) << "the first form closed on its answer, the second stays";
+    EXPECT_EQ(driver.get("experience_form_view_title").value(), "Data analyst");
+    EXPECT_EQ(sessionProfile().experiences[0].title, "Data analyst");
+}
+
 // The deletion's answer is lost after the server deleted it: sent again, the deletion finds the
 // experience gone, which says the first send was carried out, so the edit screen closes as on its
 // answer, the list and the session lose it as the server's profile read then shows, and no refusal

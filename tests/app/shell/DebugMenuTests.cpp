@@ -12,6 +12,7 @@
 #include "platform/views/HostingController.h"
 #include "tests/UserProfileService/ProfileTestSupport.h"
 #include "tests/support/ProcessReset.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/VirtualMainQueue.h"
 
 using kestrova::ABTesting;
@@ -53,6 +54,8 @@ protected:
         return model;
     }
 
+    // The app group's defaults the session manager opens, away from the user's.
+    testsupport::TempHome home;
     dispatch::VirtualMainQueue mainQueue;
     std::shared_ptr<kestrova::SessionManager> session =
         std::make_shared<kestrova::SessionManager>(kestrova::KeychainClient::mock(false, std::nullopt));

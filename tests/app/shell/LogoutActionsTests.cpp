@@ -284,7 +284,10 @@ TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAn
     EXPECT_EQ(alert->message, env().localization->localize("profile_lists_not_sent_message"));
     ASSERT_TRUE(first.release());
     ASSERT_TRUE(platform.server().waitForAnswers(kSetLanguages, 1, std::chrono::seconds(60)));
-    mainQueue.runUntilIdle();
+    // The server logs its answer before the app has it: the held save's entry ends once it lands,
+    // leaving nothing of her ended session for a launch to tell.
+    EXPECT_TRUE(mainQueue.runUntil(
+        [] { return kestrova::WritesOnTheirWay::shared().unansweredElsewhere(kestrova::currentSession()).empty(); }, 30));
     EXPECT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << "the save behind left without her session";
     driver.answerAlert(alert->actions().front()->title);
 }

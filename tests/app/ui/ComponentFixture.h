@@ -36,6 +36,7 @@
 #include "tests/support/AnalyticsRecorder.h"
 #include "tests/support/MonitoringProbe.h"
 #include "tests/support/ProcessReset.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/VirtualMainQueue.h"
 
 namespace uitest {
@@ -132,6 +133,9 @@ protected:
         return driver.dump().find("Representable \"" + name + "\"") != std::string::npos;
     }
 
+    // First made, last gone: what the app keeps on disk (its app group's defaults, its web views'
+    // cookies) goes to the test's own home, never the user's.
+    testsupport::TempHome home;
     dispatch::VirtualMainQueue mainQueue;
     testsupport::MonitoringProbe probe;
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();

@@ -14,6 +14,7 @@
 #include "platform/webkit/WKError.h"
 #include "tests/platform/webkit/WebViewTestSupport.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/VirtualMainQueue.h"
 
 using namespace webkit;
@@ -350,6 +351,7 @@ TEST_F(WebViewTest, InAppBrowserShowsItsPageAndDoneStillClosesIt) {
 
 // The one script screens run: the content height of the page at the view's width.
 TEST(WebViewScript, HeightFollowsTheTextAndTheWidth) {
+    testsupport::TempHome home;  // the web views' cookie store, away from the user's
     dispatch::VirtualMainQueue mainQueue;
     const std::string longText = "<p>" + std::string(2000, 'a') + "</p>";
     auto measure = [&](const std::string& html, double width) {

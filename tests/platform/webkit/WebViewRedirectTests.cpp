@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/webkit/WebViewTestSupport.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/VirtualMainQueue.h"
 
 using namespace webkit;
@@ -61,6 +62,7 @@ private:
 }  // namespace
 
 TEST(WebViewRedirectTest, AuthorizationStaysOnTheFirstOriginAndIsNotGivenBackOnReturn) {
+    testsupport::TempHome home;  // the web views' cookie store, away from the user's
     dispatch::VirtualMainQueue mainQueue;
     HopServer site, other;
     site.redirect("/events", "/fr/events");                      // same origin: kept
