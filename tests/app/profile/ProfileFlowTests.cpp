@@ -55,6 +55,12 @@ protected:
         driver.settle();
         return coordinator;
     }
+    // Her experiences opened from a link over the area, and the first one's edit form opened there.
+    void openFirstExperience(ProfileCoordinator& area) {
+        area.navigate(NavigationAction::addExperience());
+        driver.settle();
+        driver.tap(driver.get("experience_list_view_experience_card"));
+    }
     // A place search whose choice the test sends.
     void installPlaceSearch() {
         kestrova::ProfileHub hub;
@@ -336,9 +342,7 @@ TEST_F(ProfileFlowTest, AnIncompleteFormSendsNothingAndNeverLocksTheScreen) {
 TEST_F(ProfileFlowTest, WhileAnUpdateIsSentAgainTheEditScreensDeleteButtonCannotBeTapped) {
     signInAs(testsupport::kDemoEmail);
     auto area = openProfile();
-    area.lock()->navigate(NavigationAction::addExperience());
-    driver.settle();
-    driver.tap(driver.get("experience_list_view_experience_card"));
+    openFirstExperience(*area.lock());
     ASSERT_EQ(nav->viewControllers().size(), 4u);
     const auto upsert = profiletest::rpcPath(2, "UpsertExperience");
     platform.server().injectFault({.path = upsert, .cutConnection = true});
@@ -361,9 +365,7 @@ TEST_F(ProfileFlowTest, WhileAnUpdateIsSentAgainTheEditScreensDeleteButtonCannot
 TEST_F(ProfileFlowTest, AnExperienceOpenedAgainWhileItsUpdateIsOnItsWayShowsTheUpdate) {
     signInAs(testsupport::kDemoEmail);
     auto area = openProfile();
-    area.lock()->navigate(NavigationAction::addExperience());
-    driver.settle();
-    driver.tap(driver.get("experience_list_view_experience_card"));
+    openFirstExperience(*area.lock());
     const auto before = driver.get("experience_form_view_title").value();
     HeldAnswer held(platform.server(), {.path = profiletest::rpcPath(2, "UpsertExperience")});
     driver.clear(driver.get("experience_form_view_title"));
@@ -371,9 +373,7 @@ TEST_F(ProfileFlowTest, AnExperienceOpenedAgainWhileItsUpdateIsOnItsWayShowsTheU
     driver.tap(driver.get("done_button_title"));
     ASSERT_TRUE(held.waitUntilHeld());
 
-    area.lock()->navigate(NavigationAction::addExperience());
-    driver.settle();
-    driver.tap(driver.get("experience_list_view_experience_card"));
+    openFirstExperience(*area.lock());
     const auto stack = nav->viewControllers().size();
     EXPECT_EQ(driver.get("experience_form_view_title").value(), "Data analyst") << "what is on its way, not " << before;
     EXPECT_FALSE(driver.get("experience_form_view_title").isEnabled()) << "no edit over the one on its way";
