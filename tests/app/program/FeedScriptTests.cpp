@@ -75,7 +75,7 @@ TEST_F(FeedScriptTest, AFailedNextPageShowsInTheListAndTheRefreshedFeedPagesAgai
 TEST_F(FeedScriptTest, AFrenchRunShowsTheCardsDatesAndContractsInFrench) {
     programtest::ProgramLocale locale;
     locale.set("fr_FR", "en_US.UTF-8");
-    const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "feed-french.txt", programtest::afterDemoSignIn({
+    const auto run = programtest::runProgram({"--script", programtest::writeScript(platform.home(), "feed-french.txt", programtest::afterDemoSignInAndThePrompt({
         "wait-for jobad_card_view_cell 60",
         "screen",
         "quit",
@@ -117,11 +117,11 @@ TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
         "screen",
         "type password Demo-Student-2024",
         "tap submit",
+        // The pre-prompt comes a moment after the feed shows, its cards or not: not now.
+        "wait-for skip_navigation_button_title 60",
+        "tap skip_navigation_button_title",
         "wait-for jobad_card_view_cell 60",
         "wait 8",
-        "wait-for skip_navigation_button_title 30",
-        "tap skip_navigation_button_title",
-        "screen",
         "tap jobad_card_view_action_button",
         "wait-for job_details_title 60",
         "wait-for \"À propos de l'entreprise\" 60",
@@ -151,7 +151,7 @@ TEST_F(FeedScriptTest, AFrenchRunLeavesNoEnglishOnItsScreens) {
                                            "Insurance", "Consulting", "Energy and environment", "Luxury", "Food and drinks", "Health"};
     const Screen screens[] = {
         {"the sign-in page", "screen", {"Se connecter", "Comptes de démonstration"}, {"Sign in", "Demo accounts", "Password"}, {}},
-        {"the feed", "tap skip_navigation_button_title", {"non enregistrée"}, {": not saved", ": saved", "(loading"}, {}},
+        {"the feed", "wait-for jobad_card_view_cell 60", {"non enregistrée"}, {": not saved", ": saved", "(loading"}, {}},
         {"an offer's details", "wait-for \"À propos de l'entreprise\" 60", {"Description du poste"},
          {"No experience required", "Less than 6 months", "6 months to 1 year", "1 to 2 years",
           "Partial remote work possible", "Full remote work possible", "(loading"}, sectors},

@@ -89,12 +89,10 @@ protected:
         locale.set(walk.language, walk.lang);
         const auto run = programtest::runProgram(
             {"--script", programtest::writeScript(platform.home(), "languages.txt",
-                                                  programtest::afterDemoSignIn({
+                                                  programtest::afterDemoSignInAndThePrompt({
                                                       "wait-for jobad_card_view_cell 60",
-                                                      // The top card's swipe hint plays, then the pre-prompt: not now.
+                                                      // The top card's swipe hint plays.
                                                       "wait 8",
-                                                      "wait-for skip_navigation_button_title 30",
-                                                      "tap skip_navigation_button_title",
                                                       "screen",
                                                       "tap jobad_card_view_action_button",
                                                       "wait-for job_details_title 60",

@@ -154,7 +154,10 @@ TEST(LastingRunTest, ASecondStartOnTheSameHomeStaysSignedInAndKeepsASavedJob) {
         ::setenv("KESTROVA_HOME", home.c_str(), 1);
         programtest::promptFromTheFeedForEveryone(first.server());
         const std::filesystem::path saveScript = state.path() / "save.txt";
-        std::ofstream(saveScript) << "wait-for jobad_card_view_cell 60\n"
+        // The pre-prompt comes a moment after the feed shows, its cards or not: not now.
+        std::ofstream(saveScript) << "wait-for Skip 60\n"
+                                     "tap Skip\n"
+                                     "wait-for jobad_card_view_cell 60\n"
                                      "wait-for \"of your criteria\" 60\n"
                                      "toggle jobad_card_view_save_button\n"
                                      "wait 3\n"

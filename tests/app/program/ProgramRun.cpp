@@ -128,6 +128,12 @@ std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then) {
     return lines;
 }
 
+std::vector<std::string> afterDemoSignInAndThePrompt(const std::vector<std::string>& then) {
+    std::vector<std::string> lines{"wait-for skip_navigation_button_title 60", "tap skip_navigation_button_title"};
+    lines.insert(lines.end(), then.begin(), then.end());
+    return afterDemoSignIn(lines);
+}
+
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t count = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;

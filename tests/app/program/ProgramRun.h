@@ -63,6 +63,9 @@ private:
 // A script that signs the demo student in, from the landing screen through the sign-in page to
 // "submit", then goes on with `then` (which waits for whatever the test needs).
 std::vector<std::string> afterDemoSignIn(const std::vector<std::string>& then);
+// The same, once she has answered the notification pre-prompt the feed offers a moment after it
+// shows ("not now"), whether or not its cards have come by then: for a test that arms it.
+std::vector<std::string> afterDemoSignInAndThePrompt(const std::vector<std::string>& then);
 
 // How many times `what` occurs in `text`, counting occurrences that do not overlap.
 std::size_t occurrences(const std::string& text, const std::string& what);
