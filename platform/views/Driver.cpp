@@ -371,23 +371,32 @@ bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
         // meanwhile fire then, whatever is on its way, none sooner and none past the deadline.
         const auto start = std::chrono::steady_clock::now();
         double moved = 0;
+        // Moves the clock up to the real time spent, one timer at a time, looking after each: what
+        // the screen showed between two of them showed for a while at a terminal too, however long
+        // the machine took to get there (the feed's tabs before the pre-prompt that a moment later
+        // covers them).
         const auto catchUp = [&] {
             const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-            const double step = std::min(spent.count(), seconds) - moved;
-            if (step <= 0) return;
-            dispatch::MainQueue::advance(step);
-            moved += step;
+            const double target = std::min(spent.count(), seconds);
+            while (moved < target) {
+                double step = target - moved;
+                if (const auto next = dispatch::MainQueue::nextItemDueIn(); next && *next > 0 && *next < step) step = *next;
+                dispatch::MainQueue::advance(step);
+                moved += step;
+                settle();
+                if (condition()) return true;
+            }
+            return false;
         };
         return dispatch::MainQueue::runUntil(
             [&] {
-                catchUp();
+                // What the work just done shows is looked at before the clock moves on.
                 settle();
                 if (condition()) return true;
                 // Caught up again before the queue waits for work from elsewhere: an answer that
                 // comes meanwhile runs on a clock no more than a moment behind, and the timer it
                 // starts is not due sooner than it would be at a terminal.
-                catchUp();
-                return false;
+                return catchUp();
             },
             seconds);
     }

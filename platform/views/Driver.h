@@ -190,7 +190,9 @@ public:
     // asRealTimePasses (a program's script, which is to show what a person sees): the clock moves
     //   with the real time the wait takes, so the timers that come due meanwhile run when they
     //   would at a terminal, whatever is on its way (a write sent again after its lost try, a
-    //   logout's wait that runs out), none sooner and none past the wait's deadline.
+    //   logout's wait that runs out), none sooner and none past the wait's deadline. The clock
+    //   moves one timer at a time and the condition is looked at after each, so a screen that
+    //   stood between two timers is seen however slowly the machine got through them.
     enum class VirtualClockWaits { toTheNextTimerWhenIdle, asRealTimePasses };
     static void setVirtualClockWaits(VirtualClockWaits waits);
 

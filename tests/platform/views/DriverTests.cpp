@@ -404,6 +404,28 @@ TEST_F(DriverTest, AWaitAsRealTimePassesRunsTheTimersDueMeanwhileWhateverIsOnIts
     EXPECT_LE(dispatch::MainQueue::now() - before, 5.0);
 }
 
+// On a busy machine the clock has a second to catch up at once, past two timers: what showed
+// between them (a feed's tabs, before the sheet that a moment later covers them) showed for a while
+// at a terminal, and the wait sees it.
+TEST_F(DriverTest, AWaitAsRealTimePassesSeesWhatShowedBetweenTwoTimersOnABusyMachine) {
+    Driver::setVirtualClockWaits(Driver::VirtualClockWaits::asRealTimePasses);
+    struct Back {
+        ~Back() { Driver::setVirtualClockWaits(Driver::VirtualClockWaits::toTheNextTimerWhenIdle); }
+    } back;
+    show(Node(Text("screen")));
+    auto shown = std::make_shared<std::string>("placeholders");
+    // The machine is held for a second of real time by work of the app's own (a slow render).
+    dispatch::DispatchQueue::main().asyncAfter(0.05, [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    dispatch::DispatchQueue::main().asyncAfter(0.2, [shown] { *shown = "tabs"; });
+    dispatch::DispatchQueue::main().asyncAfter(0.4, [shown] { *shown = "sheet over the tabs"; });
+    EXPECT_TRUE(driver.waitUntil([&] { return *shown == "tabs"; }, 5));
+    EXPECT_TRUE(driver.waitUntil([&] { return *shown == "sheet over the tabs"; }, 5)) << "the next timer still runs";
+}
+
 TEST_F(DriverTest, TabBarItemsOfAPlatformControllerAreTappable) {
     struct TabDelegate : ui::UITabBarDelegate {
         std::vector<int> tags;
