@@ -273,6 +273,7 @@ TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAn
     kestrova::criteria_detail::saveLanguages(add("it"), nullptr, nullptr);
     ASSERT_TRUE(first.waitUntilHeld());
     kestrova::criteria_detail::saveLanguages(add("ja"), nullptr, nullptr);
+    const auto hers = kestrova::currentSession();
     foundation::NotificationCenter::defaultCenter().post(MainCoordinator::logoutNotification);
     mainQueue.runUntilIdle();
     ASSERT_EQ(logouts, 0) << "the logout did not wait for her saves";
@@ -286,8 +287,7 @@ TEST_F(LogoutActionsTest, AListSaveThatCouldNotLeaveBeforeTheLogoutEndedIsToldAn
     ASSERT_TRUE(platform.server().waitForAnswers(kSetLanguages, 1, std::chrono::seconds(60)));
     // The server logs its answer before the app has it: the held save's entry ends once it lands,
     // leaving nothing of her ended session for a launch to tell.
-    EXPECT_TRUE(mainQueue.runUntil(
-        [] { return kestrova::WritesOnTheirWay::shared().unansweredElsewhere(kestrova::currentSession()).empty(); }, 30));
+    EXPECT_TRUE(mainQueue.runUntil([&] { return !kestrova::WritesOnTheirWay::shared().hasOnTheirWay(hers); }, 30));
     EXPECT_EQ(platform.server().requests(kSetLanguages).size(), 1u) << "the save behind left without her session";
     driver.answerAlert(alert->actions().front()->title);
 }
