@@ -381,14 +381,19 @@ TEST_F(DriverTest, AWaitRunsTheClockToTheNextTimerOnlyWhenNothingElseIsUnderWay)
     EXPECT_FALSE(*later) << "only the timer the wait needed ran";
 }
 
+// A script's waits for the test's length, then the screen tests' again.
+struct RealTimeWaits {
+    RealTimeWaits() { Driver::setVirtualClockWaits(Driver::VirtualClockWaits::asRealTimePasses); }
+    ~RealTimeWaits() { Driver::setVirtualClockWaits(Driver::VirtualClockWaits::toTheNextTimerWhenIdle); }
+    RealTimeWaits(const RealTimeWaits&) = delete;
+    RealTimeWaits& operator=(const RealTimeWaits&) = delete;
+};
+
 // A script's waits in the person's timing: while a request is on its way, a timer half a second
 // ahead fires once half a second has passed, not sooner; one past the wait's deadline does not, and
 // the clock ends the wait no further on than the deadline.
 TEST_F(DriverTest, AWaitAsRealTimePassesRunsTheTimersDueMeanwhileWhateverIsOnItsWay) {
-    Driver::setVirtualClockWaits(Driver::VirtualClockWaits::asRealTimePasses);
-    struct Back {
-        ~Back() { Driver::setVirtualClockWaits(Driver::VirtualClockWaits::toTheNextTimerWhenIdle); }
-    } back;
+    const RealTimeWaits waits;
     show(Node(Text("screen")));
     auto sentAgain = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
     auto later = std::make_shared<bool>(false);
@@ -408,10 +413,7 @@ TEST_F(DriverTest, AWaitAsRealTimePassesRunsTheTimersDueMeanwhileWhateverIsOnIts
 // between them (a feed's tabs, before the sheet that a moment later covers them) showed for a while
 // at a terminal, and the wait sees it.
 TEST_F(DriverTest, AWaitAsRealTimePassesSeesWhatShowedBetweenTwoTimersOnABusyMachine) {
-    Driver::setVirtualClockWaits(Driver::VirtualClockWaits::asRealTimePasses);
-    struct Back {
-        ~Back() { Driver::setVirtualClockWaits(Driver::VirtualClockWaits::toTheNextTimerWhenIdle); }
-    } back;
+    const RealTimeWaits waits;
     show(Node(Text("screen")));
     auto shown = std::make_shared<std::string>("placeholders");
     // The machine is held for a second of real time by work of the app's own (a slow render).
