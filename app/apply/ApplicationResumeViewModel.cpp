@@ -1,5 +1,8 @@
 #include "app/apply/ApplicationResumeViewModel.h"
 
+#include <functional>
+#include <optional>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
@@ -90,10 +93,22 @@ void ApplicationResumeViewModel::confirmAndUpload(const DocumentData& document) 
 
 void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
     std::weak_ptr<ApplicationResumeViewModel*> weak = self_;
+    const CvdropForm form{confirmed.filename, confirmed.data};
+    // Should a late try of an earlier write on her resume land after this upload was answered: the
+    // server holds this upload when its resume has this name and is not the one it held before.
+    const auto before = signedInProfile();
+    std::optional<Resume> previous = before ? before->resume : std::nullopt;
+    std::function<bool(const UserProfile&)> holdsIt = [previous, fileName = form.fileName](const UserProfile& server) {
+        return server.resume && server.resume->fileName == fileName && server.resume != previous;
+    };
+    const auto uploadAgain = [form, holdsIt] {
+        keepProfileWriteUntilDone(WriteKind::profile, kResumeThing, AppEnvironment::current().services->userProfile.cvdrop(form),
+                                  nullptr, nullptr, holdsIt);
+    };
     // The upload runs to its end, the screen left or not; its profile reaches the session only
     // while that student is signed in.
     keepUntilDone(
-        AppEnvironment::current().services->userProfile.cvdrop(CvdropForm{confirmed.filename, confirmed.data}),
+        AppEnvironment::current().services->userProfile.cvdrop(form),
         [sender = sessionOwner()](const UserProfile& profile) {
             const auto& env = AppEnvironment::current();
             env.analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::success));
@@ -112,7 +127,8 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         },
         KeptAs::write(WriteKind::profile, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
                                                                              "ApplicationResumeViewModel", "Resume upload", weak))
-            .on(kResumeThing));
+            .on(kResumeThing)
+            .lastChangeCheckedBy(profileReadBack(holdsIt), uploadAgain));
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {

@@ -77,6 +77,10 @@ void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftA
     if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt);
 }
 
+void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change) {
+    if (!thing.empty() && change) WritesOnTheirWay::shared().lastAnswered(thing, *change);
+}
+
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed) {
     if (entry) WritesOnTheirWay::shared().answered(*entry, failed);
 }

@@ -87,6 +87,16 @@ public:
         return std::move(*this);
     }
 
+    // How her change on the thing is checked, should a lost try of an earlier write on it land after
+    // this one was answered: `holds` reads whether the server still holds this change, and
+    // `makeAgain` makes it again when it does not (quietly: she heard of it already). Registered with
+    // the registry at each answer (WritesOnTheirWay::lastAnswered); an owner that orders its own
+    // queue (the save tickets, the lists' saves, the profile's writes) registers its own instead.
+    KeptAs lastChangeCheckedBy(WritesOnTheirWay::ReadBack holds, std::function<void()> makeAgain) && {
+        lastChange_ = WritesOnTheirWay::LastChange{std::move(holds), std::move(makeAgain)};
+        return std::move(*this);
+    }
+
     // Heard while her session lasts, once, when a try waited out the whole time-out and the last one
     // leaves: a form that holds her while its write is on its way lets her leave from then on (the
     // write still runs to its end, and its outcome is told where she is).
@@ -104,6 +114,7 @@ public:
     const std::function<void()>& slow() const { return slow_; }
     const std::string& thing() const { return thing_; }
     const std::string& note() const { return note_; }
+    const std::optional<WritesOnTheirWay::LastChange>& lastChange() const { return lastChange_; }
 
 private:
     KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
@@ -117,6 +128,7 @@ private:
     bool deletion_ = false;
     std::string thing_;
     std::string note_;
+    std::optional<WritesOnTheirWay::LastChange> lastChange_;
 };
 
 namespace kept_detail {
@@ -180,6 +192,8 @@ void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::st
 void endTries(const std::optional<WritesOnTheirWay::Id>& entry);
 // A try on `thing` that left at `leftAt` lost its answer: the server may still act on it.
 void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt);
+// Her change on `thing` was answered: what a late try of an earlier one would be checked against.
+void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change);
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 // No try of it was answered: its outcome stays unknown in the registry.
 void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
@@ -237,11 +251,12 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         // server then ends the write in about two time-outs, not four.
         std::optional<int> lastSentAgain;
         std::function<void()> slow;
+        std::optional<WritesOnTheirWay::LastChange> lastChange;
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
                                                      0, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
-                                                     std::nullopt, as.slow()});
+                                                     std::nullopt, as.slow(), as.lastChange()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -310,6 +325,9 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         if (lost) {
                             kept_detail::enterUnknownOutcome(entry);
                         } else {
+                            if (!failed && !*refusedInValue && hersAtTheEnd) {
+                                kept_detail::answeredOnThing(sending->thing, sending->lastChange);
+                            }
                             kept_detail::enterAnswer(entry, failed || *refusedInValue);
                         }
                         kept_detail::endTries(entry);

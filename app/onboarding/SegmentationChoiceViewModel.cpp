@@ -1,5 +1,9 @@
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
@@ -85,6 +89,33 @@ std::shared_ptr<SegmentationChoiceViewModel> SegmentationChoiceViewModel::make(s
 namespace {
 // The goal a write on its way carries, as the registry notes it.
 std::string goalNote(UniversalJourneyStatus status) { return std::to_string(static_cast<int>(status)); }
+
+// Whether the server holds `status` as her goal, read from it.
+WritesOnTheirWay::ReadBack goalHeld(UniversalJourneyStatus status) {
+    return [status](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        const auto& read = AppEnvironment::current().services->userProfile.getUniversalJourneyStatus;
+        if (!read) return shows(WritesOnTheirWay::ReadShows::unknown);
+        auto held = std::make_shared<std::optional<UniversalJourneyStatus>>();
+        keepUntilDone(
+            read(), [held](UniversalJourneyStatus server) { *held = server; },
+            [held, status, shows = std::move(shows)](bool) {
+                using ReadShows = WritesOnTheirWay::ReadShows;
+                shows(!*held ? ReadShows::unknown : **held == status ? ReadShows::done : ReadShows::notDone);
+            },
+            KeptAs::read());
+    };
+}
+
+// The goal stored for her, and heard of by `onEnd` while her session lasts; also what a late try of
+// an earlier goal is undone with (then nobody hears of it: she heard of it already).
+void storeGoal(UniversalJourneyStatus status, std::function<void(KeptEnd)> onEnd, WritesOnTheirWay::Telling telling) {
+    const auto& env = AppEnvironment::current();
+    if (!env.services->userProfile.setUniversalJourneyStatus) environmentFieldMissing("services.userProfile.setUniversalJourneyStatus");
+    keepUntilDone(env.services->userProfile.setUniversalJourneyStatus(status), nullptr, std::move(onEnd),
+                  KeptAs::write(WriteKind::profile, std::move(telling))
+                      .on(kGoalThing, goalNote(status))
+                      .lastChangeCheckedBy(goalHeld(status), [status] { storeGoal(status, nullptr, {}); }));
+}
 }  // namespace
 
 void SegmentationChoiceViewModel::followGoalOnItsWay() {
@@ -147,12 +178,10 @@ void SegmentationChoiceViewModel::confirm() {
 }
 
 void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
-    const auto& env = AppEnvironment::current();
-    if (!env.services->userProfile.setUniversalJourneyStatus) environmentFieldMissing("services.userProfile.setUniversalJourneyStatus");
     std::weak_ptr<SegmentationChoiceViewModel> weak = weak_from_this();
     // The goal is stored whatever becomes of the screen meanwhile; only a screen still there hears of it.
-    keepUntilDone(
-        env.services->userProfile.setUniversalJourneyStatus(status), nullptr,
+    storeGoal(
+        status,
         [weak](KeptEnd end) {
             auto self = weak.lock();
             if (!self) return;
@@ -165,9 +194,7 @@ void SegmentationChoiceViewModel::save(UniversalJourneyStatus status) {
             }
             self->didFinishSubject_.send(reactive::Unit{});
         },
-        KeptAs::write(WriteKind::profile,
-                      WritesOnTheirWay::Telling::byScreen("refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak))
-            .on(kGoalThing, goalNote(status)));
+        WritesOnTheirWay::Telling::byScreen("refused_goal_message", "SegmentationChoiceViewModel", "Goal", weak));
 }
 
 void SegmentationChoiceViewModel::trackUniversalJourneyChoice(UniversalJourneyStatus status) const {

@@ -1,6 +1,7 @@
 #include "app/profile/EditProfileViewModel.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
@@ -64,6 +65,31 @@ UserProfileModel typedFields(const EditProfileState& typed) {
     profile.yearOfGraduation = typed.graduationYear.get() == 0 ? std::nullopt : std::optional(typed.graduationYear.get());
     profile.courses = typed.courses.get();
     return UserProfileModel(std::move(profile), typed.studyLevel.get());
+}
+
+// Whether the server's profile holds the fields `form` sent to UpdateProfile.
+bool holdsFields(const UserProfile& server, const UpdateProfileForm& form) {
+    std::vector<foundation::UUID> held;
+    for (const auto& course : server.courses) held.push_back(course.id);
+    auto sent = form.courseIds;
+    std::sort(held.begin(), held.end());
+    std::sort(sent.begin(), sent.end());
+    return server.firstName == form.firstName && server.lastName == form.lastName && server.school.uuid == form.schoolId &&
+           server.yearOfGraduation == form.yearOfGraduation && held == sent;
+}
+
+// What an answered update is checked against, should a late try of an earlier one land after it:
+// the profile read again holds its fields, or the update is made again, with no screen to hear it.
+KeptAs profileUpdateChecked(KeptAs as, const UpdateProfileFormWrapper& form) {
+    return std::move(as).on(kProfileThing).lastChangeCheckedBy(
+        profileReadBack([sent = form.form](const UserProfile& server) { return holdsFields(server, sent); }), [form] {
+            const auto& update = AppEnvironment::current().services->userProfile.updateProfile;
+            if (!update) return;
+            keepUntilDone<UserProfileModel, UserProfileServiceError>(
+                update(form),
+                [sender = sessionOwner()](const UserProfileModel& model) { publishProfile(model.toUserProfile(), sender); }, nullptr,
+                profileUpdateChecked(KeptAs::write(WriteKind::profile), form));
+        });
 }
 
 }  // namespace
@@ -319,9 +345,10 @@ void EditProfileViewModel::save() {
             if (auto self = weak.lock(); self && !end.outcomeUnknown) self->errorBannerViewModel.set(technicalErrorBanner());
             readBackAfterFailedSave(weak, sent, sentCountry);
         },
-        KeptAs::write(WriteKind::profile,
-                      WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak))
-            .on(kProfileThing)
+        profileUpdateChecked(
+            KeptAs::write(WriteKind::profile,
+                          WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak)),
+            *form)
             .onceSlow([weak] {
                 if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
             }));

@@ -1,6 +1,8 @@
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,6 +53,40 @@ std::string ShorlistAnswerViewModel::thing(const foundation::UUID& shortlistId) 
 
 namespace {
 const char* shortlistAnswerNote(Answer answer) { return answer == Answer::accepted ? "accepted" : "rejected"; }
+
+// Whether the server holds `answer` as her answer to the offer, read from it (an accepted offer
+// reads as applied to, a rejected one as dismissed).
+WritesOnTheirWay::ReadBack answerHeld(const foundation::UUID& id, Answer answer) {
+    return [id, answer](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        const auto& read = AppEnvironment::current().services->jobs.shortlistDetails;
+        if (!read) return shows(WritesOnTheirWay::ReadShows::unknown);
+        auto held = std::make_shared<std::optional<Status>>();
+        keepUntilDone(
+            read(id), [held](const Shortlist& offer) { *held = offer.status; },
+            [held, answer, shows = std::move(shows)](bool) {
+                using ReadShows = WritesOnTheirWay::ReadShows;
+                const Status given = answer == Answer::accepted ? Status::applied : Status::dismissed;
+                shows(!*held ? ReadShows::unknown : **held == given ? ReadShows::done : ReadShows::notDone);
+            },
+            KeptAs::read());
+    };
+}
+
+// Her answer, sent for her and checked as every answer is; with no screen to hear it. This is how a
+// late try of her other answer is undone: she heard of this one already, and the app knows it.
+KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer);
+
+void sendAnswerAgain(const foundation::UUID& id, Answer answer) {
+    const auto& services = AppEnvironment::current().services;
+    auto request = answer == Answer::accepted ? services->jobs.acceptShortlist(id) : services->jobs.rejectShortlist(id);
+    keepUntilDone(request, nullptr, nullptr, answerChecked(KeptAs::write(WriteKind::shortlistAnswer), id, answer));
+}
+
+KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer) {
+    return std::move(as)
+        .on(ShorlistAnswerViewModel::thing(id), shortlistAnswerNote(answer))
+        .lastChangeCheckedBy(answerHeld(id, answer), [id, answer] { sendAnswerAgain(id, answer); });
+}
 }  // namespace
 
 void ShorlistAnswerViewModel::followEarlierAnswer() {
@@ -125,9 +161,10 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
                 announce(chosen, id);
             }
         },
-        KeptAs::write(WriteKind::shortlistAnswer, WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
-                                                                             "ShorlistAnswerViewModel", "Shortlist answer", weak))
-            .on(thing(id), shortlistAnswerNote(chosen)));
+        answerChecked(KeptAs::write(WriteKind::shortlistAnswer,
+                                    WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message", "ShorlistAnswerViewModel",
+                                                                        "Shortlist answer", weak)),
+                      id, chosen));
 }
 
 void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outcomeUnknown) {

@@ -90,7 +90,12 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                               source, "Shortlist choice", screen),
                           session);
                   },
-                  nullptr, KeptAs::entered(entry).on(kOptinThing));
+                  nullptr,
+                  KeptAs::entered(entry).on(kOptinThing).lastChangeCheckedBy(
+                      profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
+                          return server.isShortlistOptin == optin;
+                      }),
+                      [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); }));
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -126,7 +131,13 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
                       if (result.isSuccess()) publishProfile(result.value(), sender);
                       if (answered) answered(result);
                   },
-                  nullptr, KeptAs::write(WriteKind::change, std::move(telling)).on(kJobAlertThing));
+                  nullptr,
+                  KeptAs::write(WriteKind::change, std::move(telling))
+                      .on(kJobAlertThing)
+                      .lastChangeCheckedBy(profileReadBack([subscribed](const UserProfile& server) {
+                                               return server.isSubscribedJobNewsletter == subscribed;
+                                           }),
+                                           [subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }));
 }
 
 bool congratulationWasShown() {

@@ -389,4 +389,41 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
     }
 }
 
+// The first try of her save loses its answer while the server is still at work on it; the app's
+// resend is answered, she unsaves, and only then does the server act on that first try, saving the
+// offer again. Once the try can no longer land, the app reads the offer and unsaves it again: the
+// server ends as she left it, the details and My jobs show it so, and nothing is told of it.
+TEST_F(LostAnswerScriptTest, ASaveTheServerActedOnAfterHerUnsaveIsUndoneOnceItCanNoLongerLand) {
+    using programtest::kSave;
+    using programtest::kUnsave;
+    constexpr const char* kActs = "/logos/schools/late-save-acts.png";
+    constexpr const char* kActed = "/logos/schools/late-save-acted.png";
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    auto& server = platform.server();
+    server.injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kActs, 1}, .actsAfterCut = true});
+    bool actedLate = false;
+    const ProgramRun run = runProgram({"--script", script("late-save-after-unsave.txt")}, std::chrono::seconds(240), true,
+                                      [&](const std::string& line) {
+                                          if (line.rfind("report unsave-answered:", 0) != 0) return;
+                                          if (!server.waitForAnswers(kUnsave, 1, programtest::kDeadline)) return;
+                                          server.countArrival(kActs);
+                                          // The held first try is logged once the server has acted on it.
+                                          actedLate = server.waitForAnswers(kSave, 2, programtest::kDeadline);
+                                          httplib::Client("127.0.0.1", server.port()).Get(kActed);
+                                      });
+    ASSERT_TRUE(actedLate) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(statusesOf(kSave), (std::vector<int>{0, 200})) << "the cut try, acted on late, and its resend";
+    EXPECT_EQ(statusesOf(kUnsave), (std::vector<int>{200, 200})) << "her unsave, made again once";
+    const auto saved = callAs(testsupport::kDemoEmail, programtest::kSavedList, {{"page_size", 20}}).dump();
+    EXPECT_EQ(saved.find(programtest::kFirstOffer), std::string::npos) << "the server keeps it saved: " << saved;
+    EXPECT_NE(saved.find(programtest::kFirstSaved), std::string::npos) << saved;
+    const auto details = programtest::printedAfter(run, "screen");
+    EXPECT_NE(details.find("Save the offer: not saved"), std::string::npos) << details;
+    const auto myJobs = programtest::lastScreen(run);
+    EXPECT_EQ(myJobs.find(programtest::kFirstOffer), std::string::npos) << myJobs;
+    EXPECT_EQ(run.output.find("may not have been saved"), std::string::npos) << "nothing more told\n" << run.output;
+    EXPECT_EQ(run.output.find("could not be"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -14,13 +14,21 @@
 
 #include "JobService/JobService.h"
 #include "UserProfileService/UserProfileService.h"
+#include "app/apply/ApplicationResumeViewModel.h"
+#include "app/apply/DocumentPreviewViewModel.h"
+#include "app/apply/PDFDocumentPickerViewModel.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/onboarding/SegmentationChoiceViewModel.h"
+#include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceEdits.h"
 #include "app/profile/experiences/ExperienceStore.h"
+#include "app/resume/UpdateResumeViewModel.h"
+#include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "app/shortlist/ShortlistOptinSupport.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
 #include "services/Services/Services.h"
@@ -116,7 +124,98 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
         throw std::runtime_error("the experience is gone");
     };
 
+    // The switches as the server holds them before: the first change turns each, the next turns it back.
+    const auto atStart = serverProfile();
+    const bool alert = atStart.isSubscribedJobNewsletter;
+    const bool optin = atStart.isShortlistOptin;
+    int alertAnswers = 0, optinAnswers = 0;
+    const auto sendAlert = [&](bool on) {
+        kestrova::shortlist_detail::sendJobsNewsletter(on, [&](const auto&) { ++alertAnswers; }, {});
+    };
+    const auto sendOptin = [&](bool on) {
+        kestrova::shortlist_detail::sendTalentStatus(kestrova::SetTalentStatusForm{on, atStart.studentProfileId},
+                                                     [&](const auto&, bool) { ++optinAnswers; }, "LateTryTest", {});
+    };
+    std::shared_ptr<kestrova::SegmentationChoiceViewModel> goal;
+    const auto chooseGoal = [&](kestrova::UniversalJourneyStatus status) {
+        goal = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
+        goal->select(status);
+        goal->confirm();
+    };
+    std::shared_ptr<kestrova::EditProfileViewModel> form;
+    const auto saveLastName = [&](const std::string& name) {
+        form = kestrova::EditProfileViewModel::make();
+        form->state.get()->lastName.set(name);
+        form->save();
+    };
+
+    ASSERT_FALSE(feed->shortlists.empty());
+    const auto offer = feed->shortlists.front().id;
+    std::shared_ptr<kestrova::ShorlistAnswerViewModel> answerBlock;
+    const auto answerOffer = [&](kestrova::ShorlistAnswerViewModel::Answer answer) {
+        answerBlock = std::make_shared<kestrova::ShorlistAnswerViewModel>(offer);
+        answerBlock->answer(answer);
+    };
+    const auto offerAnswer = [&] {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.shortlistDetails(offer), mainQueue);
+        return read ? read->status : kestrova::Status::unspecified;
+    };
+    const auto answerAnswered = [&] {
+        return !answerBlock->acceptShortlistIsLoading.get() && !answerBlock->rejectShortlistIsLoading.get();
+    };
+
+    // Her resume deleted on its screen, then one uploaded on an application (a small PDF, as the
+    // picker hands it over).
+    ASSERT_TRUE(atStart.resume.has_value()) << "the demo student has a resume";
+    std::shared_ptr<kestrova::UpdateResumeViewModel> resumeScreen;
+    std::shared_ptr<kestrova::ApplicationResumeViewModel> applyResume;
+    const std::string applied = "Sur la candidature.pdf";
+    const auto uploadOnTheApplication = [&] {
+        applyResume = std::make_shared<kestrova::ApplicationResumeViewModel>();
+        applyResume->resumeCardViewModel.get().select();
+        // Each held as its sheet holds it while the sheet goes.
+        const auto picker = applyResume->sheet.get() ? applyResume->sheet.get()->picker() : nullptr;
+        if (!picker) throw std::runtime_error("the application's picker did not open");
+        picker->handler(kestrova::DocumentData{applied, "JVBERi0xLjQKeHh4eHh4eHh4eHh4CiUlRU9GCg==",
+                                               foundation::URL::fileURLWithPath("/tmp/" + applied)});
+        mainQueue.runUntilIdle();
+        const auto preview = applyResume->sheet.get() ? applyResume->sheet.get()->preview() : nullptr;
+        if (!preview) throw std::runtime_error("the upload was not offered to confirm");
+        preview->confirm();
+    };
+
     const std::vector<Case> cases{
+        {"her resume deleted, then one uploaded on an application", rpc(1, "ResumeDelete"), false,
+         [&] {
+             resumeScreen = kestrova::UpdateResumeViewModel::make(*atStart.resume);
+             resumeScreen->removeResume();
+         },
+         [&] { return !resumeScreen->isLoading.get(); }, uploadOnTheApplication,
+         [&] { return !applyResume->isLoading.get(); },
+         [&] {
+             const auto server = serverProfile();
+             return server.resume && server.resume->fileName == applied;
+         }},
+        {"her answer to a shortlist offer", rpc(1, "AcceptShortlist"), false,
+         [&] { answerOffer(kestrova::ShorlistAnswerViewModel::Answer::accepted); }, answerAnswered,
+         [&] { answerOffer(kestrova::ShorlistAnswerViewModel::Answer::rejected); }, answerAnswered,
+         [&] { return offerAnswer() == kestrova::Status::dismissed; }},
+        {"her job alert switched, then switched back", rpc(1, alert ? "UnsubscribeJobsNewsletter" : "SubscribeJobsNewsletter"), false,
+         [&] { sendAlert(!alert); }, [&] { return alertAnswers == 1; }, [&] { sendAlert(alert); },
+         [&] { return alertAnswers == 2; }, [&] { return serverProfile().isSubscribedJobNewsletter == alert; }},
+        {"her shortlist opt-in switched, then switched back", rpc(1, "SetTalentStatus"), true, [&] { sendOptin(!optin); },
+         [&] { return optinAnswers == 1; }, [&] { sendOptin(optin); }, [&] { return optinAnswers == 2; },
+         [&] { return serverProfile().isShortlistOptin == optin; }},
+        {"her goal", rpc(2, "SetUniversalJourneyStatus"), true,
+         [&] { chooseGoal(kestrova::UniversalJourneyStatus::exploreMarket); }, [&] { return !goal->isLoading.get(); },
+         [&] { chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf); }, [&] { return !goal->isLoading.get(); },
+         [&] {
+             const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
+             return read && *read == kestrova::UniversalJourneyStatus::knowYourSelf;
+         }},
+        {"her profile's fields", rpc(1, "UpdateProfile"), true, [&] { saveLastName("Dupont"); },
+         [&] { return !form->isLoading.get(); }, [&] { saveLastName("Durand"); }, [&] { return !form->isLoading.get(); },
+         [&] { return serverProfile().lastName == "Durand"; }},
         {"a save, then its unsave", rpc(1, "SaveJobAd"), false,
          [&] { manager->perform(JobAdSaveManager::Action::save(details), ad); },
          [&] { return answers(rpc(1, "SaveJobAd")) == 1 && !manager->hasActionOnItsWay(ad.id); },
