@@ -73,8 +73,8 @@ void endTries(const std::optional<WritesOnTheirWay::Id>& entry) {
     if (entry) WritesOnTheirWay::shared().triesEnded(*entry);
 }
 
-void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt) {
-    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt);
+void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt, const WritesOnTheirWay::ReadBack& asked) {
+    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt, asked);
 }
 
 void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change) {

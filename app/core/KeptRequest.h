@@ -97,6 +97,15 @@ public:
         return std::move(*this);
     }
 
+    // What this write asks of the server, as a read that shows `done` when the server holds it:
+    // should a try of it lose its answer, the registry tells by it whether what the server holds
+    // later is that try landed late or a change made elsewhere since. `lastChangeCheckedBy` gives
+    // its `holds` for this too; an owner that registers its own last change gives it here.
+    KeptAs asks(WritesOnTheirWay::ReadBack held) && {
+        asks_ = std::move(held);
+        return std::move(*this);
+    }
+
     // Heard while her session lasts, once, when a try waited out the whole time-out and the last one
     // leaves: a form that holds her while its write is on its way lets her leave from then on (the
     // write still runs to its end, and its outcome is told where she is).
@@ -115,6 +124,7 @@ public:
     const std::string& thing() const { return thing_; }
     const std::string& note() const { return note_; }
     const std::optional<WritesOnTheirWay::LastChange>& lastChange() const { return lastChange_; }
+    WritesOnTheirWay::ReadBack asked() const { return asks_ ? asks_ : lastChange_ ? lastChange_->holds : nullptr; }
 
 private:
     KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
@@ -129,6 +139,7 @@ private:
     std::string thing_;
     std::string note_;
     std::optional<WritesOnTheirWay::LastChange> lastChange_;
+    WritesOnTheirWay::ReadBack asks_;
 };
 
 namespace kept_detail {
@@ -191,7 +202,7 @@ void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::st
 // Its tries are over: the next write on its thing may leave.
 void endTries(const std::optional<WritesOnTheirWay::Id>& entry);
 // A try on `thing` that left at `leftAt` lost its answer: the server may still act on it.
-void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt);
+void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt, const WritesOnTheirWay::ReadBack& asked);
 // Her change on `thing` was answered: what a late try of an earlier one would be checked against.
 void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change);
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
@@ -252,11 +263,12 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         std::optional<int> lastSentAgain;
         std::function<void()> slow;
         std::optional<WritesOnTheirWay::LastChange> lastChange;
+        WritesOnTheirWay::ReadBack asked;
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
                                                      0, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
-                                                     std::nullopt, as.slow(), as.lastChange()});
+                                                     std::nullopt, as.slow(), as.lastChange(), as.asked()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -278,7 +290,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         const bool lost = sending->write &&
                                           ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
                                            *lostInValue);
-                        if (lost) kept_detail::tryMayLandLate(sending->thing, sending->sentBy, sending->sentAt);
+                        if (lost) kept_detail::tryMayLandLate(sending->thing, sending->sentBy, sending->sentAt, sending->asked);
                         // Sent again while her session lasts: under another's, it would be another's write.
                         if (lost && !sending->lastSentAgain && kept_detail::waitedOutTheTimeOut(sending->sentAt)) {
                             sending->lastSentAgain = sending->sentAgain + 1;

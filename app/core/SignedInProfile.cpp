@@ -125,25 +125,25 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
     // Noted where the failure arrives, read where the end is delivered, on the main queue.
     auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     auto answered = std::make_shared<bool>(false);
-    auto as = KeptAs::entered(entry).on(thing);
+    // Should a try that lost its answer land after this one, this one is what is made again:
+    // the same request, told to nobody (she heard its outcome already). What it asked is also
+    // what tells a late try of it from a change made elsewhere since.
+    const WritesOnTheirWay::LastChange change{
+        profileReadBack(carriedOut), [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd] {
+            keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd);
+        }};
+    auto as = KeptAs::entered(entry).on(thing).lastChangeCheckedBy(change.holds, change.makeAgain);
     if (isDeletion) as = std::move(as).deletion();
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
-    // Should a try that lost its answer land after this one, this one is what is made again:
-    // the same request, told to nobody (she heard its outcome already).
-    auto answeredLast = [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd] {
-        WritesOnTheirWay::shared().lastAnswered(
-            thing, {profileReadBack(carriedOut), [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd] {
-                        keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd);
-                    }});
-    };
+    // An answer registers it with the registry by itself; one learnt from a read, here.
+    auto answeredLast = [thing, change] { WritesOnTheirWay::shared().lastAnswered(thing, change); };
     keepUntilDone<UserProfile, UserProfileServiceError>(
         request.mapError([outcomeUnknown](const UserProfileServiceError& error) {
             outcomeUnknown->store(error.isUnknownOutcome());
             return error;
         }),
-        [onValue, answered, answeredLast, sender = sessionOwner()](const UserProfile& profile) {
+        [onValue, answered, sender = sessionOwner()](const UserProfile& profile) {
             *answered = true;
-            answeredLast();
             publishProfile(profile, sender);
             if (onValue) onValue(profile);
         },

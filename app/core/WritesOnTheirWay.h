@@ -199,10 +199,13 @@ public:
     // A try whose answer was lost may still be acted on by the server until about one time-out
     // after it left: landing after her next change, it would undo it. Until then the thing is not
     // settled; once that time has passed (on the environment's scheduler), her last answered
-    // change is read back, and when the server holds something else it is made again, silently
-    // (she was told of it already). A write carried across a quit counts as one whose answer was
-    // lost.
-    void mayLandLate(const std::string& thing, SessionIdentity session, double leftAt);
+    // change is read back, and when the server holds an earlier change than it, her last one is
+    // made again, silently (she was told of it already). `lost` reads whether the server holds
+    // what the lost try asked: when the lost tries say so, a thing that holds none of them was
+    // changed since by someone else (the share extension, another device) and is left as it is;
+    // a try that gives none (a toggle, whose only other state is the earlier one) counts as held.
+    // A write carried across a quit counts as one whose answer was lost.
+    void mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost = {});
     struct LastChange {
         // Shows `done` when the server holds the change.
         ReadBack holds;
@@ -269,6 +272,9 @@ private:
     void releaseTurns();
     void armLateCheck(const std::string& thing);
     void checkLate(const std::string& thing);
+    // Reads the lost tries of `thing` from `next` on: `held(true)` at the first the server holds.
+    void readEarlier(const std::string& thing, std::size_t next, std::function<void(bool held)> held);
+    void makeLastAgain(const std::string& thing);
 
     // A change is being made again after a late try (checkLate): what is entered now is quiet.
     bool remaking_ = false;
@@ -288,6 +294,9 @@ private:
         bool armed = false;
         std::optional<LastChange> last;
         std::uint64_t generation = 0;
+        // What each lost try asked, as a read; none when a lost try gave none.
+        std::vector<ReadBack> earlier;
+        bool everyTryReadable = true;
     };
     std::map<std::string, Unsettled> unsettled_;
 };

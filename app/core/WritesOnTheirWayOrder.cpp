@@ -115,11 +115,19 @@ void WritesOnTheirWay::releaseTurns() {
     for (const auto& told : free) told();
 }
 
-void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity session, double leftAt) {
+void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost) {
     if (thing.empty()) return;
     auto& unsettled = unsettled_[thing];
-    if (unsettled.session != session) unsettled = Unsettled{.session = std::move(session), .lateUntil = 0, .armed = false, .last = std::nullopt, .generation = 0};
+    if (unsettled.session != session) {
+        unsettled = Unsettled{.session = std::move(session), .lateUntil = 0, .armed = false, .last = std::nullopt, .generation = 0,
+                              .earlier = {}, .everyTryReadable = true};
+    }
     unsettled.lateUntil = std::max(unsettled.lateUntil, leftAt + lateLandingWindow());
+    if (lost) {
+        unsettled.earlier.push_back(std::move(lost));
+    } else {
+        unsettled.everyTryReadable = false;
+    }
     armLateCheck(thing);
 }
 
@@ -173,20 +181,46 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
             unsettled_.erase(found);
             return;
         }
-        const auto makeAgain = std::move(found->second.last->makeAgain);
-        unsettled_.erase(found);
-        logNotice("The server holds an earlier change: her last one is made again", thing);
-        if (!makeAgain) return;
-        // What the owner enters now is this change made again: quiet, whatever its outcome.
-        remaking_ = true;
-        try {
-            makeAgain();
-        } catch (...) {
-            remaking_ = false;
-            throw;
-        }
-        remaking_ = false;
+        if (!found->second.everyTryReadable) return makeLastAgain(thing);
+        // Whether what the server holds is a lost try of hers, landed late, or a change made since
+        // elsewhere, which is as new as hers and stays.
+        readEarlier(thing, 0, [this, thing, generation](bool held) {
+            const auto found = unsettled_.find(thing);
+            if (found == unsettled_.end()) return;
+            if (found->second.generation != generation) return checkLate(thing);
+            if (held && isCurrentSession(found->second.session) && !onItsWay(thing)) return makeLastAgain(thing);
+            if (!held) logNotice("The server holds a change made elsewhere since: it is left as it is", thing);
+            unsettled_.erase(found);
+        });
     });
+}
+
+void WritesOnTheirWay::readEarlier(const std::string& thing, std::size_t next, std::function<void(bool held)> held) {
+    const auto found = unsettled_.find(thing);
+    if (found == unsettled_.end() || next >= found->second.earlier.size()) return held(false);
+    const auto read = found->second.earlier[next];
+    read([this, thing, next, held = std::move(held)](ReadShows shows) {
+        if (shows == ReadShows::done) return held(true);
+        readEarlier(thing, next + 1, held);
+    });
+}
+
+void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
+    const auto found = unsettled_.find(thing);
+    if (found == unsettled_.end() || !found->second.last) return;
+    const auto makeAgain = std::move(found->second.last->makeAgain);
+    unsettled_.erase(found);
+    logNotice("The server holds an earlier change: her last one is made again", thing);
+    if (!makeAgain) return;
+    // What the owner enters now is this change made again: quiet, whatever its outcome.
+    remaking_ = true;
+    try {
+        makeAgain();
+    } catch (...) {
+        remaking_ = false;
+        throw;
+    }
+    remaking_ = false;
 }
 
 }  // namespace kestrova

@@ -201,7 +201,9 @@ private:
                 if (queued->onEnd) queued->onEnd(end.failed);
                 if (current() == run) sendNext(run);
             },
-            KeptAs::entered(queued->entry).on(name_));
+            KeptAs::entered(queued->entry)
+                .on(name_)
+                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; })));
     }
 
     // The read-back of a save whose answer was lost put the server's profile in the session: the

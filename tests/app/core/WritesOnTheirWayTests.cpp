@@ -617,4 +617,49 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
     EXPECT_EQ(reads, 2) << "nothing is read or made again for an ended session";
 }
 
+// Her last change is not what the server holds once a lost try can no longer land: made again only
+// when the server holds what a lost try of hers asked. A change made since elsewhere (the share
+// extension, another device) is as new as hers, and stays.
+TEST_F(WritesOnTheirWayTest, AThingChangedElsewhereSinceALostTryIsLeftAsTheServerHoldsIt) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    environment.reset();
+    kestrova::AppEnvironment value;
+    value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
+    value.sessionManager = manager;
+    value.scheduler = dispatch::AnyScheduler(clock);
+    environment.emplace(std::move(value));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    // The server holds neither her last change nor, unless said, her lost try's.
+    bool lostTryLanded = false;
+    int lostReads = 0, remade = 0;
+    const auto lost = [&](std::function<void(ReadShows)> shows) {
+        ++lostReads;
+        shows(lostTryLanded ? ReadShows::done : ReadShows::notDone);
+    };
+    const WritesOnTheirWay::LastChange last{[](std::function<void(ReadShows)> shows) { shows(ReadShows::notDone); },
+                                            [&] { ++remade; }};
+    const double window = http::kDefaultTimeoutInterval;
+
+    writes.mayLandLate("resume", kestrova::currentSession(), clock->now(), lost);
+    writes.lastAnswered("resume", last);
+    clock->advance(window);
+    EXPECT_EQ(lostReads, 1);
+    EXPECT_EQ(remade, 0) << "a change made elsewhere since was undone";
+
+    lostTryLanded = true;
+    writes.mayLandLate("resume", kestrova::currentSession(), clock->now(), lost);
+    writes.lastAnswered("resume", last);
+    clock->advance(window);
+    EXPECT_EQ(remade, 1) << "her lost try landed late: her last change is made again";
+
+    // A lost try that says nothing of what it asked (a toggle) counts as landed.
+    lostTryLanded = false;
+    writes.mayLandLate("resume", kestrova::currentSession(), clock->now(), lost);
+    writes.mayLandLate("resume", kestrova::currentSession(), clock->now());
+    writes.lastAnswered("resume", last);
+    clock->advance(window);
+    EXPECT_EQ(remade, 2);
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/profile/experiences/EditExperience.h"
 #include "app/profile/experiences/ExperienceEdits.h"
 #include "app/profile/experiences/ExperienceStore.h"
+#include "app/resume/CvdropViewModel.h"
 #include "app/resume/UpdateResumeViewModel.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
@@ -41,6 +42,9 @@ using kestrova::JobAdSaveManager;
 using kestrova::SpeakLanguage;
 
 std::string rpc(int version, const std::string& name) { return testsupport::mobileRpc(version, name); }
+
+// A small PDF, as the picker hands it over.
+constexpr const char* kPdfInBase64 = "JVBERi0xLjQKeHh4eHh4eHh4eHh4CiUlRU9GCg==";
 
 // Nothing else asks for it: the held first try acts once the test asks for this path.
 constexpr const char* kActNow = "/logos/schools/the-late-try-acts.png";
@@ -176,8 +180,7 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
         // Each held as its sheet holds it while the sheet goes.
         const auto picker = applyResume->sheet.get() ? applyResume->sheet.get()->picker() : nullptr;
         if (!picker) throw std::runtime_error("the application's picker did not open");
-        picker->handler(kestrova::DocumentData{applied, "JVBERi0xLjQKeHh4eHh4eHh4eHh4CiUlRU9GCg==",
-                                               foundation::URL::fileURLWithPath("/tmp/" + applied)});
+        picker->handler(kestrova::DocumentData{applied, kPdfInBase64, foundation::URL::fileURLWithPath("/tmp/" + applied)});
         mainQueue.runUntilIdle();
         const auto preview = applyResume->sheet.get() ? applyResume->sheet.get()->preview() : nullptr;
         if (!preview) throw std::runtime_error("the upload was not offered to confirm");
@@ -381,6 +384,51 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
         platform.server().countArrival(kActNow);
         platform.server().clearFaults();
     }
+}
+
+// Her resume's upload loses its answer while the server is still at work on it; its resend is
+// answered, the first try lands late, and then the share extension uploads another resume. Once the
+// try can no longer land, the app reads her resume: the server holds neither her upload nor what
+// the late try asked, but the share extension's, which is newer than both, and it stays.
+TEST_F(LateTryTest, AResumeTheShareExtensionUploadedAfterALateTryIsLeftAsTheServerHoldsIt) {
+    signInAs(testsupport::kDemoEmail);
+    kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto path = rpc(1, "ResumeUpload");
+    const auto handledBefore = platform.server().requests(path).size();
+    platform.server().injectFault(
+        {.path = path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+    const std::string inTheApp = "Depuis l'app.pdf", shared = "Depuis le partage.pdf";
+    auto model = kestrova::CvdropViewModel::make();
+    model->openDocumentPicker();
+    const auto picker = model->sheet.get() ? model->sheet.get()->picker() : nullptr;
+    ASSERT_TRUE(picker);
+    picker->handler(kestrova::DocumentData{inTheApp, kPdfInBase64, foundation::URL::fileURLWithPath("/tmp/" + inTheApp)});
+    mainQueue.runUntilIdle();
+    const auto preview = model->sheet.get() ? model->sheet.get()->preview() : nullptr;
+    ASSERT_TRUE(preview);
+    preview->confirm();
+    ASSERT_TRUE(waitThroughTries([&] { return !model->isLoading.get(); })) << "its resend is answered";
+    platform.server().countArrival(kActNow);
+    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(path).size() >= handledBefore + 2; }, 30)) << "the late try landed";
+
+    // The share extension's upload, under her session.
+    ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.cvdrop(kestrova::CvdropForm{shared, kPdfInBase64}), mainQueue));
+    const auto decided = [&] {
+        for (const auto& entry : probe.logs->entries()) {
+            if (entry.message == "The server holds a change made elsewhere since: it is left as it is" ||
+                entry.message == "The server holds an earlier change: her last one is made again") {
+                return true;
+            }
+        }
+        return false;
+    };
+    mainQueue.advance(http::kDefaultTimeoutInterval);
+    ASSERT_TRUE(waitUntil(decided, 30)) << "the resume read again once the try could no longer land";
+    ASSERT_TRUE(waitUntil([] { return !kestrova::WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+    const auto held = serverProfile().resume;
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->fileName, shared) << "her upload made again over the share extension's";
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace
