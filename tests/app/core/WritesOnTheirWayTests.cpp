@@ -40,13 +40,17 @@ using kestrova::WritesOnTheirWay;
 class WritesOnTheirWayTest : public ::testing::Test {
 protected:
     WritesOnTheirWayTest() {
+        useScheduler(dispatch::AnyScheduler(std::make_shared<dispatch::ImmediateScheduler>()));
+        writes.setLateTeller([this](WriteKind kind) { told.push_back(kind); });
+        writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    }
+    void useScheduler(dispatch::AnyScheduler scheduler) {
+        environment.reset();
         kestrova::AppEnvironment value;
         value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
         value.sessionManager = manager;
-        value.scheduler = dispatch::AnyScheduler(std::make_shared<dispatch::ImmediateScheduler>());
+        value.scheduler = std::move(scheduler);
         environment.emplace(std::move(value));
-        writes.setLateTeller([this](WriteKind kind) { told.push_back(kind); });
-        writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
     }
     void signIn(const char* userId) {
         auto json = profiletest::profileJson();
@@ -561,12 +565,7 @@ TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSession
 // a session that has ended.
 TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerLastChangeMadeAgain) {
     auto clock = std::make_shared<dispatch::TestScheduler>();
-    environment.reset();
-    kestrova::AppEnvironment value;
-    value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
-    value.sessionManager = manager;
-    value.scheduler = dispatch::AnyScheduler(clock);
-    environment.emplace(std::move(value));
+    useScheduler(dispatch::AnyScheduler(clock));
     signIn(kHer);
     int reads = 0, remade = 0;
     bool serverHoldsIt = false;
@@ -622,12 +621,7 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
 // extension, another device) is as new as hers, and stays.
 TEST_F(WritesOnTheirWayTest, AThingChangedElsewhereSinceALostTryIsLeftAsTheServerHoldsIt) {
     auto clock = std::make_shared<dispatch::TestScheduler>();
-    environment.reset();
-    kestrova::AppEnvironment value;
-    value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
-    value.sessionManager = manager;
-    value.scheduler = dispatch::AnyScheduler(clock);
-    environment.emplace(std::move(value));
+    useScheduler(dispatch::AnyScheduler(clock));
     signIn(kHer);
     using ReadShows = WritesOnTheirWay::ReadShows;
     // The server holds neither her last change nor, unless said, her lost try's.
