@@ -91,7 +91,7 @@ public:
     // this one was answered: `holds` reads whether the server still holds this change, and
     // `makeAgain` makes it again when it does not (quietly: she heard of it already). Registered with
     // the registry at each answer (WritesOnTheirWay::lastAnswered); an owner that orders its own
-    // queue (the save tickets, the lists' saves, the profile's writes) registers its own instead.
+    // queue (the save tickets, the lists' saves) registers its own instead.
     KeptAs lastChangeCheckedBy(WritesOnTheirWay::ReadBack holds, std::function<void()> makeAgain) && {
         lastChange_ = WritesOnTheirWay::LastChange{std::move(holds), std::move(makeAgain)};
         return std::move(*this);
