@@ -105,6 +105,12 @@ protected:
                                    kestrova::Session::Event event = kestrova::Session::Event::login) {
         return signInSeededStudent(env(), platform, mainQueue, email, event);
     }
+    // The signed-in student's profile as the server holds it now, read through the platform's own call.
+    kestrova::UserProfile serverProfile() {
+        const auto held = awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
+        if (!held) throw std::runtime_error("the server's profile did not load");
+        return *held;
+    }
     // Publishes a profile as the signed-in session, as a profile change does.
     void signIn(const kestrova::UserProfile& student) {
         env().sessionManager->sessionSubject.send(

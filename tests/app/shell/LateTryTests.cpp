@@ -63,12 +63,6 @@ protected:
         std::function<bool()> serverHoldsTheNext;
     };
 
-    kestrova::UserProfile serverProfile() {
-        const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
-        if (!held) throw std::runtime_error("the server's profile did not load");
-        return *held;
-    }
-
     void run(const Case& c) {
         SCOPED_TRACE(c.name);
         const auto handledBefore = platform.server().requests(c.path).size();

@@ -63,11 +63,6 @@ protected:
         std::function<bool()> screenHoldsTheSecond;
     };
 
-    kestrova::UserProfile serverProfile() {
-        const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getProfile(), mainQueue);
-        if (!held) throw std::runtime_error("the server's profile did not load");
-        return *held;
-    }
     kestrova::UserProfile sessionProfile() {
         const auto profile = kestrova::signedInProfile();
         if (!profile) throw std::runtime_error("no session profile");
