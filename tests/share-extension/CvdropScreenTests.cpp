@@ -326,9 +326,16 @@ TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswere
         EXPECT_FALSE(shows(kTechnical)) << screen();
         // A fresh sign-in's first answered call meets a 401 and is sent again with the session's
         // cookie: that is the transport's, not one of the tries.
-        std::vector<platformserver::LoggedRequest> sent;
-        for (const auto& request : platform.server().requests(kUploadPath))
-            if (request.status != 401) sent.push_back(request);
+        const auto tries = [&] {
+            std::vector<platformserver::LoggedRequest> sent;
+            for (const auto& request : platform.server().requests(kUploadPath))
+                if (request.status != 401) sent.push_back(request);
+            return sent;
+        };
+        // A try the server acts on after its cut is logged once the server is done with it, which
+        // may come after the resend's answer reached the screen.
+        EXPECT_TRUE(waitFor([&] { return tries().size() >= c.tries; })) << tries().size() << " tries logged";
+        const auto sent = tries();
         ASSERT_EQ(sent.size(), c.tries);
         for (const auto& request : sent) EXPECT_EQ(request.body, sent.front().body) << "the same upload";
         EXPECT_EQ(uploads(200).size(), c.uploaded ? 1u : 0u);
