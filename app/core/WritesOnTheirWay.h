@@ -205,14 +205,41 @@ public:
     // changed since by someone else (the share extension, another device) and is left as it is;
     // a try that gives none (a toggle, whose only other state is the earlier one) counts as held.
     // A write carried across a quit counts as one whose answer was lost.
-    void mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost = {});
+    // `lostKept` is what the lost try asked as the quit keeps it (none: it cannot say).
+    void mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost = {},
+                     std::optional<KeptRecord> lostKept = std::nullopt);
     struct LastChange {
         // Shows `done` when the server holds the change.
         ReadBack holds;
         std::function<void()> makeAgain;
+        // The change as a quit keeps it, for the next launch to check and make again as this run
+        // would; none: a launch cannot make it again (it is then told, naming where to check).
+        std::optional<KeptRecord> kept{};
     };
     // The change on `thing` the server last answered, kept only while a try on it may land late.
     void lastAnswered(const std::string& thing, LastChange change);
+
+    // A thing of `session` still unsettled as the program ends, as the quit keeps it: her last
+    // change, what her lost tries asked, and when a try of them can no longer land, on the app's
+    // date (AppEnvironment::date: seconds since 2001), which the next launch reads the same way.
+    struct UnsettledThing {
+        std::string thing;
+        double windowEndsAt = 0;
+        std::optional<KeptRecord> last;
+        // Whether the thing had a last change of hers at all; with `last` none, one a launch cannot
+        // make again.
+        bool hadLast = false;
+        std::vector<KeptRecord> asked;
+        // Every lost try said what it asked (`asked` holds them all).
+        bool everyTryReadable = true;
+        bool operator==(const UnsettledThing&) const = default;
+    };
+    std::vector<UnsettledThing> unsettledThings(const SessionIdentity& session) const;
+    // A launch of the same session hands back a thing the last run left unsettled, its change and
+    // asks rebuilt by their owners: it is checked once its window ends (at once when it has), as a
+    // thing of this run would be.
+    void carryUnsettled(const UnsettledThing& kept, SessionIdentity session, std::optional<LastChange> last,
+                        std::vector<ReadBack> asked);
 
     // Tells her of a write of an ended session refused since; the default shows the kind's notice
     // over the top-most screen of the key window.
@@ -296,7 +323,10 @@ private:
         std::uint64_t generation = 0;
         // What each lost try asked, as a read; none when a lost try gave none.
         std::vector<ReadBack> earlier;
+        std::vector<KeptRecord> earlierKept;
         bool everyTryReadable = true;
+        // Every lost try gave a record of what it asked.
+        bool everyTryKept = true;
     };
     std::map<std::string, Unsettled> unsettled_;
 };

@@ -115,12 +115,13 @@ void WritesOnTheirWay::releaseTurns() {
     for (const auto& told : free) told();
 }
 
-void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost) {
+void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost,
+                                   std::optional<KeptRecord> lostKept) {
     if (thing.empty()) return;
     auto& unsettled = unsettled_[thing];
     if (unsettled.session != session) {
         unsettled = Unsettled{.session = std::move(session), .lateUntil = 0, .armed = false, .last = std::nullopt, .generation = 0,
-                              .earlier = {}, .everyTryReadable = true};
+                              .earlier = {}, .earlierKept = {}, .everyTryReadable = true, .everyTryKept = true};
     }
     unsettled.lateUntil = std::max(unsettled.lateUntil, leftAt + lateLandingWindow());
     if (lost) {
@@ -128,7 +129,50 @@ void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity ses
     } else {
         unsettled.everyTryReadable = false;
     }
+    if (lostKept) {
+        unsettled.earlierKept.push_back(std::move(*lostKept));
+    } else {
+        unsettled.everyTryKept = false;
+    }
     armLateCheck(thing);
+}
+
+std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(const SessionIdentity& session) const {
+    std::vector<UnsettledThing> things;
+    const auto& env = AppEnvironment::current();
+    if (!env.scheduler.isSet() || !env.date.isSet()) return things;
+    // The window's end moves from the scheduler's clock to the date's, which outlives the run.
+    const double dateNow = env.date().timeIntervalSinceReferenceDate;
+    const double clockNow = env.scheduler->now();
+    for (const auto& [thing, unsettled] : unsettled_) {
+        if (unsettled.session != session) continue;
+        things.push_back(UnsettledThing{.thing = thing,
+                                        .windowEndsAt = dateNow + std::max(0.0, unsettled.lateUntil - clockNow),
+                                        .last = unsettled.last ? unsettled.last->kept : std::nullopt,
+                                        .hadLast = unsettled.last.has_value(),
+                                        .asked = unsettled.earlierKept,
+                                        .everyTryReadable = unsettled.everyTryReadable && unsettled.everyTryKept});
+    }
+    return things;
+}
+
+void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentity session, std::optional<LastChange> last,
+                                      std::vector<ReadBack> asked) {
+    if (kept.thing.empty()) return;
+    const auto& env = AppEnvironment::current();
+    if (!env.scheduler.isSet() || !env.date.isSet()) return;
+    const double left = kept.windowEndsAt - env.date().timeIntervalSinceReferenceDate;
+    auto& unsettled = unsettled_[kept.thing];
+    if (unsettled.session != session) {
+        unsettled = Unsettled{.session = std::move(session), .lateUntil = 0, .armed = false, .last = std::nullopt, .generation = 0,
+                              .earlier = {}, .earlierKept = {}, .everyTryReadable = true, .everyTryKept = true};
+    }
+    unsettled.lateUntil = std::max(unsettled.lateUntil, env.scheduler->now() + std::max(0.0, left));
+    if (last && !unsettled.last) unsettled.last = std::move(last);
+    for (auto& read : asked) unsettled.earlier.push_back(std::move(read));
+    unsettled.earlierKept.insert(unsettled.earlierKept.end(), kept.asked.begin(), kept.asked.end());
+    unsettled.everyTryReadable = unsettled.everyTryReadable && kept.everyTryReadable;
+    armLateCheck(kept.thing);
 }
 
 void WritesOnTheirWay::lastAnswered(const std::string& thing, LastChange change) {
