@@ -48,6 +48,7 @@ Layer Driver::topLayer() const {
 std::vector<Element> Driver::elements() const {
     auto layer = topLayer();
     std::vector<Element> out = layer.bar;
+    out.insert(out.end(), layer.titleView.begin(), layer.titleView.end());
     out.insert(out.end(), layer.content.begin(), layer.content.end());
     out.insert(out.end(), layer.tabs.begin(), layer.tabs.end());
     out.insert(out.end(), layer.texts.begin(), layer.texts.end());

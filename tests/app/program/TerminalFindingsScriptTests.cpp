@@ -1,5 +1,5 @@
 // Roads a person found broken at the terminal, through the built program: the server's address is
-// at hand for a second terminal; the phone's picker takes only what it was opened for and a file
+// at hand for a second terminal; a flow's step caption and bar show in its title's place; the phone's picker takes only what it was opened for and a file
 // named .pdf must hold a PDF; and a school that forbids shortlists neither traps the student in the
 // shortlist onboarding nor stays invited to them.
 #include <fstream>
@@ -51,6 +51,22 @@ TEST_F(TerminalFindingsScriptTest, TheServerCommandPrintsTheAddressASecondTermin
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("local platform server on " + platform.baseURL() + " (KESTROVA_PLATFORM_URL)"), std::string::npos)
         << run.output;
+}
+
+TEST_F(TerminalFindingsScriptTest, TheCriteriaStepsShowTheirCaptionAndBarInTheTitlesPlace) {
+    const ProgramRun criteria = runProgram(
+        {"--script", programtest::writeScript(platform.home(), "criteria-steps.txt",
+                                              {"wait-for landing_log_in_button_title 30", "tap landing_log_in_button_title",
+                                               "type signin_email_textfield_placeholder criteria@kestrova.test",
+                                               "tap next_step_button_title", "wait-for password 30",
+                                               "type password Criteria-Student-2024", "tap submit", "wait-for feed 30",
+                                               "tap feed", "wait-for \"Step 1 of 4\" 30", "screen", "tap Internship",
+                                               "tap next_step_button_title", "wait-for \"Step 2 of 4\" 30", "screen"})});
+    ASSERT_EQ(criteria.status, 0) << criteria.output;
+    EXPECT_NE(screenAfter(criteria, "wait-for \"Step 1 of 4\" 30").find("== Step 1 of 4  (progress 25%) ==\n"), std::string::npos)
+        << criteria.output;
+    EXPECT_NE(screenAfter(criteria, "wait-for \"Step 2 of 4\" 30").find("== Step 2 of 4  (progress 50%) ==\n"), std::string::npos)
+        << criteria.output;
 }
 
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
