@@ -55,6 +55,15 @@ std::string toggleState(const Element& e, bool isOn) {
     return isOn ? "[x]" : "[ ]";
 }
 
+}  // namespace
+
+std::string detail::toggleStateWords(const Element& e) {
+    if (e.source != Element::Source::node || !e.node.data().toggle) return "";
+    return toggleState(e, e.node.data().toggle->get());
+}
+
+namespace {
+
 // The rows a loading placeholder stands for: the longest lazy list inside it, else the first
 // stack (from the outside in) that holds several.
 std::size_t lazyRows(const Node& node) {

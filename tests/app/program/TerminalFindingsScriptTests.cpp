@@ -1,7 +1,9 @@
 // Roads a person found broken at the terminal, through the built program: the server's address is
-// at hand for a second terminal; a flow's step caption and bar show in its title's place; the phone's picker takes only what it was opened for and a file
+// at hand for a second terminal; a flow's step caption and bar show in its title's place, and a
+// switch is awaited by the state it reads; the phone's picker takes only what it was opened for and a file
 // named .pdf must hold a PDF; and a school that forbids shortlists neither traps the student in the
 // shortlist onboarding nor stays invited to them.
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -11,6 +13,7 @@
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tools/platform-server/routes/JobSeed.h"
 
 namespace {
 
@@ -67,6 +70,26 @@ TEST_F(TerminalFindingsScriptTest, TheCriteriaStepsShowTheirCaptionAndBarInTheTi
         << criteria.output;
     EXPECT_NE(screenAfter(criteria, "wait-for \"Step 2 of 4\" 30").find("== Step 2 of 4  (progress 50%) ==\n"), std::string::npos)
         << criteria.output;
+}
+
+TEST_F(TerminalFindingsScriptTest, ASwitchIsAwaitedByTheStateItReads) {
+    // An open offer among the demo student's seeded saves (every 23rd of the seed's).
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    std::string id;
+    for (std::size_t i = 0; i < seed.ads().size() && id.empty(); i += 23) {
+        if (!seed.ads()[i].archived) id = seed.ads()[i].id;
+    }
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun saving = runProgram(
+        {"--url", "kestrova://action?type=jobAd&id=" + id, "--script",
+         programtest::writeScript(platform.home(), "switch-state.txt",
+                                  {"wait-for job_details_title 60", "wait-for \"Save the offer: saved\" 30", "screen",
+                                   "toggle \"Save the offer\"", "wait-for \"not saved\" 30", "screen"})});
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    EXPECT_NE(screenAfter(saving, "wait-for \"Save the offer: saved\" 30").find("Save the offer: saved"), std::string::npos)
+        << saving.output;
+    EXPECT_NE(screenAfter(saving, "wait-for \"not saved\" 30").find("Save the offer: not saved"), std::string::npos) << saving.output;
 }
 
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
