@@ -100,12 +100,12 @@ TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHol
     // The last line's pick is refused, and ends the script.
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("! line 26: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
-                              "only com.adobe.pdf (.pdf)"),
+                              "only: PDF document (.pdf)"),
               std::string::npos)
         << run.output;
 
     const auto picker = screenAfter(run, "tap upload_resume_mode_view_phone_button_title");
-    EXPECT_NE(picker.find("Types: com.adobe.pdf (.pdf)\ndocument <path> picks a file of these types"), std::string::npos) << run.output;
+    EXPECT_NE(picker.find("Types: PDF document (.pdf)\ndocument <path> picks a file of these types"), std::string::npos) << run.output;
     EXPECT_NE(screenAfter(run, "wait-for \"This file is not a PDF: choose a PDF document.\" 30").find("From this phone"), std::string::npos)
         << "still on the upload screen\n" << run.output;
     EXPECT_TRUE(platform.server().requests(kResumeUpload).empty());

@@ -262,4 +262,19 @@ TEST_F(SystemTextsTest, ATitleViewReadsInTheTitlesPlaceItsBarInThePersonsLanguag
     }
 }
 
+// A document picker names the types it takes as a person names them, in her language.
+TEST_F(SystemTextsTest, APickerNamesItsTypesInThePersonsLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "Types: PDF document (.pdf)\n"}, {"fr-FR", "Types: document PDF (.pdf)\n"}, {"fi-FI", "Types: PDF-dokumentti (.pdf)\n"}};
+    for (const auto& [language, types] : cases) {
+        SCOPED_TRACE(language);
+        speak({language});
+        show(TextVerbatim("Home"));
+        nav->present(std::make_shared<ui::UIDocumentPickerViewController>(std::vector<std::string>{"com.adobe.pdf"}, true), false);
+        driver.settle();
+        EXPECT_THAT(driver.screenText(), HasSubstr(types));
+        EXPECT_THAT(driver.screenText(), Not(HasSubstr("com.adobe.pdf")));
+    }
+}
+
 }  // namespace
