@@ -84,18 +84,20 @@ TEST_F(FaultInjectionTest, AFaultIsArmedOnlyOnAPathARouteServes) {
     for (const auto& c : cases) {
         const Answer armed = client.post("/_admin/faults", nlohmann::json{{"path", c.path}, {"status", 500}});
         EXPECT_EQ(armed.status, c.status) << c.path << ": " << armed.body;
-        if (c.status == 404)
+        if (c.status == 404) {
             EXPECT_EQ(armed.json()["error"], std::string("no route serves ") + c.path +
                                                  ": GET /_admin/routes lists the paths the server serves "
                                                  "(tools/platform-server/README.md describes them)");
+        }
     }
     platform.server().clearFaults();
     EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200) << "nothing was left armed";
 
     const Answer listed = client.get("/_admin/routes");
     ASSERT_EQ(listed.status, 200);
+    const nlohmann::json answer = listed.json();
     std::vector<std::string> routes;
-    for (const auto& route : listed.json()["routes"]) routes.push_back(route["method"].get<std::string>() + " " + route["pattern"].get<std::string>());
+    for (const auto& route : answer["routes"]) routes.push_back(route["method"].get<std::string>() + " " + route["pattern"].get<std::string>());
     EXPECT_NE(std::find(routes.begin(), routes.end(), std::string("POST ") + kConfig), routes.end());
     EXPECT_NE(std::find(routes.begin(), routes.end(), "GET /([a-z]{2})/job-offers/([^/]+)"), routes.end());
     EXPECT_TRUE(std::none_of(routes.begin(), routes.end(), [](const std::string& r) { return r.find(" /_") != std::string::npos; }))
