@@ -417,7 +417,7 @@ void registerFaultCommand() {
             if (armed.kind == Outcome::refused) {
                 // The server's refusal of a path it does not serve says where its own list is; the
                 // terminal's is at hand.
-                const bool unserved = armed.detail.rfind("404 ", 0) == 0;
+                const bool unserved = armed.detail.rfind("404 no route serves ", 0) == 0;
                 throw views::DriverError("the server refused the fault: " +
                                          (unserved ? "no route serves " + path + " (" + kWhereThePathsAre + ")" : armed.detail));
             }
