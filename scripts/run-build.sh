@@ -6,8 +6,9 @@
 # configures again by itself whenever a CMakeLists.txt or a globbed folder changed. The build's
 # lines come each as it comes (through a pipe too), when it builds or fails, with a line now and
 # then saying how far it has come and how long the rest should take at the pace of what was
-# compiled; a build with nothing to do says nothing: the check of the globbed folders that every
-# build starts with is shown only when a line of work follows it. What it is doing goes to the
+# compiled, each step weighed by what it compiles; a build with nothing to do says nothing: the
+# line of the jobs it builds with, and the check of the globbed folders that every build starts
+# with, are shown only when a line of work follows them. What it is doing goes to the
 # terminal step by step ("run: ..." or "share: ..."), so a first run that configures and builds
 # for a long while is never silent.
 build_for_run() {
@@ -101,16 +102,17 @@ build_step_costs() {
 }
 
 # The last three parts of a path: how the compiler cache's log and the cost table name the same
-# source, whichever folder each wrote it from.
+# source, whichever folder each wrote it from. Sets source_key_of (no subshell: it runs for every
+# compile of a long build).
 source_key() {
-  local path=$1 key= part i
+  local path=$1 part i
+  source_key_of=
   for i in 1 2 3; do
     part=${path##*/}
-    key=$part${key:+/$key}
+    source_key_of=$part${source_key_of:+/$source_key_of}
     [ "$part" != "$path" ] || break
     path=${path%/*}
   done
-  printf '%s' "$key"
 }
 
 # How many compiles a build runs at once: one per usable core, but no more than the memory free
@@ -226,7 +228,10 @@ show_build_lines() {
               while read -r c o src; do
                 [[ $c =~ ^[0-9]+$ ]] || continue
                 cost_of[$o]=$c
-                [ "$src" = - ] || cost_by_source[$(source_key "$src")]=$c
+                if [ "$src" != - ]; then
+                  source_key "$src"
+                  cost_by_source[$source_key_of]=$c
+                fi
                 weight_listed=$((weight_listed + c))
                 listed=$((listed + 1))
               done <"$costs"
@@ -257,7 +262,10 @@ show_build_lines() {
               key=
               while IFS= read -r entry; do
                 case $entry in
-                  '# '*) key=$(source_key "${entry#'# '}") ;;
+                  '# '*)
+                    source_key "${entry#'# '}"
+                    key=$source_key_of
+                    ;;
                   direct_cache_hit | preprocessed_cache_hit) [ -z "$key" ] || served_sources[$key]=1 ;;
                 esac
               done <"$served"
