@@ -63,9 +63,11 @@ TEST_F(TerminalFindingsScriptTest, TheCriteriaStepsShowTheirCaptionAndBarInTheTi
                                                "type signin_email_textfield_placeholder criteria@kestrova.test",
                                                "tap next_step_button_title", "wait-for password 30",
                                                "type password Criteria-Student-2024", "tap submit", "wait-for feed 30",
-                                               "tap feed", "wait-for \"Step 1 of 4\" 30", "screen", "tap Internship",
-                                               "tap next_step_button_title", "wait-for \"Step 2 of 4\" 30", "screen"})});
+                                               "tap feed", "wait-for contract_type_item 30", "wait-for \"Step 1 of 4\" 30",
+                                               "screen", "tap Internship", "tap next_step_button_title",
+                                               "wait-for job_category_item 30", "wait-for \"Step 2 of 4\" 30", "screen"})});
     ASSERT_EQ(criteria.status, 0) << criteria.output;
+    // The caption and the bar over each step's own list, found as a script waits for them.
     EXPECT_NE(screenAfter(criteria, "wait-for \"Step 1 of 4\" 30").find("== Step 1 of 4  (progress 25%) ==\n"), std::string::npos)
         << criteria.output;
     EXPECT_NE(screenAfter(criteria, "wait-for \"Step 2 of 4\" 30").find("== Step 2 of 4  (progress 50%) ==\n"), std::string::npos)
