@@ -365,7 +365,8 @@ std::string pathOfMethod(const std::string& base, const std::string& method) {
     }
     if (found.size() == 1) return found.front();
     if (found.empty())
-        throw views::DriverError("No method of the mobile service is named " + method + " (\"routes MobileService\" lists them)");
+        throw views::DriverError("No method of the mobile service is named " + method +
+                                 " (\"routes MobileService\" lists them)");
     std::string all;
     for (const auto& p : found) all += (all.empty() ? "" : ", ") + p;
     throw views::DriverError("Several versions of the mobile service have " + method + ": name its path (" + all + ")");
@@ -418,8 +419,9 @@ void registerFaultCommand() {
                 // The server's refusal of a path it does not serve says where its own list is; the
                 // terminal's is at hand.
                 const bool unserved = armed.detail.rfind("404 no route serves ", 0) == 0;
-                throw views::DriverError("the server refused the fault: " +
-                                         (unserved ? "no route serves " + path + " (" + kWhereThePathsAre + ")" : armed.detail));
+                throw views::DriverError(
+                    "the server refused the fault: " +
+                    (unserved ? "no route serves " + path + " (" + kWhereThePathsAre + ")" : armed.detail));
             }
             if (armed.kind == Outcome::unanswered)
                 throw views::DriverError("the server did not answer the fault: " + armed.detail);

@@ -5,8 +5,8 @@
 //
 // Built in: "kestrova" URLs go to the program's own handler (the app shell installs it);
 // "http" and "https" go to the system browser named by $KESTROVA_BROWSER or $BROWSER, and are
-// otherwise printed on standard error (unless the caller names them itself); the settings URL is only recorded. Every URL asked to be
-// opened is recorded, in order, for the driver and the tests.
+// otherwise printed on standard error (unless the caller names them itself); the settings URL is
+// only recorded. Every URL asked to be opened is recorded, in order, for the driver and the tests.
 #include <functional>
 #include <mutex>
 #include <string>

@@ -146,7 +146,8 @@ void Driver::pickDocuments(std::vector<foundation::URL> urls) {
     auto picker = requirePicker(*this);
     for (const auto& url : urls) {
         if (!accepts(*picker, url))
-            throw DriverError(url.lastPathComponent() + " cannot be picked: this picker takes only: " + acceptedTypes(*picker));
+            throw DriverError(url.lastPathComponent() + " cannot be picked: this picker takes only: " +
+                              acceptedTypes(*picker));
     }
     if (picker->presentingViewController()) {
         picker->pick(std::move(urls));

@@ -67,7 +67,8 @@ void registerAdminRoutes(RouteContext& ctx) {
     });
     ctx.http.Get("/_admin/routes", [c](const httplib::Request&, httplib::Response& res) {
         nlohmann::json routes = nlohmann::json::array();
-        for (const auto& route : c->http.servedRoutes()) routes.push_back({{"method", route.method}, {"pattern", route.pattern}});
+        for (const auto& route : c->http.servedRoutes())
+            routes.push_back({{"method", route.method}, {"pattern", route.pattern}});
         sendJson(res, 200, {{"routes", routes}});
     });
     ctx.http.Delete("/_admin/faults", [c](const httplib::Request&, httplib::Response& res) {
