@@ -6,8 +6,9 @@
 # configures again by itself whenever a CMakeLists.txt or a globbed folder changed. The build's
 # lines come each as it comes (through a pipe too), when it builds or fails, with a line now and
 # then saying how far it has come and how long the rest should take at the pace of what was
-# compiled; a build with nothing to do says nothing: the check of the globbed folders that every
-# build starts with is shown only when a line of work follows it. What it is doing goes to the
+# compiled, each step weighed by what it compiles; a build with nothing to do says nothing: the
+# line of the jobs it builds with, and the check of the globbed folders that every build starts
+# with, are shown only when a line of work follows them. What it is doing goes to the
 # terminal step by step ("run: ..." or "share: ..."), so a first run that configures and builds
 # for a long while is never silent.
 build_for_run() {
@@ -20,21 +21,98 @@ build_for_run() {
       "later runs rebuild only what changed" >&2
   fi
   if [ ! -f "$build/build.ninja" ] || [ "$(cat "$configured" 2>/dev/null)" != "${configuration[*]}" ]; then
-    echo "$(basename "$0"): configuring the build in $build (about a minute)" >&2
+    echo "$(basename "$0"): configuring the build in $build: cmake finds the compiler and the packages and writes" \
+      "the build's rules" >&2
     cmake -S . -B "$build" "${configuration[@]}" >/dev/null
     mkdir -p "$build"
     echo "${configuration[*]}" >"$configured"
   fi
   choose_build_jobs
-  echo "$(basename "$0"): building $* with $build_jobs_named: $build_jobs_reason" >&2
   # What the compiler cache served in this build, one entry per compile, for the estimate.
   # The compiler runs in the build folder: the log's name is whole.
   local served="$build/compiler-cache-served.log"
   [[ $served = /* ]] || served=$PWD/$served
   : >"$served"
+  # What each step costs, for the estimate: listed from the targets' commands once an estimate is due.
+  local costs="$build/build-step-costs"
+  rm -f "$costs"
+  build_costs_command=(cmake --build "$build" --target "$@" -- -t commands)
   # ninja prints each step as it ends, and with this status also the seconds since it started.
+  # The jobs line is said only when a line of work follows: a build with nothing to do says nothing.
   NINJA_STATUS='[%f/%t %e] ' CCACHE_STATSLOG="$served" cmake --build "$build" -j "$build_jobs" --target "$@" 2>&1 |
-    show_build_lines "$build_jobs" "$served" >&2
+    show_build_lines "$build_jobs" "$served" "$costs" \
+      "$(basename "$0"): building $* with $build_jobs_named: $build_jobs_reason" >&2
+}
+
+# What the steps of a build cost, from the commands that build its targets from nothing on
+# standard input (ninja -t commands), one "COST OUTPUT SOURCE" line each:
+#   build_step_costs
+# A compile costs the size in bytes of what it compiles (a unity batch, all the sources it
+# includes: a batch of large sources takes minutes where a small file takes seconds); a link of a
+# program costs as a compile of 10 kB does, an archive of a library 1 kB. SOURCE is "-" for a step
+# that compiles nothing; other commands (a copied file) are not listed. Run from the source folder,
+# which a batch's includes are relative to.
+build_step_costs() {
+  local line i size path included
+  local -a costs=() outputs=() sources=() files=()
+  local -A batch_of=() size_of=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line =~ \ -o\ ([^ ]+)\ -c\ ([^ ]+)$ ]]; then
+      outputs+=("${BASH_REMATCH[1]}")
+      sources+=("${BASH_REMATCH[2]}")
+      costs+=(compile)
+      path=${BASH_REMATCH[2]}
+      if [[ $path == */unity/* ]] && [ -f "$path" ]; then
+        # A batch: the sources it includes (read here, without a process per batch).
+        while IFS= read -r included; do
+          if [[ $included =~ ^#include\ \"(.+\.c[cpx]*)\"$ ]]; then
+            batch_of[$path]+="${BASH_REMATCH[1]}"$'\n'
+            files+=("${BASH_REMATCH[1]}")
+          fi
+        done <"$path"
+      fi
+      files+=("$path")
+    elif [[ $line =~ (^|[\ /])ar\ [a-z]+\ ([^ ]+) ]]; then
+      outputs+=("${BASH_REMATCH[2]}") sources+=(-) costs+=(1000)
+    elif [[ $line =~ \ -o\ ([^ ]+) ]]; then
+      outputs+=("${BASH_REMATCH[1]}") sources+=(-) costs+=(10000)
+    fi
+  done
+  # Every size in one call; a file that is not there is left out of wc's list.
+  if [ "${#files[@]}" -gt 0 ]; then
+    while read -r size path; do
+      [ "$path" = total ] || size_of[$path]=$size
+    done < <(wc -c -- "${files[@]}" 2>/dev/null || true)
+  fi
+  for i in "${!outputs[@]}"; do
+    if [ "${costs[$i]}" = compile ]; then
+      path=${sources[$i]}
+      size=0
+      if [ -n "${batch_of[$path]:-}" ]; then
+        while IFS= read -r included; do
+          [ -z "$included" ] || size=$((size + ${size_of[$included]:-0}))
+        done <<<"${batch_of[$path]}"
+      fi
+      [ "$size" -gt 0 ] || size=${size_of[$path]:-0}
+      [ "$size" -gt 0 ] || size=1000
+      costs[$i]=$size
+    fi
+    printf '%s %s %s\n' "${costs[$i]}" "${outputs[$i]}" "${sources[$i]}"
+  done
+}
+
+# The last three parts of a path: how the compiler cache's log and the cost table name the same
+# source, whichever folder each wrote it from. Sets source_key_of (no subshell: it runs for every
+# compile of a long build).
+source_key() {
+  local path=$1 part i
+  source_key_of=
+  for i in 1 2 3; do
+    part=${path##*/}
+    source_key_of=$part${source_key_of:+/$source_key_of}
+    [ "$part" != "$path" ] || break
+    path=${path%/*}
+  done
 }
 
 # How many compiles a build runs at once: one per usable core, but no more than the memory free
@@ -92,20 +170,31 @@ run_duration() {
 
 # The build's lines on standard input, shown as ninja's own ("[12/149] Building ..."), with every
 # tenth of a long build a line of how far it is and how long the rest should take.
-#   show_build_lines [JOBS [SERVED_LOG]]
+#   show_build_lines [JOBS [SERVED_LOG [COSTS [HEADING]]]]
 # SERVED_LOG is the compiler cache's log of this build (CCACHE_STATSLOG). The steps the cache
 # serves take a moment each and often come first (a fresh checkout, a branch switched back), so a
 # pace over all the steps promised the compiles left in seconds. The pace is that of the steps
 # compiled: the cache names each compile it served, which holds on a loaded machine too, where
 # telling them apart by how long a step took would not (and the machine-wide statistics count the
-# other builds beside this one). The time spent is all of it, the served steps' included, and the
-# steps left count as compiles although the cache may still serve some: both err towards long.
-# Until as many steps as there are jobs have been compiled the pace is not known (the first
-# compiles all end about together), and the line says so instead of guessing. Without a log, or
-# without the cache, every step counts as compiled.
+# other builds beside this one). Steps are weighed by what they cost (COSTS, build_step_costs'
+# table): the large batches that come late in a first build count for what they take, where
+# counted alike they promised a third of it. A step the table does not list (a copied file)
+# weighs as an archive does. When the file COSTS is not there and build_costs_command is set (the
+# command that lists the build's commands), the table is made from it when the first estimate is
+# due, so that a short build never pays for it. Without a table, every step weighs the same. The
+# time spent is all of it, the served steps' included, and the steps left count as compiles
+# although the cache may still serve some: both err towards long. Until as many steps as there
+# are jobs have been compiled the pace is not known (the first compiles all end about together),
+# and the line says so instead of guessing. Without a log, or without the cache, every step counts
+# as compiled. HEADING (what the build is, with its jobs) is shown before the first line of work,
+# and not at all for a build with nothing to do.
 show_build_lines() {
-  local jobs=${1:-1} served=${2:-}
-  local line held= started=${EPOCHSECONDS:-$(date +%s)} finished total spent step next=0 served_steps compiled
+  local jobs=${1:-1} served=${2:-} costs=${3:-} held=${4:-}
+  local line started=${EPOCHSECONDS:-$(date +%s)} finished total spent step next=0 served_steps compiled left
+  local -a done_outputs=()
+  local -A cost_of=() cost_by_source=() served_sources=()
+  local loaded=0 weighed=0 listed=0 weight_listed=0 c o src key entry
+  local weight_done weight_listed_done listed_done weight_served weight_compiled weight_left
   while IFS= read -r line || [ -n "$line" ]; do
     spent=
     # "[12/149 31.402] Building ...": shown without the seconds, which only the estimate reads.
@@ -115,10 +204,11 @@ show_build_lines() {
       spent=${BASH_REMATCH[4]}
       line="[$finished/$total]${BASH_REMATCH[6]}"
       [ -n "$spent" ] || spent=$((${EPOCHSECONDS:-$(date +%s)} - started))
+      if [[ ${BASH_REMATCH[6]} =~ \ (object|executable|library)\ (.+)$ ]]; then done_outputs+=("${BASH_REMATCH[2]}"); fi
     fi
     case $line in
       'ninja: no work to do.') ;;
-      '['*'] Re-checking globbed directories...') held=$line ;;
+      '['*'] Re-checking globbed directories...') held=${held:+$held$'\n'}$line ;;
       *)
         [ -z "$held" ] || printf '%s\n' "$held"
         held=
@@ -129,12 +219,77 @@ show_build_lines() {
         [ "$next" -gt 0 ] || next=$step
         if [ "$total" -ge 20 ] && [ "$finished" -ge "$next" ] && [ "$finished" -lt "$total" ] && [ "$finished" -gt 0 ]; then
           next=$((finished - finished % step + step))
+          if [ "$loaded" -eq 0 ]; then
+            loaded=1
+            if [ -n "$costs" ] && [ ! -e "$costs" ] && [ -n "${build_costs_command[0]:-}" ]; then
+              "${build_costs_command[@]}" 2>/dev/null | build_step_costs >"$costs" || : >"$costs"
+            fi
+            if [ -n "$costs" ] && [ -s "$costs" ]; then
+              while read -r c o src; do
+                [[ $c =~ ^[0-9]+$ ]] || continue
+                cost_of[$o]=$c
+                if [ "$src" != - ]; then
+                  source_key "$src"
+                  cost_by_source[$source_key_of]=$c
+                fi
+                weight_listed=$((weight_listed + c))
+                listed=$((listed + 1))
+              done <"$costs"
+              [ "$listed" -eq 0 ] || weighed=1
+            fi
+          fi
           served_steps=0
           if [ -n "$served" ] && [ -s "$served" ]; then
             served_steps=$(grep -cE '^(direct|preprocessed)_cache_hit$' "$served" || true)
           fi
           [ "$served_steps" -le "$finished" ] || served_steps=$finished
           compiled=$((finished - served_steps))
+          if [ "$weighed" -eq 1 ]; then
+            weight_done=0 weight_listed_done=0 listed_done=0
+            for o in "${done_outputs[@]}"; do
+              if [ -n "${cost_of[$o]:-}" ]; then
+                weight_listed_done=$((weight_listed_done + ${cost_of[$o]}))
+                listed_done=$((listed_done + 1))
+              else
+                weight_done=$((weight_done + 1000))
+              fi
+            done
+            weight_done=$((weight_done + weight_listed_done))
+            # What the cache served, by the sources its log names.
+            weight_served=0
+            if [ "$served_steps" -gt 0 ]; then
+              served_sources=()
+              key=
+              while IFS= read -r entry; do
+                case $entry in
+                  '# '*)
+                    source_key "${entry#'# '}"
+                    key=$source_key_of
+                    ;;
+                  direct_cache_hit | preprocessed_cache_hit) [ -z "$key" ] || served_sources[$key]=1 ;;
+                esac
+              done <"$served"
+              for key in "${!served_sources[@]}"; do
+                weight_served=$((weight_served + ${cost_by_source[$key]:-1000}))
+              done
+            fi
+            weight_compiled=$((weight_done - weight_served))
+            [ "$weight_compiled" -gt 0 ] || weight_compiled=1
+            # What is left: what the table lists and is not done yet. A build of part of the
+            # targets leaves some of them undone, and which is not known: those left then weigh
+            # what the listed ones not done weigh on average. Steps beyond the table's weigh as
+            # an archive does.
+            local steps_left=$((total - finished)) unfinished=$((listed - listed_done))
+            weight_left=$((weight_listed - weight_listed_done))
+            if [ "$unfinished" -gt "$steps_left" ]; then
+              weight_left=$((weight_left * steps_left / unfinished))
+            else
+              weight_left=$((weight_left + (steps_left - unfinished) * 1000))
+            fi
+            left=$((spent * weight_left / weight_compiled))
+          else
+            left=$((spent * (total - finished) / (compiled > 0 ? compiled : 1)))
+          fi
           printf '%s: %d of %d build steps done in %s' "$(basename "$0")" "$finished" "$total" "$(run_duration "$spent")"
           [ "$served_steps" -eq 0 ] || printf ', %d of them from the compiler cache' "$served_steps"
           if [ "$compiled" -lt "$jobs" ] && [ "$jobs" -eq 1 ]; then
@@ -142,10 +297,9 @@ show_build_lines() {
           elif [ "$compiled" -lt "$jobs" ]; then
             printf '; how long the rest takes shows once %d have compiled\n' "$jobs"
           elif [ "$served_steps" -eq 0 ]; then
-            printf '; at this pace about %s more\n' "$(run_duration $((spent * (total - finished) / compiled)))"
+            printf '; at this pace about %s more\n' "$(run_duration "$left")"
           else
-            printf '; at the pace of the %d compiled, about %s more\n' "$compiled" \
-              "$(run_duration $((spent * (total - finished) / compiled)))"
+            printf '; at the pace of the %d compiled, about %s more\n' "$compiled" "$(run_duration "$left")"
           fi
         fi
         ;;

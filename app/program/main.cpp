@@ -334,7 +334,43 @@ std::optional<double> secondsIn(const std::string& word) {
 // (999, 0, 42) is refused here: the server would send it as given, and the app would be tried on an
 // answer no server gives.
 constexpr const char* kFaultUsage =
-    "Usage: fault <path> <status> [count], fault <path> cut [count] or fault <path> act-after-cut [seconds] [count]";
+    "Usage: fault <path|method> <status> [count], fault <path|method> cut [count] or fault <path|method> act-after-cut "
+    "[seconds] [count]";
+constexpr const char* kWhereThePathsAre =
+    "\"routes\" lists the paths the local server serves; tools/platform-server/README.md describes them";
+
+// The local platform server's address, without a trailing slash, for a command that needs it.
+std::string localServerBase(const char* command) {
+    const auto server = kestrova::network_environment::platformOverride();
+    if (!server) throw views::DriverError(std::string(command) + " needs a local platform server");
+    std::string base = server->absoluteString();
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+std::vector<platformserver::ServedRoute> routesOf(const std::string& base) {
+    auto routes = platformserver::servedRoutes(base);
+    if (!routes) throw views::DriverError("the local platform server did not list its routes (" + base + ")");
+    return *routes;
+}
+
+// "GetAdFeed" is the mobile service's method of that name: the path its calls go to.
+std::string pathOfMethod(const std::string& base, const std::string& method) {
+    const std::string ending = "/MobileService/" + method;
+    std::vector<std::string> found;
+    for (const auto& route : routesOf(base)) {
+        const auto& p = route.pattern;
+        if (p.size() > ending.size() && p.compare(p.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(p);
+    }
+    if (found.size() == 1) return found.front();
+    if (found.empty())
+        throw views::DriverError("No method of the mobile service is named " + method +
+                                 " (\"routes MobileService\" lists them)");
+    std::string all;
+    for (const auto& p : found) all += (all.empty() ? "" : ", ") + p;
+    throw views::DriverError("Several versions of the mobile service have " + method + ": name its path (" + all + ")");
+}
 
 void registerFaultCommand() {
     views::CommandInterpreter::addCommand(
@@ -374,20 +410,24 @@ void registerFaultCommand() {
                     throw views::DriverError("Not a count of calls (1 or more): " + words[countAt]);
                 fault.count = *count;
             }
-            const auto server = kestrova::network_environment::platformOverride();
-            if (!server) throw views::DriverError("fault needs a local platform server");
-            std::string base = server->absoluteString();
-            while (!base.empty() && base.back() == '/') base.pop_back();
+            const std::string base = localServerBase("fault");
+            const std::string path = words[0].rfind('/', 0) == 0 ? words[0] : pathOfMethod(base, words[0]);
             driver.settle();
-            const auto armed = platformserver::armFault(base, words[0], fault);
+            const auto armed = platformserver::armFault(base, path, fault);
             using Outcome = platformserver::AdminOutcome::Kind;
-            if (armed.kind == Outcome::refused)
-                throw views::DriverError("the server refused the fault: " + armed.detail);
+            if (armed.kind == Outcome::refused) {
+                // The server's refusal of a path it does not serve says where its own list is; the
+                // terminal's is at hand.
+                const bool unserved = armed.detail.rfind("404 no route serves ", 0) == 0;
+                throw views::DriverError(
+                    "the server refused the fault: " +
+                    (unserved ? "no route serves " + path + " (" + kWhereThePathsAre + ")" : armed.detail));
+            }
             if (armed.kind == Outcome::unanswered)
                 throw views::DriverError("the server did not answer the fault: " + armed.detail);
             out << "fault armed: the next "
                 << (fault.count == 1 ? std::string("call") : std::to_string(fault.count) + " calls") << " to "
-                << words[0];
+                << path;
             switch (fault.kind) {
                 case platformserver::FaultToArm::Kind::status: out << " will answer " << fault.status; break;
                 case platformserver::FaultToArm::Kind::cut:
@@ -405,9 +445,30 @@ void registerFaultCommand() {
             }
             out << std::endl;
         },
-        "fault <path> <status>|cut|act-after-cut [seconds] [count] | makes the local server answer the next calls to "
-        "the path with that HTTP status (200 to 599), cut their connection, or cut it and act on them (that many "
-        "seconds later)");
+        "fault <path|method> <status>|cut|act-after-cut [seconds] [count] | makes the local server answer the next "
+        "calls to the path (or to the mobile service's method, GetAdFeed) with that HTTP status (200 to 599), cut their "
+        "connection, or cut it and act on them (that many seconds later); \"routes\" lists the paths");
+}
+
+// The paths the local platform server serves, for a fault: "routes MobileService" lists the
+// mobile service's methods. A route whose paths have parts (an id) is listed as its pattern.
+void registerRoutesCommand() {
+    views::CommandInterpreter::addCommand(
+        "routes",
+        [](const std::string& arguments, views::Driver&, std::ostream& out) {
+            const auto words = views::CommandInterpreter::split(arguments);
+            if (words.size() > 1) throw views::DriverError("Usage: routes [text]");
+            const std::string part = words.empty() ? "" : words[0];
+            std::size_t listed = 0;
+            for (const auto& route : routesOf(localServerBase("routes"))) {
+                if (route.pattern.find(part) == std::string::npos) continue;
+                out << route.method << " " << route.pattern << "\n";
+                ++listed;
+            }
+            if (listed == 0) out << "no path the local server serves holds \"" << part << "\"\n";
+            out << std::flush;
+        },
+        "routes [text] | lists the paths the local platform server serves (those that hold the text), for fault");
 }
 
 // Prints a checkpoint with the process's resident memory and flushes at once, so a watcher of the
@@ -537,6 +598,7 @@ int main(int argc, char** argv) {
     registerWaitForRequestCommand();
     registerWaitForRequestBodyCommand();
     registerFaultCommand();
+    registerRoutesCommand();
     registerReportCommand();
     registerServerCommand(embeddedPlatform != nullptr);
     describeSaveToggles();

@@ -11,6 +11,8 @@ namespace foundation {
 
 namespace {
 
+thread_local int namedByCallers = 0;
+
 std::string configuredBrowser() {
     for (const char* name : {"KESTROVA_BROWSER", "BROWSER"}) {
         if (const char* value = std::getenv(name); value && *value) {
@@ -27,7 +29,7 @@ std::string configuredBrowser() {
 void openInBrowser(const URL& url) {
     const std::string browser = configuredBrowser();
     if (browser.empty()) {
-        std::fprintf(stderr, "kestrova: open %s\n", shownAddress(url).c_str());
+        if (namedByCallers == 0) std::fprintf(stderr, "kestrova: open %s\n", shownAddress(url).c_str());
         return;
     }
     if (!spawnDetached(browser, url.absoluteString())) {
@@ -36,6 +38,9 @@ void openInBrowser(const URL& url) {
 }
 
 }  // namespace
+
+URLOpener::NamedByCaller::NamedByCaller() { ++namedByCallers; }
+URLOpener::NamedByCaller::~NamedByCaller() { --namedByCallers; }
 
 URLOpener& URLOpener::shared() {
     static URLOpener opener;

@@ -5,8 +5,8 @@
 //
 // Built in: "kestrova" URLs go to the program's own handler (the app shell installs it);
 // "http" and "https" go to the system browser named by $KESTROVA_BROWSER or $BROWSER, and are
-// otherwise printed on standard error; the settings URL is only recorded. Every URL asked to be
-// opened is recorded, in order, for the driver and the tests.
+// otherwise printed on standard error (unless the caller names them itself); the settings URL is
+// only recorded. Every URL asked to be opened is recorded, in order, for the driver and the tests.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -41,6 +41,16 @@ public:
     bool canOpen(const URL& url) const;
     // Records the URL and hands it to its scheme's handler, if any; answers whether one took it.
     bool open(const URL& url);
+
+    // While one lives, a page handed to the browser on this thread is not named on standard
+    // error: the one who asked for it says in its own words what became of it.
+    class NamedByCaller {
+    public:
+        NamedByCaller();
+        ~NamedByCaller();
+        NamedByCaller(const NamedByCaller&) = delete;
+        NamedByCaller& operator=(const NamedByCaller&) = delete;
+    };
 
     std::vector<URL> openedURLs() const;
     void clearOpenedURLs();

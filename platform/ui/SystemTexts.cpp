@@ -109,6 +109,12 @@ constexpr Row kTexts[] = {
     {"(progress %@%)", "(progression : %@ %)", "(Fortschritt: %@ %)", "(avanzamento: %@%)", "(progrés: %@ %)",
      "(progreso: %@ %)", "(progresso: %@%)", "(voortgang: %@%)", "(postęp: %@%)", "(edistyminen: %@ %)",
      "(förlopp: %@ %)"},
+    // The kinds of document a picker takes, as the system names them to a person.
+    {"PDF document", "document PDF", "PDF-Dokument", "documento PDF", "document PDF", "documento PDF", "documento PDF",
+     "PDF-document", "dokument PDF", "PDF-dokumentti", "PDF-dokument"},
+    {"plain text", "texte brut", "reiner Text", "testo semplice", "text sense format", "texto sin formato",
+     "texto simples", "platte tekst", "zwykły tekst", "pelkkä teksti", "oformaterad text"},
+    {"image", "image", "Bild", "immagine", "imatge", "imagen", "imagem", "afbeelding", "obraz", "kuva", "bild"},
     // A web page's load failures, one sentence for each code of the URL loading domain.
     {"The page could not be opened: %@", "Impossible d'ouvrir la page : %@", "Die Seite konnte nicht geöffnet werden: %@",
      "Impossibile aprire la pagina: %@", "No s'ha pogut obrir la pàgina: %@", "No se ha podido abrir la página: %@",

@@ -20,6 +20,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/MainQueueMarks.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
@@ -462,12 +463,18 @@ bool CommandInterpreter::execute(const std::string& line) {
         driver_.pullToRefresh();
     } else if (command == "open") {
         need(words, 2, "open <url>");
-        openURL(words[1]);
-        driver_.settle();
         OpenedLinkCheck check;
         {
             std::lock_guard lock(commandsMutex);
             check = openedLinkCheck();
+        }
+        {
+            // The program's own line says where the link went: the browser's hand-off is not
+            // named a second time before it.
+            std::optional<foundation::URLOpener::NamedByCaller> named;
+            if (check) named.emplace();
+            openURL(words[1]);
+            driver_.settle();
         }
         if (auto url = foundation::URL::fromString(words[1]); url && check) {
             if (auto message = check(*url)) out_ << *message << "\n";

@@ -48,6 +48,7 @@ Layer Driver::topLayer() const {
 std::vector<Element> Driver::elements() const {
     auto layer = topLayer();
     std::vector<Element> out = layer.bar;
+    out.insert(out.end(), layer.titleView.begin(), layer.titleView.end());
     out.insert(out.end(), layer.content.begin(), layer.content.end());
     out.insert(out.end(), layer.tabs.begin(), layer.tabs.end());
     out.insert(out.end(), layer.texts.begin(), layer.texts.end());
@@ -66,6 +67,21 @@ std::vector<Element> Driver::interactiveElements() const {
 }
 
 namespace {
+// A switch found by the line it reads as ("Save the offer: not saved"): the part found lies in
+// its name, or takes in its state's words whole from their start, so that "saved" is not found in
+// "not saved".
+bool readsInItsState(const Element& e, const std::string& target) {
+    const std::string state = detail::toggleStateWords(e);
+    if (state.empty() || target.empty()) return false;
+    const std::string name = e.name() + ": ";
+    const std::string line = name + state;
+    for (auto at = line.find(target); at != std::string::npos; at = line.find(target, at + 1)) {
+        const auto end = at + target.size();
+        if (end <= name.size() || (at <= name.size() && end == line.size())) return true;
+    }
+    return false;
+}
+
 // A container named by an identifier stands for the control inside it, as a custom field or
 // button named as a whole is used through its own control.
 Element promote(const Element& e) {
@@ -290,7 +306,7 @@ Element Driver::get(const std::string& target) const {
     // for), the innermost text first; that text stands for the card that holds it.
     std::vector<Element> partly;
     for (const auto& e : numbered) {
-        if (e.text().find(target) != std::string::npos) partly.push_back(e);
+        if (e.text().find(target) != std::string::npos || readsInItsState(e, target)) partly.push_back(e);
     }
     partly = meantAmong(partly);
     if (partly.size() == 1) return partly.front();

@@ -90,6 +90,9 @@ struct Layer {
     std::optional<std::string> title;
     bool barShown = false;
     std::vector<Element> bar;      // back button and bar items, in reading order
+    // What the top item's title view shows (a flow's step caption and its progress bar), read in
+    // the title's place.
+    std::vector<Element> titleView;
     std::vector<Element> content;  // reading order
     std::vector<Element> tabs;
     std::string message;  // an alert's message

@@ -11,6 +11,10 @@
 #include "platform/views/HostingController.h"
 #include "platform/views/Node.h"
 
+namespace views {
+struct Element;
+}
+
 namespace views::detail {
 
 inline const std::vector<std::string> kControls = {"Button",      "NavigationLink", "Toggle", "TextField",
@@ -52,6 +56,9 @@ bool coveredByABackdrop(const std::vector<Node>& layers, std::size_t index);
 // form that holds its own controls (a tap there only ends the typing). Both stay reachable by
 // identifier.
 bool isUnnumberedGestureArea(const Node& node);
+
+// The words the screen reads a switch's state in ("not saved", "[x]"); "" for any other element.
+std::string toggleStateWords(const Element& element);
 
 // The system's share activities, as a person names them ("copy") with their types.
 const std::vector<std::pair<std::string, std::string>>& systemShareActivities();

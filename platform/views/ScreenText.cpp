@@ -55,6 +55,15 @@ std::string toggleState(const Element& e, bool isOn) {
     return isOn ? "[x]" : "[ ]";
 }
 
+}  // namespace
+
+std::string detail::toggleStateWords(const Element& e) {
+    if (e.source != Element::Source::node || !e.node.data().toggle) return "";
+    return toggleState(e, e.node.data().toggle->get());
+}
+
+namespace {
+
 // The rows a loading placeholder stands for: the longest lazy list inside it, else the first
 // stack (from the outside in) that holds several.
 std::size_t lazyRows(const Node& node) {
@@ -594,8 +603,14 @@ std::string Driver::renderLayers(bool topOnly) const {
             lines.push_back("=== " + layer.heading + (titled ? ": " + *layer.title : "") + " ===");
         }
         if (layer.barShown) {
-            // A bar with neither title nor items prints nothing.
-            if (layer.title && !layer.title->empty()) lines.push_back("== " + *layer.title + " ==");
+            // A bar with neither title nor items prints nothing. A title view stands in the
+            // title's place, as it is drawn there.
+            std::string title;
+            for (const auto& e : layer.titleView) {
+                if (auto line = elementLine(e, n); !line.empty()) title += (title.empty() ? "" : "  ") + line;
+            }
+            if (title.empty() && layer.title) title = *layer.title;
+            if (!title.empty()) lines.push_back("== " + title + " ==");
             std::string bar;
             for (auto& e : layer.bar) bar += (bar.empty() ? "" : "   ") + elementLine(e, n);
             if (!bar.empty()) lines.push_back(bar);

@@ -1,10 +1,12 @@
 // The system's own screens as the driver answers them: alerts, the share sheet, the browser, the
 // mail composer and the document picker.
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/extension/UTType.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -100,10 +102,20 @@ std::shared_ptr<ui::UIDocumentPickerViewController> requirePicker(const Driver& 
     return picker;
 }
 
-// "com.adobe.pdf (.pdf)": a type as a person names its files.
+// "PDF document (.pdf)": a type as a person names it, in the system's language, with the ending
+// of its files; a type the system has no name for reads as its identifier.
 std::string typeWithExtension(const std::string& type) {
+    static const std::pair<std::string_view, std::string_view> kNames[] = {
+        {extension::kUTTypePDF, "PDF document"},
+        {extension::kUTTypePlainText, "plain text"},
+        {extension::kUTTypeImage, "image"},
+    };
+    std::string name = type;
+    for (const auto& [identifier, english] : kNames) {
+        if (identifier == type) name = ui::systemText(english);
+    }
     const auto suffix = extension::UTTypePreferredFilenameExtension(type);
-    return suffix.empty() ? type : type + " (." + suffix + ")";
+    return suffix.empty() ? name : name + " (." + suffix + ")";
 }
 
 std::string acceptedTypes(const ui::UIDocumentPickerViewController& picker) {
@@ -134,7 +146,8 @@ void Driver::pickDocuments(std::vector<foundation::URL> urls) {
     auto picker = requirePicker(*this);
     for (const auto& url : urls) {
         if (!accepts(*picker, url))
-            throw DriverError(url.lastPathComponent() + " cannot be picked: this picker takes only " + acceptedTypes(*picker));
+            throw DriverError(url.lastPathComponent() + " cannot be picked: this picker takes only: " +
+                              acceptedTypes(*picker));
     }
     if (picker->presentingViewController()) {
         picker->pick(std::move(urls));

@@ -178,6 +178,15 @@ void collectBar(const std::shared_ptr<ui::UINavigationController>& nav, Layer& l
     addToolbar(ToolbarPlacement::trailing);
     addToolbar(ToolbarPlacement::confirmationAction);
     addItems(item.rightBarButtonItems);
+    if (item.titleView) {
+        walkUIKitView(item.titleView, {[&](const Element& e) {
+                                           Element shown = e;
+                                           shown.inBar = true;
+                                           layer.titleView.push_back(shown);
+                                       },
+                                       nullptr},
+                      true);
+    }
     if (!item.title.empty()) layer.title = item.title;
     else if (!top->title.empty()) layer.title = top->title;
 }

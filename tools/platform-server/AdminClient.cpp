@@ -40,6 +40,24 @@ std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std:
     return false;
 }
 
+std::optional<std::vector<ServedRoute>> servedRoutes(const std::string& baseURL) {
+    httplib::Client client(baseURL);
+    client.set_connection_timeout(kConnectionTimeout);
+    client.set_read_timeout(kReadTimeout);
+    const auto response = client.Get("/_admin/routes");
+    if (!response || response->status != 200) return std::nullopt;
+    const auto answer = nlohmann::json::parse(response->body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("routes") || !answer["routes"].is_array()) return std::nullopt;
+    std::vector<ServedRoute> routes;
+    for (const auto& route : answer["routes"]) {
+        if (!route.is_object() || !route.contains("method") || !route["method"].is_string() ||
+            !route.contains("pattern") || !route["pattern"].is_string())
+            return std::nullopt;
+        routes.push_back({route["method"].get<std::string>(), route["pattern"].get<std::string>()});
+    }
+    return routes;
+}
+
 AdminOutcome armFault(const std::string& baseURL, const std::string& path, int status, int count) {
     return armFault(baseURL, path, FaultToArm{.status = status, .count = count});
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platformserver {
 
@@ -14,6 +15,15 @@ std::optional<std::size_t> answeredRequestCount(const std::string& baseURL, cons
 // Whether a request to `path` whose body contains `text` is in the request log of the server at
 // `baseURL`; nullopt when the server cannot be asked or its answer cannot be read.
 std::optional<bool> loggedRequestWithBody(const std::string& baseURL, const std::string& path, const std::string& text);
+
+// A route of the server at `baseURL`: its method and the pattern of the paths it serves (a regular
+// expression over the whole path), as GET /_admin/routes lists them; nullopt when the server cannot
+// be asked or its answer cannot be read.
+struct ServedRoute {
+    std::string method;
+    std::string pattern;
+};
+std::optional<std::vector<ServedRoute>> servedRoutes(const std::string& baseURL);
 
 // What became of an admin call: done; refused, the server having answered it with an error (its
 // status and what it said); or unanswered, the server not reached or silent until the time-out

@@ -413,7 +413,7 @@ public:
     PlatformState state;
     FaultInjector faults;
     RequestLog log;
-    httplib::Server http;
+    RoutedServer http;
     std::atomic<std::size_t> accepted{0};
     RouteContext context;
     struct Faulted {

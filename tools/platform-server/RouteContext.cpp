@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <regex>
 
 namespace platformserver {
 
@@ -53,6 +55,12 @@ std::optional<std::string> requestCookie(const httplib::Request& req, const std:
         }
     }
     return std::nullopt;
+}
+
+bool RoutedServer::serves(const std::string& path) const {
+    if (path.empty() || path.rfind("/_", 0) == 0) return false;
+    return std::any_of(routes_.begin(), routes_.end(),
+                       [&](const Route& route) { return std::regex_match(path, std::regex(route.pattern)); });
 }
 
 bool isLoopback(const std::string& address) {

@@ -24,8 +24,61 @@ inline constexpr const char* kJsonpbMediaType = "application/vnd.kestrova.v1+jso
 inline constexpr const char* kJsonMediaType = "application/json";
 inline constexpr const char* kSessionCookie = "_kestrova_session";
 
+// The listener. It keeps the pattern of each route it is given, so that a fault is armed only on
+// a path some route serves, and a person can ask which paths those are (GET /_admin/routes).
+class RoutedServer : public httplib::Server {
+public:
+    struct Route {
+        std::string method;
+        std::string pattern;  // a regular expression matched against the whole path
+    };
+
+    template <class Handler>
+    RoutedServer& Get(const std::string& pattern, Handler handler) {
+        note("GET", pattern);
+        httplib::Server::Get(pattern, std::move(handler));
+        return *this;
+    }
+    template <class Handler>
+    RoutedServer& Post(const std::string& pattern, Handler handler) {
+        note("POST", pattern);
+        httplib::Server::Post(pattern, std::move(handler));
+        return *this;
+    }
+    template <class Handler>
+    RoutedServer& Put(const std::string& pattern, Handler handler) {
+        note("PUT", pattern);
+        httplib::Server::Put(pattern, std::move(handler));
+        return *this;
+    }
+    template <class Handler>
+    RoutedServer& Patch(const std::string& pattern, Handler handler) {
+        note("PATCH", pattern);
+        httplib::Server::Patch(pattern, std::move(handler));
+        return *this;
+    }
+    template <class Handler>
+    RoutedServer& Delete(const std::string& pattern, Handler handler) {
+        note("DELETE", pattern);
+        httplib::Server::Delete(pattern, std::move(handler));
+        return *this;
+    }
+
+    // The routes of the platform's own paths (the admin and reserved ones left out), in the order
+    // they were given. Complete once the server is configured; read-only after.
+    const std::vector<Route>& servedRoutes() const { return routes_; }
+    // Whether a route of the platform's own serves `path` (a path alone, without its query).
+    bool serves(const std::string& path) const;
+
+private:
+    void note(const char* method, const std::string& pattern) {
+        if (pattern.rfind("/_", 0) != 0) routes_.push_back({method, pattern});
+    }
+    std::vector<Route> routes_;
+};
+
 struct RouteContext {
-    httplib::Server& http;
+    RoutedServer& http;
     PlatformState& state;
     FaultInjector& faults;
     RequestLog& log;

@@ -150,10 +150,129 @@ TEST_F(RunBuildScriptTest, TheEstimateGoesByTheStepsCompiledNotThoseTheCacheServ
         << run.output;
 }
 
+// A first build of 100 steps, one at a time: 60 small files of a second each, then the 40 large
+// batches, six times their size, of six seconds each. Counted alike, the steps promised a sixth
+// of the time the batches take.
+TEST_F(RunBuildScriptTest, TheEstimateWeighsEachStepByWhatItCompiles) {
+    std::ostringstream lines, costs;
+    std::vector<double> endOf(101);
+    for (int i = 1; i <= 100; ++i) {
+        const bool large = i > 60;
+        endOf[i] = large ? 60 + (i - 60) * 6.0 : i * 1.0;
+        const std::string object = "app/CMakeFiles/App.dir/unity/App_" + std::to_string(i) + ".cpp.o";
+        lines << "[" << i << "/100 " << std::fixed << std::setprecision(3) << endOf[i] << "] Building CXX object " << object << "\n";
+        costs << (large ? 60000 : 10000) << " " << object << " build/app/unity/App_" << i << ".cpp\n";
+    }
+    write("lines", lines.str());
+    write("costs", costs.str());
+    const ScriptRun run = sourced("show_build_lines 1 '' '" + (home.path() / "costs").string() + "' <'" +
+                                  (home.path() / "lines").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::regex estimate(R"(^build-step: (\d+) of 100 build steps done in .* about (?:(\d+) min )?(\d+) s more$)");
+    int estimates = 0;
+    for (const auto& line : linesOf(run.output)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, estimate)) continue;
+        ++estimates;
+        const int finished = std::stoi(m[1]);
+        const double promised = (m[2].matched ? std::stoi(m[2]) * 60 : 0) + std::stoi(m[3]);
+        const double left = endOf[100] - endOf[finished];
+        EXPECT_GE(promised, left / 1.5) << line;
+        EXPECT_LE(promised, left * 1.5) << line;
+    }
+    EXPECT_EQ(estimates, 9) << run.output;
+}
+
+// A long build lists its commands once its first estimate is due, and weighs its steps by them:
+// five small files compiled first, then five batches ten times their size.
+TEST_F(RunBuildScriptTest, ALongBuildWeighsItsStepsByTheCommandsItListsWhenItsFirstEstimateIsDue) {
+    std::ostringstream commands, lines;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string source = (home.path() / ("S" + std::to_string(i) + ".cpp")).string();
+        std::ofstream(source) << std::string(i <= 10 ? 1000 : 10000, 'x');
+        commands << "c++ -O2 -o o/S" << i << ".cpp.o -c " << source << "\n";
+        lines << "[" << i << "/20 " << (i <= 10 ? i : 10 + (i - 10) * 10) << ".000] Building CXX object o/S" << i << ".cpp.o\n";
+    }
+    write("commands", commands.str());
+    write("lines", lines.str());
+    std::ofstream stub(bin / "cmake");
+    stub << "#!/bin/sh\ncat '" << (home.path() / "commands").string() << "'\n";
+    stub.close();
+    fs::permissions(bin / "cmake", fs::perms::owner_all);
+    const fs::path costs = home.path() / "costs";
+    const ScriptRun run = sourced("build_costs_command=(cmake --build b --target t -- -t commands)\nshow_build_lines 1 '' '" +
+                                  costs.string() + "' <'" + (home.path() / "lines").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // At 10 of 20 in 10 s: ten batches of ten times the cost left, 100 s.
+    EXPECT_NE(run.output.find("build-step: 10 of 20 build steps done in 10 s; at this pace about 1 min 40 s more\n"), std::string::npos)
+        << run.output;
+    std::ifstream table(costs);
+    const std::string listed((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+    EXPECT_NE(listed.find("10000 o/S20.cpp.o "), std::string::npos) << listed;
+}
+
+// The cost of a step is the size of what it compiles: a batch all the sources it includes, a file
+// itself; a program's link and a library's archive fixed amounts. A command that builds neither
+// (a copied file) is not a step to weigh.
+TEST_F(RunBuildScriptTest, AStepCostsTheSizeOfWhatItCompiles) {
+    const fs::path tree = home.path() / "tree";
+    fs::create_directories(tree / "app" / "views");
+    fs::create_directories(tree / "build" / "app" / "unity");
+    std::ofstream(tree / "app" / "views" / "Big.cpp") << std::string(3000, 'x');
+    std::ofstream(tree / "app" / "views" / "Small.cpp") << std::string(200, 'x');
+    std::ofstream(tree / "app" / "Alone.cpp") << std::string(700, 'x');
+    std::ofstream(tree / "build" / "app" / "unity" / "App_0.cpp")
+        << "// Generated: one batch.\n#include \"app/views/Big.cpp\"\n#include \"app/views/Small.cpp\"\n";
+    const std::string t = tree.string();
+    write("commands", "/usr/bin/ccache /usr/bin/c++ -I" + t + " -O2 -MD -MT app/CMakeFiles/App.dir/unity/App_0.cpp.o -MF "
+                      "app/CMakeFiles/App.dir/unity/App_0.cpp.o.d -o app/CMakeFiles/App.dir/unity/App_0.cpp.o -c " + t +
+                      "/build/app/unity/App_0.cpp\n"
+                      "/usr/bin/ccache /usr/bin/c++ -O2 -o app/CMakeFiles/Alone.dir/Alone.cpp.o -c " + t + "/app/Alone.cpp\n"
+                      ": && /usr/bin/cmake -E rm -f app/libApp.a && /usr/bin/ar qc app/libApp.a  "
+                      "app/CMakeFiles/App.dir/unity/App_0.cpp.o && /usr/bin/ranlib app/libApp.a && :\n"
+                      ": && /usr/bin/c++ -O2 app/CMakeFiles/Alone.dir/Alone.cpp.o -o app/program/kestrova  app/libApp.a && :\n"
+                      "cd " + t + "/build/app && /usr/bin/cmake -E copy_if_different settings.json out.json\n"
+                      "/usr/bin/ccache /usr/bin/c++ -O2 -o app/CMakeFiles/App.dir/Gone.cpp.o -c " + t + "/app/Gone.cpp\n");
+    const ScriptRun run = sourced("cd '" + t + "'\nbuild_step_costs <'" + (home.path() / "commands").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "3200 app/CMakeFiles/App.dir/unity/App_0.cpp.o " + t + "/build/app/unity/App_0.cpp\n"
+                          "700 app/CMakeFiles/Alone.dir/Alone.cpp.o " + t + "/app/Alone.cpp\n"
+                          "1000 app/libApp.a -\n"
+                          "10000 app/program/kestrova -\n"
+                          "1000 app/CMakeFiles/App.dir/Gone.cpp.o " + t + "/app/Gone.cpp\n");
+}
+
+// The jobs line says what the build is about to do: nothing is said of a build with nothing to do.
 TEST_F(RunBuildScriptTest, ABuildWithNothingToDoSaysNothing) {
     write("lines", "[0/1 0.004] Re-checking globbed directories...\nninja: no work to do.\n");
-    const ScriptRun run = sourced("show_build_lines 4 <'" + (home.path() / "lines").string() + "'");
+    const ScriptRun run = sourced("show_build_lines 4 '' '' 'run: building kestrova with 4 jobs' <'" +
+                                  (home.path() / "lines").string() + "'");
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+
+    write("work", "[0/2 0.004] Re-checking globbed directories...\n[1/2 1.500] Building CXX object a.o\n");
+    const ScriptRun work = sourced("show_build_lines 4 '' '' 'run: building kestrova with 4 jobs' <'" +
+                                   (home.path() / "work").string() + "'");
+    EXPECT_EQ(work.output, "run: building kestrova with 4 jobs\n[0/2] Re-checking globbed directories...\n"
+                           "[1/2] Building CXX object a.o\n");
+}
+
+// A relaunch on a built tree: configured, built before, and nothing to build. Nothing is said.
+TEST_F(RunBuildScriptTest, ARelaunchWithNothingToBuildPrintsNothingOfTheBuild) {
+    std::ofstream stub(bin / "cmake");
+    stub << "#!/bin/sh\n"
+            "[ \"$1\" = --build ] || exit 0\n"
+            "echo '[0/1 0.004] Re-checking globbed directories...'\necho 'ninja: no work to do.'\n";
+    stub.close();
+    fs::permissions(bin / "cmake", fs::perms::owner_all);
+    const fs::path build = home.path() / "built";
+    fs::create_directories(build);
+    std::ofstream(build / "build.ninja") << "# built\n";
+    std::ofstream(build / ".ninja_log") << "# ninja log v5\n";
+    std::ofstream(build / "run-configuration")
+        << "-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKESTROVA_BENCHMARKS=OFF\n";
+    const ScriptRun run = sourced("build_for_run '" + build.string() + "' kestrova-platform kestrova", {"KESTROVA_JOBS=2"});
+    EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
 }
 
@@ -164,8 +283,9 @@ TEST_F(RunBuildScriptTest, RunBuildsWithTheJobsItSaysAndTheCacheLogOfThisBuild) 
     std::ofstream stub(bin / "cmake");
     stub << "#!/bin/sh\n"
             "[ \"$1\" = --build ] || exit 0\n"
-            "echo \"$* | $NINJA_STATUS | $CCACHE_STATSLOG\" >'"
-         << seen.string() << "'\nexit 3\n";
+            "echo \"$* | $NINJA_STATUS | $CCACHE_STATSLOG\" >>'"
+         << seen.string()
+         << "'\necho '[1/2 0.5] Building CXX object app/CMakeFiles/App.dir/App.cpp.o'\nexit 3\n";
     stub.close();
     fs::permissions(bin / "cmake", fs::perms::owner_all);
     const fs::path build = home.path() / "build";
@@ -177,11 +297,18 @@ TEST_F(RunBuildScriptTest, RunBuildsWithTheJobsItSaysAndTheCacheLogOfThisBuild) 
     EXPECT_NE(run.output.find("run: building kestrova-platform kestrova with 3 jobs: set by KESTROVA_JOBS"),
               std::string::npos)
         << run.output;
+    // The configuring says what it does, not a time it does not take.
+    EXPECT_NE(run.output.find("run: configuring the build in " + build.string() +
+                              ": cmake finds the compiler and the packages and writes the build's rules"),
+              std::string::npos)
+        << run.output;
     std::ifstream in(seen);
     const std::string saw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A build of two steps gives no estimate: its steps are not weighed, nor their commands listed.
     EXPECT_EQ(saw, "--build " + build.string() + " -j 3 --target kestrova-platform kestrova | [%f/%t %e]  | " +
                        (build / "compiler-cache-served.log").string() + "\n")
         << run.output;
+    EXPECT_FALSE(fs::exists(build / "build-step-costs"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Roads a person found broken at the terminal, through the built program: the server's address is
-// at hand for a second terminal; the phone's picker takes only what it was opened for and a file
+// at hand for a second terminal; a flow's step caption and bar show in its title's place, and a
+// switch is awaited by the state it reads; the phone's picker takes only what it was opened for and a file
 // named .pdf must hold a PDF; and a school that forbids shortlists neither traps the student in the
 // shortlist onboarding nor stays invited to them.
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -11,6 +13,7 @@
 
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tools/platform-server/routes/JobSeed.h"
 
 namespace {
 
@@ -53,6 +56,44 @@ TEST_F(TerminalFindingsScriptTest, TheServerCommandPrintsTheAddressASecondTermin
         << run.output;
 }
 
+TEST_F(TerminalFindingsScriptTest, TheCriteriaStepsShowTheirCaptionAndBarInTheTitlesPlace) {
+    const ProgramRun criteria = runProgram(
+        {"--script", programtest::writeScript(platform.home(), "criteria-steps.txt",
+                                              {"wait-for landing_log_in_button_title 30", "tap landing_log_in_button_title",
+                                               "type signin_email_textfield_placeholder criteria@kestrova.test",
+                                               "tap next_step_button_title", "wait-for password 30",
+                                               "type password Criteria-Student-2024", "tap submit", "wait-for feed 30",
+                                               "tap feed", "wait-for contract_type_item 30", "wait-for \"Step 1 of 4\" 30",
+                                               "screen", "tap Internship", "tap next_step_button_title",
+                                               "wait-for job_category_item 30", "wait-for \"Step 2 of 4\" 30", "screen"})});
+    ASSERT_EQ(criteria.status, 0) << criteria.output;
+    // The caption and the bar over each step's own list, found as a script waits for them.
+    EXPECT_NE(screenAfter(criteria, "wait-for \"Step 1 of 4\" 30").find("== Step 1 of 4  (progress 25%) ==\n"), std::string::npos)
+        << criteria.output;
+    EXPECT_NE(screenAfter(criteria, "wait-for \"Step 2 of 4\" 30").find("== Step 2 of 4  (progress 50%) ==\n"), std::string::npos)
+        << criteria.output;
+}
+
+TEST_F(TerminalFindingsScriptTest, ASwitchIsAwaitedByTheStateItReads) {
+    // An open offer among the demo student's seeded saves (every 23rd of the seed's).
+    const platformserver::JobSeed seed(std::chrono::system_clock::now());
+    std::string id;
+    for (std::size_t i = 0; i < seed.ads().size() && id.empty(); i += 23) {
+        if (!seed.ads()[i].archived) id = seed.ads()[i].id;
+    }
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun saving = runProgram(
+        {"--url", "kestrova://action?type=jobAd&id=" + id, "--script",
+         programtest::writeScript(platform.home(), "switch-state.txt",
+                                  {"wait-for job_details_title 60", "wait-for \"Save the offer: saved\" 30", "screen",
+                                   "toggle \"Save the offer\"", "wait-for \"not saved\" 30", "screen"})});
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    EXPECT_NE(screenAfter(saving, "wait-for \"Save the offer: saved\" 30").find("Save the offer: saved"), std::string::npos)
+        << saving.output;
+    EXPECT_NE(screenAfter(saving, "wait-for \"not saved\" 30").find("Save the offer: not saved"), std::string::npos) << saving.output;
+}
+
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
     std::ofstream(platform.home() / "notes.pdf", std::ios::binary) << "Camille Martin\nNotes for the interview\n";
     std::ofstream(platform.home() / "notes.txt", std::ios::binary) << "Camille Martin\nNotes for the interview\n";
@@ -61,12 +102,12 @@ TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHol
     // The last line's pick is refused, and ends the script.
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("! line 26: document \"$KESTROVA_HOME/notes.txt\": notes.txt cannot be picked: this picker takes "
-                              "only com.adobe.pdf (.pdf)"),
+                              "only: PDF document (.pdf)"),
               std::string::npos)
         << run.output;
 
     const auto picker = screenAfter(run, "tap upload_resume_mode_view_phone_button_title");
-    EXPECT_NE(picker.find("Types: com.adobe.pdf (.pdf)\ndocument <path> picks a file of these types"), std::string::npos) << run.output;
+    EXPECT_NE(picker.find("Types: PDF document (.pdf)\ndocument <path> picks a file of these types"), std::string::npos) << run.output;
     EXPECT_NE(screenAfter(run, "wait-for \"This file is not a PDF: choose a PDF document.\" 30").find("From this phone"), std::string::npos)
         << "still on the upload screen\n" << run.output;
     EXPECT_TRUE(platform.server().requests(kResumeUpload).empty());

@@ -194,6 +194,42 @@ TEST_F(TerminalReadingScriptTest, AFaultThatNoServerCouldAnswerIsRefusedAndSaysW
     }
 }
 
+// A fault names a path some route of the server serves, or a method of the mobile service by its
+// name; one that names neither is refused, saying where the paths are listed, and nothing is armed.
+TEST_F(TerminalReadingScriptTest, AFaultNamesAServedPathOrAMethodAndOneOnNoRouteIsRefused) {
+    struct Case {
+        const char* fault;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"/nopath 500", "the server refused the fault: no route serves /nopath (\"routes\" lists the paths the "
+                              "local server serves; tools/platform-server/README.md describes them)"},
+          Case{"nopath 500", "No method of the mobile service is named nopath (\"routes MobileService\" lists them)"}}) {
+        const ProgramRun run = runProgram({"--script", programtest::writeScript(platform.home(), "fault-unserved.txt",
+                                                                                {"wait-for landing_log_in_button_title 30",
+                                                                                 std::string("fault ") + c.fault})});
+        EXPECT_EQ(run.status, 1) << c.fault << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.fault << "\n" << run.output;
+        EXPECT_EQ(run.output.find("fault armed"), std::string::npos) << c.fault << "\n" << run.output;
+    }
+
+    const ProgramRun run = runProgram({"--script", programtest::writeScript(platform.home(), "fault-method.txt",
+                                                                            {"wait-for landing_log_in_button_title 30",
+                                                                             "routes MobileService/GetAd", "fault GetAdFeed 503",
+                                                                             "help"})});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(programtest::printedAfter(run, "routes MobileService/GetAd").find("POST /kestrova.mobile.v1/MobileService/GetAdFeed\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("fault armed: the next call to /kestrova.mobile.v1/MobileService/GetAdFeed will answer 503"),
+              std::string::npos)
+        << run.output;
+    const auto help = programtest::printedAfter(run, "help");
+    EXPECT_NE(help.find("fault <path|method> <status>|cut|act-after-cut"), std::string::npos) << help;
+    EXPECT_NE(help.find("\"routes\" lists the paths"), std::string::npos) << help;
+    EXPECT_NE(help.find("routes [text]"), std::string::npos) << help;
+}
+
 TEST_F(TerminalReadingScriptTest, AProgramThatStartedItsOwnServerSaysSoAndArmsFaultsOnIt) {
     // As `kestrova` started on its own: no server named, so it starts one inside itself.
     const std::string named = std::getenv("KESTROVA_PLATFORM_URL");

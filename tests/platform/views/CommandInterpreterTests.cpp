@@ -8,8 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "platform/foundation/URLOpener.h"
 #include "platform/ui/UIApplication.h"
 
 #include "platform/views/CommandInterpreter.h"
@@ -88,6 +90,35 @@ TEST_F(CommandInterpreterTest, WaitAdvancesTheMainClockAndOpenHandsTheURLOn) {
     EXPECT_EQ(opened, std::vector<std::string>{"kestrova://action?target=feed"});
     EXPECT_THROW(interpreter.execute("wait soon"), DriverError);
     EXPECT_FALSE(interpreter.execute("quit"));
+}
+
+// A web page given to "open" goes to the browser; the program says so in its own words, and the
+// browser's hand-off is not named a second time before them. Without those words, it is named.
+TEST_F(CommandInterpreterTest, AnOutsideLinkIsNamedOnceInTheProgramsWords) {
+    std::optional<std::string> browsers[2];
+    const char* names[] = {"KESTROVA_BROWSER", "BROWSER"};
+    for (int i = 0; i < 2; ++i) {
+        if (const char* value = std::getenv(names[i])) browsers[i] = value;
+        ::unsetenv(names[i]);
+    }
+    show(Text("home"));
+    CommandInterpreter::setOpenedLinkCheck([](const foundation::URL& url) -> std::optional<std::string> {
+        return "The link " + url.absoluteString() + " is not the app's: it was handed to the browser.";
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(interpreter.execute("open https://example.org/page"));
+    const std::string named = ::testing::internal::GetCapturedStderr();
+    CommandInterpreter::setOpenedLinkCheck(nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(interpreter.execute("open https://example.org/other"));
+    const std::string unnamed = ::testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 2; ++i) {
+        if (browsers[i]) ::setenv(names[i], browsers[i]->c_str(), 1);
+    }
+    foundation::URLOpener::shared().clearOpenedURLs();
+    EXPECT_THAT(out.str(), HasSubstr("The link https://example.org/page is not the app's: it was handed to the browser.\n"));
+    EXPECT_THAT(named, Not(HasSubstr("https://example.org/page")));
+    EXPECT_THAT(unnamed, HasSubstr("kestrova: open https://example.org/other\n"));
 }
 
 // What a command prints: the layer on top, what lies under it as one line; "screen" prints all.

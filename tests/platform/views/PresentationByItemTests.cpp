@@ -121,7 +121,7 @@ TEST_F(PresentationByItemTest, WindowGesturesAndDocumentPickerAreDrivenLikeAUser
     auto picker = std::make_shared<ui::UIDocumentPickerViewController>(std::vector<std::string>{"com.adobe.pdf"}, true);
     picker->delegate = delegate;
     nav->present(picker, true);
-    EXPECT_THAT(driver.screenText(), HasSubstr("=== document picker ===\nTypes: com.adobe.pdf (.pdf)\n"
+    EXPECT_THAT(driver.screenText(), HasSubstr("=== document picker ===\nTypes: PDF document (.pdf)\n"
                                                "document <path> picks a file of these types; done closes the picker\n[1] (Cancel)"));
     driver.pickDocuments({foundation::URL::fileURLWithPath("/tmp/cv.pdf")});
     EXPECT_THAT(delegate->files, ElementsAre("/tmp/cv.pdf"));
@@ -191,7 +191,7 @@ TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommand
     driver.tap(driver.get("upload"));
     ASSERT_TRUE(driver.documentPicker());
     EXPECT_FALSE(std::dynamic_pointer_cast<ui::UIDocumentPickerViewController>(driver.topController())) << "inside the sheet";
-    EXPECT_THAT(driver.screenText(), HasSubstr("Types: com.adobe.pdf (.pdf)\ndocument <path> picks a file of these types"))
+    EXPECT_THAT(driver.screenText(), HasSubstr("Types: PDF document (.pdf)\ndocument <path> picks a file of these types"))
         << "the sheet says what it takes and how to pick";
     EXPECT_THROW(interpreter.execute("document \"$KESTROVA_PICKER_TEST_DIR/missing.pdf\""), DriverError);
     EXPECT_THROW(interpreter.execute("document \"$KESTROVA_PICKER_UNSET_DIR/my cv.pdf\""), DriverError);
@@ -202,7 +202,7 @@ TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommand
             interpreter.execute(std::string("document \"$KESTROVA_PICKER_TEST_DIR/") + other + "\"");
             ADD_FAILURE() << other << " was picked";
         } catch (const DriverError& e) {
-            EXPECT_THAT(e.what(), HasSubstr("takes only com.adobe.pdf (.pdf)")) << other;
+            EXPECT_THAT(e.what(), HasSubstr("takes only: PDF document (.pdf)")) << other;
         }
     }
     EXPECT_TRUE(recorder->seen.empty());

@@ -351,8 +351,14 @@ TEST_F(ScreenTextRulesTest, AProgramWordsItsTogglesStates) {
     show(VStack({Toggle(Node(), flag(saved)).accessibilityIdentifier("save_toggle"),
                  Toggle(TextVerbatim("Alerts"), flag(saved)).accessibilityIdentifier("alerts_toggle")}));
     EXPECT_THAT(driver.screenText(), HasSubstr("[1] save toggle: not saved\n[2] Alerts: [ ]\n"));
+    // Found by the state it reads, as a script waits for it: whole words of it, from their start.
+    EXPECT_EQ(driver.get("not saved").identifier(), "save_toggle");
+    EXPECT_EQ(driver.get("toggle: not saved").identifier(), "save_toggle");
+    EXPECT_FALSE(driver.exists("saved")) << "\"saved\" is not what \"not saved\" says";
     driver.toggle(driver.get("save toggle"));
     EXPECT_THAT(driver.screenText(), HasSubstr("[1] save toggle: saved\n[2] Alerts: [x]\n"));
+    EXPECT_EQ(driver.get("saved").identifier(), "save_toggle");
+    EXPECT_FALSE(driver.exists("not saved"));
 }
 
 }  // namespace

@@ -226,4 +226,55 @@ TEST_F(SystemTextsTest, AProgressBarSaysHowFarItCameInThePersonsLanguage) {
     }
 }
 
+// A step bar in a navigation item's title view: its caption, then its bar.
+struct SteppedScreen : ui::UIViewController {
+    void viewDidLoad() override {
+        navigationItem().title = "Criteria";
+        auto bar = std::make_shared<ui::UIView>();
+        auto caption = std::make_shared<ui::UILabel>();
+        caption->text = "Step 2 of 4";
+        bar->addSubview(caption);
+        auto progress = std::make_shared<ui::UIProgressView>(ui::UIProgressView::Style::bar);
+        progress->setProgress(0.5);
+        bar->addSubview(progress);
+        navigationItem().titleView = bar;
+    }
+};
+
+// What a title view shows is read in the title's place, its bar in the person's language, and is
+// found as the screen's other texts are.
+TEST_F(SystemTextsTest, ATitleViewReadsInTheTitlesPlaceItsBarInThePersonsLanguage) {
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = {{"en", "== Step 2 of 4  (progress 50%) ==\n"}, {"de-DE", "== Step 2 of 4  (Fortschritt: 50 %) ==\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        speak({c.language});
+        show(TextVerbatim("Home"));
+        nav->pushViewController(std::make_shared<SteppedScreen>(), false);
+        driver.settle();
+        const std::string text = driver.screenText();
+        EXPECT_THAT(text, HasSubstr(c.title)) << text;
+        EXPECT_THAT(text, Not(HasSubstr("Criteria"))) << text;
+        EXPECT_TRUE(driver.exists("Step 2 of 4")) << text;
+    }
+}
+
+// A document picker names the types it takes as a person names them, in her language.
+TEST_F(SystemTextsTest, APickerNamesItsTypesInThePersonsLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "Types: PDF document (.pdf)\n"}, {"fr-FR", "Types: document PDF (.pdf)\n"}, {"fi-FI", "Types: PDF-dokumentti (.pdf)\n"}};
+    for (const auto& [language, types] : cases) {
+        SCOPED_TRACE(language);
+        speak({language});
+        show(TextVerbatim("Home"));
+        nav->present(std::make_shared<ui::UIDocumentPickerViewController>(std::vector<std::string>{"com.adobe.pdf"}, true), false);
+        driver.settle();
+        EXPECT_THAT(driver.screenText(), HasSubstr(types));
+        EXPECT_THAT(driver.screenText(), Not(HasSubstr("com.adobe.pdf")));
+    }
+}
+
 }  // namespace

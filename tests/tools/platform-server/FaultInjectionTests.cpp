@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -63,6 +64,44 @@ TEST_F(FaultInjectionTest, AdminPathArmsFaultsOverHttp) {
     Answer a = client.post(kConfig, kConfigBody);
     EXPECT_EQ(a.body, "{\"version_status\":1}");
     EXPECT_EQ(client.post("/_admin/faults", nlohmann::json{{"count", 1}}).status, 400);
+}
+
+// A fault on a path no route serves would never be taken: it is refused, saying where the paths
+// are listed, and the list holds the gateway's methods and the patterns of the other routes.
+TEST_F(FaultInjectionTest, AFaultIsArmedOnlyOnAPathARouteServes) {
+    struct Case {
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {
+        {kConfig, 200},
+        {"/fr/job-offers/stage-data-analyst", 200},  // a route with parts
+        {"/nopath", 404},
+        {"/kestrova.mobile.v1/MobileService/NoSuchMethod", 404},
+        {"/kestrova.mobile.v1/MobileService/Config?x=1", 404},  // a path is matched without its query
+        {"/_admin/stats", 404},                                 // the admin paths take no faults
+    };
+    for (const auto& c : cases) {
+        const Answer armed = client.post("/_admin/faults", nlohmann::json{{"path", c.path}, {"status", 500}});
+        EXPECT_EQ(armed.status, c.status) << c.path << ": " << armed.body;
+        if (c.status == 404) {
+            EXPECT_EQ(armed.json()["error"], std::string("no route serves ") + c.path +
+                                                 ": GET /_admin/routes lists the paths the server serves "
+                                                 "(tools/platform-server/README.md describes them)");
+        }
+    }
+    platform.server().clearFaults();
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200) << "nothing was left armed";
+
+    const Answer listed = client.get("/_admin/routes");
+    ASSERT_EQ(listed.status, 200);
+    const nlohmann::json answer = listed.json();
+    std::vector<std::string> routes;
+    for (const auto& route : answer["routes"]) routes.push_back(route["method"].get<std::string>() + " " + route["pattern"].get<std::string>());
+    EXPECT_NE(std::find(routes.begin(), routes.end(), std::string("POST ") + kConfig), routes.end());
+    EXPECT_NE(std::find(routes.begin(), routes.end(), "GET /([a-z]{2})/job-offers/([^/]+)"), routes.end());
+    EXPECT_TRUE(std::none_of(routes.begin(), routes.end(), [](const std::string& r) { return r.find(" /_") != std::string::npos; }))
+        << "the admin and reserved paths are not the platform's";
 }
 
 TEST_F(FaultInjectionTest, ASkippingFaultLetsTheFirstCallsThrough) {

@@ -17,6 +17,9 @@ nlohmann::json loggedToJson(const LoggedRequest& r) {
             {"headers", headers}, {"body", r.body},     {"status", r.status}};
 }
 
+constexpr const char* kWhereThePathsAre =
+    "GET /_admin/routes lists the paths the server serves (tools/platform-server/README.md describes them)";
+
 std::optional<Fault> faultFromJson(const nlohmann::json& j) {
     if (!j.contains("path") || !j["path"].is_string()) return std::nullopt;
     Fault f;
@@ -55,8 +58,18 @@ void registerAdminRoutes(RouteContext& ctx) {
             fault.reset();
         }
         if (!fault) return sendJson(res, 400, {{"error", "expected {path, count, skip, status, body, content_type, headers, delay_ms, trickle_ms, cut, act_after_cut, hold_until: {path, count}}"}});
+        // Armed on a path no call can reach, a fault would wait for ever and the test it was
+        // meant for would pass untouched.
+        if (!c->http.serves(fault->path))
+            return sendJson(res, 404, {{"error", "no route serves " + fault->path + ": " + kWhereThePathsAre}});
         c->faults.arm(*fault);
         sendJson(res, 200, nlohmann::json::object());
+    });
+    ctx.http.Get("/_admin/routes", [c](const httplib::Request&, httplib::Response& res) {
+        nlohmann::json routes = nlohmann::json::array();
+        for (const auto& route : c->http.servedRoutes())
+            routes.push_back({{"method", route.method}, {"pattern", route.pattern}});
+        sendJson(res, 200, {{"routes", routes}});
     });
     ctx.http.Delete("/_admin/faults", [c](const httplib::Request&, httplib::Response& res) {
         c->faults.clear();
