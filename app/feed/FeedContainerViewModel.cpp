@@ -110,21 +110,22 @@ void FeedContainerViewModel::offer(std::shared_ptr<NotificationAuthorizationView
     if (feedOnScreen_) {
         notificationSheet.set(std::move(prompt));
     } else {
-        waitingPrompt_ = std::move(prompt);
+        promptWaiting_ = true;
     }
 }
 
 void FeedContainerViewModel::feedAppeared() {
     feedOnScreen_ = true;
-    if (waitingPrompt_) notificationSheet.set(std::exchange(waitingPrompt_, nullptr));
+    // Each presentation makes its own model.
+    if (std::exchange(promptWaiting_, false)) notificationSheet.set(std::make_shared<NotificationAuthorizationViewModel>());
 }
 
 void FeedContainerViewModel::feedDisappeared() {
     feedOnScreen_ = false;
     // Taken down by the model, not answered: it is offered again once the feed is back. One she
     // closed, or that a link took down with what it covered, has already left the sheet empty.
-    if (auto shown = notificationSheet.get()) {
-        waitingPrompt_ = std::move(shown);
+    if (notificationSheet.get()) {
+        promptWaiting_ = true;
         notificationSheet.set(nullptr);
     }
 }

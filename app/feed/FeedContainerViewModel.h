@@ -92,8 +92,8 @@ private:
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager_;
     reactive::PassthroughSubject<Navigation> navigationSubject_;
     bool feedOnScreen_ = false;
-    // The pre-prompt she has not seen yet, kept while the feed is not on screen.
-    std::shared_ptr<NotificationAuthorizationViewModel> waitingPrompt_;
+    // A pre-prompt is due that she has not seen: it waits for the feed to be on screen.
+    bool promptWaiting_ = false;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
