@@ -16,4 +16,9 @@ std::string localized(std::string_view key, const std::map<std::string, std::str
     return localized(key, std::nullopt, substitutions);
 }
 
+std::string localizedCount(std::int64_t count) {
+    const auto& localization = AppEnvironment::current().localization;
+    return localization.isSet() ? localization->number(count) : std::to_string(count);
+}
+
 }  // namespace kestrova

@@ -36,7 +36,14 @@ views::Node FeedContainerView::body() const {
                                      [model](bool presented) {
                                          if (!presented) model->notificationSheet.set(nullptr);
                                      });
+    std::weak_ptr<FeedContainerViewModel> weak = model;
     return views::VStack(views::Alignment::center, 0, {std::move(header), std::move(content)})
+        .onAppear([weak] {
+            if (auto self = weak.lock()) self->feedAppeared();
+        })
+        .onDisappear([weak] {
+            if (auto self = weak.lock()) self->feedDisappeared();
+        })
         .sheet(isPresented, [model] {
             return screenContainer<NotificationAuthorizationViewContainer>(model->notificationSheet.get());
         });

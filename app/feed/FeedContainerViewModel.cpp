@@ -1,5 +1,7 @@
 #include "app/feed/FeedContainerViewModel.h"
 
+#include <utility>
+
 #include "ABTesting/ABTesting.h"
 #include "JobService/JobService.h"
 #include "NavigationRouter/NavigationRouter.h"
@@ -92,7 +94,9 @@ FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager>
                 }
                 return nullptr;
             })
-            .sink([this](std::shared_ptr<NotificationAuthorizationViewModel> sheet) { notificationSheet.set(std::move(sheet)); })
+            .sink([this](std::shared_ptr<NotificationAuthorizationViewModel> prompt) {
+                if (prompt) offer(std::move(prompt));
+            })
             .store(cancellables);
     }
 
@@ -100,6 +104,30 @@ FeedContainerViewModel::FeedContainerViewModel(std::shared_ptr<JobAdSaveManager>
     if (!env.services->jobs.syncSavedJobads) environmentFieldMissing("services.jobs.syncSavedJobads");
     env.services->userProfile.syncInnoTests().sink([](reactive::Unit) {}).store(cancellables);
     env.services->jobs.syncSavedJobads().sink([](reactive::Unit) {}).store(cancellables);
+}
+
+void FeedContainerViewModel::offer(std::shared_ptr<NotificationAuthorizationViewModel> prompt) {
+    if (feedOnScreen_) {
+        notificationSheet.set(std::move(prompt));
+    } else {
+        promptWaiting_ = true;
+    }
+}
+
+void FeedContainerViewModel::feedAppeared() {
+    feedOnScreen_ = true;
+    // Each presentation makes its own model.
+    if (std::exchange(promptWaiting_, false)) notificationSheet.set(std::make_shared<NotificationAuthorizationViewModel>());
+}
+
+void FeedContainerViewModel::feedDisappeared() {
+    feedOnScreen_ = false;
+    // Taken down by the model, not answered: it is offered again once the feed is back. One she
+    // closed, or that a link took down with what it covered, has already left the sheet empty.
+    if (notificationSheet.get()) {
+        promptWaiting_ = true;
+        notificationSheet.set(nullptr);
+    }
 }
 
 // The subscriptions end first: they refer to the members below them.

@@ -69,6 +69,13 @@ public:
     explicit FeedContainerViewModel(std::shared_ptr<JobAdSaveManager> jobAdSaveManager);
     ~FeedContainerViewModel() override;
 
+    // The view says when the tab's body comes on screen and when it leaves it (another tab, or a
+    // screen pushed over the tabs). The pre-prompt is offered only while the feed is what she
+    // sees: one due while it is not waits until she is back on it, and one up when a screen is
+    // pushed under it goes with the feed and comes back with it.
+    void feedAppeared();
+    void feedDisappeared();
+
     // Empty until the first signed-in profile is known.
     reactive::Published<std::optional<Screen>> screen{*this, std::nullopt};
     // The pre-prompt's model: present while the sheet is shown.
@@ -80,8 +87,13 @@ public:
     reactive::AnyPublisher<Navigation, reactive::Never> navigation;
 
 private:
+    void offer(std::shared_ptr<NotificationAuthorizationViewModel> prompt);
+
     std::shared_ptr<JobAdSaveManager> jobAdSaveManager_;
     reactive::PassthroughSubject<Navigation> navigationSubject_;
+    bool feedOnScreen_ = false;
+    // A pre-prompt is due that she has not seen: it waits for the feed to be on screen.
+    bool promptWaiting_ = false;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -153,14 +153,15 @@ views::Node HomeView::body() const {
             return views::Node(std::move(scroll)).frame(std::nullopt, geometry.size.height);
         };
         switch (state.kind()) {
-            case HomeViewModel::ContentState::Case::loading:
+            case HomeViewModel::ContentState::Case::loading: {
                 // Drawn redacted, pulsing and not interactive: placeholders can be neither swiped nor tapped.
                 // What the placeholders stand for, counted, as a screen reader (and the screen text) says it.
+                const auto count = static_cast<std::int64_t>(state.loadingValue()->size());
                 return list(*state.loadingValue())
                     .apply(shimmer(true))
-                    .accessibilityLabel(localized(
-                        "accessibility_loading_job_offers", static_cast<std::int64_t>(state.loadingValue()->size()),
-                        {{"job_offers_count", std::to_string(state.loadingValue()->size())}}));
+                    .accessibilityLabel(
+                        localized("accessibility_loading_job_offers", count, {{"job_offers_count", localizedCount(count)}}));
+            }
             case HomeViewModel::ContentState::Case::content: return list(*state.contentValue());
             case HomeViewModel::ContentState::Case::error:
                 return views::VStack(views::Alignment::center, std::nullopt,

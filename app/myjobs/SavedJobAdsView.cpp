@@ -50,7 +50,7 @@ Node SavedJobAdsView::body() const {
                               .padding(kSavedPadding)
                               .apply(shimmer(true))
                               .accessibilityLabel(localized("accessibility_loading_job_offers", count,
-                                                            {{"job_offers_count", std::to_string(count)}})));
+                                                            {{"job_offers_count", localizedCount(count)}})));
     }
     if (const auto* list = state.list()) return Node(SavedJobAdsListView{}).environmentObject(*list);
     if (const auto* banner = state.banner()) {

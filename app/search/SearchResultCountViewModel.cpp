@@ -10,7 +10,7 @@ namespace kestrova {
 
 SearchResultCountViewModel::SearchResultCountViewModel(std::shared_ptr<SearchFiltersStore> givenStore, std::int64_t count)
     : store(std::move(givenStore)) {
-    const std::string digits = std::to_string(count);
+    const std::string digits = localizedCount(count);
     const std::string sentence =
         localized("search_main_job_match_count", count, {{"jobs_count", digits}});
     // Only the first occurrence of the digits is coloured, wherever it stands in the sentence.

@@ -48,11 +48,10 @@ AppCoordinator::AppCoordinator(std::shared_ptr<ui::UIWindow> window)
     // whatever the shared value holds then.
     environment.attributionClient->didAttributionChanged
         .sink([analytics = environment.analytics](const Attribution& attribution) {
-            // The SDK's record has no click label or advertising id: those stay absent.
             analytics->track(TrackingEvent::acquisitionAttribution(
                 attribution.trackerToken, attribution.trackerName, attribution.network, attribution.campaign,
-                attribution.adgroup, attribution.creative, std::nullopt, std::nullopt, attribution.costType,
-                attribution.costAmount, attribution.costCurrency));
+                attribution.adgroup, attribution.creative, attribution.clickLabel, attribution.adid,
+                attribution.costType, attribution.costAmount, attribution.costCurrency));
         })
         .store(cancellables);
 }

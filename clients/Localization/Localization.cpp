@@ -1,6 +1,7 @@
 #include "clients/Localization/Localization.h"
 
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NumberFormatter.h"
 
 namespace kestrova {
 namespace {
@@ -42,6 +43,14 @@ std::string Localization::localize(std::string_view key, std::optional<std::int6
     std::string text = languageBundle_.localizedString(fullKey);
     for (const auto& [name, value] : substitutions) replaceAll(text, "{{" + name + "}}", value);
     return text;
+}
+
+std::string Localization::number(std::int64_t value) const {
+    const auto current = foundation::Locale::current();
+    const std::string code(rawValue(language_));
+    if (current.languageCode() == code) return foundation::NumberFormatter::localizedString(value, current);
+    const auto region = current.regionCode();
+    return foundation::NumberFormatter::localizedString(value, foundation::Locale(region ? code + "_" + *region : code));
 }
 
 std::shared_ptr<Localization> Localization::live() {

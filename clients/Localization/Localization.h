@@ -31,6 +31,10 @@ public:
     std::string localize(std::string_view key, std::optional<std::int64_t> count = std::nullopt,
                          const Substitutions& substitutions = {}) const;
 
+    // A number as the texts' language writes numbers, in the user's region when it speaks that
+    // language ("16 670" in Polish, "16.670" in German): every count a text shows is written so.
+    std::string number(std::int64_t value) const;
+
     // One per process, from the environment's preferred languages and the main bundle.
     static std::shared_ptr<Localization> live();
 

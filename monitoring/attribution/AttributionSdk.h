@@ -22,6 +22,9 @@ struct Attribution {
     std::optional<std::string> campaign;
     std::optional<std::string> adgroup;
     std::optional<std::string> creative;
+    std::optional<std::string> clickLabel;
+    // The advertising id the SDK reads from the device; absent while the person has not allowed tracking.
+    std::optional<std::string> adid;
     std::optional<std::string> costType;
     std::optional<double> costAmount;
     std::optional<std::string> costCurrency;

@@ -25,7 +25,9 @@ using kestrova::cvdrop::CvdropViewModel;
 
 constexpr const char* kUpload = "Upload as my resume";
 constexpr const char* kSignedOut = "Sign in to the kestrova app first, then share your resume again.";
-constexpr const char* kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
+// The limit in the unit that states it exactly: 1,572,864 bytes. The preview writes sizes in the
+// system's decimal units, where the limit falls between two shown values ("1.6 MB" either side).
+constexpr const char* kTooBig = "This file is too big: choose a PDF under 1.5 MiB.";
 constexpr const char* kTechnical = "Something went wrong. Please try again.";
 constexpr const char* kEmpty = "This file is empty: choose a PDF document.";
 constexpr const char* kNotPdf = "This file is not a PDF: choose a PDF document.";
@@ -199,8 +201,19 @@ TEST_F(CvdropScreenTest, AFileOfOneAndAHalfMebibytesOrMoreIsRefused) {
 
     start(sharing({NSItemProvider::contentsOfURL(pdf("under.pdf", 1'572'863))}));
     ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
+    EXPECT_NE(screen().find("under.pdf (application/pdf, 1.6 MB)"), std::string::npos) << screen();
     EXPECT_FALSE(shows(kTooBig));
     EXPECT_TRUE(uploadEnabled());
+
+    // Every language states the same limit.
+    for (const auto& [language, limit] : std::vector<std::pair<const char*, const char*>>{
+             {"fr-FR", "1,5 Mio"}, {"de-DE", "1,5 MiB"}, {"pl-PL", "1,5 MiB"}, {"sv-SE", "under 1,5 MiB"}, {"fi-FI", "1,5 MiB"}}) {
+        SCOPED_TRACE(language);
+        foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{language});
+        start(sharing({NSItemProvider::contentsOfURL(pdf("big.pdf", 1'572'864))}));
+        ASSERT_TRUE(waitFor([&] { return screen().find(limit) != std::string::npos; })) << screen();
+        EXPECT_EQ(screen().find(" MB"), std::string::npos) << screen();
+    }
 }
 
 TEST_F(CvdropScreenTest, AFileNamedPdfThatHoldsNoPdfIsRefusedAndNothingIsSent) {

@@ -111,6 +111,7 @@ TEST_F(FeedContainerTest, ThePrePromptFollowsTheVariantAndTheStatus) {
         useVariant(c.variant);
         answerStatus(c.status);
         auto container = makeContainer();
+        container->feedAppeared();
         mainQueue.advance(0.29);
         EXPECT_EQ(container->notificationSheet.get(), nullptr) << "nothing before 0.3 seconds";
         mainQueue.advance(0.02);
@@ -173,6 +174,7 @@ TEST_F(FeedContainerTest, WhatItOwnsAndItsListenersDoNotKeepItAlive) {
     useVariant("display_from_the_feed");
     answerStatus(notifications::UNAuthorizationStatus::notDetermined);
     auto container = makeContainer();
+    container->feedAppeared();
     shelltest::signInDemoStudent(env(), platform, mainQueue);
     mainQueue.advance(1);
     mainQueue.runUntilIdle();

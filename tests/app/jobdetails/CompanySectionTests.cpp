@@ -18,6 +18,7 @@
 #include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
 #include "tests/app/jobdetails/JobDetailsEnvironmentTest.h"
+#include "tests/app/ui/ComponentFixture.h"
 
 using kestrova::Company;
 using kestrova::ContentContext;
@@ -104,7 +105,7 @@ TEST_F(CompanyBlockTest, ContentSectionsNeedTheirAddressAndAPositiveCount) {
     }
 }
 
-TEST_F(CompanyBlockTest, ContentSectionTextsCountInPlainDigitsAndTheNewsRowCarriesNoCount) {
+TEST_F(CompanyBlockTest, ContentSectionTextsCountAsTheLanguageWritesNumbersAndTheNewsRowCarriesNoCount) {
     const JobDetailsCompanyContentViewModel model(
         company({.jobsUri = kJobs, .newsUri = kNews, .jobAds = 1, .events = 1234, .news = 7}), kContext);
     ASSERT_EQ(model.content.size(), 3u);
@@ -115,8 +116,8 @@ TEST_F(CompanyBlockTest, ContentSectionTextsCountInPlainDigitsAndTheNewsRowCarri
     EXPECT_EQ(jobs.subTitle, "All the company's job offers");
     EXPECT_EQ(jobs.countString, "1");
     EXPECT_EQ(jobs.accessibilityText, "1 open position, opens the company's job offers");
-    EXPECT_EQ(events.countString, "1234") << "no grouping separator";
-    EXPECT_EQ(events.accessibilityText, "1234 upcoming events, opens the company's news");
+    EXPECT_EQ(events.countString, "1,234") << "the chip and its label write the count alike";
+    EXPECT_EQ(events.accessibilityText, "1,234 upcoming events, opens the company's news");
     EXPECT_EQ(news.countString, "7");
     EXPECT_EQ(news.accessibilityText, "Company news, opens the company's articles");
     // Identity is the title; equality and hashing take every field.
@@ -153,6 +154,33 @@ TEST_F(CompanyBlockTest, HeaderDetailRowsJoinTypeAndSizeAndDropWhatIsMissing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(JobDetailsCompanyHeaderViewModel(company(c.fields), kContext).details, c.details);
+    }
+}
+
+// The employees and countries of the header are written as the texts' language writes numbers,
+// grouped with its own separator; Polish leaves four digits together.
+TEST_F(CompanyBlockTest, HeaderCountsAreGroupedAsTheLanguageWritesNumbers) {
+    struct Case {
+        const char* language;
+        std::int64_t employees;
+        std::int64_t countries;
+        const char* employeesTitle;
+        const char* countriesTitle;
+    };
+    const Case cases[] = {
+        {"pl", 16670, 1200, "16\u00a0670 pracowników", "Obecna w 1200 krajach"},
+        {"pl", 1670, 22, "1670 pracowników", "Obecna w 22 krajach"},
+        {"de", 16670, 1200, "16.670 Mitarbeiter", "In 1.200 Ländern vertreten"},
+        {"en", 16670, 1, "16,670 employees", "Present in 1 country"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.employees));
+        env().localization = uitest::shippedTexts(c.language);
+        const auto details =
+            JobDetailsCompanyHeaderViewModel(company({.employees = c.employees, .countries = c.countries}), kContext).details;
+        ASSERT_EQ(details.size(), 2u);
+        EXPECT_EQ(details[0].title, c.employeesTitle);
+        EXPECT_EQ(details[1].title, c.countriesTitle);
     }
 }
 

@@ -161,6 +161,8 @@ TEST_F(OnboardingScriptTest, TheWalkthroughShowsOnceOverAPublicOfferAppliedToEls
     const auto last = programtest::lastScreen(first);
     EXPECT_EQ(last.find("Share a job"), std::string::npos) << "finished, it is gone\n" << last;
     EXPECT_TRUE(storage().getBool(kestrova::KeyValueStorage::Key::jobDetailsWalkthroughDisplayed));
+    EXPECT_EQ(first.output.find("Don't miss a thing"), std::string::npos) << "the feed's pre-prompt waits for the feed\n"
+                                                                         << first.output;
 
     const ProgramRun second = runProgram({"--url", link, "--script", script("walkthrough-again.txt")});
     ASSERT_EQ(second.status, 0) << second.output;

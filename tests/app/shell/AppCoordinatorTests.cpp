@@ -205,7 +205,8 @@ TEST_F(AppCoordinatorTest, ARestartLeavesTheLinksOfTheRunBeforeBehind) {
     EXPECT_TRUE(replayed.empty()) << "the restarted flows do not follow the earlier link again";
 }
 
-TEST_F(AppCoordinatorTest, AnAttributionChangeIsTracked) {
+// Every field of the SDK's record reaches the event under its own key; an absent one stays absent.
+TEST_F(AppCoordinatorTest, AnAttributionChangeIsTrackedWithEveryFieldOfItsRecord) {
     auto sdk = std::make_shared<kestrova::AttributionSdk>();
     env().attributionClient = std::make_shared<kestrova::AttributionClient>(
         kestrova::AttributionClient::live(kestrova::AttributionClient::Environment::staging, sdk));
@@ -215,10 +216,30 @@ TEST_F(AppCoordinatorTest, AnAttributionChangeIsTracked) {
     env().attributionClient->start();
     kestrova::Attribution attribution;
     attribution.trackerToken = "tk";
-    attribution.network = "Organic";
+    attribution.trackerName = "Campus Fair::autumn";
+    attribution.network = "Campus Fair";
+    attribution.campaign = "autumn";
+    attribution.adgroup = "lyon";
+    attribution.creative = "poster";
+    attribution.clickLabel = "stand-12";
+    attribution.adid = "5f2c9a0e8b7d4c1a";
+    attribution.costType = "cpi";
+    attribution.costAmount = 0.25;
     sdk->reportAttribution(attribution);
     mainQueue.runUntilIdle();
-    EXPECT_EQ(analytics->named("acquisition_adjust").size(), 1u);
+    const auto tracked = analytics->named("acquisition_adjust");
+    ASSERT_EQ(tracked.size(), 1u);
+    const kestrova::TrackingData expected{{"tracker_token", std::string("tk")},
+                                          {"tracker_name", std::string("Campus Fair::autumn")},
+                                          {"network", std::string("Campus Fair")},
+                                          {"campaign", std::string("autumn")},
+                                          {"adgroup", std::string("lyon")},
+                                          {"creative", std::string("poster")},
+                                          {"click_label", std::string("stand-12")},
+                                          {"adid", std::string("5f2c9a0e8b7d4c1a")},
+                                          {"cost_type", std::string("cpi")},
+                                          {"cost_amount", 0.25}};
+    EXPECT_EQ(kestrova::describe(tracked.front().data), kestrova::describe(expected)) << "no cost currency was reported, so none is sent";
 }
 
 }  // namespace

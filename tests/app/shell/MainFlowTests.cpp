@@ -24,6 +24,7 @@
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
 #include "platform/reactive/Empty.h"
+#include "platform/reactive/Just.h"
 #include "platform/reactive/PassthroughSubject.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIImage.h"
@@ -437,6 +438,51 @@ TEST_F(MainFlowTest, TheFirstEndedJobDetailsFlowOffersPushPermissionOnceWhenTheV
         }
         EXPECT_EQ(presented, c.presented) << c.name << " " << c.enabled;
         EXPECT_EQ(main->jobDetailsSeeCounter, c.presented) << "the counter moves only when the variant applies";
+    }
+}
+
+// The feed offers the pre-prompt a moment after it is made, only while it is what she sees: due
+// under a page a link opened over the tabs, it waits there; up when a screen is pushed under it,
+// it goes with the feed. Either way it comes once she is back on the feed.
+TEST_F(MainFlowTest, TheFeedsPrePromptComesOnlyWhileTheFeedIsWhatSheSees) {
+    kestrova::Variant variant;
+    variant.name = "display_from_the_feed";
+    variant.enabled = true;
+    *env().abTesting = kestrova::ABTesting::mock({}, {{kestrova::ABTesting::Key::pushNotificationPrompt, variant}}, nullptr);
+    env().notification->notificationCenter.getNotificationAuthorizationStatus = [] {
+        return reactive::Just<notifications::UNAuthorizationStatus>(notifications::UNAuthorizationStatus::notDetermined)
+            .eraseToAnyPublisher();
+    };
+    const auto page = *foundation::URL::fromString("https://www.example.test/page");
+    const auto prompt = [this] {
+        driver.settle();
+        return nav->presentedViewController() != nullptr && driver.exists("notification_authorization_button_title");
+    };
+    for (const bool linkFirst : {true, false}) {
+        SCOPED_TRACE(linkFirst ? "a link's page opened before the offer was due" : "a screen pushed under the offer");
+        nav = ui::UINavigationController::make();
+        auto main = startMainFlow();
+        if (linkFirst) {
+            env().router->navigate(NavigationAction::internalWebBorwser(page));
+            mainQueue.runUntilIdle();
+            mainQueue.advance(1);
+        } else {
+            mainQueue.advance(0.31);
+            ASSERT_TRUE(prompt()) << "offered over the feed";
+            // As the offer a job-ad link fetched is pushed over the tabs, under whatever is up.
+            nav->pushViewController(lumaform::HostingScreenController::make(views::EmptyView()), false);
+        }
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        mainQueue.advance(1);
+        EXPECT_FALSE(prompt()) << "nothing over the screen over the tabs";
+
+        nav->popViewController(false);
+        EXPECT_TRUE(prompt()) << "back on the feed, it is offered";
+        driver.tap(driver.get("skip_navigation_button_title"));
+        EXPECT_FALSE(prompt());
+        nav->pushViewController(lumaform::HostingScreenController::make(views::EmptyView()), false);
+        nav->popViewController(false);
+        EXPECT_FALSE(prompt()) << "answered, it is not offered again";
     }
 }
 
