@@ -109,6 +109,12 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
             if (signup && signup->kind() == SignUpError::Kind::keptAsFirstSent && signup->keptForm()) {
                 self->accountWasCreated(*signup->keptForm());
             }
+            // Refused as sent: no account was made, and the form is hers to correct or leave again.
+            if (signup && (signup->kind() == SignUpError::Kind::invalidYearOfGraduation ||
+                           signup->kind() == SignUpError::Kind::invalidPassword || signup->kind() == SignUpError::Kind::unknown)) {
+                self->mayExistFor_.reset();
+                self->accountMayExistMessage.set(std::nullopt);
+            }
             self->handle(outcome.error());
             self->isLoading.set(false);
         },

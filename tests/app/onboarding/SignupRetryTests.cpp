@@ -215,6 +215,28 @@ TEST_F(SignupRetryTest, OnASlowServerTheFormSaysTheAccountMayExistAndLetsHerGoOn
     EXPECT_TRUE(delegate->calls.empty());
 }
 
+// The same slow creation whose last try the platform refuses: no account was made, so the form no
+// longer says one may exist, and she may go back to her credentials.
+TEST_F(SignupRetryTest, ASlowCreationRefusedAtLastNoLongerSaysTheAccountMayExist) {
+    const std::string email = "lente.refusee@example.test";
+    ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
+    const auto mayExist = kestrova::localized("signup_account_may_exist_message", {{"email", email}});
+    testsupport::HeldAnswer first(platform.server(), {.path = kRetrySignUp, .cutConnection = true});
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(first.waitUntilHeld());
+    mainQueue.advance(60);
+    platform.server().injectFault({.path = kRetrySignUp, .status = 500, .body = "{}"});
+    ASSERT_TRUE(first.release());
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(mayExist).has_value(); })) << driver.screenText();
+    ASSERT_TRUE(runThroughTries([&] {
+        driver.settle();
+        return !driver.findText(mayExist).has_value();
+    })) << driver.screenText();
+    ASSERT_TRUE(settleUntil([&] { return driver.get("signup_profil_button_title").isEnabled(); })) << driver.screenText();
+    EXPECT_TRUE(hasBackButton()) << driver.screenText();
+    EXPECT_THROW(platform.server().issueTokens(email), std::invalid_argument) << "the platform made no account";
+}
+
 TEST_F(SignupRetryTest, OnceTheAccountExistsItsDetailsAreShownLockedAndTheRetrySendsNothingElse) {
     const std::string email = "reprise.verrouillee@example.test";
     ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
