@@ -7,6 +7,7 @@
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
+#include "app/core/RefusalNotice.h"
 #include "app/core/Localized.h"
 #include "app/core/Presentation.h"
 #include "app/core/SessionIdentity.h"
@@ -107,9 +108,13 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
             if (end == ApplicationEnd::accepted || end == ApplicationEnd::outcomeUnknown) return;
             // Its words depend on the refusal, known only now: told as the entry's telling would,
             // after the screen's own handler (a logout waiting for it counts it with the entry).
+            // Any other refusal names the application and where to apply again: under an expired
+            // session's question, whose answer ends the session, it is told signed out, after it.
+            const char* other = aQuestionNothingCoversIsUp() ? WritesOnTheirWay::refusedKey(WriteKind::application)
+                                                             : WritesOnTheirWay::refusedSignedInKey(WriteKind::application);
             const char* notice = end == ApplicationEnd::keptAsFirstSent  ? "application_kept_as_first_sent_message"
                                  : end == ApplicationEnd::alreadyApplied ? "application_already_applied_message"
-                                                                         : "technical_error_message";
+                                                                         : other;
             WritesOnTheirWay::shared().tellRefused(
                 WritesOnTheirWay::Telling::byScreen(notice, "ApplicationSending", "Application", screen), session);
         },

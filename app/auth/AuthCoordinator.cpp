@@ -49,9 +49,10 @@ void AuthCoordinator::showLanding() {
          ScreenHosting::stackRoot().withoutAnimation());
 }
 
-void AuthCoordinator::showSignin() {
+void AuthCoordinator::showSignin(const std::string& email) {
     auto model = SigninOAuthViewModel::make(WebAuthenticationSessionContainer::live(window),
                                             std::make_shared<AuthenticationService>());
+    if (!email.empty()) model->email.set(email);
     forward(model->navigation, weakSelf<AuthCoordinator>(), [](AuthCoordinator& self, const SigninOAuthViewModel::Navigation& navigation) {
         using Navigation = SigninOAuthViewModel::Navigation;
         if (const auto* connect = std::get_if<Navigation::SsoActivationConnect>(&navigation.value)) {
@@ -85,6 +86,12 @@ void AuthCoordinator::signupNeedsEmailValidation() {
     // Read by the launch decision at the next start, whether or not anyone hears of it now.
     AppEnvironment::current().userDefaults->setBool(true, KeyValueStorage::Key::didSignedUpCcWithoutSso);
     endWith(&AuthCoordinatorDelegate::authCoordinatorNeedsEmailValidation);
+}
+
+void AuthCoordinator::signupMayHaveCreatedAccount(const std::string& email) {
+    // Over the sign-up, which runs its last try to its end: an answer that comes signs her in as
+    // it would have, and signing in finds the account if the platform made it.
+    showSignin(email);
 }
 
 void AuthCoordinator::presentInAppBrowser(const foundation::URL& url) {

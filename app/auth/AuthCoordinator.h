@@ -90,12 +90,14 @@ public:
     // address must be confirmed first (remembered for the next launch, then e-mail validation).
     void signupDidCreateAccount();
     void signupNeedsEmailValidation();
+    // A creation that may have made her account before its answer came: the sign-in, on `email`.
+    void signupMayHaveCreatedAccount(const std::string& email);
     // A link of the sign-up terms, in the in-app browser over the current screen.
     void presentInAppBrowser(const foundation::URL& url);
 
 private:
     void showLanding();
-    void showSignin();
+    void showSignin(const std::string& email = {});
     // A sign-up step no one installed (a program built without onboarding): the road stops here
     // and says so.
     void signupStepMissing(const std::string& step);

@@ -28,6 +28,8 @@ const char* kindName(WriteKind kind) {
         case WriteKind::signUp: return "sign-up";
         case WriteKind::shortlistAnswer: return "shortlist answer";
         case WriteKind::profile: return "profile write";
+        case WriteKind::jobAlert: return "job alert";
+        case WriteKind::accountDeletion: return "account deletion";
         case WriteKind::change: break;
     }
     return "change";
@@ -101,7 +103,9 @@ const char* WritesOnTheirWay::notSentKey(WriteKind kind) {
         case WriteKind::shortlistAnswer: return "shortlist_answer_not_sent_message";
         case WriteKind::profile: return "profile_changes_not_sent_message";
         case WriteKind::change:
-        case WriteKind::signUp: break;
+        case WriteKind::signUp:
+        case WriteKind::jobAlert:
+        case WriteKind::accountDeletion: break;
     }
     return "changes_not_sent_message";
 }
@@ -114,7 +118,9 @@ const char* WritesOnTheirWay::refusedKey(WriteKind kind) {
         case WriteKind::shortlistAnswer: return "shortlist_answer_refused_after_logout_message";
         case WriteKind::profile: return "profile_changes_refused_after_logout_message";
         case WriteKind::change:
-        case WriteKind::signUp: break;
+        case WriteKind::signUp:
+        case WriteKind::jobAlert:
+        case WriteKind::accountDeletion: break;
     }
     return "changes_refused_after_logout_message";
 }
@@ -126,6 +132,8 @@ const char* WritesOnTheirWay::refusedSignedInKey(WriteKind kind) {
         case WriteKind::application: return "application_refused_signed_in_message";
         case WriteKind::shortlistAnswer: return "shortlist_answer_refused_signed_in_message";
         case WriteKind::profile: return "profile_changes_refused_signed_in_message";
+        case WriteKind::jobAlert: return "refused_job_alerts_message";
+        case WriteKind::accountDeletion: return "refused_account_deletion_message";
         case WriteKind::change:
         case WriteKind::signUp: break;
     }
@@ -144,8 +152,13 @@ const char* WritesOnTheirWay::maybeNotSavedKey(WriteKind kind, bool readMade) {
             return readMade ? "shortlist_answer_may_not_be_sent_after_read_message" : "shortlist_answer_may_not_be_sent_message";
         case WriteKind::profile:
             return readMade ? "profile_changes_may_not_be_saved_after_read_message" : "profile_changes_may_not_be_saved_message";
-        case WriteKind::change:
-        case WriteKind::signUp: break;
+        case WriteKind::jobAlert:
+            return readMade ? "job_alert_may_not_be_saved_after_read_message" : "job_alert_may_not_be_saved_message";
+        case WriteKind::accountDeletion:
+            return readMade ? "account_deletion_may_not_be_done_after_read_message" : "account_deletion_may_not_be_done_message";
+        // Made signed out: what a lost answer leaves is an account that may exist.
+        case WriteKind::signUp: return "signup_account_may_be_created_message";
+        case WriteKind::change: break;
     }
     return readMade ? "changes_may_not_be_saved_after_read_message" : maybeNotSavedKey();
 }

@@ -34,8 +34,9 @@ namespace kestrova {
 // to check it (a job ad action: My jobs; a list save: her languages or criteria, on the profile; an
 // application: Applied; a shortlist answer: the offer; a profile write: her resume, experiences,
 // fields, goal or shortlist opt-in, on the profile). A sign-up is the creation of her account, made
-// signed out; any other change is named as one of her changes.
-enum class WriteKind { jobAction, listSave, application, change, signUp, shortlistAnswer, profile };
+// signed out; any other change is named as one of her changes. The job-alert switch and the deletion
+// of her account name themselves and where she checks them (the feed's card; the settings).
+enum class WriteKind { jobAction, listSave, application, change, signUp, shortlistAnswer, profile, jobAlert, accountDeletion };
 
 // The things of hers that one write changes as a whole (WritesOnTheirWay::onThing); an offer, a
 // job ad or an experience is named with its id.

@@ -109,10 +109,30 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
             if (signup && signup->kind() == SignUpError::Kind::keptAsFirstSent && signup->keptForm()) {
                 self->accountWasCreated(*signup->keptForm());
             }
+            // Refused as sent: no account was made, and the form is hers to correct or leave again.
+            if (signup && (signup->kind() == SignUpError::Kind::invalidYearOfGraduation ||
+                           signup->kind() == SignUpError::Kind::invalidPassword || signup->kind() == SignUpError::Kind::unknown)) {
+                self->mayExistFor_.reset();
+                self->accountMayExistMessage.set(std::nullopt);
+            }
             self->handle(outcome.error());
             self->isLoading.set(false);
         },
-        nullptr, KeptAs::write(WriteKind::signUp));
+        nullptr, KeptAs::write(WriteKind::signUp).onceSlow([weak, email = form.email] {
+            // No form holds her past one time-out: the account may have been made by now, so she
+            // is told so, for this address (shown to her, never logged), and may go on to sign in
+            // with it, which finds the account if the platform made it. No way back: what it may
+            // have been made with cannot change.
+            auto self = weak.lock();
+            if (!self || self->isAccountCreated()) return;
+            self->mayExistFor_ = email;
+            self->accountMayExistMessage.set(localized("signup_account_may_exist_message", {{"email", email}}));
+        }));
+}
+
+void SignupProfilViewModel::goOnToSignIn() {
+    if (!mayExistFor_) return;
+    navigationSubject_.send(SignupNavigation::signIn(*mayExistFor_));
 }
 
 void SignupProfilViewModel::accountWasCreated(const SignUpForm& form) {

@@ -150,7 +150,23 @@ Node SignupProfilView::body() const {
                                  .disabled(!form.formType().has_value())
                                  .apply(lumaform::BottomButtonContainerViewModifier()),
                              ProfilId::signupButton);
-    return VStack(Alignment::center, std::nullopt, {std::move(scroll), std::move(button)}).ignoresSafeArea(Edge::bottom);
+    std::vector<Node> screen{std::move(scroll)};
+    // Outside the form, which takes no input while the creation runs: her way on once it is slow.
+    if (const auto& mayExist = model->accountMayExistMessage.get()) {
+        screen.push_back(VStack(Alignment::center, 8,
+                                {TextVerbatim(*mayExist)
+                                     .foregroundColor(lumaform::designColor(7))
+                                     .font(lumaform::font(lumaform::Typography::bodySmall, lumaform::FontWeight(2)))
+                                     .fixedSize(false, true),
+                                 Button(Verbatim{model->signInButtonTitle},
+                                        [weak] {
+                                            if (auto self = weak.lock()) self->goOnToSignIn();
+                                        })
+                                     .apply(lumaform::SecondaryButtonStyle(std::numeric_limits<double>::infinity()))})
+                             .padding(EdgeInsets{8, 24, 0, 24}));
+    }
+    screen.push_back(std::move(button));
+    return VStack(Alignment::center, std::nullopt, std::move(screen)).ignoresSafeArea(Edge::bottom);
 }
 
 Node SignupProfilViewContainer::body() const {
@@ -159,9 +175,9 @@ Node SignupProfilViewContainer::body() const {
     Node screen = Backport(Node(SignupProfilView{}).apply(keyboardManager()))
                       .navigationBarHidden(false)
                       // No way back while the account is being created (it would land unseen), nor once it
-                      // exists: the credentials it was created with can no longer change.
+                      // exists or may: the credentials it was created with can no longer change.
                       .navigationBarBackButtonHidden(model->shouldHideBackButton || model->isLoading.get() ||
-                                                     model->isAccountCreated())
+                                                     model->isAccountCreated() || model->accountMayExistMessage.get().has_value())
                       .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportButtonViewModel}))
                       .onAppear([] {
                           AppEnvironment::current().analytics->track(TrackingEvent::screenViewed("sign_up_step_2", std::nullopt, std::nullopt));

@@ -156,6 +156,8 @@ SignupProfilViewModel::SignupProfilViewModel(Token, SignupType type, OperationTy
       shouldDisableStudyLevel(*this, true),
       sheet(*this, std::nullopt),
       accountCreatedMessage(*this, std::nullopt),
+      accountMayExistMessage(*this, std::nullopt),
+      signInButtonTitle(localized("landing_log_in_button_title")),
       schoolUuid_(schoolUuidOf(type)) {
     navigation = navigationSubject_.eraseToAnyPublisher();
 }

@@ -50,10 +50,16 @@ public:
         struct EmailValidation {
             bool operator==(const EmailValidation&) const = default;
         };
-        std::variant<Tutorial, EmailValidation> value;
+        // The sign-in, for the address her account may have been created with.
+        struct SignIn {
+            std::string email;
+            bool operator==(const SignIn&) const = default;
+        };
+        std::variant<Tutorial, EmailValidation, SignIn> value;
 
         static SignupNavigation tutorial() { return {Tutorial{}}; }
         static SignupNavigation emailValidation() { return {EmailValidation{}}; }
+        static SignupNavigation signIn(std::string email) { return {SignIn{std::move(email)}}; }
         bool operator==(const SignupNavigation&) const = default;
     };
     using Sheet = std::variant<std::shared_ptr<CourseSearchViewModel>, std::shared_ptr<CountryPickerViewModel>,
@@ -125,6 +131,11 @@ public:
     // was sent, so the form shows it locked (no field to edit, no way back to the credentials) and
     // this text says why, naming the address the account was made for.
     reactive::Published<std::optional<std::string>> accountCreatedMessage;
+    // Set once a creation's try waited out a whole time-out: the account may exist, and this text
+    // says so, naming the address; she may go on to the sign-in (`goOnToSignIn`) while its last try
+    // runs to its end, never back to change what it may have been created with.
+    reactive::Published<std::optional<std::string>> accountMayExistMessage;
+    const std::string signInButtonTitle;
     bool isAccountCreated() const { return createdForm_.has_value(); }
     // No field takes a change while the form is on its way (what the account gets is what was
     // sent), nor once the account exists (it holds what was sent).
@@ -134,6 +145,8 @@ public:
     void openCountryPicker();
     void openStudyLevelPicker();
     void signupButtonTapped();
+    // To the sign-in with the address of the account that may exist; nothing before one may.
+    void goOnToSignIn();
 
     void update(std::int64_t graduationYear);
     void update(const std::vector<Course>& courses);
@@ -173,6 +186,8 @@ private:
     bool accountCreated_ = false;
     // What the account was created with; every later tap sends it again, whatever a field says.
     std::optional<SignUpForm> createdForm_;
+    // The address of the creation that turned slow.
+    std::optional<std::string> mayExistFor_;
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

@@ -50,6 +50,8 @@ void showProfileForm(AuthCoordinator& coordinator, const SignupSteps::ProfileFor
         forward(model->navigation, weak, [](AuthCoordinator& self, const SignupProfilViewModel::SignupNavigation& navigation) {
             if (std::holds_alternative<SignupProfilViewModel::SignupNavigation::Tutorial>(navigation.value)) {
                 self.signupDidCreateAccount();
+            } else if (const auto* signIn = std::get_if<SignupProfilViewModel::SignupNavigation::SignIn>(&navigation.value)) {
+                self.signupMayHaveCreatedAccount(signIn->email);
             } else {
                 self.signupNeedsEmailValidation();
             }

@@ -1,6 +1,7 @@
 #include "app/profile/EditProfileViewModel.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Analytics/AnalyticsType.h"
@@ -15,6 +16,7 @@
 #include "app/core/WiringFault.h"
 #include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/http/Request.h"
 #include "platform/reactive/Fail.h"
 #include "services/Services/Services.h"
 
@@ -54,6 +56,26 @@ const UnsavedEdit* unsavedEditToShow() {
                          isCurrentSession(edit->failedAt.session) && !profileReadBackSince(edit->failedAt);
     if (!current) edit.reset();
     return edit ? &*edit : nullptr;
+}
+
+// Whether the save on its way waited out a whole time-out (its last try left): a form opened on her
+// profile meanwhile lets her go then, as the form that made it does. Main queue only.
+bool& slowProfileSave() {
+    static bool slow = false;
+    return slow;
+}
+
+// The forms opened while a save was on its way, to be told when it turns slow.
+std::vector<std::weak_ptr<EditProfileViewModel>>& slowSaveFollowers() {
+    static std::vector<std::weak_ptr<EditProfileViewModel>> followers;
+    return followers;
+}
+
+void notifySlowProfileSave() {
+    auto followers = std::exchange(slowSaveFollowers(), {});
+    for (const auto& weak : followers) {
+        if (auto form = weak.lock(); form && form->isLoading.get()) form->mayLeaveWhileSaving.set(true);
+    }
 }
 
 // The form's fields as a profile, over the one it was measured against.
@@ -190,13 +212,37 @@ void EditProfileViewModel::followSaveOnItsWay() {
         auto self = weak.lock();
         if (!self) return;
         self->isLoading.set(onItsWay);
-        if (onItsWay) return;
-        // Opened on the profile as it stood before that save, which took no input meanwhile: the
-        // form starts again from what the save left, so that her next save is built on it.
-        if (const auto saved = AppEnvironment::current().services->userProfile.profile()) {
-            self->setState(std::make_shared<EditProfileState>(*saved, self->state.get()->studyCountry.get()));
+        if (onItsWay) {
+            // No form holds her past one time-out: this one lets her go once the save has waited
+            // one out (at once, when it has already), and one time-out after it opened at the latest
+            // (a save made again after a late try, or carried from the last launch, tells no form).
+            if (slowProfileSave()) return self->mayLeaveWhileSaving.set(true);
+            slowSaveFollowers().push_back(weak);
+            AppEnvironment::current().scheduler->scheduleAfter(http::kDefaultTimeoutInterval, [weak] {
+                if (auto form = weak.lock(); form && form->isLoading.get()) form->mayLeaveWhileSaving.set(true);
+            });
+            return;
         }
+        self->mayLeaveWhileSaving.set(false);
+        self->startFromLastChange();
     });
+}
+
+void EditProfileViewModel::startFromLastChange() {
+    // Opened on the profile as it stood before that save, and taking no input meanwhile: the form
+    // starts again from what the save left, so that her next save is built on it. That is her
+    // change when the server may hold it (its outcome unknown), else what the server holds.
+    const auto saved = AppEnvironment::current().services->userProfile.profile();
+    if (!saved) return;
+    const auto* edit = unsavedEditToShow();
+    const UserProfileModel& start = edit ? edit->fields : *saved;
+    if (edit) schoolCountry.set(edit->studyCountry);
+    schoolName.set(start.school().name);
+    graduationYear.set(start.yearOfGraduation() ? std::to_string(*start.yearOfGraduation()) : std::string());
+    studyLevel.set(start.studyLevel() ? start.studyLevel()->name : std::string());
+    courseValue.set(coursesText(start.courses()));
+    setState(std::make_shared<EditProfileState>(start, schoolCountry.get()));
+    if (edit) rebase(*saved, false);
 }
 
 void EditProfileViewModel::setState(std::shared_ptr<EditProfileState> newState) {
@@ -317,12 +363,20 @@ void EditProfileViewModel::save() {
     errorBannerViewModel.set(std::nullopt);
     mayLeaveWhileSaving.set(false);
     isLoading.set(true);
+    slowProfileSave() = false;
     if (!environment.services->userProfile.updateProfile) environmentFieldMissing("services.userProfile.updateProfile");
     auto request = environment.services->userProfile.updateProfile(*form);
     std::weak_ptr<EditProfileViewModel> weak = weak_from_this();
     const auto sender = sessionOwner();
-    auto sent = typedFields(*state.get());
-    auto sentCountry = state.get()->studyCountry.get();
+    UnsavedEdit edit{environment.sessionManager.shared(), sender, typedFields(*state.get()), state.get()->studyCountry.get()};
+    // A lost answer is read back by the registry: the update went through when the server's
+    // profile holds every field it sent.
+    auto& writes = WritesOnTheirWay::shared();
+    const auto entry = writes.made(
+        WriteKind::profile, currentSession(),
+        WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak), nullptr,
+        profileReadBack([sent = form->form](const UserProfile& server) { return holdsFields(server, sent); }));
+    auto answerLost = std::make_shared<bool>(false);
     keepUntilDone<UserProfileModel, UserProfileServiceError>(
         request,
         [weak, sender](const UserProfileModel& model) {
@@ -335,23 +389,45 @@ void EditProfileViewModel::save() {
             // The saved profile reaches the session whatever became of the screen.
             publishProfile(model.toUserProfile(), sender);
         },
-        [weak, sent = std::move(sent), sentCountry = std::move(sentCountry)](KeptEnd end) {
+        [weak, edit = std::move(edit), entry, answerLost](KeptEnd end) {
+            slowProfileSave() = false;
             if (!end.failed) {
                 if (auto self = weak.lock()) self->isLoading.set(false);
                 return;
             }
-            // No try answered: the registry tells her it may not have been saved, once; the form
-            // only gives her the controls back and learns what the server holds.
-            if (auto self = weak.lock(); self && !end.outcomeUnknown) self->errorBannerViewModel.set(technicalErrorBanner());
-            readBackAfterFailedSave(weak, sent, sentCountry);
+            if (end.outcomeUnknown) {
+                // No try answered: the registry reads the server back and tells her, once, when the
+                // read does not show it; the form only gives her the controls back. Settled before
+                // the thing is free, so that a form opened meanwhile starts from what it learns.
+                *answerLost = true;
+                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, edit](WritesOnTheirWay::ReadShows shows) {
+                    const bool read = profileReadBackSince(edit.failedAt);
+                    if (shows == WritesOnTheirWay::ReadShows::done) {
+                        unsavedEdit().reset();
+                    } else {
+                        // Her change may still be the server's: what she sent is what every form
+                        // starts from until a later read of the server says otherwise.
+                        unsavedEdit() = UnsavedEdit{edit.sessions, sessionOwner(), edit.fields, edit.studyCountry};
+                    }
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (shows == WritesOnTheirWay::ReadShows::done) {
+                        self->snackbarViewModel.set(
+                            SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("edit_profile_success_message")});
+                    }
+                    self->afterReadBack(read);
+                });
+                return;
+            }
+            if (auto self = weak.lock()) self->errorBannerViewModel.set(technicalErrorBanner());
+            readBackAfterFailedSave(weak, edit.fields, edit.studyCountry);
         },
-        profileUpdateChecked(
-            KeptAs::write(WriteKind::profile,
-                          WritesOnTheirWay::Telling::byScreen("refused_profile_message", "EditProfileViewModel", "Profile", weak)),
-            *form)
-            .onceSlow([weak] {
-                if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
-            }));
+        profileUpdateChecked(KeptAs::enteredUntilKnown(entry, [answerLost] { return *answerLost; }), *form).onceSlow([weak] {
+            // Forms opened on her profile meanwhile let her go too.
+            slowProfileSave() = true;
+            notifySlowProfileSave();
+            if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
+        }));
 }
 
 void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileViewModel> weak, UserProfileModel sent,
@@ -365,17 +441,19 @@ void EditProfileViewModel::readBackAfterFailedSave(std::weak_ptr<EditProfileView
     UnsavedEdit edit{AppEnvironment::current().sessionManager.shared(), sessionOwner(), std::move(sent), std::move(sentCountry)};
     readProfileBack([weak, edit = std::move(edit)](bool read) {
         if (!read) unsavedEdit() = edit;
-        auto self = weak.lock();
-        if (!self) return;
-        self->isLoading.set(false);
-        // The service's model holds the level read with the profile.
-        const auto saved = AppEnvironment::current().services->userProfile.profile();
-        if (!read) {
-            self->rebase(self->state.get()->userProfile, false);
-        } else if (saved) {
-            self->rebase(*saved);
-        }
+        if (auto self = weak.lock()) self->afterReadBack(read);
     });
+}
+
+void EditProfileViewModel::afterReadBack(bool read) {
+    isLoading.set(false);
+    // The service's model holds the level read with the profile.
+    const auto saved = AppEnvironment::current().services->userProfile.profile();
+    if (!read) {
+        rebase(state.get()->userProfile, false);
+    } else if (saved) {
+        rebase(*saved);
+    }
 }
 
 void EditProfileViewModel::rebase(const UserProfileModel& saved, bool savedIsKnown) {

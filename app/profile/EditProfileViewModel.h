@@ -115,6 +115,10 @@ private:
     void setState(std::shared_ptr<EditProfileState> newState);
     // A save of her profile made on another form is still on its way: this one waits for it.
     void followSaveOnItsWay();
+    // That save has ended: the form starts from its change, unless it was refused.
+    void startFromLastChange();
+    // The read of the server after a failed save has its answer (`read`: the server's profile was read).
+    void afterReadBack(bool read);
     // The form's fields as they are, measured against `saved` from now on (against nothing known
     // when `savedIsKnown` is false).
     void rebase(const UserProfileModel& saved, bool savedIsKnown = true);

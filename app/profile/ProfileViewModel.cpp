@@ -9,6 +9,7 @@
 #include "app/core/Localized.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WiringFault.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
@@ -33,6 +34,27 @@ ProfileNavigationAction ProfileViewModel::action(ProfileInformationCategory cate
 void ProfileViewModel::didAppear() {
     readProfileBackIfOwed();
     readAwaitedInnoTestResults();
+    // An upload of her resume made from another screen may be on its way whenever the page shows:
+    // its row says so rather than asking her to add one, until it ends.
+    WritesOnTheirWay::shared().followThing(kResumeThing, follower_, [this](bool onItsWay) {
+        resumeOnItsWay_ = onItsWay;
+        showMissingRows();
+    });
+}
+
+void ProfileViewModel::showMissingRows() {
+    const auto& required = requiredProfileInformationCategories();
+    std::vector<ProfileInformationCategoryViewModel> requiredRows;
+    std::vector<ProfileInformationCategoryViewModel> optionalRows;
+    for (auto row : missingRows_) {
+        if (row.category == Category::resume && resumeOnItsWay_) {
+            row.subtitle = localized("profile_resume_upload_on_its_way_description");
+            row.id = row.title + row.subtitle;
+        }
+        (std::find(required.begin(), required.end(), row.category) != required.end() ? requiredRows : optionalRows).push_back(row);
+    }
+    requiredMissingCategories.set(std::move(requiredRows));
+    optinalMissingCategories.set(std::move(optionalRows));
 }
 
 std::optional<std::string> ProfileViewModel::missingInfoMessageOf(const UserProfile& profile) {
@@ -76,14 +98,8 @@ ProfileViewModel::ProfileViewModel(reactive::AnyPublisher<reactive::Unit, reacti
                 return rows;
             })
         .sink([this](const std::vector<ProfileInformationCategoryViewModel>& rows) {
-            const auto& required = requiredProfileInformationCategories();
-            std::vector<ProfileInformationCategoryViewModel> requiredRows;
-            std::vector<ProfileInformationCategoryViewModel> optionalRows;
-            for (const auto& row : rows) {
-                (std::find(required.begin(), required.end(), row.category) != required.end() ? requiredRows : optionalRows).push_back(row);
-            }
-            requiredMissingCategories.set(std::move(requiredRows));
-            optinalMissingCategories.set(std::move(optionalRows));
+            missingRows_ = rows;
+            showMissingRows();
         })
         .store(cancellables_);
 

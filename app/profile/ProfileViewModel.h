@@ -67,6 +67,13 @@ public:
     void didAppear();
 
 private:
+    // The rows as her profile leaves them, the resume's saying so while an upload is on its way.
+    void showMissingRows();
+
+    std::vector<ProfileInformationCategoryViewModel> missingRows_;
+    bool resumeOnItsWay_ = false;
+    // Held by the page while it lives: what follows her resume's upload hears nothing after it.
+    std::shared_ptr<int> follower_ = std::make_shared<int>(0);
     reactive::SubscriptionBag cancellables_;
 };
 

@@ -83,7 +83,10 @@ Node CvdropViewContainer::body() const {
                })
         .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportViewModel}))
         .onAppear([weak] {
-            if (auto self = weak.lock()) self->trackScreenViewed();
+            if (auto self = weak.lock()) {
+                self->followUploadOnItsWay();
+                self->trackScreenViewed();
+            }
         });
 }
 

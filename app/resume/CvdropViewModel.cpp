@@ -38,12 +38,17 @@ std::shared_ptr<ActivityViewModel> shareModel() {
 
 std::shared_ptr<CvdropViewModel> CvdropViewModel::make() {
     auto model = std::make_shared<CvdropViewModel>(Token{});
-    // Her resume's last write, made from another screen, may still be on its way: this one waits.
-    std::weak_ptr<CvdropViewModel> weak = model;
-    WritesOnTheirWay::shared().followThing(kResumeThing, model, [weak](bool onItsWay) {
+    model->followUploadOnItsWay();
+    return model;
+}
+
+void CvdropViewModel::followUploadOnItsWay() {
+    // Her resume's last write, made from another screen, may be on its way whenever this screen
+    // shows: it waits for it.
+    std::weak_ptr<CvdropViewModel> weak = weak_from_this();
+    WritesOnTheirWay::shared().followThing(kResumeThing, weak, [weak](bool onItsWay) {
         if (auto self = weak.lock()) self->isLoading.set(onItsWay);
     });
-    return model;
 }
 
 CvdropViewModel::CvdropViewModel(Token)

@@ -56,6 +56,8 @@ public:
     // pick must never drop an upload the server may already hold.
     void openDocumentPicker();
     void trackScreenViewed() const;
+    // At each appearance: an upload of her resume on its way, made from another screen, is shown so until it ends.
+    void followUploadOnItsWay();
 
 private:
     void handlePicked(const PDFDocumentPickerViewModel::Result& result);

@@ -73,7 +73,10 @@ Node UpdateResumeViewContainer::body() const {
                })
         .toolbar(ToolbarPlacement::trailing, Node(SupportButtonView{model->supportViewModel}))
         .onAppear([weak] {
-            if (auto self = weak.lock()) self->trackScreenViewed();
+            if (auto self = weak.lock()) {
+                self->followUploadOnItsWay();
+                self->trackScreenViewed();
+            }
         });
 }
 

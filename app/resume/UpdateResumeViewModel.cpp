@@ -27,10 +27,7 @@ namespace kestrova {
 std::shared_ptr<UpdateResumeViewModel> UpdateResumeViewModel::make(const Resume& resume) {
     auto model = std::make_shared<UpdateResumeViewModel>(Token{}, resume);
     std::weak_ptr<UpdateResumeViewModel> weak = model;
-    // Her resume's last write, made from another screen, may still be on its way: this one waits.
-    WritesOnTheirWay::shared().followThing(kResumeThing, model, [weak](bool onItsWay) {
-        if (auto self = weak.lock()) self->isLoading.set(onItsWay);
-    });
+    model->followUploadOnItsWay();
     model->uploadedCvViewModel.didSelect
         .sink([weak](const ResumeCardViewModel::SelectionType& selection) {
             auto self = weak.lock();
@@ -83,6 +80,15 @@ void UpdateResumeViewModel::removeResume() {
         WritesOnTheirWay::Telling::byScreen("refused_resume_deletion_message", "UpdateResumeViewModel",
                                             "Resume deletion", weak),
         true);
+}
+
+void UpdateResumeViewModel::followUploadOnItsWay() {
+    // Her resume's last write, made from another screen (the file chooser pushed over this one
+    // included), may be on its way whenever this screen shows: it waits for it.
+    std::weak_ptr<UpdateResumeViewModel> weak = weak_from_this();
+    WritesOnTheirWay::shared().followThing(kResumeThing, weak, [weak](bool onItsWay) {
+        if (auto self = weak.lock()) self->isLoading.set(onItsWay);
+    });
 }
 
 void UpdateResumeViewModel::trackScreenViewed() const {

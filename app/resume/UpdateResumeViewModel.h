@@ -48,6 +48,8 @@ public:
     // Runs to its end; a second tap while it runs does nothing.
     void removeResume();
     void trackScreenViewed() const;
+    // At each appearance: an upload of her resume on its way is shown so until it ends.
+    void followUploadOnItsWay();
 
 private:
     reactive::SubscriptionBag cancellables_;

@@ -95,7 +95,7 @@ void SettingsViewModel::deleteAccount() {
     // deletion was done, one that finds her profile that it was not.
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = writes.made(
-        WriteKind::change, currentSession(),
+        WriteKind::accountDeletion, currentSession(),
         WritesOnTheirWay::Telling::byScreen("refused_account_deletion_message", "SettingsViewModel", "Account deletion", weak),
         nullptr, [](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
         using ReadShows = WritesOnTheirWay::ReadShows;

@@ -55,7 +55,8 @@ const std::map<WriteKind, std::string>& writeKindNames() {
         {WriteKind::jobAction, "jobAction"},     {WriteKind::listSave, "listSave"},
         {WriteKind::application, "application"}, {WriteKind::change, "change"},
         {WriteKind::signUp, "signUp"},           {WriteKind::shortlistAnswer, "shortlistAnswer"},
-        {WriteKind::profile, "profile"}};
+        {WriteKind::profile, "profile"},         {WriteKind::jobAlert, "jobAlert"},
+        {WriteKind::accountDeletion, "accountDeletion"}};
     return names;
 }
 
@@ -79,7 +80,9 @@ const char* unknownAtLaunchKey(std::optional<WriteKind> kind) {
         case WriteKind::shortlistAnswer: return "shortlist_answer_unknown_at_launch_message";
         case WriteKind::profile: return "profile_changes_unknown_at_launch_message";
         case WriteKind::signUp: return "signup_unknown_at_launch_message";
-        case WriteKind::change: break;
+        case WriteKind::change:
+        case WriteKind::jobAlert:
+        case WriteKind::accountDeletion: break;
     }
     return "changes_unknown_at_launch_message";
 }
@@ -93,7 +96,9 @@ const char* droppedAtLaunchKey(std::optional<WriteKind> kind) {
         case WriteKind::shortlistAnswer: return "shortlist_answer_dropped_at_launch_message";
         case WriteKind::profile: return "profile_changes_dropped_at_launch_message";
         case WriteKind::signUp: return "signup_unknown_at_launch_message";
-        case WriteKind::change: break;
+        case WriteKind::change:
+        case WriteKind::jobAlert:
+        case WriteKind::accountDeletion: break;
     }
     return "changes_dropped_at_launch_message";
 }

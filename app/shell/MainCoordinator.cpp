@@ -1,5 +1,7 @@
 #include "app/shell/MainCoordinator.h"
 
+#include <set>
+#include <string>
 #include <utility>
 
 #include "app/resume/InnoTestsCoordinator.h"
@@ -356,13 +358,14 @@ void MainCoordinator::endSession(bool programEnds, bool accountDeleted) {
         holdNotices(false);
         return;
     }
+    // Kinds told in the same words (a change's) are told once.
+    std::set<std::string> told;
     for (const auto kind : {WriteKind::jobAction, WriteKind::listSave, WriteKind::application, WriteKind::shortlistAnswer,
-                            WriteKind::profile, WriteKind::change}) {
-        if (untold.unsent.contains(kind)) {
-            tell(WritesOnTheirWay::notSentKey(kind));
-        } else if (untold.refused.contains(kind)) {
-            tell(WritesOnTheirWay::refusedKey(kind));
-        }
+                            WriteKind::profile, WriteKind::jobAlert, WriteKind::accountDeletion, WriteKind::change}) {
+        const char* key = untold.unsent.contains(kind)    ? WritesOnTheirWay::notSentKey(kind)
+                          : untold.refused.contains(kind) ? WritesOnTheirWay::refusedKey(kind)
+                                                          : nullptr;
+        if (key && told.insert(key).second) tell(key);
     }
     // What waited for the expired session's question or for the logout to end: hers, told over
     // the sign-in while the logout that ended her session is on screen.

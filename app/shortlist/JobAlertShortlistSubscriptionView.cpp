@@ -67,20 +67,31 @@ Node JobAlertShortlistSubscriptionView::body() const {
                        .padding(EdgeInsets{36, 24, lumaform::LumaformConstant::defaultPadding, 24});
     auto confirm = accessibilityIdentifier(
         lumaform::MainButton(model->confirmButtonTitle, lumaform::font(lumaform::Typography::body, lumaform::FontWeight(2)),
-                             bind(model, &JobAlertShortlistSubscriptionViewModel::isLoading), lumaform::LumaformColor(12),
+                             Binding<bool>(
+                                 [weak] {
+                                     auto self = weak.lock();
+                                     return self && self->isLoading.get() && !self->mayLeaveWhileSaving.get();
+                                 },
+                                 [](bool) {}),
+                             lumaform::LumaformColor(12),
                              [weak] {
                                  if (auto self = weak.lock()) self->confirm();
                              })
             .apply(lumaform::PrimaryButtonStyle(std::numeric_limits<double>::infinity(), std::nullopt))
             .apply(lumaform::BottomButtonContainerViewModifier()),
         AccessibilityIdentifier::jobAlertShortlistSubscription(SubscriptionId::confirmButton));
-    return VStack(Alignment::center, 0, {ScrollView(content), confirm})
-        .disabled(model->isLoading.get())
+    // The switches take no change while one is on its way; once it is slow, she may go on.
+    const bool held = model->isLoading.get() && !model->mayLeaveWhileSaving.get();
+    return VStack(Alignment::center, 0, {ScrollView(std::move(content).disabled(model->isLoading.get())), std::move(confirm).disabled(held)})
         .onAppear([] { shortlist_detail::track(TrackingEvent::screenViewed("job_alert_and_shortlist", std::nullopt, std::nullopt)); });
 }
 
 Node JobAlertShortlistSubscriptionContainer::body() const {
-    return Node(JobAlertShortlistSubscriptionView{}).navigationBarHidden(false).navigationBarBackButtonHidden(true);
+    // The step has no way back, but for one: a switch whose try waited out a whole time-out lets
+    // her leave while its last try runs to its end.
+    const auto model = viewModel.get();
+    const bool mayLeave = model->isLoading.get() && model->mayLeaveWhileSaving.get();
+    return Node(JobAlertShortlistSubscriptionView{}).navigationBarHidden(false).navigationBarBackButtonHidden(!mayLeave);
 }
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@ using shortlist_detail::TalentStatusResult;
 
 JobAlertShortlistSubscriptionViewModel::JobAlertShortlistSubscriptionViewModel(Token)
     : isLoading(*this, false),
+      mayLeaveWhileSaving(*this, false),
       errorBanner(*this, std::nullopt),
       isShortlistOptin(*this, false),
       isJobalertSubscribed(*this, false),
@@ -64,8 +65,7 @@ void JobAlertShortlistSubscriptionViewModel::didChangeShortlistOptin(bool isOn) 
         isShortlistOptin.set(false);
         return;
     }
-    isLoading.set(true);
-    errorBanner.set(std::nullopt);
+    holdWhileSaving();
     isShortlistOptin.set(isOn);
     sendTalentStatus(isOn, *profile);
 }
@@ -78,11 +78,25 @@ void JobAlertShortlistSubscriptionViewModel::sendTalentStatus(bool isOn, const U
                                            if (!self) return;
                                            if (dropped) {
                                                self->isLoading.set(false);
+                                               self->mayLeaveWhileSaving.set(false);
                                            } else {
                                                self->handleTalentStatusResult(result, isOn);
                                            }
                                        },
-                                       "JobAlertShortlistSubscriptionViewModel", weak);
+                                       "JobAlertShortlistSubscriptionViewModel", weak, letHerGoWhenSlow());
+}
+
+void JobAlertShortlistSubscriptionViewModel::holdWhileSaving() {
+    isLoading.set(true);
+    mayLeaveWhileSaving.set(false);
+    errorBanner.set(std::nullopt);
+}
+
+std::function<void()> JobAlertShortlistSubscriptionViewModel::letHerGoWhenSlow() {
+    std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
+    return [weak] {
+        if (auto self = weak.lock(); self && self->isLoading.get()) self->mayLeaveWhileSaving.set(true);
+    };
 }
 
 void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const TalentStatusResult& result, bool requested) {
@@ -100,11 +114,11 @@ void JobAlertShortlistSubscriptionViewModel::handleTalentStatusResult(const Tale
         shortlist_detail::reportShortlistable();
     }
     isLoading.set(false);
+    mayLeaveWhileSaving.set(false);
 }
 
 void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool isOn) {
-    isLoading.set(true);
-    errorBanner.set(std::nullopt);
+    holdWhileSaving();
     shortlist_detail::track(TrackingEvent::jobAlertSubscription(isOn, TrackingEvent::JobAlertSubscriptionSource::searchCriteria));
     isJobalertSubscribed.set(isOn);
     std::weak_ptr<JobAlertShortlistSubscriptionViewModel> weak = weak_from_this();
@@ -114,7 +128,8 @@ void JobAlertShortlistSubscriptionViewModel::didChangeJobalertSubscription(bool 
             if (auto self = weak.lock()) self->handleJobalertResult(result, isOn);
         },
         WritesOnTheirWay::Telling::byScreen("refused_job_alerts_message", "JobAlertShortlistSubscriptionViewModel",
-                                            "Job alerts", weak));
+                                            "Job alerts", weak),
+        letHerGoWhenSlow());
 }
 
 void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileResult& result, bool requested) {
@@ -125,6 +140,7 @@ void JobAlertShortlistSubscriptionViewModel::handleJobalertResult(const ProfileR
         errorBanner.set(technicalErrorBanner());
     }
     isLoading.set(false);
+    mayLeaveWhileSaving.set(false);
 }
 
 void JobAlertShortlistSubscriptionViewModel::confirm() {

@@ -32,6 +32,9 @@ public:
         reactive::AnyPublisher<reactive::Unit, reactive::Never> optinShortlistPublisher);
 
     reactive::Published<bool> isLoading;
+    // A switch's try waited out the whole time-out and its last one is on its way: she may go on,
+    // or back, and its outcome is told where she is.
+    reactive::Published<bool> mayLeaveWhileSaving;
     reactive::Published<std::optional<lumaform::AlertBannerViewModel>> errorBanner;
     reactive::Published<bool> isShortlistOptin;
     reactive::Published<bool> isJobalertSubscribed;
@@ -61,6 +64,10 @@ private:
     void sendTalentStatus(bool isOn, const UserProfile& profile);
     void handleTalentStatusResult(const shortlist_detail::TalentStatusResult& result, bool requested);
     void handleJobalertResult(const shortlist_detail::ProfileResult& result, bool requested);
+    // Heard by a switch's write once it turned slow.
+    std::function<void()> letHerGoWhenSlow();
+    // A switch's write left: she is held until it ends or turns slow.
+    void holdWhileSaving();
 
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;

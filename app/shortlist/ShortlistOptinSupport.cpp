@@ -56,7 +56,7 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 
 void sendTalentStatus(const SetTalentStatusForm& form,
                       std::function<void(const TalentStatusResult& result, bool dropped)> answered, std::string source,
-                      std::weak_ptr<const void> screen) {
+                      std::weak_ptr<const void> screen, std::function<void()> onceSlow) {
     auto& writes = WritesOnTheirWay::shared();
     const auto session = currentSession();
     // A lost answer is read back: the choice went through when the server's profile holds it.
@@ -91,11 +91,13 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                           session);
                   },
                   nullptr,
-                  KeptAs::entered(entry).on(kOptinThing).lastChangeCheckedBy(
-                      profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
-                          return server.isShortlistOptin == optin;
-                      }),
-                      [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); }));
+                  KeptAs::entered(entry)
+                      .on(kOptinThing)
+                      .lastChangeCheckedBy(profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
+                                               return server.isShortlistOptin == optin;
+                                           }),
+                                           [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); })
+                      .onceSlow(std::move(onceSlow)));
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -125,19 +127,21 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
 }
 
 void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
-                        WritesOnTheirWay::Telling telling) {
+                        WritesOnTheirWay::Telling telling, std::function<void()> onceSlow) {
+    const auto holdsIt = [subscribed](const UserProfile& server) { return server.isSubscribedJobNewsletter == subscribed; };
+    // A lost answer is read back: the switch went through when the server's profile holds it.
+    const auto entry =
+        WritesOnTheirWay::shared().made(WriteKind::jobAlert, currentSession(), std::move(telling), nullptr, profileReadBack(holdsIt));
+    auto as = KeptAs::entered(entry).on(kJobAlertThing).lastChangeCheckedBy(profileReadBack(holdsIt), [subscribed] {
+        sendJobsNewsletter(subscribed, nullptr, {});
+    });
+    if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     keepUntilDone(setJobsNewsletter(subscribed),
                   [answered = std::move(answered), sender = sessionOwner()](const ProfileResult& result) {
                       if (result.isSuccess()) publishProfile(result.value(), sender);
                       if (answered) answered(result);
                   },
-                  nullptr,
-                  KeptAs::write(WriteKind::change, std::move(telling))
-                      .on(kJobAlertThing)
-                      .lastChangeCheckedBy(profileReadBack([subscribed](const UserProfile& server) {
-                                               return server.isSubscribedJobNewsletter == subscribed;
-                                           }),
-                                           [subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }));
+                  nullptr, std::move(as));
 }
 
 bool congratulationWasShown() {

@@ -39,10 +39,11 @@ reactive::AnyPublisher<TalentStatusResult, reactive::Never> setTalentStatus(cons
 // refusal; a read that fails too is answered as dropped, with its unknown-outcome failure (the
 // registry tells her it may not have been saved). A refusal is told by `screen` while it is up
 // (`answered` runs first), else where she is, by the registry of her writes: her school's refusal
-// in its own words, any other as not saved; `source` names the screen for the log.
+// in its own words, any other as not saved; `source` names the screen for the log. `onceSlow`, for a
+// screen that holds her meanwhile, is heard once a try waited out the whole time-out.
 void sendTalentStatus(const SetTalentStatusForm& form,
                       std::function<void(const TalentStatusResult& result, bool dropped)> answered, std::string source,
-                      std::weak_ptr<const void> screen);
+                      std::weak_ptr<const void> screen, std::function<void()> onceSlow = {});
 
 // The platform refused an opt-in because the student's school locks shortlists: remembered on this
 // device by school (a later successful opt-in there forgets it), so that no screen keeps inviting
@@ -58,8 +59,10 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
 // over is dropped, logged). A refusal is told as `telling` says; when no try was answered, the
 // outcome is a failure whose `isUnknownOutcome()` holds, and the registry tells her it may not have
 // been saved. Every screen that switches the newsletter goes through here.
+// `onceSlow`, for a screen that holds her while it is on its way, is heard once a try waited out the
+// whole time-out: the screen lets her go on from then.
 void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
-                        WritesOnTheirWay::Telling telling);
+                        WritesOnTheirWay::Telling telling, std::function<void()> onceSlow = {});
 
 // The shortlist-enabled screen was shown on this device once (`shortlistableCongratulation`).
 bool congratulationWasShown();

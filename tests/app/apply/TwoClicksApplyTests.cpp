@@ -10,6 +10,8 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/PresentationRule.h"
+#include "platform/ui/UIAlertController.h"
 #include "tests/app/apply/ApplyTestSupport.h"
 #include "tests/support/HeldAnswer.h"
 
@@ -94,6 +96,29 @@ TEST_F(TwoClicksApplyTest, AFailedApplicationShowsTheErrorAndLetsTheStudentTryAg
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "a new attempt clears the banner first";
     ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
     EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+}
+
+// Refused while the expired session's question is over its screen: the screen's own banner would go
+// unseen, under the question and then with the screen, so she is told once the question is answered,
+// signed out, that her application could not be sent, never "something went wrong".
+TEST_F(TwoClicksApplyTest, AnApplicationRefusedUnderTheExpiredSessionsQuestionIsToldAsAnApplication) {
+    open();
+    HeldAnswer refusal(platform.server(),
+                       {.path = kFastApplyPath, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
+    driver.tap(applyButton());
+    ASSERT_TRUE(refusal.waitUntilHeld());
+    const auto expired = ui::UIAlertController::make("", env().localization->localize("expired_session_message"));
+    expired->outlivesScreens = true;
+    expired->addAction(ui::UIAlertAction::make("OK", ui::UIAlertAction::Style::defaultStyle, nullptr));
+    ASSERT_TRUE(ui::presentOverTopMost(*window->rootViewController(), expired, false));
+    ASSERT_TRUE(refusal.release());
+    ASSERT_TRUE(mainQueue.runUntil([&] { return !model->isLoading.get(); }, 30));
+    driver.settle();
+    EXPECT_EQ(driver.topController(), expired) << "nothing over the question";
+    driver.answerAlert("OK");
+    EXPECT_EQ(driver.topLayer().message, env().localization->localize("application_refused_after_logout_message"))
+        << driver.screenText();
+    EXPECT_NE(driver.topLayer().message, "Something went wrong. Please try again.");
 }
 
 // An application whose connection is lost on every try reads the ad back after each; she is told

@@ -428,8 +428,9 @@ TEST_F(SignUpFormTest, ASingleSignOnAccountIsCompletedOnThePlatform) {
 }
 
 // Each of the button's three writes with no try answered: she is told once, by the notice where
-// she is, that it may not have been saved; a form still up says nothing of a failure, leads
-// nowhere and gives the button back with the form as she left it.
+// she is, that it may not have been saved (a creation: that her account may have been created); a
+// form still up says nothing of a failure, leads nowhere and gives the button back with the form as
+// she left it.
 TEST_F(SignUpFormTest, AWriteWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     auto window = ui::UIWindow::make();
     window->setRootViewController(lumaform::HostingScreenController::make(views::Text("sign-up")));
@@ -438,6 +439,8 @@ TEST_F(SignUpFormTest, AWriteWhoseEveryTryWasLostIsToldOnceByTheNotice) {
     const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
     env().services->config.getCountryIsoCode = [] { return std::optional<std::string>("FR"); };
     const auto centre = school("Université de Lyon — Career Centre", {.intranet = true, .hasCourses = false});
+    // A lost creation leaves an account that may exist, and is told so.
+    const auto mayBeCreated = env().localization->localize("signup_account_may_be_created_message");
     struct Row {
         const char* name;
         std::string path;
@@ -478,7 +481,8 @@ TEST_F(SignUpFormTest, AWriteWhoseEveryTryWasLostIsToldOnceByTheNotice) {
             model.reset();
         }
         ASSERT_TRUE(testsupport::toldOnceThroughTheTries([&](const auto& shown) { return runThroughTries(shown); },
-                                                         driver, mainQueue, maybeNotSaved));
+                                                         driver, mainQueue,
+                                                         row.path == "/kestrova.mobile.v1/MobileService/SignUp" ? mayBeCreated : maybeNotSaved));
         EXPECT_EQ(platform.server().requests(row.path).size(), sent + 4);
         EXPECT_TRUE(navigations.empty());
         if (!model) continue;

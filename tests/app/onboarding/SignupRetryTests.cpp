@@ -100,7 +100,7 @@ protected:
         platform.server().injectFault(
             {.path = kRetrySignUp, .count = 4, .cutConnection = !actsAfterCut, .actsAfterCut = actsAfterCut});
         driver.tap(driver.get("signup_profil_button_title"));
-        const auto maybeNotSaved = env().localization->localize("changes_may_not_be_saved_message");
+        const auto maybeNotSaved = env().localization->localize("signup_account_may_be_created_message");
         ASSERT_TRUE(runThroughTries([&] {
             driver.settle();
             return driver.topLayer().message == maybeNotSaved;
@@ -173,6 +173,68 @@ TEST_F(SignupRetryTest, ThereIsNoWayBackAndNoFieldToChangeWhileTheAccountIsBeing
     ASSERT_TRUE(signUp.release());
     ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
     EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"}) << "the created account is seen through";
+}
+
+// A server that answers late: once the creation's first try waited out a whole time-out, the form
+// says her account may have been created, naming its address, and lets her go on to the sign-in
+// with it, never back to the credentials. The last try, acted on by the platform though its answer
+// is lost, made the account that signing in with what she typed finds; she is told so where she is.
+TEST_F(SignupRetryTest, OnASlowServerTheFormSaysTheAccountMayExistAndLetsHerGoOnToSignIn) {
+    const std::string email = "lente.creation@example.test";
+    ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
+    const auto mayExist = kestrova::localized("signup_account_may_exist_message", {{"email", email}});
+    const auto logIn = env().localization->localize("landing_log_in_button_title");
+    testsupport::HeldAnswer first(platform.server(), {.path = kRetrySignUp, .cutConnection = true});
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(first.waitUntilHeld());
+    mainQueue.advance(60);
+    driver.settle();
+    EXPECT_FALSE(driver.findText(mayExist).has_value()) << "said only once a try waited out the time-out";
+    EXPECT_FALSE(driver.exists(logIn));
+    // The last try: the platform acts on it, its answer lost with the connection.
+    platform.server().injectFault({.path = kRetrySignUp, .actsAfterCut = true});
+    ASSERT_TRUE(first.release());
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(mayExist).has_value(); })) << driver.screenText();
+    EXPECT_FALSE(hasBackButton()) << "nothing to change of an account that may exist";
+    EXPECT_EQ(platform.server().requests(kRetrySignUp).size(), 1u) << "the last try has not left yet";
+    const auto handled = platform.server().answers(kRetrySignUp);
+    const auto depth = nav->viewControllers().size();
+    driver.tap(driver.get(logIn));
+    ASSERT_EQ(nav->viewControllers().size(), depth + 1) << driver.screenText();
+    EXPECT_EQ(driver.get("signin_email_textfield_placeholder").value(), email) << "the address she typed";
+
+    const auto mayBeCreated = env().localization->localize("signup_account_may_be_created_message");
+    ASSERT_TRUE(runThroughTries([&] {
+        driver.settle();
+        return driver.topLayer().message == mayBeCreated;
+    })) << driver.screenText();
+    EXPECT_EQ(platform.server().requests(kRetrySignUp).size(), 2u) << "a try that waited out the time-out leaves one more";
+    // A call acted on after its cut is logged once the platform is done with it.
+    ASSERT_TRUE(platform.server().waitForAnswers(kRetrySignUp, handled + 1, std::chrono::seconds(30)));
+    EXPECT_EQ(accountFirstName(email), "Inès") << "the account her sign-in finds";
+    EXPECT_TRUE(delegate->calls.empty());
+}
+
+// The same slow creation whose last try the platform refuses: no account was made, so the form no
+// longer says one may exist, and she may go back to her credentials.
+TEST_F(SignupRetryTest, ASlowCreationRefusedAtLastNoLongerSaysTheAccountMayExist) {
+    const std::string email = "lente.refusee@example.test";
+    ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
+    const auto mayExist = kestrova::localized("signup_account_may_exist_message", {{"email", email}});
+    testsupport::HeldAnswer first(platform.server(), {.path = kRetrySignUp, .cutConnection = true});
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(first.waitUntilHeld());
+    mainQueue.advance(60);
+    platform.server().injectFault({.path = kRetrySignUp, .status = 500, .body = "{}"});
+    ASSERT_TRUE(first.release());
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(mayExist).has_value(); })) << driver.screenText();
+    ASSERT_TRUE(runThroughTries([&] {
+        driver.settle();
+        return !driver.findText(mayExist).has_value();
+    })) << driver.screenText();
+    ASSERT_TRUE(settleUntil([&] { return driver.get("signup_profil_button_title").isEnabled(); })) << driver.screenText();
+    EXPECT_TRUE(hasBackButton()) << driver.screenText();
+    EXPECT_THROW(platform.server().issueTokens(email), std::invalid_argument) << "the platform made no account";
 }
 
 TEST_F(SignupRetryTest, OnceTheAccountExistsItsDetailsAreShownLockedAndTheRetrySendsNothingElse) {

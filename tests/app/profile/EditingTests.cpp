@@ -693,7 +693,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
     const char* const kNotChecked =
         "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may "
         "not have been saved. Check your profile.";
-    // The experience's writes are read back, and the read answers without them.
+    // The profile's update and the experience's writes are read back, and the read answers without them.
     const char* const kNotShownYet =
         "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
         "have been saved. Check your profile in a moment.";
@@ -709,7 +709,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
     std::shared_ptr<void> model;
     std::function<bool()> settled;
     const std::vector<Write> writes{
-        {"profile update", profiletest::rpcPath(1, "UpdateProfile"), kNotChecked,
+        {"profile update", profiletest::rpcPath(1, "UpdateProfile"), kNotShownYet,
          [&] {
              auto form = editForm();
              model = form;

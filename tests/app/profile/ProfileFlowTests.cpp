@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/core/Localized.h"
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -193,6 +194,51 @@ TEST_F(ProfileFlowTest, TheProfileFormOnASlowServerHoldsHerForOneTimeOutAtMost) 
     driver.type(driver.get("edit_profile_first_name_placeholder"), "Jeanne-Marie");
     expectHeldForOneTimeOutAtMost(
         {profiletest::rpcPath(1, "UpdateProfile"), "button_save_text", "edit_profile_first_name_placeholder"});
+}
+
+// She leaves the slow save's form once it let her go and opens the form again while the save is
+// still on its way: that form lets her go too, and once the save ends with its outcome unknown (no
+// try answered, and the server read back does not show it yet), it starts from her change, so that
+// her next save is built on it rather than on the profile it opened on.
+TEST_F(ProfileFlowTest, AProfileFormOpenedWhileASlowSaveIsOnItsWayStartsFromThatSave) {
+    signInAs(testsupport::kDemoEmail);
+    auto area = openProfile();
+    driver.tap(driver.get("edit_profile_button_title"));
+    driver.clear(driver.get("edit_profile_first_name_placeholder"));
+    driver.type(driver.get("edit_profile_first_name_placeholder"), "Jeanne-Marie");
+    const auto path = profiletest::rpcPath(1, "UpdateProfile");
+    HeldAnswer tries(platform.server(), {.path = path, .count = 2, .cutConnection = true});
+    driver.tap(driver.get("button_save_text"));
+    ASSERT_TRUE(tries.waitUntilHeld());
+    mainQueue.advance(60);
+    ASSERT_TRUE(tries.release());
+    ASSERT_TRUE(runThroughTries([&] { return tries.isHeld(); })) << "sent once more";
+    driver.settle();
+    ASSERT_TRUE(hasBackButton());
+    driver.back();
+    driver.tap(driver.get("edit_profile_button_title"));
+    EXPECT_EQ(driver.get("edit_profile_first_name_placeholder").value(), "Camille");
+    EXPECT_FALSE(driver.get("edit_profile_first_name_placeholder").isEnabled()) << "a save on her profile is on its way";
+    EXPECT_TRUE(hasBackButton()) << "that save waited out a time-out already\n" << driver.screenText();
+
+    mainQueue.advance(60);
+    ASSERT_TRUE(tries.release());
+    const auto notShownYet = kestrova::localized("profile_changes_may_not_be_saved_after_read_message");
+    ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == notShownYet; })) << driver.screenText();
+    driver.answerAlert("OK");
+    ASSERT_TRUE(waitUntil([&] { return driver.get("edit_profile_first_name_placeholder").isEnabled(); }));
+    EXPECT_EQ(driver.get("edit_profile_first_name_placeholder").value(), "Jeanne-Marie") << "her change, which the server may hold";
+    EXPECT_EQ(sessionProfile().firstName, std::optional<std::string>("Camille")) << "what the server was read to hold";
+
+    driver.clear(driver.get("edit_profile_last_name_placeholder"));
+    driver.type(driver.get("edit_profile_last_name_placeholder"), "Roussel-Vidal");
+    driver.tap(driver.get("button_save_text"));
+    ASSERT_TRUE(waitThroughTries([&] { return sessionProfile().lastName == std::optional<std::string>("Roussel-Vidal"); }))
+        << driver.screenText();
+    const auto sent = bodies(1, "UpdateProfile");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.back()["first_name"], "Jeanne-Marie") << "her earlier change is not undone";
+    EXPECT_EQ(sessionProfile().firstName, std::optional<std::string>("Jeanne-Marie"));
 }
 
 TEST_F(ProfileFlowTest, AnExperienceEditOnASlowServerHoldsHerForOneTimeOutAtMost) {

@@ -29,11 +29,11 @@ using programtest::kAccept;
 constexpr const char* kFeed = "/kestrova.mobile.v1/MobileService/GetAdFeed";
 using programtest::kTechnicalError;
 using programtest::kUpdateProfile;
-// What she is told when no try was answered: a change nothing reads back, and her profile's and
-// lists' writes, whose read answered without them.
-constexpr const char* kMayNotBeSaved =
-    "The connection was lost before your last change was confirmed, and it could not be checked: it may not have been "
-    "saved.";
+// What she is told when no try was answered: her job alerts', her profile's and her lists' writes,
+// whose read answered without them.
+constexpr const char* kJobAlertsNotShownYet =
+    "The connection was lost before your choice about job alerts was confirmed, and it does not show yet: it may not "
+    "have been saved. Check the job alerts card on your feed in a moment.";
 constexpr const char* kProfileNotShownYet =
     "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
     "have been saved. Check your profile in a moment.";
@@ -120,8 +120,8 @@ TEST_F(LostAnswerScriptTest, JobAlertsSubscribedBeforeTheirAnswerWasLostEndSwitc
     EXPECT_NE(last.find(std::string(kJobAlertSwitch) + "[x]\n"), std::string::npos) << last;
 }
 
-// No try of the subscription is answered: four sends, none carried out; she is told once that it
-// may not have been saved, and the step puts no failure of its own over that notice.
+// No try of the subscription is answered: four sends, none carried out; she is told once that her
+// job alerts may not have been saved, and the step puts no failure of its own over that notice.
 TEST_F(LostAnswerScriptTest, JobAlertsWhoseEveryTryWasCutAreToldOnceAsPerhapsUnsavedWithoutAFailure) {
     platform.server().injectFault({.path = kSubscribe, .count = 4, .cutConnection = true});
     const ProgramRun run = runProgram({"--script", script("lost-job-alerts-every-try.txt")});
@@ -131,9 +131,9 @@ TEST_F(LostAnswerScriptTest, JobAlertsWhoseEveryTryWasCutAreToldOnceAsPerhapsUns
 
     const auto told =
         programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-    EXPECT_EQ(occurrences(told, kMayNotBeSaved), 1u) << "one notice, every layer printed\n" << told;
+    EXPECT_EQ(occurrences(told, kJobAlertsNotShownYet), 1u) << "one notice, every layer printed\n" << told;
     const auto closed = programtest::lastScreen(run);
-    EXPECT_EQ(closed.find(kMayNotBeSaved), std::string::npos) << "no second notice under the first\n" << closed;
+    EXPECT_EQ(closed.find(kJobAlertsNotShownYet), std::string::npos) << "no second notice under the first\n" << closed;
     // What she asked or what the server holds, either, but usable again.
     EXPECT_TRUE(closed.find(std::string(kJobAlertSwitch) + "[x]\n") != std::string::npos ||
                 closed.find(std::string(kJobAlertSwitch) + "[ ]\n") != std::string::npos)

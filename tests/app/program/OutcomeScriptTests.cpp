@@ -368,7 +368,7 @@ TEST_F(OutcomeScriptTest, AnApplicationTheServerStillHeldWhenItsConnectionWasLos
 }
 
 // The platform created the account, and the answer was lost with the connection on every try the
-// app made: told it may not have been saved, she taps "Create my account" again, and that goes on
+// app made: told her account may have been created, she taps "Create my account" again, and that goes on
 // with the account to the e-mail validation, not to "already used".
 TEST_F(OutcomeScriptTest, ASignUpWhoseAnswerWasLostLeadsOnToTheEmailValidationWhenTriedAgain) {
     platform.server().injectFault({.path = kSignUp, .count = 4, .actsAfterCut = true});
@@ -377,7 +377,8 @@ TEST_F(OutcomeScriptTest, ASignUpWhoseAnswerWasLostLeadsOnToTheEmailValidationWh
     EXPECT_EQ(run.output.find("is already used by another account"), std::string::npos) << run.output;
     const auto answered = programtest::printedAfter(run, "alert OK");
     EXPECT_FALSE(answered.empty()) << run.output;
-    EXPECT_EQ(answered.find("may not have been saved"), std::string::npos) << "told once\n" << run.output;
+    EXPECT_EQ(answered.find("may have been created"), std::string::npos) << "told once\n" << run.output;
+    EXPECT_EQ(run.output.find("may not have been saved"), std::string::npos) << "told as her account\n" << run.output;
     EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << "a failure told over the notice\n" << run.output;
     // A call acted on after its cut is logged once the platform is done with it.
     ASSERT_TRUE(platform.server().waitForAnswers(kSignUp, 5, std::chrono::seconds(30)));

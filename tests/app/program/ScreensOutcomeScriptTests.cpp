@@ -18,6 +18,8 @@ using programtest::runProgram;
 using programtest::script;
 
 constexpr const char* kFailedText = "Something went wrong. Please try again.";
+// A refused application told where she is names itself and where to apply again.
+constexpr const char* kApplicationRefused = "Your last application could not be sent. Open the offer to apply again.";
 
 class ScreensOutcomeScriptTest : public testsupport::PlatformServerTest {};
 
@@ -31,10 +33,10 @@ TEST_F(ScreensOutcomeScriptTest, AnApplicationThatFailsAfterItsScreenWasLeftIsTo
     ASSERT_EQ(run.status, 0) << run.output;
 
     const auto told = programtest::printedAfter(run, "screen");
-    EXPECT_NE(told.find(kFailedText), std::string::npos) << told;
+    EXPECT_NE(told.find(kApplicationRefused), std::string::npos) << told;
     EXPECT_NE(told.find("OK"), std::string::npos) << told;
     const auto after = programtest::lastScreen(run);
-    EXPECT_EQ(after.find(kFailedText), std::string::npos) << after;
+    EXPECT_EQ(after.find(kApplicationRefused), std::string::npos) << after;
     EXPECT_NE(after.find("Associate Financial audit"), std::string::npos) << "still on the saved jobs\n" << after;
     const auto applications = platform.server().requests("/kestrova.mobile.v2/MobileService/FastApply");
     ASSERT_EQ(applications.size(), 1u);
@@ -50,9 +52,9 @@ TEST_F(ScreensOutcomeScriptTest, TheFailedApplicationsAlertStaysUpOverTheScreenA
     const ProgramRun run = runProgram({"--script", script("screens-apply-fails-then-link.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto linked = programtest::printedAfter(run, "screen");
-    EXPECT_NE(linked.find(kFailedText), std::string::npos) << "the alert went with the saved jobs\n" << linked;
+    EXPECT_NE(linked.find(kApplicationRefused), std::string::npos) << "the alert went with the saved jobs\n" << linked;
     const auto answered = programtest::lastScreen(run);
-    EXPECT_EQ(answered.find(kFailedText), std::string::npos) << answered;
+    EXPECT_EQ(answered.find(kApplicationRefused), std::string::npos) << answered;
     EXPECT_NE(answered.find("About this event"), std::string::npos) << answered;
 }
 

@@ -10,9 +10,12 @@
 #include <fstream>
 
 #include "app/apply/PDFDocumentPickerViewModel.h"
+#include "app/core/Localized.h"
+#include "app/profile/ProfileCoordinator.h"
 #include "app/resume/CvdropViewModel.h"
 #include "app/resume/ResumeCoordinator.h"
 #include "app/resume/UpdateResumeViewModel.h"
+#include "app/shell/AppSeams.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -210,6 +213,59 @@ TEST_F(ResumeFlowTest, AStoredResumeOutsideTheWebOpensNoPreview) {
     driver.tap(driver.get("View"));
     EXPECT_FALSE(driver.exists("resume_preview_cancel_button_title"));
     EXPECT_FALSE(nav->presentedViewController());
+}
+
+// She picks another file from the update screen and goes back to it while the upload is on its way:
+// the screen left under the file chooser shows it on its way (its deletion waits) until it ends.
+TEST_F(ResumeFlowTest, TheUpdateScreenLeftUnderTheFileChooserFollowsTheUploadOnItsWay) {
+    signInAs(profiletest::kFreshEmail);
+    open();
+    uploadThroughTheScreen("first.pdf");
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_view_select_file_button_title"); }));
+    // The deletion's button spins while a write on her resume is on its way (the screen's only spinner).
+    const auto deletionWaits = [this] { return driver.screenText().find("(loading...)") != std::string::npos; };
+    ASSERT_FALSE(deletionWaits()) << driver.screenText();
+    driver.tap(driver.get("update_resume_view_select_file_button_title"));
+    HeldAnswer upload(platform.server(), {.path = profiletest::rpcPath(1, "ResumeUpload")});
+    pick(pdfFile("second.pdf", 400));
+    driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(upload.waitUntilHeld());
+    driver.back();
+    ASSERT_TRUE(driver.exists("update_resume_delete_button_title")) << driver.screenText();
+    EXPECT_TRUE(deletionWaits()) << "an upload is on its way\n" << driver.screenText();
+    ASSERT_TRUE(upload.release());
+    ASSERT_TRUE(waitUntil([&] { return sessionProfile().resume && sessionProfile().resume->fileName == "second.pdf"; }));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("update_resume_delete_button_title") && !deletionWaits(); }))
+        << driver.screenText();
+}
+
+// Her first resume's upload is on its way when she comes back to her profile page: its row says so
+// rather than asking her to add one, until the upload ends and its card shows.
+TEST_F(ResumeFlowTest, TheProfilesResumeRowFollowsAFirstUploadOnItsWay) {
+    signInAs(profiletest::kFreshEmail);
+    kestrova::installAppSeams();
+    nav->setViewControllers({views::UIHostingController::make(views::TextVerbatim("Home"))}, false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    auto area = kestrova::ProfileCoordinator::make(nav, window);
+    area->start();
+    area->navigate(kestrova::NavigationAction::profile());
+    driver.settle();
+    const auto addYours = kestrova::localized("onboarding_profile_cv_field_description");
+    const auto onItsWay = kestrova::localized("profile_resume_upload_on_its_way_description");
+    ASSERT_TRUE(driver.findText(addYours).has_value()) << driver.screenText();
+    driver.tap(driver.get("onboarding_profile_cv_field_title"));
+    ASSERT_TRUE(waitUntil([&] { return driver.exists("upload_resume_mode_view_phone_button_title"); })) << driver.screenText();
+    pick(pdfFile("first-resume.pdf", 400));
+    HeldAnswer upload(platform.server(), {.path = profiletest::rpcPath(1, "ResumeUpload")});
+    driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(upload.waitUntilHeld());
+    driver.back();
+    ASSERT_TRUE(waitUntil([&] { return driver.findText(onItsWay).has_value(); })) << driver.screenText();
+    EXPECT_FALSE(driver.findText(addYours).has_value());
+    ASSERT_TRUE(upload.release());
+    ASSERT_TRUE(waitUntil([&] { return driver.findText("first-resume.pdf").has_value(); })) << driver.screenText();
+    EXPECT_FALSE(driver.findText(onItsWay).has_value());
 }
 
 TEST_F(ResumeFlowTest, UploadPushedFromTheUpdateScreenReplacesBothScreens) {

@@ -274,10 +274,10 @@ TEST_F(SettingsTest, ADeletionWhoseAnswerWasLostIsSentAgainAndNeverRefusedByARea
     // Lets the sends held by the server act; no request of the app goes there.
     const std::string actNow = "/_test/deletion-acts-now";
     const int tries = 4;
-    // The deletion is read back, and the read finds her profile.
+    // The deletion is read back, and the read finds her profile: told as the deletion, with where to check it.
     const char* const kMaybeNotSaved =
-        "The connection was lost before your last change was confirmed, and it does not show yet: it may not have been "
-        "saved.";
+        "The connection was lost before the deletion of your account was confirmed, and your account still shows: it may "
+        "not have been deleted. Check it in Settings in a moment.";
     // The server counts the sends that reached it, and those it handled, over every row.
     std::size_t reached = 0;
     for (const auto& row : {Row{"deleted before the cut", testsupport::kDemoEmail, true},

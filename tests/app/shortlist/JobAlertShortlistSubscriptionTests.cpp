@@ -1,6 +1,7 @@
 // The job-alert and shortlist step of the criteria flow against the local platform server: the
 // shortlist switch for an incomplete and a complete profile, a school that forbids shortlists,
 // the job-alert switch's failure, and a step whose session lost its profile.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/shortlist/JobAlertShortlistSubscriptionView.h"
 #include "app/shortlist/JobAlertShortlistSubscriptionViewModel.h"
 #include "tests/app/shortlist/OptinTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/platform-server/PlatformServer.h"
 
 namespace {
@@ -104,6 +106,52 @@ TEST_F(JobAlertShortlistSubscriptionTest, RefusalsPutTheSwitchBackAndSayWhy) {
     EXPECT_TRUE(driver.findText(localized("technical_error_message")).has_value());
     EXPECT_FALSE(driver.findText(localized("shortlist_locked_by_uni_error_description")).has_value()) << "a new call clears the banner";
     EXPECT_FALSE(sessionProfile().isSubscribedJobNewsletter);
+}
+
+// A server that answers late: a switch's first try waits out the whole time-out, and from then on
+// the step lets her go (back, or on with Confirm) while its last try is on its way; that try's
+// outcome is told where she is, naming the switch and where she checks it.
+TEST_F(JobAlertShortlistSubscriptionTest, ASwitchOnASlowServerHoldsTheStepForOneTimeOutAtMost) {
+    const auto hasBackButton = [this] {
+        const auto bar = driver.topLayer().bar;
+        return std::any_of(bar.begin(), bar.end(), [](const views::Element& e) { return e.source == views::Element::Source::backButton; });
+    };
+    struct Switch {
+        const char* name;
+        const char* rpc;
+        const char* notice;  // her profile read back without the switch
+    };
+    for (const auto& row : {Switch{kJobalertSwitch, "SubscribeJobsNewsletter", "job_alert_may_not_be_saved_after_read_message"},
+                            Switch{kShortlistSwitch, "SetTalentStatus", "profile_changes_may_not_be_saved_after_read_message"}}) {
+        SCOPED_TRACE(row.rpc);
+        signInAs(kDemoEmail);
+        show(views::TextVerbatim("Criteria"));
+        auto model = JobAlertShortlistSubscriptionViewModel::make(optinRequests.eraseToAnyPublisher());
+        push(kestrova::screenContainer<kestrova::JobAlertShortlistSubscriptionContainer>(model));
+        platform.server().clearRequestLog();
+        testsupport::HeldAnswer tries(platform.server(), {.path = rpcPath(row.rpc), .count = 2, .cutConnection = true});
+        driver.toggle(driver.get(row.name));
+        ASSERT_TRUE(tries.waitUntilHeld());
+        mainQueue.advance(60);
+        driver.settle();
+        EXPECT_FALSE(hasBackButton());
+        EXPECT_FALSE(driver.get(kConfirm).isEnabled()) << "held while its first try runs";
+        ASSERT_TRUE(tries.release());
+        ASSERT_TRUE(runThroughTries([&] { return tries.isHeld(); })) << "sent once more";
+        driver.settle();
+        EXPECT_TRUE(driver.get(kConfirm).isEnabled()) << "held past one time-out\n" << driver.screenText();
+        EXPECT_FALSE(driver.get(row.name).isEnabled()) << "the switch waits for its last try";
+        ASSERT_TRUE(hasBackButton());
+        driver.back();
+        ASSERT_TRUE(driver.exists("Criteria"));
+
+        mainQueue.advance(60);
+        ASSERT_TRUE(tries.release());
+        ASSERT_TRUE(waitThroughTries([&] { return !driver.topLayer().message.empty(); })) << driver.screenText();
+        EXPECT_EQ(driver.topLayer().message, localized(row.notice));
+        EXPECT_EQ(platform.server().requests(rpcPath(row.rpc)).size(), 2u) << "a try that waited out the time-out leaves one more";
+        driver.answerAlert("OK");
+    }
 }
 
 TEST_F(JobAlertShortlistSubscriptionTest, WithoutAProfileTheStepReadsAsOptedOutAndIncomplete) {

@@ -116,7 +116,7 @@ std::vector<ScreenWrite> screenWrites() {
              model->confirm();
              return model;
          }},
-        {"the job alerts switch", rpcPath("SubscribeJobsNewsletter"), "refused_job_alerts_message", WriteKind::change,
+        {"the job alerts switch", rpcPath("SubscribeJobsNewsletter"), "refused_job_alerts_message", WriteKind::jobAlert,
          [](RefusalsWhereSheIsTest&) -> std::shared_ptr<void> {
              auto model = kestrova::JobAlertShortlistSubscriptionViewModel::make(
                  reactive::Empty<reactive::Unit>().eraseToAnyPublisher());
@@ -130,13 +130,13 @@ std::vector<ScreenWrite> screenWrites() {
              model->didChangeShortlistOptin(true);
              return model;
          }},
-        {"the feed's job alerts card", rpcPath("SubscribeJobsNewsletter"), "refused_job_alerts_message", WriteKind::change,
+        {"the feed's job alerts card", rpcPath("SubscribeJobsNewsletter"), "refused_job_alerts_message", WriteKind::jobAlert,
          [](RefusalsWhereSheIsTest&) -> std::shared_ptr<void> {
              auto card = std::make_shared<kestrova::SubscribeToJobAlertCardViewModel>();
              card->didTap();
              return card;
          }},
-        {"a two-click application", "/kestrova.mobile.v2/MobileService/FastApply", "technical_error_message",
+        {"a two-click application", "/kestrova.mobile.v2/MobileService/FastApply", "application_refused_signed_in_message",
          WriteKind::application, [](RefusalsWhereSheIsTest& test) -> std::shared_ptr<void> {
              auto model = std::make_shared<kestrova::TwoClicksApplyViewModel>(kestrova::ApplicationData::make(test.twoClicksAd()));
              model->apply();
@@ -214,9 +214,9 @@ TEST_F(RefusalsWhereSheIsTest, AWriteWhoseEveryTryWasLostIsToldOnceAsPerhapsNotS
     // The profile's writes are read back: the read answers, without them.
     const std::vector<Case> cases{
         {&writes[0], "profile_lists_may_not_be_saved_after_read_message", nullptr},
-        {&writes[2], "changes_may_not_be_saved_message", jobAlertsStep},
+        {&writes[2], "job_alert_may_not_be_saved_after_read_message", jobAlertsStep},
         {&writes[3], "profile_changes_may_not_be_saved_after_read_message", nullptr},
-        {&writes[4], "changes_may_not_be_saved_message", card},
+        {&writes[4], "job_alert_may_not_be_saved_after_read_message", card},
         {&writes[5], "application_may_not_be_sent_message", nullptr},
     };
     for (const auto& c : cases) {
