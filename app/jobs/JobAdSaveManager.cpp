@@ -1,7 +1,6 @@
 #include "app/jobs/JobAdSaveManager.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -531,19 +530,19 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
 
 void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
-    // Noted where the failure arrives, read where the end is delivered, on the main queue.
-    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
+    // Heard at the end, over all its tries: a later try's failure after a lost answer leaves the
+    // outcome unknown, whatever that last failure was. Asked again by the registry right after.
+    auto outcomeUnknown = std::make_shared<bool>(false);
     const bool tracked = !queued->carried;
     keepUntilDone(
-        serverRequest(queued->action, queued->jobAd.id, tracked).mapError([outcomeUnknown](const JobServiceError& error) {
-            outcomeUnknown->store(error.isOutcomeUnknown());
-            return error;
-        }),
+        serverRequest(queued->action, queued->jobAd.id, tracked),
         [queued, tracked](reactive::Unit) {
             if (tracked) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         },
-        [weak, queued, outcomeUnknown, tracked](bool failure) {
-            const bool unknown = failure && outcomeUnknown->load();
+        [weak, queued, outcomeUnknown, tracked](KeptEnd end) {
+            const bool failure = end.failed;
+            const bool unknown = failure && end.outcomeUnknown;
+            *outcomeUnknown = unknown;
             // An unknown outcome is tracked once a read shows it.
             if (tracked && failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             auto self = weak.lock();
@@ -559,7 +558,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         },
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
-        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return outcomeUnknown->load(); }).on(jobAdThing(queued->jobAd.id)));
+        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; }).on(jobAdThing(queued->jobAd.id)));
 }
 
 void JobAdSaveManager::noteAnswered(const std::shared_ptr<Queued>& queued) {
