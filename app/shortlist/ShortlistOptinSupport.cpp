@@ -126,12 +126,21 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
 
 void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
                         WritesOnTheirWay::Telling telling) {
+    // Heard at the end: a failure the server said nothing about, after a try that lost its answer,
+    // leaves the outcome unknown, which the last answer alone does not say.
+    auto heard = std::make_shared<std::optional<ProfileResult>>();
     keepUntilDone(setJobsNewsletter(subscribed),
-                  [answered = std::move(answered), sender = sessionOwner()](const ProfileResult& result) {
+                  [heard, sender = sessionOwner()](const ProfileResult& result) {
                       if (result.isSuccess()) publishProfile(result.value(), sender);
-                      if (answered) answered(result);
+                      *heard = result;
                   },
-                  nullptr,
+                  [heard, answered = std::move(answered)](KeptEnd end) {
+                      if (!answered || !*heard) return;
+                      if (end.outcomeUnknown && (*heard)->isFailure()) {
+                          return answered(ProfileResult::failure(UserProfileServiceError::unknownOutcome()));
+                      }
+                      answered(**heard);
+                  },
                   KeptAs::write(WriteKind::change, std::move(telling))
                       .on(kJobAlertThing)
                       .lastChangeCheckedBy(profileReadBack([subscribed](const UserProfile& server) {

@@ -102,16 +102,19 @@ TEST_P(UnansweredResendTest, NoFailureIsToldAndTheScreensEndAsTheServerHoldsIt) 
     for (const auto& result : results) EXPECT_NE(result.kind, Result::Kind::failure) << "a failure was told";
     EXPECT_NE(driver.topLayer().message, c.save ? "The job could not be saved. Please try again."
                                                 : "The job could not be removed from your saved jobs. Please try again.");
-    EXPECT_EQ(toggleValue(), asked) << "the switch went back on a try the server said nothing about";
     if (c.later == Later::notConnected) {
         // Nothing can read it now: it stays as she made it, its outcome open, and she hears that it
         // may not have been saved.
         EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
-        EXPECT_TRUE(waitUntil([&] { return driver.topLayer().message.find("it may not have been saved") != std::string::npos; }))
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message.find("it may not have been saved") != std::string::npos; }))
             << driver.topLayer().message;
+        driver.answerAlert("OK");
+        EXPECT_EQ(toggleValue(), asked) << "the switch went back on a try the server said nothing about";
         return;
     }
-
+    // Read once the tries ended, the ad settles as the server holds it.
+    ASSERT_TRUE(waitUntil([&] { return !manager->hasUnknownOutcome(ad.id); }, 30));
+    EXPECT_EQ(toggleValue(), asked) << "the switch went back on a try the server said nothing about";
     EXPECT_EQ(driver.topLayer().message.find("may not have been saved"), std::string::npos)
         << "told it may not have been saved, while a read shows the server holds it";
 
