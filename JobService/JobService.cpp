@@ -202,12 +202,19 @@ Reporter makeLoggingReporter(Monitoring monitoring, std::string message, std::st
     };
 }
 
+// A change's failure that is no lost answer: one the server said nothing about is told apart from
+// its refusals, for a sender that lost an earlier try's answer.
+JobServiceError changeFailure(const NetworkError& error, const Reporter& report) {
+    const auto reported = report(error);
+    return isUnanswered(error) ? JobServiceError::unanswered() : reported;
+}
+
 // A change that ends the same however often it is made (a shortlist's answer): a lost answer says
 // so, for its sender to make it again.
 Publisher<Unit> send(const Network& network, const Route& route, const Reporter& report) {
     return network.apiRequest(route).mapError([report](const NetworkError& error) {
         if (isUnknownOutcome(error)) return JobServiceError::outcomeUnknown();
-        return report(error);
+        return changeFailure(error, report);
     });
 }
 
@@ -229,7 +236,7 @@ Publisher<Unit> readBack(const Network& network, const foundation::UUID& id, Sta
 Publisher<Unit> sendChange(const Network& network, const Route& route, const foundation::UUID& id, Status asked,
                            const Reporter& report) {
     return network.apiRequest(route).catchError([network, id, asked, report](const NetworkError& error) -> Publisher<Unit> {
-        if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(report(error));
+        if (!isUnknownOutcome(error)) return reactive::Fail<Unit, JobServiceError>(changeFailure(error, report));
         return readBack(network, id, asked);
     });
 }
@@ -267,25 +274,28 @@ std::optional<ApplicationHeld> applicationHeld(const NetworkError& error) {
 // changed one and shows what it holds, and she is told that it kept what she sent first. A lost
 // answer is an outcome unknown; only a two-click application, which sends the ad alone, may be
 // settled by a read of the ad. Settled before the caller hears the answer, so that a next send it
-// makes at once is new.
+// makes at once is new. Once a send of the publisher lost its answer, a later one the server said
+// nothing about (not reached, 5xx, 429) leaves the outcome as open, and the key bound to it.
 Publisher<Unit> sendApplication(const Network& network, const std::shared_ptr<JobServiceState>& state,
                                 const FastApplyForm& form, const foundation::UUID& id, const Reporter& report) {
     auto binding = std::make_shared<JobServiceState::ApplicationBinding>();
-    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report, binding]() -> Publisher<Unit> {
+    auto lostBefore = std::make_shared<std::atomic<bool>>(false);
+    return Publisher<Unit>(reactive::Deferred([network, state, form, id, report, binding, lostBefore]() -> Publisher<Unit> {
         const auto send = state->applicationSend(id, form, *binding);
         if (!send) return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
         const auto key = send->key;
         return network.apiRequest(job_routes::fastApply(form).carryingIdempotencyKey(key))
-            .catchError([network, state, form, id, report](const NetworkError& error) -> Publisher<Unit> {
+            .catchError([network, state, form, id, report, lostBefore](const NetworkError& error) -> Publisher<Unit> {
                 // The key's first send, with another body, is what the platform knows it by: nothing
                 // was done, and that first send's outcome is still open.
                 if (isIdempotencyKeyReused(error)) return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
-                if (isUnknownOutcome(error)) {
+                if (isUnknownOutcome(error) || (lostBefore->load() && isUnanswered(error))) {
+                    lostBefore->store(true);
                     if (form.carriesTheAdAlone()) return readBack(network, id, Status::applied);
                     return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
                 }
                 const auto conflict = applicationHeld(error);
-                if (!conflict) return reactive::Fail<Unit, JobServiceError>(report(error));
+                if (!conflict) return reactive::Fail<Unit, JobServiceError>(changeFailure(error, report));
                 // What the platform holds is this very body (an earlier send of it landed): done.
                 if (conflict->held == form) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
                 const auto replaced = state->replacedApplications(id);

@@ -1,7 +1,8 @@
 #pragma once
 // The job service's one failure: callers cannot tell failures apart, only monitoring can, with the
-// exceptions a change needs: whether the server may still carry the change out, and, for an
-// application the platform refused because one to the ad exists already, whose body that one is.
+// exceptions a change needs: whether the server may still carry the change out, whether the server
+// said anything about it at all, and, for an application the platform refused because one to the
+// ad exists already, whose body that one is.
 // A save, a dismiss or an application whose answer never came, and which no read showed made, is
 // not a refusal: its outcome stays open until the server answers a send of it. Those are facts
 // beside the one case, not cases of their own, so every failure still compares equal.
@@ -22,6 +23,13 @@ public:
         error.outcomeUnknown_ = true;
         return error;
     }
+    // A call the server said nothing about: not reached, failed (5xx) or not handled now (429). Told
+    // apart so that, after a send whose answer was lost, it is not taken for a refusal.
+    static JobServiceError unanswered() {
+        JobServiceError error;
+        error.unanswered_ = true;
+        return error;
+    }
     // An application she changed after an earlier send's answer was lost: the platform refused the
     // changed one, as it holds one to the ad already, and what it holds is that earlier send's body.
     static JobServiceError keptAsFirstSent() {
@@ -38,6 +46,7 @@ public:
     }
     Case value() const { return Case::unknown; }
     bool isOutcomeUnknown() const { return outcomeUnknown_; }
+    bool isUnanswered() const { return unanswered_ || outcomeUnknown_; }
     bool isKeptAsFirstSent() const { return keptAsFirstSent_; }
     bool isAlreadyApplied() const { return alreadyApplied_; }
 
@@ -47,6 +56,7 @@ public:
 private:
     JobServiceError() = default;
     bool outcomeUnknown_ = false;
+    bool unanswered_ = false;
     bool keptAsFirstSent_ = false;
     bool alreadyApplied_ = false;
 };

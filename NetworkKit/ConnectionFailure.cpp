@@ -38,6 +38,14 @@ bool isUnknownOutcome(const NetworkError& error) {
            (transport->kind() == http::Error::Kind::timedOut || transport->kind() == http::Error::Kind::connectionLost);
 }
 
+bool isUnanswered(const NetworkError& error) {
+    if (isConnectionFailure(error)) return true;
+    if (error.statusCode() == 429) return true;
+    if (error.kind() != NetworkError::Kind::underlying) return false;
+    const auto* transport = error.underlyingError()->as<http::Error>();
+    return transport && transport->kind() == http::Error::Kind::unacceptableStatusCode && transport->statusCode() == 429;
+}
+
 bool isIdempotencyKeyReused(const NetworkError& error) {
     const Response* response = error.response();
     if (!response || response->statusCode != 422) return false;

@@ -13,6 +13,11 @@ bool isConnectionFailure(const NetworkError& error);
 // refused. A status, even 5xx, is the server's own answer; a connection never made sent nothing.
 bool isUnknownOutcome(const NetworkError& error);
 
+// Whether a failed call got no answer about what it asked: a connection failure, or a 429 (the
+// server would not handle it now). After a send whose outcome is unknown, such a failure of a later
+// send leaves that outcome unknown: only the server's answer about the call settles it.
+bool isUnanswered(const NetworkError& error);
+
 // Whether the platform refused a call because its Idempotency-Key was first sent with another body
 // (422, its rich error's detail coded "idempotency_key"): nothing was done, and the key's first
 // send is still what the platform knows it by. Never a success, never a refusal of the body itself.

@@ -183,7 +183,10 @@ void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
                         self->uploaded();
                         return;
                     }
-                    if (completion.error().isUnknownOutcome()) {
+                    // Once a try lost its answer, only an answer about the upload settles it: a later
+                    // try the server said nothing about (not reached, 5xx) leaves it as open.
+                    const auto& error = completion.error();
+                    if (error.isUnknownOutcome() || (sentAgain > 0 && error.isConnectionFailure())) {
                         if (!self->lastSentAgain_ && waitedOutTheTimeOut(sentAt)) self->lastSentAgain_ = sentAgain + 1;
                         const bool triesLeft = !self->lastSentAgain_ || sentAgain < *self->lastSentAgain_;
                         if (const auto wait = triesLeft ? waitBeforeSendingAgain(sentAgain + 1) : std::nullopt) {
@@ -192,7 +195,7 @@ void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
                             });
                             return;
                         }
-                        // Every try lost its answer: the server may hold the file all the same.
+                        // No try was answered: the server may hold the file all the same.
                         self->fail("share_extension_resume_upload_may_not_be_sent_message", 1);
                     } else {
                         self->fail("technical_error_message", 0);

@@ -24,7 +24,9 @@
 // request is subscribed to again, a few times with growing waits, while her session lasts, and its
 // handlers hear nothing until an answer comes or the tries run out. A try that waited out the whole
 // time-out (a server that answers late) leaves one more at most, so a write ends within about two
-// time-outs of the tap. Every write here ends the same
+// time-outs of the tap. Once a try lost its answer, only an answer about the write settles it: a
+// later try that is cut, times out, cannot connect or is answered 5xx or 429 leaves it unknown, and
+// is sent again as a lost one is; never a refusal. Every write here ends the same
 // however often it is made (a whole list, a save, an update, a deletion; a create carries its key,
 // which the platform answers as the first send), so sending it again is safe. When no try is
 // answered the handlers hear a failure, and the registry keeps the write with its outcome unknown.
@@ -154,11 +156,33 @@ bool outcomeUnknown(const Failure& failure) {
         return false;
     }
 }
+// Whether a failure is no answer about the request: its outcome unknown, or no answer the server
+// gave about it (it could not be reached, failed, or would not handle it now). After a try whose
+// answer was lost, such a failure says nothing of what that try did.
+template <class Failure>
+bool unanswered(const Failure& failure) {
+    if (outcomeUnknown(failure)) return true;
+    if constexpr (requires { failure.isUnanswered(); }) {
+        return failure.isUnanswered();
+    } else if constexpr (requires { failure.isConnectionFailure(); }) {
+        return failure.isConnectionFailure();
+    } else {
+        return false;
+    }
+}
 // The same of an answer that carries its failure as a value (a result).
 template <class Output>
 bool answerOutcomeUnknown(const Output& value) {
     if constexpr (requires { value.isFailure(); value.error(); }) {
         return value.isFailure() && outcomeUnknown(value.error());
+    } else {
+        return false;
+    }
+}
+template <class Output>
+bool answerUnanswered(const Output& value) {
+    if constexpr (requires { value.isFailure(); value.error(); }) {
+        return value.isFailure() && unanswered(value.error());
     } else {
         return false;
     }
@@ -215,7 +239,8 @@ void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
 // puts its controls back without telling a failure of its own (told once).
 struct KeptEnd {
     bool failed = false;
-    // Every try lost its answer: the server may have carried it out. `failed` says so too, unless
+    // No try was answered about the write (one lost its answer, and none after it was answered):
+    // the server may have carried it out. `failed` says so too, unless
     // the request carries its failures in its answers (a result), whose handler heard it already.
     bool outcomeUnknown = false;
 };
@@ -255,6 +280,8 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         kept_detail::SentBy sentBy;
         std::optional<WritesOnTheirWay::Id> entry;
         int sentAgain = 0;
+        // A try lost its answer: from then on only an answer about the write settles it.
+        bool lostBefore = false;
         std::optional<std::uint64_t> kept;
         std::string thing{};
         double sentAt = 0;
@@ -267,7 +294,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
-                                                     0, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
+                                                     0, false, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
                                                      std::nullopt, as.slow(), as.lastChange(), as.asked()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
@@ -277,6 +304,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         // A request whose refusal comes as its value (a result) is refused all the same.
         auto refusedInValue = std::make_shared<bool>(false);
         auto lostInValue = std::make_shared<bool>(false);
+        auto unansweredInValue = std::make_shared<bool>(false);
         // The answers received, handled with the end (see above).
         auto answers = std::make_shared<std::vector<Output>>();
         auto again = weakSend.lock();
@@ -284,19 +312,27 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         auto cancellable =
             sending->request.receiveOn(kept_detail::mainScheduler())
                 .sink(
-                    [sending, again, ended, refusedInValue, lostInValue, answers](const reactive::Completion<Failure>& completion) {
+                    [sending, again, ended, refusedInValue, lostInValue, unansweredInValue,
+                     answers](const reactive::Completion<Failure>& completion) {
                         *ended = true;
                         if (sending->kept) kept_detail::releaseRequestLater(*std::exchange(sending->kept, std::nullopt));
                         const bool lost = sending->write &&
                                           ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
                                            *lostInValue);
                         if (lost) kept_detail::tryMayLandLate(sending->thing, sending->sentBy, sending->sentAt, sending->asked);
+                        // After a lost answer, a try the server said nothing about (cut, timed out, not
+                        // connected, 5xx, 429) leaves the outcome unknown: only an answer settles it.
+                        const bool unknown =
+                            lost || (sending->write && sending->lostBefore &&
+                                     ((completion.isFailure() && kept_detail::unanswered(completion.error())) ||
+                                      *unansweredInValue));
+                        sending->lostBefore = sending->lostBefore || lost;
                         // Sent again while her session lasts: under another's, it would be another's write.
                         if (lost && !sending->lastSentAgain && kept_detail::waitedOutTheTimeOut(sending->sentAt)) {
                             sending->lastSentAgain = sending->sentAgain + 1;
                         }
                         const bool triesLeft = !sending->lastSentAgain || sending->sentAgain < *sending->lastSentAgain;
-                        if (lost && triesLeft && again && kept_detail::answerBelongsToSession(sending->sentBy)) {
+                        if (unknown && triesLeft && again && kept_detail::answerBelongsToSession(sending->sentBy)) {
                             if (const auto wait = kept_detail::waitBeforeSendingAgain(sending->sentAgain + 1)) {
                                 ++sending->sentAgain;
                                 kept_detail::logSentAgain(sending->sentAgain);
@@ -324,7 +360,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                             if (sending->onValue && kept_detail::answerBelongsToSession(sending->sentBy)) sending->onValue(value);
                         }
                         const bool hersAtTheEnd = kept_detail::answerBelongsToSession(sending->sentBy);
-                        if (sending->onEnd && hersAtTheEnd) sending->onEnd(KeptEnd{failed, lost});
+                        if (sending->onEnd && hersAtTheEnd) sending->onEnd(KeptEnd{failed, unknown});
                         // After its handlers: a logout waiting for it ends once the screens heard it. An
                         // owner that settles a lost answer itself keeps its entry open while the session
                         // is the one it settles it for; under another's, nobody will, and the registry
@@ -334,7 +370,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                             if (!hersAtTheEnd) kept_detail::enterUnknownOutcome(entry);
                             return kept_detail::endTries(entry);
                         }
-                        if (lost) {
+                        if (unknown) {
                             kept_detail::enterUnknownOutcome(entry);
                         } else {
                             if (!failed && !*refusedInValue && hersAtTheEnd) {
@@ -344,9 +380,10 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         }
                         kept_detail::endTries(entry);
                     },
-                    [refusedInValue, lostInValue, answers](const Output& value) {
+                    [refusedInValue, lostInValue, unansweredInValue, answers](const Output& value) {
                         if constexpr (requires { value.isFailure(); }) *refusedInValue = *refusedInValue || value.isFailure();
                         *lostInValue = *lostInValue || kept_detail::answerOutcomeUnknown(value);
+                        *unansweredInValue = *unansweredInValue || kept_detail::answerUnanswered(value);
                         answers->push_back(value);
                     });
         // A request that ended while subscribing (an answer already at hand) keeps nothing.

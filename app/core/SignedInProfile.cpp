@@ -1,6 +1,5 @@
 #include "app/core/SignedInProfile.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -122,8 +121,6 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(carriedOut));
     if (keptAtTheEnd) writes.keepAtTheEnd(entry, [keptAtTheEnd] { return keptAtTheEnd; });
-    // Noted where the failure arrives, read where the end is delivered, on the main queue.
-    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
     auto answered = std::make_shared<bool>(false);
     // Should a try that lost its answer land after this one, this one is what is made again:
     // the same request, told to nobody (she heard its outcome already). What it asked is also
@@ -138,16 +135,16 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
     // An answer registers it with the registry by itself; one learnt from a read, here.
     auto answeredLast = [thing, change] { WritesOnTheirWay::shared().lastAnswered(thing, change); };
     keepUntilDone<UserProfile, UserProfileServiceError>(
-        request.mapError([outcomeUnknown](const UserProfileServiceError& error) {
-            outcomeUnknown->store(error.isUnknownOutcome());
-            return error;
-        }),
+        request,
         [onValue, answered, sender = sessionOwner()](const UserProfile& profile) {
             *answered = true;
             publishProfile(profile, sender);
             if (onValue) onValue(profile);
         },
-        [entry, outcomeUnknown, answered, answeredLast, onValue, onEnd](bool failed) {
+        // Whether the outcome is unknown is the end's, over all the tries: a try the server said
+        // nothing about after a lost one leaves it unknown, whatever the last failure was.
+        [entry, answered, answeredLast, onValue, onEnd](KeptEnd end) {
+            const bool failed = end.failed;
             if (!failed && !*answered) {
                 answeredLast();
                 // A deletion found done by a later try has no profile of its own: the server's is read.
@@ -157,7 +154,7 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                 });
                 return;
             }
-            if (!failed || !outcomeUnknown->load()) {
+            if (!failed || !end.outcomeUnknown) {
                 if (onEnd) onEnd(failed);
                 return;
             }

@@ -204,6 +204,21 @@ bool holdsWhatItAsked(const SaveAction& action, Status status) {
     return status == Status::dismissed;
 }
 
+// A read of the ad that shows whether the server holds what the action asked.
+WritesOnTheirWay::ReadBack adHoldsWhatItAsked(const SaveAction& action, const foundation::UUID& jobAdId) {
+    return [action, jobAdId](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        auto holds = std::make_shared<std::optional<bool>>();
+        keepUntilDone(
+            AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+            [action, holds](const JobAdModel& read) { *holds = holdsWhatItAsked(action, read.status); },
+            [holds, shows](bool) {
+                using ReadShows = WritesOnTheirWay::ReadShows;
+                shows(!*holds ? ReadShows::unknown : **holds ? ReadShows::done : ReadShows::notDone);
+            },
+            KeptAs::read());
+    };
+}
+
 JobService::Publisher<reactive::Unit> serverRequest(const SaveAction& action, const foundation::UUID& jobAdId,
                                                     bool tracked = true) {
     const auto& env = AppEnvironment::current();
@@ -531,26 +546,41 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
 
 void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
-    // Noted where the failure arrives, read where the end is delivered, on the main queue.
-    auto outcomeUnknown = std::make_shared<std::atomic<bool>>(false);
+    // Heard at the end, over all its tries: a later try's failure after a lost answer leaves the
+    // outcome unknown, whatever that last failure was. Asked again by the registry right after.
+    auto outcomeUnknown = std::make_shared<bool>(false);
+    // Whether the last try failed without a read of the ad after it (the server said nothing about
+    // it), rather than with a lost answer its read-back did not find carried out. Noted where the
+    // failure arrives, read where the end is delivered, on the main queue.
+    auto unreadSince = std::make_shared<std::atomic<bool>>(false);
     const bool tracked = !queued->carried;
     keepUntilDone(
-        serverRequest(queued->action, queued->jobAd.id, tracked).mapError([outcomeUnknown](const JobServiceError& error) {
-            outcomeUnknown->store(error.isOutcomeUnknown());
+        serverRequest(queued->action, queued->jobAd.id, tracked).mapError([unreadSince](const JobServiceError& error) {
+            unreadSince->store(!error.isOutcomeUnknown());
             return error;
         }),
         [queued, tracked](reactive::Unit) {
             if (tracked) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         },
-        [weak, queued, outcomeUnknown, tracked](bool failure) {
-            const bool unknown = failure && outcomeUnknown->load();
+        [weak, queued, outcomeUnknown, unreadSince, tracked](KeptEnd end) {
+            const bool failure = end.failed;
+            const bool unknown = failure && end.outcomeUnknown;
+            *outcomeUnknown = unknown;
             // An unknown outcome is tracked once a read shows it.
             if (tracked && failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             auto self = weak.lock();
             if (self) self->landed(queued, failure, unknown);
             // No try was answered: kept as unknown (she hears it may not have been saved, a logout
-            // does not wait for it, a quit keeps it) until a read shows it done.
-            if (unknown) WritesOnTheirWay::shared().unknownOutcome(queued->entry);
+            // does not wait for it, a quit keeps it) until a read shows it done. When nothing read
+            // the ad since its last try, it is read first, and settled by it when it shows it done.
+            if (unknown) {
+                auto& writes = WritesOnTheirWay::shared();
+                if (unreadSince->load()) writes.readBackWith(queued->entry, adHoldsWhatItAsked(queued->action, queued->jobAd.id));
+                writes.unknownOutcome(queued->entry, [weak, queued](WritesOnTheirWay::ReadShows shows) {
+                    auto self = weak.lock();
+                    if (self && shows == WritesOnTheirWay::ReadShows::done) self->readShows(queued, true);
+                });
+            }
             // Not a refusal to tell her: one her later actions on the ad replace. An open outcome
             // keeps its telling for the read that settles it.
             if (failure && !unknown && self && self->hasActionOnItsWay(queued->jobAd.id)) {
@@ -559,7 +589,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         },
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
-        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return outcomeUnknown->load(); }).on(jobAdThing(queued->jobAd.id)));
+        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; }).on(jobAdThing(queued->jobAd.id)));
 }
 
 void JobAdSaveManager::noteAnswered(const std::shared_ptr<Queued>& queued) {
@@ -570,17 +600,7 @@ void JobAdSaveManager::noteAnswered(const std::shared_ptr<Queued>& queued) {
     // carried: its answer reaches the screens and the lists, with nothing announced before.
     WritesOnTheirWay::shared().lastAnswered(
         jobAdThing(jobAdId),
-        {[action, jobAdId](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
-             auto holds = std::make_shared<std::optional<bool>>();
-             keepUntilDone(
-                 AppEnvironment::current().services->jobs.jobDetails(jobAdId),
-                 [action, holds](const JobAdModel& read) { *holds = holdsWhatItAsked(action, read.status); },
-                 [holds, shows](bool) {
-                     using ReadShows = WritesOnTheirWay::ReadShows;
-                     shows(!*holds ? ReadShows::unknown : **holds ? ReadShows::done : ReadShows::notDone);
-                 },
-                 KeptAs::read());
-         },
+        {adHoldsWhatItAsked(action, jobAdId),
          [weak, action, jobAdId] {
              if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
          }});

@@ -136,12 +136,22 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
         sendJobsNewsletter(subscribed, nullptr, {});
     });
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
+    // Heard at the end: a failure the server said nothing about, after a try that lost its answer,
+    // leaves the outcome unknown, which the last answer alone does not say.
+    auto heard = std::make_shared<std::optional<ProfileResult>>();
     keepUntilDone(setJobsNewsletter(subscribed),
-                  [answered = std::move(answered), sender = sessionOwner()](const ProfileResult& result) {
+                  [heard, sender = sessionOwner()](const ProfileResult& result) {
                       if (result.isSuccess()) publishProfile(result.value(), sender);
-                      if (answered) answered(result);
+                      *heard = result;
                   },
-                  nullptr, std::move(as));
+                  [heard, answered = std::move(answered)](KeptEnd end) {
+                      if (!answered || !*heard) return;
+                      if (end.outcomeUnknown && (*heard)->isFailure()) {
+                          return answered(ProfileResult::failure(UserProfileServiceError::unknownOutcome()));
+                      }
+                      answered(**heard);
+                  },
+                  std::move(as));
 }
 
 bool congratulationWasShown() {

@@ -654,6 +654,45 @@ TEST_F(JobServiceTest, EverySubscriptionOfAnApplicationSendsItsBodyWithItsKeyUnt
     EXPECT_EQ(json::parse(sent[2].body).value("cover_letter_text", ""), "Hello");
 }
 
+// Once a send of an application lost its answer, a later send the server says nothing about (not
+// reached, 503, 429) is no refusal: its outcome stays open, and the next send of the same body still
+// carries the first key. The same answer to a first send is a failure, which ends the key.
+TEST_F(JobServiceTest, AnApplicationTheServerSaysNothingAboutAfterALostAnswerStaysOpen) {
+    const auto ads = freshFastApplyAds(1, 2);
+    ASSERT_EQ(ads.size(), 2u);
+    const auto keys = [&] {
+        std::vector<std::string> sent;
+        for (const auto& request : server().requests(v2("FastApply"))) sent.push_back(request.header("Idempotency-Key").value_or(""));
+        return sent;
+    };
+    const auto application = service.fastApply(ads[0], FastApplyFormat::text("Bonjour"));
+    server().injectFault({.path = v2("FastApply"), .cutConnection = true});
+    answer(v2("FastApply"), 503, R"({"code":14,"message":"unavailable"})");
+    answer(v2("FastApply"), 429, R"({"code":8,"message":"too many"})");
+    EXPECT_TRUE(run(application).error().isOutcomeUnknown());
+    for (const char* later : {"503", "429"}) {
+        const auto outcome = run(application);
+        ASSERT_TRUE(outcome.failed()) << later;
+        EXPECT_TRUE(outcome.error().isOutcomeUnknown()) << later << " taken for a refusal";
+    }
+    EXPECT_FALSE(run(service.fastApply(ads[0], FastApplyFormat::text("Bonjour"))).failed());
+    auto sent = keys();
+    ASSERT_EQ(sent.size(), 4u);
+    for (const auto& key : sent) EXPECT_EQ(key, sent[0]) << "one application";
+    EXPECT_EQ(applicationsHeld(ads[0]).size(), 1u);
+
+    server().clearRequestLog();
+    answer(v2("FastApply"), 503, R"({"code":14,"message":"unavailable"})");
+    const auto first = run(service.fastApply(ads[1], FastApplyFormat::text("Bonjour")));
+    ASSERT_TRUE(first.failed());
+    EXPECT_FALSE(first.error().isOutcomeUnknown()) << "nothing was sent that we know of";
+    EXPECT_TRUE(first.error().isUnanswered());
+    EXPECT_FALSE(run(service.fastApply(ads[1], FastApplyFormat::text("Bonjour"))).failed());
+    sent = keys();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1], sent[0]) << "a failed first send ends its key";
+}
+
 // The platform holds an application to the ad that none of the bodies sent from here made (sent
 // from another device): the same body is done, another is refused as applied already.
 TEST_F(JobServiceTest, AnApplicationTheServerHeldAlreadyIsDoneOnlyWithTheSameBody) {

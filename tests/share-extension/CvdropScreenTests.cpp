@@ -311,18 +311,22 @@ TEST_F(CvdropScreenTest, AFailedUploadShowsTheBannerWritesNothingAndCanBeSentAga
 
 // A lost answer (a cut connection, before or after the server kept the file) is sent again, the
 // very same upload, after the app's waits; she is told the upload went through once a try is
-// answered, and that it may not have been sent when none is.
+// answered, and that it may not have been sent when none is: a try after a lost one that the server
+// says nothing about (a 503) is no answer, never told as a failure.
 TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswered) {
     struct Case {
         const char* what;
         platformserver::Fault fault;
         std::size_t tries;
         bool uploaded;
+        std::optional<platformserver::Fault> later{};
     };
     const std::vector<Case> cases{
         {"cut before the server acts", {.path = kUploadPath, .cutConnection = true}, 2, true},
         {"cut after the server acted", {.path = kUploadPath, .actsAfterCut = true}, 2, true},
         {"every try cut", {.path = kUploadPath, .count = 4, .cutConnection = true}, 4, false},
+        {"acted on after its cut, then 503", {.path = kUploadPath, .actsAfterCut = true}, 4, false,
+         platformserver::Fault{.path = kUploadPath, .count = 3, .status = 503}},
     };
     signIn();
     for (const auto& c : cases) {
@@ -332,6 +336,7 @@ TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswere
         start(sharing({NSItemProvider::contentsOfURL(pdf("CV Camille.pdf", 300))}));
         ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
         platform.server().injectFault(c.fault);
+        if (c.later) platform.server().injectFault(*c.later);
 
         driver->tap(driver->get(kUpload));
         const auto told = c.uploaded ? kUploaded : kMayNotBeSent;

@@ -164,6 +164,23 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
         std::function<void()> act;
         std::vector<std::string> seen;
     };
+    // A confirmed file whose upload, as `faults` arm it, no try has an answer about.
+    const auto uploadLost = [&](std::function<void()> faults) -> std::function<void()> {
+        return [&, faults] {
+            faults();
+            pick({pdfFile("small.pdf", 300)});
+            ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
+            driver.settle();
+            driver.tap(driver.get("resume_preview_confirm_button_title"));
+            ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == applytest::kResumeMaybeNotSaved; }))
+                << driver.screenText();
+            driver.answerAlert("OK");
+            mainQueue.runUntilIdle();
+            driver.settle();
+            EXPECT_NE(driver.topLayer().message, applytest::kResumeMaybeNotSaved) << "told once";
+            EXPECT_FALSE(driver.exists(kTechnicalError)) << driver.screenText();
+        };
+    };
     const std::vector<Case> cases = {
         {"a file of the size limit", [&] { pick({tooBig}); }, {std::string("banner ") + kTooBig}},
         {"a file that is not there", [&] { pick({foundation::URL::fileURLWithPath((files / "gone.pdf").string())}); },
@@ -210,20 +227,16 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
          {std::string("banner ") + kTechnicalError, "cv_upload_status"}},
         // The notice where she is says it may not have been saved, once; no banner says it failed.
         {"every try of the upload lost",
-         [&] {
-             platform.server().injectFault({.path = kResumeUploadPath, .count = 4, .cutConnection = true});
-             pick({pdfFile("small.pdf", 300)});
-             ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
-             driver.settle();
-             driver.tap(driver.get("resume_preview_confirm_button_title"));
-             ASSERT_TRUE(waitThroughTries([&] { return driver.topLayer().message == applytest::kResumeMaybeNotSaved; }))
-                 << driver.screenText();
-             driver.answerAlert("OK");
-             mainQueue.runUntilIdle();
-             driver.settle();
-             EXPECT_NE(driver.topLayer().message, applytest::kResumeMaybeNotSaved) << "told once";
-             EXPECT_FALSE(driver.exists(kTechnicalError)) << driver.screenText();
-         },
+         uploadLost([&] { platform.server().injectFault({.path = kResumeUploadPath, .count = 4, .cutConnection = true}); }),
+         {"cv_upload_status"}},
+        // The same when, after the first try's lost answer, the server says nothing of the others
+        // (a server restarting): they are no refusal.
+        {"the upload lost, then answered 503",
+         uploadLost([&] {
+             platform.server().injectFault({.path = kResumeUploadPath, .cutConnection = true});
+             platform.server().injectFault(
+                 {.path = kResumeUploadPath, .count = 3, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
+         }),
          {"cv_upload_status"}},
     };
     for (const auto& c : cases) {
@@ -239,9 +252,9 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
         EXPECT_EQ(block->resumeCardViewModel->selectionType.kind, kestrova::ResumeCardViewModel::SelectionType::Kind::upload)
             << c.name;
     }
-    ASSERT_EQ(tracking->named("cv_upload_status").size(), 2u);
+    ASSERT_EQ(tracking->named("cv_upload_status").size(), 3u);
     for (const auto& status : tracking->named("cv_upload_status")) EXPECT_EQ(dataText(status, "status"), "failure");
     EXPECT_TRUE(attribution.empty());
-    EXPECT_EQ(platform.server().requests(kResumeUploadPath).size(), 1u + 4u) << "only the confirmed files were sent";
+    EXPECT_EQ(platform.server().requests(kResumeUploadPath).size(), 1u + 4u + 4u) << "only the confirmed files were sent";
     EXPECT_FALSE(env().sessionManager->sessionSubject.value().state.profile()->resume);
 }

@@ -221,3 +221,64 @@ TEST(TwoClicksScreenContextTest, RawValues) {
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_filled")), Context::cvFilled);
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("CV_FILLED")), std::nullopt);
 }
+
+namespace {
+
+// What the server says of the tries after the first, which it acted on and whose answer was lost.
+enum class Later { unavailable, cut, notConnected };
+
+class TwoClicksAfterALostAnswerTest : public TwoClicksApplyTest, public ::testing::WithParamInterface<Later> {};
+
+}  // namespace
+
+// The first try is carried out and its connection cut, and its read-back is answered 503: the
+// outcome is open. A later try the server says nothing about (503, cut, no connection) is no
+// refusal: she never reads "Something went wrong"; the screen ends as a read shows the ad, applied,
+// or, when nothing can be read, with the notice that it may not have been sent.
+TEST_P(TwoClicksAfterALostAnswerTest, NoFailureIsToldAndTheScreenEndsAsTheServerHoldsIt) {
+    const auto later = GetParam();
+    open();
+    const std::string readBackPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    const std::string unavailable = R"({"code":14,"message":"unavailable","details":[]})";
+    auto& server = platform.server();
+    server.injectFault({.path = kFastApplyPath, .actsAfterCut = true});
+    server.injectFault({.path = readBackPath, .status = 503, .body = unavailable});
+    if (later == Later::unavailable) server.injectFault({.path = kFastApplyPath, .count = 3, .status = 503, .body = unavailable});
+    if (later == Later::cut) server.injectFault({.path = kFastApplyPath, .count = 3, .cutConnection = true});
+
+    driver.tap(applyButton());
+    const auto sentAgain = [&] {
+        for (const auto& entry : probe.logs->entries(logging::Level::notice))
+            if (entry.message == "Write's answer lost: sending it again") return true;
+        return false;
+    };
+    ASSERT_TRUE(mainQueue.runUntil(sentAgain, 30));
+    ASSERT_TRUE(server.waitForAnswers(kFastApplyPath, 1, std::chrono::seconds(30))) << "the first try was not acted on";
+    if (later == Later::notConnected) server.stop();
+
+    ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }, 60));
+    driver.settle();
+    if (later == Later::notConnected) {
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; })) << driver.dump();
+        driver.answerAlert("OK");
+        EXPECT_TRUE(steps.empty()) << "announced as accepted";
+        EXPECT_TRUE(applyButton().isEnabled());
+    } else {
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+        EXPECT_NE(driver.topLayer().message, kMaybeNotSent);
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->status, kestrova::Status::applied) << "what the server holds";
+    }
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << driver.dump();
+    EXPECT_FALSE(model->alertBannerViewModel.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterALostAnswer, TwoClicksAfterALostAnswerTest,
+                         ::testing::Values(Later::unavailable, Later::cut, Later::notConnected),
+                         [](const ::testing::TestParamInfo<Later>& info) {
+                             return std::string(info.param == Later::unavailable ? "then_503"
+                                                : info.param == Later::cut       ? "then_cut"
+                                                                                 : "then_not_connected");
+                         });

@@ -12,7 +12,10 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
+#include "NetworkKit/ConnectionFailure.h"
+#include "NetworkKit/NetworkError.h"
 #include "monitoring/Monitoring.h"
+#include "platform/http/Error.h"
 #include "platform/dispatch/QueueScheduler.h"
 #include "platform/reactive/Deferred.h"
 #include "platform/reactive/Fail.h"
@@ -262,6 +265,92 @@ TEST_F(KeptRequestTest, ALostAnswerItsOwnerWouldSettleIsSettledByTheRegistryOnce
     writes.tellKeptRefusals();
     EXPECT_EQ(notices, std::vector<std::string>{kestrova::WritesOnTheirWay::maybeNotSavedKey(kestrova::WriteKind::jobAction, false)});
     writes.setNoticeTeller(nullptr);
+}
+
+// One try of a write as the network tells it: an answer, or its failure, classified as the services
+// classify theirs.
+struct CallError : std::exception {
+    kestrova::NetworkError error;
+    explicit CallError(kestrova::NetworkError error) : error(std::move(error)) {}
+    bool isUnknownOutcome() const { return kestrova::isUnknownOutcome(error); }
+    bool isUnanswered() const { return kestrova::isUnanswered(error); }
+    bool isNotFound() const { return error.statusCode() == 404; }
+};
+
+kestrova::NetworkError transport(http::Error::Kind kind) {
+    return kestrova::NetworkError::underlying(foundation::AnyError(http::Error(kind, "transport")));
+}
+kestrova::NetworkError status(int code) {
+    return kestrova::NetworkError::invalidStatusCode(kestrova::Response(code, foundation::Data(), std::nullopt, nullptr));
+}
+
+// Once a try lost its answer, only an answer about the write settles it: a later try that is cut,
+// times out, cannot connect or is answered 5xx or 429 leaves it unknown (and is sent again as a lost
+// one is), while a 4xx is the server's refusal, but for a deletion's "not found". On a first try,
+// no answer of the server is a failure as any other: nothing was carried out that we know of.
+TEST_F(KeptRequestTest, AfterALostAnswerOnlyAnAnswerAboutTheWriteSettlesIt) {
+    using kestrova::KeptAs;
+    using kestrova::WriteKind;
+    using Kind = http::Error::Kind;
+    const auto cut = transport(Kind::connectionLost);
+    struct Case {
+        const char* name;
+        std::vector<std::optional<kestrova::NetworkError>> tries;  // none: answered
+        KeptAs as;
+        int sent;
+        std::string heard;
+    };
+    const auto every = [&cut](const kestrova::NetworkError& later) {
+        return std::vector<std::optional<kestrova::NetworkError>>{cut, later, later, later};
+    };
+    const std::vector<Case> cases{
+        {"cut, then cut", every(cut), KeptAs::write(WriteKind::change), 4, "unknown"},
+        {"cut, then timed out", every(transport(Kind::timedOut)), KeptAs::write(WriteKind::change), 4, "unknown"},
+        {"cut, then not connected", every(transport(Kind::cannotConnect)), KeptAs::write(WriteKind::change), 4, "unknown"},
+        {"cut, then 500", every(status(500)), KeptAs::write(WriteKind::change), 4, "unknown"},
+        {"cut, then 503", every(status(503)), KeptAs::write(WriteKind::change), 4, "unknown"},
+        {"cut, then 429", every(status(429)), KeptAs::write(WriteKind::change), 4, "unknown"},
+        {"cut, then 503, then answered", {cut, status(503), std::nullopt}, KeptAs::write(WriteKind::change), 3, "ended"},
+        {"cut, then 400", {cut, status(400)}, KeptAs::write(WriteKind::change), 2, "failed"},
+        {"cut, then 404", {cut, status(404)}, KeptAs::write(WriteKind::change), 2, "failed"},
+        {"cut, then 409", {cut, status(409)}, KeptAs::write(WriteKind::change), 2, "failed"},
+        {"cut, 503, then 409", {cut, status(503), status(409)}, KeptAs::write(WriteKind::change), 3, "failed"},
+        {"a deletion cut, 503, then not found", {cut, status(503), status(404)}, KeptAs::write(WriteKind::change).deletion(), 3,
+         "ended"},
+        {"503 on the first try", {status(503)}, KeptAs::write(WriteKind::change), 1, "failed"},
+        {"not connected on the first try", {transport(Kind::cannotConnect)}, KeptAs::write(WriteKind::change), 1, "failed"},
+        {"a read cut, then 503", {cut, status(503)}, KeptAs::read(), 1, "failed"},
+    };
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tries = std::make_shared<std::deque<std::optional<kestrova::NetworkError>>>(c.tries.begin(), c.tries.end());
+        int sent = 0;
+        std::vector<std::string> heard;
+        kestrova::keepUntilDone(
+            reactive::Deferred([tries, &sent]() -> reactive::AnyPublisher<std::string, CallError> {
+                ++sent;
+                auto next = tries->empty() ? std::nullopt : tries->front();
+                if (!tries->empty()) tries->pop_front();
+                if (!next) return reactive::Just<std::string>("done").setFailureType<CallError>();
+                return reactive::Fail<std::string, CallError>(CallError(*next));
+            }).eraseToAnyPublisher(),
+            nullptr,
+            [&heard](kestrova::KeptEnd end) {
+                EXPECT_TRUE(!end.outcomeUnknown || end.failed);
+                heard.push_back(end.outcomeUnknown ? "unknown" : end.failed ? "failed" : "ended");
+            },
+            c.as);
+        mainQueue.runUntilIdle();
+        mainQueue.advance(10);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        const auto session = kestrova::currentSession();
+        const auto kept = writes.unanswered(session);
+        EXPECT_EQ(kept.size(), c.heard == "unknown" ? 1u : 0u) << "a quit keeps what no answer settled, and only that";
+        EXPECT_FALSE(writes.hasOnTheirWay(session));
+        for (const auto& write : kept) writes.dropped(write.id);
+    }
 }
 
 TEST_F(KeptRequestTest, AWriteIsNeverSentAgainUnderAnotherSession) {

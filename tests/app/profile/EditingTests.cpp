@@ -685,7 +685,8 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
     writes.dropped(kept.back().id);
 }
 
-// A profile write no try of which was answered (each cut before the server acts): the registry
+// A profile write no try of which was answered (each cut before the server acts, or the first cut
+// and the others answered 503, which says nothing of the write): the registry
 // tells her once that her profile may not have been saved, "could not be checked" only when no read
 // of the server answered; the screen gives her the controls back, with what she typed, and tells no
 // failure of its own.
@@ -756,18 +757,30 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
              return std::function<void()>([edit] { EXPECT_FALSE(edit->formViewModel->alertBannerViewModel.get()); });
          }},
     };
+    // Every try cut; or the first, and the server says nothing of the others (a server restarting):
+    // no answer about the write either, so no refusal.
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> faults{
+        {"every try cut", [&](const std::string& path) { platform.server().injectFault({.path = path, .count = 4, .cutConnection = true}); }},
+        {"cut, then 503",
+         [&](const std::string& path) {
+             platform.server().injectFault({.path = path, .cutConnection = true});
+             platform.server().injectFault({.path = path, .count = 3, .status = 503, .body = R"({"code":14,"message":"unavailable"})"});
+         }},
+    };
     showRoot();
-    for (const auto& write : writes) {
-        SCOPED_TRACE(write.name);
-        platform.server().clearRequestLog();
-        platform.server().injectFault({.path = write.path, .count = 4, .cutConnection = true});
-        const auto check = write.send();
-        ASSERT_TRUE(waitThroughTries([&] { return settled() && !driver.topLayer().message.empty(); }));
-        EXPECT_EQ(driver.topLayer().message, write.notice);
-        EXPECT_EQ(platform.server().requests(write.path).size(), 4u) << "sent again until the tries ran out";
-        check();
-        driver.answerAlert("OK");
-        EXPECT_NE(driver.topLayer().message, write.notice) << "told once";
+    for (const auto& [how, arm] : faults) {
+        for (const auto& write : writes) {
+            SCOPED_TRACE(std::string(write.name) + ", " + how);
+            platform.server().clearRequestLog();
+            arm(write.path);
+            const auto check = write.send();
+            ASSERT_TRUE(waitThroughTries([&] { return settled() && !driver.topLayer().message.empty(); }));
+            EXPECT_EQ(driver.topLayer().message, write.notice);
+            EXPECT_EQ(platform.server().requests(write.path).size(), 4u) << "sent again until the tries ran out";
+            check();
+            driver.answerAlert("OK");
+            EXPECT_NE(driver.topLayer().message, write.notice) << "told once";
+        }
     }
     EXPECT_EQ(sessionProfile().lastName, student.lastName) << "what the server holds";
     EXPECT_EQ(sessionProfile().experiences.size(), student.experiences.size());

@@ -443,4 +443,24 @@ TEST_F(OutcomeScriptTest, ASaveCarriedOutAfterItsReadBackShowsSavedOnceReadAgain
     EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
 }
 
+// The save is carried out and its answer lost; its read-back and every send again are answered
+// 503, a server restarting: those say nothing of the save, so none is told as its failure. The
+// switch stays saved, and My jobs and the offer opened again show it saved, as the platform holds it.
+TEST_F(OutcomeScriptTest, ASaveWhoseResendIsAnswered503IsShownAsThePlatformHoldsIt) {
+    constexpr const char* kOffer = "Graduate Production and quality";
+    // The notification pre-prompt would otherwise come over the details while the tries run.
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("outcome-save-resend-unavailable.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto saves = platform.server().requests(kSaveJobAd);
+    ASSERT_EQ(saves.size(), 4u) << "the save and its three sends again";
+    for (const auto& save : saves) EXPECT_EQ(save.body, saves.front().body) << "the same save";
+    EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+    const auto details = programtest::printedAfter(run, "screen");
+    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find(kSavedToggle), std::string::npos) << last;
+    EXPECT_NE(run.output.find(std::string("[3] (") + kOffer + ")"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -177,3 +177,21 @@ TEST_F(JobAlertShortlistSubscriptionTest, WithoutAProfileTheStepReadsAsOptedOutA
 }
 
 }  // namespace
+
+// The job alerts are stored and the answer is lost; every send again meets a 503 (a server
+// restarting), which says nothing of them: no refusal is told, the switch keeps what she asked, and
+// the server holds it.
+TEST_F(JobAlertShortlistSubscriptionTest, AJobAlertChangeTheServerSaysNothingAboutAfterALostAnswerIsNoRefusal) {
+    signInAs(kDemoEmail);
+    const auto path = rpcPath("SubscribeJobsNewsletter");
+    platform.server().injectFault({.path = path, .actsAfterCut = true});
+    platform.server().injectFault({.path = path, .count = 3, .status = 503, .body = R"({"code":14,"message":"unavailable"})"});
+    auto model = showStep();
+    driver.toggle(driver.get(kJobalertSwitch));
+    ASSERT_TRUE(waitThroughTries([&] { return !model->isLoading.get(); }));
+    // The try acted on after its cut is logged once the server is done with it.
+    EXPECT_TRUE(waitUntil([&] { return bodies("SubscribeJobsNewsletter").size() == 4u; })) << "sent again until the tries ran out";
+    EXPECT_TRUE(model->isJobalertSubscribed.get()) << "the switch went back";
+    EXPECT_FALSE(driver.findText(localized("technical_error_message")).has_value()) << driver.screenText();
+    EXPECT_TRUE(serverProfile().isSubscribedJobNewsletter) << "what the server holds";
+}
