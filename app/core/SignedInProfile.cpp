@@ -135,8 +135,6 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
     auto as = KeptAs::entered(entry).on(thing).lastChangeCheckedBy(change.holds, change.makeAgain);
     if (isDeletion) as = std::move(as).deletion();
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
-    // An answer registers it with the registry by itself; one learnt from a read, here.
-    auto answeredLast = [thing, change] { WritesOnTheirWay::shared().lastAnswered(thing, change); };
     keepUntilDone<UserProfile, UserProfileServiceError>(
         request.mapError([outcomeUnknown](const UserProfileServiceError& error) {
             outcomeUnknown->store(error.isUnknownOutcome());
@@ -147,9 +145,8 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
             publishProfile(profile, sender);
             if (onValue) onValue(profile);
         },
-        [entry, outcomeUnknown, answered, answeredLast, onValue, onEnd](bool failed) {
+        [entry, outcomeUnknown, answered, onValue, onEnd](bool failed) {
             if (!failed && !*answered) {
-                answeredLast();
                 // A deletion found done by a later try has no profile of its own: the server's is read.
                 readProfileBack([onValue, onEnd](bool) {
                     if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
@@ -161,9 +158,8 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                 if (onEnd) onEnd(failed);
                 return;
             }
-            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd, answeredLast](WritesOnTheirWay::ReadShows shows) {
+            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](WritesOnTheirWay::ReadShows shows) {
                 if (shows == WritesOnTheirWay::ReadShows::done) {
-                    answeredLast();
                     if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
                 }
                 // Done, or not known either way (the registry tells her it may not have been saved).
