@@ -263,9 +263,6 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
         unsettled_.erase(found);
         return;
     }
-    // A try lost meanwhile moved the window on: checked at its end.
-    const auto& env = AppEnvironment::current();
-    if (env.scheduler.isSet() && found->second.lateUntil > env.scheduler->now()) return armLateCheck(thing);
     // A write on its way has the last word; once it ended, it is what is checked.
     if (onItsWay(thing)) return whenThingFree(thing, [this, thing] { checkLate(thing); });
     const auto* last = lastOf(thing);
@@ -288,22 +285,26 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
         return;
     }
     logNotice("A lost try can no longer land: her last change is read back", thing);
-    // Read again from the start once anything moved meanwhile: her last change, a try, a write.
-    const auto changed = [this, thing, generation] {
-        const auto* last = lastOf(thing);
-        const auto& env = AppEnvironment::current();
+    // Whether anything moved while the server was read: a try lost meanwhile moved the window on
+    // (checked at its new end, as armed then); her last change or a write on its way is read again.
+    enum class Moved { nothing, window, change };
+    const auto moved = [this, thing, generation, window = found->second.lateUntil] {
         const auto found = unsettled_.find(thing);
-        const bool windowMoved = found != unsettled_.end() && env.scheduler.isSet() && found->second.lateUntil > env.scheduler->now();
-        return !last || last->generation != generation || onItsWay(thing) || windowMoved;
+        if (found != unsettled_.end() && found->second.lateUntil != window) return Moved::window;
+        const auto* last = lastOf(thing);
+        return !last || last->generation != generation || onItsWay(thing) ? Moved::change : Moved::nothing;
     };
-    holds([this, thing, changed, everyTryReadable, asks](ReadShows shows) {
+    holds([this, thing, moved, everyTryReadable, asks](ReadShows shows) {
         const auto found = unsettled_.find(thing);
         if (found == unsettled_.end()) return;
         if (!isCurrentSession(found->second.session)) {
             unsettled_.erase(found);
             return;
         }
-        if (changed()) return checkLate(thing);
+        if (const auto what = moved(); what != Moved::nothing) {
+            if (what == Moved::change) checkLate(thing);
+            return;
+        }
         if (shows != ReadShows::notDone) {
             if (shows == ReadShows::unknown) logNotice("Her last change could not be read back", thing);
             unsettled_.erase(found);
@@ -312,14 +313,17 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
         if (!everyTryReadable) return makeLastAgain(thing);
         // Whether what the server holds is a lost try of hers, landed late, or a change made since
         // elsewhere, which is as new as hers and stays.
-        readEarlier(asks, 0, [this, thing, changed](bool held) {
+        readEarlier(asks, 0, [this, thing, moved](bool held) {
             const auto found = unsettled_.find(thing);
             if (found == unsettled_.end()) return;
             if (!isCurrentSession(found->second.session)) {
                 unsettled_.erase(found);
                 return;
             }
-            if (changed()) return checkLate(thing);
+            if (const auto what = moved(); what != Moved::nothing) {
+                if (what == Moved::change) checkLate(thing);
+                return;
+            }
             if (held) return makeLastAgain(thing);
             logNotice("The server holds a change made elsewhere since: it is left as it is", thing);
             unsettled_.erase(found);
