@@ -57,6 +57,7 @@ std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy&
         writes.left(entry);
     } else {
         writes.onThing(entry, as.thing(), as.note());
+        if (as.lastChange()) writes.lastChangeIs(entry, *as.lastChange());
     }
     return entry;
 }
@@ -73,12 +74,15 @@ void endTries(const std::optional<WritesOnTheirWay::Id>& entry) {
     if (entry) WritesOnTheirWay::shared().triesEnded(*entry);
 }
 
-void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt, const WritesOnTheirWay::ReadBack& asked) {
-    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt, asked);
-}
-
-void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change) {
-    if (!thing.empty() && change) WritesOnTheirWay::shared().lastAnswered(thing, *change);
+void tryMayLandLate(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, const SentBy& sentBy,
+                    double leftAt, const WritesOnTheirWay::ReadBack& asked) {
+    if (thing.empty()) return;
+    auto& writes = WritesOnTheirWay::shared();
+    if (entry) {
+        writes.mayLandLate(*entry, leftAt, asked);
+    } else {
+        writes.mayLandLate(thing, sentBy.session, leftAt, asked);
+    }
 }
 
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed) {

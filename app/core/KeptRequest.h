@@ -90,10 +90,11 @@ public:
     }
 
     // How her change on the thing is checked, should a lost try of an earlier write on it land after
-    // this one was answered: `holds` reads whether the server still holds this change, and
-    // `makeAgain` makes it again when it does not (quietly: she heard of it already). Registered with
-    // the registry at each answer (WritesOnTheirWay::lastAnswered); an owner that orders its own
-    // queue (the save tickets, the lists' saves) registers its own instead.
+    // this one ended: `holds` reads whether the server still holds this change, and `makeAgain`
+    // makes it again when it does not (quietly: she heard of it already). Given to the registry with
+    // the write as it leaves (WritesOnTheirWay::lastChangeIs), her last change once the write ends
+    // other than refused; an owner that orders its own queue (the save tickets, the lists' saves)
+    // gives its own the same way.
     KeptAs lastChangeCheckedBy(WritesOnTheirWay::ReadBack holds, std::function<void()> makeAgain) && {
         lastChange_ = WritesOnTheirWay::LastChange{std::move(holds), std::move(makeAgain)};
         return std::move(*this);
@@ -225,10 +226,9 @@ std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy&
 void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, std::function<void()> leave);
 // Its tries are over: the next write on its thing may leave.
 void endTries(const std::optional<WritesOnTheirWay::Id>& entry);
-// A try on `thing` that left at `leftAt` lost its answer: the server may still act on it.
-void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt, const WritesOnTheirWay::ReadBack& asked);
-// Her change on `thing` was answered: what a late try of an earlier one would be checked against.
-void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change);
+// A try of `entry` on `thing` that left at `leftAt` lost its answer: the server may still act on it.
+void tryMayLandLate(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, const SentBy& sentBy,
+                    double leftAt, const WritesOnTheirWay::ReadBack& asked);
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 // No try of it was answered: its outcome stays unknown in the registry.
 void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
@@ -289,13 +289,12 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         // server then ends the write in about two time-outs, not four.
         std::optional<int> lastSentAgain;
         std::function<void()> slow;
-        std::optional<WritesOnTheirWay::LastChange> lastChange;
         WritesOnTheirWay::ReadBack asked;
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
                                                      0, false, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
-                                                     std::nullopt, as.slow(), as.lastChange(), as.asked()});
+                                                     std::nullopt, as.slow(), as.asked()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -319,7 +318,7 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         const bool lost = sending->write &&
                                           ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
                                            *lostInValue);
-                        if (lost) kept_detail::tryMayLandLate(sending->thing, sending->sentBy, sending->sentAt, sending->asked);
+                        if (lost) kept_detail::tryMayLandLate(sending->entry, sending->thing, sending->sentBy, sending->sentAt, sending->asked);
                         // After a lost answer, a try the server said nothing about (cut, timed out, not
                         // connected, 5xx, 429) leaves the outcome unknown: only an answer settles it.
                         const bool unknown =
@@ -373,9 +372,6 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         if (unknown) {
                             kept_detail::enterUnknownOutcome(entry);
                         } else {
-                            if (!failed && !*refusedInValue && hersAtTheEnd) {
-                                kept_detail::answeredOnThing(sending->thing, sending->lastChange);
-                            }
                             kept_detail::enterAnswer(entry, failed || *refusedInValue);
                         }
                         kept_detail::endTries(entry);

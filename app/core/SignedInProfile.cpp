@@ -132,8 +132,6 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
     auto as = KeptAs::entered(entry).on(thing).lastChangeCheckedBy(change.holds, change.makeAgain);
     if (isDeletion) as = std::move(as).deletion();
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
-    // An answer registers it with the registry by itself; one learnt from a read, here.
-    auto answeredLast = [thing, change] { WritesOnTheirWay::shared().lastAnswered(thing, change); };
     keepUntilDone<UserProfile, UserProfileServiceError>(
         request,
         [onValue, answered, sender = sessionOwner()](const UserProfile& profile) {
@@ -143,10 +141,9 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
         },
         // Whether the outcome is unknown is the end's, over all the tries: a try the server said
         // nothing about after a lost one leaves it unknown, whatever the last failure was.
-        [entry, answered, answeredLast, onValue, onEnd](KeptEnd end) {
+        [entry, answered, onValue, onEnd](KeptEnd end) {
             const bool failed = end.failed;
             if (!failed && !*answered) {
-                answeredLast();
                 // A deletion found done by a later try has no profile of its own: the server's is read.
                 readProfileBack([onValue, onEnd](bool) {
                     if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
@@ -158,9 +155,8 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                 if (onEnd) onEnd(failed);
                 return;
             }
-            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd, answeredLast](WritesOnTheirWay::ReadShows shows) {
+            WritesOnTheirWay::shared().unknownOutcome(entry, [onValue, onEnd](WritesOnTheirWay::ReadShows shows) {
                 if (shows == WritesOnTheirWay::ReadShows::done) {
-                    answeredLast();
                     if (const auto profile = signedInProfile(); profile && onValue) onValue(*profile);
                 }
                 // Done, or not known either way (the registry tells her it may not have been saved).

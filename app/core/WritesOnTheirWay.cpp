@@ -239,6 +239,7 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     if (found->second.readingBack) return;
     const Entry entry = std::move(found->second);
     entries_.erase(found);
+    if (!refused) noteLast(id, entry);
     tellEnded(id, refused);
     if (refused) tellRefusal(entry);
     tellWaiters();
@@ -333,6 +334,8 @@ void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     log(logging::Level::error, "Write's outcome unknown: no try of it was answered", found->second.kind);
+    // The server may hold it: it is her last change on its thing, as an answered one would be.
+    noteLast(id, found->second);
     if (std::find(ended_.begin(), ended_.end(), found->second.session) != ended_.end()) {
         // Her session is over, and nothing more can be sent for her: she hears that it may not
         // have been saved, never that it was refused, and only she does. Taken out before anything

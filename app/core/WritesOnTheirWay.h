@@ -197,15 +197,16 @@ public:
     // `shown(false)` once none is, while `owner` lives; nothing when none is on its way.
     void followThing(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(bool onItsWay)> shown);
 
-    // A try whose answer was lost may still be acted on by the server until about one time-out
-    // after it left: landing after her next change, it would undo it. Until then the thing is not
-    // settled; once that time has passed (on the environment's scheduler), her last answered
-    // change is read back, and when the server holds an earlier change than it, her last one is
-    // made again, silently (she was told of it already). `lost` reads whether the server holds
-    // what the lost try asked: when the lost tries say so, a thing that holds none of them was
-    // changed since by someone else (the share extension, another device) and is left as it is;
-    // a try that gives none (a toggle, whose only other state is the earlier one) counts as held.
-    // A write carried across a quit counts as one whose answer was lost.
+    // A try whose answer was lost may still be acted on by the server for a while: landing after
+    // her next change, it would undo it. Until two time-outs after it left, and at least one after
+    // its loss was seen (now), the thing is not settled; the window only moves on, a later lost try
+    // extending it. Once it ends (on the environment's scheduler), her last change on the thing is
+    // read back, and when the server holds what a lost try of hers asked instead, her last one is
+    // made again, silently (she was told of it already). `lost` reads whether the server holds what
+    // the lost try asked: when the lost tries say so, a thing that holds none of them was changed
+    // since by someone else (the share extension, another device) and is left as it is; a try that
+    // gives none (a toggle, whose only other state is the earlier one) counts as held. A write
+    // carried across a quit counts as one whose loss is seen at the launch.
     // `lostKept` is what the lost try asked as the quit keeps it (none: it cannot say).
     void mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost = {},
                      std::optional<KeptRecord> lostKept = std::nullopt);
@@ -217,7 +218,15 @@ public:
         // would; none: a launch cannot make it again (it is then told, naming where to check).
         std::optional<KeptRecord> kept{};
     };
-    // The change on `thing` the server last answered, kept only while a try on it may land late.
+    // The same, of a try of write `id` (on its thing, in its session): what its own tries asked is
+    // what she wants while it is her last change, never an earlier change to undo.
+    void mayLandLate(Id id, double leftAt, ReadBack lost = {}, std::optional<KeptRecord> lostKept = std::nullopt);
+    // What write `id` changes, as her last change on its thing: it becomes the thing's last once the
+    // write ends, however it ends but refused (answered, read back, or still unknown), since the
+    // server may hold it; a refused one leaves the last before it. Given again (an answer that says
+    // what the server made of it), the later one counts.
+    void lastChangeIs(Id id, LastChange change);
+    // Her change on `thing` is the last, from now on, for a write the registry does not end.
     void lastAnswered(const std::string& thing, LastChange change);
 
     // A thing of `session` still unsettled as the program ends, as the quit keeps it: her last
@@ -286,6 +295,8 @@ private:
         std::string thing{};
         std::string note{};
         bool triesDone = false;
+        // What it changes on its thing, her last change once it ends (lastChangeIs).
+        std::optional<LastChange> change{};
     };
     Id enter(Entry entry);
     void tellWaiters();
@@ -300,9 +311,11 @@ private:
     void releaseTurns();
     void armLateCheck(const std::string& thing);
     void checkLate(const std::string& thing);
-    // Reads the lost tries of `thing` from `next` on: `held(true)` at the first the server holds.
-    void readEarlier(const std::string& thing, std::size_t next, std::function<void(bool held)> held);
+    // Reads the asks from `next` on: `held(true)` at the first the server holds.
+    void readEarlier(std::shared_ptr<const std::vector<ReadBack>> asks, std::size_t next, std::function<void(bool held)> held);
     void makeLastAgain(const std::string& thing);
+    // The entry's change is now the last on its thing (it ended, and was not refused).
+    void noteLast(Id id, const Entry& entry);
 
     // A change is being made again after a late try (checkLate): what is entered now is quiet.
     bool remaking_ = false;
@@ -316,20 +329,36 @@ private:
     std::multimap<Id, std::function<void(bool refused)>> endWatchers_;
     std::vector<std::pair<Id, std::function<void()>>> turns_;
     std::vector<std::pair<std::string, std::function<void()>>> freeWatchers_;
+    // A try of hers whose answer was lost: the write it was of (0: none of this run's, or not
+    // said) and what it asked, as a read (none: it cannot say) and as the quit keeps it.
+    struct LostTry {
+        Id write = 0;
+        ReadBack asked;
+        std::optional<KeptRecord> kept;
+    };
     struct Unsettled {
         SessionIdentity session;
         double lateUntil = 0;
         bool armed = false;
-        std::optional<LastChange> last;
-        std::uint64_t generation = 0;
-        // What each lost try asked, as a read; none when a lost try gave none.
-        std::vector<ReadBack> earlier;
-        std::vector<KeptRecord> earlierKept;
-        bool everyTryReadable = true;
-        // Every lost try gave a record of what it asked.
-        bool everyTryKept = true;
+        std::vector<LostTry> tries;
     };
+    // The lost tries of `thing` in `session`, a new record when the thing was another session's.
+    Unsettled& unsettledOf(const std::string& thing, const SessionIdentity& session);
+    void extendWindow(const std::string& thing, Unsettled& unsettled, double until);
     std::map<std::string, Unsettled> unsettled_;
+    // Her last change on each thing, from the write it ended (0: registered by its owner, or carried).
+    struct Last {
+        SessionIdentity session;
+        LastChange change;
+        Id write = 0;
+        std::uint64_t generation = 0;
+    };
+    // Her last change on `thing`, none when this session has made none.
+    const Last* lastOf(const std::string& thing) const;
+    // The lost tries of `thing` that are not her last change's own.
+    std::vector<const LostTry*> triesBefore(const Unsettled& unsettled, const Last* last) const;
+    std::map<std::string, Last> lasts_;
+    std::uint64_t lastGeneration_ = 0;
 };
 
 }  // namespace kestrova

@@ -23,9 +23,14 @@ void logNotice(const std::string& message, const std::string& thing) {
     logging::labelled(env.monitoring->logger, "WritesOnTheirWay").notice(message, {{"thing", thing}});
 }
 
-// How long the server may still act on a try whose answer was lost: the client's own time-out,
-// after which the transport gives up on any call, so the gateway's work for it is over too.
-double lateLandingWindow() { return http::kDefaultTimeoutInterval; }
+// Until when the server may still act on a try whose answer was lost. The client's time-out ends
+// its wait, not the gateway's work: a call it gave up on may still be carried out a while after.
+// So two time-outs after the try left, and at least one after its loss was seen (a try that timed
+// out is seen lost a whole time-out after it left).
+double lateLandingWindowEnd(double leftAt, double lossSeenAt) {
+    constexpr double timeOut = http::kDefaultTimeoutInterval;
+    return std::max(leftAt + 2 * timeOut, lossSeenAt + timeOut);
+}
 
 }  // namespace
 
@@ -115,26 +120,51 @@ void WritesOnTheirWay::releaseTurns() {
     for (const auto& told : free) told();
 }
 
+WritesOnTheirWay::Unsettled& WritesOnTheirWay::unsettledOf(const std::string& thing, const SessionIdentity& session) {
+    auto& unsettled = unsettled_[thing];
+    if (unsettled.session != session) unsettled = Unsettled{.session = session, .lateUntil = 0, .armed = false, .tries = {}};
+    return unsettled;
+}
+
+void WritesOnTheirWay::extendWindow(const std::string& thing, Unsettled& unsettled, double until) {
+    unsettled.lateUntil = std::max(unsettled.lateUntil, until);
+    armLateCheck(thing);
+}
+
 void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost,
                                    std::optional<KeptRecord> lostKept) {
     if (thing.empty()) return;
-    auto& unsettled = unsettled_[thing];
-    if (unsettled.session != session) {
-        unsettled = Unsettled{.session = std::move(session), .lateUntil = 0, .armed = false, .last = std::nullopt, .generation = 0,
-                              .earlier = {}, .earlierKept = {}, .everyTryReadable = true, .everyTryKept = true};
+    const auto& env = AppEnvironment::current();
+    const double lossSeenAt = env.scheduler.isSet() ? env.scheduler->now() : leftAt;
+    auto& unsettled = unsettledOf(thing, session);
+    unsettled.tries.push_back(LostTry{.write = 0, .asked = std::move(lost), .kept = std::move(lostKept)});
+    extendWindow(thing, unsettled, lateLandingWindowEnd(leftAt, lossSeenAt));
+}
+
+void WritesOnTheirWay::mayLandLate(Id id, double leftAt, ReadBack lost, std::optional<KeptRecord> lostKept) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || found->second.thing.empty()) return;
+    const auto thing = found->second.thing;
+    const auto& env = AppEnvironment::current();
+    const double lossSeenAt = env.scheduler.isSet() ? env.scheduler->now() : leftAt;
+    auto& unsettled = unsettledOf(thing, found->second.session);
+    unsettled.tries.push_back(LostTry{.write = id, .asked = std::move(lost), .kept = std::move(lostKept)});
+    extendWindow(thing, unsettled, lateLandingWindowEnd(leftAt, lossSeenAt));
+}
+
+const WritesOnTheirWay::Last* WritesOnTheirWay::lastOf(const std::string& thing) const {
+    const auto found = lasts_.find(thing);
+    if (found == lasts_.end() || !isCurrentSession(found->second.session)) return nullptr;
+    return &found->second;
+}
+
+std::vector<const WritesOnTheirWay::LostTry*> WritesOnTheirWay::triesBefore(const Unsettled& unsettled, const Last* last) const {
+    std::vector<const LostTry*> before;
+    for (const auto& lost : unsettled.tries) {
+        if (last && last->write != 0 && lost.write == last->write) continue;
+        before.push_back(&lost);
     }
-    unsettled.lateUntil = std::max(unsettled.lateUntil, leftAt + lateLandingWindow());
-    if (lost) {
-        unsettled.earlier.push_back(std::move(lost));
-    } else {
-        unsettled.everyTryReadable = false;
-    }
-    if (lostKept) {
-        unsettled.earlierKept.push_back(std::move(*lostKept));
-    } else {
-        unsettled.everyTryKept = false;
-    }
-    armLateCheck(thing);
+    return before;
 }
 
 std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(const SessionIdentity& session) const {
@@ -146,12 +176,22 @@ std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(
     const double clockNow = env.scheduler->now();
     for (const auto& [thing, unsettled] : unsettled_) {
         if (unsettled.session != session) continue;
-        things.push_back(UnsettledThing{.thing = thing,
-                                        .windowEndsAt = dateNow + std::max(0.0, unsettled.lateUntil - clockNow),
-                                        .last = unsettled.last ? unsettled.last->kept : std::nullopt,
-                                        .hadLast = unsettled.last.has_value(),
-                                        .asked = unsettled.earlierKept,
-                                        .everyTryReadable = unsettled.everyTryReadable && unsettled.everyTryKept});
+        const auto found = lasts_.find(thing);
+        const Last* last = found != lasts_.end() && found->second.session == session ? &found->second : nullptr;
+        UnsettledThing kept{.thing = thing,
+                            .windowEndsAt = dateNow + std::max(0.0, unsettled.lateUntil - clockNow),
+                            .last = last ? last->change.kept : std::nullopt,
+                            .hadLast = last != nullptr,
+                            .asked = {},
+                            .everyTryReadable = true};
+        for (const auto* lost : triesBefore(unsettled, last)) {
+            if (lost->kept) {
+                kept.asked.push_back(*lost->kept);
+            } else {
+                kept.everyTryReadable = false;
+            }
+        }
+        things.push_back(std::move(kept));
     }
     return things;
 }
@@ -162,24 +202,41 @@ void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentit
     const auto& env = AppEnvironment::current();
     if (!env.scheduler.isSet() || !env.date.isSet()) return;
     const double left = kept.windowEndsAt - env.date().timeIntervalSinceReferenceDate;
-    auto& unsettled = unsettled_[kept.thing];
-    if (unsettled.session != session) {
-        unsettled = Unsettled{.session = std::move(session), .lateUntil = 0, .armed = false, .last = std::nullopt, .generation = 0,
-                              .earlier = {}, .earlierKept = {}, .everyTryReadable = true, .everyTryKept = true};
+    auto& unsettled = unsettledOf(kept.thing, session);
+    // A change of this run is newer than the last run's.
+    if (last) {
+        const auto found = lasts_.find(kept.thing);
+        if (found == lasts_.end() || found->second.session != session) {
+            lasts_.insert_or_assign(kept.thing, Last{.session = session, .change = std::move(*last), .write = 0,
+                                                     .generation = ++lastGeneration_});
+        }
     }
-    unsettled.lateUntil = std::max(unsettled.lateUntil, env.scheduler->now() + std::max(0.0, left));
-    if (last && !unsettled.last) unsettled.last = std::move(last);
-    for (auto& read : asked) unsettled.earlier.push_back(std::move(read));
-    unsettled.earlierKept.insert(unsettled.earlierKept.end(), kept.asked.begin(), kept.asked.end());
-    unsettled.everyTryReadable = unsettled.everyTryReadable && kept.everyTryReadable;
-    armLateCheck(kept.thing);
+    // The asks as the last run kept them, each with its read as the owner rebuilt it (in order).
+    const auto count = std::max(asked.size(), kept.asked.size());
+    for (std::size_t at = 0; at < count; ++at) {
+        unsettled.tries.push_back(LostTry{.write = 0,
+                                          .asked = at < asked.size() ? std::move(asked[at]) : nullptr,
+                                          .kept = at < kept.asked.size() ? std::optional(kept.asked[at]) : std::nullopt});
+    }
+    // One that could not say what it asked still counts as held.
+    if (!kept.everyTryReadable) unsettled.tries.push_back(LostTry{});
+    extendWindow(kept.thing, unsettled, env.scheduler->now() + std::max(0.0, left));
+}
+
+void WritesOnTheirWay::lastChangeIs(Id id, LastChange change) {
+    if (const auto found = entries_.find(id); found != entries_.end()) found->second.change = std::move(change);
+}
+
+void WritesOnTheirWay::noteLast(Id id, const Entry& entry) {
+    if (entry.thing.empty() || !entry.change || !isCurrentSession(entry.session)) return;
+    lasts_.insert_or_assign(entry.thing, Last{.session = entry.session, .change = *entry.change, .write = id,
+                                              .generation = ++lastGeneration_});
 }
 
 void WritesOnTheirWay::lastAnswered(const std::string& thing, LastChange change) {
-    const auto found = unsettled_.find(thing);
-    if (found == unsettled_.end() || found->second.session != currentSession()) return;
-    found->second.last = std::move(change);
-    ++found->second.generation;
+    if (thing.empty()) return;
+    lasts_.insert_or_assign(thing, Last{.session = currentSession(), .change = std::move(change), .write = 0,
+                                        .generation = ++lastGeneration_});
 }
 
 void WritesOnTheirWay::armLateCheck(const std::string& thing) {
@@ -206,54 +263,91 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
         unsettled_.erase(found);
         return;
     }
-    // A write on its way has the last word; once it ended, its answer is what is checked.
+    // A write on its way has the last word; once it ended, it is what is checked.
     if (onItsWay(thing)) return whenThingFree(thing, [this, thing] { checkLate(thing); });
-    if (!found->second.last) {
+    const auto* last = lastOf(thing);
+    // Her last change's own tries asked what she wants: only an earlier change's can undo it.
+    const auto before = last ? triesBefore(found->second, last) : std::vector<const LostTry*>{};
+    if (!last || before.empty()) {
         unsettled_.erase(found);
         return;
     }
-    const auto holds = found->second.last->holds;
-    const auto generation = found->second.generation;
+    const bool everyTryReadable = std::all_of(before.begin(), before.end(), [](const LostTry* lost) { return bool(lost->asked); });
+    auto asks = std::make_shared<std::vector<ReadBack>>();
+    for (const auto* lost : before) {
+        if (lost->asked) asks->push_back(lost->asked);
+    }
+    const auto holds = last->change.holds;
+    const auto generation = last->generation;
+    // Nothing reads what the server holds: as unknown, it is left as it is.
+    if (!holds) {
+        unsettled_.erase(found);
+        return;
+    }
     logNotice("A lost try can no longer land: her last change is read back", thing);
-    holds([this, thing, generation](ReadShows shows) {
+    // Whether anything moved while the server was read: a try lost meanwhile moved the window on
+    // (checked at its new end, as armed then); her last change or a write on its way is read again.
+    enum class Moved { nothing, window, change };
+    const auto moved = [this, thing, generation, window = found->second.lateUntil] {
+        const auto found = unsettled_.find(thing);
+        if (found != unsettled_.end() && found->second.lateUntil != window) return Moved::window;
+        const auto* last = lastOf(thing);
+        return !last || last->generation != generation || onItsWay(thing) ? Moved::change : Moved::nothing;
+    };
+    holds([this, thing, moved, everyTryReadable, asks](ReadShows shows) {
         const auto found = unsettled_.find(thing);
         if (found == unsettled_.end()) return;
-        // Another change was answered meanwhile: that one is checked.
-        if (found->second.generation != generation) return checkLate(thing);
-        if (shows != ReadShows::notDone || !isCurrentSession(found->second.session) || onItsWay(thing)) {
+        if (!isCurrentSession(found->second.session)) {
+            unsettled_.erase(found);
+            return;
+        }
+        if (const auto what = moved(); what != Moved::nothing) {
+            if (what == Moved::change) checkLate(thing);
+            return;
+        }
+        if (shows != ReadShows::notDone) {
             if (shows == ReadShows::unknown) logNotice("Her last change could not be read back", thing);
             unsettled_.erase(found);
             return;
         }
-        if (!found->second.everyTryReadable) return makeLastAgain(thing);
+        if (!everyTryReadable) return makeLastAgain(thing);
         // Whether what the server holds is a lost try of hers, landed late, or a change made since
         // elsewhere, which is as new as hers and stays.
-        readEarlier(thing, 0, [this, thing, generation](bool held) {
+        readEarlier(asks, 0, [this, thing, moved](bool held) {
             const auto found = unsettled_.find(thing);
             if (found == unsettled_.end()) return;
-            if (found->second.generation != generation) return checkLate(thing);
-            if (held && isCurrentSession(found->second.session) && !onItsWay(thing)) return makeLastAgain(thing);
-            if (!held) logNotice("The server holds a change made elsewhere since: it is left as it is", thing);
+            if (!isCurrentSession(found->second.session)) {
+                unsettled_.erase(found);
+                return;
+            }
+            if (const auto what = moved(); what != Moved::nothing) {
+                if (what == Moved::change) checkLate(thing);
+                return;
+            }
+            if (held) return makeLastAgain(thing);
+            logNotice("The server holds a change made elsewhere since: it is left as it is", thing);
             unsettled_.erase(found);
         });
     });
 }
 
-void WritesOnTheirWay::readEarlier(const std::string& thing, std::size_t next, std::function<void(bool held)> held) {
-    const auto found = unsettled_.find(thing);
-    if (found == unsettled_.end() || next >= found->second.earlier.size()) return held(false);
-    const auto read = found->second.earlier[next];
-    read([this, thing, next, held = std::move(held)](ReadShows shows) {
+void WritesOnTheirWay::readEarlier(std::shared_ptr<const std::vector<ReadBack>> asks, std::size_t next,
+                                   std::function<void(bool held)> held) {
+    if (next >= asks->size()) return held(false);
+    const auto read = (*asks)[next];
+    read([this, asks, next, held = std::move(held)](ReadShows shows) {
         if (shows == ReadShows::done) return held(true);
-        readEarlier(thing, next + 1, held);
+        readEarlier(asks, next + 1, held);
     });
 }
 
 void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
     const auto found = unsettled_.find(thing);
-    if (found == unsettled_.end() || !found->second.last) return;
-    const auto makeAgain = std::move(found->second.last->makeAgain);
+    const auto* last = lastOf(thing);
+    if (found == unsettled_.end()) return;
     unsettled_.erase(found);
+    if (!last) return;
+    const auto makeAgain = last->change.makeAgain;
     logNotice("The server holds an earlier change: her last one is made again", thing);
     if (!makeAgain) return;
     // What the owner enters now is this change made again: quiet, whatever its outcome.

@@ -114,11 +114,12 @@ private:
         return run->queue.back()->entry;
     }
 
-    // The list the server answered last: should an earlier try land after it, the list is read
-    // and saved whole again, told to nobody (she heard its outcome already).
-    void answeredLast(const List& list) {
-        WritesOnTheirWay::shared().lastAnswered(
-            name_, {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
+    // The list a save leaves, her last change once the save ends: should an earlier try land after
+    // it, the list is read and saved whole again, told to nobody (she heard its outcome already).
+    // Given as the save leaves, and again once the server's answer or read says what it holds.
+    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list) {
+        WritesOnTheirWay::shared().lastChangeIs(
+            entry, {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
                     [this, list] { saveWhole(list, nullptr); }});
     }
 
@@ -177,11 +178,12 @@ private:
             change(again);
             return held == list || again == held;
         }));
+        lastChangeIs(queued->entry, list);
         keepUntilDone(
             send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
                 publishProfile(profile, sender);
-                answeredLast(read_(profile));
+                lastChangeIs(queued->entry, read_(profile));
                 run->answered = read_(profile);
                 run->sessionAfterAnswer = signedInProfile();
                 landed(*run, queued);
@@ -213,7 +215,7 @@ private:
         landed(*run, queued);
         changed_.send();
         const bool done = shows == WritesOnTheirWay::ReadShows::done;
-        if (done) answeredLast(answered());
+        if (done) lastChangeIs(queued->entry, answered());
         if (done && queued->onSaved) {
             if (const auto profile = signedInProfile()) queued->onSaved(*profile);
         }

@@ -204,8 +204,8 @@ bool holdsWhatItAsked(const SaveAction& action, Status status) {
     return status == Status::dismissed;
 }
 
-// A read of the ad that shows whether the server holds what the action asked.
-WritesOnTheirWay::ReadBack adHoldsWhatItAsked(const SaveAction& action, const foundation::UUID& jobAdId) {
+// Whether the server holds the ad as `action` leaves it, as a read of the ad shows it.
+WritesOnTheirWay::ReadBack actionHeld(const SaveAction& action, const foundation::UUID& jobAdId) {
     return [action, jobAdId](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
         auto holds = std::make_shared<std::optional<bool>>();
         keepUntilDone(
@@ -328,6 +328,7 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
     });
     writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
     writes.onThing(queued->entry, jobAdThing(jobAd.id));
+    noteLastChange(queued);
     return Ticket(weak_from_this(), std::move(queued));
 }
 
@@ -500,7 +501,6 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
         if (!queued->carried) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         ad->settled = asksSaved(queued->action);
         ad->accepted = true;
-        noteAnswered(queued);
         // The screens show it as she asked already (a carried one: from now on, as when it lands);
         // the lists that follow the server reload.
         if (queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
@@ -575,7 +575,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
             // the ad since its last try, it is read first, and settled by it when it shows it done.
             if (unknown) {
                 auto& writes = WritesOnTheirWay::shared();
-                if (unreadSince->load()) writes.readBackWith(queued->entry, adHoldsWhatItAsked(queued->action, queued->jobAd.id));
+                if (unreadSince->load()) writes.readBackWith(queued->entry, actionHeld(queued->action, queued->jobAd.id));
                 writes.unknownOutcome(queued->entry, [weak, queued](WritesOnTheirWay::ReadShows shows) {
                     auto self = weak.lock();
                     if (self && shows == WritesOnTheirWay::ReadShows::done) self->readShows(queued, true);
@@ -589,21 +589,21 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         },
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
-        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; }).on(jobAdThing(queued->jobAd.id)));
+        KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; })
+            .on(jobAdThing(queued->jobAd.id))
+            .asks(actionHeld(queued->action, queued->jobAd.id)));
 }
 
-void JobAdSaveManager::noteAnswered(const std::shared_ptr<Queued>& queued) {
+void JobAdSaveManager::noteLastChange(const std::shared_ptr<Queued>& queued) {
     const auto action = queued->action;
     const auto jobAdId = queued->jobAd.id;
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
-    // Should an earlier try land after it, the ad is read and this action made again, as one
-    // carried: its answer reaches the screens and the lists, with nothing announced before.
-    WritesOnTheirWay::shared().lastAnswered(
-        jobAdThing(jobAdId),
-        {adHoldsWhatItAsked(action, jobAdId),
-         [weak, action, jobAdId] {
-             if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
-         }});
+    // Her last action on the ad once it ends: should an earlier try land after it, the ad is read
+    // and this action made again, as one carried: its answer reaches the screens and the lists,
+    // with nothing announced before.
+    WritesOnTheirWay::shared().lastChangeIs(queued->entry, {actionHeld(action, jobAdId), [weak, action, jobAdId] {
+                                                if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
+                                            }});
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {
@@ -623,7 +623,6 @@ void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failur
             ad->settled = asksSaved(queued->action);
             ad->accepted = true;
             replaced = std::exchange(ad->unknown, nullptr);
-            noteAnswered(queued);
         }
     }
     if (replaced && replaced != queued) {

@@ -202,8 +202,8 @@ private:
     reactive::AnyCancellable start(const Action& action, const JobAdModel& jobAd);
     // The action made again for her, as a carried one is (`carry`): no screen made it now.
     std::optional<WritesOnTheirWay::Id> makeAgain(const Action& action, const foundation::UUID& jobAdId, bool answerLost);
-    // The server answered it: the ad's last answered action, should an earlier try land late.
-    void noteAnswered(const std::shared_ptr<Queued>& queued);
+    // What it changes, her last action on the ad once it ends, should an earlier try land late.
+    void noteLastChange(const std::shared_ptr<Queued>& queued);
     // The ad's record of the current session; one of an earlier session is forgotten.
     Record* record(const foundation::UUID& jobAdId);
     const Record* record(const foundation::UUID& jobAdId) const;

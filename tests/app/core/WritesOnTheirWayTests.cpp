@@ -37,6 +37,8 @@ using kestrova::SessionManager;
 using kestrova::WriteKind;
 using kestrova::WritesOnTheirWay;
 
+constexpr double kDay = 800000000;
+
 class WritesOnTheirWayTest : public ::testing::Test {
 protected:
     WritesOnTheirWayTest() {
@@ -49,6 +51,8 @@ protected:
         kestrova::AppEnvironment value;
         value.monitoring = std::make_shared<kestrova::Monitoring>(kestrova::Monitoring::disabled());
         value.sessionManager = manager;
+        // The app's date follows its clock, from a day of its own.
+        value.date = [clock = scheduler] { return foundation::Date::fromTimeIntervalSinceReferenceDate(kDay + clock.now()); };
         value.scheduler = std::move(scheduler);
         environment.emplace(std::move(value));
     }
@@ -559,10 +563,10 @@ TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSession
     writes.dropped(hers);
 }
 
-// A try whose answer was lost may still land until one time-out after it left: then, on the
-// environment's clock, her last answered change is read back and made again when the server holds
-// another; never while a write on the thing is on its way (its end is checked instead), never for
-// a session that has ended.
+// A try whose answer was lost may still land until two time-outs after it left: then, on the
+// environment's clock, her last change is read back and made again when the server holds another;
+// never while a write on the thing is on its way (its end is checked instead), never for a session
+// that has ended.
 TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerLastChangeMadeAgain) {
     auto clock = std::make_shared<dispatch::TestScheduler>();
     useScheduler(dispatch::AnyScheduler(clock));
@@ -582,7 +586,7 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
                                                 writes.left(*remadeEntry);
                                             }};
     };
-    const double window = http::kDefaultTimeoutInterval;
+    const double window = 2 * http::kDefaultTimeoutInterval;
 
     writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
     writes.lastAnswered("languages", change());
@@ -633,7 +637,7 @@ TEST_F(WritesOnTheirWayTest, AThingChangedElsewhereSinceALostTryIsLeftAsTheServe
     };
     const WritesOnTheirWay::LastChange last{[](std::function<void(ReadShows)> shows) { shows(ReadShows::notDone); },
                                             [&] { ++remade; }};
-    const double window = http::kDefaultTimeoutInterval;
+    const double window = 2 * http::kDefaultTimeoutInterval;
 
     writes.mayLandLate("resume", kestrova::currentSession(), clock->now(), lost);
     writes.lastAnswered("resume", last);
@@ -654,6 +658,169 @@ TEST_F(WritesOnTheirWayTest, AThingChangedElsewhereSinceALostTryIsLeftAsTheServe
     writes.lastAnswered("resume", last);
     clock->advance(window);
     EXPECT_EQ(remade, 2);
+}
+
+// The window a lost try leaves open ends two time-outs after the try left and at least one after
+// its loss was seen, whichever is later; a later lost try extends it.
+TEST_F(WritesOnTheirWayTest, ALostTryKeepsItsThingUnsettledTwoTimeOutsAfterItLeftAndOneAfterItsLoss) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    const double timeOut = http::kDefaultTimeoutInterval;
+    struct Try {
+        double leftAt;
+        double lossSeenAt;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Try> tries;  // on a clock from the first's departure
+        double windowEndsAt;
+    };
+    const std::vector<Case> cases{
+        {"a cut at once", {{0, 0}}, 2 * timeOut},
+        {"a time-out", {{0, timeOut}}, 2 * timeOut},
+        {"an answer lost long after it left", {{0, 1.5 * timeOut}}, 2.5 * timeOut},
+        {"a cut, then its resend's", {{0, 0}, {0.5 * timeOut, 0.5 * timeOut}}, 2.5 * timeOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reads = 0;
+        const double start = clock->now();
+        for (const auto& lost : c.tries) {
+            clock->advance(start + lost.lossSeenAt - clock->now());
+            writes.mayLandLate("goal", kestrova::currentSession(), start + lost.leftAt);
+        }
+        writes.lastAnswered("goal", {[&](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+                                         ++reads;
+                                         shows(WritesOnTheirWay::ReadShows::done);
+                                     },
+                                     nullptr});
+        clock->advance(start + c.windowEndsAt - clock->now() - 0.5);
+        EXPECT_EQ(reads, 0) << "read before the window ended";
+        clock->advance(0.5);
+        EXPECT_EQ(reads, 1) << "not read once the window ended";
+        clock->advance(3 * timeOut);
+        EXPECT_EQ(reads, 1);
+    }
+}
+
+// Her last change on a thing is the last write of her session on it to end, however it ended but
+// refused: answered, read back, or still unknown. Its own lost tries asked what she wants; only
+// those of an earlier write can undo it, and then it is made again.
+TEST_F(WritesOnTheirWayTest, HerLastChangeHoldsHoweverItWasSettledAndIsMadeAgainOverAnEarlierOnesLateTry) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    enum class Ends { answered, readBackDone, unknownUnread, unknownAfterARead, refused };
+    struct Case {
+        const char* name;
+        Ends next;
+        // What the server holds once the window ends: her first change, or her next.
+        std::string serverHolds;
+        // The change made again then: none, the first or the next.
+        std::string madeAgain;
+    };
+    const std::vector<Case> cases{
+        {"answered, held", Ends::answered, "next", ""},
+        {"answered, the first's late try landed since", Ends::answered, "first", "next"},
+        {"read back done, held", Ends::readBackDone, "next", ""},
+        {"unknown, never read, every try carried out", Ends::unknownUnread, "next", ""},
+        {"unknown after a read that came before the server acted", Ends::unknownAfterARead, "next", ""},
+        {"unknown, the first's late try landed after hers", Ends::unknownUnread, "first", "next"},
+        {"refused after a lost try that landed: the first stays her last", Ends::refused, "next", "first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string server = "first";
+        std::vector<std::string> madeAgain;
+        const auto holding = [&](std::string change) {
+            return [&server, change](std::function<void(ReadShows)> shows) { shows(server == change ? ReadShows::done : ReadShows::notDone); };
+        };
+        const auto write = [&](const std::string& change, WritesOnTheirWay::ReadBack readBack) {
+            const auto id = writes.made(WriteKind::profile, kestrova::currentSession(), nullptr, std::move(readBack));
+            writes.onThing(id, "goal");
+            writes.lastChangeIs(id, {holding(change), [&madeAgain, change] { madeAgain.push_back(change); }});
+            writes.left(id);
+            return id;
+        };
+        // Her first change: its first try is cut, its resend answered.
+        const auto first = write("first", holding("first"));
+        writes.mayLandLate(first, clock->now(), holding("first"));
+        writes.answered(first, false);
+        clock->advance(5);
+        // Her next: every try cut but carried out (or, refused, its resend refused).
+        const auto next = write("next", c.next == Ends::unknownUnread ? WritesOnTheirWay::ReadBack{} : holding("next"));
+        writes.mayLandLate(next, clock->now(), holding("next"));
+        server = "next";
+        switch (c.next) {
+            case Ends::answered: writes.answered(next, false); break;
+            case Ends::readBackDone: writes.unknownOutcome(next); break;
+            case Ends::unknownUnread: writes.unknownOutcome(next); break;
+            case Ends::unknownAfterARead:
+                server = "first";
+                writes.unknownOutcome(next);
+                server = "next";
+                break;
+            case Ends::refused: writes.answered(next, true); break;
+        }
+        server = c.serverHolds;
+        clock->advance(2 * http::kDefaultTimeoutInterval);
+        EXPECT_EQ(madeAgain, c.madeAgain.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.madeAgain});
+        writes.dropped(next);
+    }
+}
+
+// What a quit keeps of an unsettled thing is her last change however settled, the asks of her
+// lost tries but her last change's own, and the window's end on the app's date; a launch handed it
+// back checks it at that end as this run would have.
+TEST_F(WritesOnTheirWayTest, AThingLeftUnsettledIsKeptWithHerLastChangeAndTheEarlierAsksAndCheckedAtTheLaunch) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    using kestrova::KeptRecord;
+    const auto record = [](const std::string& list) { return KeptRecord{KeptRecord::Kind::languages, {{"list", list}}}; };
+    const auto unsure = [](std::function<void(ReadShows)> shows) { shows(ReadShows::unknown); };
+    const auto first = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(first, "languages");
+    writes.left(first);
+    writes.mayLandLate(first, clock->now(), unsure, record("it"));
+    writes.answered(first, false);
+    clock->advance(10);
+    const auto next = writes.made(WriteKind::listSave, kestrova::currentSession());
+    writes.onThing(next, "languages");
+    writes.lastChangeIs(next, {unsure, nullptr, record("it,de")});
+    writes.left(next);
+    writes.mayLandLate(next, clock->now(), unsure, record("it,de"));
+    writes.unknownOutcome(next);
+
+    const auto kept = writes.unsettledThings(kestrova::currentSession());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].thing, "languages");
+    EXPECT_EQ(kept[0].last, record("it,de")) << "her last change, unknown, is the one kept";
+    EXPECT_TRUE(kept[0].hadLast);
+    EXPECT_EQ(kept[0].asked, std::vector<KeptRecord>{record("it")}) << "her last change's own tries are not earlier asks";
+    EXPECT_TRUE(kept[0].everyTryReadable);
+    EXPECT_DOUBLE_EQ(kept[0].windowEndsAt, kDay + 10 + 2 * http::kDefaultTimeoutInterval);
+
+    // The next launch, later on the same day, in a registry of its own.
+    WritesOnTheirWay launch;
+    clock->advance(60);
+    std::string server = "it";
+    std::vector<std::string> madeAgain;
+    const auto holding = [&server](std::string list) {
+        return [&server, list](std::function<void(ReadShows)> shows) { shows(server == list ? ReadShows::done : ReadShows::notDone); };
+    };
+    launch.carryUnsettled(kept[0], kestrova::currentSession(),
+                          WritesOnTheirWay::LastChange{holding("it,de"), [&] { madeAgain.push_back("it,de"); }, record("it,de")},
+                          {holding("it")});
+    ASSERT_EQ(launch.unsettledThings(kestrova::currentSession()), kept) << "handed back as it was kept";
+    clock->advance(kept[0].windowEndsAt - kDay - clock->now() - 1);
+    EXPECT_TRUE(madeAgain.empty()) << "checked before the window's end";
+    clock->advance(1);
+    EXPECT_EQ(madeAgain, std::vector<std::string>{"it,de"}) << "the server held the earlier change";
+    EXPECT_TRUE(launch.unsettledThings(kestrova::currentSession()).empty());
 }
 
 }  // namespace

@@ -426,4 +426,66 @@ TEST_F(LostAnswerScriptTest, ASaveTheServerActedOnAfterHerUnsaveIsUndoneOnceItCa
     EXPECT_EQ(run.output.find("could not be"), std::string::npos) << run.output;
 }
 
+// Italian's first try loses its answer while the server is still at work on it; its resend is
+// answered, she adds German, and only more than a time-out after that try left does the server act
+// on it, keeping Italian alone. Once the try can no longer land, the app reads her languages and
+// saves both again: the server ends with Italian and German, as her list shows, and nothing is told.
+TEST_F(LostAnswerScriptTest, ALanguageTheServerActedOnPastATimeOutIsUndoneOnceItCanNoLongerLand) {
+    constexpr const char* kSetLanguages = "/kestrova.mobile.v1/MobileService/SetLanguages";
+    constexpr const char* kActs = "/logos/schools/late-languages-acts.png";
+    constexpr const char* kActed = "/logos/schools/late-languages-acted.png";
+    auto& server = platform.server();
+    server.injectFault({.path = kSetLanguages, .holdUntil = platformserver::Fault::Hold{kActs, 1}, .actsAfterCut = true});
+    bool actedLate = false;
+    const ProgramRun run = runProgram({"--script", script("late-languages-after-next.txt")}, std::chrono::seconds(240), true,
+                                      [&](const std::string& line) {
+                                          if (line.rfind("report next-answered:", 0) != 0) return;
+                                          server.countArrival(kActs);
+                                          // The held first try is logged once the server has acted on it.
+                                          actedLate = server.waitForAnswers(kSetLanguages, 3, programtest::kDeadline);
+                                          httplib::Client("127.0.0.1", server.port()).Get(kActed);
+                                      });
+    ASSERT_TRUE(actedLate) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(statusesOf(kSetLanguages), (std::vector<int>{0, 200, 200, 200}))
+        << "the cut try acted on late, its resend, German, and both made again";
+    std::vector<std::string> codes;
+    for (const auto& language : profileOf("fresh@kestrova.test").value("languages", json::array())) {
+        codes.push_back(language.value("code", ""));
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"it", "de"})) << "the server keeps what the late try asked";
+    const auto list = programtest::lastScreen(run);
+    for (const char* language : {"Italian", "German"}) EXPECT_NE(list.find(language), std::string::npos) << list;
+    EXPECT_EQ(run.output.find("may not have been saved"), std::string::npos) << "nothing more told\n" << run.output;
+    EXPECT_EQ(run.output.find("could not be saved"), std::string::npos) << run.output;
+}
+
+// Her first goal's first try is cut, the server acting on it, and its resend answered; her next
+// goal loses every try's answer, each carried out, and is left unknown (told once). That next goal
+// is her last: once the first's cut try can no longer land, the app reads her goal and makes
+// nothing again, and the server ends with it.
+TEST_F(LostAnswerScriptTest, AGoalLeftUnknownStaysHerLastOverAnEarlierGoalsCutTry) {
+    constexpr const char* kSetGoal = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
+    constexpr const char* kGoalNotChecked =
+        "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may "
+        "not have been saved. Check your profile.";
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    callAs("fresh@kestrova.test", kSetGoal, {{"status", "UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES"}});
+    const ProgramRun run = runProgram({"--script", script("late-goal-after-unknown.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> sent;
+    for (const auto& request : platform.server().requests(kSetGoal)) sent.push_back(json::parse(request.body).value("status", ""));
+    const std::string explore = "UNIVERSAL_JOURNEY_STATUS_EXPLORE_MARKET", knowYourself = "UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF";
+    EXPECT_EQ(sent, (std::vector<std::string>{"UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES", explore, explore, knowYourself,
+                                              knowYourself, knowYourself, knowYourself}))
+        << "the earlier goal made again";
+    EXPECT_EQ(callAs("fresh@kestrova.test", "/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus", json::object())
+                  .value("status", ""),
+              knowYourself);
+    const auto told = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+    EXPECT_EQ(occurrences(told, kGoalNotChecked), 1u) << "one notice, every layer printed\n" << told;
+    EXPECT_EQ(run.output.find(kGoalNotChecked, run.output.find("> alert OK")), std::string::npos) << "told again\n" << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("Know yourself"), std::string::npos) << programtest::lastScreen(run);
+}
+
 }  // namespace

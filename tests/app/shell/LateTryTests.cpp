@@ -1,8 +1,8 @@
 // A try whose answer was lost while the server was still at work on it: its resend is answered,
-// she makes her next change on the same thing, and only then does the server act on the first
-// try. Once that try can no longer land (one time-out after it left, on the app's clock), the
-// thing is read again and her last change made again: the server ends with it, and she is told
-// nothing more.
+// she makes her next change on the same thing, and only then, more than a time-out after the try
+// left, does the server act on it. Once that try can no longer land (two time-outs after it left,
+// on the app's clock), the thing is read again and her last change made again: the server ends
+// with it, and she is told nothing more.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,6 +49,9 @@ constexpr const char* kPdfInBase64 = "JVBERi0xLjQKeHh4eHh4eHh4eHh4CiUlRU9GCg==";
 // Nothing else asks for it: the held first try acts once the test asks for this path.
 constexpr const char* kActNow = "/logos/schools/the-late-try-acts.png";
 
+// How long after it left the server acts on a held try: past one time-out, as a slow gateway does.
+constexpr double kActsAfter = 65;
+
 class LateTryTest : public testsupport::SignedInScreenTest {
 protected:
     struct Case {
@@ -68,6 +71,7 @@ protected:
         const auto handledBefore = platform.server().requests(c.path).size();
         platform.server().injectFault(
             {.path = c.path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+        const double firstLeft = mainQueue.now();
         c.first();
         ASSERT_TRUE(waitThroughTries(c.firstAnswered)) << "its resend is answered";
         c.next();
@@ -75,6 +79,9 @@ protected:
         ASSERT_TRUE(c.serverHoldsTheNext()) << "held by the server before the late try";
         const auto noticesBefore = notices;
 
+        // The server acts on the first try more than a time-out after it left.
+        mainQueue.advance(firstLeft + kActsAfter - mainQueue.now());
+        ASSERT_TRUE(c.serverHoldsTheNext()) << "the thing was read again before the late try";
         platform.server().countArrival(kActNow);
         // A held call is logged once its handler is done: the resend, the next one there, then it.
         const auto handled = handledBefore + 2 + (c.nextOnTheSamePath ? 1 : 0);
@@ -82,8 +89,8 @@ protected:
             << platform.server().requests(c.path).size() - handledBefore << " handled since the first try";
         ASSERT_FALSE(c.serverHoldsTheNext()) << "the late try undid her next change";
 
-        // The first try can no longer land once a time-out has passed since it left.
-        mainQueue.advance(http::kDefaultTimeoutInterval);
+        // The first try can no longer land once two time-outs have passed since it left.
+        mainQueue.advance(firstLeft + 2 * http::kDefaultTimeoutInterval + 1 - mainQueue.now());
         // The change made again is answered too: nothing of hers is left on its way.
         const auto settled = [&] { return kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty(); };
         ASSERT_TRUE(waitUntil([&] { return c.serverHoldsTheNext() && settled(); }, 30)) << "the server ends with her last change";
@@ -368,7 +375,7 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
         const auto noticesBefore = notices;
         platform.server().countArrival(kActNow);
         ASSERT_TRUE(waitUntil([&] { return !c.serverHoldsHerLast(); }, 30)) << "the first run's try landed late";
-        mainQueue.advance(http::kDefaultTimeoutInterval);
+        mainQueue.advance(2 * http::kDefaultTimeoutInterval);
         ASSERT_TRUE(waitUntil(c.serverHoldsHerLast, 30)) << "the server ends with her last change";
         mainQueue.runUntilIdle();
         EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
@@ -382,8 +389,8 @@ TEST_F(LateTryTest, AFirstRunsTryActedOnAfterTheLaunchSentHerChangesAgainIsUndon
 
 // Her resume's upload loses its answer while the server is still at work on it; its resend is
 // answered, the first try lands late, and then the share extension uploads another resume. Once the
-// try can no longer land, the app reads her resume: the server holds neither her upload nor what
-// the late try asked, but the share extension's, which is newer than both, and it stays.
+// try can no longer land, the thing is settled: the late try asked what her upload did, so nothing
+// of hers is older than the share extension's, which is newer than both, and it stays.
 TEST_F(LateTryTest, AResumeTheShareExtensionUploadedAfterALateTryIsLeftAsTheServerHoldsIt) {
     signInAs(testsupport::kDemoEmail);
     kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
@@ -407,22 +414,100 @@ TEST_F(LateTryTest, AResumeTheShareExtensionUploadedAfterALateTryIsLeftAsTheServ
 
     // The share extension's upload, under her session.
     ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.cvdrop(kestrova::CvdropForm{shared, kPdfInBase64}), mainQueue));
-    const auto decided = [&] {
-        for (const auto& entry : probe.logs->entries()) {
-            if (entry.message == "The server holds a change made elsewhere since: it is left as it is" ||
-                entry.message == "The server holds an earlier change: her last one is made again") {
-                return true;
-            }
-        }
-        return false;
-    };
-    mainQueue.advance(http::kDefaultTimeoutInterval);
-    ASSERT_TRUE(waitUntil(decided, 30)) << "the resume read again once the try could no longer land";
-    ASSERT_TRUE(waitUntil([] { return !kestrova::WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    ASSERT_FALSE(writes.unsettledThings(kestrova::currentSession()).empty()) << "the try may still land";
+    mainQueue.advance(2 * http::kDefaultTimeoutInterval);
+    ASSERT_TRUE(waitUntil([&] {
+        return writes.unsettledThings(kestrova::currentSession()).empty() && !writes.hasOnTheirWay(kestrova::currentSession());
+    }, 30)) << "the resume still unsettled once the try could no longer land";
     const auto held = serverProfile().resume;
     ASSERT_TRUE(held);
     EXPECT_EQ(held->fileName, shared) << "her upload made again over the share extension's";
     EXPECT_TRUE(notices.empty());
+}
+
+// Her first change loses its first try's answer (carried out at once) and its resend is answered;
+// her next change on the same thing loses every try's answer, each carried out, and is settled by
+// the read that shows it, or left unknown where that read cannot tell. That next change is her last: once
+// the first's try can no longer land, the second look finds the server holding it and makes nothing
+// again.
+TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOnesLostTry) {
+    signInAs(testsupport::kDemoEmail);
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto atStart = serverProfile();
+    int optinAnswers = 0;
+    const auto sendOptin = [&](bool on) {
+        kestrova::shortlist_detail::sendTalentStatus(kestrova::SetTalentStatusForm{on, atStart.studentProfileId},
+                                                     [&](const auto&, bool) { ++optinAnswers; }, "LateTryTest", {});
+    };
+    std::shared_ptr<kestrova::SegmentationChoiceViewModel> goal;
+    const auto chooseGoal = [&](kestrova::UniversalJourneyStatus status) {
+        goal = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
+        goal->select(status);
+        goal->confirm();
+    };
+    std::shared_ptr<kestrova::EditProfileViewModel> form;
+    const auto saveFirstName = [&](const std::string& name) {
+        form = kestrova::EditProfileViewModel::make();
+        form->state.get()->firstName.set(name);
+        form->save();
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string thing;
+        std::function<void()> first;
+        std::function<void()> next;
+        std::function<bool()> nextEnded;
+        std::function<bool()> serverHoldsTheNext;
+        // Told once that it may not have been saved (nothing reads it back).
+        bool nextUnknown;
+    };
+    const std::vector<Case> cases{
+        {"her goal, the next one unknown", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
+         [&] { chooseGoal(kestrova::UniversalJourneyStatus::exploreMarket); },
+         [&] { chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf); }, [&] { return !goal->isLoading.get(); },
+         [&] {
+             const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
+             return read && *read == kestrova::UniversalJourneyStatus::knowYourSelf;
+         },
+         true},
+        {"her shortlist opt-in turned off, read back", rpc(1, "SetTalentStatus"), kestrova::kOptinThing,
+         [&] { sendOptin(true); }, [&] { sendOptin(false); }, [&] { return optinAnswers == 2; },
+         [&] { return !serverProfile().isShortlistOptin; }, false},
+        // The form's save is read back: the read that shows it settles it, and nothing is told.
+        {"her first name, the next one read back", rpc(1, "UpdateProfile"), kestrova::kProfileThing,
+         [&] { saveFirstName("Maëlle"); }, [&] { saveFirstName("Inès"); }, [&] { return !form->isLoading.get(); },
+         [&] { return serverProfile().firstName == "Inès"; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        optinAnswers = 0;
+        notices.clear();
+        platform.server().injectFault({.path = c.path, .count = 1, .actsAfterCut = true});
+        c.first();
+        ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(c.thing); })) << "its resend is answered";
+        // Every try of the next one: each cut, each carried out.
+        platform.server().injectFault({.path = c.path, .count = 4, .actsAfterCut = true});
+        c.next();
+        ASSERT_TRUE(waitThroughTries(c.nextEnded)) << "her next change ended";
+        ASSERT_TRUE(waitUntil([&] { return !writes.onItsWay(c.thing); }, 30));
+        platform.server().clearFaults();
+        ASSERT_TRUE(c.serverHoldsTheNext());
+        const auto told = notices;
+        EXPECT_EQ(told.size(), c.nextUnknown ? 1u : 0u) << "told once when unknown, else nothing: " << (told.empty() ? "" : told.front());
+
+        mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
+        const auto settled = [&] {
+            return writes.unsettledThings(kestrova::currentSession()).empty() && !writes.onItsWay(c.thing) &&
+                   !writes.hasOnTheirWay(kestrova::currentSession());
+        };
+        ASSERT_TRUE(waitUntil(settled, 30)) << "the second look ended";
+        EXPECT_TRUE(c.serverHoldsTheNext()) << "an earlier change made again over her last";
+        mainQueue.runUntilIdle();
+        EXPECT_EQ(notices, told) << "told more after the second look";
+    }
 }
 
 }  // namespace
