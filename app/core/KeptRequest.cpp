@@ -73,8 +73,9 @@ void endTries(const std::optional<WritesOnTheirWay::Id>& entry) {
     if (entry) WritesOnTheirWay::shared().triesEnded(*entry);
 }
 
-void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt, const WritesOnTheirWay::ReadBack& asked) {
-    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt, asked);
+void tryMayLandLate(const std::string& thing, const SentBy& sentBy, double leftAt, const WritesOnTheirWay::ReadBack& asked,
+                    const std::optional<KeptRecord>& askedKept) {
+    if (!thing.empty()) WritesOnTheirWay::shared().mayLandLate(thing, sentBy.session, leftAt, asked, askedKept);
 }
 
 void answeredOnThing(const std::string& thing, const std::optional<WritesOnTheirWay::LastChange>& change) {

@@ -116,11 +116,17 @@ private:
 
     // The list the server answered last: should an earlier try land after it, the list is read
     // and saved whole again, told to nobody (she heard its outcome already).
-    void answeredLast(const List& list) {
-        WritesOnTheirWay::shared().lastAnswered(
-            name_, {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
-                    [this, list] { saveWhole(list, nullptr); }});
+    void answeredLast(const List& list) { WritesOnTheirWay::shared().lastAnswered(name_, lastChangeOf(list)); }
+
+public:
+    // The list as her last answered save left it, checked and saved whole again should an earlier
+    // try land after it; what the quit keeps of it is the list's record.
+    WritesOnTheirWay::LastChange lastChangeOf(const List& list) {
+        return {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
+                [this, list] { saveWhole(list, nullptr); }, carry_(list)};
     }
+
+private:
 
     struct Queued {
         Change change;
@@ -203,7 +209,8 @@ private:
             },
             KeptAs::entered(queued->entry)
                 .on(name_)
-                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; })));
+                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }))
+                .kept(carry_(list)));
     }
 
     // The read-back of a save whose answer was lost put the server's profile in the session: the

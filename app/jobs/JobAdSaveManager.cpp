@@ -563,27 +563,34 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
 }
 
 void JobAdSaveManager::noteAnswered(const std::shared_ptr<Queued>& queued) {
-    const auto action = queued->action;
-    const auto jobAdId = queued->jobAd.id;
+    WritesOnTheirWay::shared().lastAnswered(jobAdThing(queued->jobAd.id), answeredChange(queued->action, queued->jobAd.id));
+}
+
+std::optional<WritesOnTheirWay::LastChange> JobAdSaveManager::carriedChange(const KeptRecord& record) {
+    const auto made = carriedAction(record);
+    if (!made) return std::nullopt;
+    return answeredChange(made->first, made->second);
+}
+
+WritesOnTheirWay::LastChange JobAdSaveManager::answeredChange(const Action& action, const foundation::UUID& jobAdId) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
     // Should an earlier try land after it, the ad is read and this action made again, as one
     // carried: its answer reaches the screens and the lists, with nothing announced before.
-    WritesOnTheirWay::shared().lastAnswered(
-        jobAdThing(jobAdId),
-        {[action, jobAdId](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
-             auto holds = std::make_shared<std::optional<bool>>();
-             keepUntilDone(
-                 AppEnvironment::current().services->jobs.jobDetails(jobAdId),
-                 [action, holds](const JobAdModel& read) { *holds = holdsWhatItAsked(action, read.status); },
-                 [holds, shows](bool) {
-                     using ReadShows = WritesOnTheirWay::ReadShows;
-                     shows(!*holds ? ReadShows::unknown : **holds ? ReadShows::done : ReadShows::notDone);
-                 },
-                 KeptAs::read());
-         },
-         [weak, action, jobAdId] {
-             if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
-         }});
+    return {[action, jobAdId](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+                auto holds = std::make_shared<std::optional<bool>>();
+                keepUntilDone(
+                    AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+                    [action, holds](const JobAdModel& read) { *holds = holdsWhatItAsked(action, read.status); },
+                    [holds, shows](bool) {
+                        using ReadShows = WritesOnTheirWay::ReadShows;
+                        shows(!*holds ? ReadShows::unknown : **holds ? ReadShows::done : ReadShows::notDone);
+                    },
+                    KeptAs::read());
+            },
+            [weak, action, jobAdId] {
+                if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
+            },
+            carriedRecord(action, jobAdId)};
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {

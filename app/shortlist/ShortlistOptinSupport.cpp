@@ -95,7 +95,41 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                       profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                           return server.isShortlistOptin == optin;
                       }),
-                      [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); }));
+                      [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); },
+                      keptOptin(form)));
+}
+
+KeptRecord keptOptin(const SetTalentStatusForm& form) {
+    return KeptRecord{KeptRecord::Kind::optin,
+                      {{"optin", form.isShortlistOptin ? "true" : "false"}, {"studentProfileId", form.studentProfileId.uuidString()}}};
+}
+
+KeptRecord keptJobAlert(bool subscribed) { return KeptRecord{KeptRecord::Kind::jobAlert, {{"subscribed", subscribed ? "true" : "false"}}}; }
+
+std::optional<WritesOnTheirWay::LastChange> carriedSwitchChange(const KeptRecord& record) {
+    const auto on = [&](const char* name) -> std::optional<bool> {
+        const auto value = record.field(name);
+        if (value == "true") return true;
+        if (value == "false") return false;
+        return std::nullopt;
+    };
+    if (record.kind == KeptRecord::Kind::optin) {
+        const auto optin = on("optin");
+        const auto id = foundation::UUID::fromString(record.field("studentProfileId").value_or(""));
+        if (!optin || !id) return std::nullopt;
+        const SetTalentStatusForm form{*optin, *id};
+        return WritesOnTheirWay::LastChange{
+            profileReadBack([optin = *optin](const UserProfile& server) { return server.isShortlistOptin == optin; }),
+            [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); }, record};
+    }
+    if (record.kind == KeptRecord::Kind::jobAlert) {
+        const auto subscribed = on("subscribed");
+        if (!subscribed) return std::nullopt;
+        return WritesOnTheirWay::LastChange{
+            profileReadBack([subscribed = *subscribed](const UserProfile& server) { return server.isSubscribedJobNewsletter == subscribed; }),
+            [subscribed = *subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }, record};
+    }
+    return std::nullopt;
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -137,7 +171,7 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
                       .lastChangeCheckedBy(profileReadBack([subscribed](const UserProfile& server) {
                                                return server.isSubscribedJobNewsletter == subscribed;
                                            }),
-                                           [subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }));
+                                           [subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }, keptJobAlert(subscribed)));
 }
 
 bool congratulationWasShown() {

@@ -30,6 +30,10 @@
 #include "app/resume/UpdateResumeViewModel.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
+#include "app/shell/CarriedWrites.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
 #include "services/Services/Services.h"
@@ -63,7 +67,9 @@ protected:
         std::function<bool()> serverHoldsTheNext;
     };
 
-    void run(const Case& c) {
+    // `acrossAQuit`: she quits once her next change is answered, and the late try lands after the
+    // next launch, still hers, took back what the quit kept.
+    void run(const Case& c, bool acrossAQuit) {
         SCOPED_TRACE(c.name);
         const auto handledBefore = platform.server().requests(c.path).size();
         platform.server().injectFault(
@@ -74,6 +80,7 @@ protected:
         ASSERT_TRUE(waitUntil(c.nextAnswered, 30)) << "her next change is answered";
         ASSERT_TRUE(c.serverHoldsTheNext()) << "held by the server before the late try";
         const auto noticesBefore = notices;
+        if (acrossAQuit) quitAndRelaunch();
 
         platform.server().countArrival(kActNow);
         // A held call is logged once its handler is done: the resend, the next one there, then it.
@@ -82,8 +89,8 @@ protected:
             << platform.server().requests(c.path).size() - handledBefore << " handled since the first try";
         ASSERT_FALSE(c.serverHoldsTheNext()) << "the late try undid her next change";
 
-        // The first try can no longer land once a time-out has passed since it left.
-        mainQueue.advance(http::kDefaultTimeoutInterval);
+        // The first try can no longer land once its window has passed.
+        mainQueue.advance(acrossAQuit ? 2 * http::kDefaultTimeoutInterval : http::kDefaultTimeoutInterval);
         // The change made again is answered too: nothing of hers is left on its way.
         const auto settled = [&] { return kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty(); };
         ASSERT_TRUE(waitUntil([&] { return c.serverHoldsTheNext() && settled(); }, 30)) << "the server ends with her last change";
@@ -91,18 +98,37 @@ protected:
         EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
     }
 
+    // The program's end keeps what it keeps, and nothing of the run stays in the registry's memory
+    // of her things; the next launch finds her signed in with the same sign-in.
+    void quitAndRelaunch() {
+        kestrova::keepUnansweredForNextLaunch();
+        kestrova::WritesOnTheirWay::shared().forgetUnsettled();
+        kestrova::resumeCarriedWrites(saveManager);
+        // What the launch tells, told as the registry's notices are.
+        for (driver.settle(); const auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(nav->presentedViewController());
+             driver.settle()) {
+            notices.push_back(alert->message);
+            driver.answerAlert(alert->actions().front()->title);
+        }
+    }
+
+    void runTable(bool acrossAQuit);
+
     ~LateTryTest() override { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
+
+    std::shared_ptr<JobAdSaveManager> saveManager = std::make_shared<JobAdSaveManager>();
 
     std::vector<std::string> notices;
 };
 
-TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) {
+void LateTryTest::runTable(bool acrossAQuit) {
+    showWindow();
     auto student = signInAs(testsupport::kDemoEmail);
     kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
     const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
     ASSERT_TRUE(feed && !feed->jobAds.empty());
     ASSERT_FALSE(student.experiences.empty());
-    auto manager = std::make_shared<JobAdSaveManager>();
+    auto manager = saveManager;
     const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
     const auto ad = feed->jobAds.front();
     const auto adStatus = [&] {
@@ -168,6 +194,8 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
     std::shared_ptr<kestrova::UpdateResumeViewModel> resumeScreen;
     std::shared_ptr<kestrova::ApplicationResumeViewModel> applyResume;
     const std::string applied = "Sur la candidature.pdf";
+    // Her file where the picker found it: a launch after a quit uploads it again from there.
+    foundation::FileManager::defaultManager().writeAtomically("/tmp/" + applied, *foundation::Data::fromBase64(kPdfInBase64));
     const auto uploadOnTheApplication = [&] {
         applyResume = std::make_shared<kestrova::ApplicationResumeViewModel>();
         applyResume->resumeCardViewModel.get().select();
@@ -265,12 +293,19 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
          }},
     };
     for (const auto& c : cases) {
-        EXPECT_NO_FATAL_FAILURE(run(c));
+        EXPECT_NO_FATAL_FAILURE(run(c, acrossAQuit));
         // A held try of a case that failed acts now, before the next case.
         platform.server().countArrival(kActNow);
         platform.server().clearFaults();
     }
 }
+
+TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) { runTable(false); }
+
+// The same, with a quit within the minute after her next change: the quit keeps each thing with her
+// last change and the end of its window, and the next launch checks it then and makes her change
+// again, as the same run would.
+TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeAndAQuitIsUndoneByTheNextLaunch) { runTable(true); }
 
 // A quit while her first change was still on its way, with her next one waiting behind it: the
 // launch sends both again (what the end kept), both are answered, and then the server acts on the
