@@ -73,6 +73,9 @@ protected:
             driver.answerAlert(alert->actions().front()->title);
         }
     }
+    // A student no earlier test of this process signed in: what they left for the demo student's
+    // launches (the writes of her ended sessions) is not hers, and waits unread.
+    kestrova::UserProfile signInAsAStudentOfHerOwn() { return signInAs("fresh@kestrova.test"); }
     bool toldThat(const char* key) {
         const auto text = env().localization->localize(key);
         return std::find(told.begin(), told.end(), text) != told.end();
@@ -135,8 +138,7 @@ TEST_F(AcrossAQuitTest, AnotherStudentsLaunchDropsHerThingsUnread) {
 // the window ends, when the server holds another; with the file gone it cannot, and tells her so,
 // naming her profile.
 TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
-    const auto student = signInAs(testsupport::kDemoEmail);
-    ASSERT_TRUE(student.resume);
+    signInAsAStudentOfHerOwn();
     for (const bool fileThere : {true, false}) {
         SCOPED_TRACE(fileThere ? "her file is there" : "her file is gone");
         told.clear();
@@ -250,7 +252,7 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
 // record of a kind this build does not know, in a write or as a thing's last change, is told, not
 // made.
 TEST_F(AcrossAQuitTest, ACarryFileOfAnEarlierBuildStillReads) {
-    const auto student = signInAs(testsupport::kDemoEmail);
+    const auto student = signInAsAStudentOfHerOwn();
     const std::string signIn = "earlier-sign-in";
     env().sessionManager->sharedUserDefaults->set(foundation::PropertyList(signIn), kestrova::SessionManager::kSignInIdentityKey);
     const auto languages = rpc(1, "SetLanguages");

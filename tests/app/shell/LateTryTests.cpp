@@ -5,9 +5,11 @@
 // nothing more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,13 +106,23 @@ protected:
         kestrova::keepUnansweredForNextLaunch();
         kestrova::WritesOnTheirWay::shared().forgetUnsettled();
         kestrova::resumeCarriedWrites(saveManager);
-        // What the launch tells, told as the registry's notices are.
+        // What the launch tells, told as the registry's notices are; what an earlier test of this
+        // process left for a launch (the writes of her ended sessions) is told at each, and left out.
+        std::vector<std::string> told;
         for (driver.settle(); const auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(nav->presentedViewController());
              driver.settle()) {
-            notices.push_back(alert->message);
+            told.push_back(alert->message);
             driver.answerAlert(alert->actions().front()->title);
         }
+        if (!toldBefore) {
+            toldBefore = told;
+            return;
+        }
+        for (const auto& notice : told) {
+            if (std::find(toldBefore->begin(), toldBefore->end(), notice) == toldBefore->end()) notices.push_back(notice);
+        }
     }
+    std::optional<std::vector<std::string>> toldBefore;
 
     void runTable(bool acrossAQuit);
 
@@ -124,6 +136,7 @@ protected:
 void LateTryTest::runTable(bool acrossAQuit) {
     showWindow();
     auto student = signInAs(testsupport::kDemoEmail);
+    if (acrossAQuit) quitAndRelaunch();
     kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
     const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
     ASSERT_TRUE(feed && !feed->jobAds.empty());
