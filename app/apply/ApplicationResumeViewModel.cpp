@@ -101,9 +101,11 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
     std::function<bool(const UserProfile&)> holdsIt = [previous, fileName = form.fileName](const UserProfile& server) {
         return server.resume && server.resume->fileName == fileName && server.resume != previous;
     };
-    const auto uploadAgain = [form, holdsIt] {
+    // A quit keeps it by its file, which a launch reads again.
+    const auto kept = keptResumeUpload(form.fileName, confirmed.fileURL.path());
+    const auto uploadAgain = [form, holdsIt, kept] {
         keepProfileWriteUntilDone(WriteKind::profile, kResumeThing, AppEnvironment::current().services->userProfile.cvdrop(form),
-                                  nullptr, nullptr, holdsIt);
+                                  nullptr, nullptr, holdsIt, {}, false, {}, std::nullopt, kept);
     };
     // The upload runs to its end, the screen left or not; its profile reaches the session only
     // while that student is signed in.
@@ -128,7 +130,7 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         KeptAs::write(WriteKind::profile, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
                                                                              "ApplicationResumeViewModel", "Resume upload", weak))
             .on(kResumeThing)
-            .lastChangeCheckedBy(profileReadBack(holdsIt), uploadAgain));
+            .lastChangeCheckedBy(profileReadBack(holdsIt), uploadAgain, kept));
 }
 
 void ApplicationResumeViewModel::fail(const std::string& key) {

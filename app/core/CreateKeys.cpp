@@ -27,14 +27,15 @@ std::optional<foundation::UUID> CreateKeys::keyFor(CreateKind kind, const std::s
 }
 
 void CreateKeys::outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
-                                const SessionIdentity& session, std::any content, std::vector<foundation::UUID> replaces) {
+                                const SessionIdentity& session, std::any content, std::vector<foundation::UUID> replaces,
+                                std::string sent) {
     std::lock_guard lock(mutex_);
     dropEndedSessions();
     // A session that ended while the create was on its way keeps nothing.
     if (!(session == currentSession())) return;
     // The latest last: the one a new form brings back.
     std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
-    entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces)});
+    entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces), std::move(sent)});
 }
 
 std::optional<CreateKeys::Unknown> CreateKeys::latestUnknown(CreateKind kind) {
@@ -42,12 +43,29 @@ std::optional<CreateKeys::Unknown> CreateKeys::latestUnknown(CreateKind kind) {
     dropEndedSessions();
     const auto found = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& entry) { return entry.kind == kind; });
     if (found == entries_.rend()) return std::nullopt;
-    return Unknown{found->key, found->digest, found->content, found->replaces};
+    return Unknown{found->key, found->digest, found->content, found->replaces, found->sent};
 }
 
 void CreateKeys::settle(const foundation::UUID& key) {
     std::lock_guard lock(mutex_);
     std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
+}
+
+std::vector<CreateKeys::Carried> CreateKeys::carried(const SessionIdentity& session) {
+    std::lock_guard lock(mutex_);
+    std::vector<Carried> out;
+    for (const auto& entry : entries_) {
+        if (entry.session == session && !entry.sent.empty()) out.push_back({entry.kind, entry.digest, entry.key, entry.sent, entry.replaces});
+    }
+    return out;
+}
+
+void CreateKeys::carryOver(Carried create) {
+    std::lock_guard lock(mutex_);
+    dropEndedSessions();
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.key == create.key; });
+    entries_.push_back({create.kind, std::move(create.digest), create.key, currentSession(), std::any{}, std::move(create.replaces),
+                        std::move(create.sent)});
 }
 
 std::string createDigestOfText(const std::string& encoded) {

@@ -35,7 +35,7 @@ public:
     // `content` is what it sent (for a form that brings it back) and `replaces` the keys it named.
     void outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
                         const SessionIdentity& session, std::any content = {},
-                        std::vector<foundation::UUID> replaces = {});
+                        std::vector<foundation::UUID> replaces = {}, std::string sent = {});
 
     // A create whose outcome is unknown, as it was sent.
     struct Unknown {
@@ -43,6 +43,8 @@ public:
         std::string digest;
         std::any content;
         std::vector<foundation::UUID> replaces;
+        // What it sent, in its own encoding: all a launch after a quit has of it.
+        std::string sent{};
     };
     // The latest create of `kind` whose outcome is unknown in the current session; none when there
     // is none.
@@ -50,6 +52,21 @@ public:
     // The create sent with `key` has a known outcome (done, or refused): the next create of that
     // content is a new one.
     void settle(const foundation::UUID& key);
+
+    // What a quit keeps of a create whose outcome is unknown, for the next launch of the same
+    // session: a create's key belongs to what she creates, whichever run brings its form back.
+    struct Carried {
+        CreateKind kind;
+        std::string digest;
+        foundation::UUID key;
+        std::string sent;
+        std::vector<foundation::UUID> replaces;
+        bool operator==(const Carried&) const = default;
+    };
+    // Those of `session` that said what they sent, in the order they were kept.
+    std::vector<Carried> carried(const SessionIdentity& session);
+    // A launch still hers hands one back: the current session's from now on.
+    void carryOver(Carried create);
 
 private:
     struct Entry {
@@ -59,6 +76,7 @@ private:
         SessionIdentity session;
         std::any content;
         std::vector<foundation::UUID> replaces;
+        std::string sent{};
     };
     // Under mutex_: drops the keys of sessions that have ended.
     void dropEndedSessions();

@@ -75,13 +75,13 @@ void endTries(const std::optional<WritesOnTheirWay::Id>& entry) {
 }
 
 void tryMayLandLate(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, const SentBy& sentBy,
-                    double leftAt, const WritesOnTheirWay::ReadBack& asked) {
+                    double leftAt, const WritesOnTheirWay::ReadBack& asked, const std::optional<KeptRecord>& askedKept) {
     if (thing.empty()) return;
     auto& writes = WritesOnTheirWay::shared();
     if (entry) {
-        writes.mayLandLate(*entry, leftAt, asked);
+        writes.mayLandLate(*entry, leftAt, asked, askedKept);
     } else {
-        writes.mayLandLate(thing, sentBy.session, leftAt, asked);
+        writes.mayLandLate(thing, sentBy.session, leftAt, asked, askedKept);
     }
 }
 

@@ -95,8 +95,16 @@ public:
     // the write as it leaves (WritesOnTheirWay::lastChangeIs), her last change once the write ends
     // other than refused; an owner that orders its own queue (the save tickets, the lists' saves)
     // gives its own the same way.
-    KeptAs lastChangeCheckedBy(WritesOnTheirWay::ReadBack holds, std::function<void()> makeAgain) && {
-        lastChange_ = WritesOnTheirWay::LastChange{std::move(holds), std::move(makeAgain)};
+    // `kept` is the change as a quit keeps it (WritesOnTheirWay::LastChange::kept), as `kept` gives it.
+    KeptAs lastChangeCheckedBy(WritesOnTheirWay::ReadBack holds, std::function<void()> makeAgain,
+                               std::optional<KeptRecord> kept = std::nullopt) && {
+        lastChange_ = WritesOnTheirWay::LastChange{std::move(holds), std::move(makeAgain), std::move(kept)};
+        return std::move(*this);
+    }
+    // This write as a quit keeps it, for a launch to check and make again: her last change on the
+    // thing once it ends, and what a lost try of it asked.
+    KeptAs kept(std::optional<KeptRecord> record) && {
+        kept_ = std::move(record);
         return std::move(*this);
     }
 
@@ -126,8 +134,18 @@ public:
     const std::function<void()>& slow() const { return slow_; }
     const std::string& thing() const { return thing_; }
     const std::string& note() const { return note_; }
-    const std::optional<WritesOnTheirWay::LastChange>& lastChange() const { return lastChange_; }
+    std::optional<WritesOnTheirWay::LastChange> lastChange() const {
+        auto change = lastChange_;
+        if (change && !change->kept) change->kept = kept_;
+        return change;
+    }
     WritesOnTheirWay::ReadBack asked() const { return asks_ ? asks_ : lastChange_ ? lastChange_->holds : nullptr; }
+    // What `asked` reads, as a quit keeps it; none when nothing reads it.
+    std::optional<KeptRecord> askedKept() const {
+        if (!asked()) return std::nullopt;
+        if (kept_) return kept_;
+        return lastChange_ ? lastChange_->kept : std::nullopt;
+    }
 
 private:
     KeptAs(WriteKind kind, std::optional<WritesOnTheirWay::Id> entry, bool write, WritesOnTheirWay::Telling telling)
@@ -143,6 +161,7 @@ private:
     std::string note_;
     std::optional<WritesOnTheirWay::LastChange> lastChange_;
     WritesOnTheirWay::ReadBack asks_;
+    std::optional<KeptRecord> kept_;
 };
 
 namespace kept_detail {
@@ -228,7 +247,7 @@ void leaveInTurn(const std::optional<WritesOnTheirWay::Id>& entry, const std::st
 void endTries(const std::optional<WritesOnTheirWay::Id>& entry);
 // A try of `entry` on `thing` that left at `leftAt` lost its answer: the server may still act on it.
 void tryMayLandLate(const std::optional<WritesOnTheirWay::Id>& entry, const std::string& thing, const SentBy& sentBy,
-                    double leftAt, const WritesOnTheirWay::ReadBack& asked);
+                    double leftAt, const WritesOnTheirWay::ReadBack& asked, const std::optional<KeptRecord>& askedKept);
 void enterAnswer(const std::optional<WritesOnTheirWay::Id>& entry, bool failed);
 // No try of it was answered: its outcome stays unknown in the registry.
 void enterUnknownOutcome(const std::optional<WritesOnTheirWay::Id>& entry);
@@ -290,11 +309,12 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
         std::optional<int> lastSentAgain;
         std::function<void()> slow;
         WritesOnTheirWay::ReadBack asked;
+        std::optional<KeptRecord> askedKept;
     };
     auto sending = std::make_shared<Sending>(Sending{std::move(request), std::move(onValue), std::move(onEnd),
                                                      as.answerLost(), as.isWrite(), as.isDeletion(), kept_detail::sentByNow(), std::nullopt,
                                                      0, false, std::nullopt, as.isWrite() ? as.thing() : std::string(), 0,
-                                                     std::nullopt, as.slow(), as.asked()});
+                                                     std::nullopt, as.slow(), as.asked(), as.askedKept()});
     sending->entry = kept_detail::enterLeaving(as, sending->sentBy);
     // One send of the request; the next, after a lost answer, is scheduled from its end.
     auto send = std::make_shared<std::function<void()>>();
@@ -318,7 +338,10 @@ void keepUntilDone(reactive::AnyPublisher<Output, Failure> request,
                         const bool lost = sending->write &&
                                           ((completion.isFailure() && kept_detail::outcomeUnknown(completion.error())) ||
                                            *lostInValue);
-                        if (lost) kept_detail::tryMayLandLate(sending->entry, sending->thing, sending->sentBy, sending->sentAt, sending->asked);
+                        if (lost) {
+                            kept_detail::tryMayLandLate(sending->entry, sending->thing, sending->sentBy, sending->sentAt,
+                                                        sending->asked, sending->askedKept);
+                        }
                         // After a lost answer, a try the server said nothing about (cut, timed out, not
                         // connected, 5xx, 429) leaves the outcome unknown: only an answer settles it.
                         const bool unknown =

@@ -7,6 +7,7 @@
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "monitoring/Monitoring.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/logging/Labelled.h"
 #include "platform/reactive/Cancellable.h"
 #include "platform/reactive/Unit.h"
@@ -117,7 +118,8 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                                                std::function<void(const UserProfile&)> onValue, std::function<void(bool failed)> onEnd,
                                                std::function<bool(const UserProfile& server)> carriedOut,
                                                WritesOnTheirWay::Telling telling, bool isDeletion, std::function<void()> onceSlow,
-                                               std::optional<KeptRecord> keptAtTheEnd) {
+                                               std::optional<KeptRecord> keptAtTheEnd, std::optional<KeptRecord> keptAsChange) {
+    if (!keptAsChange) keptAsChange = keptAtTheEnd;
     auto& writes = WritesOnTheirWay::shared();
     const auto entry = writes.made(kind, currentSession(), std::move(telling), nullptr, profileReadBack(carriedOut));
     if (keptAtTheEnd) writes.keepAtTheEnd(entry, [keptAtTheEnd] { return keptAtTheEnd; });
@@ -126,10 +128,12 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
     // the same request, told to nobody (she heard its outcome already). What it asked is also
     // what tells a late try of it from a change made elsewhere since.
     const WritesOnTheirWay::LastChange change{
-        profileReadBack(carriedOut), [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd] {
-            keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd);
-        }};
-    auto as = KeptAs::entered(entry).on(thing).lastChangeCheckedBy(change.holds, change.makeAgain);
+        profileReadBack(carriedOut),
+        [kind, thing, request, carriedOut, isDeletion, keptAtTheEnd, keptAsChange] {
+            keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd, keptAsChange);
+        },
+        keptAsChange};
+    auto as = KeptAs::entered(entry).on(thing).lastChangeCheckedBy(change.holds, change.makeAgain, change.kept);
     if (isDeletion) as = std::move(as).deletion();
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     keepUntilDone<UserProfile, UserProfileServiceError>(
@@ -294,6 +298,39 @@ void readAwaitedInnoTestResults() {
         return;
     }
     readInnoTestResults(true);
+}
+
+KeptRecord keptResumeUpload(const std::string& fileName, const std::string& path) {
+    return KeptRecord{KeptRecord::Kind::resume, {{"fileName", fileName}, {"path", path}}};
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedResumeChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::resume) return std::nullopt;
+    const auto fileName = record.field("fileName");
+    const auto path = record.field("path");
+    if (!fileName || !path || path->empty()) return std::nullopt;
+    auto& files = foundation::FileManager::defaultManager();
+    // Her file gone (a picked copy the system cleared), nothing can be uploaded again for her.
+    if (!files.fileExists(*path)) return std::nullopt;
+    std::string content;
+    try {
+        content = files.contents(*path).base64EncodedString();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const auto& services = AppEnvironment::current().services;
+    if (!services->userProfile.cvdrop) return std::nullopt;
+    const CvdropForm form{*fileName, content};
+    std::function<bool(const UserProfile&)> holdsIt = [name = *fileName](const UserProfile& server) {
+        return server.resume && server.resume->fileName == name;
+    };
+    return WritesOnTheirWay::LastChange{profileReadBack(holdsIt),
+                                        [form, holdsIt, record] {
+                                            keepProfileWriteUntilDone(WriteKind::profile, kResumeThing,
+                                                                      AppEnvironment::current().services->userProfile.cvdrop(form),
+                                                                      nullptr, nullptr, holdsIt, {}, false, {}, std::nullopt, record);
+                                        },
+                                        record};
 }
 
 }  // namespace kestrova

@@ -91,7 +91,15 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
                                                std::function<bool(const UserProfile& server)> carriedOut,
                                                WritesOnTheirWay::Telling telling = {}, bool isDeletion = false,
                                                std::function<void()> onceSlow = {},
-                                               std::optional<KeptRecord> keptAtTheEnd = std::nullopt);
+                                               std::optional<KeptRecord> keptAtTheEnd = std::nullopt,
+                                               std::optional<KeptRecord> keptAsChange = std::nullopt);
+// `keptAsChange` is the write as a quit keeps it once answered, should a lost try of an earlier one
+// on the thing still be able to land (WritesOnTheirWay::LastChange::kept); by default `keptAtTheEnd`.
+
+// Her resume uploaded from a file of hers, as a quit keeps it: its name and where the file is. A
+// launch finds the file there to upload it again, or tells her to check her profile.
+KeptRecord keptResumeUpload(const std::string& fileName, const std::string& path);
+std::optional<WritesOnTheirWay::LastChange> carriedResumeChange(const KeptRecord& record);
 
 // Sends a read-back again when the latest one failed in this session and none succeeded since; at
 // each appearance of the profile and of the feed, and at each return to the foreground, so that a

@@ -240,6 +240,10 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     const Entry entry = std::move(found->second);
     entries_.erase(found);
     if (!refused) noteLast(id, entry);
+    if (!refused && !entry.thing.empty()) {
+        auto& latest = answeredOnThing_[entry.thing];
+        if (latest.first != handOf(entry.session) || latest.second < id) latest = {handOf(entry.session), id};
+    }
     tellEnded(id, refused);
     if (refused) tellRefusal(entry);
     tellWaiters();
@@ -452,7 +456,10 @@ std::vector<WritesOnTheirWay::Unanswered> WritesOnTheirWay::unanswered(const Ses
     std::vector<Unanswered> out;
     for (const auto& [id, entry] : entries_) {
         if (entry.session.hand != session.hand) continue;
-        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::nullopt, id});
+        const auto answeredOn = entry.thing.empty() ? answeredOnThing_.end() : answeredOnThing_.find(entry.thing);
+        const bool since = answeredOn != answeredOnThing_.end() && answeredOn->second.first == handOf(entry.session) &&
+                           answeredOn->second.second > id;
+        out.push_back(Unanswered{entry.kind, entry.left, entry.record ? entry.record() : std::nullopt, id, since});
     }
     return out;
 }

@@ -51,7 +51,10 @@ inline std::string experienceThing(const foundation::UUID& id) { return "experie
 // which owner takes it and the fields that owner reads back (a job ad's id, a list as it stood).
 // The carry to the next launch writes and reads it in one encoding.
 struct KeptRecord {
-    enum class Kind { jobAdAction, languages, searchCriteria, experience };
+    // A change of a thing of hers as a whole (her goal, her opt-in, her job alert, her profile's
+    // fields, her answer to an offer, her resume) is kept by the quit when a lost try of an earlier
+    // change on it may still land; the names of the kinds in the file never change.
+    enum class Kind { jobAdAction, languages, searchCriteria, experience, goal, optin, jobAlert, profileFields, shortlistAnswer, resume };
     Kind kind;
     std::map<std::string, std::string> fields;
 
@@ -151,6 +154,9 @@ public:
         bool left = false;
         std::optional<KeptRecord> record;  // none: nothing to send again
         Id id = 0;
+        // A later write of hers on the same thing was answered: that one is what she last did,
+        // and this one, should it land, is a try the quit's check of the thing undoes.
+        bool answeredSince = false;
     };
     std::vector<Unanswered> unanswered(const SessionIdentity& session) const;
     std::size_t watchedRefusals(const SessionIdentity& session) const;
@@ -250,6 +256,12 @@ public:
     // thing of this run would be.
     void carryUnsettled(const UnsettledThing& kept, SessionIdentity session, std::optional<LastChange> last,
                         std::vector<ReadBack> asked);
+    // The run ends here as far as the things go: what the quit kept of them is all a launch finds
+    // (a test's quit and relaunch in one process).
+    void forgetUnsettled() {
+        unsettled_.clear();
+        ++unsettledRun_;
+    }
 
     // Tells her of a write of an ended session refused since; the default shows the kind's notice
     // over the top-most screen of the key window.
@@ -359,6 +371,10 @@ private:
     std::vector<const LostTry*> triesBefore(const Unsettled& unsettled, const Last* last) const;
     std::map<std::string, Last> lasts_;
     std::uint64_t lastGeneration_ = 0;
+    // The latest write answered as done on each thing, with the hand it was made in.
+    std::map<std::string, std::pair<std::uint64_t, Id>> answeredOnThing_;
+    // A check armed before forgetUnsettled belongs to a run that is over.
+    std::uint64_t unsettledRun_ = 0;
 };
 
 }  // namespace kestrova

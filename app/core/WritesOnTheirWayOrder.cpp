@@ -246,7 +246,8 @@ void WritesOnTheirWay::armLateCheck(const std::string& thing) {
     const dispatch::AnyScheduler& scheduler = env.scheduler;
     unsettled.armed = true;
     const double wait = std::max(0.0, unsettled.lateUntil - scheduler.now());
-    scheduler.scheduleAfter(wait, [this, thing, armedFor = unsettled.lateUntil] {
+    scheduler.scheduleAfter(wait, [this, thing, armedFor = unsettled.lateUntil, run = unsettledRun_] {
+        if (run != unsettledRun_) return;
         const auto found = unsettled_.find(thing);
         if (found == unsettled_.end()) return;
         found->second.armed = false;

@@ -128,12 +128,30 @@ std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, Save
             case KeptRecord::Kind::searchCriteria:
                 requireSetSearchCriteria();
                 return searchCriteriaSaves().carryOver(decoder.decode<SearchCriteria>(*json), std::move(onEnd));
-            case KeptRecord::Kind::jobAdAction:
-            case KeptRecord::Kind::experience:
+            default:
                 break;
         }
     } catch (const std::exception&) {
         // A list the file no longer reads as one is not sent: the launch tells her instead.
+    }
+    return std::nullopt;
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record) {
+    const auto json = record.field(kCarriedList);
+    if (!json) return std::nullopt;
+    coding::JSONDecoder decoder;
+    try {
+        if (record.kind == KeptRecord::Kind::languages) {
+            requireSetLanguages();
+            return languageSaves().lastChangeOf(decoder.decode<std::vector<SpeakLanguage>>(*json));
+        }
+        if (record.kind == KeptRecord::Kind::searchCriteria) {
+            requireSetSearchCriteria();
+            return searchCriteriaSaves().lastChangeOf(decoder.decode<SearchCriteria>(*json));
+        }
+    } catch (const std::exception&) {
+        // A list the file no longer reads as one is not made again: the launch tells her instead.
     }
     return std::nullopt;
 }

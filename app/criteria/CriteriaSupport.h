@@ -64,6 +64,9 @@ reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved();
 // whole at the next launch as a save of this run: its entry in the registry of her writes; none,
 // and nothing sent, for any other record or one whose list cannot be read.
 std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd);
+// Her last answered save of a list as the last run's quit kept it: how a launch checks the server
+// holds it and saves it whole again. None for any other record or one whose list cannot be read.
+std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record);
 
 }  // namespace criteria_detail
 }  // namespace kestrova

@@ -117,11 +117,17 @@ private:
     // The list a save leaves, her last change once the save ends: should an earlier try land after
     // it, the list is read and saved whole again, told to nobody (she heard its outcome already).
     // Given as the save leaves, and again once the server's answer or read says what it holds.
-    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list) {
-        WritesOnTheirWay::shared().lastChangeIs(
-            entry, {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
-                    [this, list] { saveWhole(list, nullptr); }});
+    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list) { WritesOnTheirWay::shared().lastChangeIs(entry, lastChangeOf(list)); }
+
+public:
+    // The list as her save left it, checked and saved whole again should an earlier try land after
+    // it; what the quit keeps of it is the list's record.
+    WritesOnTheirWay::LastChange lastChangeOf(const List& list) {
+        return {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
+                [this, list] { saveWhole(list, nullptr); }, carry_(list)};
     }
+
+private:
 
     struct Queued {
         Change change;
@@ -205,7 +211,8 @@ private:
             },
             KeptAs::entered(queued->entry)
                 .on(name_)
-                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; })));
+                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }))
+                .kept(carry_(list)));
     }
 
     // The read-back of a save whose answer was lost put the server's profile in the session: the

@@ -595,15 +595,25 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
 }
 
 void JobAdSaveManager::noteLastChange(const std::shared_ptr<Queued>& queued) {
-    const auto action = queued->action;
-    const auto jobAdId = queued->jobAd.id;
+    // Her last action on the ad once it ends.
+    WritesOnTheirWay::shared().lastChangeIs(queued->entry, actionChange(queued->action, queued->jobAd.id));
+}
+
+std::optional<WritesOnTheirWay::LastChange> JobAdSaveManager::carriedChange(const KeptRecord& record) {
+    const auto made = carriedAction(record);
+    if (!made) return std::nullopt;
+    return actionChange(made->first, made->second);
+}
+
+WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action, const foundation::UUID& jobAdId) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
-    // Her last action on the ad once it ends: should an earlier try land after it, the ad is read
-    // and this action made again, as one carried: its answer reaches the screens and the lists,
-    // with nothing announced before.
-    WritesOnTheirWay::shared().lastChangeIs(queued->entry, {actionHeld(action, jobAdId), [weak, action, jobAdId] {
-                                                if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
-                                            }});
+    // Should an earlier try land after it, the ad is read and this action made again, as one
+    // carried: its answer reaches the screens and the lists, with nothing announced before.
+    return {actionHeld(action, jobAdId),
+            [weak, action, jobAdId] {
+                if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
+            },
+            carriedRecord(action, jobAdId)};
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {

@@ -136,6 +136,9 @@ public:
     // nothing made, for a record that is not a job ad action.
     std::optional<WritesOnTheirWay::Id> carry(const KeptRecord& record, bool answerLost);
     static KeptRecord keptRecord(const Action& action, const foundation::UUID& jobAdId);
+    // Her last answered action on an ad as the last run's quit kept it (`keptRecord`): how a launch
+    // checks the ad holds it and makes it again, as this run would. None for another record.
+    std::optional<WritesOnTheirWay::LastChange> carriedChange(const KeptRecord& record);
     // Whether an action for the ad is on its way (sent, or waiting for the one before or its screen).
     bool hasActionOnItsWay(const foundation::UUID& jobAdId) const;
     // Where the ad's actions of this session end: the last one made while any is on its way, else
@@ -204,6 +207,7 @@ private:
     std::optional<WritesOnTheirWay::Id> makeAgain(const Action& action, const foundation::UUID& jobAdId, bool answerLost);
     // What it changes, her last action on the ad once it ends, should an earlier try land late.
     void noteLastChange(const std::shared_ptr<Queued>& queued);
+    WritesOnTheirWay::LastChange actionChange(const Action& action, const foundation::UUID& jobAdId);
     // The ad's record of the current session; one of an earlier session is forgotten.
     Record* record(const foundation::UUID& jobAdId);
     const Record* record(const foundation::UUID& jobAdId) const;

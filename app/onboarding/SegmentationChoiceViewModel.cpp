@@ -114,9 +114,30 @@ void storeGoal(UniversalJourneyStatus status, std::function<void(KeptEnd)> onEnd
     keepUntilDone(env.services->userProfile.setUniversalJourneyStatus(status), nullptr, std::move(onEnd),
                   KeptAs::write(WriteKind::profile, std::move(telling))
                       .on(kGoalThing, goalNote(status))
-                      .lastChangeCheckedBy(goalHeld(status), [status] { storeGoal(status, nullptr, {}); }));
+                      .lastChangeCheckedBy(goalHeld(status), [status] { storeGoal(status, nullptr, {}); })
+                      .kept(keptGoal(status)));
 }
 }  // namespace
+
+KeptRecord keptGoal(UniversalJourneyStatus status) {
+    std::string name;
+    for (const auto& known : kUniversalJourneyStatusCases) {
+        if (known.value == status) name = std::string(known.rawValue);
+    }
+    return KeptRecord{KeptRecord::Kind::goal, {{"status", name}}};
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedGoalChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::goal) return std::nullopt;
+    const auto name = record.field("status");
+    if (!name) return std::nullopt;
+    for (const auto& known : kUniversalJourneyStatusCases) {
+        if (known.rawValue != *name) continue;
+        const auto status = known.value;
+        return WritesOnTheirWay::LastChange{goalHeld(status), [status] { storeGoal(status, nullptr, {}); }, record};
+    }
+    return std::nullopt;
+}
 
 void SegmentationChoiceViewModel::followGoalOnItsWay() {
     auto& writes = WritesOnTheirWay::shared();

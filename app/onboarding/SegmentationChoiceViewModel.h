@@ -12,6 +12,7 @@
 
 #include "UserProfileService/UniversalJourneyStatus.h"
 #include "app/core/AccessibilityIdentifier.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/lumaform/Components.h"
 #include "platform/lumaform/Design.h"
 #include "platform/reactive/AnyPublisher.h"
@@ -95,5 +96,9 @@ private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };
+
+// Her goal as a quit keeps it, and how a launch checks the server holds it and stores it again.
+KeptRecord keptGoal(UniversalJourneyStatus status);
+std::optional<WritesOnTheirWay::LastChange> carriedGoalChange(const KeptRecord& record);
 
 }  // namespace kestrova

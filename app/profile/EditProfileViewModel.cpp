@@ -16,6 +16,8 @@
 #include "app/core/WiringFault.h"
 #include "app/ui/ErrorBanner.h"
 #include "models/DateHelpers/CalendarHelpers.h"
+#include "platform/coding/JSONDecoder.h"
+#include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
 #include "platform/reactive/Fail.h"
 #include "services/Services/Services.h"
@@ -102,16 +104,24 @@ bool holdsFields(const UserProfile& server, const UpdateProfileForm& form) {
 
 // What an answered update is checked against, should a late try of an earlier one land after it:
 // the profile read again holds its fields, or the update is made again, with no screen to hear it.
+KeptAs profileUpdateChecked(KeptAs as, const UpdateProfileFormWrapper& form);
+
+WritesOnTheirWay::LastChange profileUpdateChange(const UpdateProfileFormWrapper& form) {
+    return {profileReadBack([sent = form.form](const UserProfile& server) { return holdsFields(server, sent); }),
+            [form] {
+                const auto& update = AppEnvironment::current().services->userProfile.updateProfile;
+                if (!update) return;
+                keepUntilDone<UserProfileModel, UserProfileServiceError>(
+                    update(form),
+                    [sender = sessionOwner()](const UserProfileModel& model) { publishProfile(model.toUserProfile(), sender); }, nullptr,
+                    profileUpdateChecked(KeptAs::write(WriteKind::profile), form));
+            },
+            keptProfileFields(form)};
+}
+
 KeptAs profileUpdateChecked(KeptAs as, const UpdateProfileFormWrapper& form) {
-    return std::move(as).on(kProfileThing).lastChangeCheckedBy(
-        profileReadBack([sent = form.form](const UserProfile& server) { return holdsFields(server, sent); }), [form] {
-            const auto& update = AppEnvironment::current().services->userProfile.updateProfile;
-            if (!update) return;
-            keepUntilDone<UserProfileModel, UserProfileServiceError>(
-                update(form),
-                [sender = sessionOwner()](const UserProfileModel& model) { publishProfile(model.toUserProfile(), sender); }, nullptr,
-                profileUpdateChecked(KeptAs::write(WriteKind::profile), form));
-        });
+    auto change = profileUpdateChange(form);
+    return std::move(as).on(kProfileThing).lastChangeCheckedBy(std::move(change.holds), std::move(change.makeAgain), std::move(change.kept));
 }
 
 }  // namespace
@@ -468,6 +478,44 @@ void EditProfileViewModel::rebase(const UserProfileModel& saved, bool savedIsKno
     next->studyLevel.set(typed.studyLevel.get());
     next->courses.set(typed.courses.get());
     setState(std::move(next));
+}
+
+KeptRecord keptProfileFields(const UpdateProfileFormWrapper& form) {
+    std::string courses;
+    for (const auto& id : form.form.courseIds) courses += (courses.empty() ? "" : ",") + id.uuidString();
+    return KeptRecord{KeptRecord::Kind::profileFields,
+                      {{"firstName", form.form.firstName},
+                       {"lastName", form.form.lastName},
+                       {"schoolId", form.form.schoolId.uuidString()},
+                       {"yearOfGraduation", std::to_string(form.form.yearOfGraduation)},
+                       {"courseIds", courses},
+                       {"studyLevel", coding::JSONEncoder().encodeToString(form.studyLevel)}}};
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedProfileFieldsChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::profileFields) return std::nullopt;
+    const auto school = foundation::UUID::fromString(record.field("schoolId").value_or(""));
+    const auto first = record.field("firstName");
+    const auto last = record.field("lastName");
+    const auto level = record.field("studyLevel");
+    if (!school || !first || !last || !level) return std::nullopt;
+    try {
+        std::vector<foundation::UUID> courses;
+        const auto listed = record.field("courseIds").value_or("");
+        for (std::size_t at = 0; at < listed.size();) {
+            const auto comma = std::min(listed.find(',', at), listed.size());
+            const auto id = foundation::UUID::fromString(listed.substr(at, comma - at));
+            if (!id) return std::nullopt;
+            courses.push_back(*id);
+            at = comma + 1;
+        }
+        const UpdateProfileFormWrapper form(*first, *last, *school, std::stoll(record.field("yearOfGraduation").value_or("0")),
+                                            std::move(courses), coding::JSONDecoder().decode<StudyLevel>(*level));
+        return profileUpdateChange(form);
+    } catch (const std::exception&) {
+        // Fields the file no longer reads are not sent: the launch tells her instead.
+        return std::nullopt;
+    }
 }
 
 }  // namespace kestrova

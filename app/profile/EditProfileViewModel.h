@@ -16,6 +16,7 @@
 #include "UserProfileService/StudyLevel.h"
 #include "UserProfileService/UserProfileModel.h"
 #include "app/auth/EmailValidator.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/ui/CountryPicker.h"
 #include "app/profile/ProfileHub.h"
 #include "app/ui/GraduationYearPickerViewModel.h"
@@ -131,5 +132,10 @@ private:
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables_;
 };
+
+// Her profile's fields as a quit keeps them once an update of them was answered, and how a launch
+// checks the server holds them and makes the update again.
+KeptRecord keptProfileFields(const UpdateProfileFormWrapper& form);
+std::optional<WritesOnTheirWay::LastChange> carriedProfileFieldsChange(const KeptRecord& record);
 
 }  // namespace kestrova

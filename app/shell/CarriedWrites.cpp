@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/CreateKeys.h"
+#include "app/core/SignedInProfile.h"
 #include "app/core/RefusalNotice.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "app/onboarding/SegmentationChoiceViewModel.h"
+#include "app/profile/EditProfileViewModel.h"
 #include "app/profile/experiences/ExperienceEdits.h"
+#include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "app/shortlist/ShortlistOptinSupport.h"
 #include "monitoring/Monitoring.h"
 #include "platform/coding/Decoder.h"
 #include "platform/coding/Encoder.h"
@@ -37,7 +43,13 @@ const std::map<KeptRecord::Kind, std::string>& recordKindNames() {
     static const std::map<KeptRecord::Kind, std::string> names{{KeptRecord::Kind::jobAdAction, "jobAdAction"},
                                                                {KeptRecord::Kind::languages, "languages"},
                                                                {KeptRecord::Kind::searchCriteria, "searchCriteria"},
-                                                               {KeptRecord::Kind::experience, "experience"}};
+                                                               {KeptRecord::Kind::experience, "experience"},
+                                                               {KeptRecord::Kind::goal, "goal"},
+                                                               {KeptRecord::Kind::optin, "optin"},
+                                                               {KeptRecord::Kind::jobAlert, "jobAlert"},
+                                                               {KeptRecord::Kind::profileFields, "profileFields"},
+                                                               {KeptRecord::Kind::shortlistAnswer, "shortlistAnswer"},
+                                                               {KeptRecord::Kind::resume, "resume"}};
     return names;
 }
 
@@ -129,6 +141,93 @@ struct CarriedWrite {
     }
 };
 
+// A record as the file holds it: its kind by name, and its fields. A kind this build does not know
+// reads as none: what it stood for is told, never made.
+std::optional<KeptRecord> recordNamed(const std::optional<std::string>& kind, std::map<std::string, std::string> fields) {
+    const auto known = recordKindNamed(kind.value_or(""));
+    if (!known) return std::nullopt;
+    return KeptRecord{*known, std::move(fields)};
+}
+
+struct RecordInFile {
+    std::string kind;
+    std::map<std::string, std::string> fields;
+
+    void encode(coding::Encoder& encoder) const {
+        auto container = encoder.container();
+        container.encode("kind", kind);
+        container.encode("fields", fields);
+    }
+    static RecordInFile decode(const coding::Decoder& decoder) {
+        const auto container = decoder.container();
+        return {container.decode<std::string>("kind"), container.decode<std::map<std::string, std::string>>("fields")};
+    }
+    static RecordInFile of(const KeptRecord& record) { return {recordKindNames().at(record.kind), record.fields}; }
+};
+
+// A thing of hers a lost try may still land on, with her last change on it (WritesOnTheirWay's
+// UnsettledThing), its window's end on the app's date.
+struct CarriedThing {
+    WritesOnTheirWay::UnsettledThing kept;
+
+    void encode(coding::Encoder& encoder) const {
+        auto container = encoder.container();
+        container.encode("thing", kept.thing);
+        container.encode("windowEndsAt", kept.windowEndsAt);
+        container.encode("hadLast", kept.hadLast);
+        if (kept.last) container.encode("last", RecordInFile::of(*kept.last));
+        std::vector<RecordInFile> asked;
+        for (const auto& record : kept.asked) asked.push_back(RecordInFile::of(record));
+        container.encode("asked", asked);
+        container.encode("everyTryReadable", kept.everyTryReadable);
+    }
+    static CarriedThing decode(const coding::Decoder& decoder) {
+        const auto container = decoder.container();
+        CarriedThing carried;
+        carried.kept.thing = container.decode<std::string>("thing");
+        carried.kept.windowEndsAt = container.decode<double>("windowEndsAt");
+        carried.kept.hadLast = container.decodeIfPresent<bool>("hadLast").value_or(false);
+        if (const auto last = container.decodeIfPresent<RecordInFile>("last")) {
+            carried.kept.last = recordNamed(last->kind, last->fields);
+            carried.kept.hadLast = true;
+        }
+        carried.kept.everyTryReadable = container.decodeIfPresent<bool>("everyTryReadable").value_or(false);
+        for (const auto& ask : container.decodeIfPresent<std::vector<RecordInFile>>("asked").value_or(std::vector<RecordInFile>{})) {
+            if (auto record = recordNamed(ask.kind, ask.fields)) {
+                carried.kept.asked.push_back(std::move(*record));
+            } else {
+                carried.kept.everyTryReadable = false;
+            }
+        }
+        return carried;
+    }
+};
+
+// A create whose outcome is unknown (CreateKeys): its key and what it sent, for the next launch's
+// form to bring back.
+struct CarriedCreate {
+    CreateKeys::Carried create;
+    // A kind this build does not create: dropped.
+    bool known = true;
+
+    void encode(coding::Encoder& encoder) const {
+        auto container = encoder.container();
+        container.encode("kind", std::string("experience"));
+        container.encode("key", create.key);
+        container.encode("digest", create.digest);
+        container.encode("sent", create.sent);
+        container.encode("replaces", create.replaces);
+    }
+    static CarriedCreate decode(const coding::Decoder& decoder) {
+        const auto container = decoder.container();
+        if (container.decode<std::string>("kind") != "experience") return {{CreateKind::experience, {}, {}, {}, {}}, false};
+        return {{CreateKind::experience, container.decode<std::string>("digest"), container.decode<foundation::UUID>("key"),
+                 container.decode<std::string>("sent"),
+                 container.decodeIfPresent<std::vector<foundation::UUID>>("replaces").value_or(std::vector<foundation::UUID>{})},
+                true};
+    }
+};
+
 // A write of another session (a logout's that its wait gave up on, one made signed out): only
 // ever told, to the student it belongs to (none: made while nobody was signed in).
 struct ElsewhereWrite {
@@ -158,6 +257,10 @@ struct CarriedFile {
     std::vector<ElsewhereWrite> elsewhere;
     // What the refusals a waiting logout gathered were (a file of a build that did not say: none).
     std::vector<std::string> refusedKinds{};
+    // Her things a lost try may still land on, and her creates whose outcome is unknown (a file of
+    // a build that kept none: none).
+    std::vector<CarriedThing> unsettled{};
+    std::vector<CarriedCreate> creates{};
 
     bool empty() const { return !userId && elsewhere.empty(); }
 
@@ -169,13 +272,17 @@ struct CarriedFile {
         container.encode("writes", writes);
         container.encode("elsewhere", elsewhere);
         container.encode("refusedKinds", refusedKinds);
+        container.encode("unsettled", unsettled);
+        container.encode("creates", creates);
     }
     static CarriedFile decode(const coding::Decoder& decoder) {
         const auto container = decoder.container();
         return {container.decodeIfPresent<foundation::UUID>("userId"), container.decode<std::string>("signIn"),
                 container.decode<std::size_t>("refused"), container.decode<std::vector<CarriedWrite>>("writes"),
                 container.decode<std::vector<ElsewhereWrite>>("elsewhere"),
-                container.decodeIfPresent<std::vector<std::string>>("refusedKinds").value_or(std::vector<std::string>{})};
+                container.decodeIfPresent<std::vector<std::string>>("refusedKinds").value_or(std::vector<std::string>{}),
+                container.decodeIfPresent<std::vector<CarriedThing>>("unsettled").value_or(std::vector<CarriedThing>{}),
+                container.decodeIfPresent<std::vector<CarriedCreate>>("creates").value_or(std::vector<CarriedCreate>{})};
     }
 };
 
@@ -267,7 +374,26 @@ std::optional<WriteKind> kindOf(const CarriedWrite& write) {
         case KeptRecord::Kind::jobAdAction: return WriteKind::jobAction;
         case KeptRecord::Kind::languages:
         case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
-        case KeptRecord::Kind::experience: return WriteKind::profile;
+        case KeptRecord::Kind::experience:
+        case KeptRecord::Kind::goal:
+        case KeptRecord::Kind::optin:
+        case KeptRecord::Kind::profileFields:
+        case KeptRecord::Kind::resume: return WriteKind::profile;
+        case KeptRecord::Kind::jobAlert: return WriteKind::change;
+        case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
+    }
+    return std::nullopt;
+}
+
+// What a thing of hers is, for the notice that names where she checks it.
+std::optional<WriteKind> kindOfThing(const std::string& thing) {
+    const auto startsWith = [&](const char* prefix) { return thing.rfind(prefix, 0) == 0; };
+    if (startsWith("jobAd:")) return WriteKind::jobAction;
+    if (startsWith("shortlist:")) return WriteKind::shortlistAnswer;
+    if (thing == "languages" || thing == "search criteria") return WriteKind::listSave;
+    if (thing == kJobAlertThing) return WriteKind::change;
+    if (thing == kResumeThing || thing == kGoalThing || thing == kOptinThing || thing == kProfileThing || startsWith("experience:")) {
+        return WriteKind::profile;
     }
     return std::nullopt;
 }
@@ -407,8 +533,58 @@ std::optional<WritesOnTheirWay::Id> handBack(const CarriedWrite& write, JobAdSav
             return criteria_detail::carryOverList(*write.record, nullptr);
         case KeptRecord::Kind::experience:
             return carryOverExperienceEdit(*write.record);
+        case KeptRecord::Kind::goal:
+        case KeptRecord::Kind::optin:
+        case KeptRecord::Kind::jobAlert:
+        case KeptRecord::Kind::profileFields:
+        case KeptRecord::Kind::shortlistAnswer:
+        case KeptRecord::Kind::resume:
+            break;
     }
     return std::nullopt;
+}
+
+// Her last change on a thing as its owner makes it again: none when it cannot be (a resume whose
+// file is gone, a record this build cannot read).
+std::optional<WritesOnTheirWay::LastChange> rebuiltChange(const KeptRecord& record, JobAdSaveManager* saveManager) {
+    switch (record.kind) {
+        case KeptRecord::Kind::jobAdAction: return saveManager ? saveManager->carriedChange(record) : std::nullopt;
+        case KeptRecord::Kind::languages:
+        case KeptRecord::Kind::searchCriteria: return criteria_detail::carriedListChange(record);
+        case KeptRecord::Kind::experience: return carriedExperienceEditChange(record);
+        case KeptRecord::Kind::goal: return carriedGoalChange(record);
+        case KeptRecord::Kind::optin:
+        case KeptRecord::Kind::jobAlert: return shortlist_detail::carriedSwitchChange(record);
+        case KeptRecord::Kind::profileFields: return carriedProfileFieldsChange(record);
+        case KeptRecord::Kind::shortlistAnswer: return carriedShortlistAnswerChange(record);
+        case KeptRecord::Kind::resume: return carriedResumeChange(record);
+    }
+    return std::nullopt;
+}
+
+// The things the last run left unsettled, handed back to the registry with her last change on each
+// and what her lost tries asked, as their owners rebuild them: each is checked once its window
+// ends. A last change that cannot be made again is told, naming where she checks it.
+void carryUnsettledThings(const std::vector<CarriedThing>& things, const SessionIdentity& session, JobAdSaveManager* saveManager) {
+    auto& writes = WritesOnTheirWay::shared();
+    for (const auto& carried : things) {
+        auto kept = carried.kept;
+        std::optional<WritesOnTheirWay::LastChange> last;
+        if (kept.last) last = rebuiltChange(*kept.last, saveManager);
+        if (kept.hadLast && !last) {
+            tellAtLaunch(unknownAtLaunchKey(kept.last ? kindOf(CarriedWrite{true, kept.last}) : kindOfThing(kept.thing)));
+        }
+        std::vector<WritesOnTheirWay::ReadBack> asked;
+        for (const auto& record : kept.asked) {
+            if (auto rebuilt = rebuiltChange(record, saveManager)) {
+                asked.push_back(std::move(rebuilt->holds));
+            } else {
+                kept.everyTryReadable = false;
+            }
+        }
+        writes.carryUnsettled(kept, session, std::move(last), std::move(asked));
+    }
+    if (!things.empty()) logNotice("Things a lost try of the last run may land on handed back", things.size());
 }
 
 }  // namespace
@@ -423,10 +599,18 @@ void keepUnansweredForNextLaunch() {
     CarriedFile file;
     std::size_t count = 0;
     if (session.userId) {
-        const auto unanswered = writes.unanswered(session);
+        auto unanswered = writes.unanswered(session);
+        // One a later answered write on its thing replaced is not hers to make again, nor to be
+        // told of: the thing's check makes her last change again should this one land.
+        std::erase_if(unanswered, [](const WritesOnTheirWay::Unanswered& write) { return write.left && write.answeredSince; });
         const auto refused = writes.watchedRefusals(session);
-        const auto signIn = (unanswered.empty() && refused == 0) ? std::nullopt : signInIdentity(true);
+        const auto unsettled = writes.unsettledThings(session);
+        const auto creates = CreateKeys::shared().carried(session);
+        const bool nothing = unanswered.empty() && refused == 0 && unsettled.empty() && creates.empty();
+        const auto signIn = nothing ? std::nullopt : signInIdentity(true);
         if (signIn) {
+            for (const auto& thing : unsettled) file.unsettled.push_back({thing});
+            for (const auto& create : creates) file.creates.push_back({create, true});
             file.userId = session.userId;
             file.signIn = *signIn;
             file.refused = refused;
@@ -460,6 +644,8 @@ void keepUnansweredForNextLaunch() {
             file.refused += earlier->refused;
             file.refusedKinds.insert(file.refusedKinds.end(), earlier->refusedKinds.begin(), earlier->refusedKinds.end());
             file.writes.insert(file.writes.begin(), earlier->writes.begin(), earlier->writes.end());
+            file.unsettled.insert(file.unsettled.begin(), earlier->unsettled.begin(), earlier->unsettled.end());
+            file.creates.insert(file.creates.begin(), earlier->creates.begin(), earlier->creates.end());
         } else if (earlier->userId) {
             if (earlier->writes.empty()) file.elsewhere.push_back({earlier->userId, false});
             for (const auto& write : earlier->writes) file.elsewhere.push_back({earlier->userId, false, kindOf(write)});
@@ -506,6 +692,10 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     }
     // Refused during the quit's wait: told as refusals, to her, signed in.
     tellRefusalsAtLaunch(*carried, true);
+    for (const auto& create : carried->creates) {
+        if (create.known) CreateKeys::shared().carryOver(create.create);
+    }
+    carryUnsettledThings(carried->unsettled, session, saveManager.get());
     std::vector<WritesOnTheirWay::Id> handedBack;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
         const auto& write = carried->writes[i];

@@ -85,9 +85,23 @@ void sendAnswerAgain(const foundation::UUID& id, Answer answer) {
 KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer) {
     return std::move(as)
         .on(ShorlistAnswerViewModel::thing(id), shortlistAnswerNote(answer))
-        .lastChangeCheckedBy(answerHeld(id, answer), [id, answer] { sendAnswerAgain(id, answer); });
+        .lastChangeCheckedBy(answerHeld(id, answer), [id, answer] { sendAnswerAgain(id, answer); })
+        .kept(keptShortlistAnswer(id, answer == Answer::accepted));
 }
 }  // namespace
+
+KeptRecord keptShortlistAnswer(const foundation::UUID& offerId, bool accepted) {
+    return KeptRecord{KeptRecord::Kind::shortlistAnswer, {{"offerId", offerId.uuidString()}, {"answer", accepted ? "accepted" : "rejected"}}};
+}
+
+std::optional<WritesOnTheirWay::LastChange> carriedShortlistAnswerChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::shortlistAnswer) return std::nullopt;
+    const auto id = foundation::UUID::fromString(record.field("offerId").value_or(""));
+    const auto name = record.field("answer");
+    if (!id || !name || (*name != "accepted" && *name != "rejected")) return std::nullopt;
+    const auto answer = *name == "accepted" ? Answer::accepted : Answer::rejected;
+    return WritesOnTheirWay::LastChange{answerHeld(*id, answer), [id = *id, answer] { sendAnswerAgain(id, answer); }, record};
+}
 
 void ShorlistAnswerViewModel::followEarlierAnswer() {
     auto& writes = WritesOnTheirWay::shared();

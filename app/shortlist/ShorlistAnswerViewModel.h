@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/core/WritesOnTheirWay.h"
 #include "app/ui/SnackbarView.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/UUID.h"
@@ -112,5 +113,10 @@ public:
     // Last: the subscription to the input ends before the members it reads.
     reactive::AnyCancellable cancellable;
 };
+
+// Her answer to an offer as a quit keeps it, and how a launch checks the offer holds it and sends
+// it again.
+KeptRecord keptShortlistAnswer(const foundation::UUID& offerId, bool accepted);
+std::optional<WritesOnTheirWay::LastChange> carriedShortlistAnswerChange(const KeptRecord& record);
 
 }  // namespace kestrova

@@ -96,8 +96,42 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                       .lastChangeCheckedBy(profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                                                return server.isShortlistOptin == optin;
                                            }),
-                                           [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); })
+                                           [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); },
+                                           keptOptin(form))
                       .onceSlow(std::move(onceSlow)));
+}
+
+KeptRecord keptOptin(const SetTalentStatusForm& form) {
+    return KeptRecord{KeptRecord::Kind::optin,
+                      {{"optin", form.isShortlistOptin ? "true" : "false"}, {"studentProfileId", form.studentProfileId.uuidString()}}};
+}
+
+KeptRecord keptJobAlert(bool subscribed) { return KeptRecord{KeptRecord::Kind::jobAlert, {{"subscribed", subscribed ? "true" : "false"}}}; }
+
+std::optional<WritesOnTheirWay::LastChange> carriedSwitchChange(const KeptRecord& record) {
+    const auto on = [&](const char* name) -> std::optional<bool> {
+        const auto value = record.field(name);
+        if (value == "true") return true;
+        if (value == "false") return false;
+        return std::nullopt;
+    };
+    if (record.kind == KeptRecord::Kind::optin) {
+        const auto optin = on("optin");
+        const auto id = foundation::UUID::fromString(record.field("studentProfileId").value_or(""));
+        if (!optin || !id) return std::nullopt;
+        const SetTalentStatusForm form{*optin, *id};
+        return WritesOnTheirWay::LastChange{
+            profileReadBack([optin = *optin](const UserProfile& server) { return server.isShortlistOptin == optin; }),
+            [form] { sendTalentStatus(form, [](const TalentStatusResult&, bool) {}, "WritesOnTheirWay", {}); }, record};
+    }
+    if (record.kind == KeptRecord::Kind::jobAlert) {
+        const auto subscribed = on("subscribed");
+        if (!subscribed) return std::nullopt;
+        return WritesOnTheirWay::LastChange{
+            profileReadBack([subscribed = *subscribed](const UserProfile& server) { return server.isSubscribedJobNewsletter == subscribed; }),
+            [subscribed = *subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }, record};
+    }
+    return std::nullopt;
 }
 
 bool schoolLocksShortlists(const UserProfile& profile) {
@@ -132,9 +166,8 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
     // A lost answer is read back: the switch went through when the server's profile holds it.
     const auto entry =
         WritesOnTheirWay::shared().made(WriteKind::jobAlert, currentSession(), std::move(telling), nullptr, profileReadBack(holdsIt));
-    auto as = KeptAs::entered(entry).on(kJobAlertThing).lastChangeCheckedBy(profileReadBack(holdsIt), [subscribed] {
-        sendJobsNewsletter(subscribed, nullptr, {});
-    });
+    auto as = KeptAs::entered(entry).on(kJobAlertThing).lastChangeCheckedBy(
+        profileReadBack(holdsIt), [subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }, keptJobAlert(subscribed));
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     // Heard at the end: a failure the server said nothing about, after a try that lost its answer,
     // leaves the outcome unknown, which the last answer alone does not say.

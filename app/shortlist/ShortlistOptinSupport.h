@@ -64,6 +64,12 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
 void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
                         WritesOnTheirWay::Telling telling, std::function<void()> onceSlow = {});
 
+// Her opt-in and her job alert as a quit keeps them once answered, and how a launch checks the server
+// holds them and switches them again. None for another record.
+KeptRecord keptOptin(const SetTalentStatusForm& form);
+KeptRecord keptJobAlert(bool subscribed);
+std::optional<WritesOnTheirWay::LastChange> carriedSwitchChange(const KeptRecord& record);
+
 // The shortlist-enabled screen was shown on this device once (`shortlistableCongratulation`).
 bool congratulationWasShown();
 // Marks it shown.

@@ -122,10 +122,15 @@ public:
     void setVirtual(bool useVirtual) {
         std::lock_guard lock(mutex_);
         if (virtual_ == useVirtual) return;
+        // The clock goes on from where it was: what is due keeps its remaining delay, and a moment
+        // taken before the switch (a try's departure, the end of a window) still compares with now.
         const auto before = nowLocked();
         virtual_ = useVirtual;
-        const auto shift = nowLocked() - before;
-        for (auto& item : items_) item.deadline += shift;  // a uniform shift keeps the heap valid
+        if (useVirtual) {
+            virtualNow_ = before;
+        } else {
+            realOffset_ = before - detail::steadySeconds();
+        }
     }
 
     bool isVirtual() const {
@@ -258,19 +263,20 @@ public:
             std::lock_guard lock(mutex_);
             dropped.swap(items_);
             virtualNow_ = 0;
+            realOffset_ = 0;
             stopRequested_ = false;
         }
     }
 
 private:
-    TimeInterval nowLocked() const { return virtual_ ? virtualNow_ : detail::steadySeconds(); }
+    TimeInterval nowLocked() const { return virtual_ ? virtualNow_ : detail::steadySeconds() + realOffset_; }
     bool dueLocked() const { return !items_.empty() && items_.front().deadline <= nowLocked(); }
 
     // When the earliest item comes due in real time; far away in virtual time or when empty.
     std::chrono::steady_clock::time_point nextDueLocked() const {
         const auto now = std::chrono::steady_clock::now();
         if (virtual_ || items_.empty()) return now + std::chrono::hours(24);
-        const auto delta = std::clamp(items_.front().deadline - detail::steadySeconds(), 0.0, 86400.0);
+        const auto delta = std::clamp(items_.front().deadline - nowLocked(), 0.0, 86400.0);
         return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delta));
     }
 
@@ -281,6 +287,8 @@ private:
     std::uint64_t nextSequence_ = 0;
     bool virtual_ = true;
     TimeInterval virtualNow_ = 0;
+    // What the real clock adds to the steady one, so that now() goes on across a switch.
+    TimeInterval realOffset_ = 0;
     bool stopRequested_ = false;
     std::thread::id pumpOwner_;
     int pumpDepth_ = 0;

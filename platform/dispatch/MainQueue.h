@@ -4,7 +4,8 @@
 //
 // Clock: the main queue starts in virtual time, which only moves by advance(); that is what
 // tests want. A program that runs in real time calls useRealClock() before run(). Switching
-// clocks keeps the remaining delay of pending work.
+// clocks goes on from the time it was: pending work keeps its remaining delay, and a moment taken
+// before the switch still compares with now().
 #include <cstddef>
 #include <functional>
 #include <optional>

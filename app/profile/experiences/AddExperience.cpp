@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <exception>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "app/ui/TitleView.h"
 #include "models/SharedModels/ContractType.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "platform/coding/JSONDecoder.h"
+#include "platform/coding/JSONEncoder.h"
 #include "platform/lumaform/Design.h"
 #include "platform/lumaform/Modifiers.h"
 #include "platform/reactive/Fail.h"
@@ -64,6 +67,16 @@ std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCre
         const auto unknown = keys.latestUnknown(CreateKind::experience);
         if (!unknown) return std::nullopt;
         const auto* lost = std::any_cast<LostCreate>(&unknown->content);
+        // Carried across a quit: what it sent is all that is left of it, no entry of this run.
+        std::optional<LostCreate> carried;
+        if (!lost && !unknown->sent.empty()) {
+            try {
+                carried = LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown->sent), {}, {}};
+                lost = &*carried;
+            } catch (const std::exception&) {
+                // Not a form this build reads: forgotten below, as one that says nothing.
+            }
+        }
         const auto profile = signedInProfile();
         if (lost && !(profile && showsCreated(*profile, lost->sent))) {
             return Create{unknown->key,          lost->sent,           unknown->digest, true, unknown->replaces,
@@ -159,7 +172,7 @@ void AddExperienceViewModel::confirm() {
                 if (create.entry) sameKey.push_back(*create.entry);
                 CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
                                                     LostCreate{create.sent, std::move(sameKey), create.replacedEntries},
-                                                    create.replaces);
+                                                    create.replaces, coding::JSONEncoder().encodeToString(create.sent));
             } else {
                 CreateKeys::shared().settle(create.key);
             }

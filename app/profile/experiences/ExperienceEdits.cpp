@@ -82,4 +82,29 @@ std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& re
     return entry;
 }
 
+std::optional<WritesOnTheirWay::LastChange> carriedExperienceEditChange(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::experience) return std::nullopt;
+    const auto json = record.field(kFormField);
+    if (!json) return std::nullopt;
+    std::optional<UpsertExperienceForm> form;
+    try {
+        form = coding::JSONDecoder().decode<UpsertExperienceForm>(*json);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!form->experience.id) return std::nullopt;
+    std::function<bool(const UserProfile&)> holds = [sent = *form](const UserProfile& server) { return holdsExperienceEdit(server, sent); };
+    return WritesOnTheirWay::LastChange{profileReadBack(holds),
+                                        [sent = *form, holds, record] {
+                                            const auto& services = AppEnvironment::current().services;
+                                            if (!services->userProfile.upsertExperience) return;
+                                            const auto thing = experienceThing(*sent.experience.id);
+                                            const auto entry = keepProfileWriteUntilDone(
+                                                WriteKind::profile, thing, services->userProfile.upsertExperience(sent, std::nullopt, {}),
+                                                nullptr, nullptr, holds, {}, false, {}, record);
+                                            WritesOnTheirWay::shared().onThing(entry, thing, experienceWriteNote(sent));
+                                        },
+                                        record};
+}
+
 }  // namespace kestrova

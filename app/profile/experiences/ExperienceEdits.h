@@ -30,4 +30,8 @@ std::optional<UpsertExperienceForm> experienceEditNoted(const std::string& note)
 // can no longer land. Its entry in the registry; none when the record does not read as an edit.
 std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& record);
 
+// Her last answered edit of an experience as the last run's quit kept it: how a launch checks the
+// server holds it and makes it again. None when the record does not read as an edit.
+std::optional<WritesOnTheirWay::LastChange> carriedExperienceEditChange(const KeptRecord& record);
+
 }  // namespace kestrova

@@ -5,9 +5,11 @@
 // with it, and she is told nothing more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@
 #include "app/resume/UpdateResumeViewModel.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
+#include "app/shell/CarriedWrites.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/http/Request.h"
 #include "services/Services/Services.h"
@@ -66,7 +72,9 @@ protected:
         std::function<bool()> serverHoldsTheNext;
     };
 
-    void run(const Case& c) {
+    // `acrossAQuit`: she quits once her next change is answered, and the late try lands after the
+    // next launch, still hers, took back what the quit kept.
+    void run(const Case& c, bool acrossAQuit) {
         SCOPED_TRACE(c.name);
         const auto handledBefore = platform.server().requests(c.path).size();
         platform.server().injectFault(
@@ -78,6 +86,7 @@ protected:
         ASSERT_TRUE(waitUntil(c.nextAnswered, 30)) << "her next change is answered";
         ASSERT_TRUE(c.serverHoldsTheNext()) << "held by the server before the late try";
         const auto noticesBefore = notices;
+        if (acrossAQuit) quitAndRelaunch();
 
         // The server acts on the first try more than a time-out after it left.
         mainQueue.advance(firstLeft + kActsAfter - mainQueue.now());
@@ -98,18 +107,48 @@ protected:
         EXPECT_EQ(notices, noticesBefore) << "no second notice for it";
     }
 
+    // The program's end keeps what it keeps, and nothing of the run stays in the registry's memory
+    // of her things; the next launch finds her signed in with the same sign-in.
+    void quitAndRelaunch() {
+        kestrova::keepUnansweredForNextLaunch();
+        kestrova::WritesOnTheirWay::shared().forgetUnsettled();
+        kestrova::resumeCarriedWrites(saveManager);
+        // What the launch tells, told as the registry's notices are; what an earlier test of this
+        // process left for a launch (the writes of her ended sessions) is told at each, and left out.
+        std::vector<std::string> told;
+        for (driver.settle(); const auto alert = std::dynamic_pointer_cast<ui::UIAlertController>(nav->presentedViewController());
+             driver.settle()) {
+            told.push_back(alert->message);
+            driver.answerAlert(alert->actions().front()->title);
+        }
+        if (!toldBefore) {
+            toldBefore = told;
+            return;
+        }
+        for (const auto& notice : told) {
+            if (std::find(toldBefore->begin(), toldBefore->end(), notice) == toldBefore->end()) notices.push_back(notice);
+        }
+    }
+    std::optional<std::vector<std::string>> toldBefore;
+
+    void runTable(bool acrossAQuit);
+
     ~LateTryTest() override { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
+
+    std::shared_ptr<JobAdSaveManager> saveManager = std::make_shared<JobAdSaveManager>();
 
     std::vector<std::string> notices;
 };
 
-TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) {
+void LateTryTest::runTable(bool acrossAQuit) {
+    showWindow();
     auto student = signInAs(testsupport::kDemoEmail);
+    if (acrossAQuit) quitAndRelaunch();
     kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
     const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
     ASSERT_TRUE(feed && !feed->jobAds.empty());
     ASSERT_FALSE(student.experiences.empty());
-    auto manager = std::make_shared<JobAdSaveManager>();
+    auto manager = saveManager;
     const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
     const auto ad = feed->jobAds.front();
     const auto adStatus = [&] {
@@ -175,6 +214,8 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
     std::shared_ptr<kestrova::UpdateResumeViewModel> resumeScreen;
     std::shared_ptr<kestrova::ApplicationResumeViewModel> applyResume;
     const std::string applied = "Sur la candidature.pdf";
+    // Her file where the picker found it: a launch after a quit uploads it again from there.
+    foundation::FileManager::defaultManager().writeAtomically("/tmp/" + applied, *foundation::Data::fromBase64(kPdfInBase64));
     const auto uploadOnTheApplication = [&] {
         applyResume = std::make_shared<kestrova::ApplicationResumeViewModel>();
         applyResume->resumeCardViewModel.get().select();
@@ -272,12 +313,19 @@ TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) 
          }},
     };
     for (const auto& c : cases) {
-        EXPECT_NO_FATAL_FAILURE(run(c));
+        EXPECT_NO_FATAL_FAILURE(run(c, acrossAQuit));
         // A held try of a case that failed acts now, before the next case.
         platform.server().countArrival(kActNow);
         platform.server().clearFaults();
     }
 }
+
+TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) { runTable(false); }
+
+// The same, with a quit within the minute after her next change: the quit keeps each thing with her
+// last change and the end of its window, and the next launch checks it then and makes her change
+// again, as the same run would.
+TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeAndAQuitIsUndoneByTheNextLaunch) { runTable(true); }
 
 // A quit while her first change was still on its way, with her next one waiting behind it: the
 // launch sends both again (what the end kept), both are answered, and then the server acts on the

@@ -63,13 +63,20 @@ TEST_F(MainQueueTest, AdvanceRunsDelayedWorkInDeadlineOrderWithTheClockAtEachDea
     EXPECT_EQ(ran[4], std::make_pair(std::string("five"), 5.0));
 }
 
+// A moment taken on one clock (a try's departure, the end of a window) still compares with now()
+// on the other: the time goes on from where it was.
 TEST_F(MainQueueTest, SwitchingClocksKeepsTheRemainingDelay) {
     int ran = 0;
+    MainQueue::advance(40);
+    const auto taken = MainQueue::now();
     DispatchQueue::main().asyncAfter(100, [&] { ++ran; });
     MainQueue::useRealClock();
+    EXPECT_GE(MainQueue::now(), taken);
+    EXPECT_LT(MainQueue::now(), taken + 30) << "the real clock did not go on from the virtual one";
     EXPECT_THROW(MainQueue::advance(1), std::logic_error);
     EXPECT_EQ(MainQueue::runUntilIdle(), 0u);
     MainQueue::useVirtualClock();
+    EXPECT_LT(MainQueue::now(), taken + 30);
     MainQueue::advance(99);
     EXPECT_EQ(ran, 0);
     MainQueue::advance(1.5);

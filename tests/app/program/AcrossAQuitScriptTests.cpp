@@ -1,0 +1,153 @@
+// Her last change across a quit, end to end: a try whose answer was lost while the server was still
+// at work on it lands after her next change, and she quits within the minute. The next launch,
+// still hers, checks the thing once that try can no longer land and makes her last change again:
+// the platform ends with it. A new experience whose every try was lost is brought back by the next
+// launch's add form and stored once. What the platform holds is read from the platform.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/program/PlatformCalls.h"
+#include "tests/app/program/ProgramRun.h"
+#include "tests/support/PlatformServerFixture.h"
+
+namespace {
+
+using nlohmann::json;
+using programtest::ProgramRun;
+using programtest::runProgram;
+using programtest::script;
+
+constexpr const char* kSetGoal = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
+constexpr const char* kUpsertExperience = "/kestrova.mobile.v2/MobileService/UpsertExperience";
+
+class AcrossAQuitScriptTest : public testsupport::PlatformServerTest {
+protected:
+    // One call of the student's own, through a web session of hers, as another device would make it.
+    json callAs(const std::string& email, const std::string& path, const json& body) {
+        httplib::Client client("127.0.0.1", platform.server().port());
+        const auto tokens = platform.server().issueTokens(email);
+        const auto session = client.Post("/api/mobile/v3/token_to_session", json{{"token", tokens.accessToken}}.dump(),
+                                         "application/json");
+        if (!session || session->status != 200) return json::object();
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto answer = client.Post(path, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                        body.dump(), "application/json");
+        if (!answer || answer->status != 200) return json::object();
+        return json::parse(answer->body);
+    }
+    json profileOf(const std::string& email) {
+        const auto answer = callAs(email, "/kestrova.mobile.v1/MobileService/GetProfile", json::object());
+        return answer.contains("profile") ? answer.at("profile") : answer;
+    }
+    std::vector<std::string> languagesOf(const std::string& email) {
+        std::vector<std::string> codes;
+        for (const auto& language : profileOf(email).value("languages", json::array())) codes.push_back(language.value("code", ""));
+        return codes;
+    }
+
+    // Runs the first script with the first call to `path` cut and held: once the script says her
+    // next change was answered ("report next-answered"), the held try acts, and once it has,
+    // `acted` is asked for, which the script waits for before it quits. Whether the try acted.
+    bool runWithALateTry(const char* name, const char* path, const char* acted, ProgramRun& run) {
+        constexpr const char* kActs = "/logos/schools/late-try-acts.png";
+        auto& server = platform.server();
+        const auto before = server.answers(path);
+        server.injectFault({.path = path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActs, 1}, .actsAfterCut = true});
+        bool actedLate = false;
+        run = runProgram({"--script", script(name)}, std::chrono::seconds(240), true, [&](const std::string& line) {
+            if (line.rfind("report next-answered:", 0) != 0 && line.rfind("report unsave-answered:", 0) != 0) return;
+            server.countArrival(kActs);
+            // The resend, her next change on the same path, then the held try once it acted.
+            const bool samePath = std::string(path) != programtest::kSave;
+            actedLate = server.waitForAnswers(path, before + (samePath ? 3 : 2), programtest::kDeadline);
+            httplib::Client("127.0.0.1", server.port()).Get(acted);
+        });
+        return actedLate;
+    }
+};
+
+// Her save's first try lands after her unsave, and she quits: the next launch unsaves it again.
+TEST_F(AcrossAQuitScriptTest, ASaveSheUndidThatLandedLateIsUndoneByTheNextLaunch) {
+    using programtest::kUnsave;
+    programtest::promptFromTheFeedForEveryone(platform.server());
+    ProgramRun run;
+    ASSERT_TRUE(runWithALateTry("late-save-after-unsave-then-quit.txt", programtest::kSave, "/logos/schools/late-save-acted.png", run))
+        << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto savedList = [&] { return callAs(testsupport::kDemoEmail, programtest::kSavedList, {{"page_size", 20}}).dump(); };
+    ASSERT_NE(savedList().find(programtest::kFirstOffer), std::string::npos) << "the late try saved it again";
+    ASSERT_EQ(platform.server().requests(kUnsave).size(), 1u);
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-undoes-late-save.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    const auto unsaves = platform.server().requests(kUnsave);
+    ASSERT_EQ(unsaves.size(), 2u) << "her unsave made again once";
+    EXPECT_EQ(unsaves[1].status, 200);
+    EXPECT_EQ(savedList().find(programtest::kFirstOffer), std::string::npos) << "the server keeps the save she undid";
+    EXPECT_EQ(relaunch.output.find("may not have been"), std::string::npos) << "nothing told of it\n" << relaunch.output;
+}
+
+// Italian's first try lands after she added Japanese, and she quits: the next launch saves both again.
+TEST_F(AcrossAQuitScriptTest, LanguagesALateTryCutBackAreSavedAgainByTheNextLaunch) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    ProgramRun run;
+    ASSERT_TRUE(runWithALateTry("late-languages-then-quit.txt", programtest::kSetLanguages, "/logos/schools/late-languages-acted.png", run))
+        << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(languagesOf("fresh@kestrova.test"), std::vector<std::string>{"it"}) << "the late try left Italian alone";
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-undoes-late-languages.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_EQ(languagesOf("fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"}));
+    EXPECT_EQ(relaunch.output.find("may not have been"), std::string::npos) << relaunch.output;
+}
+
+// Her first goal's try lands after she chose another, and she quits: the next launch stores her
+// last goal again.
+TEST_F(AcrossAQuitScriptTest, AGoalALateTryReplacedIsStoredAgainByTheNextLaunch) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    const auto goal = [&] { return callAs(testsupport::kDemoEmail, "/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus", json::object()).value("status", ""); };
+    ProgramRun run;
+    ASSERT_TRUE(runWithALateTry("late-goal-then-quit.txt", kSetGoal, "/logos/schools/late-goal-acted.png", run)) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(goal(), "UNIVERSAL_JOURNEY_STATUS_EXPLORE_MARKET") << "the late try stored her first goal again";
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-undoes-late-goal.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_EQ(goal(), "UNIVERSAL_JOURNEY_STATUS_KNOW_YOURSELF");
+    EXPECT_EQ(relaunch.output.find("may not have been"), std::string::npos) << relaunch.output;
+}
+
+// Every try of "Audit intern" loses its answer, the server acting on the first only once the next
+// create arrives, and she quits. The next launch's add form brings it back under its key: sent as
+// it is, the server holds it once.
+TEST_F(AcrossAQuitScriptTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackByTheNextLaunchAndStoredOnce) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    constexpr int kTries = 4;
+    platform.server().injectFault({.path = kUpsertExperience,
+                                   .holdUntil = platformserver::Fault::Hold{kUpsertExperience, kTries},
+                                   .actsAfterCut = true});
+    platform.server().injectFault({.path = kUpsertExperience, .count = kTries - 1, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("lost-experience-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-brings-back-lost-experience.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "the form did not bring it back\n" << relaunch.output;
+    EXPECT_NE(programtest::printedAfter(relaunch, "screen").find("Role: \"Audit intern\""), std::string::npos) << relaunch.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "the first and the launch's";
+    const auto sent = platform.server().requests(kUpsertExperience);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kTries + 1));
+    EXPECT_EQ(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "the same create";
+    std::vector<std::string> titles;
+    for (const auto& experience : profileOf("fresh@kestrova.test").value("experiences", json::array())) {
+        titles.push_back(experience.value("title", ""));
+    }
+    EXPECT_EQ(titles, std::vector<std::string>{"Audit intern"}) << "stored once";
+}
+
+}  // namespace
