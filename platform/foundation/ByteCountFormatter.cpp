@@ -46,17 +46,19 @@ std::string ByteCountFormatter::string(std::int64_t byteCount, const Locale& loc
     const std::int64_t bytes = byteCount < 0 ? 0 : byteCount;
     // French writes the byte as "o" (octet), as its texts state the limit.
     const char* const byte = locale.languageCode() == "fr" ? "o" : "B";
+    // The cut figure in the unit `prefix` + byte; empty when ICU writes no number.
+    const auto scaled = [&](std::int64_t hundredths, const char* prefix) {
+        const std::string amount = amountText(hundredths, locale);
+        return amount.empty() ? amount : amount + " " + prefix + byte;
+    };
     std::string text;
     // Each unit takes over at 1024 of the one below; the larger the unit, the more its decimals say.
     if (bytes < (std::int64_t{1} << 10)) text = bytesText(bytes, locale);
-    else if (bytes < (std::int64_t{1} << 20))
-        text = amountText(hundredthsOf(bytes, 10) / 100 * 100, locale) + " Ki" + byte;
-    else if (bytes < (std::int64_t{1} << 30))
-        text = amountText(hundredthsOf(bytes, 20) / 10 * 10, locale) + " Mi" + byte;
-    else
-        text = amountText(hundredthsOf(bytes, 30), locale) + " Gi" + byte;
+    else if (bytes < (std::int64_t{1} << 20)) text = scaled(hundredthsOf(bytes, 10) / 100 * 100, "Ki");
+    else if (bytes < (std::int64_t{1} << 30)) text = scaled(hundredthsOf(bytes, 20) / 10 * 10, "Mi");
+    else text = scaled(hundredthsOf(bytes, 30), "Gi");
     // ICU without its data still leaves a size that reads.
-    return text.empty() || text.front() == ' ' ? std::to_string(bytes) + " bytes" : text;
+    return text.empty() ? std::to_string(bytes) + " bytes" : text;
 }
 
 }  // namespace foundation
