@@ -43,7 +43,7 @@ std::vector<Section> makeSections(const Company& c, const ContentContext& contex
     std::vector<Section> sections;
     for (const auto& row : rows) {
         if (!row.address || row.count < 1) continue;
-        const std::string count = localizedCount(row.count);
+        const std::string count = std::to_string(row.count);
         const std::string accessibility =
             row.countPlaceholder ? localized(row.accessibilityKey, row.count, {{row.countPlaceholder, count}})
                                  : localized(row.accessibilityKey);

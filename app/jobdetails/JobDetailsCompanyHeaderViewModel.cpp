@@ -26,7 +26,7 @@ std::vector<Detail> makeDetails(const Company& c) {
         }
         if (c.employeeCount > 0) {
             const std::string employees = localized("job_detail_company_number_of_employees", c.employeeCount,
-                                                    {{"number_count", localizedCount(c.employeeCount)}});
+                                                    {{"number_count", std::to_string(c.employeeCount)}});
             title += (title.empty() ? "" : ", ") + employees;
             label += localized("accessibility_job_detail_company_employees", std::nullopt, {{"employees", employees}});
         }
@@ -40,7 +40,7 @@ std::vector<Detail> makeDetails(const Company& c) {
     if (c.internationalPresenceCount > 0) {
         const std::string countries =
             localized("job_detail_company_number_of_countries", c.internationalPresenceCount,
-                      {{"number_count", localizedCount(c.internationalPresenceCount)}});
+                      {{"number_count", std::to_string(c.internationalPresenceCount)}});
         details.push_back({JobDetailsCompanyHeaderViewModel::countriesImage, countries,
                            localized("accessibility_job_detail_company_Locations", std::nullopt,
                                      {{"locations", countries}})});

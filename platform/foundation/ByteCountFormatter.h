@@ -1,7 +1,11 @@
 #pragma once
-// A file's size as a locale writes it: "14 bytes", "14 Byte", "14 bajtów" below a kilobyte (the
-// unit's name in the form the count takes), then in decimal units, "245 kB", "1,5 MB", "2.25 GB",
-// with the locale's digits, separators and unit symbols (ICU's measure formats).
+// A file's size as a locale writes it: "14 bytes", "14 Byte", "14 bajtów" below a kibibyte (the
+// unit's name in the form the count takes), then in binary units, "245 KiB", "1,4 MiB", "2.25 GiB",
+// with the locale's digits and separators ("Mio" in French, as its texts write the unit).
+//
+// Binary units and figures cut, never rounded up: a résumé's limit is stated as 1.5 MiB, and a size
+// read beside it must not contradict it. A file the limit accepts (1,572,863 bytes) reads "1.4 MiB",
+// never "1.5 MiB" or more; one it refuses reads "1.5 MiB" or more.
 #include <cstdint>
 #include <string>
 

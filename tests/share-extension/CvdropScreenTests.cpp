@@ -26,7 +26,7 @@ using kestrova::cvdrop::CvdropViewModel;
 constexpr const char* kUpload = "Upload as my resume";
 constexpr const char* kSignedOut = "Sign in to the kestrova app first, then share your resume again.";
 // The limit in the unit that states it exactly: 1,572,864 bytes. The preview writes sizes in the
-// system's decimal units, where the limit falls between two shown values ("1.6 MB" either side).
+// same binary units, cut, so a file under the limit never reads as 1.5 MiB.
 constexpr const char* kTooBig = "This file is too big: choose a PDF under 1.5 MiB.";
 constexpr const char* kTechnical = "Something went wrong. Please try again.";
 constexpr const char* kEmpty = "This file is empty: choose a PDF document.";
@@ -201,9 +201,21 @@ TEST_F(CvdropScreenTest, AFileOfOneAndAHalfMebibytesOrMoreIsRefused) {
 
     start(sharing({NSItemProvider::contentsOfURL(pdf("under.pdf", 1'572'863))}));
     ASSERT_TRUE(waitFor([&] { return previewShown(); })) << screen();
-    EXPECT_NE(screen().find("under.pdf (application/pdf, 1.6 MB)"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("under.pdf (application/pdf, 1.4 MiB)"), std::string::npos) << screen();
     EXPECT_FALSE(shows(kTooBig));
     EXPECT_TRUE(uploadEnabled());
+
+    // The size beside the limit reads under it in other languages too.
+    struct LanguageReset {
+        ~LanguageReset() { foundation::Locale::setPreferredLanguagesOverride(std::nullopt); }
+    } reset;
+    for (const auto& [language, line] : std::vector<std::pair<const char*, const char*>>{
+             {"fr-FR", "under.pdf (application/pdf, 1,4 Mio)"}, {"pl-PL", "under.pdf (application/pdf, 1,4 MiB)"}}) {
+        SCOPED_TRACE(language);
+        foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{language});
+        start(sharing({NSItemProvider::contentsOfURL(pdf("under.pdf", 1'572'863))}));
+        ASSERT_TRUE(waitFor([&] { return screen().find(line) != std::string::npos; })) << screen();
+    }
 
     // Every language states the same limit.
     for (const auto& [language, limit] : std::vector<std::pair<const char*, const char*>>{

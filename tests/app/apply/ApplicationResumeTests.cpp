@@ -18,7 +18,7 @@ namespace {
 
 const char* const kResumeUploadPath = "/kestrova.mobile.v1/MobileService/ResumeUpload";
 const char* const kTechnicalError = "Something went wrong. Please try again.";
-const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
+const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MiB.";
 
 // Records what is tracked as it happens, in the test's sequence as well.
 class SequencedTracking : public shelltest::TrackingRecorder {

@@ -146,7 +146,7 @@ TEST_F(CoverLetterApplyTest, WithoutAResumeALetterAloneCannotBeSent) {
 
     driver.tap(driver.get("cover_letter_button"));
     pick({pdfFile("big.pdf", kestrova::PDFDocumentPickerViewModel::kMaximumFileSize)});
-    EXPECT_TRUE(driver.exists("This file is too big: choose a PDF under 1.5 MB."));
+    EXPECT_TRUE(driver.exists("This file is too big: choose a PDF under 1.5 MiB."));
     EXPECT_FALSE(model->coverLetter.get());
 
     // Named as a PDF, holding none: said so, and nothing to confirm or send.
@@ -160,7 +160,7 @@ TEST_F(CoverLetterApplyTest, WithoutAResumeALetterAloneCannotBeSent) {
     EXPECT_FALSE(model->coverLetter.get());
 
     pickCoverLetter(pdfFile("letter.pdf", 400));
-    EXPECT_FALSE(driver.exists("This file is too big: choose a PDF under 1.5 MB.")) << "a new pick clears the banner";
+    EXPECT_FALSE(driver.exists("This file is too big: choose a PDF under 1.5 MiB.")) << "a new pick clears the banner";
     EXPECT_FALSE(driver.exists("This file is not a PDF: choose a PDF document."));
     EXPECT_EQ(lastContext(), "cv_empty_cover_letter_filled");
     EXPECT_FALSE(applyButton().isEnabled());

@@ -105,7 +105,7 @@ TEST_F(CompanyBlockTest, ContentSectionsNeedTheirAddressAndAPositiveCount) {
     }
 }
 
-TEST_F(CompanyBlockTest, ContentSectionTextsCountAsTheLanguageWritesNumbersAndTheNewsRowCarriesNoCount) {
+TEST_F(CompanyBlockTest, ContentSectionTextsCountInPlainDigitsAndTheNewsRowCarriesNoCount) {
     const JobDetailsCompanyContentViewModel model(
         company({.jobsUri = kJobs, .newsUri = kNews, .jobAds = 1, .events = 1234, .news = 7}), kContext);
     ASSERT_EQ(model.content.size(), 3u);
@@ -116,8 +116,8 @@ TEST_F(CompanyBlockTest, ContentSectionTextsCountAsTheLanguageWritesNumbersAndTh
     EXPECT_EQ(jobs.subTitle, "All the company's job offers");
     EXPECT_EQ(jobs.countString, "1");
     EXPECT_EQ(jobs.accessibilityText, "1 open position, opens the company's job offers");
-    EXPECT_EQ(events.countString, "1,234") << "the chip and its label write the count alike";
-    EXPECT_EQ(events.accessibilityText, "1,234 upcoming events, opens the company's news");
+    EXPECT_EQ(events.countString, "1234") << "no grouping separator";
+    EXPECT_EQ(events.accessibilityText, "1234 upcoming events, opens the company's news");
     EXPECT_EQ(news.countString, "7");
     EXPECT_EQ(news.accessibilityText, "Company news, opens the company's articles");
     // Identity is the title; equality and hashing take every field.
@@ -157,9 +157,9 @@ TEST_F(CompanyBlockTest, HeaderDetailRowsJoinTypeAndSizeAndDropWhatIsMissing) {
     }
 }
 
-// The employees and countries of the header are written as the texts' language writes numbers,
-// grouped with its own separator; Polish leaves four digits together.
-TEST_F(CompanyBlockTest, HeaderCountsAreGroupedAsTheLanguageWritesNumbers) {
+// The company block writes its counts in plain digits in every language, whatever the language's
+// own grouping: the header's employees and countries, and the content rows' chips and labels.
+TEST_F(CompanyBlockTest, CompanyCountsArePlainDigitsInEveryLanguage) {
     struct Case {
         const char* language;
         std::int64_t employees;
@@ -168,10 +168,10 @@ TEST_F(CompanyBlockTest, HeaderCountsAreGroupedAsTheLanguageWritesNumbers) {
         const char* countriesTitle;
     };
     const Case cases[] = {
-        {"pl", 16670, 1200, "16\u00a0670 pracowników", "Obecna w 1200 krajach"},
+        {"pl", 16670, 1200, "16670 pracowników", "Obecna w 1200 krajach"},
         {"pl", 1670, 22, "1670 pracowników", "Obecna w 22 krajach"},
-        {"de", 16670, 1200, "16.670 Mitarbeiter", "In 1.200 Ländern vertreten"},
-        {"en", 16670, 1, "16,670 employees", "Present in 1 country"},
+        {"de", 16670, 1200, "16670 Mitarbeiter", "In 1200 Ländern vertreten"},
+        {"en", 16670, 1, "16670 employees", "Present in 1 country"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.employees));
@@ -181,6 +181,14 @@ TEST_F(CompanyBlockTest, HeaderCountsAreGroupedAsTheLanguageWritesNumbers) {
         ASSERT_EQ(details.size(), 2u);
         EXPECT_EQ(details[0].title, c.employeesTitle);
         EXPECT_EQ(details[1].title, c.countriesTitle);
+
+        const JobDetailsCompanyContentViewModel content(
+            company({.jobsUri = kJobs, .newsUri = kNews, .jobAds = c.employees, .events = c.countries}), kContext);
+        ASSERT_EQ(content.content.size(), 2u);
+        EXPECT_EQ(content.content[0].countString, std::to_string(c.employees));
+        EXPECT_EQ(content.content[1].countString, std::to_string(c.countries));
+        EXPECT_NE(content.content[0].accessibilityText.find(std::to_string(c.employees)), std::string::npos)
+            << content.content[0].accessibilityText;
     }
 }
 

@@ -16,6 +16,9 @@
 #include "app/resume/ResumeCoordinator.h"
 #include "app/resume/UpdateResumeViewModel.h"
 #include "app/shell/AppSeams.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
 #include "platform/lumaform/HostingScreenController.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -26,7 +29,7 @@ using kestrova::ResumeCoordinator;
 using testsupport::HeldAnswer;
 
 const char* const kTechnicalError = "Something went wrong. Please try again.";
-const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MB.";
+const char* const kTooBig = "This file is too big: choose a PDF under 1.5 MiB.";
 const char* const kEmpty = "This file is empty: choose a PDF document.";
 const char* const kNotPdf = "This file is not a PDF: choose a PDF document.";
 
@@ -144,6 +147,51 @@ TEST_F(ResumeFlowTest, PickedFilesAndServerAnswersOnTheUploadScreen) {
         }
         flow.reset();
         platform.server().clearRequestLog();
+    }
+}
+
+// The size the preview reads beside the limit never contradicts it, in any language: one byte
+// under 1.5 MiB reads below it, and the file at the limit is refused with the same limit.
+TEST_F(ResumeFlowTest, ThePreviewsSizeAndTheStatedLimitAgree) {
+    struct Case {
+        const char* language;
+        const char* region;
+        const char* limit;
+        const char* tooBig;
+        const char* underLine;
+    };
+    const Case cases[] = {
+        {"en", "en-GB", "Under 1.5 MiB", kTooBig, "cv.pdf (application/pdf, 1.4 MiB)"},
+        {"pl", "pl-PL", "Mniej niż 1,5 MiB", "Ten plik jest za duży: wybierz PDF mniejszy niż 1,5 MiB.",
+         "cv.pdf (application/pdf, 1,4 MiB)"},
+        {"fr", "fr-FR", "Moins de 1,5 Mio", "Ce fichier est trop lourd : choisis un PDF de moins de 1,5 Mio.",
+         "cv.pdf (application/pdf, 1,4 Mio)"},
+    };
+    struct LanguageReset {
+        ~LanguageReset() { foundation::Locale::setPreferredLanguagesOverride(std::nullopt); }
+    } reset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        env().localization =
+            std::make_shared<kestrova::Localization>(std::vector<std::string>{c.language}, foundation::Bundle::main());
+        foundation::Locale::setPreferredLanguagesOverride(std::vector<std::string>{c.region});
+        auto profile = signInAs(profiletest::kFreshEmail);
+        profile.resume.reset();
+        publish(profile);
+        open();
+        EXPECT_NE(driver.screenText().find(c.limit), std::string::npos) << driver.screenText();
+
+        pick(pdfFile("cv.pdf", kestrova::PDFDocumentPickerViewModel::kMaximumFileSize - 1));
+        ASSERT_TRUE(driver.exists("resume_preview_confirm_button_title")) << driver.dump();
+        EXPECT_TRUE(waitUntil([&] { return driver.screenText().find(c.underLine) != std::string::npos; }))
+            << driver.screenText();
+        driver.dismissSheet();
+
+        pick(pdfFile("cv.pdf", kestrova::PDFDocumentPickerViewModel::kMaximumFileSize));
+        EXPECT_TRUE(driver.exists(c.tooBig)) << driver.dump();
+        EXPECT_FALSE(driver.exists("resume_preview_confirm_button_title"));
+        EXPECT_EQ(calls("ResumeUpload"), 0u);
+        flow.reset();
     }
 }
 

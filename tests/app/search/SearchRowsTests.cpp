@@ -6,6 +6,8 @@
 #include "app/search/SearchResultCountViewModel.h"
 #include "app/search/filters/SearchLocationViewModel.h"
 #include "app/search/filters/SelectableFilterItemView.h"
+#include "clients/Localization/Localization.h"
+#include "platform/foundation/Bundle.h"
 #include "tests/app/search/SearchTestSupport.h"
 
 using namespace kestrova;
@@ -75,6 +77,33 @@ TEST_F(SearchRowsTest, TheCountSentenceColoursItsFirstDigitsAndTheMenuMovesItsMa
     row.choose(SearchSort::mostRecent);
     EXPECT_EQ(changes, 2) << "choosing the selected order still publishes once";
     EXPECT_EQ(store->searchCriterias->searchText, "data");
+}
+
+// The count of matches is written as the texts' language writes numbers, with its own grouping
+// separator (Polish puts a no-break space, as ICU writes it, and leaves four digits together); the
+// coloured run is that same text.
+TEST_F(SearchRowsTest, TheCountSentenceGroupsItsDigitsAsTheLanguageWritesNumbers) {
+    struct Case {
+        const char* language;
+        std::int64_t count;
+        const char* digits;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"pl", 16670, "16\u00a0670", "16\u00a0670 ofert pasuje do twojego wyszukiwania"},
+        {"pl", 1670, "1670", "1670 ofert pasuje do twojego wyszukiwania"},
+        {"de", 16670, "16.670", "16.670 Jobangebote passen zu deiner Suche"},
+        {"en", 16670, "16,670", "16,670 job offers match your search"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
+        env().localization =
+            std::make_shared<Localization>(std::vector<std::string>{c.language}, foundation::Bundle::main());
+        const SearchResultCountViewModel row(store, c.count);
+        EXPECT_EQ(plain(row.text), c.sentence);
+        EXPECT_EQ(row.text.runs[0].text, c.digits);
+        EXPECT_EQ(row.text.runs[0].color, lumaform::LumaformColor(0));
+    }
 }
 
 TEST_F(SearchRowsTest, FilterRowsJoinAndCountTheirNames) {

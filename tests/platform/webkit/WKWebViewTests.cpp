@@ -262,8 +262,8 @@ TEST_F(WebViewTest, APDFShowsItsNameTypeAndSizeThenTheTextOfItsPages) {
         std::vector<std::string> pageText;
     };
     const std::vector<Case> cases{
-        {"composite.pdf", "5 kB", {"Hélène Dupré-Łukasiewicz", "Ingénieure d'études à Besançon, Ærø"}},
-        {"locked.pdf", "6 kB", {}},
+        {"composite.pdf", "4 KiB", {"Hélène Dupré-Łukasiewicz", "Ingénieure d'études à Besançon, Ærø"}},
+        {"locked.pdf", "5 KiB", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -282,7 +282,8 @@ TEST_F(WebViewTest, APDFShowsItsNameTypeAndSizeThenTheTextOfItsPages) {
 }
 
 // A document the view cannot lay out reads with its size as the system's locale writes it: the
-// unit's name in the form its count takes, the locale's separators, decimal units past a thousand.
+// unit's name in the form its count takes, the locale's separators, binary units from 1024 bytes,
+// their figures cut so that a size never reads as more than it is.
 TEST_F(WebViewTest, ADocumentsSizeReadsAsTheSystemsLocaleWritesIt) {
     struct Case {
         const char* language;
@@ -292,15 +293,23 @@ TEST_F(WebViewTest, ADocumentsSizeReadsAsTheSystemsLocaleWritesIt) {
     };
     const Case cases[] = {
         {"de-DE", "Anais Colin CV.pdf", 14, "Anais Colin CV.pdf (application/pdf, 14 Byte)"},
-        {"de-DE", "Foto.png", 1'500'000, "Foto.png (image/png, 1,5 MB)"},
+        {"de-DE", "Foto.png", 1'500'000, "Foto.png (image/png, 1,4 MiB)"},
         {"pl-PL", "Anais Colin CV.pdf", 14, "Anais Colin CV.pdf (application/pdf, 14 bajtów)"},
         {"pl-PL", "CV.pdf", 22, "CV.pdf (application/pdf, 22 bajty)"},
         {"pl-PL", "CV.pdf", 1, "CV.pdf (application/pdf, 1 bajt)"},
-        {"pl-PL", "Zdjęcie.png", 245'300, "Zdjęcie.png (image/png, 245 kB)"},
-        {"pl-PL", "Zdjęcie.png", 12'345'678, "Zdjęcie.png (image/png, 12,3 MB)"},
-        {"fi-FI", "Kuva.png", 1'500'000, "Kuva.png (image/png, 1,5 Mt)"},
+        {"pl-PL", "Zdjęcie.png", 245'300, "Zdjęcie.png (image/png, 239 KiB)"},
+        {"pl-PL", "Zdjęcie.png", 12'345'678, "Zdjęcie.png (image/png, 11,7 MiB)"},
+        {"fi-FI", "Kuva.png", 1'500'000, "Kuva.png (image/png, 1,4 MiB)"},
         {"en", "CV.pdf", 1, "CV.pdf (application/pdf, 1 byte)"},
-        {"en", "Photo.png", 999'960, "Photo.png (image/png, 1 MB)"},
+        {"en", "Photo.png", 999'960, "Photo.png (image/png, 976 KiB)"},
+        // Either side of 1.5 MiB, and of a unit's step, the figure never rounds up to the next.
+        {"en", "CV.pdf", 1'572'863, "CV.pdf (application/pdf, 1.4 MiB)"},
+        {"en", "CV.pdf", 1'572'864, "CV.pdf (application/pdf, 1.5 MiB)"},
+        {"fr-FR", "CV.pdf", 1'572'863, "CV.pdf (application/pdf, 1,4 Mio)"},
+        {"en", "CV.pdf", 1023, "CV.pdf (application/pdf, 1,023 bytes)"},
+        {"en", "CV.pdf", 1024, "CV.pdf (application/pdf, 1 KiB)"},
+        {"en", "CV.pdf", 1'048'575, "CV.pdf (application/pdf, 1,023 KiB)"},
+        {"en", "CV.pdf", 1'048'576, "CV.pdf (application/pdf, 1 MiB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.file + " " + std::to_string(c.bytes));
