@@ -19,7 +19,7 @@ const char* RetrieveSessionError::what() const noexcept {
 }
 
 UpdateSessionError::UpdateSessionError(const NetworkError& error)
-    : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)) {
+    : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)), unanswered_(kestrova::isUnanswered(error)) {
     switch (error.statusCode().value_or(0)) {
     case 423: kind_ = Kind::unconfirmedAccount; break;
     case 403: kind_ = Kind::forbidden; break;
@@ -37,7 +37,14 @@ const char* UpdateSessionError::what() const noexcept {
     return "UpdateSessionError.unknown";
 }
 
-SignUpError::SignUpError(const NetworkError& error) : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)) {
+AccountServiceError AccountServiceError::ofChange(const NetworkError& error) {
+    if (kestrova::isUnknownOutcome(error)) return unknownOutcome();
+    AccountServiceError mapped = error.statusCode() == 404 ? notFound() : unknown();
+    mapped.unanswered_ = kestrova::isUnanswered(error);
+    return mapped;
+}
+
+SignUpError::SignUpError(const NetworkError& error) : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)), unanswered_(kestrova::isUnanswered(error)) {
     const Response* response = error.response();
     if (response == nullptr) return;
     try {
@@ -67,7 +74,7 @@ const char* SignUpError::what() const noexcept {
 }
 
 SendConfirmationEmailError::SendConfirmationEmailError(const NetworkError& error)
-    : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)) {
+    : kind_(Kind::unknown), unknownOutcome_(kestrova::isUnknownOutcome(error)), unanswered_(kestrova::isUnanswered(error)) {
     switch (error.statusCode().value_or(0)) {
     case 429: kind_ = Kind::rateLimited; break;
     case 400: kind_ = Kind::invalidToken; break;

@@ -97,12 +97,15 @@ public:
     Kind kind() const { return kind_; }
     // Sent and never answered (a time-out, a lost connection): the platform may have carried it out.
     bool isUnknownOutcome() const { return unknownOutcome_; }
+    // The server said nothing about it: not reached, cut, timed out, 5xx or 429.
+    bool isUnanswered() const { return unanswered_; }
     const char* what() const noexcept override;
     bool operator==(const UpdateSessionError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
     bool unknownOutcome_ = false;
+    bool unanswered_ = false;
 };
 
 class SignUpError : public std::exception {
@@ -121,6 +124,7 @@ public:
     static SignUpError unknownOutcome() {
         SignUpError e(Kind::unknown);
         e.unknownOutcome_ = true;
+        e.unanswered_ = true;
         return e;
     }
     static SignUpError keychain(KeychainAccessorError error) {
@@ -141,6 +145,8 @@ public:
     // Sent and never answered: the platform may have created the account. Only its answer to the
     // same form, sent again with its key, settles it.
     bool isUnknownOutcome() const { return unknownOutcome_; }
+    // The server said nothing about the creation: not reached, cut, timed out, 5xx or 429.
+    bool isUnanswered() const { return unanswered_; }
     const std::optional<KeychainAccessorError>& keychainError() const { return keychain_; }
     const std::optional<TokenToSessionError>& tokenToSessionError() const { return tokenToSession_; }
     const std::optional<SignUpForm>& keptForm() const { return keptForm_; }
@@ -155,6 +161,7 @@ private:
     std::optional<TokenToSessionError> tokenToSession_;
     std::optional<SignUpForm> keptForm_;
     bool unknownOutcome_ = false;
+    bool unanswered_ = false;
 };
 
 class SendConfirmationEmailError : public std::exception {
@@ -166,12 +173,16 @@ public:
     Kind kind() const { return kind_; }
     // Sent and never answered (a time-out, a lost connection): the e-mail may have gone.
     bool isUnknownOutcome() const { return unknownOutcome_; }
+    // The server said nothing about the sending: not reached, cut, timed out, 5xx or 429 (its
+    // rateLimited case, which stays as it is for the screen's words).
+    bool isUnanswered() const { return unanswered_; }
     const char* what() const noexcept override;
     bool operator==(const SendConfirmationEmailError& other) const { return kind_ == other.kind_; }
 
 private:
     Kind kind_;
     bool unknownOutcome_ = false;
+    bool unanswered_ = false;
 };
 
 class AccountServiceError : public std::exception {
@@ -190,15 +201,20 @@ public:
         error.notFound_ = true;
         return error;
     }
+    // A change's failure, by what the network told of it (404 notFound).
+    static AccountServiceError ofChange(const NetworkError& error);
     Kind kind() const { return Kind::unknown; }
     bool isUnknownOutcome() const { return unknownOutcome_; }
     bool isNotFound() const { return notFound_; }
+    // The server said nothing about the change: not reached, cut, timed out, 5xx or 429.
+    bool isUnanswered() const { return unanswered_ || unknownOutcome_; }
     const char* what() const noexcept override { return "AccountServiceError.unknown"; }
     bool operator==(const AccountServiceError&) const { return true; }
 
 private:
     bool unknownOutcome_ = false;
     bool notFound_ = false;
+    bool unanswered_ = false;
 };
 
 // Texts for the "error" entry of a log line: the case and, for a refused call, its status; never a

@@ -377,8 +377,7 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
     service.deleteProfile = [network, reportDecodingFailure]() {
         return network.apiRequest(account_routes::deleteProfile()).mapError([reportDecodingFailure](const NetworkError& error) {
             reportDecodingFailure(error);
-            if (isUnknownOutcome(error)) return AccountServiceError::unknownOutcome();
-            return error.statusCode() == 404 ? AccountServiceError::notFound() : AccountServiceError::unknown();
+            return AccountServiceError::ofChange(error);
         });
     };
 
@@ -418,8 +417,10 @@ AccountService AccountService::live(Network network, Monitoring monitoring, Keyc
         return network
             .apiRequest<AuthenticateResponse>(replacing(account_routes::signUp(form).carryingIdempotencyKey(key), sending.replaces))
             .mapError([pending, email = form.email, key](const NetworkError& error) {
-                // A key refused as first sent with another form is still that form's: kept too.
-                if (isUnknownOutcome(error) || isIdempotencyKeyReused(error)) return SignUpError(error);
+                // A key refused as first sent with another form is still that form's: kept too. A
+                // failure the platform said nothing about (not reached, 5xx, 429) settles nothing
+                // either: after a send whose answer was lost, that send may have made the account.
+                if (isUnknownOutcome(error) || isIdempotencyKeyReused(error) || isUnanswered(error)) return SignUpError(error);
                 if (const auto made = createdByReplacedCall(error)) {
                     if (auto kept = pending->createdBy(email, *made)) return SignUpError::keptAsFirstSent(std::move(*kept));
                 }

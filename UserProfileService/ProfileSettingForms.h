@@ -57,6 +57,8 @@ struct SetTalentStatusForm {
     void encode(coding::Encoder& encoder) const;
 };
 
+class NetworkError;
+
 class SetTalentStatusError : public std::exception {
 public:
     enum class Kind { unknown, shortlistDisabled };
@@ -68,8 +70,12 @@ public:
         error.unknownOutcome_ = true;
         return error;
     }
+    // 403 shortlistDisabled, anything else unknown; what the server said nothing about says so.
+    static SetTalentStatusError of(const NetworkError& error);
     Kind kind() const { return kind_; }
     bool isUnknownOutcome() const { return unknownOutcome_; }
+    // The server said nothing about the call: not reached, cut, timed out, 5xx or 429.
+    bool isUnanswered() const { return unanswered_ || unknownOutcome_; }
     bool operator==(const SetTalentStatusError& other) const { return kind_ == other.kind_; }
     const char* what() const noexcept override {
         return kind_ == Kind::unknown ? "SetTalentStatusError.unknown" : "SetTalentStatusError.shortlistDisabled";
@@ -79,6 +85,7 @@ private:
     explicit SetTalentStatusError(Kind kind) : kind_(kind) {}
     Kind kind_;
     bool unknownOutcome_ = false;
+    bool unanswered_ = false;
 };
 
 }  // namespace kestrova

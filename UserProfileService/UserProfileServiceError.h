@@ -9,6 +9,8 @@
 
 namespace kestrova {
 
+class NetworkError;
+
 class UserProfileServiceError : public std::exception {
 public:
     static UserProfileServiceError unknown() { return {}; }
@@ -37,7 +39,18 @@ public:
         error.keyReused_ = true;
         return error;
     }
+    // Answered 429: the server would not handle it now, and said nothing about it.
+    static UserProfileServiceError notHandledNow() {
+        UserProfileServiceError error;
+        error.notHandledNow_ = true;
+        return error;
+    }
+    // The failure a call ended with, by what the network told of it.
+    static UserProfileServiceError of(const NetworkError& error);
     bool isConnectionFailure() const { return connectionFailure_; }
+    // The server said nothing about the call: not reached, cut, timed out, 5xx or 429. After a send
+    // whose answer was lost, such a failure is no refusal.
+    bool isUnanswered() const { return connectionFailure_ || notHandledNow_; }
     bool isNotFound() const { return notFound_; }
     bool isUnknownOutcome() const { return unknownOutcome_; }
     bool isKeyReused() const { return keyReused_; }
@@ -46,6 +59,7 @@ public:
 
 private:
     bool connectionFailure_ = false;
+    bool notHandledNow_ = false;
     bool unknownOutcome_ = false;
     bool notFound_ = false;
     bool keyReused_ = false;

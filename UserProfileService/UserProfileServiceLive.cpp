@@ -45,12 +45,7 @@ struct FailureReporter {
     void notifyOnly(const NetworkError& error) const { reporter.notifyDecodingFailure(error); }
 };
 
-UserProfileServiceError serviceError(const NetworkError& error) {
-    if (isUnknownOutcome(error)) return UserProfileServiceError::unknownOutcome();
-    if (error.statusCode() == 404) return UserProfileServiceError::notFound();
-    if (isIdempotencyKeyReused(error)) return UserProfileServiceError::keyReused();
-    return isConnectionFailure(error) ? UserProfileServiceError::unanswered() : UserProfileServiceError::unknown();
-}
+UserProfileServiceError serviceError(const NetworkError& error) { return UserProfileServiceError::of(error); }
 
 template <class T>
 AnyPublisher<T, UserProfileServiceError> request(const Network& network, const FailureReporter& report,
@@ -170,6 +165,21 @@ AnyPublisher<UserProfile, Failure> keepingStudyLevel(const AnyPublisher<UserProf
 
 }  // namespace
 
+UserProfileServiceError UserProfileServiceError::of(const NetworkError& error) {
+    if (kestrova::isUnknownOutcome(error)) return unknownOutcome();
+    if (error.statusCode() == 404) return notFound();
+    if (kestrova::isIdempotencyKeyReused(error)) return keyReused();
+    if (kestrova::isConnectionFailure(error)) return unanswered();
+    return kestrova::isUnanswered(error) ? notHandledNow() : unknown();
+}
+
+SetTalentStatusError SetTalentStatusError::of(const NetworkError& error) {
+    if (kestrova::isUnknownOutcome(error)) return unknownOutcome();
+    SetTalentStatusError mapped = error.statusCode() == 403 ? shortlistDisabled() : unknown();
+    mapped.unanswered_ = kestrova::isUnanswered(error);
+    return mapped;
+}
+
 reactive::AnyPublisher<UserProfileModel, reactive::Never> UserProfileService::profilePublisher() const {
     return userProfile.compactMap([](const std::optional<UserProfileModel>& model) { return model; })
         .removeDuplicates();
@@ -261,9 +271,7 @@ UserProfileService UserProfileService::live(Network network, Monitoring monitori
         return keepingStudyLevel(network.apiRequest<UserProfile>(user_profile_routes::setTalentStatus(form))
                                      .mapError([report](const NetworkError& error) {
                                          report(error);
-                                         if (isUnknownOutcome(error)) return SetTalentStatusError::unknownOutcome();
-                                         return error.statusCode() == 403 ? SetTalentStatusError::shortlistDisabled()
-                                                                          : SetTalentStatusError::unknown();
+                                         return SetTalentStatusError::of(error);
                                      }),
                                  writer);
     };

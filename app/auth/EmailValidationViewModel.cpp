@@ -1,6 +1,7 @@
 #include "app/auth/EmailValidationViewModel.h"
 
 #include <atomic>
+#include <optional>
 
 #include "AccountService/AccountService.h"
 #include "Analytics/AnalyticsType.h"
@@ -33,8 +34,12 @@ struct FlowFailure {
     Kind kind = Kind::other;
     // Sent and never answered: the e-mail may have gone. The kept request sends it again.
     bool outcomeUnknown = false;
+    // The server said nothing about the sending (not reached, cut, timed out, 5xx or 429): after a
+    // try whose answer was lost, no refusal.
+    bool unanswered = false;
 
     bool isOutcomeUnknown() const { return outcomeUnknown; }
+    bool isUnanswered() const { return unanswered || outcomeUnknown; }
     static FlowFailure fromKeychain(const KeychainAccessorError& error) {
         return {error.kind() == KeychainAccessorError::Kind::noData ? Kind::noToken : Kind::keychain};
     }
@@ -145,7 +150,7 @@ void EmailValidationViewModel::resendEmail() {
                             case SendConfirmationEmailError::Kind::unknown:
                                 break;
                         }
-                        return FlowFailure{FlowFailure::Kind::other, error.isUnknownOutcome()};
+                        return FlowFailure{FlowFailure::Kind::other, error.isUnknownOutcome(), error.isUnanswered()};
                     });
             })
             .map([](const reactive::Unit&) { return Outcome::success(reactive::Unit{}); })
@@ -155,15 +160,19 @@ void EmailValidationViewModel::resendEmail() {
             });
     // Sent, it runs to its end whatever becomes of the screen, and speaks only to the session it
     // was sent from.
+    // Heard at the end: a failure the server said nothing about, after a try that lost its answer,
+    // leaves the outcome unknown, which the last answer alone does not say.
+    auto heard = std::make_shared<std::optional<Outcome>>();
     keepUntilDone(
-        std::move(request),
-        [weak](const Outcome& outcome) {
+        std::move(request), [heard](const Outcome& outcome) { *heard = outcome; },
+        [weak, heard](KeptEnd end) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || !*heard) return;
+            const Outcome& outcome = **heard;
             if (outcome.isSuccess()) {
                 self->snackbarViewModel.set(
                     SnackbarViewModel{SnackbarViewModel::SnackbarType::information, localized("mail_validation_view_snackbar_title")});
-            } else if (!outcome.error().isOutcomeUnknown()) {
+            } else if (!end.outcomeUnknown && !outcome.error().isOutcomeUnknown()) {
                 // No try answered is told by the registry of her writes, once: nothing here.
                 switch (outcome.error().kind) {
                     case FlowFailure::Kind::invalidToken:
@@ -181,7 +190,7 @@ void EmailValidationViewModel::resendEmail() {
             }
             self->isSendingEmail.set(false);
         },
-        nullptr, KeptAs::write(WriteKind::change));
+        KeptAs::write(WriteKind::change));
 }
 
 void EmailValidationViewModel::signinUser() {

@@ -2,6 +2,9 @@
 // local sign-in and the way on (onboarding, or e-mail validation for an address not confirmed
 // yet). The operations run to their end whatever the screen does meanwhile: a signed-in outcome
 // reaches the session even when the form is gone.
+#include <memory>
+#include <optional>
+
 #include "ABTesting/ABTesting.h"
 #include "AccountService/AccountService.h"
 #include "Analytics/AnalyticsType.h"
@@ -78,9 +81,15 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
                                [](const UserProfileServiceError&) { return ServiceErrorWrapper{nullptr}; });
                        });
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
+    // Heard at the end: a failure the platform said nothing about, after a send that lost its
+    // answer, leaves the outcome unknown, which the last answer alone does not say.
+    using Outcome = reactive::Result<UserProfile, ServiceErrorWrapper>;
+    auto heard = std::make_shared<std::optional<Outcome>>();
     keepUntilDone(
-        asResult(request),
-        [weak, form](const reactive::Result<UserProfile, ServiceErrorWrapper>& outcome) {
+        asResult(request), [heard](const Outcome& outcome) { *heard = outcome; },
+        [weak, form, heard](KeptEnd end) {
+            if (!*heard) return;
+            const Outcome& outcome = **heard;
             const auto& email = form.email;
             auto self = weak.lock();
             if (outcome.isSuccess()) {
@@ -97,7 +106,7 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
             if (!self) return;
             // No try answered: the registry tells her it may not have been saved; the form stays as
             // she left it, for her to send again.
-            if (outcome.error().isUnknownOutcome()) return self->isLoading.set(false);
+            if (end.outcomeUnknown || outcome.error().isUnknownOutcome()) return self->isLoading.set(false);
             // These failures come after the creation went through: the account exists as sent.
             if (!signup || signup->kind() == SignUpError::Kind::keychain ||
                 signup->kind() == SignUpError::Kind::tokenToSession) {
@@ -118,7 +127,7 @@ void SignupProfilViewModel::signUp(const SignUpForm& form) {
             self->handle(outcome.error());
             self->isLoading.set(false);
         },
-        nullptr, KeptAs::write(WriteKind::signUp).onceSlow([weak, email = form.email] {
+        KeptAs::write(WriteKind::signUp).onceSlow([weak, email = form.email] {
             // No form holds her past one time-out: the account may have been made by now, so she
             // is told so, for this address (shown to her, never logged), and may go on to sign in
             // with it, which finds the account if the platform made it. No way back: what it may
@@ -169,29 +178,41 @@ void SignupProfilViewModel::confirmAccount(const CompleteAccountForm& form) {
         return services->userProfile.getProfile().mapError([](const UserProfileServiceError&) { return UpdateSessionError(UpdateSessionError::Kind::unknown); });
     });
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
-    keepUntilDone(asResult(request), [weak](const reactive::Result<UserProfile, UpdateSessionError>& outcome) {
-        auto self = weak.lock();
-        if (outcome.isSuccess()) {
-            if (self) return self->handle(outcome.value());
-            return signInAfterSignup(outcome.value());
-        }
-        if (self) self->handleConfirmationFailure(outcome.error().isUnknownOutcome());
-    }, nullptr, KeptAs::write(WriteKind::change));
+    using Outcome = reactive::Result<UserProfile, UpdateSessionError>;
+    auto heard = std::make_shared<std::optional<Outcome>>();
+    keepUntilDone(asResult(request), [heard](const Outcome& outcome) { *heard = outcome; },
+                  [weak, heard](KeptEnd end) {
+                      if (!*heard) return;
+                      const auto& outcome = **heard;
+                      confirmationEnded(weak, outcome.isSuccess() ? std::optional(outcome.value()) : std::nullopt,
+                                        end.outcomeUnknown || (outcome.isFailure() && outcome.error().isUnknownOutcome()));
+                  },
+                  KeptAs::write(WriteKind::change));
 }
 
 void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) {
     const auto& env = AppEnvironment::current();
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
-    keepUntilDone(asResult(env.services->userProfile.confirmUser(form)),
-                  [weak](const reactive::Result<UserProfile, UserProfileServiceError>& outcome) {
-                      auto self = weak.lock();
-                      if (outcome.isSuccess()) {
-                          if (self) return self->handle(outcome.value());
-                          return signInAfterSignup(outcome.value());
-                      }
-                      if (self) self->handleConfirmationFailure(outcome.error().isUnknownOutcome());
+    using Outcome = reactive::Result<UserProfile, UserProfileServiceError>;
+    auto heard = std::make_shared<std::optional<Outcome>>();
+    keepUntilDone(asResult(env.services->userProfile.confirmUser(form)), [heard](const Outcome& outcome) { *heard = outcome; },
+                  [weak, heard](KeptEnd end) {
+                      if (!*heard) return;
+                      const auto& outcome = **heard;
+                      confirmationEnded(weak, outcome.isSuccess() ? std::optional(outcome.value()) : std::nullopt,
+                                        end.outcomeUnknown || (outcome.isFailure() && outcome.error().isUnknownOutcome()));
                   },
-                  nullptr, KeptAs::write(WriteKind::change));
+                  KeptAs::write(WriteKind::change));
+}
+
+void SignupProfilViewModel::confirmationEnded(const std::weak_ptr<SignupProfilViewModel>& weak,
+                                              const std::optional<UserProfile>& profile, bool outcomeUnknown) {
+    auto self = weak.lock();
+    if (profile) {
+        if (self) return self->handle(*profile);
+        return signInAfterSignup(*profile);
+    }
+    if (self) self->handleConfirmationFailure(outcomeUnknown);
 }
 
 void SignupProfilViewModel::handleConfirmationFailure(bool outcomeUnknown) {

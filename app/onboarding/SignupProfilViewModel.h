@@ -168,6 +168,8 @@ private:
         // The sign-up was sent and its answer lost: the account may exist, and only the platform's
         // answer to the same form, sent again with its key, settles it.
         bool isUnknownOutcome() const { return signup && signup->isUnknownOutcome(); }
+        // The platform said nothing about the creation: after a send whose answer was lost, no refusal.
+        bool isUnanswered() const { return signup && signup->isUnanswered(); }
     };
 
     void signUp(const SignUpForm& form);
@@ -178,6 +180,10 @@ private:
     void handle(const ServiceErrorWrapper& error);
     // `outcomeUnknown`: no try was answered, which the registry of her writes tells her itself.
     void handleConfirmationFailure(bool outcomeUnknown);
+    // A confirmation's end: the profile it signed in with, or none when it failed, its outcome
+    // unknown or not. Reached with or without its screen.
+    static void confirmationEnded(const std::weak_ptr<SignupProfilViewModel>& weak, const std::optional<UserProfile>& profile,
+                                  bool outcomeUnknown);
     void accountWasCreated(const SignUpForm& form);
 
     reactive::PassthroughSubject<SignupNavigation, reactive::Never> navigationSubject_;

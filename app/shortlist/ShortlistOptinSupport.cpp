@@ -1,5 +1,8 @@
 #include "app/shortlist/ShortlistOptinSupport.h"
 
+#include <optional>
+#include <utility>
+
 #include "Analytics/AnalyticsType.h"
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/ProfileCompletion.h"
@@ -64,10 +67,19 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                                    profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                                        return server.isShortlistOptin == optin;
                                    }));
+    // Heard at the end: a failure the server said nothing about, after a try that lost its answer,
+    // leaves the outcome unknown, which the last answer alone does not say.
+    auto heard = std::make_shared<std::optional<std::pair<TalentStatusResult, bool>>>();
     keepUntilDone(setTalentStatus(form),
-                  [answered = std::move(answered), sender = sessionOwner(), entry, session, source = std::move(source),
-                   screen = std::move(screen)](const TalentStatusResult& result) {
-                      if (result.isFailure() && result.error().isUnknownOutcome()) {
+                  [heard, sender = sessionOwner()](const TalentStatusResult& result) {
+                      const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
+                      *heard = std::pair{result, dropped};
+                  },
+                  [heard, answered = std::move(answered), entry, session, source = std::move(source),
+                   screen = std::move(screen)](KeptEnd end) {
+                      if (!*heard) return;
+                      const auto [result, dropped] = **heard;
+                      if (result.isFailure() && (end.outcomeUnknown || result.error().isUnknownOutcome())) {
                           WritesOnTheirWay::shared().unknownOutcome(entry, [answered, result](WritesOnTheirWay::ReadShows shows) {
                               using ReadShows = WritesOnTheirWay::ReadShows;
                               const auto profile = signedInProfile();
@@ -77,7 +89,6 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                           });
                           return;
                       }
-                      const bool dropped = result.isSuccess() && !publishProfile(result.value(), sender);
                       answered(result, dropped);
                       if (result.isSuccess()) return;
                       // Which words tell it depends on the refusal, known only now: told as the
@@ -90,7 +101,6 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                               source, "Shortlist choice", screen),
                           session);
                   },
-                  nullptr,
                   KeptAs::entered(entry)
                       .on(kOptinThing)
                       .lastChangeCheckedBy(profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {

@@ -12,6 +12,9 @@
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
+#include "AccountService/AccountErrors.h"
+#include "UserProfileService/ProfileSettingForms.h"
+#include "UserProfileService/UserProfileServiceError.h"
 #include "NetworkKit/ConnectionFailure.h"
 #include "NetworkKit/NetworkError.h"
 #include "monitoring/Monitoring.h"
@@ -350,6 +353,84 @@ TEST_F(KeptRequestTest, AfterALostAnswerOnlyAnAnswerAboutTheWriteSettlesIt) {
         EXPECT_EQ(kept.size(), c.heard == "unknown" ? 1u : 0u) << "a quit keeps what no answer settled, and only that";
         EXPECT_FALSE(writes.hasOnTheirWay(session));
         for (const auto& write : kept) writes.dropped(write.id);
+    }
+}
+
+// Every write's failure, as its service maps it from the network, tells the rule the same: after a
+// lost answer, cut, 503, 429 or not connected leave it unknown; 400 and 409 are refusals; a first
+// try's 503 is a failure.
+template <class Failure>
+struct Mapped {
+    static Failure of(const kestrova::NetworkError& error);
+};
+template <>
+kestrova::UserProfileServiceError Mapped<kestrova::UserProfileServiceError>::of(const kestrova::NetworkError& error) {
+    return kestrova::UserProfileServiceError::of(error);
+}
+template <>
+kestrova::SetTalentStatusError Mapped<kestrova::SetTalentStatusError>::of(const kestrova::NetworkError& error) {
+    return kestrova::SetTalentStatusError::of(error);
+}
+template <>
+kestrova::AccountServiceError Mapped<kestrova::AccountServiceError>::of(const kestrova::NetworkError& error) {
+    return kestrova::AccountServiceError::ofChange(error);
+}
+template <>
+kestrova::SignUpError Mapped<kestrova::SignUpError>::of(const kestrova::NetworkError& error) {
+    return kestrova::SignUpError(error);
+}
+template <>
+kestrova::SendConfirmationEmailError Mapped<kestrova::SendConfirmationEmailError>::of(const kestrova::NetworkError& error) {
+    return kestrova::SendConfirmationEmailError(error);
+}
+template <>
+kestrova::UpdateSessionError Mapped<kestrova::UpdateSessionError>::of(const kestrova::NetworkError& error) {
+    return kestrova::UpdateSessionError(error);
+}
+
+template <class Failure>
+class KeptRequestFailureTest : public KeptRequestTest {};
+using WriteFailures = ::testing::Types<kestrova::UserProfileServiceError, kestrova::SetTalentStatusError,
+                                       kestrova::AccountServiceError, kestrova::SignUpError,
+                                       kestrova::SendConfirmationEmailError, kestrova::UpdateSessionError>;
+TYPED_TEST_SUITE(KeptRequestFailureTest, WriteFailures);
+
+TYPED_TEST(KeptRequestFailureTest, AfterALostAnswerItsServiceSaysWhatTheServerSaidNothingAbout) {
+    using Failure = TypeParam;
+    using Kind = http::Error::Kind;
+    const auto cut = transport(Kind::connectionLost);
+    struct Case {
+        const char* name;
+        std::vector<kestrova::NetworkError> tries;
+        std::string heard;
+    };
+    const std::vector<Case> cases{
+        {"cut, then 503", {cut, status(503), status(503), status(503)}, "unknown"},
+        {"cut, then 429", {cut, status(429), status(429), status(429)}, "unknown"},
+        {"cut, then not connected", {cut, transport(Kind::cannotConnect), transport(Kind::cannotConnect),
+                                     transport(Kind::cannotConnect)}, "unknown"},
+        {"cut, then 400", {cut, status(400)}, "failed"},
+        {"cut, then 409", {cut, status(409)}, "failed"},
+        {"503 on the first try", {status(503)}, "failed"},
+    };
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tries = std::make_shared<std::deque<kestrova::NetworkError>>(c.tries.begin(), c.tries.end());
+        std::vector<std::string> heard;
+        kestrova::keepUntilDone(
+            reactive::Deferred([tries]() -> reactive::AnyPublisher<std::string, Failure> {
+                const auto next = tries->front();
+                if (tries->size() > 1) tries->pop_front();
+                return reactive::Fail<std::string, Failure>(Mapped<Failure>::of(next));
+            }).eraseToAnyPublisher(),
+            nullptr,
+            [&heard](kestrova::KeptEnd end) { heard.push_back(end.outcomeUnknown ? "unknown" : end.failed ? "failed" : "ended"); },
+            kestrova::KeptAs::write(kestrova::WriteKind::change));
+        this->mainQueue.runUntilIdle();
+        this->mainQueue.advance(10);
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        for (const auto& write : writes.unanswered(kestrova::currentSession())) writes.dropped(write.id);
     }
 }
 

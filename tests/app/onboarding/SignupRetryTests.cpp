@@ -225,7 +225,7 @@ TEST_F(SignupRetryTest, ASlowCreationRefusedAtLastNoLongerSaysTheAccountMayExist
     driver.tap(driver.get("signup_profil_button_title"));
     ASSERT_TRUE(first.waitUntilHeld());
     mainQueue.advance(60);
-    platform.server().injectFault({.path = kRetrySignUp, .status = 500, .body = "{}"});
+    platform.server().injectFault({.path = kRetrySignUp, .status = 400, .body = "{}"});
     ASSERT_TRUE(first.release());
     ASSERT_TRUE(settleUntil([&] { return driver.findText(mayExist).has_value(); })) << driver.screenText();
     ASSERT_TRUE(runThroughTries([&] {

@@ -203,6 +203,25 @@ TEST_F(LostAnswerScriptTest, AnOfferOpenedAgainWhileItsAnswerIsOnItsWayTakesNoOt
     EXPECT_TRUE(holds(demoShortlists("/kestrova.mobile.v2/MobileService/ListAppliedPosts"), offer)) << "accepted on the platform";
 }
 
+// A shortlist opt-in carried out before its answer was lost, whose later tries are all answered
+// 503: the server said nothing more about it, so it is no refusal. The read back settles it opted
+// in, and nothing is told as failed.
+TEST_F(LostAnswerScriptTest, AShortlistOptinCarriedOutThenAnswered503EndsOnWithNothingTold) {
+    constexpr const char* kOptin = "/kestrova.mobile.v1/MobileService/SetTalentStatus";
+    server().injectFault({.path = kOptin, .actsAfterCut = true});
+    server().injectFault({.path = kOptin, .count = 10, .status = 503});
+    const ProgramRun run = runProgram({"--script", script("lost-shortlist-optin-then-503.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    expectSentAgainUnchanged(kOptin, 4);
+    EXPECT_EQ(statusesOf(kOptin), (std::vector<int>{0, 503, 503, 503}));
+    EXPECT_EQ(profileOf(testsupport::kDemoEmail).value("is_shortlist_optin", false), true);
+    for (const char* told : {kTechnicalError, "it may not have been saved", "could not be saved"}) {
+        EXPECT_EQ(run.output.find(told), std::string::npos) << told << "\n" << run.output;
+    }
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("Shortlist offers: [x]"), std::string::npos) << last;
+}
+
 // The server saves her new first name and the answer is lost: the same save is sent again and
 // answered; the form ends saved with the new name, and the server holds it.
 TEST_F(LostAnswerScriptTest, ANameSavedBeforeItsAnswerWasLostLeavesTheFormSavedWithIt) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -79,6 +80,30 @@ TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
     EXPECT_NE(programtest::lastScreen(signedIn).find("] Jobs*  ["),
               std::string::npos)
         << signedIn.output;
+}
+
+// The confirmation e-mail sent again, carried out before its answer was lost, every later try
+// answered 503: the server said nothing more about it, so it is no refusal. She is told once that
+// it may not have been saved, and no failure over it.
+TEST_F(SignUpScriptTest, AResentConfirmationCarriedOutThenAnswered503TellsNoFailure) {
+    createUnconfirmedAccount();
+    if (HasFatalFailure()) return;
+    constexpr const char* kResend = "/kestrova.mobile.v1/MobileService/SendConfirmationEmail";
+    platform.server().injectFault({.path = kResend, .actsAfterCut = true});
+    platform.server().injectFault({.path = kResend, .count = 10, .status = 503});
+
+    const ProgramRun run = runProgram({"--script", script("signup-resend-lost-then-503.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<int> statuses;
+    for (const auto& request : platform.server().requests(kResend)) statuses.push_back(request.status);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 503, 503, 503}));
+    EXPECT_EQ(run.output.find(programtest::kTechnicalError), std::string::npos) << run.output;
+    const auto told = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
+    EXPECT_NE(told.find("it may not have been saved"), std::string::npos) << told;
+    const auto closed = programtest::lastScreen(run);
+    EXPECT_EQ(closed.find("it may not have been saved"), std::string::npos) << "told once\n" << closed;
+    EXPECT_NE(closed.find("Send the e-mail again"), std::string::npos) << closed;
 }
 
 // A new account has no place in its job-search criteria: onboarding's locations step opens the place
