@@ -208,9 +208,10 @@ TEST_F(SignupRetryTest, OnASlowServerTheFormSaysTheAccountMayExistAndLetsHerGoOn
         driver.settle();
         return driver.topLayer().message == mayBeCreated;
     })) << driver.screenText();
-    EXPECT_EQ(platform.server().requests(kRetrySignUp).size(), 2u) << "a try that waited out the time-out leaves one more";
-    // A call acted on after its cut is logged once the platform is done with it.
+    // A call acted on after its cut is logged once the platform is done with it, which may come after
+    // the screen heard its end.
     ASSERT_TRUE(platform.server().waitForAnswers(kRetrySignUp, handled + 1, std::chrono::seconds(30)));
+    EXPECT_EQ(platform.server().requests(kRetrySignUp).size(), 2u) << "a try that waited out the time-out leaves one more";
     EXPECT_EQ(accountFirstName(email), "Inès") << "the account her sign-in finds";
     EXPECT_TRUE(delegate->calls.empty());
 }
