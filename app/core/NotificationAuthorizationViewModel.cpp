@@ -26,6 +26,7 @@ NotificationAuthorizationViewModel::NotificationAuthorizationViewModel()
       authorizationButtonTitle(localized("enable_notification_view_button_title")) {}
 
 void NotificationAuthorizationViewModel::authorize(std::function<void()> completion) {
+    answered_ = true;
     const auto& env = AppEnvironment::current();
     env.notification->requestAuthorization()
         .receiveOn(env.scheduler)
@@ -42,6 +43,9 @@ void NotificationAuthorizationViewModel::authorize(std::function<void()> complet
         .store(cancellables);
 }
 
-void NotificationAuthorizationViewModel::skip() { track(TrackingEvent::NotificationApprovalStatus::pending); }
+void NotificationAuthorizationViewModel::skip() {
+    answered_ = true;
+    track(TrackingEvent::NotificationApprovalStatus::pending);
+}
 
 }  // namespace kestrova

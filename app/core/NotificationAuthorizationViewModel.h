@@ -26,8 +26,12 @@ public:
     void authorize(std::function<void()> completion);
     // The person skipped the prompt.
     void skip();
+    // She answered it (allowed or skipped): a prompt taken down otherwise, with the screen a link
+    // replaced, was never answered.
+    bool answered() const { return answered_; }
 
 private:
+    bool answered_ = false;
     // Last, so that the subscriptions end before the members their closures read (reactive::SubscriptionBag).
     reactive::SubscriptionBag cancellables;
 };

@@ -34,7 +34,7 @@ views::Node FeedContainerView::body() const {
     // Dismissing the sheet by any means empties it.
     views::Binding<bool> isPresented([model] { return model->notificationSheet.get() != nullptr; },
                                      [model](bool presented) {
-                                         if (!presented) model->notificationSheet.set(nullptr);
+                                         if (!presented) model->promptClosed();
                                      });
     std::weak_ptr<FeedContainerViewModel> weak = model;
     return views::VStack(views::Alignment::center, 0, {std::move(header), std::move(content)})

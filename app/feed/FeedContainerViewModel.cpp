@@ -120,10 +120,16 @@ void FeedContainerViewModel::feedAppeared() {
     if (std::exchange(promptWaiting_, false)) notificationSheet.set(std::make_shared<NotificationAuthorizationViewModel>());
 }
 
+void FeedContainerViewModel::promptClosed() {
+    const auto closed = notificationSheet.get();
+    notificationSheet.set(nullptr);
+    if (closed && !closed->answered()) promptWaiting_ = true;
+}
+
 void FeedContainerViewModel::feedDisappeared() {
     feedOnScreen_ = false;
     // Taken down by the model, not answered: it is offered again once the feed is back. One she
-    // closed, or that a link took down with what it covered, has already left the sheet empty.
+    // answered has already left the sheet empty, and one a link took down is waiting already.
     if (notificationSheet.get()) {
         promptWaiting_ = true;
         notificationSheet.set(nullptr);

@@ -75,6 +75,9 @@ public:
     // pushed under it goes with the feed and comes back with it.
     void feedAppeared();
     void feedDisappeared();
+    // The sheet went, by any means: one she did not answer (a link took it down with what it
+    // covered) is offered again once she is back on the feed.
+    void promptClosed();
 
     // Empty until the first signed-in profile is known.
     reactive::Published<std::optional<Screen>> screen{*this, std::nullopt};

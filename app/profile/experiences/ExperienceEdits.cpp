@@ -57,18 +57,28 @@ std::optional<UpsertExperienceForm> experienceEditNoted(const std::string& note)
     }
 }
 
-std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& record) {
+namespace {
+
+// The edit a record keeps, none when it is no edit of an experience with an id. An edit the file no
+// longer reads as one is not sent: the launch tells her instead.
+std::optional<UpsertExperienceForm> carriedEdit(const KeptRecord& record) {
     if (record.kind != KeptRecord::Kind::experience) return std::nullopt;
     const auto json = record.field(kFormField);
     if (!json) return std::nullopt;
-    std::optional<UpsertExperienceForm> form;
     try {
-        form = coding::JSONDecoder().decode<UpsertExperienceForm>(*json);
+        auto form = coding::JSONDecoder().decode<UpsertExperienceForm>(*json);
+        if (!form.experience.id) return std::nullopt;
+        return form;
     } catch (const std::exception&) {
-        // An edit the file no longer reads as one is not sent: the launch tells her instead.
         return std::nullopt;
     }
-    if (!form->experience.id) return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& record) {
+    const auto form = carriedEdit(record);
+    if (!form) return std::nullopt;
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.upsertExperience) environmentFieldMissing("services.userProfile.upsertExperience");
     const auto thing = experienceThing(*form->experience.id);
@@ -83,16 +93,8 @@ std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& re
 }
 
 std::optional<WritesOnTheirWay::LastChange> carriedExperienceEditChange(const KeptRecord& record) {
-    if (record.kind != KeptRecord::Kind::experience) return std::nullopt;
-    const auto json = record.field(kFormField);
-    if (!json) return std::nullopt;
-    std::optional<UpsertExperienceForm> form;
-    try {
-        form = coding::JSONDecoder().decode<UpsertExperienceForm>(*json);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!form->experience.id) return std::nullopt;
+    const auto form = carriedEdit(record);
+    if (!form) return std::nullopt;
     std::function<bool(const UserProfile&)> holds = [sent = *form](const UserProfile& server) { return holdsExperienceEdit(server, sent); };
     return WritesOnTheirWay::LastChange{profileReadBack(holds),
                                         [sent = *form, holds, record] {

@@ -484,6 +484,20 @@ TEST_F(MainFlowTest, TheFeedsPrePromptComesOnlyWhileTheFeedIsWhatSheSees) {
         nav->popViewController(false);
         EXPECT_FALSE(prompt()) << "answered, it is not offered again";
     }
+
+    // Up over the feed when a link shows another screen: the link takes it down with what it
+    // covered, and as she never answered it, it is offered again once she is back on the feed.
+    nav = ui::UINavigationController::make();
+    auto main = startMainFlow();
+    mainQueue.advance(0.31);
+    ASSERT_TRUE(prompt()) << "offered over the feed";
+    env().router->navigate(NavigationAction::internalWebBorwser(page));
+    mainQueue.runUntilIdle();
+    mainQueue.advance(1);
+    ASSERT_EQ(nav->viewControllers().size(), 2u) << "the link's page is pushed";
+    EXPECT_FALSE(prompt()) << "nothing over the link's page";
+    nav->popViewController(false);
+    EXPECT_TRUE(prompt()) << "never answered, it is offered again on the feed";
 }
 
 TEST_F(MainFlowTest, RouterActionsPopToTheTabsOrOpenTheirFlows) {
