@@ -2,6 +2,7 @@
 // local sign-in and the way on (onboarding, or e-mail validation for an address not confirmed
 // yet). The operations run to their end whatever the screen does meanwhile: a signed-in outcome
 // reaches the session even when the form is gone.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,23 @@ reactive::AnyPublisher<reactive::Result<UserProfile, Failure>, reactive::Never> 
     using Outcome = reactive::Result<UserProfile, Failure>;
     return request.map([](const UserProfile& profile) { return Outcome::success(profile); })
         .catchError([](const Failure& error) { return reactive::Just(Outcome::failure(error)); });
+}
+
+// A confirmation of her new account, kept until its end: `ended` hears the profile it answered
+// (none when it failed) and whether its outcome is unknown, over all its tries.
+template <class Failure>
+void keepConfirmation(const reactive::AnyPublisher<UserProfile, Failure>& request,
+                      std::function<void(const std::optional<UserProfile>&, bool outcomeUnknown)> ended) {
+    using Outcome = reactive::Result<UserProfile, Failure>;
+    auto heard = std::make_shared<std::optional<Outcome>>();
+    keepUntilDone(asResult(request), [heard](const Outcome& outcome) { *heard = outcome; },
+                  [heard, ended = std::move(ended)](KeptEnd end) {
+                      if (!*heard) return;
+                      const auto& outcome = **heard;
+                      ended(outcome.isSuccess() ? std::optional(outcome.value()) : std::nullopt,
+                            end.outcomeUnknown || (outcome.isFailure() && outcome.error().isUnknownOutcome()));
+                  },
+                  KeptAs::write(WriteKind::change));
 }
 
 }  // namespace
@@ -178,31 +196,17 @@ void SignupProfilViewModel::confirmAccount(const CompleteAccountForm& form) {
         return services->userProfile.getProfile().mapError([](const UserProfileServiceError&) { return UpdateSessionError(UpdateSessionError::Kind::unknown); });
     });
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
-    using Outcome = reactive::Result<UserProfile, UpdateSessionError>;
-    auto heard = std::make_shared<std::optional<Outcome>>();
-    keepUntilDone(asResult(request), [heard](const Outcome& outcome) { *heard = outcome; },
-                  [weak, heard](KeptEnd end) {
-                      if (!*heard) return;
-                      const auto& outcome = **heard;
-                      confirmationEnded(weak, outcome.isSuccess() ? std::optional(outcome.value()) : std::nullopt,
-                                        end.outcomeUnknown || (outcome.isFailure() && outcome.error().isUnknownOutcome()));
-                  },
-                  KeptAs::write(WriteKind::change));
+    keepConfirmation(request, [weak](const std::optional<UserProfile>& profile, bool unknown) {
+        confirmationEnded(weak, profile, unknown);
+    });
 }
 
 void SignupProfilViewModel::confirmMonolithAccount(const ConfirmUserForm& form) {
     const auto& env = AppEnvironment::current();
     std::weak_ptr<SignupProfilViewModel> weak = weak_from_this();
-    using Outcome = reactive::Result<UserProfile, UserProfileServiceError>;
-    auto heard = std::make_shared<std::optional<Outcome>>();
-    keepUntilDone(asResult(env.services->userProfile.confirmUser(form)), [heard](const Outcome& outcome) { *heard = outcome; },
-                  [weak, heard](KeptEnd end) {
-                      if (!*heard) return;
-                      const auto& outcome = **heard;
-                      confirmationEnded(weak, outcome.isSuccess() ? std::optional(outcome.value()) : std::nullopt,
-                                        end.outcomeUnknown || (outcome.isFailure() && outcome.error().isUnknownOutcome()));
-                  },
-                  KeptAs::write(WriteKind::change));
+    keepConfirmation(env.services->userProfile.confirmUser(form), [weak](const std::optional<UserProfile>& profile, bool unknown) {
+        confirmationEnded(weak, profile, unknown);
+    });
 }
 
 void SignupProfilViewModel::confirmationEnded(const std::weak_ptr<SignupProfilViewModel>& weak,
