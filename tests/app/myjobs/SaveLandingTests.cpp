@@ -11,6 +11,7 @@
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
+#include "tests/app/myjobs/SavedListReads.h"
 #include "tests/support/HeldAnswer.h"
 
 using kestrova::JobAdSaveManager;
@@ -24,19 +25,8 @@ constexpr const char* kSavedListPath = "/kestrova.mobile.v1/MobileService/ListSa
 
 class SaveLandingTest : public myjobstest::SignedInTest {
 protected:
-    bool lists(const foundation::UUID& id) const {
-        const auto* list = model->savedJobsViewModel->state.get().list();
-        if (!list) return false;
-        for (const auto& item : (*list)->content.get()) {
-            if (item.jobAdId() == id) return true;
-        }
-        return false;
-    }
-    bool listShown() const {
-        using Kind = kestrova::SavedJobAdsViewModel::State::Kind;
-        const auto kind = model->savedJobsViewModel->state.get().kind();
-        return kind == Kind::content || kind == Kind::emptyJob;
-    }
+    bool lists(const foundation::UUID& id) const { return myjobstest::savedListHolds(*model, id); }
+    bool listShown() const { return myjobstest::savedListShown(*model); }
 
     std::shared_ptr<JobAdSaveManager> manager = std::make_shared<JobAdSaveManager>();
     std::shared_ptr<kestrova::MyJobsContainerViewModel> model = std::make_shared<kestrova::MyJobsContainerViewModel>(manager);

@@ -14,6 +14,7 @@
 #include "app/myjobs/SavedJobAdsViewModel.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
+#include "tests/app/myjobs/SavedListReads.h"
 
 using kestrova::JobAdSaveManager;
 using Result = JobAdSaveManager::ActionResult;
@@ -35,19 +36,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class UnansweredResendTest : public myjobstest::SignedInTest, public ::testing::WithParamInterface<Case> {
 protected:
-    bool lists(const foundation::UUID& id) const {
-        const auto* list = myJobs->savedJobsViewModel->state.get().list();
-        if (!list) return false;
-        for (const auto& item : (*list)->content.get()) {
-            if (item.jobAdId() == id) return true;
-        }
-        return false;
-    }
-    bool listShown() const {
-        using Kind = kestrova::SavedJobAdsViewModel::State::Kind;
-        const auto kind = myJobs->savedJobsViewModel->state.get().kind();
-        return kind == Kind::content || kind == Kind::emptyJob;
-    }
+    bool lists(const foundation::UUID& id) const { return myjobstest::savedListHolds(*myJobs, id); }
+    bool listShown() const { return myjobstest::savedListShown(*myJobs); }
     std::optional<bool> serverHoldsSaved(const foundation::UUID& id) {
         const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(id), mainQueue);
         if (!read) return std::nullopt;
