@@ -45,6 +45,7 @@
 #include "platform/system/UIPasteboard.h"
 #include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
@@ -557,6 +558,8 @@ void describeSaveToggles() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C, SIGTERM and a closed terminal end the program as its quit does (the run loop looks).
+    ui::installTerminationSignals();
     kestrova::installLiveAppEnvironment();
     Options options;
     if (auto problem = parse(argc, argv, options)) return usage(*problem);

@@ -22,6 +22,7 @@
 #include "platform/dispatch/MainQueueMarks.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/OutsideLinks.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
 
@@ -637,12 +638,15 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     auto commandWorkEnds = Clock::now();  // when the last work the command started comes due
     auto lookedAt = Clock::now();
     while (true) {
+        if (const int signal = ui::terminationSignal()) return endedBy(signal);
         while (auto line = input.nextLine()) {
+            if (const int signal = ui::terminationSignal()) return endedBy(signal);
             screenOwed_ = false;
             const auto mark = dispatch::mainQueueEnqueueMark();
             try {
                 if (!execute(*line)) return 0;
             } catch (const std::exception& e) {
+                if (const int signal = ui::terminationSignal()) return endedBy(signal);
                 out_ << "! " << e.what() << "\n";
             }
             const auto started = dispatch::mainQueueLastDueWithin(mark, kCommandWorkSeconds);
@@ -663,7 +667,8 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
         dispatch::MainQueue::runUntil(
             [&] {
                 input.readAvailable();
-                return input.ended || input.pending.find('\n') != std::string::npos || Clock::now() - lookedAt >= kLook;
+                return input.ended || input.pending.find('\n') != std::string::npos || Clock::now() - lookedAt >= kLook ||
+                       ui::terminationSignal() != 0;
             },
             1.0);
         const auto now = Clock::now();
@@ -701,6 +706,14 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     }
 }
 
+int CommandInterpreter::endedBy(int signal) {
+    out_ << "\n(signal " << signal
+         << ": the program ends as after quit; what you did is sent first, a few seconds at most;"
+            " Ctrl-C again ends at once, keeping what has no answer yet)\n"
+         << std::flush;
+    return ui::terminationStatus(signal);
+}
+
 int CommandInterpreter::runScript(std::istream& in) {
     return runLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); });
 }
@@ -709,7 +722,9 @@ int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLi
     driver_.settle();
     std::string line;
     int number = 0;
-    while (nextLine(line)) {
+    while (true) {
+        if (const int signal = ui::terminationSignal()) return endedBy(signal);
+        if (!nextLine(line)) break;
         ++number;
         // A script written with CRLF line ends types no carriage return.
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -719,6 +734,7 @@ int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLi
             if (first != std::string::npos && line[first] != '#') out_ << "> " << line << "\n";
             if (!execute(line)) break;
         } catch (const std::exception& e) {
+            if (const int signal = ui::terminationSignal()) return endedBy(signal);
             out_ << "! line " << number << ": " << line << ": " << e.what() << "\n";
             std::cerr << printable("line " + std::to_string(number) + ": " + line + ": " + e.what()) << "\n";
             return 1;

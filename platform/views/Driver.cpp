@@ -11,6 +11,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/MainQueueMarks.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/DriverSupport.h"
@@ -355,10 +356,11 @@ void Driver::advance(double seconds) {
                 dispatch::MainQueue::runUntil(
                     [this] {
                         settle();
-                        return dispatch::offMainWorkUnderWay() == 0;
+                        return dispatch::offMainWorkUnderWay() == 0 || ui::terminationSignal() != 0;
                     },
                     realLeft.count());
             }
+            stopIfTheProgramEnds();
             settle();
             if (left <= 0) break;
             const auto next = dispatch::MainQueue::nextItemDueIn();
@@ -368,9 +370,17 @@ void Driver::advance(double seconds) {
         }
     } else {
         // In real time, waiting means pumping the main queue for that long.
-        dispatch::MainQueue::runUntil([] { return false; }, seconds);
+        dispatch::MainQueue::runUntil([] { return ui::terminationSignal() != 0; }, seconds);
+        stopIfTheProgramEnds();
     }
     settle();
+}
+
+void Driver::stopIfTheProgramEnds() {
+    // A signal asked the program to end: the command that waits gives way to the program's end,
+    // which runs once the run loop has returned.
+    if (const int signal = ui::terminationSignal())
+        throw DriverError("stopped: signal " + std::to_string(signal) + " ends the program as quit does");
 }
 
 namespace {
@@ -404,22 +414,24 @@ bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
             }
             return false;
         };
-        return dispatch::MainQueue::runUntil(
+        const bool met = dispatch::MainQueue::runUntil(
             [&] {
                 // What the work just done shows is looked at before the clock moves on.
                 settle();
-                if (condition()) return true;
+                if (condition() || ui::terminationSignal() != 0) return true;
                 // Caught up again before the queue waits for work from elsewhere: an answer that
                 // comes meanwhile runs on a clock no more than a moment behind, and the timer it
                 // starts is not due sooner than it would be at a terminal.
                 return catchUp();
             },
             seconds);
+        stopIfTheProgramEnds();
+        return met;
     }
-    return dispatch::MainQueue::runUntil(
+    const bool met = dispatch::MainQueue::runUntil(
         [&] {
             settle();
-            if (condition()) return true;
+            if (condition() || ui::terminationSignal() != 0) return true;
             if (!dispatch::MainQueue::isVirtualClock() || dispatch::offMainWorkUnderWay() != 0) return false;
             const auto next = dispatch::MainQueue::nextItemDueIn();
             // Work off the main queue posts its result before it stops counting: looked at in this
@@ -430,6 +442,8 @@ bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
             return condition();
         },
         seconds);
+    stopIfTheProgramEnds();
+    return met;
 }
 
 namespace {

@@ -27,9 +27,12 @@ struct ProgramRun {
 // `needsMet` false starts it as a person would, without that.
 // `onLine`, when given, hears each whole line as the program prints it, on the reading thread: a
 // script's "report <label>" line (flushed at once) tells the test where the script is.
+// `onStart`, when given, hears the program's process id once it started, before any line: a test
+// that ends it with a signal, as a person or the system would.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true,
-                      const std::function<void(const std::string& line)>& onLine = {});
+                      const std::function<void(const std::string& line)>& onLine = {},
+                      const std::function<void(int pid)>& onStart = {});
 
 // Runs the program as `runProgram` does while the server holds a call as `held` says (its
 // `holdUntil` set); once it is held, the test asks the server for `signal`, which the script waits
