@@ -4,6 +4,7 @@
 // named .pdf must hold a PDF; and a school that forbids shortlists neither traps the student in the
 // shortlist onboarding nor stays invited to them.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -92,6 +93,24 @@ TEST_F(TerminalFindingsScriptTest, ASwitchIsAwaitedByTheStateItReads) {
     EXPECT_NE(screenAfter(saving, "wait-for \"Save the offer: saved\" 30").find("Save the offer: saved"), std::string::npos)
         << saving.output;
     EXPECT_NE(screenAfter(saving, "wait-for \"not saved\" 30").find("Save the offer: not saved"), std::string::npos) << saving.output;
+}
+
+// What scanners and phones write, "SCAN.PDF", a ".Pdf", and a PDF with no extension are each
+// the PDF their bytes say: the picker takes them and the preview reads their text.
+TEST_F(TerminalFindingsScriptTest, ThePickerTakesAPdfWhateverTheCaseOfItsExtensionOrWithoutOne) {
+    const std::string pdf = std::string(KESTROVA_TEST_DATA_DIR) + "/../../share-extension/program/files/Resume Camille.pdf";
+    for (const char* name : {"SCAN.PDF", "Resume.Pdf", "scan"})
+        std::filesystem::copy_file(pdf, platform.home() / name, std::filesystem::copy_options::overwrite_existing);
+    const ProgramRun run = runProgram({"--script", script("resume-picker-pdf-names.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"SCAN.PDF", "Resume.Pdf", "scan"}) {
+        const auto preview = screenAfter(run, "wait-for \"" + std::string(name) + " (application/pdf, 598 bytes)\" 30");
+        EXPECT_NE(preview.find("Camille"), std::string::npos) << "its text is read\n" << preview;
+        EXPECT_EQ(preview.find("No text could be read"), std::string::npos) << preview;
+    }
+    const auto uploads = platform.server().requests(kResumeUpload);
+    ASSERT_EQ(uploads.size(), 1u) << run.output;
+    EXPECT_NE(uploads[0].body.find("\"scan\""), std::string::npos) << "sent under the name it has\n" << uploads[0].body;
 }
 
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
