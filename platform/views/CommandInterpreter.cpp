@@ -22,6 +22,7 @@
 #include "platform/dispatch/MainQueueMarks.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/OutsideLinks.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
@@ -492,6 +493,7 @@ bool CommandInterpreter::execute(const std::string& line) {
         if (std::dynamic_pointer_cast<ui::SFSafariViewController>(top)) driver_.finishBrowser();
         else if (std::dynamic_pointer_cast<ui::UIActivityViewController>(top)) driver_.completeShare(std::nullopt, false);
         else if (driver_.documentPicker()) driver_.cancelDocumentPicker();
+        else if (auto close = closeButton()) driver_.tap(*close);
         else throw DriverError("Nothing on screen to close with done");
     } else if (command == "share") {
         need(words, 2, "share <activity>");
@@ -704,6 +706,19 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
         if (showPrompt) out_ << "> ";
         out_ << std::flush;
     }
+}
+
+std::optional<Element> CommandInterpreter::closeButton() const {
+    // A sheet of the app's closes by its own Close button, as a browser does by its Done: the one
+    // button on top that reads so or is identified as one.
+    if (!driver_.topController() || !driver_.topController()->presentingViewController()) return std::nullopt;
+    const std::string close = ui::systemText("Close");
+    std::vector<Element> found;
+    for (const auto& e : driver_.interactiveElements()) {
+        if (e.name() == close || e.identifier().find("close") != std::string::npos) found.push_back(e);
+    }
+    if (found.size() != 1) return std::nullopt;
+    return found.front();
 }
 
 int CommandInterpreter::endedBy(int signal) {

@@ -60,6 +60,8 @@ bool isUnnumberedGestureArea(const Node& node);
 
 // The words the screen reads a switch's state in ("not saved", "[x]"); "" for any other element.
 std::string toggleStateWords(const Element& element);
+// How many options a choice shows on screen; a longer one shows only the chosen one.
+inline constexpr std::size_t kOptionsShown = 8;
 // A secure field's text as the screen shows it: an asterisk for each character, not each byte.
 std::string masked(std::string_view text);
 

@@ -141,7 +141,7 @@ std::string buttonName(const Element& e) {
 
 // A choice shows what it holds: its name, then its options with the chosen one in <>. A long
 // list (a country) shows the chosen one and how many there are.
-constexpr std::size_t kOptionsShown = 8;
+using detail::kOptionsShown;
 std::string pickerLine(const Element& e) {
     const auto& d = e.node.data();
     const std::string name = e.name();

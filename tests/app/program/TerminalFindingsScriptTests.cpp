@@ -113,6 +113,20 @@ TEST_F(TerminalFindingsScriptTest, ThePickerTakesAPdfWhateverTheCaseOfItsExtensi
     EXPECT_NE(uploads[0].body.find("\"scan\""), std::string::npos) << "sent under the name it has\n" << uploads[0].body;
 }
 
+// A site link the app looks up and hands to the browser is said to go there, in the program's
+// words only (no second line of the browser's hand-off).
+TEST_F(TerminalFindingsScriptTest, ASiteLinkTheAppHandsToTheBrowserIsSaidToGoThere) {
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun run = runProgram({"--script", script("link-to-an-unknown-event.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string link = "https://www.kestrova.test/fr/events/forum-00000000";
+    EXPECT_EQ(run.output.find("The link " + link + " opened in the app."), std::string::npos) << run.output;
+    EXPECT_EQ(programtest::occurrences(run.output, "The link " + link + " is not one the app shows: it was handed to the browser."),
+              1u)
+        << run.output;
+    EXPECT_EQ(run.output.find("kestrova: open"), std::string::npos) << run.output;
+}
+
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
     std::ofstream(platform.home() / "notes.pdf", std::ios::binary) << "Camille Martin\nNotes for the interview\n";
     std::ofstream(platform.home() / "notes.txt", std::ios::binary) << "Camille Martin\nNotes for the interview\n";

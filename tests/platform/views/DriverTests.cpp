@@ -285,6 +285,10 @@ TEST_F(DriverTest, PickerAndMenuAreUsedByLabel) {
     }
     driver.tap(driver.get("newest"));
     EXPECT_EQ(driver.get("picked").text(), "picked:newest");
+    // An option the choice shows names the choice, chosen or not: a wait for it sees it.
+    EXPECT_EQ(driver.get("Bachelor").identifier(), "level");
+    EXPECT_EQ(driver.get("Master").identifier(), "level");
+    EXPECT_TRUE(driver.exists("Bachelor"));
 }
 
 TEST_F(DriverTest, TargetsAreFoundByNumberIdentifierOrTextAndUnknownOnesFail) {
