@@ -638,6 +638,8 @@ int main(int argc, char** argv) {
         // Registrations answer the application delegate once the application has launched.
         notifications::RemoteNotifications::shared().installForApplication();
         commands();
+        // From here a Ctrl-C cuts the end's wait short (a second one, when a Ctrl-C began it).
+        ui::beginTermination();
         // The program's end waits a few seconds for what she sent, as a person's quit does: in the
         // real time, in which a write whose try was lost is sent again during that wait. A script's
         // clock would hold those tries back, and the quit would keep after one try what a person's

@@ -10,6 +10,8 @@ namespace {
 // Lock-free, so the handler may touch them.
 std::atomic<int> firstSignal{0};
 std::atomic<int> interrupts{0};
+// How many Ctrl-C had come when the program's end began; -1 while it has not.
+std::atomic<int> interruptsAtTheEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onTerminationSignal(int signal) {
@@ -34,6 +36,15 @@ void installTerminationSignals() {
 
 int terminationSignal() { return firstSignal.load(); }
 
-bool terminationHurried() { return interrupts.load() >= 2; }
+void beginTermination() {
+    // A Ctrl-C that began the end is the first one, whenever the second came.
+    int notYet = -1;
+    interruptsAtTheEnd.compare_exchange_strong(notYet, firstSignal.load() == SIGINT ? 1 : interrupts.load());
+}
+
+bool terminationHurried() {
+    const int atTheEnd = interruptsAtTheEnd.load();
+    return atTheEnd >= 0 ? interrupts.load() > atTheEnd : interrupts.load() >= 2;
+}
 
 }  // namespace ui

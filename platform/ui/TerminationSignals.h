@@ -11,7 +11,10 @@ namespace ui {
 void installTerminationSignals();
 // The first of the signals that asked the program to end; 0 while none did.
 int terminationSignal();
-// Whether a Ctrl-C came after the one that asked the program to end: its waits end at once.
+// The program's end begins (its run loop returned, by a quit, the end of its input or a signal).
+void beginTermination();
+// Whether a Ctrl-C came once the program's end had begun (a second one, when a Ctrl-C began it):
+// its waits end at once.
 bool terminationHurried();
 
 // What a signal's end returns as the program's status, as a shell reads it: 128 + the signal.

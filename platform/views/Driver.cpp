@@ -322,7 +322,6 @@ Element Driver::get(const std::string& target) const {
         return foundation::localizedCaseInsensitiveHasPrefix(text, target);
     };
     std::vector<Element> holdingBeginning;
-    std::optional<Element> plainBeginning;
     for (const auto& e : numbered) {
         if (e.source == Element::Source::node && detail::isOneOf(e.node.kind(), detail::kControls) &&
             holdsTextWhere(e.node, begins))
@@ -330,16 +329,11 @@ Element Driver::get(const std::string& target) const {
     }
     for (const auto& e : all) {
         if (isNumbered(e, numbered) || !begins(e.text())) continue;
-        const auto meant = standingFor(e, numbered);
-        if (isNumbered(meant, numbered))
-            addOnce(holdingBeginning, meant);
-        else if (!plainBeginning)
-            plainBeginning = meant;
+        if (const auto meant = standingFor(e, numbered); isNumbered(meant, numbered)) addOnce(holdingBeginning, meant);
     }
     holdingBeginning = meantAmong(holdingBeginning);
     if (holdingBeginning.size() == 1) return holdingBeginning.front();
     if (holdingBeginning.size() > 1) throwAmbiguous("show", target, holdingBeginning, numbered);
-    if (plainBeginning) return *plainBeginning;
     // A part of the text of one numbered element, else of a text, to be read (what a script waits
     // for), the innermost text first; that text stands for the card that holds it.
     std::vector<Element> partly;

@@ -127,6 +127,22 @@ TEST_F(TerminalFindingsScriptTest, ASiteLinkTheAppHandsToTheBrowserIsSaidToGoThe
     EXPECT_EQ(run.output.find("kestrova: open"), std::string::npos) << run.output;
 }
 
+// What the app hides from accessibility is not printed: the tutorial's "Let's go" shows on its last
+// page only.
+TEST_F(TerminalFindingsScriptTest, TheTutorialShowsLetsGoOnItsLastPageOnly) {
+    const ProgramRun run = runProgram({"--script", script("tutorial-pages.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto first = programtest::printedAfter(run, "screen");
+    ASSERT_NE(first.find("(page 1 of 4)"), std::string::npos) << run.output;
+    EXPECT_EQ(first.find("Let's go"), std::string::npos) << first;
+    const auto second = programtest::printedAfter(run, "screen", run.output.find("> swipe 3 left"));
+    ASSERT_NE(second.find("(page 2 of 4)"), std::string::npos) << run.output;
+    EXPECT_EQ(second.find("Let's go"), std::string::npos) << second;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("(page 4 of 4)"), std::string::npos) << last;
+    EXPECT_NE(last.find("(Let's go)\n"), std::string::npos) << "usable, not [disabled]\n" << last;
+}
+
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {
     std::ofstream(platform.home() / "notes.pdf", std::ios::binary) << "Camille Martin\nNotes for the interview\n";
     std::ofstream(platform.home() / "notes.txt", std::ios::binary) << "Camille Martin\nNotes for the interview\n";

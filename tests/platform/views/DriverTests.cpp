@@ -291,6 +291,17 @@ TEST_F(DriverTest, PickerAndMenuAreUsedByLabel) {
     EXPECT_TRUE(driver.exists("Bachelor"));
 }
 
+// What is hidden from accessibility, itself or with what holds it, is neither printed nor numbered.
+TEST_F(DriverTest, WhatIsHiddenFromAccessibilityIsNotOnTheScreen) {
+    show(VStack({Text("Welcome"),
+                 Button("Let's go", [] {}).disabled(true).opacity(0).accessibilityHidden(true),
+                 VStack({Text("decoration"), Button("inside", [] {})}).accessibilityHidden(true),
+                 Button("Sign in", [] {}).accessibilityHidden(false)}));
+    EXPECT_EQ(driver.screenText(), "Welcome\n[1] (Sign in)\n");
+    EXPECT_FALSE(driver.exists("Let's go"));
+    EXPECT_FALSE(driver.exists("inside"));
+}
+
 TEST_F(DriverTest, TargetsAreFoundByNumberIdentifierOrTextAndUnknownOnesFail) {
     show(VStack({Text("Welcome"), Button("Sign in", [] {}).accessibilityIdentifier("signin_button")}));
     EXPECT_EQ(driver.get("1").identifier(), "signin_button");
