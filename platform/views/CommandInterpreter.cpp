@@ -294,7 +294,7 @@ const std::vector<BuiltIn>& builtIns() {
         {"wait", "wait <seconds>",
          "lets that much time pass (an hour at most); in a script it moves the clock for timers, and takes in the "
          "answers that come meanwhile"},
-        {"done", "done", "closes a browser, a share sheet or a document picker"},
+        {"done", "done", "closes a browser, a share sheet, a document picker, or a sheet by its Close button"},
         {"share", "share <activity>", "completes the share sheet with an activity (share copy)"},
         {"mail", "mail sent|saved|cancelled|failed", "ends the mail composer so"},
         {"document", "document <path>", "picks that file in the document picker (~/ and $NAME are read)"},
@@ -303,7 +303,8 @@ const std::vector<BuiltIn>& builtIns() {
         {"screen", "screen", "prints the screen again"},
         {"dump", "dump", "prints the whole tree of views, for a developer"},
         {"help", "help", "lists the commands"},
-        {"quit", "quit", "ends the program (also exit)"},
+        {"quit", "quit",
+         "ends the program (also exit; as do Ctrl-D, Ctrl-C and SIGTERM, each sending what you did first)"},
         {"exit", "", ""},
     };
     return list;
