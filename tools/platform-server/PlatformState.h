@@ -39,9 +39,8 @@ struct Account {
 
 // What an address is compared by: the whole address with its ASCII letters in lower case, as
 // account services match a sign-in, while the account keeps the address as it was typed. Bytes
-// outside ASCII are compared as they are: no folding of other scripts is safe for an address (a
-// mailbox's own part may be case-sensitive, and Unicode folding would join addresses a mail server
-// keeps apart), and an internationalised domain reaches a server in its ASCII form anyway.
+// outside ASCII are compared as they are: folding them would need Unicode rules that mail servers
+// do not share, and could join two mailboxes a server keeps apart.
 std::string addressKey(const std::string& email);
 
 class StateStore;
