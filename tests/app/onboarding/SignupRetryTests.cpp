@@ -177,7 +177,7 @@ TEST_F(SignupRetryTest, ThereIsNoWayBackAndNoFieldToChangeWhileTheAccountIsBeing
 }
 
 // A server that answers late: once the creation's first try waited out a whole time-out, the form
-// says her account may have been created, naming its address, and lets her go on to the sign-in
+// says her account may still be on its way, naming its address, and lets her go on to the sign-in
 // with it, never back to the credentials. The last try, acted on by the platform though its answer
 // is lost, made the account that signing in with what she typed finds; she is told so where she is.
 TEST_F(SignupRetryTest, OnASlowServerTheFormSaysTheAccountMayExistAndLetsHerGoOnToSignIn) {
