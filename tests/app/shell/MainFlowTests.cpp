@@ -147,9 +147,6 @@ TEST_F(MainFlowTest, ALogoutForgetsTheBadge) {
     auto subscription = model->savedJobsBadgeState.sink([&](Badge badge) { badges.push_back(badge); });
     model->currentIndexSubject.send(TabIndex::search);
     manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
-    model->currentIndexSubject.send(TabIndex::savedJobs);
-    model->currentIndexSubject.send(TabIndex::search);
-    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
     ASSERT_EQ(storedBadge(), "visible");
 
     env().sessionManager->sessionSubject.send(kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
