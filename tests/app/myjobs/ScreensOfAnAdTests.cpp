@@ -41,11 +41,6 @@ class ScreensOfAnAdTest : public myjobstest::SignedInTest, public ::testing::Wit
 protected:
     bool listed(const foundation::UUID& id) const { return myjobstest::savedListHolds(*myJobs, id); }
     bool listShown() const { return myjobstest::savedListShown(*myJobs); }
-    std::optional<bool> serverHoldsSaved(const foundation::UUID& id) {
-        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(id), mainQueue);
-        if (!read) return std::nullopt;
-        return read->status == kestrova::Status::saved;
-    }
     std::string switchValue() { return driver.get("save_job_button").value(); }
     bool feedHolds(const foundation::UUID& id) const { return feed->feedBuilderForTesting()->jobAds.contains(id); }
     // My jobs comes on screen again with its list marked stale: it reads the server's list again.
