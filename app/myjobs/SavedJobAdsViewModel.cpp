@@ -124,21 +124,24 @@ void SavedJobAdsViewModel::showAsTheManagerHasIt() {
     if (!listed_) return;
     const auto list = listed_;
     const bool jobsShown = list->showAsTheManagerHasThem();
+    // Placeholders or an error stay until the server's next list.
+    const auto kind = state.get().kind();
+    if (kind != State::Kind::content && kind != State::Kind::emptyJob) return;
     if (jobsShown) {
         if (const auto* shown = state.get().list(); !shown || *shown != list) state.set(State::content(list));
         return;
     }
-    if (state.get().kind() == State::Kind::emptyJob) return;
+    if (kind == State::Kind::emptyJob) return;
     // The last listed job left. When the server has more (a loader row was there), the list is
     // not empty: load its first page rather than claim there is nothing saved.
-    if (list->hasMoreOnServer() && state.get().kind() == State::Kind::content) {
+    if (list->hasMoreOnServer()) {
         shouldReload = false;
         listed_ = nullptr;
         state.set(placeholders());
         loadFirstPage();
         return;
     }
-    if (state.get().kind() == State::Kind::content) state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
+    state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
 }
 
 void SavedJobAdsViewModel::reloadIfNeeded() {
