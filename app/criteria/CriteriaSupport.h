@@ -68,6 +68,12 @@ std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, Save
 // holds it and saves it whole again. None for any other record or one whose list cannot be read.
 std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record);
 
+// Her change of a list, from `before` to `after`, made on the list the server holds: what she left
+// alone stays as the server has it (a change from another device is kept).
+std::vector<SpeakLanguage> withHerChange(const std::vector<SpeakLanguage>& server, const std::vector<SpeakLanguage>& before,
+                                         const std::vector<SpeakLanguage>& after);
+SearchCriteria withHerChange(const SearchCriteria& server, const SearchCriteria& before, const SearchCriteria& after);
+
 }  // namespace criteria_detail
 }  // namespace kestrova
 

@@ -149,7 +149,7 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
         auto& writes = WritesOnTheirWay::shared();
         const auto session = kestrova::currentSession();
         writes.mayLandLate(kestrova::kResumeThing, session, mainQueue.now());
-        const auto kept = kestrova::keptResumeUpload(name, path.string());
+        const auto kept = kestrova::keptResumeUpload(name, path.string(), serverProfile().resume);
         auto change = kestrova::carriedResumeChange(kept);
         if (fileThere) {
             ASSERT_TRUE(change);
