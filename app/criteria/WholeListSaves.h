@@ -76,7 +76,8 @@ public:
     void save(Change change, OnSaved onSaved, OnEnd onEnd, WritesOnTheirWay::Telling telling = {}) {
         auto run = current();
         if (!run) run_ = run = std::make_shared<Run>(Run{currentSession(), {}, std::nullopt, std::nullopt});
-        auto queued = std::make_shared<Queued>(Queued{std::move(change), std::move(onSaved), std::move(onEnd), false, 0, std::nullopt, std::nullopt});
+        auto queued = std::make_shared<Queued>(
+            Queued{std::move(change), std::move(onSaved), std::move(onEnd), false, 0, std::make_shared<Sent>()});
         auto& writes = WritesOnTheirWay::shared();
         std::weak_ptr<Run> weakRun = run;
         std::weak_ptr<Queued> weakQueued = queued;
@@ -88,18 +89,18 @@ public:
             }
         });
         writes.onThing(queued->entry, name_);
-        writes.keepAtTheEnd(queued->entry, [this, weakRun, weakQueued]() -> std::optional<KeptRecord> {
+        writes.keepAtTheEnd(queued->entry, [this, weakRun, weakQueued, sent = queued->herList]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
             if (!owner || owner != run_) return std::nullopt;
             const auto mine = weakQueued.lock();
             const bool queuedStill = mine && std::find(owner->queue.begin(), owner->queue.end(), mine) != owner->queue.end();
             // Still queued: her change leads from what the server holds to the list her saves leave.
-            if (!mine || queuedStill || !mine->sentList) return carry_(latest(), answered());
+            if (queuedStill || !sent->list) return carry_(latest(), answered());
             // Its read did not show it, and took it out of the queue: what she wants is still the
             // list it sent, with her saves since, never the server's list it was read with.
-            List list = *mine->sentList;
+            List list = *sent->list;
             for (const auto& later : owner->queue) later->change(list);
-            return carry_(list, mine->before);
+            return carry_(list, sent->before);
         });
         run->queue.push_back(std::move(queued));
         sendNext(run);
@@ -147,16 +148,21 @@ public:
 
 private:
 
+    struct Sent {
+        std::optional<List> before;
+        std::optional<List> list;
+    };
     struct Queued {
         Change change;
         OnSaved onSaved;
         OnEnd onEnd;
         bool sent = false;
         WritesOnTheirWay::Id entry = 0;
-        // Once it left: the list it was built from and the list it sent.
-        std::optional<List> before{};
-        std::optional<List> sentList{};
+        // Once it left: the list it was built from and the list it sent, kept with what the
+        // program's end keeps of it for as long as the registry keeps the save.
+        std::shared_ptr<Sent> herList;
     };
+
     struct Run {
         SessionIdentity session;
         std::deque<std::shared_ptr<Queued>> queue;  // in the order made; the one on its way first
@@ -193,9 +199,9 @@ private:
         const auto queued = run->queue.front();
         queued->sent = true;
         List list = base(run.get());
-        queued->before = list;
+        queued->herList->before = list;
         queued->change(list);
-        queued->sentList = list;
+        queued->herList->list = list;
         // Taken as the request leaves: its answer is published only to the session it left from.
         const SessionOwner sender = sessionOwner();
         // A lost answer proves nothing: the server's list is read back before she is told anything,
@@ -207,12 +213,12 @@ private:
             change(again);
             return held == list || again == held;
         }));
-        lastChangeIs(queued->entry, list, queued->before);
+        lastChangeIs(queued->entry, list, queued->herList->before);
         keepUntilDone(
             send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
                 publishProfile(profile, sender);
-                lastChangeIs(queued->entry, read_(profile), queued->before);
+                lastChangeIs(queued->entry, read_(profile), queued->herList->before);
                 run->answered = read_(profile);
                 run->sessionAfterAnswer = signedInProfile();
                 landed(*run, queued);
@@ -235,7 +241,7 @@ private:
             KeptAs::entered(queued->entry)
                 .on(name_)
                 .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }))
-                .kept(carry_(list, queued->before)));
+                .kept(carry_(list, queued->herList->before)));
     }
 
     // The read-back of a save whose answer was lost put the server's profile in the session: the
@@ -245,7 +251,7 @@ private:
         landed(*run, queued);
         changed_.send();
         const bool done = shows == WritesOnTheirWay::ReadShows::done;
-        if (done) lastChangeIs(queued->entry, answered(), queued->before);
+        if (done) lastChangeIs(queued->entry, answered(), queued->herList->before);
         if (done && queued->onSaved) {
             if (const auto profile = signedInProfile()) queued->onSaved(*profile);
         }

@@ -428,8 +428,7 @@ bool takenHere() { return launchCarry().takenFrom && launchCarry().takenFrom == 
 // same run (a sign-in after a logout) finds the writes this launch handed back still in their
 // owners' hands, and the file theirs: it takes nothing then.
 Read take() {
-    const auto& taken = launchCarry();
-    if (takenHere() && !taken.kept && (!taken.open.empty() || (taken.userId && isCurrentSession(taken.session)))) return {};
+    if (takenHere() && !launchCarry().kept && !launchCarry().open.empty()) return {};
     launchCarry() = Carry{carriedPath()};
     auto read = readCarried();
     if (read.unreadable) {
@@ -621,7 +620,11 @@ std::optional<WritesOnTheirWay::LastChange> rebuiltChange(const KeptRecord& reco
 // ends. A last change that cannot be made again is told, naming where she checks it.
 void carryUnsettledThings(const std::vector<CarriedThing>& things, const SessionIdentity& session, JobAdSaveManager* saveManager) {
     auto& writes = WritesOnTheirWay::shared();
+    // A main flow started again in the same session finds the file holding what this launch carried
+    // and still has: not carried twice.
+    const auto held = writes.unsettledThings(session);
     for (const auto& carried : things) {
+        if (std::any_of(held.begin(), held.end(), [&](const auto& thing) { return thing.thing == carried.kept.thing; })) continue;
         auto kept = carried.kept;
         std::optional<WritesOnTheirWay::LastChange> last;
         if (kept.last) last = rebuiltChange(*kept.last, saveManager);
