@@ -225,6 +225,30 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
     }
 }
 
+// A resume upload the quit kept is held by the server only when its resume has that name and is not
+// the one it held before the upload: a resume of the same name kept from earlier is not hers.
+TEST_F(AcrossAQuitTest, ACarriedResumeIsComparedByMoreThanItsName) {
+    signInAsAStudentOfHerOwn();
+    const std::string name = "Mon CV.pdf";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    foundation::FileManager::defaultManager().writeAtomically(path, *foundation::Data::fromBase64(kPdfInBase64));
+    const auto upload = [&] {
+        ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.cvdrop(kestrova::CvdropForm{name, kPdfInBase64}), mainQueue));
+    };
+    upload();
+    const auto change = kestrova::carriedResumeChange(kestrova::keptResumeUpload(name, path.string(), serverProfile().resume));
+    ASSERT_TRUE(change);
+    const auto shown = [&] {
+        std::optional<WritesOnTheirWay::ReadShows> shows;
+        change->holds([&](WritesOnTheirWay::ReadShows read) { shows = read; });
+        EXPECT_TRUE(waitUntil([&] { return shows.has_value(); }, 30));
+        return shows.value_or(WritesOnTheirWay::ReadShows::unknown);
+    };
+    EXPECT_EQ(shown(), WritesOnTheirWay::ReadShows::notDone) << "the earlier resume of the same name taken for her upload";
+    upload();
+    EXPECT_EQ(shown(), WritesOnTheirWay::ReadShows::done);
+}
+
 // Every try of her answer to an offer is cut; she answers again and the server takes it, then she
 // quits. The next launch does not tell her the first may not have been sent: her answer since is
 // what she last did. Without the later answer, it is told.
