@@ -752,8 +752,6 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     state.userId = carried->userId;
     state.signIn = carried->signIn;
     state.session = session;
-    // From now on the file holds what is still unsettled: a create's known outcome writes it again.
-    CreateKeys::shared().onChange([] { rewriteCarried(); });
     // A list is saved once, whole, where the last of its saves stood; an experience, as the last
     // of its edits left it. A job ad's actions are each made again, in order.
     const auto wholeOf = [](const std::optional<KeptRecord>& record) -> std::optional<std::string> {
@@ -794,6 +792,8 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     logNotice("Writes of the last run handed back to their owners", handedBack.size());
     tellElsewhere(*carried);
     rewriteCarried();
+    // From now on the file holds what is still unsettled: a create's known outcome writes it again.
+    CreateKeys::shared().onChange([] { rewriteCarried(); });
     // Watched once the file says what is carried: one that has ended already writes it again.
     for (const auto id : handedBack) {
         WritesOnTheirWay::shared().whenEnded(id, [id](bool refused) { carriedEnded(id, refused); });

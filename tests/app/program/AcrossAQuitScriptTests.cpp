@@ -150,4 +150,33 @@ TEST_F(AcrossAQuitScriptTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackByT
     EXPECT_EQ(titles, std::vector<std::string>{"Audit intern"}) << "stored once";
 }
 
+// The same, with a launch in between that takes what the quit kept and is killed before its own
+// quit: the launch after it still brings the create back, and the server holds it once.
+TEST_F(AcrossAQuitScriptTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneTheKeptCreate) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    constexpr int kTries = 4;
+    platform.server().injectFault({.path = kUpsertExperience,
+                                   .holdUntil = platformserver::Fault::Hold{kUpsertExperience, kTries},
+                                   .actsAfterCut = true});
+    platform.server().injectFault({.path = kUpsertExperience, .count = kTries - 1, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("lost-experience-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const ProgramRun killed = runProgram({"--script", script("relaunch-killed-after-taking-the-carry.txt")}, std::chrono::seconds(240),
+                                         true, {}, [](const std::string& line) { return line.rfind("report launched", 0) == 0; });
+    ASSERT_TRUE(killed.killed) << killed.output;
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-after-a-kill-brings-back-lost-experience.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "the form did not bring it back\n" << relaunch.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "the first and the last launch's";
+    const auto sent = platform.server().requests(kUpsertExperience);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kTries + 1)) << "the killed launch sent it, or the last one did not";
+    EXPECT_EQ(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "the same create";
+    std::vector<std::string> titles;
+    for (const auto& experience : profileOf("fresh@kestrova.test").value("experiences", json::array())) {
+        titles.push_back(experience.value("title", ""));
+    }
+    EXPECT_EQ(titles, std::vector<std::string>{"Audit intern"}) << "stored once";
+}
+
 }  // namespace
