@@ -135,6 +135,20 @@ protected:
             e.setIsCurrentlyWorkingAtThisRole(true);
         });
     }
+    // She adds it and every try loses its answer: cut before the server acts, or after it acted.
+    void addTheInternshipWithEveryTryLost(bool acted) {
+        const auto path = rpc(2, "UpsertExperience");
+        const auto answered = platform.server().answers(path);
+        platform.server().injectFault({.path = path, .count = 4, .cutConnection = !acted, .actsAfterCut = acted});
+        auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+        typeTheInternship(*add);
+        add->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
+        if (acted) {
+            ASSERT_TRUE(platform.server().waitForAnswers(path, answered + 4, std::chrono::seconds(30)));
+        }
+        readNotices();
+    }
     std::size_t internshipsOnTheServer() {
         const auto experiences = serverProfile().experiences;
         return static_cast<std::size_t>(std::count_if(experiences.begin(), experiences.end(),
@@ -434,13 +448,7 @@ TEST_F(AcrossAQuitTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneWhatTheLastQui
     const auto path = rpc(2, "UpsertExperience");
     signInAs("fresh@kestrova.test");
     const auto before = internshipsOnTheServer();
-    platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
-    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
-    typeTheInternship(*add);
-    add->confirm();
-    ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
-    readNotices();
-    add.reset();
+    ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(false));
     auto& writes = WritesOnTheirWay::shared();
     writes.mayLandLate(kestrova::kGoalThing, kestrova::currentSession(), mainQueue.now());
     platform.server().clearFaults();
@@ -471,14 +479,7 @@ TEST_F(AcrossAQuitTest, AKeptCreateTheProfileShowsIsSettledAndOneSheDeletedSince
     const auto path = rpc(2, "UpsertExperience");
     signInAs("fresh@kestrova.test");
     const auto before = internshipsOnTheServer();
-    platform.server().injectFault({.path = path, .count = 4, .actsAfterCut = true});
-    auto add = std::make_shared<kestrova::AddExperienceViewModel>();
-    typeTheInternship(*add);
-    add->confirm();
-    ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 4, std::chrono::seconds(30)));
-    readNotices();
-    add.reset();
+    ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(true));
     platform.server().clearFaults();
 
     // The launch reads her profile, which lists it.
