@@ -132,6 +132,25 @@ TEST_F(AcrossAQuitScriptTest, LanguagesALateTryCutBackAreSavedAgainByTheNextLaun
     EXPECT_EQ(relaunch.output.find("may not have been"), std::string::npos) << relaunch.output;
 }
 
+// Every try of her Italian is cut before the server acts, and she quits; German is added from
+// another device before the next launch. That launch makes her change on what the server holds:
+// Italian is saved, and German kept.
+TEST_F(AcrossAQuitScriptTest, LanguagesWhoseEveryTryWasCutAreHerChangeAtTheNextLaunch) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    platform.server().injectFault({.path = programtest::kSetLanguages, .count = 4, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("languages-every-try-cut-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(platform.server().requests(programtest::kSetLanguages).size(), 4u) << run.output;
+    ASSERT_TRUE(languagesOf("fresh@kestrova.test").empty());
+    callAs("fresh@kestrova.test", programtest::kSetLanguages, {{"languages", json::array({json{{"code", "de"}, {"level", "0"}}})}});
+    ASSERT_EQ(languagesOf("fresh@kestrova.test"), std::vector<std::string>{"de"});
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-makes-her-languages-again.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(programtest::kSetLanguages, 2, std::chrono::seconds(30))) << "the other device's and hers";
+    EXPECT_EQ(languagesOf("fresh@kestrova.test"), (std::vector<std::string>{"de", "it"}));
+}
+
 // Her first goal's try lands after she chose another, and she quits: the next launch stores her
 // last goal again.
 TEST_F(AcrossAQuitScriptTest, AGoalALateTryReplacedIsStoredAgainByTheNextLaunch) {
