@@ -149,6 +149,12 @@ protected:
         }
         readNotices();
     }
+    void deleteTheInternships() {
+        for (const auto& experience : serverProfile().experiences) {
+            if (experience.title != "Stagiaire") continue;
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.deleteExperience(experience.id), mainQueue));
+        }
+    }
     std::size_t internshipsOnTheServer() {
         const auto experiences = serverProfile().experiences;
         return static_cast<std::size_t>(std::count_if(experiences.begin(), experiences.end(),
@@ -472,38 +478,47 @@ TEST_F(AcrossAQuitTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneWhatTheLastQui
     windowPasses();
 }
 
-// Every try of a new experience was carried out with its answer lost, and she quits. The next
-// launch's profile shows it: the kept create is settled. She deletes it, and adds it again: a new
-// create, stored, not answered as the first one.
+// Every try of a new experience was carried out with its answer lost, and she quits, or stays. A
+// read of her profile shows it (the next launch's, or the next one of this run): the kept create is
+// settled. She deletes it, and adds it again: a new create, stored, not answered as the first one.
 TEST_F(AcrossAQuitTest, AKeptCreateTheProfileShowsIsSettledAndOneSheDeletedSinceIsANewOne) {
-    const auto path = rpc(2, "UpsertExperience");
-    signInAs("fresh@kestrova.test");
-    const auto before = internshipsOnTheServer();
-    ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(true));
-    platform.server().clearFaults();
+    for (const bool quits : {false, true}) {
+        SCOPED_TRACE(quits ? "across a quit" : "in one run");
+        const auto path = rpc(2, "UpsertExperience");
+        signInAs("fresh@kestrova.test");
+        const auto before = internshipsOnTheServer();
+        const auto sentBefore = platform.server().requests(path).size();
+        ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(true));
+        platform.server().clearFaults();
 
-    // The launch reads her profile, which lists it.
-    quitAndRelaunch([&] { signIn(serverProfile()); });
-    ASSERT_EQ(internshipsOnTheServer(), before + 1);
-    const auto profile = serverProfile();
-    const auto stored = std::find_if(profile.experiences.begin(), profile.experiences.end(),
-                                     [](const kestrova::Experience& e) { return e.title == "Stagiaire"; });
-    ASSERT_NE(stored, profile.experiences.end());
-    const auto deleted = testsupport::awaitOnMainQueue(env().services->userProfile.deleteExperience(stored->id), mainQueue);
-    ASSERT_TRUE(deleted);
-    signIn(*deleted);
+        // Her profile as the server holds it, which lists it.
+        if (quits) {
+            quitAndRelaunch([&] { signIn(serverProfile()); });
+        } else {
+            signIn(serverProfile());
+        }
+        ASSERT_EQ(internshipsOnTheServer(), before + 1);
+        const auto profile = serverProfile();
+        const auto stored = std::find_if(profile.experiences.begin(), profile.experiences.end(),
+                                         [](const kestrova::Experience& e) { return e.title == "Stagiaire"; });
+        ASSERT_NE(stored, profile.experiences.end());
+        const auto deleted = testsupport::awaitOnMainQueue(env().services->userProfile.deleteExperience(stored->id), mainQueue);
+        ASSERT_TRUE(deleted);
+        signIn(*deleted);
 
-    auto again = std::make_shared<kestrova::AddExperienceViewModel>();
-    EXPECT_EQ(again->formViewModel->store->experience.get().title, "") << "the settled create brought back";
-    EXPECT_FALSE(again->formViewModel->alertBannerViewModel.get());
-    typeTheInternship(*again);
-    int added = 0;
-    auto watch = again->didAddExperience.sink([&](reactive::Unit) { ++added; });
-    again->confirm();
-    ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
-    EXPECT_EQ(internshipsOnTheServer(), before + 1) << "nothing stored: answered as the first send";
-    const auto sent = platform.server().requests(path);
-    EXPECT_NE(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "sent under the settled key";
+        auto again = std::make_shared<kestrova::AddExperienceViewModel>();
+        EXPECT_EQ(again->formViewModel->store->experience.get().title, "") << "the settled create brought back";
+        EXPECT_FALSE(again->formViewModel->alertBannerViewModel.get());
+        typeTheInternship(*again);
+        int added = 0;
+        auto watch = again->didAddExperience.sink([&](reactive::Unit) { ++added; });
+        again->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
+        EXPECT_EQ(internshipsOnTheServer(), before + 1) << "nothing stored: answered as the first send";
+        const auto sent = platform.server().requests(path);
+        EXPECT_NE(sent.back().header("Idempotency-Key"), sent.at(sentBefore).header("Idempotency-Key")) << "sent under the settled key";
+        ASSERT_NO_FATAL_FAILURE(deleteTheInternships());
+    }
 }
 
 // An application on its way when she quits is kept by its offer. The next launch reads the offer
