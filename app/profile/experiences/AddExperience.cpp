@@ -197,6 +197,8 @@ void AddExperienceViewModel::confirm() {
                 CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
                                                     LostCreate{create.sent, std::move(sameKey), create.replacedEntries},
                                                     create.replaces, coding::JSONEncoder().encodeToString(create.sent));
+                // The next profile that shows what it made settles it.
+                followExperienceCreatesShownByReads();
             } else {
                 CreateKeys::shared().settle(create.key);
             }
