@@ -309,14 +309,7 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     const auto before = signInAs(testsupport::kDemoEmail).experiences.size();
     platform.server().injectFault({.path = path, .count = 4, .actsAfterCut = true});
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
-    add->formViewModel->store->update([](kestrova::NewExperience& e) {
-        e.title = "Stagiaire";
-        e.contractType = kestrova::ContractType{"internship", "Stage"};
-        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
-        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
-        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
-        e.setIsCurrentlyWorkingAtThisRole(true);
-    });
+    typeTheInternship(*add);
     add->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
     ASSERT_TRUE(platform.server().waitForAnswers(path, 4, std::chrono::seconds(30)));
