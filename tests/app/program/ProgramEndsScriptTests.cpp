@@ -97,7 +97,7 @@ ProgramRun runEnding(testsupport::LocalPlatform& platform, const std::string& na
             if (beforeTheSignal) beforeTheSignal();
             ::kill(pid->load(), end.signal);
         },
-        [pid](int started) { pid->store(started); });
+        {}, [pid](int started) { pid->store(started); });
     return run;
 }
 
@@ -183,7 +183,7 @@ TEST_F(ProgramEndsScriptTest, ASecondCtrlCEndsAtOnceAndKeepsWhatHasNoAnswer) {
                 ::kill(pid->load(), SIGINT);
             }
         },
-        [pid](int started) { pid->store(started); });
+        {}, [pid](int started) { pid->store(started); });
     const auto ended = Clock::now();
     ASSERT_EQ(run.status, 128 + SIGINT) << run.output;
     // The quit's own wait lasts five seconds while Italian's answer is held.
