@@ -192,8 +192,9 @@ show_build_lines() {
   local jobs=${1:-1} served=${2:-} costs=${3:-} held=${4:-}
   local line started=${EPOCHSECONDS:-$(date +%s)} finished total spent step next=0 served_steps compiled left
   local -a done_outputs=()
-  local -A cost_of=() cost_by_source=() served_sources=()
-  local loaded=0 weighed=0 listed=0 weight_listed=0 c o src key entry
+  local -A cost_of=() cost_by_source=() served_sources=() source_of=()
+  local loaded=0 weighed=0 listed=0 weight_listed=0 listed_compiles=0 weight_listed_compiles=0 c o src key entry
+  local weight_timed timed
   local weight_done weight_listed_done listed_done weight_served weight_compiled weight_left
   while IFS= read -r line || [ -n "$line" ]; do
     spent=
@@ -231,6 +232,9 @@ show_build_lines() {
                 if [ "$src" != - ]; then
                   source_key "$src"
                   cost_by_source[$source_key_of]=$c
+                  source_of[$o]=$source_key_of
+                  weight_listed_compiles=$((weight_listed_compiles + c))
+                  listed_compiles=$((listed_compiles + 1))
                 fi
                 weight_listed=$((weight_listed + c))
                 listed=$((listed + 1))
@@ -275,6 +279,17 @@ show_build_lines() {
             fi
             weight_compiled=$((weight_done - weight_served))
             [ "$weight_compiled" -gt 0 ] || weight_compiled=1
+            # The compiles this build timed (not the cache's, nor a link or an archive): their
+            # pace tells the rest only once they weigh as much as a compile each job runs, at the
+            # listed compiles' average cost. A few small ones done in a second say nothing of the
+            # large batches to come.
+            weight_timed=0 timed=0
+            for o in "${done_outputs[@]}"; do
+              key=${source_of[$o]:-}
+              [ -n "$key" ] && [ -z "${served_sources[$key]:-}" ] || continue
+              weight_timed=$((weight_timed + ${cost_of[$o]}))
+              timed=$((timed + 1))
+            done
             # What is left: what the table lists and is not done yet. A build of part of the
             # targets leaves some of them undone, and which is not known: those left then weigh
             # what the listed ones not done weigh on average. Steps beyond the table's weigh as
@@ -292,7 +307,10 @@ show_build_lines() {
           fi
           printf '%s: %d of %d build steps done in %s' "$(basename "$0")" "$finished" "$total" "$(run_duration "$spent")"
           [ "$served_steps" -eq 0 ] || printf ', %d of them from the compiler cache' "$served_steps"
-          if [ "$compiled" -lt "$jobs" ] && [ "$jobs" -eq 1 ]; then
+          if [ "$weighed" -eq 1 ] && [ "$compiled" -ge "$jobs" ] && [ "$listed_compiles" -gt 0 ] &&
+            { [ "$spent" -lt 1 ] || [ $((weight_timed * listed_compiles)) -lt $((jobs * weight_listed_compiles)) ]; }; then
+            printf '; how long the rest takes cannot be told yet: too little has compiled (%d compiles timed)\n' "$timed"
+          elif [ "$compiled" -lt "$jobs" ] && [ "$jobs" -eq 1 ]; then
             printf '; how long the rest takes shows once one has compiled\n'
           elif [ "$compiled" -lt "$jobs" ]; then
             printf '; how long the rest takes shows once %d have compiled\n' "$jobs"

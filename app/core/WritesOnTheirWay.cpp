@@ -165,6 +165,23 @@ const char* WritesOnTheirWay::maybeNotSavedKey(WriteKind kind, bool readMade) {
 
 const char* WritesOnTheirWay::maybeNotSavedKey() { return "changes_may_not_be_saved_message"; }
 
+namespace {
+// A list save names the list it was, languages or criteria, as its kept record says.
+const char* maybeNotSavedKeyOf(WriteKind kind, const std::function<std::optional<KeptRecord>()>& record, bool readMade) {
+    if (kind == WriteKind::listSave && record) {
+        if (const auto kept = record()) {
+            if (kept->kind == KeptRecord::Kind::languages)
+                return readMade ? "profile_languages_may_not_be_saved_after_read_message"
+                                : "profile_languages_may_not_be_saved_message";
+            if (kept->kind == KeptRecord::Kind::searchCriteria)
+                return readMade ? "profile_criteria_may_not_be_saved_after_read_message"
+                                : "profile_criteria_may_not_be_saved_message";
+        }
+    }
+    return WritesOnTheirWay::maybeNotSavedKey(kind, readMade);
+}
+}  // namespace
+
 WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, std::function<void()> abandon) {
     return made(kind, std::move(session), Telling{}, std::move(abandon), nullptr);
 }
@@ -350,9 +367,9 @@ void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
         if (entry.quiet) {
             // A change made again after a late try: she heard of it already.
         } else if (now.userId && now.userId == entry.session.userId) {
-            showNotice(maybeNotSavedKey(entry.kind, readMade), "WritesOnTheirWay");
+            showNotice(maybeNotSavedKeyOf(entry.kind, entry.record, readMade), "WritesOnTheirWay");
         } else if (entry.session.userId) {
-            keepFor(*entry.session.userId, maybeNotSavedKey(entry.kind, readMade));
+            keepFor(*entry.session.userId, maybeNotSavedKeyOf(entry.kind, entry.record, readMade));
         }
         tellEnded(id, false);
         tellWaiters();
@@ -363,7 +380,7 @@ void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
     Entry& entry = found->second;
     const SessionIdentity session = entry.session;
     const bool tell = !entry.unknown && !entry.quiet && isCurrentSession(session);
-    if (!entry.unknown) entry.unknownNotice = maybeNotSavedKey(entry.kind, readMade);
+    if (!entry.unknown) entry.unknownNotice = maybeNotSavedKeyOf(entry.kind, entry.record, readMade);
     entry.unknown = true;
     entry.left = true;
     entry.abandon = nullptr;

@@ -38,6 +38,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
+#include "platform/foundation/ShownAddress.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/notifications/NotificationCommands.h"
 #include "platform/notifications/RemoteNotifications.h"
@@ -45,6 +46,7 @@
 #include "platform/system/UIPasteboard.h"
 #include "platform/ui/OutsideLinks.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/views/CommandInterpreter.h"
 #include "platform/views/Driver.h"
 #include "platform/views/Localizer.h"
@@ -529,8 +531,10 @@ std::string linkOutcome(const foundation::URL& url, bool atLaunch) {
         if (!understood) return "The app does not know the link " + link + ": it opened nothing.";
         return "The link " + link + " opened in the app.";
     }
+    // The app looks a page of its web site up before it shows it: one it does not show (an event
+    // the site no longer has) goes on to the browser, and that is said when it happens.
     if (scheme == "https" && kestrova::SceneDelegate::claimsWebLink(url))
-        return "The link " + link + " opened in the app.";
+        return "The link " + link + " went to the app, which opens its page or hands it to the browser.";
     if (atLaunch) return "The link " + link + " is not the app's: the app starts without it.";
     if (scheme == "http" || scheme == "https")
         return "The link " + link + " is not the app's: it was handed to the browser.";
@@ -557,6 +561,8 @@ void describeSaveToggles() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl-C, SIGTERM and a closed terminal end the program as its quit does (the run loop looks).
+    ui::installTerminationSignals();
     kestrova::installLiveAppEnvironment();
     Options options;
     if (auto problem = parse(argc, argv, options)) return usage(*problem);
@@ -603,6 +609,13 @@ int main(int argc, char** argv) {
     registerServerCommand(embeddedPlatform != nullptr);
     describeSaveToggles();
     ui::setClaimedWebLinks(kestrova::SceneDelegate::claimsWebLink);
+    // A page the app hands to the browser once it is known not to be one of its own (after a
+    // lookup) is said to have gone there, in the program's words.
+    foundation::URLOpener::setBrowserHandOffNotice([](const foundation::URL& url) {
+        std::cout << views::CommandInterpreter::printable("The link " + foundation::shownAddress(url) +
+                                                           " is not one the app shows: it was handed to the browser.")
+                  << std::endl;
+    });
     views::CommandInterpreter::setOpenedLinkCheck(
         [](const foundation::URL& url) -> std::optional<std::string> { return linkOutcome(url, false); });
     std::vector<foundation::URL> launchURLs;
@@ -625,6 +638,8 @@ int main(int argc, char** argv) {
         // Registrations answer the application delegate once the application has launched.
         notifications::RemoteNotifications::shared().installForApplication();
         commands();
+        // From here a Ctrl-C cuts the end's wait short (a second one, when a Ctrl-C began it).
+        ui::beginTermination();
         // The program's end waits a few seconds for what she sent, as a person's quit does: in the
         // real time, in which a write whose try was lost is sent again during that wait. A script's
         // clock would hold those tries back, and the quit would keep after one try what a person's

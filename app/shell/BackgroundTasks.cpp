@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/ui/TerminationSignals.h"
 
 namespace kestrova {
 
@@ -36,7 +37,10 @@ std::size_t BackgroundTasks::openCount() const {
 
 bool BackgroundTasks::waitUntilEnded(double seconds) {
     if (openCount() == 0) return true;
-    return dispatch::MainQueue::runUntil([this] { return openCount() == 0; }, seconds);
+    // A second Ctrl-C while the program ends cuts the wait short: what is open is kept as a
+    // quit keeps it.
+    return dispatch::MainQueue::runUntil([this] { return openCount() == 0 || ui::terminationHurried(); }, seconds) &&
+           openCount() == 0;
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/extension/UTType.h"
+#include "platform/foundation/FileType.h"
 
 namespace extension {
 
@@ -15,7 +16,7 @@ int NSItemProvider::pendingLoadCount() { return pendingLoads.load(); }
 
 std::shared_ptr<NSItemProvider> NSItemProvider::contentsOfURL(const foundation::URL& fileURL) {
     auto provider = std::make_shared<NSItemProvider>();
-    provider->registerItem(UTTypeForFilenameExtension(fileURL.pathExtension()), NSSecureCoding(fileURL));
+    provider->registerItem(UTTypeForFilenameExtension(foundation::fileTypeExtension(fileURL)), NSSecureCoding(fileURL));
     provider->registerItem(kUTTypeFileURL, NSSecureCoding(fileURL));
     return provider;
 }

@@ -6,12 +6,20 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 
 namespace foundation {
 
 namespace {
 
 thread_local int namedByCallers = 0;
+
+std::mutex handOffMutex;
+std::function<void(const URL&)>& handOffNotice() {
+    static std::function<void(const URL&)> notice;
+    return notice;
+}
 
 std::string configuredBrowser() {
     for (const char* name : {"KESTROVA_BROWSER", "BROWSER"}) {
@@ -29,7 +37,14 @@ std::string configuredBrowser() {
 void openInBrowser(const URL& url) {
     const std::string browser = configuredBrowser();
     if (browser.empty()) {
-        if (namedByCallers == 0) std::fprintf(stderr, "kestrova: open %s\n", shownAddress(url).c_str());
+        if (namedByCallers != 0) return;
+        std::function<void(const URL&)> notice;
+        {
+            std::lock_guard lock(handOffMutex);
+            notice = handOffNotice();
+        }
+        if (notice) notice(url);
+        else std::fprintf(stderr, "kestrova: open %s\n", shownAddress(url).c_str());
         return;
     }
     if (!spawnDetached(browser, url.absoluteString())) {
@@ -38,6 +53,11 @@ void openInBrowser(const URL& url) {
 }
 
 }  // namespace
+
+void URLOpener::setBrowserHandOffNotice(std::function<void(const URL&)> notice) {
+    std::lock_guard lock(handOffMutex);
+    handOffNotice() = std::move(notice);
+}
 
 URLOpener::NamedByCaller::NamedByCaller() { ++namedByCallers; }
 URLOpener::NamedByCaller::~NamedByCaller() { --namedByCallers; }

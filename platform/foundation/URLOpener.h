@@ -52,6 +52,11 @@ public:
         NamedByCaller& operator=(const NamedByCaller&) = delete;
     };
 
+    // How a page handed to the browser is told when no browser is configured and no caller names
+    // it (a page the app passes on later, once an answer says it does not show it): by default a
+    // line on standard error; a program says it in its own words instead. Null puts the line back.
+    static void setBrowserHandOffNotice(std::function<void(const URL&)> notice);
+
     std::vector<URL> openedURLs() const;
     void clearOpenedURLs();
 

@@ -22,6 +22,8 @@
 #include "platform/dispatch/MainQueueMarks.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/OutsideLinks.h"
+#include "platform/ui/SystemTexts.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/Style.h"
 
@@ -292,7 +294,7 @@ const std::vector<BuiltIn>& builtIns() {
         {"wait", "wait <seconds>",
          "lets that much time pass (an hour at most); in a script it moves the clock for timers, and takes in the "
          "answers that come meanwhile"},
-        {"done", "done", "closes a browser, a share sheet or a document picker"},
+        {"done", "done", "closes a browser, a share sheet, a document picker, or a sheet by its Close button"},
         {"share", "share <activity>", "completes the share sheet with an activity (share copy)"},
         {"mail", "mail sent|saved|cancelled|failed", "ends the mail composer so"},
         {"document", "document <path>", "picks that file in the document picker (~/ and $NAME are read)"},
@@ -301,7 +303,8 @@ const std::vector<BuiltIn>& builtIns() {
         {"screen", "screen", "prints the screen again"},
         {"dump", "dump", "prints the whole tree of views, for a developer"},
         {"help", "help", "lists the commands"},
-        {"quit", "quit", "ends the program (also exit)"},
+        {"quit", "quit",
+         "ends the program (also exit; as do Ctrl-D, Ctrl-C and SIGTERM, each sending what you did first)"},
         {"exit", "", ""},
     };
     return list;
@@ -491,6 +494,7 @@ bool CommandInterpreter::execute(const std::string& line) {
         if (std::dynamic_pointer_cast<ui::SFSafariViewController>(top)) driver_.finishBrowser();
         else if (std::dynamic_pointer_cast<ui::UIActivityViewController>(top)) driver_.completeShare(std::nullopt, false);
         else if (driver_.documentPicker()) driver_.cancelDocumentPicker();
+        else if (auto close = closeButton()) driver_.tap(*close);
         else throw DriverError("Nothing on screen to close with done");
     } else if (command == "share") {
         need(words, 2, "share <activity>");
@@ -637,12 +641,15 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     auto commandWorkEnds = Clock::now();  // when the last work the command started comes due
     auto lookedAt = Clock::now();
     while (true) {
+        if (const int signal = ui::terminationSignal()) return endedBy(signal);
         while (auto line = input.nextLine()) {
+            if (const int signal = ui::terminationSignal()) return endedBy(signal);
             screenOwed_ = false;
             const auto mark = dispatch::mainQueueEnqueueMark();
             try {
                 if (!execute(*line)) return 0;
             } catch (const std::exception& e) {
+                if (const int signal = ui::terminationSignal()) return endedBy(signal);
                 out_ << "! " << e.what() << "\n";
             }
             const auto started = dispatch::mainQueueLastDueWithin(mark, kCommandWorkSeconds);
@@ -663,7 +670,8 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
         dispatch::MainQueue::runUntil(
             [&] {
                 input.readAvailable();
-                return input.ended || input.pending.find('\n') != std::string::npos || Clock::now() - lookedAt >= kLook;
+                return input.ended || input.pending.find('\n') != std::string::npos || Clock::now() - lookedAt >= kLook ||
+                       ui::terminationSignal() != 0;
             },
             1.0);
         const auto now = Clock::now();
@@ -701,6 +709,27 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
     }
 }
 
+std::optional<Element> CommandInterpreter::closeButton() const {
+    // A sheet of the app's closes by its own Close button, as a browser does by its Done: the one
+    // button on top that reads so or is identified as one.
+    if (!driver_.topController() || !driver_.topController()->presentingViewController()) return std::nullopt;
+    const std::string close = ui::systemText("Close");
+    std::vector<Element> found;
+    for (const auto& e : driver_.interactiveElements()) {
+        if (e.name() == close || e.identifier().find("close") != std::string::npos) found.push_back(e);
+    }
+    if (found.size() != 1) return std::nullopt;
+    return found.front();
+}
+
+int CommandInterpreter::endedBy(int signal) {
+    out_ << "\n(signal " << signal
+         << ": the program ends as after quit; what you did is sent first, a few seconds at most;"
+            " Ctrl-C again ends at once, keeping what has no answer yet)\n"
+         << std::flush;
+    return ui::terminationStatus(signal);
+}
+
 int CommandInterpreter::runScript(std::istream& in) {
     return runLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); });
 }
@@ -709,7 +738,9 @@ int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLi
     driver_.settle();
     std::string line;
     int number = 0;
-    while (nextLine(line)) {
+    while (true) {
+        if (const int signal = ui::terminationSignal()) return endedBy(signal);
+        if (!nextLine(line)) break;
         ++number;
         // A script written with CRLF line ends types no carriage return.
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -719,6 +750,7 @@ int CommandInterpreter::runLines(const std::function<bool(std::string&)>& nextLi
             if (first != std::string::npos && line[first] != '#') out_ << "> " << line << "\n";
             if (!execute(line)) break;
         } catch (const std::exception& e) {
+            if (const int signal = ui::terminationSignal()) return endedBy(signal);
             out_ << "! line " << number << ": " << line << ": " << e.what() << "\n";
             std::cerr << printable("line " + std::to_string(number) + ": " + line + ": " + e.what()) << "\n";
             return 1;

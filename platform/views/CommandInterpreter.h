@@ -101,6 +101,10 @@ private:
     std::string screenAfterCommand(bool whole, bool answered);
     std::size_t printedSoFar() const;
     int runLines(const std::function<bool(std::string&)>& nextLine);
+    // The Close button of the sheet on top, when it has exactly one ("done" taps it).
+    std::optional<Element> closeButton() const;
+    // A signal asked the program to end (ui::terminationSignal): says so; the run's status.
+    int endedBy(int signal);
 
     Driver& driver_;
     // The given stream, seen through printable().

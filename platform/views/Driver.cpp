@@ -12,6 +12,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/MainQueueMarks.h"
 #include "platform/foundation/TextCase.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/views/DriverSupport.h"
 #include "platform/views/HostingController.h"
@@ -207,20 +208,33 @@ std::vector<Element> meantAmong(const std::vector<Element>& holders) {
     return out;
 }
 
-// Whether a text inside a control reads exactly so.
-bool holdsText(const Node& node, const std::string& text) {
+// Whether a text inside a control reads as `reads` says (exactly so, or beginning so).
+bool holdsTextWhere(const Node& node, const std::function<bool(const std::string&)>& reads) {
     for (const auto& c : node.children()) {
         const auto& d = c.data();
-        if (d.hidden) continue;
+        if (d.hidden || d.accessibilityHidden) continue;
         if (detail::isOneOf(d.kind, {"Text", "TextConcat", "Label"})) {
             Element inner;
             inner.node = c;
-            if (inner.text() == text) return true;
-        } else if (holdsText(c, text)) {
+            if (reads(inner.text())) return true;
+        } else if (holdsTextWhere(c, reads)) {
             return true;
         }
     }
     return false;
+}
+
+bool holdsText(const Node& node, const std::string& text) {
+    return holdsTextWhere(node, [&text](const std::string& shown) { return shown == text; });
+}
+
+// Whether a choice shows the option among its own (My jobs' "<Saved> | Applied"): the option
+// names the choice, as a text inside a card names the card.
+bool showsOption(const Element& e, const std::string& target) {
+    const auto& picker = e.node.data().picker;
+    if (!picker || picker->options.size() > detail::kOptionsShown) return false;
+    return std::any_of(picker->options.begin(), picker->options.end(),
+                       [&](const auto& option) { return localized(option.second) == target; });
 }
 
 bool isNumbered(const Element& e, const std::vector<Element>& numbered) {
@@ -273,7 +287,7 @@ Element Driver::get(const std::string& target) const {
     std::optional<Element> plainText;
     for (const auto& e : numbered) {
         if (e.source == Element::Source::node && detail::isOneOf(e.node.kind(), detail::kControls) &&
-            holdsText(e.node, target))
+            (holdsText(e.node, target) || showsOption(e, target)))
             holding.push_back(e);
     }
     for (const auto& e : all) {
@@ -302,6 +316,24 @@ Element Driver::get(const std::string& target) const {
     }
     if (beginning.size() == 1) return beginning.front();
     if (!beginning.empty()) throwAmbiguous("are named", target, beginning, numbered);
+    // The same rule for every text of a card or row: one that begins with the name, whatever the
+    // case, stands for the card that holds it ("rivage partners" for the card of Rivage Partners).
+    const auto begins = [&target](const std::string& text) {
+        return foundation::localizedCaseInsensitiveHasPrefix(text, target);
+    };
+    std::vector<Element> holdingBeginning;
+    for (const auto& e : numbered) {
+        if (e.source == Element::Source::node && detail::isOneOf(e.node.kind(), detail::kControls) &&
+            holdsTextWhere(e.node, begins))
+            holdingBeginning.push_back(e);
+    }
+    for (const auto& e : all) {
+        if (isNumbered(e, numbered) || !begins(e.text())) continue;
+        if (const auto meant = standingFor(e, numbered); isNumbered(meant, numbered)) addOnce(holdingBeginning, meant);
+    }
+    holdingBeginning = meantAmong(holdingBeginning);
+    if (holdingBeginning.size() == 1) return holdingBeginning.front();
+    if (holdingBeginning.size() > 1) throwAmbiguous("show", target, holdingBeginning, numbered);
     // A part of the text of one numbered element, else of a text, to be read (what a script waits
     // for), the innermost text first; that text stands for the card that holds it.
     std::vector<Element> partly;
@@ -355,10 +387,11 @@ void Driver::advance(double seconds) {
                 dispatch::MainQueue::runUntil(
                     [this] {
                         settle();
-                        return dispatch::offMainWorkUnderWay() == 0;
+                        return dispatch::offMainWorkUnderWay() == 0 || ui::terminationSignal() != 0;
                     },
                     realLeft.count());
             }
+            stopIfTheProgramEnds();
             settle();
             if (left <= 0) break;
             const auto next = dispatch::MainQueue::nextItemDueIn();
@@ -368,9 +401,17 @@ void Driver::advance(double seconds) {
         }
     } else {
         // In real time, waiting means pumping the main queue for that long.
-        dispatch::MainQueue::runUntil([] { return false; }, seconds);
+        dispatch::MainQueue::runUntil([] { return ui::terminationSignal() != 0; }, seconds);
+        stopIfTheProgramEnds();
     }
     settle();
+}
+
+void Driver::stopIfTheProgramEnds() {
+    // A signal asked the program to end: the command that waits gives way to the program's end,
+    // which runs once the run loop has returned.
+    if (const int signal = ui::terminationSignal())
+        throw DriverError("stopped: signal " + std::to_string(signal) + " ends the program as quit does");
 }
 
 namespace {
@@ -404,22 +445,24 @@ bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
             }
             return false;
         };
-        return dispatch::MainQueue::runUntil(
+        const bool met = dispatch::MainQueue::runUntil(
             [&] {
                 // What the work just done shows is looked at before the clock moves on.
                 settle();
-                if (condition()) return true;
+                if (condition() || ui::terminationSignal() != 0) return true;
                 // Caught up again before the queue waits for work from elsewhere: an answer that
                 // comes meanwhile runs on a clock no more than a moment behind, and the timer it
                 // starts is not due sooner than it would be at a terminal.
                 return catchUp();
             },
             seconds);
+        stopIfTheProgramEnds();
+        return met;
     }
-    return dispatch::MainQueue::runUntil(
+    const bool met = dispatch::MainQueue::runUntil(
         [&] {
             settle();
-            if (condition()) return true;
+            if (condition() || ui::terminationSignal() != 0) return true;
             if (!dispatch::MainQueue::isVirtualClock() || dispatch::offMainWorkUnderWay() != 0) return false;
             const auto next = dispatch::MainQueue::nextItemDueIn();
             // Work off the main queue posts its result before it stops counting: looked at in this
@@ -430,6 +473,8 @@ bool Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
             return condition();
         },
         seconds);
+    stopIfTheProgramEnds();
+    return met;
 }
 
 namespace {

@@ -182,6 +182,8 @@ public:
     void settle();
     // Pumps the main queue until the condition holds or `seconds` of real time have passed; true
     // when it holds. On the virtual clock it moves the clock as `setVirtualClockWaits` says.
+    // A signal that asks the program to end (ui::terminationSignal) stops either wait with a
+    // DriverError, so that the run loop returns and the program ends as after quit.
     bool waitUntil(const std::function<bool()>& condition, double seconds);
     // How a wait moves the virtual clock, for the whole process.
     // toTheNextTimerWhenIdle (tests of screens, the default): whenever the main queue has nothing
@@ -207,6 +209,8 @@ public:
     std::string dump() const;
 
 private:
+    // Throws when a signal asked the program to end (the waits give way to its end).
+    static void stopIfTheProgramEnds();
     std::string whyNotTapped(const Element& element) const;
     std::string renderLayers(bool topOnly) const;
 

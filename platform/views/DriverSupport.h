@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,10 @@ bool isUnnumberedGestureArea(const Node& node);
 
 // The words the screen reads a switch's state in ("not saved", "[x]"); "" for any other element.
 std::string toggleStateWords(const Element& element);
+// How many options a choice shows on screen; a longer one shows only the chosen one.
+inline constexpr std::size_t kOptionsShown = 8;
+// A secure field's text as the screen shows it: an asterisk for each character, not each byte.
+std::string masked(std::string_view text);
 
 // The system's share activities, as a person names them ("copy") with their types.
 const std::vector<std::pair<std::string, std::string>>& systemShareActivities();

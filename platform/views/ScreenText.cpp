@@ -41,7 +41,6 @@ std::string flags(const Element& e, bool textual = false) {
     return out;
 }
 
-std::string masked(const std::string& text) { return std::string(text.size(), '*'); }
 
 ToggleStateText& toggleStateText() {
     static ToggleStateText describe;
@@ -56,6 +55,13 @@ std::string toggleState(const Element& e, bool isOn) {
 }
 
 }  // namespace
+
+std::string detail::masked(std::string_view text) {
+    // One asterisk a character as she typed it: UTF-8's continuation bytes start no character.
+    const auto characters = std::count_if(text.begin(), text.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return std::string(static_cast<std::size_t>(characters), '*');
+}
 
 std::string detail::toggleStateWords(const Element& e) {
     if (e.source != Element::Source::node || !e.node.data().toggle) return "";
@@ -135,7 +141,7 @@ std::string buttonName(const Element& e) {
 
 // A choice shows what it holds: its name, then its options with the chosen one in <>. A long
 // list (a country) shows the chosen one and how many there are.
-constexpr std::size_t kOptionsShown = 8;
+using detail::kOptionsShown;
 std::string pickerLine(const Element& e) {
     const auto& d = e.node.data();
     const std::string name = e.name();
@@ -197,7 +203,8 @@ private:
         static const std::vector<std::string> fills = {"Color",   "Rectangle",      "RoundedRectangle", "Circle",
                                                        "Capsule", "LinearGradient", "RadialGradient"};
         const auto& d = node.data();
-        if (d.hidden || d.kind == "Empty" || d.kind == "Spacer") return {};
+        // Nothing hidden from accessibility is printed: a person reads the screen as it says it.
+        if (d.hidden || d.accessibilityHidden || d.kind == "Empty" || d.kind == "Spacer") return {};
         Element e;
         e.node = node;
         e.host = host_;
@@ -221,7 +228,7 @@ private:
             if (d.kind == "Label" && !d.children.empty() && !d.children.front().data().hidden) {
                 if (const auto said = iconLabel(d.children.front()); !said.empty()) text += " (" + said + ")";
             }
-            return {p + (e.isRedacted() ? masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : flags(e, true))};
+            return {p + (e.isRedacted() ? detail::masked(text) : text) + (p.empty() ? (e.isRedacted() ? " [redacted]" : "") : flags(e, true))};
         }
         if (d.kind == "Image" || d.kind == "AsyncImage") {
             // An icon or illustration with no accessibility label has nothing to say; a picture
@@ -249,7 +256,7 @@ private:
         if (d.kind == "Toggle") return {p + e.name() + ": " + toggleState(e, d.toggle->get()) + f};
         if (d.field) {
             auto value = d.field->text.get();
-            return {p + e.text() + ": \"" + (d.field->secure ? masked(value) : value) + "\"" + f};
+            return {p + e.text() + ": \"" + (d.field->secure ? detail::masked(value) : value) + "\"" + f};
         }
         if (d.kind == "Picker") return {p + pickerLine(e) + f};
         if (d.kind == "Representable") {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/extension/UTType.h"
+#include "platform/foundation/FileType.h"
 #include "platform/ui/SystemTexts.h"
 #include "platform/views/Driver.h"
 #include "platform/views/DriverSupport.h"
@@ -124,11 +125,11 @@ std::string acceptedTypes(const ui::UIDocumentPickerViewController& picker) {
     return types;
 }
 
-// The type of a file is read from its name, as the system reads it; a picker opened without types
-// lists every file.
+// The type of a file is read as the system reads it (its extension in any case, its first bytes
+// where the name says nothing or another type); a picker opened without types lists every file.
 bool accepts(const ui::UIDocumentPickerViewController& picker, const foundation::URL& url) {
     if (picker.contentTypes().empty()) return true;
-    const auto type = extension::UTTypeForFilenameExtension(url.pathExtension());
+    const auto type = extension::UTTypeForFilenameExtension(foundation::fileTypeExtension(url));
     return std::any_of(picker.contentTypes().begin(), picker.contentTypes().end(),
                        [&](const std::string& accepted) { return extension::UTTypeConformsTo(type, accepted); });
 }

@@ -232,7 +232,7 @@ std::string uikitLine(const Element& e) {
         return indent + text;
     }
     if (auto field = as<ui::UITextField>(e)) {
-        return text + ": \"" + (field->isSecureTextEntry ? std::string(field->text.size(), '*') : field->text) + "\"";
+        return text + ": \"" + (field->isSecureTextEntry ? detail::masked(field->text) : field->text) + "\"";
     }
     if (auto bar = as<ui::UISearchBar>(e)) return e.item ? "(" + text + ")" : text + ": \"" + bar->text() + "\"";
     if (as<ui::UIPickerView>(e)) return text + ": <" + uikitValue(e) + ">";

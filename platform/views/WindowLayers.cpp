@@ -91,7 +91,8 @@ void collectController(const std::shared_ptr<ui::UIViewController>& controller, 
 void collectNodes(const Node& node, const std::shared_ptr<Host>& host, std::vector<Element>& out, bool inBar,
                   bool covered) {
     const auto& d = node.data();
-    if (d.hidden || d.kind == "Empty" || d.kind == "Spacer") return;
+    // What is hidden from accessibility is not there for a person at the terminal either.
+    if (d.hidden || d.accessibilityHidden || d.kind == "Empty" || d.kind == "Spacer") return;
     auto element = [&] {
         Element e;
         e.node = node;

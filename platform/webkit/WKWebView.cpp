@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/ByteCountFormatter.h"
+#include "platform/foundation/FileType.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLComponents.h"
 #include "platform/http/Session.h"
@@ -211,15 +212,10 @@ struct WKWebView::Impl {
             });
     }
 
+    // By the one rule every reader of a file goes by: its extension in any case, its bytes where
+    // the name says nothing or another type.
     static std::optional<std::string> mimeTypeOfFile(const foundation::URL& url) {
-        const std::string ext = url.pathExtension();
-        if (ext == "html" || ext == "htm") return "text/html";
-        if (ext == "xhtml") return "application/xhtml+xml";
-        if (ext == "txt") return "text/plain";
-        if (ext == "pdf") return "application/pdf";
-        if (ext == "png") return "image/png";
-        if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
-        return "application/octet-stream";
+        return foundation::mimeTypeForFileTypeExtension(foundation::fileTypeExtension(url));
     }
 
     // Compared on decoded, normalised paths, so "%2e%2e" cannot climb out of the granted folder.

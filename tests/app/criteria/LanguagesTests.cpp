@@ -439,8 +439,8 @@ protected:
     std::size_t readsBefore = 0;
     std::shared_ptr<kestrova::LanguagesCoordinator> flow;
     static constexpr const char* kMaybeNotSaved =
-        "The connection was lost before your change to your languages or job search criteria was confirmed, and it "
-        "could not be checked: it may not have been saved. Check your profile.";
+        "The connection was lost before your change to your languages was confirmed, and it could not be checked: it "
+        "may not have been saved. Check your profile.";
 };
 
 TEST_F(LanguagesLostAnswerTest, ASaveStoredBeforeItsAnswerWasLostEndsAsSavedAndTheNextOneBuildsOnIt) {

@@ -37,9 +37,13 @@ constexpr const char* kJobAlertsNotShownYet =
 constexpr const char* kProfileNotShownYet =
     "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
     "have been saved. Check your profile in a moment.";
-constexpr const char* kListsNotShownYet =
-    "The connection was lost before your change to your languages or job search criteria was confirmed, and it does "
-    "not show yet: it may not have been saved. Check your profile in a moment.";
+// A list's notice names the list it was.
+constexpr const char* kLanguagesNotShownYet =
+    "The connection was lost before your change to your languages was confirmed, and it does not show yet: it may not "
+    "have been saved. Check your profile in a moment.";
+constexpr const char* kCriteriaNotShownYet =
+    "The connection was lost before your change to your job search criteria was confirmed, and it does not show yet: "
+    "it may not have been saved. Check your profile in a moment.";
 // The step's job-alert switch as a screen prints it, up to its state.
 constexpr const char* kJobAlertSwitch = "Receive by e-mail the new offers that match your criteria.: ";
 constexpr const char* kOptinStudent = "optin@kestrova.test";
@@ -359,10 +363,10 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
     };
     const std::vector<Case> cases{
         {"languages", "/kestrova.mobile.v1/MobileService/SetLanguages", "acted-late-languages.txt",
-         "Your languages could not be saved", kListsNotShownYet, "fresh@kestrova.test",
+         "Your languages could not be saved", kLanguagesNotShownYet, "fresh@kestrova.test",
          [](const json& profile) { return firstKeyIn(profile, nullptr, "languages", "code") == "it"; }},
         {"criteria", "/kestrova.mobile.v1/MobileService/SetSearchCriteria", "acted-late-criteria.txt",
-         "Your job search criteria could not be saved", kListsNotShownYet, "criteria@kestrova.test",
+         "Your job search criteria could not be saved", kCriteriaNotShownYet, "criteria@kestrova.test",
          [](const json& profile) {
              return firstKeyIn(profile, "search_criteria", "contract_types", "key") == "internship";
          }},

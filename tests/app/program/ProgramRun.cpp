@@ -24,7 +24,8 @@ namespace programtest {
 
 ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline, bool needsMet,
                       const std::function<void(const std::string& line)>& onLine,
-                      const std::function<bool(const std::string& line)>& killWhen) {
+                      const std::function<bool(const std::string& line)>& killWhen,
+                      const std::function<void(int pid)>& onStart) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -58,6 +59,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::se
         run.output = "cannot start " KESTROVA_PROGRAM_PATH;
         return run;
     }
+    if (onStart) onStart(pid);
     const auto end = std::chrono::steady_clock::now() + deadline;
     bool timedOut = false;
     char buffer[4096];

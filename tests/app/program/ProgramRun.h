@@ -30,10 +30,13 @@ struct ProgramRun {
 // script's "report <label>" line (flushed at once) tells the test where the script is.
 // `killWhen`, when given, is asked about each whole line as `onLine` hears it: true kills the
 // program there and then (SIGKILL: no quit runs), as a closed phone or a crash would end it.
+// `onStart`, when given, hears the program's process id once it started, before any line: a test
+// that ends it with a signal, as a person or the system would.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true,
                       const std::function<void(const std::string& line)>& onLine = {},
-                      const std::function<bool(const std::string& line)>& killWhen = {});
+                      const std::function<bool(const std::string& line)>& killWhen = {},
+                      const std::function<void(int pid)>& onStart = {});
 
 // Runs the program as `runProgram` does while the server holds a call as `held` says (its
 // `holdUntil` set); once it is held, the test asks the server for `signal`, which the script waits

@@ -60,6 +60,26 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// Checks that each estimate a build of `total` steps printed ("N of TOTAL build steps done in ...,
+// about ... more") is within `factor` of what was really left by `endOf` (the second each step
+// ended at); how many there were.
+int checkEstimates(const std::vector<std::string>& shown, int total, const std::vector<double>& endOf, double factor) {
+    const std::regex estimate("^build-step: (\\d+) of " + std::to_string(total) +
+                              " build steps done in .* about (?:(\\d+) min )?(\\d+) s more$");
+    int estimates = 0;
+    for (const auto& line : shown) {
+        std::smatch m;
+        if (!std::regex_match(line, m, estimate)) continue;
+        ++estimates;
+        const int finished = std::stoi(m[1]);
+        const double promised = (m[2].matched ? std::stoi(m[2]) * 60 : 0) + std::stoi(m[3]);
+        const double left = endOf[static_cast<std::size_t>(total)] - endOf[static_cast<std::size_t>(finished)];
+        EXPECT_GE(promised, left / factor) << line;
+        EXPECT_LE(promised, left * factor) << line;
+    }
+    return estimates;
+}
+
 TEST_F(RunBuildScriptTest, TheJobsAreTheCoresTheMemoryFreeHoldsAtTwoGBACompile) {
     struct Case {
         int cores;
@@ -131,18 +151,7 @@ TEST_F(RunBuildScriptTest, TheEstimateGoesByTheStepsCompiledNotThoseTheCacheServ
         << run.output;
 
     // Each estimate given is within half to twice what was really left.
-    const std::regex estimate(R"(^build-step: (\d+) of 133 build steps done in .*, about (?:(\d+) min )?(\d+) s more$)");
-    int estimates = 0;
-    for (const auto& line : shown) {
-        std::smatch m;
-        if (!std::regex_match(line, m, estimate)) continue;
-        ++estimates;
-        const int finished = std::stoi(m[1]);
-        const double promised = (m[2].matched ? std::stoi(m[2]) * 60 : 0) + std::stoi(m[3]);
-        const double left = endOf[133] - endOf[finished];
-        EXPECT_GE(promised, left / 2) << line;
-        EXPECT_LE(promised, left * 2) << line;
-    }
+    const int estimates = checkEstimates(shown, 133, endOf, 2);
     EXPECT_GE(estimates, 3) << run.output;
     EXPECT_NE(run.output.find("98 of 133 build steps done in 4 min 11 s, 84 of them from the compiler cache; at the pace "
                               "of the 14 compiled, about"),
@@ -168,19 +177,40 @@ TEST_F(RunBuildScriptTest, TheEstimateWeighsEachStepByWhatItCompiles) {
     const ScriptRun run = sourced("show_build_lines 1 '' '" + (home.path() / "costs").string() + "' <'" +
                                   (home.path() / "lines").string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::regex estimate(R"(^build-step: (\d+) of 100 build steps done in .* about (?:(\d+) min )?(\d+) s more$)");
-    int estimates = 0;
-    for (const auto& line : linesOf(run.output)) {
-        std::smatch m;
-        if (!std::regex_match(line, m, estimate)) continue;
-        ++estimates;
-        const int finished = std::stoi(m[1]);
-        const double promised = (m[2].matched ? std::stoi(m[2]) * 60 : 0) + std::stoi(m[3]);
-        const double left = endOf[100] - endOf[finished];
-        EXPECT_GE(promised, left / 1.5) << line;
-        EXPECT_LE(promised, left * 1.5) << line;
-    }
+    const int estimates = checkEstimates(linesOf(run.output), 100, endOf, 1.5);
     EXPECT_EQ(estimates, 9) << run.output;
+}
+
+// A first build of 134 steps on two jobs: the cache serves eleven large batches, then three tiny
+// compiles end within the first second, then 120 large batches take five seconds each. At 14 steps
+// the three timed compiles cannot tell the pace of the batches: the line says so instead of
+// promising nothing more; once the batches timed weigh enough, each estimate is near what is left.
+TEST_F(RunBuildScriptTest, TheEstimateWaitsUntilTheCompilesItTimedCanTell) {
+    std::ostringstream lines, costs, served;
+    std::vector<double> endOf(135);
+    for (int i = 1; i <= 134; ++i) {
+        const bool tiny = i >= 12 && i <= 14;
+        endOf[i] = i <= 14 ? i * 0.05 : 5.0 * (i - 14);
+        const std::string source = "app/unity/App_" + std::to_string(i) + ".cpp";
+        const std::string object = "app/CMakeFiles/App.dir/unity/App_" + std::to_string(i) + ".cpp.o";
+        lines << "[" << i << "/134 " << std::fixed << std::setprecision(3) << endOf[i] << "] Building CXX object " << object << "\n";
+        costs << (tiny ? 1000 : 50000) << " " << object << " build/" << source << "\n";
+        served << "# /work/build/" << source << "\n" << (i <= 11 ? "direct_cache_hit\n" : "cache_miss\n");
+    }
+    write("lines", lines.str());
+    write("costs", costs.str());
+    write("served", served.str());
+    const ScriptRun run = sourced("show_build_lines 2 '" + (home.path() / "served").string() + "' '" +
+                                  (home.path() / "costs").string() + "' <'" + (home.path() / "lines").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto shown = linesOf(run.output);
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "build-step: 14 of 134 build steps done in 0 s, 11 of them from the compiler cache; how long the "
+                        "rest takes cannot be told yet: too little has compiled (3 compiles timed)"),
+              shown.end())
+        << run.output;
+    const int estimates = checkEstimates(shown, 134, endOf, 1.5);
+    EXPECT_EQ(estimates, 8) << run.output;
 }
 
 // A long build lists its commands once its first estimate is due, and weighs its steps by them:

@@ -4,6 +4,7 @@
 // named .pdf must hold a PDF; and a school that forbids shortlists neither traps the student in the
 // shortlist onboarding nor stays invited to them.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -92,6 +93,54 @@ TEST_F(TerminalFindingsScriptTest, ASwitchIsAwaitedByTheStateItReads) {
     EXPECT_NE(screenAfter(saving, "wait-for \"Save the offer: saved\" 30").find("Save the offer: saved"), std::string::npos)
         << saving.output;
     EXPECT_NE(screenAfter(saving, "wait-for \"not saved\" 30").find("Save the offer: not saved"), std::string::npos) << saving.output;
+}
+
+// What scanners and phones write, "SCAN.PDF", a ".Pdf", and a PDF with no extension are each
+// the PDF their bytes say: the picker takes them and the preview reads their text.
+TEST_F(TerminalFindingsScriptTest, ThePickerTakesAPdfWhateverTheCaseOfItsExtensionOrWithoutOne) {
+    const std::string pdf = std::string(KESTROVA_TEST_DATA_DIR) + "/../../share-extension/program/files/Resume Camille.pdf";
+    for (const char* name : {"SCAN.PDF", "Resume.Pdf", "scan"})
+        std::filesystem::copy_file(pdf, platform.home() / name, std::filesystem::copy_options::overwrite_existing);
+    const ProgramRun run = runProgram({"--script", script("resume-picker-pdf-names.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"SCAN.PDF", "Resume.Pdf", "scan"}) {
+        const auto preview = screenAfter(run, "wait-for \"" + std::string(name) + " (application/pdf, 598 bytes)\" 30");
+        EXPECT_NE(preview.find("Camille"), std::string::npos) << "its text is read\n" << preview;
+        EXPECT_EQ(preview.find("No text could be read"), std::string::npos) << preview;
+    }
+    const auto uploads = platform.server().requests(kResumeUpload);
+    ASSERT_EQ(uploads.size(), 1u) << run.output;
+    EXPECT_NE(uploads[0].body.find("\"scan\""), std::string::npos) << "sent under the name it has\n" << uploads[0].body;
+}
+
+// A site link the app looks up and hands to the browser is said to go there, in the program's
+// words only (no second line of the browser's hand-off).
+TEST_F(TerminalFindingsScriptTest, ASiteLinkTheAppHandsToTheBrowserIsSaidToGoThere) {
+    ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);
+    const ProgramRun run = runProgram({"--script", script("link-to-an-unknown-event.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string link = "https://www.kestrova.test/fr/events/forum-00000000";
+    EXPECT_EQ(run.output.find("The link " + link + " opened in the app."), std::string::npos) << run.output;
+    EXPECT_EQ(programtest::occurrences(run.output, "The link " + link + " is not one the app shows: it was handed to the browser."),
+              1u)
+        << run.output;
+    EXPECT_EQ(run.output.find("kestrova: open"), std::string::npos) << run.output;
+}
+
+// What the app hides from accessibility is not printed: the tutorial's "Let's go" shows on its last
+// page only.
+TEST_F(TerminalFindingsScriptTest, TheTutorialShowsLetsGoOnItsLastPageOnly) {
+    const ProgramRun run = runProgram({"--script", script("tutorial-pages.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto first = programtest::printedAfter(run, "screen");
+    ASSERT_NE(first.find("(page 1 of 4)"), std::string::npos) << run.output;
+    EXPECT_EQ(first.find("Let's go"), std::string::npos) << first;
+    const auto second = programtest::printedAfter(run, "screen", run.output.find("> swipe 3 left"));
+    ASSERT_NE(second.find("(page 2 of 4)"), std::string::npos) << run.output;
+    EXPECT_EQ(second.find("Let's go"), std::string::npos) << second;
+    const auto last = programtest::lastScreen(run);
+    EXPECT_NE(last.find("(page 4 of 4)"), std::string::npos) << last;
+    EXPECT_NE(last.find("(Let's go)\n"), std::string::npos) << "usable, not [disabled]\n" << last;
 }
 
 TEST_F(TerminalFindingsScriptTest, ThePickerTakesOnlyPdfsAndAFileNamedPdfMustHoldOne) {

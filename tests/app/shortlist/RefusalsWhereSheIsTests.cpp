@@ -211,9 +211,9 @@ TEST_F(RefusalsWhereSheIsTest, AWriteWhoseEveryTryWasLostIsToldOnceAsPerhapsNotS
         const char* notice;
         std::function<void(const std::shared_ptr<void>&)> shows;
     };
-    // The profile's writes are read back: the read answers, without them.
+    // The profile's writes are read back: the read answers, without them. A list names which it was.
     const std::vector<Case> cases{
-        {&writes[0], "profile_lists_may_not_be_saved_after_read_message", nullptr},
+        {&writes[0], "profile_languages_may_not_be_saved_after_read_message", nullptr},
         {&writes[2], "job_alert_may_not_be_saved_after_read_message", jobAlertsStep},
         {&writes[3], "profile_changes_may_not_be_saved_after_read_message", nullptr},
         {&writes[4], "job_alert_may_not_be_saved_after_read_message", card},

@@ -121,6 +121,19 @@ TEST_F(CommandInterpreterTest, AnOutsideLinkIsNamedOnceInTheProgramsWords) {
     EXPECT_THAT(unnamed, HasSubstr("kestrova: open https://example.org/other\n"));
 }
 
+// "done" closes a sheet by its own Close button, as it closes a browser; with nothing to close it
+// says so.
+TEST_F(CommandInterpreterTest, DoneClosesASheetByItsCloseButton) {
+    auto events = makeEvents();
+    show(Node(ShelfScreen{false, false, events}).navigationTitle("Shelf"));
+    std::istringstream script("tap open_sheet\ndone\n");
+    EXPECT_EQ(interpreter.runScript(script), 0) << out.str();
+    EXPECT_THAT(out.str(), HasSubstr("> done\n== Shelf ==\n[1] (open_sheet)\n")) << out.str();
+    std::istringstream again("done\n");
+    EXPECT_EQ(interpreter.runScript(again), 1);
+    EXPECT_THAT(out.str(), HasSubstr("Nothing on screen to close with done"));
+}
+
 // What a command prints: the layer on top, what lies under it as one line; "screen" prints all.
 // A command that changed nothing prints only its answer, or says that nothing changed.
 TEST_F(CommandInterpreterTest, UnderASheetOnlyTheSheetIsPrintedAndAnUnchangedScreenIsNotPrintedAgain) {

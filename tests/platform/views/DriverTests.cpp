@@ -285,6 +285,21 @@ TEST_F(DriverTest, PickerAndMenuAreUsedByLabel) {
     }
     driver.tap(driver.get("newest"));
     EXPECT_EQ(driver.get("picked").text(), "picked:newest");
+    // An option the choice shows names the choice, chosen or not: a wait for it sees it.
+    EXPECT_EQ(driver.get("Bachelor").identifier(), "level");
+    EXPECT_EQ(driver.get("Master").identifier(), "level");
+    EXPECT_TRUE(driver.exists("Bachelor"));
+}
+
+// What is hidden from accessibility, itself or with what holds it, is neither printed nor numbered.
+TEST_F(DriverTest, WhatIsHiddenFromAccessibilityIsNotOnTheScreen) {
+    show(VStack({Text("Welcome"),
+                 Button("Let's go", [] {}).disabled(true).opacity(0).accessibilityHidden(true),
+                 VStack({Text("decoration"), Button("inside", [] {})}).accessibilityHidden(true),
+                 Button("Sign in", [] {}).accessibilityHidden(false)}));
+    EXPECT_EQ(driver.screenText(), "Welcome\n[1] (Sign in)\n");
+    EXPECT_FALSE(driver.exists("Let's go"));
+    EXPECT_FALSE(driver.exists("inside"));
 }
 
 TEST_F(DriverTest, TargetsAreFoundByNumberIdentifierOrTextAndUnknownOnesFail) {

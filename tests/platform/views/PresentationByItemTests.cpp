@@ -185,7 +185,8 @@ TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommand
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "my cv.pdf") << "%PDF-1.4";
     std::ofstream(folder / "notes.txt") << "notes";
-    std::ofstream(folder / "cv") << "%PDF-1.4";
+    // No extension, and bytes that show no type: a file of none.
+    std::ofstream(folder / "cv") << "notes";
     ::setenv("KESTROVA_PICKER_TEST_DIR", folder.c_str(), 1);
 
     driver.tap(driver.get("upload"));

@@ -298,6 +298,11 @@ TEST_F(ScreenTextRulesTest, ANameIsExactElseTheOneItBeginsElseTheCandidatesAreLi
         {"Nova Labs", "Shortlist: Brand management", ""},
         // Case set aside beyond A to Z, accents kept.
         {"événements", "events", ""},
+        // Every text of a card by one rule: what it begins with, whatever the case, as for its title.
+        {"iris analytics", "analyst", ""},
+        {"falcon systems", "Shortlist: Brand management", ""},
+        {"matches 2", "analyst", ""},
+        {"starts in", "event", ""},
         {"ÉVÉN", "events", ""},
         {"evenements", nullptr, "Nothing on screen is named"},
     };

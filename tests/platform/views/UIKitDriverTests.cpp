@@ -6,6 +6,7 @@
 #include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITextField.h"
+#include "platform/views/DriverSupport.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/State.h"
 #include "tests/support/ScreenFixture.h"
@@ -331,6 +332,25 @@ TEST_F(UIKitDriverTest, AnImageOnlyControlReadsByItsIdentifierInWords) {
     controller->view()->addSubview(close);
     showController(controller);
     EXPECT_EQ(driver.screenText(), "[1] (close sheet button)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A password of accented letters shows one asterisk a character, in a declared form and in a
+// UIKit field alike, never one a byte of its UTF-8.
+TEST_F(UIKitDriverTest, APasswordsMaskCountsItsCharactersNotItsBytes) {
+    auto controller = std::make_shared<ui::UIViewController>();
+    auto field = std::make_shared<ui::UITextField>();
+    field->placeholder = "Password";
+    field->isSecureTextEntry = true;
+    field->text = "ééééééééééé1A";
+    controller->view()->addSubview(field);
+    showController(controller);
+    EXPECT_THAT(driver.screenText(), HasSubstr("Password: \"*************\"\n"));
+    EXPECT_EQ(views::detail::masked("ééé1A"), "*****");
+    EXPECT_EQ(views::detail::masked("Ωmega€"), "******");
 }
 
 }  // namespace

@@ -56,6 +56,24 @@ TEST_F(CvdropProgramTest, AResumeSharedBesideTheRunningAppReachesTheServerAndThe
     EXPECT_EQ(kestrova.finish(), 0) << kestrova.output();
 }
 
+// Scanners and phones write "SCAN.PDF"; some files come with no extension at all: what the bytes
+// say is a PDF is shared, previewed and uploaded as one, under the name it has.
+TEST_F(CvdropProgramTest, APdfIsTakenWhateverTheCaseOfItsExtensionOrWithoutOne) {
+    signInDirectly();
+    for (const char* name : {"SCAN.PDF", "Resume.Pdf", "scan"}) {
+        SCOPED_TRACE(name);
+        const auto shared = platform.home() / name;
+        fs::copy_file(fixture("Resume Camille.pdf"), shared, fs::copy_options::overwrite_existing);
+        std::string output;
+        EXPECT_EQ(runCvdrop({"--share", shared.string(), "--script", script("upload-any-name.txt")}, output), 0) << output;
+        EXPECT_NE(output.find(std::string(name) + " (application/pdf, 598 bytes)"), std::string::npos) << output;
+        EXPECT_EQ(output.find("was refused"), std::string::npos) << output;
+        const auto uploads = platform.server().requests(kUploadPath);
+        ASSERT_FALSE(uploads.empty()) << output;
+        EXPECT_EQ(nlohmann::json::parse(uploads.back().body).at("file_name"), name);
+    }
+}
+
 TEST_F(CvdropProgramTest, SignedOutTheButtonIsDisabledAndClosingEndsCleanly) {
     std::string output;
     EXPECT_EQ(runCvdrop({"--share", fixture("Resume Camille.pdf"), "--script", script("signed-out.txt")}, output), 0)
