@@ -122,7 +122,8 @@ TEST_F(TwoClicksApplyTest, AnApplicationRefusedUnderTheExpiredSessionsQuestionIs
 }
 
 // An application whose connection is lost on every try reads the ad back after each; she is told
-// once, where she is, that it may not have been sent, and the screen tells no failure of its own.
+// once, where she is, that it may not have been sent (and that a read was made: the read answered),
+// and the screen tells no failure of its own.
 // The server may still carry it out after that (played here by the student's own call): the next
 // tap reads the ad back again and sends no further application to an ad the server shows applied to.
 TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSendingAnother) {
@@ -137,10 +138,10 @@ TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSe
     platform.server().injectFault({.path = kFastApplyPath, .count = static_cast<int>(tries), .cutConnection = true});
     driver.tap(applyButton());
     ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
-    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; }))
-        << "told where she is that it may not have been saved";
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == applytest::kMaybeNotSentAfterRead; }))
+        << "told where she is that it may not have been saved: " << driver.topLayer().message;
     driver.answerAlert("OK");
-    EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << "told twice";
+    EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSentAfterRead) << "told twice";
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "the screen told a failure beside the notice";
     EXPECT_TRUE(applyButton().isEnabled()) << "the button is not back";
     EXPECT_TRUE(steps.empty()) << "announced as accepted";
