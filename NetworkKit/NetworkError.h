@@ -34,7 +34,7 @@ public:
     // The status of invalidStatusCode.
     std::optional<int> statusCode() const;
 
-    // A 401 whose token refresh found no answer (no connection, a time-out, a 5xx or 429 of the
+    // A 401 whose token refresh found no answer (no connection, a time-out, a server fault of the
     // account service): the call was not refused for what it asked, nothing was said about it.
     NetworkError refreshFoundNoAnswer() && {
         refreshUnanswered_ = true;

@@ -87,7 +87,7 @@ public:
 
     bool isRefreshing() const;
     // Whether `request`, refused 401, was not sent again because its refresh found no answer (a
-    // cut, a time-out, a 5xx or 429 of a refresh call): asked once, as its failure is delivered.
+    // cut, a time-out, a server fault of a refresh call): asked once, as its failure is delivered.
     bool takeRefreshUnanswered(const http::Request& request);
     // The token the last successful refresh saved.
     std::optional<TokenData> latestTokenData() const;

@@ -126,9 +126,10 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
                 record->endApplication(jobAdId, end == ApplicationEnd::failed || end == ApplicationEnd::outcomeUnknown);
             }
             if (holdsOne) postDidApplyJob(jobAdId);
+            // Found done by the read, no answer announced it: announced as the answer would have been.
+            if (onAnswer && !*answered && end == ApplicationEnd::accepted) announce();
             if (ended) ended(end);
-            // Found done by the read: no answer announced it.
-            if ((!onAnswer || !*answered) && end == ApplicationEnd::accepted) announce();
+            if (!onAnswer && end == ApplicationEnd::accepted) announce();
             if (end == ApplicationEnd::accepted || end == ApplicationEnd::outcomeUnknown) return;
             // Its words depend on the refusal, known only now: told as the entry's telling would,
             // after the screen's own handler (a logout waiting for it counts it with the entry).

@@ -211,7 +211,9 @@ TEST_F(RefreshTest, RefreshThatCannotCompletePostsNothing) {
         const auto outcomes = sendTogether(network, 3, &refresh);
         expectAllRefusedWith401(outcomes);
         for (const auto& o : outcomes) {
-            if (o.failed()) EXPECT_EQ(isUnanswered(o.error()), foundNoAnswer);
+            if (o.failed()) {
+                EXPECT_EQ(isUnanswered(o.error()), foundNoAnswer);
+            }
         }
         EXPECT_EQ(posts, 0);
         EXPECT_EQ(count(kTokenToSession), 0u);

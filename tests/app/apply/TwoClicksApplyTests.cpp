@@ -12,6 +12,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PresentationRule.h"
 #include "platform/ui/UIAlertController.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "tests/app/apply/ApplyTestSupport.h"
 #include "tests/support/HeldAnswer.h"
 
@@ -221,6 +223,30 @@ TEST(TwoClicksScreenContextTest, RawValues) {
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_empty")), Context::cvEmpty);
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_filled")), Context::cvFilled);
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("CV_FILLED")), std::nullopt);
+}
+
+// Every try lost and every read of the ad after them answered 503, though the server acted on the
+// first: the application's end reads the ad once more, and finding it applied to ends as an answer
+// would have ended it. Nothing says it may not have been sent, and the details, told it was, agree
+// with Applied.
+TEST_F(TwoClicksApplyTest, AnApplicationWhoseReadsAllFailedIsReadAtItsEndAndEndsAsTheServerHoldsIt) {
+    open();
+    const std::string readBackPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    auto& server = platform.server();
+    server.injectFault({.path = kFastApplyPath, .actsAfterCut = true});
+    server.injectFault({.path = kFastApplyPath, .count = 3, .cutConnection = true});
+    server.injectFault({.path = readBackPath, .count = 4, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
+    driver.tap(applyButton());
+    ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }, 60));
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(server.requests(kFastApplyPath).size(), 4u);
+    EXPECT_EQ(server.requests(readBackPath).size(), 5u) << "read after each try, then at its end";
+    EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+    EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << driver.screenText();
+    EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSentAfterRead) << driver.screenText();
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << driver.dump();
+    EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/core/StoreReviewManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/JobAdSaveManager.h"
+#include "clients/Localization/Localization.h"
 #include "models/DateHelpers/CalendarHelpers.h"
 #include "monitoring/attribution/AttributionClient.h"
 #include "tests/support/HeldAnswer.h"
@@ -307,6 +308,13 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         EXPECT_EQ(platform.server().requests(path).size(), kTries) << "the same action on every try";
         EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries) << "read back after each try";
         EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
+        // Those reads answered: she hears that it does not show yet, never that it could not be checked.
+        const auto afterRead = env().localization->localize("job_actions_may_not_be_saved_after_read_message");
+        EXPECT_TRUE(waitUntil([&] {
+            driver.settle();
+            return driver.topLayer().message == afterRead;
+        })) << driver.topLayer().message;
+        if (driver.topLayer().message == afterRead) driver.answerAlert("OK");
         EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "no failure announced";
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she asked";

@@ -220,6 +220,7 @@ TEST_F(JourneyChoiceTest, AGoalWhoseEveryTryWasLostIsSettledByReadingItBack) {
         SCOPED_TRACE(row.name);
         platform.server().clearFaults();
         const auto readsBefore = platform.server().requests(kGetStatus).size();
+        const auto keptBefore = writes.unanswered(kestrova::currentSession()).size();
         platform.server().injectFault({.path = kSetStatus, .count = 4, .cutConnection = !row.actedOnBeforeTheCut,
                                        .actsAfterCut = row.actedOnBeforeTheCut});
         if (row.readCutToo) platform.server().injectFault({.path = kGetStatus, .count = 10, .cutConnection = true});
@@ -233,7 +234,8 @@ TEST_F(JourneyChoiceTest, AGoalWhoseEveryTryWasLostIsSettledByReadingItBack) {
             ASSERT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, env().localization->localize(row.notice)));
         } else {
             EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
-            EXPECT_TRUE(writes.unanswered(kestrova::currentSession()).empty()) << "settled: nothing for a quit to keep";
+            EXPECT_EQ(writes.unanswered(kestrova::currentSession()).size(), keptBefore) << "settled: nothing more for a quit to keep";
+            EXPECT_EQ(finished, 1) << "the choice ends as an answer would have ended it";
             platform.server().clearFaults();
             const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
             ASSERT_TRUE(held.has_value());
