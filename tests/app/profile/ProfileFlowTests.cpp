@@ -281,7 +281,7 @@ TEST_F(ProfileFlowTest, ANewExperienceWhoseEveryTryWasLostAfterTheServerStoredIt
     const auto upsert = profiletest::rpcPath(2, "UpsertExperience");
     platform.server().injectFault({.path = upsert, .count = 4, .actsAfterCut = true});
     driver.tap(driver.get("add_experience_confirm_button"));
-    ASSERT_TRUE(waitThroughTries([&] { return driver.exists("experience_list_view_experience_card"); }, 60)) << driver.screenText();
+    ASSERT_TRUE(waitThroughTries([&] { return driver.exists("experience_list_view_experience_card"); })) << driver.screenText();
     EXPECT_EQ(platform.server().requests(upsert).size(), 4u);
     EXPECT_EQ(sessionProfile().experiences.size(), 1u) << "stored once: every try carried its key";
     EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
