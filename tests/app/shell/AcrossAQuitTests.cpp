@@ -207,13 +207,14 @@ TEST_F(AcrossAQuitTest, TheLaunchTellsAnAnswerOnlyWhenNoLaterOneWasTaken) {
     }
 }
 
-// A new experience whose every try the server carried out with its answer lost, then a quit: the
-// next launch's add form brings it back with its warning, and its confirm is the same create, so
-// the platform holds it once.
+// A new experience whose every try was cut, then a quit: her profile read back does not show it, so
+// the next launch's add form brings it back with its warning, and its confirm is the same create
+// (the key it was first sent with), so the platform holds it once. (One the server carried out is
+// settled by that read: nothing is brought back.)
 TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStoredOnce) {
     const auto path = rpc(2, "UpsertExperience");
     const auto before = signInAs(testsupport::kDemoEmail).experiences.size();
-    platform.server().injectFault({.path = path, .count = 4, .actsAfterCut = true});
+    platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
     add->formViewModel->store->update([](kestrova::NewExperience& e) {
         e.title = "Stagiaire";
@@ -225,7 +226,9 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     });
     add->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 4, std::chrono::seconds(30)));
+    ASSERT_EQ(platform.server().requests(path).size(), 4u);
+    const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
+    const auto lostKey = keyOf(platform.server().requests(path).front());
     readNotices();
     add.reset();
 
@@ -246,6 +249,8 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     again->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
     EXPECT_EQ(serverProfile().experiences.size(), before + 1) << "stored twice";
+    EXPECT_FALSE(lostKey.empty());
+    EXPECT_EQ(keyOf(platform.server().requests(path).back()), lostKey) << "not the same create";
 }
 
 // A file an earlier build wrote (no things, no creates) still reads: its list is saved again. A
