@@ -12,6 +12,7 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/app/apply/ApplyTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::ApplicationResumeViewModel;
 using kestrova::ApplicationSheet;
@@ -162,12 +163,18 @@ TEST_F(ApplicationResumeTest, AConfirmedPdfIsUploadedAndBecomesTheProfilesResume
 TEST_F(ApplicationResumeTest, AnUploadWhoseEveryTryWasLostAfterTheServerKeptItEndsUploaded) {
     withoutResume();
     open();
+    const auto handled = platform.server().answers(kResumeUploadPath);
     platform.server().injectFault({.path = kResumeUploadPath, .count = 4, .actsAfterCut = true});
     driver.tap(driver.get("resume_button"));
     pick({pdfFile("Camille Roussel CV.pdf", 300)});
     ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
     driver.settle();
+    // The read of her profile waits until the server has acted on the tries, however loaded the machine.
+    testsupport::HeldAnswer read(platform.server(), {.path = "/kestrova.mobile.v1/MobileService/GetProfile"});
     driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(waitThroughTries([&] { return read.isHeld(); }, 60)) << driver.screenText();
+    ASSERT_TRUE(platform.server().waitForAnswers(kResumeUploadPath, handled + 4, std::chrono::seconds(30)));
+    ASSERT_TRUE(read.release());
     ASSERT_TRUE(waitThroughTries([&] { return !block->isLoading.get(); }, 60)) << driver.screenText();
     mainQueue.runUntilIdle();
     driver.settle();

@@ -236,7 +236,13 @@ TEST_F(TwoClicksApplyTest, AnApplicationWhoseReadsAllFailedIsReadAtItsEndAndEnds
     server.injectFault({.path = kFastApplyPath, .actsAfterCut = true});
     server.injectFault({.path = kFastApplyPath, .count = 3, .cutConnection = true});
     server.injectFault({.path = readBackPath, .count = 4, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
+    const auto handled = server.answers(kFastApplyPath);
+    // The read at its end waits until the server has acted on the first try, however loaded the machine.
+    testsupport::HeldAnswer read(server, {.path = readBackPath});
     driver.tap(applyButton());
+    ASSERT_TRUE(runThroughTries([&] { return read.isHeld(); }, 60));
+    ASSERT_TRUE(server.waitForAnswers(kFastApplyPath, handled + 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(read.release());
     ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }, 60));
     mainQueue.runUntilIdle();
     driver.settle();

@@ -224,10 +224,19 @@ TEST_F(JourneyChoiceTest, AGoalWhoseEveryTryWasLostIsSettledByReadingItBack) {
         platform.server().injectFault({.path = kSetStatus, .count = 4, .cutConnection = !row.actedOnBeforeTheCut,
                                        .actsAfterCut = row.actedOnBeforeTheCut});
         if (row.readCutToo) platform.server().injectFault({.path = kGetStatus, .count = 10, .cutConnection = true});
+        const auto handled = platform.server().answers(kSetStatus);
+        // The read of her goal waits until the server has acted on the tries, however loaded the machine.
+        std::optional<HeldAnswer> read;
+        if (row.actedOnBeforeTheCut) read.emplace(platform.server(), platformserver::Fault{.path = kGetStatus});
         auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
         driver.tap(driver.get(kExplore));
         driver.tap(driver.get(kConfirm));
         ASSERT_TRUE(writes.onItsWay(kestrova::kGoalThing).has_value());
+        if (read) {
+            ASSERT_TRUE(waitThroughTries([&] { return read->isHeld(); }));
+            ASSERT_TRUE(platform.server().waitForAnswers(kSetStatus, handled + 4, std::chrono::seconds(30)));
+            ASSERT_TRUE(read->release());
+        }
         ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(kestrova::kGoalThing) && !model->isLoading.get(); }));
         EXPECT_GT(platform.server().requests(kGetStatus).size(), readsBefore) << "her goal was read back";
         if (row.notice) {

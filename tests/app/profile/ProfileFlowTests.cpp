@@ -279,8 +279,14 @@ TEST_F(ProfileFlowTest, ANewExperienceWhoseEveryTryWasLostAfterTheServerStoredIt
     driver.tap(driver.get("onboarding_profile_experiences_field_title"));
     fillExperience("Analyste de données");
     const auto upsert = profiletest::rpcPath(2, "UpsertExperience");
+    const auto handled = platform.server().answers(upsert);
     platform.server().injectFault({.path = upsert, .count = 4, .actsAfterCut = true});
+    // The read of her profile waits until the server has acted on the tries, however loaded the machine.
+    HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
     driver.tap(driver.get("add_experience_confirm_button"));
+    ASSERT_TRUE(waitThroughTries([&] { return read.isHeld(); })) << driver.screenText();
+    ASSERT_TRUE(platform.server().waitForAnswers(upsert, handled + 4, std::chrono::seconds(30)));
+    ASSERT_TRUE(read.release());
     ASSERT_TRUE(waitThroughTries([&] { return driver.exists("experience_list_view_experience_card"); })) << driver.screenText();
     EXPECT_EQ(platform.server().requests(upsert).size(), 4u);
     EXPECT_EQ(sessionProfile().experiences.size(), 1u) << "stored once: every try carried its key";

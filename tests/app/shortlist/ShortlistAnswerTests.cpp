@@ -184,7 +184,16 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsSettledByReadingTheOff
                                        .actsAfterCut = row.actedOnBeforeTheCut});
         if (!row.actedOnBeforeTheCut) platform.server().injectFault({.path = kGetShortlist, .count = 10, .cutConnection = true});
         const auto readsBefore = requests(kGetShortlist);
+        const auto handled = platform.server().answers(kAccept);
+        // The read of the offer waits until the server has acted on the tries, however loaded the machine.
+        std::optional<HeldAnswer> read;
+        if (row.actedOnBeforeTheCut) read.emplace(platform.server(), platformserver::Fault{.path = kGetShortlist});
         driver.tap(driver.get("I'm interested"));
+        if (read) {
+            ASSERT_TRUE(waitThroughTries([&] { return read->isHeld(); }));
+            ASSERT_TRUE(platform.server().waitForAnswers(kAccept, handled + 4, std::chrono::seconds(30)));
+            ASSERT_TRUE(read->release());
+        }
         ASSERT_TRUE(waitThroughTries([&] { return !answering->isAnswering(); }));
         EXPECT_GT(requests(kGetShortlist), readsBefore) << "the offer was read back";
         EXPECT_EQ(requests(kAccept), 4u);
