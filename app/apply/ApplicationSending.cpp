@@ -111,6 +111,7 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     const auto session = currentSession();
     const auto entry = WritesOnTheirWay::shared().made(WriteKind::application, session, WritesOnTheirWay::Telling{}, nullptr,
                                                        applicationHeld(jobAdId, carriesOwnContent));
+    WritesOnTheirWay::shared().keepAtTheEnd(entry, [jobAdId] { return std::optional<KeptRecord>(keptApplication(jobAdId)); });
     auto end = endedByItsRead(
         entry,
         [jobAdId, applications, onAnswer, announce, held, answered, ended = std::move(ended), screen = std::move(screen),
@@ -163,6 +164,16 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
         },
         std::move(end.onEnd), std::move(end.as));
     return true;
+}
+
+KeptRecord keptApplication(const foundation::UUID& jobAdId) {
+    return KeptRecord{KeptRecord::Kind::application, {{"jobAdId", jobAdId.uuidString()}}};
+}
+
+std::optional<foundation::UUID> carriedApplicationJobAd(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::application) return std::nullopt;
+    const auto id = record.field("jobAdId");
+    return id ? foundation::UUID::fromString(*id) : std::nullopt;
 }
 
 std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEnd end) {
