@@ -222,13 +222,14 @@ Publisher<Unit> send(const Network& network, const Route& route, const Reporter&
 // is read back, and the change succeeds when the server holds the state it asked for, which is the
 // whole of what a save, a dismiss or a two-click application sent. A read-back that fails or shows
 // another state proves nothing (the server may still be acting on it): the change fails with its
-// outcome unknown, never refused.
+// outcome unknown, never refused; one that answered with another state says so, for the sender to
+// tell her that a read was made.
 Publisher<Unit> readBack(const Network& network, const foundation::UUID& id, Status asked) {
     return network.apiRequest<GetJobDetailsResponse>(job_routes::getJobAd(id))
         .mapError([](const NetworkError&) { return JobServiceError::outcomeUnknown(); })
         .flatMap([asked](const GetJobDetailsResponse& read) -> Publisher<Unit> {
             if (read.jobAd.status == asked) return reactive::Just<Unit>(Unit{}).setFailureType<JobServiceError>();
-            return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknown());
+            return reactive::Fail<Unit, JobServiceError>(JobServiceError::outcomeUnknownAfterRead());
         });
 }
 

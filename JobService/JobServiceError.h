@@ -23,6 +23,14 @@ public:
         error.outcomeUnknown_ = true;
         return error;
     }
+    // The same, where a read of the server answered since and showed another state than the one the
+    // change asked for: the read was made, and proves nothing (it may have come before the server
+    // acted), yet it is not a read that found no server.
+    static JobServiceError outcomeUnknownAfterRead() {
+        JobServiceError error = outcomeUnknown();
+        error.readAnswered_ = true;
+        return error;
+    }
     // A call the server said nothing about: not reached, failed (5xx) or not handled now (429). Told
     // apart so that, after a send whose answer was lost, it is not taken for a refusal.
     static JobServiceError unanswered() {
@@ -46,6 +54,8 @@ public:
     }
     Case value() const { return Case::unknown; }
     bool isOutcomeUnknown() const { return outcomeUnknown_; }
+    // An unknown outcome whose read answered (outcomeUnknownAfterRead).
+    bool isReadAnswered() const { return readAnswered_; }
     bool isUnanswered() const { return unanswered_ || outcomeUnknown_; }
     bool isKeptAsFirstSent() const { return keptAsFirstSent_; }
     bool isAlreadyApplied() const { return alreadyApplied_; }
@@ -57,6 +67,7 @@ private:
     JobServiceError() = default;
     bool outcomeUnknown_ = false;
     bool unanswered_ = false;
+    bool readAnswered_ = false;
     bool keptAsFirstSent_ = false;
     bool alreadyApplied_ = false;
 };

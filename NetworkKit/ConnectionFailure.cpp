@@ -39,7 +39,7 @@ bool isUnknownOutcome(const NetworkError& error) {
 }
 
 bool isUnanswered(const NetworkError& error) {
-    if (isConnectionFailure(error)) return true;
+    if (isConnectionFailure(error) || error.isRefreshUnanswered()) return true;
     if (error.statusCode() == 429) return true;
     if (error.kind() != NetworkError::Kind::underlying) return false;
     const auto* transport = error.underlyingError()->as<http::Error>();

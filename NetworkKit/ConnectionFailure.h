@@ -13,9 +13,10 @@ bool isConnectionFailure(const NetworkError& error);
 // refused. A status, even 5xx, is the server's own answer; a connection never made sent nothing.
 bool isUnknownOutcome(const NetworkError& error);
 
-// Whether a failed call got no answer about what it asked: a connection failure, or a 429 (the
-// server would not handle it now). After a send whose outcome is unknown, such a failure of a later
-// send leaves that outcome unknown: only the server's answer about the call settles it.
+// Whether a failed call got no answer about what it asked: a connection failure, a 429 (the
+// server would not handle it now), or a 401 whose token refresh found no answer. After a send whose
+// outcome is unknown, such a failure of a later send leaves that outcome unknown: only the server's
+// answer about the call settles it.
 bool isUnanswered(const NetworkError& error);
 
 // Whether the platform refused a call because its Idempotency-Key was first sent with another body

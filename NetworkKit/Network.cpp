@@ -78,9 +78,9 @@ void deliver(const Subscriber& subscriber, reactive::Result<Response, NetworkErr
 
 std::function<Publisher(const Route&)> makeRequestRoute(
     std::shared_ptr<http::Session> session, dispatch::DispatchQueue responseQueue,
-    std::vector<std::shared_ptr<NetworkEventMonitor>> monitors) {
-    return [session, responseQueue, monitors](const Route& route) {
-        return Publisher([session, responseQueue, monitors, route](Subscriber subscriber) {
+    std::vector<std::shared_ptr<NetworkEventMonitor>> monitors, std::weak_ptr<RefreshTokenInterceptor> refresher) {
+    return [session, responseQueue, monitors, refresher](const Route& route) {
+        return Publisher([session, responseQueue, monitors, refresher, route](Subscriber subscriber) {
             auto subscription = std::make_shared<TaskSubscription>();
             subscriber->receiveSubscription(subscription);
             std::optional<http::Request> built;
@@ -103,7 +103,7 @@ std::function<Publisher(const Route&)> makeRequestRoute(
             const auto started = std::chrono::steady_clock::now();
             auto task = session->dataTask(
                 std::move(*built), http::Validation::standard(), responseQueue,
-                [subscriber, subscription, monitors, watched, started](http::DataResponse answer) {
+                [subscriber, subscription, monitors, watched, started, refresher](http::DataResponse answer) {
                     if (watched) {
                         const double duration =
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -113,8 +113,17 @@ std::function<Publisher(const Route&)> makeRequestRoute(
                             });
                         }
                     }
+                    // A 401 its refresh found no answer for says nothing about the call.
+                    const auto interceptor = refresher.lock();
+                    const bool refreshUnanswered = interceptor && answer.error && answer.request &&
+                                                   answer.error->statusCode() == 401 &&
+                                                   interceptor->takeRefreshUnanswered(*answer.request);
                     if (!subscription->complete()) return;
-                    deliver(subscriber, resultOf(std::move(answer)));
+                    auto result = resultOf(std::move(answer));
+                    if (refreshUnanswered && !result.isSuccess()) {
+                        result = reactive::Result<Response, NetworkError>::failure(std::move(result).error().refreshFoundNoAnswer());
+                    }
+                    deliver(subscriber, std::move(result));
                 });
             if (!subscription->attach(task)) return;
             for (const auto& monitor : monitors) {
@@ -167,7 +176,7 @@ Network Network::make(NetworkSessionOptions options) {
     dispatch::DispatchQueue responseQueue("com.kestrova.network.response", dispatch::QoS::utility,
                                           dispatch::DispatchQueue::Attributes::concurrent);
     network.requestRoute = makeRequestRoute(std::move(session), std::move(responseQueue),
-                                            std::move(options.eventMonitors));
+                                            std::move(options.eventMonitors), interceptor);
     return network;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "NetworkKit/DecodingFail.h"
@@ -33,6 +34,14 @@ public:
     // The status of invalidStatusCode.
     std::optional<int> statusCode() const;
 
+    // A 401 whose token refresh found no answer (no connection, a time-out, a server fault of the
+    // account service): the call was not refused for what it asked, nothing was said about it.
+    NetworkError refreshFoundNoAnswer() && {
+        refreshUnanswered_ = true;
+        return std::move(*this);
+    }
+    bool isRefreshUnanswered() const { return refreshUnanswered_; }
+
     // invalidStatusCode by their responses; any two decodingFailed, any two underlying and two
     // unknown are equal; different cases never are.
     bool operator==(const NetworkError& other) const;
@@ -44,6 +53,7 @@ private:
     explicit NetworkError(Payload payload);
     Payload payload_;
     std::string description_;
+    bool refreshUnanswered_ = false;
 };
 
 }  // namespace kestrova

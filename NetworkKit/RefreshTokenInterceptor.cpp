@@ -45,6 +45,14 @@ std::optional<TokenData> RefreshTokenInterceptor::latestTokenData() const {
     return latestTokenData_;
 }
 
+bool RefreshTokenInterceptor::takeRefreshUnanswered(const http::Request& request) {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find(refreshUnanswered_.begin(), refreshUnanswered_.end(), request);
+    if (found == refreshUnanswered_.end()) return false;
+    refreshUnanswered_.erase(found);
+    return true;
+}
+
 namespace {
 
 // The note an adapted request carries: the session epoch it left in.
@@ -53,6 +61,22 @@ constexpr const char* kSentInEpoch = "session-epoch";
 http::Request notingEpoch(http::Request request, SessionEpoch::Value epoch) {
     request.notes[kSentInEpoch] = std::to_string(epoch);
     return request;
+}
+
+// Whether a call of the refresh found no answer: no connection, a time-out, a cut, or a server
+// fault. The calls that waited for it were refused for their token only, and nothing was said
+// about what they asked.
+bool foundNoAnswer(const http::Error& error) {
+    switch (error.kind()) {
+        case http::Error::Kind::timedOut:
+        case http::Error::Kind::cannotConnect:
+        case http::Error::Kind::connectionLost:
+            return true;
+        case http::Error::Kind::unacceptableStatusCode:
+            return error.statusCode().value_or(0) >= 500;
+        default:
+            return false;
+    }
 }
 
 // What the platform's error says of a session whose account is gone.
@@ -170,6 +194,7 @@ void RefreshTokenInterceptor::retry(const http::RetryContext& context, http::Ses
         }
         if (path == tokenToSessionPath) reforgePending_.push_back(context.request);
         requestToRetry_.push_back(std::move(completion));
+        waitingRequests_.push_back(context.request);
         if (!isRefreshing_) {
             isRefreshing_ = true;
             start = ++refresh_;
@@ -195,6 +220,7 @@ void RefreshTokenInterceptor::sessionEpochEnded() {
         // A later step of this refresh finds it ended and does nothing.
         isRefreshing_ = false;
         waiting.swap(requestToRetry_);
+        waitingRequests_.clear();
         calls.swap(cancellables_);
         task = std::move(currentTask_);
         reforgePending_.clear();
@@ -257,7 +283,9 @@ void RefreshTokenInterceptor::requestToken(RefreshId id, const TokenData& stored
             const auto status = answer.error->statusCode().value_or(0);
             const bool refused =
                 answer.error->kind() == http::Error::Kind::unacceptableStatusCode && status >= 400 && status < 500;
-            return self->finish(id, refused ? Outcome::expiredSession : Outcome::failed);
+            return self->finish(id, refused                      ? Outcome::expiredSession
+                                    : foundNoAnswer(*answer.error) ? Outcome::unanswered
+                                                                   : Outcome::failed);
         }
         if (!answer.response) return self->finish(id, Outcome::failed);
         ConnectRefreshTokenResponse refreshed;
@@ -319,6 +347,7 @@ void RefreshTokenInterceptor::openWebSession(RefreshId id, const TokenData& toke
     send(id, std::move(*request), [weak, id, token](http::DataResponse answer) {
         auto self = weak.lock();
         if (!self) return;
+        if (answer.error && foundNoAnswer(*answer.error)) return self->finish(id, Outcome::unanswered);
         if (answer.error || !answer.response) return self->finish(id, Outcome::failed);
         std::shared_ptr<http::CookieStore> cookies;
         {
@@ -365,6 +394,11 @@ void RefreshTokenInterceptor::finish(RefreshId id, Outcome outcome, std::optiona
         // Ended by the change of hands, whether or not that end has been heard here yet.
         if (epoch != epochNow) outcome = Outcome::failed;
         waiting.swap(requestToRetry_);
+        // Recorded before the calls hear the decision: their failures are delivered after it.
+        if (outcome == Outcome::unanswered) {
+            refreshUnanswered_.insert(refreshUnanswered_.end(), waitingRequests_.begin(), waitingRequests_.end());
+        }
+        waitingRequests_.clear();
         if (outcome == Outcome::refreshed) {
             latestTokenData_ = token;
             for (auto& request : reforgePending_) reforgeReady_.emplace_back(std::move(request), token->accessToken);

@@ -86,11 +86,15 @@ public:
     void sessionEpochEnded() override;
 
     bool isRefreshing() const;
+    // Whether `request`, refused 401, was not sent again because its refresh found no answer (a
+    // cut, a time-out, a server fault of a refresh call): asked once, as its failure is delivered.
+    bool takeRefreshUnanswered(const http::Request& request);
     // The token the last successful refresh saved.
     std::optional<TokenData> latestTokenData() const;
 
 private:
-    enum class Outcome { refreshed, expiredSession, failed };
+    // `unanswered`: a call of the refresh found no answer; it fails as `failed` does.
+    enum class Outcome { refreshed, expiredSession, failed, unanswered };
     // Which refresh a step belongs to: a step of one that has ended does nothing.
     using RefreshId = std::uint64_t;
 
@@ -117,6 +121,10 @@ private:
     mutable std::mutex mutex_;
     std::weak_ptr<http::Session> session_;
     std::vector<std::function<void(http::RetryDecision)>> requestToRetry_;
+    // The requests of `requestToRetry_`, and those whose refresh found no answer, until their
+    // failure is delivered (a few at most: only the calls one refresh held).
+    std::vector<http::Request> waitingRequests_;
+    std::vector<http::Request> refreshUnanswered_;
     bool isRefreshing_ = false;
     RefreshId refresh_ = 0;                               // the running refresh, or the last one
     SessionEpoch::Value refreshEpoch_ = 0;                // the epoch it started in

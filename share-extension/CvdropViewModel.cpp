@@ -184,9 +184,10 @@ void CvdropViewModel::send(const CvdropForm& form, int sentAgain) {
                         return;
                     }
                     // Once a try lost its answer, only an answer about the upload settles it: a later
-                    // try the server said nothing about (not reached, 5xx) leaves it as open.
+                    // try the server said nothing about (not reached, 5xx, 429, a refresh that found
+                    // no answer) leaves it as open.
                     const auto& error = completion.error();
-                    if (error.isUnknownOutcome() || (sentAgain > 0 && error.isConnectionFailure())) {
+                    if (error.isUnknownOutcome() || (sentAgain > 0 && error.isUnanswered())) {
                         if (!self->lastSentAgain_ && waitedOutTheTimeOut(sentAt)) self->lastSentAgain_ = sentAgain + 1;
                         const bool triesLeft = !self->lastSentAgain_ || sentAgain < *self->lastSentAgain_;
                         if (const auto wait = triesLeft ? waitBeforeSendingAgain(sentAgain + 1) : std::nullopt) {

@@ -7,6 +7,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/SessionManager.h"
@@ -109,6 +110,21 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
     };
     // The upload runs to its end, the screen left or not; its profile reaches the session only
     // while that student is signed in.
+    // No try answered: her profile is read back, and a resume it shows is the upload done.
+    const auto entry = WritesOnTheirWay::shared().made(
+        WriteKind::profile, currentSession(),
+        WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message", "ApplicationResumeViewModel", "Resume upload", weak), nullptr,
+        profileReadBack(holdsIt));
+    auto end = endedByItsRead(entry, [weak](KeptEnd end) {
+        auto self = weak.lock();
+        if (end.failed) {
+            // Still unknown: the registry tells her it may not have been saved; a banner of ours
+            // would tell it twice, and as a failure.
+            if (self && !end.outcomeUnknown) (*self)->didFailSubject.send(technicalErrorBanner());
+            AppEnvironment::current().analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
+        }
+        if (self) (*self)->isLoading.set(false);
+    });
     keepUntilDone(
         AppEnvironment::current().services->userProfile.cvdrop(form),
         [sender = sessionOwner()](const UserProfile& profile) {
@@ -117,18 +133,8 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
             env.attributionClient->trackEvent(AttributionClient::Event::resumeUploaded);
             publishProfile(profile, sender);
         },
-        [weak](KeptEnd end) {
-            auto self = weak.lock();
-            if (end.failed) {
-                // No try answered: the registry tells her it may not have been saved; a banner of
-                // ours would tell it twice, and as a failure.
-                if (self && !end.outcomeUnknown) (*self)->didFailSubject.send(technicalErrorBanner());
-                AppEnvironment::current().analytics->track(TrackingEvent::cvUploadStatus(TrackingEvent::CvUploadResult::failure));
-            }
-            if (self) (*self)->isLoading.set(false);
-        },
-        KeptAs::write(WriteKind::profile, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
-                                                                             "ApplicationResumeViewModel", "Resume upload", weak))
+        std::move(end.onEnd),
+        std::move(end.as)
             .on(kResumeThing)
             .lastChangeCheckedBy(profileReadBack(holdsIt), uploadAgain, kept));
 }

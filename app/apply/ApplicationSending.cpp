@@ -6,6 +6,7 @@
 #include "JobService/JobService.h"
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/RefusalNotice.h"
 #include "app/core/Localized.h"
@@ -37,6 +38,30 @@ void followFastApplyInputs(const reactive::AnyPublisher<bool, reactive::Never>& 
         })
         .store(into);
 }
+
+namespace {
+
+using ReadShows = WritesOnTheirWay::ReadShows;
+
+// Whether the server holds her application to the ad, as a read of the ad shows it: found done,
+// its end announces it as an answer would have, and every screen of the ad shows it applied to. The
+// read shows the ad alone: an application with content of her own is never found done by it (the
+// platform's answer to a send of it says which body it holds), only not there.
+WritesOnTheirWay::ReadBack applicationHeld(const foundation::UUID& jobAdId, bool carriesOwnContent) {
+    return [jobAdId, carriesOwnContent](std::function<void(ReadShows)> shows) {
+        auto applied = std::make_shared<std::optional<bool>>();
+        keepUntilDone(
+            AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+            [applied](const JobAdModel& read) { *applied = read.status == Status::applied; },
+            [carriesOwnContent, applied, shows = std::move(shows)](bool) {
+                if (!*applied) return shows(ReadShows::unknown);
+                shows(!**applied ? ReadShows::notDone : carriesOwnContent ? ReadShows::unknown : ReadShows::done);
+            },
+            KeptAs::read());
+    };
+}
+
+}  // namespace
 
 bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdSaveManager>& applications,
                      const std::function<reactive::AnyPublisher<reactive::Unit, JobServiceError>()>& request,
@@ -78,23 +103,19 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     // How the platform refused it, when it holds an application to the ad already (the last
     // failure's, should the request be tried again).
     auto held = std::make_shared<std::atomic<ApplicationEnd>>(ApplicationEnd::failed);
-    auto& writes = WritesOnTheirWay::shared();
-    const auto entry = writes.made(WriteKind::application, currentSession(), WritesOnTheirWay::Telling{});
-    writes.keepAtTheEnd(entry, [jobAdId] { return std::optional<KeptRecord>(keptApplication(jobAdId)); });
-    keepUntilDone(
-        send().handleEvents({.receiveCompletion =
-                                 [held](const reactive::Completion<JobServiceError>& completion) {
-                                     if (!completion.isFailure()) return;
-                                     const auto& error = completion.error();
-                                     *held = error.isKeptAsFirstSent() ? ApplicationEnd::keptAsFirstSent
-                                             : error.isAlreadyApplied() ? ApplicationEnd::alreadyApplied
-                                                                        : ApplicationEnd::failed;
-                                 }}),
-        [onAnswer, announce](const reactive::Unit&) {
-            if (onAnswer) announce();
-        },
-        [jobAdId, applications, onAnswer, announce, held, ended = std::move(ended), screen = std::move(screen),
-         session = currentSession()](KeptEnd kept) {
+    // Whether the service's read of the ad after the last try answered (a two-click application's),
+    // showing it not applied to: passed on as the read made, in place of another.
+    auto readAnswered = std::make_shared<std::atomic<bool>>(false);
+    auto answered = std::make_shared<bool>(false);
+    // No try answered: the ad is read back, and the application's end is heard once that read settled it.
+    const auto session = currentSession();
+    const auto entry = WritesOnTheirWay::shared().made(WriteKind::application, session, WritesOnTheirWay::Telling{}, nullptr,
+                                                       applicationHeld(jobAdId, carriesOwnContent));
+    WritesOnTheirWay::shared().keepAtTheEnd(entry, [jobAdId] { return std::optional<KeptRecord>(keptApplication(jobAdId)); });
+    auto end = endedByItsRead(
+        entry,
+        [jobAdId, applications, onAnswer, announce, held, answered, ended = std::move(ended), screen = std::move(screen),
+         session](KeptEnd kept) {
             const ApplicationEnd end = kept.outcomeUnknown ? ApplicationEnd::outcomeUnknown
                                        : kept.failed       ? held->load()
                                                            : ApplicationEnd::accepted;
@@ -106,6 +127,8 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
                 record->endApplication(jobAdId, end == ApplicationEnd::failed || end == ApplicationEnd::outcomeUnknown);
             }
             if (holdsOne) postDidApplyJob(jobAdId);
+            // Found done by the read, no answer announced it: announced as the answer would have been.
+            if (onAnswer && !*answered && end == ApplicationEnd::accepted) announce();
             if (ended) ended(end);
             if (!onAnswer && end == ApplicationEnd::accepted) announce();
             if (end == ApplicationEnd::accepted || end == ApplicationEnd::outcomeUnknown) return;
@@ -121,7 +144,25 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
             WritesOnTheirWay::shared().tellRefused(
                 WritesOnTheirWay::Telling::byScreen(notice, "ApplicationSending", "Application", screen), session);
         },
-        KeptAs::entered(entry));
+        [readAnswered]() -> WritesOnTheirWay::ReadBack {
+            if (!readAnswered->load()) return nullptr;
+            return [](const std::function<void(ReadShows)>& shows) { shows(ReadShows::notDone); };
+        });
+    keepUntilDone(
+        send().handleEvents({.receiveCompletion =
+                                 [held, readAnswered](const reactive::Completion<JobServiceError>& completion) {
+                                     if (!completion.isFailure()) return;
+                                     const auto& error = completion.error();
+                                     readAnswered->store(error.isReadAnswered());
+                                     *held = error.isKeptAsFirstSent() ? ApplicationEnd::keptAsFirstSent
+                                             : error.isAlreadyApplied() ? ApplicationEnd::alreadyApplied
+                                                                        : ApplicationEnd::failed;
+                                 }}),
+        [onAnswer, announce, answered](const reactive::Unit&) {
+            *answered = true;
+            if (onAnswer) announce();
+        },
+        std::move(end.onEnd), std::move(end.as));
     return true;
 }
 

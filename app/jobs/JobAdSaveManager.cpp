@@ -578,16 +578,19 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
     // it), rather than with a lost answer its read-back did not find carried out. Noted where the
     // failure arrives, read where the end is delivered, on the main queue.
     auto unreadSince = std::make_shared<std::atomic<bool>>(false);
+    // Whether the service's read of the ad after the last try answered, showing another state.
+    auto readAnswered = std::make_shared<std::atomic<bool>>(false);
     const bool tracked = !queued->carried;
     keepUntilDone(
-        serverRequest(queued->action, queued->jobAd.id, tracked).mapError([unreadSince](const JobServiceError& error) {
+        serverRequest(queued->action, queued->jobAd.id, tracked).mapError([unreadSince, readAnswered](const JobServiceError& error) {
             unreadSince->store(!error.isOutcomeUnknown());
+            readAnswered->store(error.isReadAnswered());
             return error;
         }),
         [queued, tracked](reactive::Unit) {
             if (tracked) succeeded(queued->action, queued->feedback, queued->reco, queued->content);
         },
-        [weak, queued, outcomeUnknown, unreadSince, tracked](KeptEnd end) {
+        [weak, queued, outcomeUnknown, unreadSince, readAnswered, tracked](KeptEnd end) {
             const bool failure = end.failed;
             const bool unknown = failure && end.outcomeUnknown;
             *outcomeUnknown = unknown;
@@ -601,6 +604,12 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
             if (unknown) {
                 auto& writes = WritesOnTheirWay::shared();
                 if (unreadSince->load()) writes.readBackWith(queued->entry, actionHeld(queued->action, queued->jobAd.id));
+                // The service's read answered with another state: a read was made, and is passed on as one.
+                if (readAnswered->load()) {
+                    writes.readBackWith(queued->entry, [](const std::function<void(WritesOnTheirWay::ReadShows)>& shows) {
+                        shows(WritesOnTheirWay::ReadShows::notDone);
+                    });
+                }
                 writes.unknownOutcome(queued->entry, [weak, queued](WritesOnTheirWay::ReadShows shows) {
                     auto self = weak.lock();
                     if (self && shows == WritesOnTheirWay::ReadShows::done) self->readShows(queued, true);

@@ -1,5 +1,6 @@
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "UserProfileService/UserProfileService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/ui/ErrorBanner.h"
@@ -96,11 +98,17 @@ WritesOnTheirWay::ReadBack goalHeld(UniversalJourneyStatus status) {
         const auto& read = AppEnvironment::current().services->userProfile.getUniversalJourneyStatus;
         if (!read) return shows(WritesOnTheirWay::ReadShows::unknown);
         auto held = std::make_shared<std::optional<UniversalJourneyStatus>>();
+        // "No goal chosen" is an answer too: the server holds none, so not this one.
+        auto noneHeld = std::make_shared<std::atomic<bool>>(false);
+        auto request = read().handleEvents({.receiveCompletion = [noneHeld](const auto& completion) {
+            if (completion.isFailure() && completion.error().kind() == GetUniversalJourneyStatusError::Kind::notFilled) noneHeld->store(true);
+        }});
         keepUntilDone(
-            read(), [held](UniversalJourneyStatus server) { *held = server; },
-            [held, status, shows = std::move(shows)](bool) {
+            std::move(request), [held](UniversalJourneyStatus server) { *held = server; },
+            [held, noneHeld, status, shows = std::move(shows)](bool) {
                 using ReadShows = WritesOnTheirWay::ReadShows;
-                shows(!*held ? ReadShows::unknown : **held == status ? ReadShows::done : ReadShows::notDone);
+                if (!*held) return shows(noneHeld->load() ? ReadShows::notDone : ReadShows::unknown);
+                shows(**held == status ? ReadShows::done : ReadShows::notDone);
             },
             KeptAs::read());
     };
@@ -111,8 +119,11 @@ WritesOnTheirWay::ReadBack goalHeld(UniversalJourneyStatus status) {
 void storeGoal(UniversalJourneyStatus status, std::function<void(KeptEnd)> onEnd, WritesOnTheirWay::Telling telling) {
     const auto& env = AppEnvironment::current();
     if (!env.services->userProfile.setUniversalJourneyStatus) environmentFieldMissing("services.userProfile.setUniversalJourneyStatus");
-    keepUntilDone(env.services->userProfile.setUniversalJourneyStatus(status), nullptr, std::move(onEnd),
-                  KeptAs::write(WriteKind::profile, std::move(telling))
+    // A lost answer is settled by reading her goal back: the server holding it is the save done.
+    const auto entry = WritesOnTheirWay::shared().made(WriteKind::profile, currentSession(), std::move(telling), nullptr, goalHeld(status));
+    auto end = endedByItsRead(entry, std::move(onEnd));
+    keepUntilDone(env.services->userProfile.setUniversalJourneyStatus(status), nullptr, std::move(end.onEnd),
+                  std::move(end.as)
                       .on(kGoalThing, goalNote(status))
                       .lastChangeCheckedBy(goalHeld(status), [status] { storeGoal(status, nullptr, {}); })
                       .kept(keptGoal(status)));

@@ -10,6 +10,7 @@
 #include "Analytics/TrackingEvent.h"
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/EndedByItsRead.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
 #include "app/core/StoreReviewManager.h"
@@ -76,10 +77,17 @@ WritesOnTheirWay::ReadBack answerHeld(const foundation::UUID& id, Answer answer)
 // late try of her other answer is undone: she heard of this one already, and the app knows it.
 KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer);
 
+// Her answer in the registry, with the read of the offer that settles it should every try lose its
+// answer.
+WritesOnTheirWay::Id enterAnswer(const foundation::UUID& id, Answer answer, WritesOnTheirWay::Telling telling) {
+    return WritesOnTheirWay::shared().made(WriteKind::shortlistAnswer, currentSession(), std::move(telling), nullptr,
+                                           answerHeld(id, answer));
+}
+
 void sendAnswerAgain(const foundation::UUID& id, Answer answer) {
     const auto& services = AppEnvironment::current().services;
     auto request = answer == Answer::accepted ? services->jobs.acceptShortlist(id) : services->jobs.rejectShortlist(id);
-    keepUntilDone(request, nullptr, nullptr, answerChecked(KeptAs::write(WriteKind::shortlistAnswer), id, answer));
+    keepUntilDone(request, nullptr, nullptr, answerChecked(KeptAs::entered(enterAnswer(id, answer, {})), id, answer));
 }
 
 KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer) {
@@ -166,19 +174,18 @@ void ShorlistAnswerViewModel::send(Answer chosen) {
                                                     : services->jobs.rejectShortlist(shortlistId_);
     std::weak_ptr<ShorlistAnswerViewModel> weak = weak_from_this();
     const auto id = shortlistId_;
-    keepUntilDone(
-        request, nullptr,
-        [weak, chosen, id](KeptEnd end) {
-            if (auto self = weak.lock()) {
-                self->handleResult(chosen, end.failed, end.outcomeUnknown);
-            } else if (!end.failed) {
-                announce(chosen, id);
-            }
-        },
-        answerChecked(KeptAs::write(WriteKind::shortlistAnswer,
-                                    WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message", "ShorlistAnswerViewModel",
-                                                                        "Shortlist answer", weak)),
-                      id, chosen));
+    // No try answered: the offer is read back first, and an answer the server holds is shown as taken.
+    auto end = endedByItsRead(enterAnswer(id, chosen,
+                                          WritesOnTheirWay::Telling::byScreen("refused_shortlist_answer_message",
+                                                                              "ShorlistAnswerViewModel", "Shortlist answer", weak)),
+                              [weak, chosen, id](KeptEnd end) {
+                                  if (auto self = weak.lock()) {
+                                      self->handleResult(chosen, end.failed, end.outcomeUnknown);
+                                  } else if (!end.failed) {
+                                      announce(chosen, id);
+                                  }
+                              });
+    keepUntilDone(request, nullptr, std::move(end.onEnd), answerChecked(std::move(end.as), id, chosen));
 }
 
 void ShorlistAnswerViewModel::handleResult(Answer answer, bool failed, bool outcomeUnknown) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "NetworkKit/AuthenticationRecords.h"
+#include "NetworkKit/ConnectionFailure.h"
 #include "NetworkKit/EmptyForm.h"
 #include "NetworkKit/JSONParameterEncoder.h"
 #include "NetworkKit/RefreshTokenInterceptor.h"
@@ -188,8 +189,11 @@ TEST_F(RefreshTest, RefreshThatCannotCompletePostsNothing) {
     auto notJson = fault(kToken);
     notJson.status = 200;
     notJson.body = R"({"token_type":"Bearer"})";
+    // A refresh that found no answer (cut, 5xx) leaves its calls unanswered: refused for their
+    // token alone, nothing was said about what they asked; one answered, but not with a token, does not.
     for (auto failure : {cut, serverError, notJson}) {
         SCOPED_TRACE(failure.cutConnection ? "cut" : std::to_string(*failure.status));
+        const bool foundNoAnswer = failure.cutConnection || failure.status == 503;
         server().clearFaults();
         server().expireSessions();
         auto keychain = KeychainClient::mock(false, stored);
@@ -204,7 +208,13 @@ TEST_F(RefreshTest, RefreshThatCannotCompletePostsNothing) {
             rest.count = failure.count - 1;
             server().injectFault(rest);
         }
-        expectAllRefusedWith401(sendTogether(network, 3, &refresh));
+        const auto outcomes = sendTogether(network, 3, &refresh);
+        expectAllRefusedWith401(outcomes);
+        for (const auto& o : outcomes) {
+            if (o.failed()) {
+                EXPECT_EQ(isUnanswered(o.error()), foundNoAnswer);
+            }
+        }
         EXPECT_EQ(posts, 0);
         EXPECT_EQ(count(kTokenToSession), 0u);
         EXPECT_EQ(keychain.getToken().awaitValue(5).value(), stored);

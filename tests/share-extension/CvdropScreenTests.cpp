@@ -324,7 +324,7 @@ TEST_F(CvdropScreenTest, AFailedUploadShowsTheBannerWritesNothingAndCanBeSentAga
 // A lost answer (a cut connection, before or after the server kept the file) is sent again, the
 // very same upload, after the app's waits; she is told the upload went through once a try is
 // answered, and that it may not have been sent when none is: a try after a lost one that the server
-// says nothing about (a 503) is no answer, never told as a failure.
+// says nothing about (a 503, a 429) is no answer, never told as a failure.
 TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswered) {
     struct Case {
         const char* what;
@@ -339,6 +339,8 @@ TEST_F(CvdropScreenTest, AnUploadWhoseAnswerWasLostIsSentAgainUntilATryIsAnswere
         {"every try cut", {.path = kUploadPath, .count = 4, .cutConnection = true}, 4, false},
         {"acted on after its cut, then 503", {.path = kUploadPath, .actsAfterCut = true}, 4, false,
          platformserver::Fault{.path = kUploadPath, .count = 3, .status = 503}},
+        {"acted on after its cut, then 429", {.path = kUploadPath, .actsAfterCut = true}, 4, false,
+         platformserver::Fault{.path = kUploadPath, .count = 3, .status = 429}},
     };
     signIn();
     for (const auto& c : cases) {

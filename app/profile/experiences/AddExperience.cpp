@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <exception>
+#include <memory>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -169,9 +170,13 @@ void AddExperienceViewModel::confirm() {
     std::weak_ptr<AddExperienceViewModel> weak = weak_from_this();
     auto added = didAddExperienceSubject_;
     const SessionIdentity session = currentSession();
+    // Should every try lose its answer, her experiences are read back: one that holds every field
+    // this create sent is the create made.
     const auto entry = WritesOnTheirWay::shared().made(
         WriteKind::profile, session,
-        WritesOnTheirWay::Telling::byScreen("refused_experience_message", "AddExperienceViewModel", "Experience", weak));
+        WritesOnTheirWay::Telling::byScreen("refused_experience_message", "AddExperienceViewModel", "Experience", weak), nullptr,
+        profileReadBack([sent = create_->sent](const UserProfile& server) { return showsCreated(server, sent); }));
+    auto answerLost = std::make_shared<bool>(false);
     if (create_->entry) create_->earlierEntries.push_back(*create_->entry);
     create_->entry = entry;
     const Create create = *create_;
@@ -188,7 +193,7 @@ void AddExperienceViewModel::confirm() {
             }
             added.send(reactive::Unit{});
         },
-        [weak, create, session](KeptEnd end) {
+        [weak, create, session, entry, answerLost, added](KeptEnd end) {
             // Until its outcome is known, the create is the one every form of the same experience
             // sends; once known, the next is a new create.
             if (end.outcomeUnknown) {
@@ -199,6 +204,18 @@ void AddExperienceViewModel::confirm() {
                                                     create.replaces, coding::JSONEncoder().encodeToString(create.sent));
                 // The next profile that shows what it made settles it.
                 followExperienceCreatesShownByReads();
+                // The read of her experiences settles it: shown there, it was made, as an answer
+                // would have said, and the form closes as it would have.
+                *answerLost = true;
+                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added](WritesOnTheirWay::ReadShows shows) {
+                    if (shows != WritesOnTheirWay::ReadShows::done) return;
+                    CreateKeys::shared().settle(create.key);
+                    for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);
+                    for (const auto id : create.replacedEntries) WritesOnTheirWay::shared().dropped(id);
+                    auto self = weak.lock();
+                    if (self && self->create_ && self->create_->key == create.key) self->create_.reset();
+                    added.send(reactive::Unit{});
+                });
             } else {
                 CreateKeys::shared().settle(create.key);
             }
@@ -227,7 +244,7 @@ void AddExperienceViewModel::confirm() {
             if (end.failed && !end.outcomeUnknown) self->formViewModel->alertBannerViewModel.set(technicalErrorBanner());
             self->isLoading.set(false);
         },
-        KeptAs::entered(entry).onceSlow([weak] {
+        KeptAs::enteredUntilKnown(entry, [answerLost] { return *answerLost; }).onceSlow([weak] {
             if (auto self = weak.lock()) self->mayLeaveWhileSaving.set(true);
         }));
 }

@@ -7,9 +7,12 @@
 #include "app/apply/ApplicationResumeView.h"
 #include "app/apply/ApplicationResumeViewModel.h"
 #include "app/apply/TwoClicksApplyView.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/app/apply/ApplyTestSupport.h"
+#include "tests/support/HeldAnswer.h"
 
 using kestrova::ApplicationResumeViewModel;
 using kestrova::ApplicationSheet;
@@ -155,6 +158,34 @@ TEST_F(ApplicationResumeTest, AConfirmedPdfIsUploadedAndBecomesTheProfilesResume
               (nlohmann::json{{"file_name", "Camille Roussel CV.pdf"}, {"file_content", bytes.base64EncodedString()}}));
 }
 
+// Every try of the upload cut after the server kept the file: her profile is read back, and the
+// resume there is the upload done. Nothing is told, and the card shows the file as the server holds it.
+TEST_F(ApplicationResumeTest, AnUploadWhoseEveryTryWasLostAfterTheServerKeptItEndsUploaded) {
+    withoutResume();
+    open();
+    const auto handled = platform.server().answers(kResumeUploadPath);
+    platform.server().injectFault({.path = kResumeUploadPath, .count = 4, .actsAfterCut = true});
+    driver.tap(driver.get("resume_button"));
+    pick({pdfFile("Camille Roussel CV.pdf", 300)});
+    ASSERT_TRUE(mainQueue.runUntil([&] { return sheetKind() == ApplicationSheet::Kind::documentPreview; }, 30));
+    driver.settle();
+    // The read of her profile waits until the server has acted on the tries, however loaded the machine.
+    testsupport::HeldAnswer read(platform.server(), {.path = "/kestrova.mobile.v1/MobileService/GetProfile"});
+    driver.tap(driver.get("resume_preview_confirm_button_title"));
+    ASSERT_TRUE(waitThroughTries([&] { return read.isHeld(); }, 60)) << driver.screenText();
+    ASSERT_TRUE(platform.server().waitForAnswers(kResumeUploadPath, handled + 4, std::chrono::seconds(30)));
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(waitThroughTries([&] { return !block->isLoading.get(); }, 60)) << driver.screenText();
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(platform.server().requests(kResumeUploadPath).size(), 4u);
+    EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
+    EXPECT_FALSE(driver.exists(kTechnicalError)) << driver.screenText();
+    EXPECT_EQ(block->resumeCardViewModel->subtitle, "Camille Roussel CV.pdf") << "the card shows what the server holds";
+    EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
+    for (const auto& status : tracking->named("cv_upload_status")) EXPECT_NE(dataText(status, "status"), "failure");
+}
+
 TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsItWas) {
     withoutResume();
     open();
@@ -226,9 +257,10 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
                   },
          {std::string("banner ") + kTechnicalError, "cv_upload_status"}},
         // The notice where she is says it may not have been saved, once; no banner says it failed.
+        // Her profile read back to check it reaches the session first.
         {"every try of the upload lost",
          uploadLost([&] { platform.server().injectFault({.path = kResumeUploadPath, .count = 4, .cutConnection = true}); }),
-         {"cv_upload_status"}},
+         {"session updated", "cv_upload_status"}},
         // The same when, after the first try's lost answer, the server says nothing of the others
         // (a server restarting): they are no refusal.
         {"the upload lost, then answered 503",
@@ -237,7 +269,7 @@ TEST_F(ApplicationResumeTest, EveryFailureOfThePickerOrTheUploadLeavesTheCardAsI
              platform.server().injectFault(
                  {.path = kResumeUploadPath, .count = 3, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
          }),
-         {"cv_upload_status"}},
+         {"session updated", "cv_upload_status"}},
     };
     for (const auto& c : cases) {
         seen.clear();

@@ -36,9 +36,14 @@ inline constexpr const char* kFastApplyPath = "/kestrova.mobile.v2/MobileService
 inline constexpr const char* kMaybeNotSent =
     "The connection was lost before your application was confirmed, and it could not be checked: it may not have been "
     "sent. Check Applied in My jobs.";
+// The same, once a read of the ad answered without showing it.
+inline constexpr const char* kMaybeNotSentAfterRead =
+    "The connection was lost before your application was confirmed, and it does not show yet: it may not have been "
+    "sent. Check Applied in My jobs in a moment.";
+// What she hears of an upload no try of which was answered, once her profile read back did not show it.
 inline constexpr const char* kResumeMaybeNotSaved =
-    "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may not "
-    "have been saved. Check your profile.";
+    "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
+    "have been saved. Check your profile in a moment.";
 
 class ApplyTest : public testsupport::SignedInScreenTest {
 protected:

@@ -219,12 +219,14 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt)
         const char* held;
         std::vector<std::string> steps;
         const char* banner;  // none: no banner
+        // What she is told: the ad read back shows no application, or one whose message no read shows.
+        const char* notice;
     };
     const Case cases[] = {
         {"cut before the server acted", false, "Helo, I would love to join. Thanks!",
-         {"notified", "finished"}, nullptr},
+         {"notified", "finished"}, nullptr, applytest::kMaybeNotSentAfterRead},
         {"acted on after the cut", true, "Helo, I would love to join.", {"notified while loading"},
-         "Your application had already reached the recruiter with what you sent first. It can no longer be changed."},
+         "Your application had already reached the recruiter with what you sent first. It can no longer be changed.", kMaybeNotSent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,10 +243,10 @@ TEST_F(TextApplyTest, AMessageCorrectedAfterALostAnswerIsToldAsTheServerHoldsIt)
         ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
         driver.settle();
         // Told once that it may not have been saved; nothing says it was sent.
-        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; })) << driver.dump();
+        ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == c.notice; })) << driver.dump();
         driver.answerAlert("OK");
         driver.settle();
-        EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << "one notice";
+        EXPECT_NE(driver.topLayer().message, c.notice) << "one notice";
         EXPECT_TRUE(steps.empty()) << "no notification, no end";
         // A call acted on after its cut is logged once the server is done with it.
         if (c.actsAfterCut) {

@@ -12,6 +12,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PresentationRule.h"
 #include "platform/ui/UIAlertController.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "tests/app/apply/ApplyTestSupport.h"
 #include "tests/support/HeldAnswer.h"
 
@@ -122,7 +124,8 @@ TEST_F(TwoClicksApplyTest, AnApplicationRefusedUnderTheExpiredSessionsQuestionIs
 }
 
 // An application whose connection is lost on every try reads the ad back after each; she is told
-// once, where she is, that it may not have been sent, and the screen tells no failure of its own.
+// once, where she is, that it may not have been sent (and that a read was made: the read answered),
+// and the screen tells no failure of its own.
 // The server may still carry it out after that (played here by the student's own call): the next
 // tap reads the ad back again and sends no further application to an ad the server shows applied to.
 TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSendingAnother) {
@@ -137,10 +140,10 @@ TEST_F(TwoClicksApplyTest, AfterALostApplicationTheNextTapReadsTheAdBackBeforeSe
     platform.server().injectFault({.path = kFastApplyPath, .count = static_cast<int>(tries), .cutConnection = true});
     driver.tap(applyButton());
     ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }));
-    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == kMaybeNotSent; }))
-        << "told where she is that it may not have been saved";
+    ASSERT_TRUE(waitUntil([&] { return driver.topLayer().message == applytest::kMaybeNotSentAfterRead; }))
+        << "told where she is that it may not have been saved: " << driver.topLayer().message;
     driver.answerAlert("OK");
-    EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << "told twice";
+    EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSentAfterRead) << "told twice";
     EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << "the screen told a failure beside the notice";
     EXPECT_TRUE(applyButton().isEnabled()) << "the button is not back";
     EXPECT_TRUE(steps.empty()) << "announced as accepted";
@@ -220,6 +223,36 @@ TEST(TwoClicksScreenContextTest, RawValues) {
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_empty")), Context::cvEmpty);
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("cv_filled")), Context::cvFilled);
     EXPECT_EQ(coding::caseForRawValue(cases, std::string_view("CV_FILLED")), std::nullopt);
+}
+
+// Every try lost and every read of the ad after them answered 503, though the server acted on the
+// first: the application's end reads the ad once more, and finding it applied to ends as an answer
+// would have ended it. Nothing says it may not have been sent, and the details, told it was, agree
+// with Applied.
+TEST_F(TwoClicksApplyTest, AnApplicationWhoseReadsAllFailedIsReadAtItsEndAndEndsAsTheServerHoldsIt) {
+    open();
+    const std::string readBackPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
+    auto& server = platform.server();
+    server.injectFault({.path = kFastApplyPath, .actsAfterCut = true});
+    server.injectFault({.path = kFastApplyPath, .count = 3, .cutConnection = true});
+    server.injectFault({.path = readBackPath, .count = 4, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
+    const auto handled = server.answers(kFastApplyPath);
+    // The read at its end waits until the server has acted on the first try, however loaded the machine.
+    testsupport::HeldAnswer read(server, {.path = readBackPath});
+    driver.tap(applyButton());
+    ASSERT_TRUE(runThroughTries([&] { return read.isHeld(); }, 60));
+    ASSERT_TRUE(server.waitForAnswers(kFastApplyPath, handled + 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(runThroughTries([&] { return !model->isLoading.get(); }, 60));
+    mainQueue.runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(server.requests(kFastApplyPath).size(), 4u);
+    EXPECT_EQ(server.requests(readBackPath).size(), 5u) << "read after each try, then at its end";
+    EXPECT_EQ(steps, (std::vector<std::string>{"notified while loading", "finished while loading"}));
+    EXPECT_NE(driver.topLayer().message, kMaybeNotSent) << driver.screenText();
+    EXPECT_NE(driver.topLayer().message, applytest::kMaybeNotSentAfterRead) << driver.screenText();
+    EXPECT_FALSE(driver.exists("Something went wrong. Please try again.")) << driver.dump();
+    EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
 }
 
 namespace {

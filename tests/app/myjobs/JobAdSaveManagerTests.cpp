@@ -274,6 +274,12 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
     };
     const std::string getJobAd = "/kestrova.mobile.v1/MobileService/GetJobAd";
     constexpr std::size_t kTries = 4;
+    // What the registry tells her where she is, by its text's key.
+    std::vector<std::string> notices;
+    kestrova::WritesOnTheirWay::shared().setNoticeTeller([&](const std::string& notice) { notices.push_back(notice); });
+    struct DefaultTeller {
+        ~DefaultTeller() { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
+    } restored;
     std::vector<Result> answers;
     auto answered = manager->answered.sink([&](const Result& result) { answers.push_back(result); });
     ASSERT_GE(jobAds.size(), cases.size());
@@ -307,6 +313,9 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         EXPECT_EQ(platform.server().requests(path).size(), kTries) << "the same action on every try";
         EXPECT_EQ(platform.server().requests(getJobAd).size(), kTries) << "read back after each try";
         EXPECT_TRUE(manager->hasUnknownOutcome(ad.id));
+        // Those reads answered: she hears that it does not show yet, never that it could not be checked.
+        EXPECT_EQ(notices, std::vector<std::string>{"job_actions_may_not_be_saved_after_read_message"});
+        notices.clear();
         EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "no failure announced";
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she asked";

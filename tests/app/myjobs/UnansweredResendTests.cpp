@@ -1,6 +1,6 @@
 // A save or an unsave made on the switch whose first try lost its answer after the server acted on
-// it, and whose next tries the server said nothing about: answered 503, cut, or not connected at
-// all. Nothing of it is told as a failure; the switch and My jobs end as the server holds the ad.
+// it, and whose next tries the server said nothing about: answered 503, cut, refused 401 with a
+// token refresh that met a 503, or not connected at all. Nothing of it is told as a failure; the switch and My jobs end as the server holds the ad.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +25,7 @@ constexpr const char* kSaveJobPath = "/kestrova.mobile.v1/MobileService/SaveJobA
 constexpr const char* kUnsaveJobPath = "/kestrova.mobile.v1/MobileService/DismissJobAd";
 constexpr const char* kGetJobAdPath = "/kestrova.mobile.v1/MobileService/GetJobAd";
 
-enum class Later { unavailable, cut, notConnected };
+enum class Later { unavailable, cut, refreshUnavailable, notConnected };
 
 struct Case {
     const char* name;
@@ -71,6 +71,10 @@ TEST_P(UnansweredResendTest, NoFailureIsToldAndTheScreensEndAsTheServerHoldsIt) 
         server.injectFault({.path = path, .count = 3, .status = 503, .body = R"({"code":14,"message":"unavailable","details":[]})"});
     } else if (c.later == Later::cut) {
         server.injectFault({.path = path, .count = 3, .cutConnection = true});
+    } else if (c.later == Later::refreshUnavailable) {
+        // Refused for the token alone: the refresh it starts meets a server fault each time.
+        server.injectFault({.path = path, .count = 3, .status = 401});
+        server.injectFault({.path = "/oauth2/v1/token", .count = 3, .status = 503});
     }
     driver.toggle(driver.get("save_job_button"));
     EXPECT_EQ(toggleValue(), asked);
@@ -116,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     AfterALostAnswer, UnansweredResendTest,
     ::testing::Values(Case{"save_then_503", true, Later::unavailable}, Case{"save_then_cut", true, Later::cut},
                       Case{"save_then_not_connected", true, Later::notConnected},
+                      Case{"save_then_401_whose_refresh_met_503", true, Later::refreshUnavailable},
                       Case{"unsave_then_503", false, Later::unavailable}, Case{"unsave_then_cut", false, Later::cut},
                       Case{"unsave_then_not_connected", false, Later::notConnected}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

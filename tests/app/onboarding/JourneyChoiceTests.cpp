@@ -16,6 +16,8 @@
 #include "app/onboarding/EditSegmentationChoiceCardView.h"
 #include "app/onboarding/SegmentationChoiceView.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/reactive/AnyPublisher.h"
 #include "tests/support/SignedInScreenFixture.h"
 #include "tests/support/HeldAnswer.h"
@@ -170,7 +172,8 @@ TEST_F(JourneyChoiceTest, AFailedSaveShowsTheBannerKeepsTheChoiceAndASecondConfi
 // No try of the save answered: she is told once, by the notice where she is, that it may not have
 // been saved; the screen, when still up, says nothing of a failure and gives the choice back.
 TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
-    const auto maybeNotSaved = env().localization->localize("profile_changes_may_not_be_saved_message");
+    // The read of her goal answers (she has none yet): a read was made, and did not show it.
+    const auto maybeNotSaved = env().localization->localize("profile_changes_may_not_be_saved_after_read_message");
     std::size_t sent = 0;
     for (const auto& row : testsupport::kStillUpOrLeft) {
         SCOPED_TRACE(row.name);
@@ -194,6 +197,60 @@ TEST_F(JourneyChoiceTest, ASaveWhoseEveryTryWasLostIsToldOnceByTheNotice) {
         EXPECT_FALSE(model->isLoading.get());
         EXPECT_EQ(borders(*model), (std::vector<int>{0, 14, 14})) << "the choice as she left it";
         EXPECT_TRUE(driver.get(kConfirm).isEnabled());
+    }
+}
+
+// Every try of the goal lost its answer: her goal is read back, and only what that read shows is
+// told. The server holding it settles it in silence, with nothing kept for a quit; a read that
+// answered without it says a read was made; "could not be checked" only when no read answered.
+TEST_F(JourneyChoiceTest, AGoalWhoseEveryTryWasLostIsSettledByReadingItBack) {
+    struct Row {
+        const char* name;
+        bool actedOnBeforeTheCut;
+        bool readCutToo;
+        const char* notice;  // none: nothing told
+    };
+    const Row rows[] = {
+        {"every try cut before the server acted", false, false, "profile_changes_may_not_be_saved_after_read_message"},
+        {"the read cut too", false, true, "profile_changes_may_not_be_saved_message"},
+        {"every try cut after the server stored it", true, false, nullptr},
+    };
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.server().clearFaults();
+        const auto readsBefore = platform.server().requests(kGetStatus).size();
+        const auto keptBefore = writes.unanswered(kestrova::currentSession()).size();
+        platform.server().injectFault({.path = kSetStatus, .count = 4, .cutConnection = !row.actedOnBeforeTheCut,
+                                       .actsAfterCut = row.actedOnBeforeTheCut});
+        if (row.readCutToo) platform.server().injectFault({.path = kGetStatus, .count = 10, .cutConnection = true});
+        const auto handled = platform.server().answers(kSetStatus);
+        // The read of her goal waits until the server has acted on the tries, however loaded the machine.
+        std::optional<HeldAnswer> read;
+        if (row.actedOnBeforeTheCut) read.emplace(platform.server(), platformserver::Fault{.path = kGetStatus});
+        auto model = showChoice(std::nullopt, SegmentationChoiceViewModel::Source::onboarding);
+        driver.tap(driver.get(kExplore));
+        driver.tap(driver.get(kConfirm));
+        ASSERT_TRUE(writes.onItsWay(kestrova::kGoalThing).has_value());
+        if (read) {
+            ASSERT_TRUE(waitThroughTries([&] { return read->isHeld(); }));
+            ASSERT_TRUE(platform.server().waitForAnswers(kSetStatus, handled + 4, std::chrono::seconds(30)));
+            ASSERT_TRUE(read->release());
+        }
+        ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(kestrova::kGoalThing) && !model->isLoading.get(); }));
+        EXPECT_GT(platform.server().requests(kGetStatus).size(), readsBefore) << "her goal was read back";
+        if (row.notice) {
+            ASSERT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, env().localization->localize(row.notice)));
+        } else {
+            EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
+            EXPECT_EQ(writes.unanswered(kestrova::currentSession()).size(), keptBefore) << "settled: nothing more for a quit to keep";
+            EXPECT_EQ(finished, 1) << "the choice ends as an answer would have ended it";
+            platform.server().clearFaults();
+            const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
+            ASSERT_TRUE(held.has_value());
+            EXPECT_EQ(*held, UniversalJourneyStatus::exploreMarket);
+        }
+        EXPECT_FALSE(model->errorBannerViewModel.get().has_value());
     }
 }
 

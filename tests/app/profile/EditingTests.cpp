@@ -691,10 +691,8 @@ TEST_F(EditingTest, AnUpdateNoTryOfWhichWasAnsweredIsNeverTakenForDoneByAPartial
 // of the server answered; the screen gives her the controls back, with what she typed, and tells no
 // failure of its own.
 TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry) {
-    const char* const kNotChecked =
-        "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may "
-        "not have been saved. Check your profile.";
-    // The profile's update and the experience's writes are read back, and the read answers without them.
+    // The profile's update and the experience's writes, a new one's included, are read back, and the
+    // read answers without them.
     const char* const kNotShownYet =
         "The connection was lost before your change to your profile was confirmed, and it does not show yet: it may not "
         "have been saved. Check your profile in a moment.";
@@ -723,7 +721,7 @@ TEST_F(EditingTest, AProfileWriteNoTryOfWhichWasAnsweredIsToldOnceByTheRegistry)
                  EXPECT_TRUE(form->state.get()->updateProfileForm()) << "Save is hers again";
              });
          }},
-        {"experience added", profiletest::rpcPath(2, "UpsertExperience"), kNotChecked,
+        {"experience added", profiletest::rpcPath(2, "UpsertExperience"), kNotShownYet,
          [&] {
              auto add = std::make_shared<kestrova::AddExperienceViewModel>();
              model = add;

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <vector>
 
+#include "app/core/CreateKeys.h"
 #include "app/core/Localized.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/profile/EditProfileView.h"
 #include "app/profile/ProfileCoordinator.h"
 #include "app/profile/experiences/AddExperience.h"
@@ -264,6 +267,33 @@ TEST_F(ProfileFlowTest, ANewExperienceOnASlowServerHoldsHerForOneTimeOutAtMost) 
     fillExperience("Analyste de données");
     expectHeldForOneTimeOutAtMost(
         {profiletest::rpcPath(2, "UpsertExperience"), "add_experience_confirm_button", "experience_form_view_title"});
+}
+
+// Every try of a new experience cut after the server stored it: her experiences are read back, and
+// the one there with every field she sent is the create made. The add screen closes on her list as
+// an answer would have closed it, with nothing told and nothing kept for a quit or the next form.
+TEST_F(ProfileFlowTest, ANewExperienceWhoseEveryTryWasLostAfterTheServerStoredItEndsSaved) {
+    signInAs(profiletest::kFreshEmail);
+    installPlaceSearch();
+    auto area = openProfile();
+    driver.tap(driver.get("onboarding_profile_experiences_field_title"));
+    fillExperience("Analyste de données");
+    const auto upsert = profiletest::rpcPath(2, "UpsertExperience");
+    const auto handled = platform.server().answers(upsert);
+    platform.server().injectFault({.path = upsert, .count = 4, .actsAfterCut = true});
+    // The read of her profile waits until the server has acted on the tries, however loaded the machine.
+    HeldAnswer read(platform.server(), {.path = profiletest::rpcPath(1, "GetProfile")});
+    driver.tap(driver.get("add_experience_confirm_button"));
+    ASSERT_TRUE(waitThroughTries([&] { return read.isHeld(); })) << driver.screenText();
+    ASSERT_TRUE(platform.server().waitForAnswers(upsert, handled + 4, std::chrono::seconds(30)));
+    ASSERT_TRUE(read.release());
+    ASSERT_TRUE(waitThroughTries([&] { return driver.exists("experience_list_view_experience_card"); })) << driver.screenText();
+    EXPECT_EQ(platform.server().requests(upsert).size(), 4u);
+    EXPECT_EQ(sessionProfile().experiences.size(), 1u) << "stored once: every try carried its key";
+    EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
+    EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
+    EXPECT_FALSE(kestrova::CreateKeys::shared().latestUnknown(kestrova::CreateKind::experience).has_value())
+        << "settled: the next form is a new experience";
 }
 
 TEST_F(ProfileFlowTest, TheFirstExperienceIsAddedEditedAndDeletedAndTheFlowEnds) {

@@ -155,8 +155,10 @@ TEST_F(ApplyScriptTest, AMessageCorrectedAfterTheConnectionDroppedIsTheApplicati
     const auto answered = programtest::printedAfter(run, "alert OK");
     EXPECT_FALSE(answered.empty()) << run.output;
     EXPECT_EQ(answered.find("may not have been sent"), std::string::npos) << "told once\n" << run.output;
-    EXPECT_NE(screenAfter(run, "wait-for \"it may not have been sent\" 60").find("Check Applied in My jobs."), std::string::npos)
-        << "told where to check it\n" << run.output;
+    // Her application read back with the ad answered without it: told so, and where to check it.
+    const auto told = screenAfter(run, "wait-for \"it may not have been sent\" 60");
+    EXPECT_NE(told.find("it does not show yet"), std::string::npos) << "told as not read\n" << run.output;
+    EXPECT_NE(told.find("Check Applied in My jobs"), std::string::npos) << "told where to check it\n" << run.output;
     EXPECT_NE(screenAfter(run, "wait-for job_application_congratulation_close_button_title").find("Your application is on its way!"),
               std::string::npos)
         << run.output;

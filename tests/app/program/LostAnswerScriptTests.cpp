@@ -484,14 +484,11 @@ TEST_F(LostAnswerScriptTest, ALanguageTheServerActedOnPastATimeOutIsUndoneOnceIt
 }
 
 // Her first goal's first try is cut, the server acting on it, and its resend answered; her next
-// goal loses every try's answer, each carried out, and is left unknown (told once). That next goal
-// is her last: once the first's cut try can no longer land, the app reads her goal and makes
-// nothing again, and the server ends with it.
-TEST_F(LostAnswerScriptTest, AGoalLeftUnknownStaysHerLastOverAnEarlierGoalsCutTry) {
+// goal loses every try's answer, each carried out: her goal read back shows it, so it is saved and
+// nothing is told. That next goal is her last: once the first's cut try can no longer land, the app
+// reads her goal and makes nothing again, and the server ends with it.
+TEST_F(LostAnswerScriptTest, AGoalWhoseEveryTryWasCutAfterTheServerActedIsSettledByItsReadAndStaysHerLast) {
     constexpr const char* kSetGoal = "/kestrova.mobile.v2/MobileService/SetUniversalJourneyStatus";
-    constexpr const char* kGoalNotChecked =
-        "The connection was lost before your change to your profile was confirmed, and it could not be checked: it may "
-        "not have been saved. Check your profile.";
     programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
     callAs("fresh@kestrova.test", kSetGoal, {{"status", "UNIVERSAL_JOURNEY_STATUS_CREATE_OPPORTUNITIES"}});
     const ProgramRun run = runProgram({"--script", script("late-goal-after-unknown.txt")});
@@ -505,9 +502,8 @@ TEST_F(LostAnswerScriptTest, AGoalLeftUnknownStaysHerLastOverAnEarlierGoalsCutTr
     EXPECT_EQ(callAs("fresh@kestrova.test", "/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus", json::object())
                   .value("status", ""),
               knowYourself);
-    const auto told = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-    EXPECT_EQ(occurrences(told, kGoalNotChecked), 1u) << "one notice, every layer printed\n" << told;
-    EXPECT_EQ(run.output.find(kGoalNotChecked, run.output.find("> alert OK")), std::string::npos) << "told again\n" << run.output;
+    EXPECT_EQ(run.output.find("may not have been saved"), std::string::npos) << "the read showed it saved\n" << run.output;
+    EXPECT_EQ(run.output.find(kTechnicalError), std::string::npos) << run.output;
     EXPECT_NE(programtest::lastScreen(run).find("Know yourself"), std::string::npos) << programtest::lastScreen(run);
 }
 

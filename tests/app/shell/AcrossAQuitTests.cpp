@@ -301,18 +301,21 @@ TEST_F(AcrossAQuitTest, TheLaunchTellsAnAnswerOnlyWhenNoLaterOneWasTaken) {
     }
 }
 
-// A new experience whose every try the server carried out with its answer lost, then a quit: the
-// next launch's add form brings it back with its warning, and its confirm is the same create, so
-// the platform holds it once.
+// A new experience whose every try was cut, then a quit: her profile read back does not show it, so
+// the next launch's add form brings it back with its warning, and its confirm is the same create
+// (the key it was first sent with), so the platform holds it once. (One the server carried out is
+// settled by that read: nothing is brought back.)
 TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStoredOnce) {
     const auto path = rpc(2, "UpsertExperience");
     const auto before = signInAs(testsupport::kDemoEmail).experiences.size();
-    platform.server().injectFault({.path = path, .count = 4, .actsAfterCut = true});
+    platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
     typeTheInternship(*add);
     add->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
-    ASSERT_TRUE(platform.server().waitForAnswers(path, 4, std::chrono::seconds(30)));
+    ASSERT_EQ(platform.server().requests(path).size(), 4u);
+    const auto keyOf = [](const auto& request) { return request.header("Idempotency-Key").value_or(""); };
+    const auto lostKey = keyOf(platform.server().requests(path).front());
     readNotices();
     add.reset();
 
@@ -333,6 +336,8 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     again->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
     EXPECT_EQ(serverProfile().experiences.size(), before + 1) << "stored twice";
+    EXPECT_FALSE(lostKey.empty());
+    EXPECT_EQ(keyOf(platform.server().requests(path).back()), lostKey) << "not the same create";
 }
 
 // Her change of a list whose every try was cut before the server acted, then a quit: the next

@@ -509,13 +509,18 @@ TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOn
         std::function<void()> next;
         std::function<bool()> nextEnded;
         std::function<bool()> serverHoldsTheNext;
-        // Told once that it may not have been saved (nothing reads it back).
+        // Told once that it may not have been saved (no read answered).
         bool nextUnknown;
     };
     const std::vector<Case> cases{
+        // Her goal is read back too: with that read cut, the next one is left unknown.
         {"her goal, the next one unknown", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
          [&] { chooseGoal(kestrova::UniversalJourneyStatus::exploreMarket); },
-         [&] { chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf); }, [&] { return !goal->isLoading.get(); },
+         [&] {
+             platform.server().injectFault({.path = rpc(2, "GetUniversalJourneyStatus"), .count = 2, .cutConnection = true});
+             chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf);
+         },
+         [&] { return !goal->isLoading.get(); },
          [&] {
              const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
              return read && *read == kestrova::UniversalJourneyStatus::knowYourSelf;

@@ -11,6 +11,8 @@
 #include "clients/Localization/Localization.h"
 #include "app/shortlist/ShorlistAnswerView.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "platform/views/Node.h"
 #include "tests/app/shortlist/ShortlistTestSupport.h"
 #include "tests/support/HeldAnswer.h"
@@ -22,6 +24,7 @@ using kestrova::ShorlistAnswerViewModel;
 using Answer = ShorlistAnswerViewModel::Answer;
 using shortlisttest::kAccept;
 using shortlisttest::kReject;
+constexpr const char* kGetShortlist = "/kestrova.mobile.v1/MobileService/GetShortlist";
 using shortlisttest::contains;
 using testsupport::HeldAnswer;
 
@@ -117,7 +120,8 @@ TEST_F(ShortlistAnswerTest, AFailedAnswerShowsTheBannerAndCanBeSentAgain) {
 // have been saved. A block still up gives its buttons back, with no banner, not even an earlier
 // refusal's; nothing is announced, since the server may not hold it.
 TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
-    const auto maybeNotSaved = env().localization->localize("shortlist_answer_may_not_be_sent_message");
+    // The read of the offer answers, still pending: a read was made, and did not show the answer.
+    const auto maybeNotSaved = env().localization->localize("shortlist_answer_may_not_be_sent_after_read_message");
     const char* const failure = "Something went wrong. Please try again.";
     struct Row {
         const char* name;
@@ -156,6 +160,56 @@ TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsToldOnceByTheNotice) {
         EXPECT_FALSE(answering->acceptShortlistIsLoading.get());
         EXPECT_TRUE(driver.get("I'm interested").isEnabled());
         EXPECT_TRUE(driver.get("Not interested").isEnabled());
+    }
+}
+
+// Every try of an answer lost, the offer is read back: one the server took is shown taken and
+// announced, as its answer would have been, with nothing told or kept for a quit; when the read
+// finds no server either, she is told it could not be checked.
+TEST_F(ShortlistAnswerTest, AnAnswerWhoseEveryTryWasLostIsSettledByReadingTheOffer) {
+    struct Row {
+        const char* name;
+        bool actedOnBeforeTheCut;
+        const char* notice;  // none: settled by the read
+    };
+    for (const auto& row : {Row{"every try cut after the server took it", true, nullptr},
+                            Row{"every try and the read cut", false, "shortlist_answer_may_not_be_sent_message"}}) {
+        SCOPED_TRACE(row.name);
+        platform.server().clearFaults();
+        posted.clear();
+        const auto target = row.actedOnBeforeTheCut ? offer : other;
+        auto answering = std::make_shared<ShorlistAnswerViewModel>(target.id);
+        show(views::Node(kestrova::ShorlistAnswerView{answering}));
+        platform.server().injectFault({.path = kAccept, .count = 4, .cutConnection = !row.actedOnBeforeTheCut,
+                                       .actsAfterCut = row.actedOnBeforeTheCut});
+        if (!row.actedOnBeforeTheCut) platform.server().injectFault({.path = kGetShortlist, .count = 10, .cutConnection = true});
+        const auto readsBefore = requests(kGetShortlist);
+        const auto handled = platform.server().answers(kAccept);
+        // The read of the offer waits until the server has acted on the tries, however loaded the machine.
+        std::optional<HeldAnswer> read;
+        if (row.actedOnBeforeTheCut) read.emplace(platform.server(), platformserver::Fault{.path = kGetShortlist});
+        driver.tap(driver.get("I'm interested"));
+        if (read) {
+            ASSERT_TRUE(waitThroughTries([&] { return read->isHeld(); }));
+            ASSERT_TRUE(platform.server().waitForAnswers(kAccept, handled + 4, std::chrono::seconds(30)));
+            ASSERT_TRUE(read->release());
+        }
+        ASSERT_TRUE(waitThroughTries([&] { return !answering->isAnswering(); }));
+        EXPECT_GT(requests(kGetShortlist), readsBefore) << "the offer was read back";
+        EXPECT_EQ(requests(kAccept), 4u);
+        platform.server().clearRequestLog();
+        if (row.notice) {
+            ASSERT_TRUE(testsupport::answerTheNoticeOnce(driver, mainQueue, env().localization->localize(row.notice)));
+            EXPECT_TRUE(answering->state.get().isUnanswered());
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        EXPECT_EQ(driver.topLayer().message, "") << driver.screenText();
+        EXPECT_TRUE(answering->state.get().asAnswered()) << "shown as the server holds it";
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].name, ShorlistAnswerViewModel::didAcceptShortlist);
+        EXPECT_TRUE(kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession()).empty());
+        EXPECT_TRUE(contains(appliedShortlists(), target.id));
     }
 }
 
