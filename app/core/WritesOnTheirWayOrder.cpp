@@ -441,6 +441,10 @@ void WritesOnTheirWay::readUntilAnswered(ReadBack read, int triedAgain, std::fun
         const bool waitedOut = env.scheduler.isSet() &&
                                env.scheduler->now() - startedAt >= 0.75 * http::kDefaultTimeoutInterval && triedAgain > 0;
         if (!wait || waitedOut || !env.scheduler.isSet()) return shows(ReadShows::unknown);
+        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::notice)) {
+            logging::labelled(env.monitoring->logger, "WritesOnTheirWay")
+                .notice("Read found no answer: reading it again", {{"try", std::to_string(triedAgain + 2)}});
+        }
         env.scheduler->scheduleAfter(*wait, [this, read, triedAgain, shows, run = unsettledRun_] {
             if (run != unsettledRun_) return;
             readUntilAnswered(read, triedAgain + 1, shows);

@@ -1,5 +1,6 @@
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,10 +97,17 @@ WritesOnTheirWay::ReadBack goalHeld(UniversalJourneyStatus status) {
         const auto& read = AppEnvironment::current().services->userProfile.getUniversalJourneyStatus;
         if (!read) return shows(WritesOnTheirWay::ReadShows::unknown);
         auto held = std::make_shared<std::optional<UniversalJourneyStatus>>();
+        // The server answers "not filled" while she has no goal: an answer, which shows none.
+        auto none = std::make_shared<std::atomic<bool>>(false);
         keepUntilDone(
-            read(), [held](UniversalJourneyStatus server) { *held = server; },
-            [held, status, shows = std::move(shows)](bool) {
+            read().mapError([none](const GetUniversalJourneyStatusError& error) {
+                none->store(error.kind() == GetUniversalJourneyStatusError::Kind::notFilled);
+                return error;
+            }),
+            [held](UniversalJourneyStatus server) { *held = server; },
+            [held, none, status, shows = std::move(shows)](bool) {
                 using ReadShows = WritesOnTheirWay::ReadShows;
+                if (none->load()) return shows(ReadShows::notDone);
                 shows(!*held ? ReadShows::unknown : **held == status ? ReadShows::done : ReadShows::notDone);
             },
             KeptAs::read());
