@@ -133,6 +133,7 @@ protected:
 
     void runTable(bool acrossAQuit);
     void runEveryTryLost(bool acrossAQuit);
+    void runUnansweredRead(bool acrossAQuit);
 
     ~LateTryTest() override { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
 
@@ -500,6 +501,87 @@ void LateTryTest::runEveryTryLost(bool acrossAQuit) {
 TEST_F(LateTryTest, HerLastChangeWhoseEveryTryWasLostEndsOnTheServer) { runEveryTryLost(false); }
 
 TEST_F(LateTryTest, HerLastChangeWhoseEveryTryWasLostEndsOnTheServerAcrossAQuit) { runEveryTryLost(true); }
+
+// Her save loses every try before the server acts; the read at the end of its window then gets no
+// answer (503, a cut connection, 429). A read that got no answer settles nothing: it is tried again
+// as a write is, and when no try is answered the ad stays unsettled, kept by a quit, and is read at
+// the next chance (a screen of the ad appearing, the next launch), never dropped.
+void LateTryTest::runUnansweredRead(bool acrossAQuit) {
+    showWindow();
+    signInAs(testsupport::kDemoEmail);
+    if (acrossAQuit) quitAndRelaunch();
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    const auto ad = feed->jobAds.front();
+    const auto thing = "jobAd:" + ad.id.uuidString();
+    const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    const auto saved = [&] {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+        return read && read->status == kestrova::Status::saved;
+    };
+    const auto save = rpc(1, "SaveJobAd"), read = rpc(1, "GetJobAd");
+    struct Case {
+        const char* name;
+        platformserver::Fault fault;
+        // Every try of the read goes unanswered: it waits for the next chance.
+        bool everyTry;
+    };
+    const std::vector<Case> cases{
+        {"503 once", {.path = read, .count = 1, .status = 503}, false},
+        {"cut once", {.path = read, .count = 1, .cutConnection = true}, false},
+        {"429 once", {.path = read, .count = 1, .status = 429}, false},
+        {"503 every try", {.path = read, .count = 4, .status = 503}, true},
+        {"cut every try", {.path = read, .count = 4, .cutConnection = true}, true},
+        {"429 every try", {.path = read, .count = 4, .status = 429}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (saved()) {
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.dismissJob(ad.id), mainQueue));
+        }
+        platform.server().injectFault({.path = save, .count = 4, .cutConnection = true});
+        const double leftAt = mainQueue.now();
+        saveManager->perform(JobAdSaveManager::Action::save(details), ad);
+        ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(thing); })) << "her save ended";
+        platform.server().clearFaults();
+        const auto readsBefore = platform.server().requests(read).size();
+        platform.server().injectFault(c.fault);
+        mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+        const auto settled = [&] { return !writes.view(thing).unsettled && writes.unanswered(kestrova::currentSession()).empty(); };
+        if (!c.everyTry) {
+            ASSERT_TRUE(waitThroughTries(settled)) << "read again within its tries";
+            EXPECT_TRUE(saved()) << "her save made again once a read answered";
+            continue;
+        }
+        ASSERT_TRUE(waitThroughTries([&] { return writes.view(thing).waitsForARead; })) << "every try of the read went unanswered";
+        EXPECT_EQ(platform.server().requests(read).size() - readsBefore, 4u) << "read as often as a write is tried";
+        platform.server().clearFaults();
+        EXPECT_FALSE(saved());
+        ASSERT_TRUE(writes.view(thing).unsettled) << "kept unsettled";
+        ASSERT_TRUE(saveManager->view(ad.id) && saveManager->view(ad.id)->onItsWay && saveManager->view(ad.id)->saved)
+            << "her save shown on its way meanwhile";
+        if (acrossAQuit) {
+            // The launch reads it at once and sends her save again; a try of the last run may still
+            // land until two time-outs after the launch saw it lost.
+            const auto kept = writes.unsettledThings(kestrova::currentSession());
+            ASSERT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& t) { return t.thing == thing; })) << "kept by the quit";
+            quitAndRelaunch();
+            mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
+        } else {
+            // A screen of the ad appears.
+            saveManager->readAgainIfUnknown(ad.id);
+        }
+        ASSERT_TRUE(waitThroughTries(settled)) << "read at the next chance";
+        EXPECT_TRUE(saved()) << "the server ends with her save";
+    }
+    for (const auto& notice : notices) EXPECT_EQ(notice.find("_not_made_"), std::string::npos) << notice;
+}
+
+TEST_F(LateTryTest, AWindowsReadThatGetsNoAnswerIsReadAgainAndNeverDropped) { runUnansweredRead(false); }
+
+TEST_F(LateTryTest, AWindowsReadThatGetsNoAnswerIsReadAgainAtTheNextLaunch) { runUnansweredRead(true); }
 
 TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) { runTable(false); }
 
