@@ -43,9 +43,12 @@ public:
     using OnEnd = std::function<void(bool failed)>;
     // The list as the program's end keeps it for the next launch.
     using Carry = KeptRecord (*)(const List&);
+    // Whether two lists send the same: a read of the server decides by the fields a save sends,
+    // never by what the server adds to them (names, search keys).
+    using Same = bool (*)(const List&, const List&);
 
-    WholeListSaves(const char* name, Read read, Send send, Carry carry)
-        : name_(name), read_(read), send_(send), carry_(carry) {}
+    WholeListSaves(const char* name, Read read, Send send, Carry carry, Same same = nullptr)
+        : name_(name), read_(read), send_(send), carry_(carry), same_(same ? same : &equal) {}
 
     // The session's list with the changes on their way applied in the order they were made.
     List latest() {
@@ -123,7 +126,7 @@ public:
     // The list as her save left it, checked and saved whole again should an earlier try land after
     // it; what the quit keeps of it is the list's record.
     WritesOnTheirWay::LastChange lastChangeOf(const List& list) {
-        return {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
+        return {profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }),
                 [this, list] { saveWhole(list, nullptr); }, carry_(list)};
     }
 
@@ -178,11 +181,11 @@ private:
         // A lost answer proves nothing: the server's list is read back before she is told anything,
         // and the saves after it wait for that read, to be built from what the server holds.
         auto& writes = WritesOnTheirWay::shared();
-        writes.readBackWith(queued->entry, profileReadBack([read = read_, change = queued->change, list](const UserProfile& server) {
+        writes.readBackWith(queued->entry, profileReadBack([read = read_, same = same_, change = queued->change, list](const UserProfile& server) {
             const List held = read(server);
             List again = held;
             change(again);
-            return held == list || again == held;
+            return same(held, list) || same(again, held);
         }));
         lastChangeIs(queued->entry, list);
         keepUntilDone(
@@ -211,7 +214,7 @@ private:
             },
             KeptAs::entered(queued->entry)
                 .on(name_)
-                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }))
+                .asks(profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }))
                 .kept(carry_(list)));
     }
 
@@ -234,10 +237,13 @@ private:
         if (!run.queue.empty() && run.queue.front() == queued) run.queue.pop_front();
     }
 
+    static bool equal(const List& one, const List& other) { return one == other; }
+
     const char* name_;
     Read read_;
     Send send_;
     Carry carry_;
+    Same same_;
     std::shared_ptr<Run> run_;
     reactive::PassthroughSubject<reactive::Unit> changed_;
 };

@@ -821,4 +821,45 @@ TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOn
     }
 }
 
+// A new account's criteria, step by step, on a server that carries out her first step's try after
+// her later steps were answered: her contract type as its screen builds it (named, without the
+// search key the server gives it), then her job categories, then abroad only. Once the try can no
+// longer land, the server holds every step.
+TEST_F(LateTryTest, HerCriteriaStepsOnAServerThatActsLateAllHoldOnceTheWindowEnds) {
+    signInAs(testsupport::kDemoEmail);
+    kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto path = rpc(1, "SetSearchCriteria");
+    const auto handledBefore = platform.server().answers(path);
+    platform.server().injectFault({.path = path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+    int saved = 0;
+    const auto step = [&](std::function<void(kestrova::SearchCriteria&)> change) {
+        kestrova::criteria_detail::saveSearchCriteria(std::move(change), [&](const kestrova::UserProfile&) { ++saved; }, nullptr);
+    };
+    const auto atStart = serverProfile().searchCriteria;
+    const double firstLeft = mainQueue.now();
+    const std::string contract = atStart.contractTypes.size() == 1 && atStart.contractTypes[0].key == "apprenticeship" ? "full_time"
+                                                                                                                       : "apprenticeship";
+    step([&](kestrova::SearchCriteria& criteria) { criteria.contractTypes = {{contract, "", "Alternance"}}; });
+    ASSERT_TRUE(waitThroughTries([&] { return saved == 1; })) << "her first step's resend is answered";
+    const auto category = foundation::UUID::fromString("a0000000-0000-4000-8000-000000000011");
+    ASSERT_TRUE(category);
+    step([&](kestrova::SearchCriteria& criteria) { criteria.positionCategories = {{*category, ""}}; });
+    step([&](kestrova::SearchCriteria& criteria) { criteria.abroadOnly = !atStart.abroadOnly; });
+    ASSERT_TRUE(waitUntil([&] { return saved == 3; }, 30)) << "her later steps are answered";
+    const auto holdsEveryStep = [&] {
+        const auto held = serverProfile().searchCriteria;
+        return held.contractTypes.size() == 1 && held.contractTypes[0].key == contract && held.positionCategories.size() == 1 &&
+               held.positionCategories[0].id == *category && held.abroadOnly == !atStart.abroadOnly;
+    };
+    ASSERT_TRUE(holdsEveryStep());
+    mainQueue.advance(firstLeft + 62 - mainQueue.now());
+    platform.server().countArrival(kActNow);
+    ASSERT_TRUE(waitUntil([&] { return platform.server().answers(path) >= handledBefore + 4; }, 30)) << "the first try is carried out";
+    ASSERT_FALSE(holdsEveryStep()) << "the late try left her first step alone";
+    mainQueue.advance(firstLeft + 2 * http::kDefaultTimeoutInterval + 1 - mainQueue.now());
+    ASSERT_TRUE(waitUntil(holdsEveryStep, 30)) << "the server ends with every step";
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(notices.empty());
+}
+
 }  // namespace
