@@ -120,14 +120,24 @@ private:
     // The list a save leaves, her last change once the save ends: should an earlier try land after
     // it, the list is read and saved whole again, told to nobody (she heard its outcome already).
     // Given as the save leaves, and again once the server's answer or read says what it holds.
-    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list) { WritesOnTheirWay::shared().lastChangeIs(entry, lastChangeOf(list)); }
+    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list, std::optional<List> before = std::nullopt) {
+        WritesOnTheirWay::shared().lastChangeIs(entry, lastChangeOf(list, std::move(before)));
+    }
 
 public:
     // The list as her save left it, checked and saved whole again should an earlier try land after
     // it; what the quit keeps of it is the list's record.
-    WritesOnTheirWay::LastChange lastChangeOf(const List& list) {
-        return {profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }),
-                [this, list] { saveWhole(list, nullptr); }, carry_(list)};
+    // `before`, the list the save was built on: a server that holds neither it nor hers was changed
+    // elsewhere since, and keeps what it holds.
+    WritesOnTheirWay::LastChange lastChangeOf(const List& list, std::optional<List> before = std::nullopt) {
+        WritesOnTheirWay::LastChange change{
+            profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }),
+            [this, list] { saveWhole(list, nullptr); }, carry_(list)};
+        if (before) {
+            change.before = profileReadBack(
+                [read = read_, same = same_, before = *before](const UserProfile& server) { return same(read(server), before); });
+        }
+        return change;
     }
 
 private:
@@ -174,7 +184,8 @@ private:
         if (run->queue.empty() || run->queue.front()->sent) return;
         const auto queued = run->queue.front();
         queued->sent = true;
-        List list = base(run.get());
+        const List before = base(run.get());
+        List list = before;
         queued->change(list);
         // Taken as the request leaves: its answer is published only to the session it left from.
         const SessionOwner sender = sessionOwner();
@@ -187,7 +198,7 @@ private:
             change(again);
             return same(held, list) || same(again, held);
         }));
-        lastChangeIs(queued->entry, list);
+        lastChangeIs(queued->entry, list, before);
         keepUntilDone(
             send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
