@@ -129,7 +129,7 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         },
         KeptAs::write(WriteKind::profile, WritesOnTheirWay::Telling::byScreen("refused_resume_upload_message",
                                                                              "ApplicationResumeViewModel", "Resume upload", weak))
-            .on(kResumeThing)
+            .on(kResumeThing, profileReadBack(holdsIt))
             .lastChangeCheckedBy(profileReadBack(holdsIt), uploadAgain, kept));
 }
 

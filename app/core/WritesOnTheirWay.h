@@ -186,9 +186,12 @@ public:
     // save tickets and the lists' saves order their own queues the same way; they name their
     // thing here too, for the screens and for a try that lands late.
     //
-    // The write on `thing`; `note` says which of the thing's writes it is to a screen that shows
-    // it on its way (the answer she gave, say).
-    void onThing(Id id, std::string thing, std::string note = {});
+    // The write on `thing`, with `read`: what it asks, read from the server (`done` once the server
+    // holds it). A write on a thing is never entered without it: it is how its lost answer is read
+    // back (unless the entry was given a read-back already) and how the thing's window tells her
+    // change from what the server held. `note` says which of the thing's writes it is to a screen
+    // that shows it on its way (the answer she gave, say).
+    void onThing(Id id, std::string thing, ReadBack read, std::string note = {});
     // `go` once no write made before it on its thing is still being tried (at once when none is,
     // or when it names no thing). Never, when the entry goes first (dropped, abandoned).
     void whenItsTurn(Id id, std::function<void()> go);
@@ -200,7 +203,8 @@ public:
     // `free` once no write on `thing` is on its way (at once when none is).
     void whenThingFree(const std::string& thing, std::function<void()> free);
     // For a screen opened on `thing`: `shown(true)` at once when a write on it is on its way, then
-    // `shown(false)` once none is, while `owner` lives; nothing when none is on its way.
+    // `shown(false)` once none is, while `owner` lives; nothing when none is on its way. A thing
+    // whose read found no answer is read again: the screen appearing is its next chance.
     void followThing(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(bool onItsWay)> shown);
 
     // A try whose answer was lost may still be acted on by the server for a while: landing after

@@ -64,8 +64,9 @@ bool WritesOnTheirWay::earlierBeingTried(Id id, const std::string& thing) const 
     });
 }
 
-void WritesOnTheirWay::onThing(Id id, std::string thing, std::string note) {
+void WritesOnTheirWay::onThing(Id id, std::string thing, ReadBack read, std::string note) {
     if (const auto found = entries_.find(id); found != entries_.end()) {
+        if (!found->second.readBack) found->second.readBack = std::move(read);
         // A change of hers, not one made again for her: its rounds start anew.
         if (!found->second.quiet) rounds_.erase(thing);
         found->second.thing = std::move(thing);
@@ -113,6 +114,8 @@ void WritesOnTheirWay::whenThingFree(const std::string& thing, std::function<voi
 
 void WritesOnTheirWay::followThing(const std::string& thing, std::weak_ptr<const void> owner,
                                    std::function<void(bool onItsWay)> shown) {
+    // A screen of the thing appeared: a read of it that found no answer is made again.
+    readAgain(thing);
     if (!shown || !onItsWay(thing)) return;
     shown(true);
     whenThingFree(thing, [owner = std::move(owner), shown] {

@@ -88,7 +88,8 @@ public:
                 changed_.send();
             }
         });
-        writes.onThing(queued->entry, name_);
+        // Read by the list as the save leaves it, once it is built (`sendNext`).
+        writes.onThing(queued->entry, name_, nullptr);
         writes.keepAtTheEnd(queued->entry, [this, weakRun]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
             if (!owner || owner != run_) return std::nullopt;
@@ -224,8 +225,7 @@ private:
                 if (current() == run) sendNext(run);
             },
             KeptAs::entered(queued->entry)
-                .on(name_)
-                .asks(profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }))
+                .on(name_, profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }))
                 .kept(carry_(list)));
     }
 

@@ -327,7 +327,7 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
         if (self && abandoned) self->abandon(abandoned);
     });
     writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
-    writes.onThing(queued->entry, jobAdThing(jobAd.id));
+    writes.onThing(queued->entry, jobAdThing(jobAd.id), actionHeld(action, jobAd.id));
     noteLastChange(queued);
     watchInTheRegistry(jobAd.id);
     return Ticket(weak_from_this(), std::move(queued));
@@ -597,8 +597,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
         KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; })
-            .on(jobAdThing(queued->jobAd.id))
-            .asks(actionHeld(queued->action, queued->jobAd.id)));
+            .on(jobAdThing(queued->jobAd.id), actionHeld(queued->action, queued->jobAd.id)));
 }
 
 void JobAdSaveManager::noteLastChange(const std::shared_ptr<Queued>& queued) {

@@ -121,7 +121,7 @@ void storeGoal(UniversalJourneyStatus status, std::function<void(KeptEnd)> onEnd
     if (!env.services->userProfile.setUniversalJourneyStatus) environmentFieldMissing("services.userProfile.setUniversalJourneyStatus");
     keepUntilDone(env.services->userProfile.setUniversalJourneyStatus(status), nullptr, std::move(onEnd),
                   KeptAs::write(WriteKind::profile, std::move(telling))
-                      .on(kGoalThing, goalNote(status))
+                      .on(kGoalThing, goalHeld(status), goalNote(status))
                       .lastChangeCheckedBy(goalHeld(status), [status] { storeGoal(status, nullptr, {}); })
                       .kept(keptGoal(status)));
 }

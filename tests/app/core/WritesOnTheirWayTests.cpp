@@ -527,7 +527,7 @@ TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSession
     std::vector<std::string> left;
     const auto make = [&](const std::string& thing, const std::string& note) {
         const auto id = writes.made(WriteKind::change, kestrova::currentSession());
-        writes.onThing(id, thing, note);
+        writes.onThing(id, thing, nullptr, note);
         writes.whenItsTurn(id, [&left, note] { left.push_back(note); });
         return id;
     };
@@ -605,7 +605,7 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
     writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
     writes.lastAnswered("languages", change());
     const auto onItsWay = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(onItsWay, "languages");
+    writes.onThing(onItsWay, "languages", nullptr);
     clock->advance(window);
     EXPECT_EQ(reads, 1) << "a write on its way has the last word";
     writes.answered(onItsWay, false);
@@ -739,7 +739,7 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeHoldsHoweverItWasSettledAndIsMadeAgain
         };
         const auto write = [&](const std::string& change, WritesOnTheirWay::ReadBack readBack) {
             const auto id = writes.made(WriteKind::profile, kestrova::currentSession(), nullptr, std::move(readBack));
-            writes.onThing(id, "goal");
+            writes.onThing(id, "goal", holding(change));
             writes.lastChangeIs(id, {holding(change), [&madeAgain, change] { madeAgain.push_back(change); }});
             writes.left(id);
             return id;
@@ -788,7 +788,7 @@ TEST_F(WritesOnTheirWayTest, ALateResendInsideTheWindowItMovedIsUndoneAtThatWind
     };
     const auto write = [&](const std::string& change) {
         const auto id = writes.made(WriteKind::listSave, kestrova::currentSession());
-        writes.onThing(id, "languages");
+        writes.onThing(id, "languages", holding(change));
         writes.lastChangeIs(id, {holding(change), [&, change] {
                                      ++remade;
                                      server = change;
@@ -838,7 +838,7 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeNeverAnsweredIsMadeAgainTwiceThenToldN
     std::function<void()> make;
     make = [&] {
         current = writes.made(WriteKind::jobAlert, kestrova::currentSession());
-        writes.onThing(*current, kestrova::kJobAlertThing);
+        writes.onThing(*current, kestrova::kJobAlertThing, nullptr);
         WritesOnTheirWay::LastChange change{[&](std::function<void(ReadShows)> shows) {
                                                 ++reads;
                                                 shows(ReadShows::notDone);
@@ -919,13 +919,13 @@ TEST_F(WritesOnTheirWayTest, AThingLeftUnsettledIsKeptWithHerLastChangeAndTheEar
     const auto record = [](const std::string& list) { return KeptRecord{KeptRecord::Kind::languages, {{"list", list}}}; };
     const auto unsure = [](std::function<void(ReadShows)> shows) { shows(ReadShows::unknown); };
     const auto first = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(first, "languages");
+    writes.onThing(first, "languages", nullptr);
     writes.left(first);
     writes.mayLandLate(first, clock->now(), unsure, record("it"));
     writes.answered(first, false);
     clock->advance(10);
     const auto next = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(next, "languages");
+    writes.onThing(next, "languages", nullptr);
     writes.lastChangeIs(next, {unsure, nullptr, record("it,de")});
     writes.left(next);
     writes.mayLandLate(next, clock->now(), unsure, record("it,de"));

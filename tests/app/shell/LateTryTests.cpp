@@ -772,18 +772,18 @@ TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOn
         std::function<void()> next;
         std::function<bool()> nextEnded;
         std::function<bool()> serverHoldsTheNext;
-        // Told once that it may not have been saved (nothing reads it back).
+        // Told once that it may not have been saved, where no read shows it.
         bool nextUnknown;
     };
     const std::vector<Case> cases{
-        {"her goal, the next one unknown", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
+        {"her goal, the next one read back", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
          [&] { chooseGoal(kestrova::UniversalJourneyStatus::exploreMarket); },
          [&] { chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf); }, [&] { return !goal->isLoading.get(); },
          [&] {
              const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
              return read && *read == kestrova::UniversalJourneyStatus::knowYourSelf;
          },
-         true},
+         false},
         {"her shortlist opt-in turned off, read back", rpc(1, "SetTalentStatus"), kestrova::kOptinThing,
          [&] { sendOptin(true); }, [&] { sendOptin(false); }, [&] { return optinAnswers == 2; },
          [&] { return !serverProfile().isShortlistOptin; }, false},
