@@ -1,5 +1,7 @@
 #include "app/auth/SigninOAuthViewModel.h"
 
+#include <algorithm>
+
 #include "AccountService/AccountService.h"
 #include "NavigationRouter/NavigationRouter.h"
 #include "NetworkKit/AuthenticationService.h"
@@ -7,6 +9,8 @@
 #include "app/auth/SignInSteps.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/ui/ErrorBanner.h"
 #include "clients/KeyValueStorage/KeyValueStorage.h"
 #include "clients/Localization/Localization.h"
@@ -17,6 +21,21 @@
 #include "services/Services/Services.h"
 
 namespace kestrova {
+
+namespace {
+
+// Whether a sign-up made on this device, signed out as this sign-in is, has not had its answer:
+// the account it creates may not exist yet, so an address or password refused now may be found in
+// a moment.
+bool signUpOnItsWay() {
+    const auto writes = WritesOnTheirWay::shared().unanswered(currentSession());
+    return std::any_of(writes.begin(), writes.end(),
+                       [](const WritesOnTheirWay::Unanswered& write) { return write.kind == WriteKind::signUp; });
+}
+
+constexpr const char* kAccountMayNotExistYet = "sign_in_account_may_not_exist_yet_error";
+
+}  // namespace
 
 std::shared_ptr<SigninOAuthViewModel> SigninOAuthViewModel::make(WebAuthenticationSessionContainer authenticationSession,
                                                                  std::shared_ptr<AuthenticationServiceType> authService) {
@@ -72,9 +91,10 @@ void SigninOAuthViewModel::getConnectionInfo() {
                                    } else if (event.isFailure()) {
                                        self->isLoading.set(false);
                                        const auto error = event.error();
-                                       self->errorBanner.set(error == GetConnectionInfoError::unknown
-                                                                 ? technicalErrorBanner()
-                                                                 : errorBannerFor("sign_in_invalid_email_error"));
+                                       if (error == GetConnectionInfoError::unknown) return self->errorBanner.set(technicalErrorBanner());
+                                       self->errorBanner.set(errorBannerFor(error == GetConnectionInfoError::unknownEmail && signUpOnItsWay()
+                                                                                ? kAccountMayNotExistYet
+                                                                                : "sign_in_invalid_email_error"));
                                    }
                                }));
 }
@@ -112,6 +132,10 @@ void SigninOAuthViewModel::handle(const WebAuthenticationSessionState& sessionSt
                 errorBanner.set(technicalErrorBanner());
                 AppEnvironment::current().monitoring->logger.error("ASWebAuthenticationSessionError",
                                                                    {{"error", sessionState.sessionError()->what()}});
+            } else if (code == authservices::ASWebAuthenticationSessionError::Code::canceledLogin && signUpOnItsWay()) {
+                // She closed the account service's page, which may have refused an account still
+                // being created: she is told so, and to try again in a moment.
+                errorBanner.set(errorBannerFor(kAccountMayNotExistYet));
             }
             return;
         }

@@ -180,9 +180,12 @@ void HomeViewModel::reloadFeed() {
     publish(ContentState::loading(makeLoadingPlaceholders()));
     content.clear();
     feedBuilder->reset();
-    // An ad whose action is still on its way is left out of the new pages: its failure brings it
-    // back. The others are the server's to list.
-    std::erase_if(removedAt_, [this](const auto& removed) { return !jobadSaveManager->hasActionOnItsWay(removed.first); });
+    // An ad whose action is still on its way (its outcome unknown included) is left out of the new
+    // pages: its failure, or its end where the server never took it, brings it back. The others
+    // are the server's to list.
+    std::erase_if(removedAt_, [this](const auto& removed) {
+        return !jobadSaveManager->hasActionOnItsWay(removed.first) && !jobadSaveManager->hasUnknownOutcome(removed.first);
+    });
     loadPage(std::nullopt);
 }
 

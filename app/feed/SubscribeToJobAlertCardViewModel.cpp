@@ -4,6 +4,8 @@
 #include "Analytics/TrackingEvent.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/Localized.h"
+#include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
 #include "clients/Localization/Localization.h"
 
@@ -41,19 +43,33 @@ void SubscribeToJobAlertCardViewModel::didTap() {
     trackCardEvent(TrackingEvent::jobAlertSubscription(true, TrackingEvent::JobAlertSubscriptionSource::feedCard));
 
     std::weak_ptr<SubscribeToJobAlertCardViewModel> weak = weak_from_this();
+    tappedIn_ = currentSession();
     // The request outlives the card (a feed rebuilt meanwhile must not drop a subscription the
     // student was already shown as done) and belongs to the session of the tap; only the answer
     // needs the card.
-    shortlist_detail::sendJobsNewsletter(
+    const auto entry = shortlist_detail::sendJobsNewsletter(
         true,
         [weak](const shortlist_detail::ProfileResult& result) {
             // A refusal gives the card back; when no try was answered, the registry tells her it
-            // may not have been saved and the card keeps what she asked, which the server may hold.
+            // may not have been saved and the card keeps her change while the registry has it.
             if (!result.isFailure() || result.error().isUnknownOutcome()) return;
             if (auto self = weak.lock()) self->state.set(State::notClicked);
         },
         WritesOnTheirWay::Telling::byScreen("refused_job_alerts_message", "SubscribeToJobAlertCardViewModel", "Job alerts",
                                             weak));
+    // Once the registry is done with it, however it ended, her profile says where it stands.
+    WritesOnTheirWay::shared().whenEnded(entry, [weak](bool) {
+        if (auto self = weak.lock()) self->showWhatTheProfileHolds();
+    });
+}
+
+void SubscribeToJobAlertCardViewModel::showWhatTheProfileHolds() {
+    // A session that is over shows nothing of hers any more: the card stays as it was.
+    if (!isCurrentSession(tappedIn_)) return;
+    const auto profile = signedInProfile();
+    if (!profile) return;
+    const auto shown = profile->isSubscribedJobNewsletter ? State::clicked : State::notClicked;
+    if (state.get() != shown) state.set(shown);
 }
 
 void SubscribeToJobAlertCardViewModel::didAppear() {

@@ -1,11 +1,14 @@
 #pragma once
 // The job-alert prompt card of the home feed. One tap subscribes the student to the jobs
-// newsletter: the card shows its subscribed look at once and goes back to its offer only if the
-// server refuses.
+// newsletter: the card shows her change (its subscribed look) at once and for as long as the
+// registry of her writes has it on its way, its outcome unknown included; once it has ended, the
+// card shows what her profile holds, the server's: refused, or settled where the server never took
+// it, the offer comes back.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/core/SessionIdentity.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 
@@ -32,10 +35,12 @@ public:
     // Create it with std::make_shared: the subscription's answer holds the card weakly.
     SubscribeToJobAlertCardViewModel() = default;
 
+    // What the card shows.
     reactive::Published<State> state{*this, State::notClicked};
 
     // Subscribes: subscribed look, "feed_card_clicked" and "job_alert_subscription", then the
-    // server call; a failure brings the offer back. A tap while subscribed does nothing.
+    // server call; a refusal brings the offer back, and so does its end where the server does not
+    // hold it. A tap while the card shows it subscribed does nothing.
     void didTap();
     // The card came on screen: "feed_card_display" the first time only.
     void didAppear();
@@ -43,7 +48,12 @@ public:
     SubscribeToJobAlertContentViewModel content() const;
 
 private:
+    // Her change ended (answered, refused, or settled where the server is): the card shows what
+    // her profile now holds, while the session is still the tap's.
+    void showWhatTheProfileHolds();
+
     bool isDisplayed = false;
+    SessionIdentity tappedIn_{};
 };
 
 }  // namespace kestrova

@@ -18,7 +18,9 @@ views::Node JobAdCardView::body() const {
     auto identifier = [](Id element) { return AccessibilityIdentifier::jobAdCardView(element).identifier(); };
     auto model = viewModel.get();
     std::weak_ptr<JobAdCardViewModel> weak = model;
-    views::Binding<bool> isSaved([model] { return model->isSaved(); }, [model](bool value) { model->setIsSaved(value); });
+    // A tap turns the state this rendering shows, whatever the manager has heard since.
+    const bool shown = model->isSaved();
+    views::Binding<bool> isSaved([shown] { return shown; }, [model](bool value) { model->setIsSaved(value); });
 
     auto content = views::Node(JobView{model->jobViewModel})
                        .accessibilityElement(views::Node::ChildBehavior::contain)

@@ -140,6 +140,11 @@ void JobAdCardViewModel::subscribe() {
         .store(cancellables);
 }
 
+bool JobAdCardViewModel::isSaved() const {
+    const auto managed = jobadSaveManager ? jobadSaveManager->savedState(jobAd.id) : std::nullopt;
+    return managed.value_or(jobAd.isSaved);
+}
+
 void JobAdCardViewModel::setIsSaved(bool value) {
     jobAd.isSaved = value;
     didTapSaveSubject.send(value);

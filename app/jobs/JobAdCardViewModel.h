@@ -61,7 +61,7 @@ public:
     // From a tap on the toggle until the manager reports a result for this job ad.
     reactive::Published<bool> isToggleDisabled{*this, false};
     JobViewModel jobViewModel;
-    JobAdModel jobAd;  // `jobAd.isSaved` is the card's saved state
+    JobAdModel jobAd;  // `jobAd.isSaved`: as the server listed it, or as the manager's last result left it
     reactive::PassthroughSubject<bool, reactive::Never> didTapSaveSubject;
     DetailsSubject presentDetailsSubject;
     const std::shared_ptr<JobAdSaveManager> jobadSaveManager;
@@ -75,10 +75,12 @@ public:
     // Two cards of the same job ad are equal, whatever their saved states.
     bool operator==(const JobAdCardViewModel& other) const { return id() == other.id(); }
 
+    // The card's saved state: where the manager has the ad (her last action while it is on its way
+    // or unsettled, what the server holds once settled), else the ad as the server listed it.
+    bool isSaved() const;
     // The toggle's binding: writing stores the state, sends it on `didTapSaveSubject` and
     // disables the toggle. The action takes its place with the manager at the tap, and is let go
     // after the card's delay.
-    bool isSaved() const { return jobAd.isSaved; }
     void setIsSaved(bool value);
 
     void didTapCard();

@@ -441,9 +441,12 @@ bool JobAdSaveManager::leftOutOfSavedList(const foundation::UUID& jobAdId) const
     const auto* ad = record(jobAdId);
     if (!ad) return false;
     if (!ad->queue.empty()) return !asksSaved(ad->queue.back()->action);
-    // Only the server's own word takes a row away: a refusal or an open outcome proves nothing
-    // about what the server lists.
-    return !ad->unknown && ad->accepted && !ad->settled;
+    // An unsave whose outcome is still unknown is on its way until it settles: every screen shows
+    // her change meanwhile, the list too.
+    if (ad->unknown) return !asksSaved(ad->unknown->action);
+    // Only the server's own word takes a row away: a refusal proves nothing about what the server
+    // lists.
+    return ad->accepted && !ad->settled;
 }
 
 bool JobAdSaveManager::hasUnknownOutcome(const foundation::UUID& jobAdId) const {
@@ -512,6 +515,28 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
         writes.answered(queued->entry, false);
     }
     viewChanged.send(queued->jobAd.id);
+}
+
+void JobAdSaveManager::settleAtServerState(const foundation::UUID& jobAdId, bool serverSaved) {
+    auto* ad = record(jobAdId);
+    if (!ad || !ad->unknown || !ad->queue.empty()) return;
+    const auto queued = std::exchange(ad->unknown, nullptr);
+    if (ad->readingFor == queued) ad->readingFor = nullptr;
+    ad->answered = true;
+    ad->settled = serverSaved;
+    ad->accepted = true;
+    if (asksSaved(queued->action) == serverSaved) {
+        // The screens show it as she asked already (a carried one: from now on); the lists that
+        // follow the server reload.
+        const auto result = ActionResult::success(queued->action, queued->jobAd);
+        if (queued->carried) actionResultSubject.send(result);
+        answeredSubject.send(result);
+        return;
+    }
+    auto result = ActionResult::failure(queued->action, queued->jobAd);
+    if (result.isSaved() != serverSaved) result.savedAfter = serverSaved;
+    actionResultSubject.send(result);
+    answeredSubject.send(result);
 }
 
 void JobAdSaveManager::sendNext(const foundation::UUID& jobAdId) {

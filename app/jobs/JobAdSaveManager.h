@@ -166,8 +166,8 @@ public:
     // follow any answered action.
     reactive::PassthroughSubject<foundation::UUID> viewChanged;
     // Whether a list of her saved ads leaves the ad out although the server's page lists it: an
-    // unsave or dismiss on its way, or one the server accepted after the page may have been read.
-    // A refused action, or one whose outcome is still unknown, leaves the server's row listed.
+    // unsave or dismiss on its way (its outcome still unknown included), or one the server
+    // accepted after the page may have been read. A refused action leaves the server's row listed.
     bool leftOutOfSavedList(const foundation::UUID& jobAdId) const;
     // An action whose answer was lost, and which the server did not hold yet when read back, may
     // still be carried out: its outcome stays unknown, with no failure announced, until a read
@@ -177,6 +177,15 @@ public:
     void readAgainAllUnknown();
     // Whether the ad's last action has an outcome still unknown.
     bool hasUnknownOutcome(const foundation::UUID& jobAdId) const;
+    // The end of an unknown outcome at what the server holds, as the reconciliation of her writes
+    // found it once no try could still land (her change not made after its rounds, or the ad
+    // changed elsewhere): from now on the ad stands as the server has it, and every screen hears
+    // it as the ad's last result: her change's failure on both streams, `savedAfter` the server's
+    // state, when the server does not hold what she asked; when it does, its success on `answered`
+    // (and on `actionResult` for a carried one, which announced nothing before). Nothing
+    // changes while an action of hers on the ad is on its way (its answer will tell) or when no
+    // outcome of the ad is unknown. The registry's entry is the caller's to end.
+    void settleAtServerState(const foundation::UUID& jobAdId, bool serverSaved);
     // Whether a read of the ad asked for by `readAgainIfUnknown` is still on its way.
     bool isReadingAgain(const foundation::UUID& jobAdId) const;
 

@@ -23,8 +23,11 @@ SaveJobButtonViewModel::SaveJobButtonViewModel(JobAdModel job, std::shared_ptr<J
     : job(std::move(job)), jobAdSaveManager(std::move(jobAdSaveManager)) {
     // The ad as the opening screen had it may predate the student's last action on it (a save on
     // its way, or answered since the list was loaded): the manager knows where her actions end.
-    if (const auto saved = this->jobAdSaveManager->savedState(this->job.id)) this->job.isSaved = *saved;
-    accessibilityValue = accessibilityText(this->job.isSaved);
+    accessibilityValue = accessibilityText(isSaved());
+}
+
+bool SaveJobButtonViewModel::isSaved() const {
+    return jobAdSaveManager->savedState(job.id).value_or(job.isSaved);
 }
 
 std::shared_ptr<SaveJobButtonViewModel> SaveJobButtonViewModel::make(JobAdModel job,
@@ -38,8 +41,8 @@ std::shared_ptr<SaveJobButtonViewModel> SaveJobButtonViewModel::make(JobAdModel 
             auto self = weak.lock();
             if (!self) return;
             self->job.isSaved = result.isSaved();
+            self->accessibilityValue = accessibilityText(self->isSaved());
             self->isUserInteractionDisabled.set(false);
-            self->accessibilityValue = accessibilityText(result.isSaved());
         })
         .store(model->cancellables);
     model->didTapSaveSubject.eraseToAnyPublisher()
@@ -68,14 +71,16 @@ void SaveJobButtonViewModel::didTapSave(bool value) {
     // action's own answer is in all the same, so the toggle is enabled here rather than left
     // disabled until some later result for the job ad.
     if (isUserInteractionDisabled.get()) {
+        accessibilityValue = accessibilityText(isSaved());
         isUserInteractionDisabled.set(false);
-        accessibilityValue = accessibilityText(value);
     }
 }
 
 views::Node SaveJobButton::body() const {
     auto model = viewModel.get();
-    views::Binding<bool> isSaved([model] { return model->isSaved(); }, [model](bool value) { model->setIsSaved(value); });
+    // A tap turns the state this rendering shows, whatever the manager has heard since.
+    const bool shown = model->isSaved();
+    views::Binding<bool> isSaved([shown] { return shown; }, [model](bool value) { model->setIsSaved(value); });
     return views::Toggle(views::Node(), isSaved)
         .accessibilityLabel(localized("accessibility_save_job_button"))
         .apply(lumaform::SaveJobNavigationToggleStyle())
@@ -83,7 +88,7 @@ views::Node SaveJobButton::body() const {
         .accessibilityIdentifier(
             AccessibilityIdentifier::saveJobButtonIdentifier(AccessibilityIdentifier::SaveJobButtonIdentifier::button)
                 .identifier())
-        .accessibilityValue(model->accessibilityValue)
+        .accessibilityValue(accessibilityText(shown))
         .accessibilityHidden(false);
 }
 

@@ -28,14 +28,17 @@ public:
     reactive::Published<bool> isUserInteractionDisabled{*this, false};
     // The spoken state of the toggle.
     std::string accessibilityValue;
-    // The job ad on show; its saved flag is the toggle's state, the manager's when the student
-    // acted on the ad in this session.
+    // The job ad on show, its saved flag as the server gave it (or as the manager's last result
+    // left it); the toggle shows `isSaved()`.
     JobAdModel job;
     const std::shared_ptr<JobAdSaveManager> jobAdSaveManager;
     reactive::PassthroughSubject<bool, reactive::Never> didTapSaveSubject;
 
+    // The toggle's state: where the manager has the ad (her last action while it is on its way or
+    // unsettled, what the server holds once settled), else the ad as the server gave it. The
+    // view shows it and a tap turns what it showed.
+    bool isSaved() const;
     // The toggle's binding: writing stores the value, then sends it on `didTapSaveSubject`.
-    bool isSaved() const { return job.isSaved; }
     void setIsSaved(bool value);
 
 private:

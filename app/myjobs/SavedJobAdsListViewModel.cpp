@@ -1,5 +1,7 @@
 #include "app/myjobs/SavedJobAdsListViewModel.h"
 
+#include <algorithm>
+
 #include "JobService/JobService.h"
 #include "app/core/AppEnvironment.h"
 #include "app/jobs/JobAdCardViewModel.h"
@@ -39,29 +41,43 @@ SavedJobAdsListViewModel::SavedJobAdsListViewModel(std::shared_ptr<JobAdSaveMana
     : content(*this, Content()), jobadSaveManager(std::move(manager)), presentDetailsSubject(std::move(subject)) {}
 
 void SavedJobAdsListViewModel::append(const SavedJobAds& page) {
-    auto rows = content.get();
     for (const auto& jobAd : page.jobAds) {
-        if (rows.contains(jobAd.id.uuidString())) continue;  // listed already: the earlier card stays
-        // A page asked for while an unsave or dismiss was on its way (or answered after the server
-        // read it) may still hold the ad, on every page. Otherwise the server's row stands.
-        if (jobadSaveManager && jobadSaveManager->leftOutOfSavedList(jobAd.id)) continue;
-        rows.append(ContentItem::job(
+        if (listed_.contains(jobAd.id.uuidString())) continue;  // listed already: the earlier card stays
+        listed_.append(ContentItem::job(
             JobAdCardViewModel::make(jobAd, presentDetailsSubject, jobadSaveManager, JobAdCardViewModel::DisplayContext::saved())));
     }
     // Pages hold 10 ads: a shorter (or longer) one is the last, whatever token came with it.
     // An empty token names no page (the server would answer the first one again).
     if (page.nextPageToken && !page.nextPageToken->empty() && page.jobAds.size() == pageSize) {
         std::weak_ptr<SavedJobAdsListViewModel> weak = weak_from_this();
-        rows.append(ContentItem::pageLoader({[weak, token = *page.nextPageToken] {
+        listed_.append(ContentItem::pageLoader({[weak, token = *page.nextPageToken] {
             if (auto self = weak.lock()) self->loadNextPage(token);
         }}));
     }
-    content.set(std::move(rows));
+    showAsTheManagerHasThem();
+}
+
+bool SavedJobAdsListViewModel::showAsTheManagerHasThem() {
+    auto rows = listed_;
+    // A page asked for while an unsave or dismiss was on its way (or answered after the server
+    // read it) may still hold the ad, on every page. Otherwise the server's row stands.
+    if (jobadSaveManager) {
+        rows.removeAll([&](const ContentItem& item) {
+            const auto id = item.jobAdId();
+            return id && jobadSaveManager->leftOutOfSavedList(*id);
+        });
+    }
+    const bool anyJob = std::any_of(rows.begin(), rows.end(), [](const ContentItem& item) { return item.job() != nullptr; });
+    if (!(rows == content.get())) content.set(std::move(rows));
+    return anyJob;
+}
+
+bool SavedJobAdsListViewModel::hasMoreOnServer() const {
+    return std::any_of(listed_.begin(), listed_.end(), [](const ContentItem& item) { return item.pageLoader() != nullptr; });
 }
 
 void SavedJobAdsListViewModel::removePageLoaders() {
-    auto rows = content.get();
-    if (rows.removeAll([](const ContentItem& item) { return item.pageLoader() != nullptr; }) > 0) content.set(std::move(rows));
+    if (listed_.removeAll([](const ContentItem& item) { return item.pageLoader() != nullptr; }) > 0) showAsTheManagerHasThem();
 }
 
 void SavedJobAdsListViewModel::loadNextPage(const std::string& pageToken) {

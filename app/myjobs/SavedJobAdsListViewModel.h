@@ -52,12 +52,19 @@ public:
     SavedJobAdsListViewModel(std::shared_ptr<JobAdSaveManager> jobadSaveManager,
                              reactive::PassthroughSubject<JobAdModel> presentDetailsSubject);
 
+    // The rows on show: the server's rows but those an unsave or dismiss of hers on its way (its
+    // outcome unknown included), or accepted since, leaves out.
     reactive::Published<Content> content;
 
-    // Appends the page's job ads (a listed one is skipped, and so is one an unsave or dismiss of
-    // hers on its way, or accepted since, took away) and, after a full page with a next page, the
-    // loader row.
+    // Appends the page's job ads to the server's rows (a listed one is skipped) and, after a full
+    // page with a next page, the loader row; then shows them as the save manager has them.
     void append(const SavedJobAds& page);
+    // The rows on show again from the server's, as the save manager has each ad now: a row her
+    // unsave left out comes back in its place once the manager no longer says so. True when any
+    // job row is on show.
+    bool showAsTheManagerHasThem();
+    // Whether the server listed more rows than these (a loader row).
+    bool hasMoreOnServer() const;
     // Called by the loader row only.
     void loadNextPage(const std::string& pageToken);
 
@@ -69,6 +76,9 @@ private:
     reactive::PassthroughSubject<JobAdModel> presentDetailsSubject;
 
     void removePageLoaders();
+    // Every row the server listed, in its order: what `content` shows is taken from here, so a
+    // row is never lost by leaving the screen's rows.
+    Content listed_;
 
     reactive::AnyCancellable requestCancellable;
 };

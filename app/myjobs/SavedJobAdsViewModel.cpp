@@ -58,7 +58,9 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
     });
     if (!jobadSaveManager) return;
     // Results arrive on the sender's thread (the main one) and are applied at once, animated so
-    // that a leaving row fades. The subscription ends with this model.
+    // that a leaving row fades. The subscription ends with this model. The rows on show are the
+    // server's, as the manager has each ad: whatever it says of an ad (her action at the tap, its
+    // refusal, where its unknown outcome settled) is read again from it, never kept here.
     jobadSaveManager->actionResult
         .sink([this](const JobAdSaveManager::ActionResult& result) {
             views::withAnimation(views::Animation::defaultAnimation(), [&] {
@@ -66,13 +68,14 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
                 if (result.kind == JobAdSaveManager::ActionResult::Kind::failure) {
                     using Context = TrackingEvent::JobScreenContext;
                     const auto madeHere = result.action == JobAdSaveManager::Action::unsave(Context::of(Context::Case::saved));
-                    if (kind != SaveKind::save) refused(result.jobAd.id, madeHere, result.isSaved());
+                    if (kind != SaveKind::save) refused(madeHere);
+                    showAsTheManagerHasIt();
                     return;
                 }
                 if (kind == SaveKind::save) {
                     shouldReload = true;
                 } else {
-                    didUnsave(result.jobAd.id);
+                    showAsTheManagerHasIt();
                 }
             });
         })
@@ -88,36 +91,27 @@ SavedJobAdsViewModel::SavedJobAdsViewModel(std::shared_ptr<JobAdSaveManager> man
     // save, the list it gives holds it, so a list already asked for is asked for again. Only once
     // the ad's last action has its answer: an unsave behind the save would still be on its way.
     jobadSaveManager->answered
-        .filter([](const JobAdSaveManager::ActionResult& result) {
-            return result.kind == JobAdSaveManager::ActionResult::Kind::success;
-        })
         .sink([this](const JobAdSaveManager::ActionResult& result) {
-            if (result.action.kind() != SaveKind::save) {
-                // Its row left at the action already, unless the list was read while its outcome
-                // was still unknown and the server still listed it: it leaves now.
-                views::withAnimation(views::Animation::defaultAnimation(), [&] { didUnsave(result.jobAd.id); });
+            if (result.kind == JobAdSaveManager::ActionResult::Kind::success && result.action.kind() == SaveKind::save) {
+                if (!firstPageAsked_) return;
+                shouldReload = false;
+                loadFirstPage();
                 return;
             }
-            if (!firstPageAsked_) return;
-            shouldReload = false;
-            loadFirstPage();
+            // Where the ad's actions ended: a row an accepted unsave left out stays out, one whose
+            // unsave did not hold comes back.
+            views::withAnimation(views::Animation::defaultAnimation(), [&] { showAsTheManagerHasIt(); });
         })
         .store(cancellables);
 }
 
-void SavedJobAdsViewModel::refused(const foundation::UUID& jobAdId, bool madeHere, bool stillSaved) {
+void SavedJobAdsViewModel::refused(bool madeHere) {
     if (madeHere) {
         snackbarViewModel.set(SnackbarViewModel{SnackbarViewModel::SnackbarType::negativeInformation,
                                                 localized("job_details_snackbar_unsave_failure_message")});
     }
-    // An earlier action of the ad may have left it unsaved after all: then the row stays away.
-    if (!stillSaved) {
-        taken_.erase(jobAdId);
-        return;
-    }
-    putBack(jobAdId);
-    // The row it took away at once belongs to the list: the server's list shows it again, now
-    // when a list was asked for (on screen or not), else on the first appearance.
+    // The server's rows show the ad again at once; its list is read again, now when a list was
+    // asked for (on screen or not), else on the first appearance.
     if (!firstPageAsked_) {
         shouldReload = true;
         return;
@@ -126,37 +120,23 @@ void SavedJobAdsViewModel::refused(const foundation::UUID& jobAdId, bool madeHer
     loadFirstPage();
 }
 
-void SavedJobAdsViewModel::putBack(const foundation::UUID& jobAdId) {
-    const auto found = taken_.find(jobAdId);
-    if (found == taken_.end()) return;
-    const auto taken = std::move(found->second);
-    taken_.erase(found);
-    const auto* shown = state.get().list();
-    if (!shown || *shown != taken.list.lock()) return;
-    auto rows = (*shown)->content.get();
-    if (rows.insert(taken.index, taken.item)) (*shown)->content.set(std::move(rows));
-}
-
-void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
-    const auto* shown = state.get().list();
-    if (!shown) return;
-    const auto list = *shown;
-    using Item = SavedJobAdsListViewModel::ContentItem;
-    auto rest = list->content.get();
-    for (std::size_t index = 0; index < rest.size(); ++index) {
-        if (rest[index].jobAdId() == jobAdId) taken_.insert_or_assign(jobAdId, TakenRow{list, index, rest[index]});
-    }
-    if (rest.removeAll([&](const Item& item) { return item.jobAdId() == jobAdId; }) == 0) return;
-    const bool jobsLeft = std::any_of(rest.begin(), rest.end(), [](const Item& item) { return item.job() != nullptr; });
-    if (jobsLeft) {
-        list->content.set(std::move(rest));
+void SavedJobAdsViewModel::showAsTheManagerHasIt() {
+    if (!listed_) return;
+    const auto list = listed_;
+    const bool jobsShown = list->showAsTheManagerHasThem();
+    // Placeholders or an error stay until the server's next list.
+    const auto kind = state.get().kind();
+    if (kind != State::Kind::content && kind != State::Kind::emptyJob) return;
+    if (jobsShown) {
+        if (const auto* shown = state.get().list(); !shown || *shown != list) state.set(State::content(list));
         return;
     }
+    if (kind == State::Kind::emptyJob) return;
     // The last listed job left. When the server has more (a loader row was there), the list is
     // not empty: load its first page rather than claim there is nothing saved.
-    const bool moreOnServer = !rest.empty();
-    if (moreOnServer) {
+    if (list->hasMoreOnServer()) {
         shouldReload = false;
+        listed_ = nullptr;
         state.set(placeholders());
         loadFirstPage();
         return;
@@ -166,8 +146,9 @@ void SavedJobAdsViewModel::didUnsave(const foundation::UUID& jobAdId) {
 
 void SavedJobAdsViewModel::reloadIfNeeded() {
     // Her saves and unsaves whose outcome was left unknown are read again: one the server has
-    // carried out since reloads the list once read.
+    // carried out since reloads the list once read. What the manager has of each ad now is shown.
     if (jobadSaveManager) jobadSaveManager->readAgainAllUnknown();
+    showAsTheManagerHasIt();
     switch (state.get().kind()) {
         case State::Kind::content:
             if (!shouldReload) return;
@@ -201,12 +182,10 @@ void SavedJobAdsViewModel::apply(const reactive::Result<SavedJobAds, JobServiceE
         return;
     }
     const auto& page = result.value();
-    taken_.clear();
     auto list = std::make_shared<SavedJobAdsListViewModel>(jobadSaveManager, presentDetailsSubject);
     list->append(page);
-    using Item = SavedJobAdsListViewModel::ContentItem;
-    const auto rows = list->content.get();
-    if (std::none_of(rows.begin(), rows.end(), [](const Item& item) { return item.job() != nullptr; })) {
+    listed_ = list;
+    if (!list->showAsTheManagerHasThem()) {
         state.set(State::emptyJob(std::make_shared<EmptySavedJobAdsViewModel>()));
         return;
     }

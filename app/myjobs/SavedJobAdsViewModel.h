@@ -1,10 +1,12 @@
 #pragma once
 // The saved segment of the my-jobs tab: the job ads the student saved, ten per server page.
 // Loads the first page when first shown, shows seven placeholder cards meanwhile, an error with
-// a reload, or the empty state; stays in step with the one save manager (an unsaved or
-// dismissed job leaves at once, a save anywhere reloads on the next appearance, or at once once
-// the ad's last action has its answer, and a page lists what the server lists but an ad an unsave
-// of hers on its way, or accepted, took away; a refused unsave's row goes back where it was).
+// a reload, or the empty state. It lists what the server lists, leaving out only the ads the one
+// save manager says an unsave or dismiss of hers took away (on its way, its outcome unknown, or
+// accepted since the page was read): each result of the manager, and each appearance, shows the
+// server's rows again as the manager has them, so an unsave that did not hold (refused, or
+// settled where the server kept the save) brings its row back where it was. A save anywhere
+// reloads on the next appearance, or at once once the ad's last action has its answer.
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,20 +96,13 @@ private:
 
     void loadFirstPage();
     void apply(const reactive::Result<SavedJobAds, JobServiceError>& result);
-    void didUnsave(const foundation::UUID& jobAdId);
-    // An unsave or dismiss refused: `madeHere` when it was made on this list, `stillSaved` when
-    // the ad's actions ended with it saved.
-    void refused(const foundation::UUID& jobAdId, bool madeHere, bool stillSaved);
-    // A row an unsave or dismiss took off the shown list, with its place: a refusal puts it back
-    // there at once, where the server still lists it, rather than leave the list without it (or
-    // with a later page's rows below) until the list is read again.
-    struct TakenRow {
-        std::weak_ptr<SavedJobAdsListViewModel> list;
-        std::size_t index;
-        SavedJobAdsListViewModel::ContentItem item;
-    };
-    std::map<foundation::UUID, TakenRow> taken_;
-    void putBack(const foundation::UUID& jobAdId);
+    // An unsave or dismiss refused: `madeHere` when it was made on this list.
+    void refused(bool madeHere);
+    // The server's rows of the last first page and those after it, shown as the save manager has
+    // each ad: on screen (content), or the empty state when it leaves none. Kept while the empty
+    // state shows, so that a row whose unsave did not hold comes back.
+    std::shared_ptr<SavedJobAdsListViewModel> listed_;
+    void showAsTheManagerHasIt();
     static State placeholders();
 
     reactive::AnyCancellable requestCancellable;

@@ -143,11 +143,23 @@ HomeViewContainerViewModel::HomeViewContainerViewModel(TabIndex tabIndex,
         return BadgeState::hidden;
     });
     reactive::EventHandlers<BadgeState, Never> store;
-    store.receiveOutput = [](const BadgeState& state) {
+    // Remembered for the student of this flow only: a save's answer that lands after her logout
+    // leaves nothing for the next one.
+    store.receiveOutput = [madeIn = currentSession()](const BadgeState& state) {
+        if (!isCurrentSession(madeIn)) return;
         const auto& defaults = AppEnvironment::current().userDefaults;
         defaults->setValue(foundation::PropertyList(rawValue(state)), KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed);
     };
     savedJobsBadgeState = saves.merge(opened, rememberedBadge()).removeDuplicates().handleEvents(std::move(store));
+    badgeForgottenAtLogout_ = env.sessionManager->publisher
+                                  .dropFirst()
+                                  .filter([](const Session& session) {
+                                      return session.event == Session::Event::logout || session.event == Session::Event::forceLogout;
+                                  })
+                                  .sink([](const Session&) {
+                                      const auto& defaults = AppEnvironment::current().userDefaults;
+                                      if (defaults->delete_) defaults->delete_(KeyValueStorage::Key::savedJobTabbarBadgeisDisplayed);
+                                  });
 }
 
 const std::shared_ptr<SearchViewModel>& HomeViewContainerViewModel::searchViewModel() {

@@ -107,6 +107,9 @@ private:
     std::shared_ptr<SearchViewModel> searchViewModel_;
     reactive::PassthroughSubject<JobDetailsData, reactive::Never> searchJobDetails_;
     reactive::AnyCancellable searchJobDetailsCancellable_;
+    // The badge is the signed-in student's: her logout forgets it, so the next student's tab bar
+    // starts without it.
+    reactive::AnyCancellable badgeForgottenAtLogout_;
 };
 
 }  // namespace kestrova

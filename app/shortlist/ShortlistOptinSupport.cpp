@@ -172,8 +172,8 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
         .catchError([](const UserProfileServiceError& error) { return reactive::Just<ProfileResult>(ProfileResult::failure(error)); });
 }
 
-void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
-                        WritesOnTheirWay::Telling telling, std::function<void()> onceSlow) {
+WritesOnTheirWay::Id sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
+                                        WritesOnTheirWay::Telling telling, std::function<void()> onceSlow) {
     const auto holdsIt = [subscribed](const UserProfile& server) { return server.isSubscribedJobNewsletter == subscribed; };
     // A lost answer is read back: the switch went through when the server's profile holds it.
     const auto entry =
@@ -197,6 +197,7 @@ void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult&
                       answered(**heard);
                   },
                   std::move(as));
+    return entry;
 }
 
 bool congratulationWasShown() {

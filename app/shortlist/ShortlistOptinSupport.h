@@ -60,9 +60,10 @@ reactive::AnyPublisher<ProfileResult, reactive::Never> setJobsNewsletter(bool su
 // outcome is a failure whose `isUnknownOutcome()` holds, and the registry tells her it may not have
 // been saved. Every screen that switches the newsletter goes through here.
 // `onceSlow`, for a screen that holds her while it is on its way, is heard once a try waited out the
-// whole time-out: the screen lets her go on from then.
-void sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
-                        WritesOnTheirWay::Telling telling, std::function<void()> onceSlow = {});
+// whole time-out: the screen lets her go on from then. Its entry in the registry, which a screen
+// showing her change follows to its end (WritesOnTheirWay::whenEnded).
+WritesOnTheirWay::Id sendJobsNewsletter(bool subscribed, std::function<void(const ProfileResult& result)> answered,
+                                        WritesOnTheirWay::Telling telling, std::function<void()> onceSlow = {});
 
 // Her opt-in and her job alert as a quit keeps them once answered, and how a launch checks the server
 // holds them and switches them again. None for another record.

@@ -93,6 +93,10 @@ PlatformState::PlatformState(const std::filesystem::path& seedDirectory, std::ch
         if (a.contains("organization")) account.organization = a.at("organization").get<std::string>();
         account.state = a.value("state", "active");
         account.data = a.value("data", nlohmann::json::object());
+        if (accountByEmail(account.email)) {
+            throw std::runtime_error("seed file " + (seedDirectory / "accounts.json").string() +
+                                     " holds two accounts for one address: " + account.email);
+        }
         accounts_.push_back(std::move(account));
     }
     if (store_) {
@@ -123,11 +127,24 @@ const Upload* PlatformState::upload(const std::string& key) const {
     return it == uploads_.end() ? nullptr : &it->second;
 }
 
+std::string addressKey(const std::string& email) {
+    std::string key = email;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
 Account* PlatformState::accountByEmail(const std::string& email) {
+    // Two accounts differ only in case when a state folder kept them from a server that compared
+    // addresses exactly: each is still reached by its own address, any other case the earliest.
+    Account* folded = nullptr;
+    const std::string key = addressKey(email);
     for (auto& a : accounts_) {
         if (a.email == email) return &a;
+        if (!folded && addressKey(a.email) == key) folded = &a;
     }
-    return nullptr;
+    return folded;
 }
 
 Account* PlatformState::accountById(const std::string& id) {

@@ -37,6 +37,12 @@ struct Account {
     bool passwordMatches(const std::string& clear) const;
 };
 
+// What an address is compared by: the whole address with its ASCII letters in lower case, as
+// account services match a sign-in, while the account keeps the address as it was typed. Bytes
+// outside ASCII are compared as they are: folding them would need Unicode rules that mail servers
+// do not share, and could join two mailboxes a server keeps apart.
+std::string addressKey(const std::string& email);
+
 class StateStore;
 
 // A file uploaded through the profile (a resume), by its link's key.
@@ -71,6 +77,9 @@ public:
     void setAccessTokenLifetime(std::chrono::seconds lifetime) { accessTokenLifetime_ = lifetime; }
     std::chrono::seconds accessTokenLifetime() const { return accessTokenLifetime_; }
 
+    // The account an address names, in whatever case it is typed (addressKey): the account with
+    // exactly this address first, else the earliest made whose address differs only in case. Every
+    // look-up of an account by its address goes through here, so that none compares it otherwise.
     Account* accountByEmail(const std::string& email);
     Account* accountById(const std::string& id);
     bool isClient(const std::string& id, const std::string& secret) const;

@@ -33,6 +33,20 @@ TEST_F(SigninFlowTest, TheDemoStudentSignsInThroughTheOrganisationPage) {
     EXPECT_TRUE(env().tokenKeychainAccessor->getToken().awaitValue(30).hasValue()) << "the token is kept";
 }
 
+// A phone's keyboard capitalises the address's first letter: the platform finds her account all the
+// same, and the app keeps the address as she typed it.
+TEST_F(SigninFlowTest, TheDemoStudentSignsInWithHerAddressInCapitals) {
+    constexpr const char* kTyped = "Demo@Kestrova.test";
+    enterAddress(kTyped);
+    ASSERT_TRUE(waitFor([&] { return driver.exists("password"); })) << driver.screenText();
+    EXPECT_EQ(driver.get("email").value(), kTyped);
+    driver.type(driver.get("password"), testsupport::kDemoPassword);
+    driver.tap(driver.get("submit"));
+    ASSERT_TRUE(waitFor([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"finished"}));
+    EXPECT_EQ(env().userDefaults->getString(kestrova::KeyValueStorage::Key::currentUserEmail), kTyped);
+}
+
 TEST_F(SigninFlowTest, AnUnknownAddressShowsTheBannerAndAClosedSheetEndsQuietly) {
     enterAddress("nobody@nowhere.test");
     ASSERT_TRUE(waitFor([&] { return driver.findText(env().localization->localize("sign_in_invalid_email_error")).has_value(); }))

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "UserProfileService/UserProfileService.h"
+#include "app/core/SessionIdentity.h"
+#include "app/core/SignedInProfile.h"
+#include "app/core/WritesOnTheirWay.h"
+#include "platform/http/Request.h"
 #include "platform/lumaform/Design.h"
 #include "app/feed/ReminderCardView.h"
 #include "app/feed/ReminderCardViewModel.h"
@@ -186,6 +192,45 @@ TEST_F(PromptCardTest, TheAnsweredSubscriptionReachesOnlyTheSessionThatTappedIt)
         EXPECT_EQ(card->state.get(), SubscribeToJobAlertCardViewModel::State::clicked)
             << "the refusal belongs to the session that is over";
     }
+}
+
+// Her subscription whose every try was cut before the server acted: the card shows her change for
+// as long as the registry of her writes has it, its outcome unknown included; once the registry
+// ends it where the server is (the server's profile read back, no subscription there), the card
+// shows the offer again, and a tap on it subscribes.
+TEST_F(PromptCardTest, ASubscriptionLostOnEveryTryShowsHerChangeUntilItEndsThenWhatTheServerHolds) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    const auto jobAlertEntry = [&]() -> std::optional<kestrova::WritesOnTheirWay::Id> {
+        for (const auto& open : writes.unanswered(kestrova::currentSession()))
+            if (open.kind == kestrova::WriteKind::jobAlert) return open.id;
+        return std::nullopt;
+    };
+    platform.server().injectFault({.path = kNewsletterPath, .count = 4, .cutConnection = true});
+    auto card = std::make_shared<SubscribeToJobAlertCardViewModel>();
+    show(views::Node(SubscribeToJobAlertCardView{}).environmentObject(card));
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    ASSERT_TRUE(waitThroughTries([&] { return jobAlertEntry() && !writes.onItsWay(kestrova::kJobAlertThing); }, 60));
+    ASSERT_EQ(platform.server().requests(kNewsletterPath).size(), 4u);
+    while (driver.topLayer().heading == "alert") driver.answerAlert("OK");
+    ASSERT_FALSE(serverProfile().isSubscribedJobNewsletter) << "no try reached the server";
+    EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "her change, while its outcome is unknown";
+
+    // Past the window, on the app's clock: the registry reads her profile back and ends the write
+    // where the server is.
+    mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
+    bool read = false;
+    kestrova::readProfileBack([&](bool) { read = true; });
+    ASSERT_TRUE(waitUntil([&] { return read; }, 60));
+    EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "the write is still hers to end";
+    writes.dropped(*jobAlertEntry());
+    driver.settle();
+    ASSERT_TRUE(driver.exists("subscribe_to_jobalert_not_clicked")) << "the server's: not subscribed\n" << driver.screenText();
+
+    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
+    ASSERT_TRUE(platform.server().waitForAnswers(kNewsletterPath, 1, std::chrono::seconds(60)));
+    EXPECT_TRUE(waitUntil([&] { return driver.exists("subscribe_to_jobalert_clicked") && !jobAlertEntry(); }, 60));
+    EXPECT_TRUE(serverProfile().isSubscribedJobNewsletter);
 }
 
 TEST_F(PromptCardTest, TheJobAlertCardReportsItsDisplayOnceAndTakesTheSchemeColour) {

@@ -310,7 +310,7 @@ TEST_F(JobAdSaveManagerTest, AnActionWhoseOutcomeIsUnknownStaysSoUntilAReadShows
         EXPECT_EQ(results, std::vector{Result::success(action, ad)}) << "no failure announced";
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(manager->savedState(ad.id), !c.unsave) << "shown as she asked";
-        EXPECT_FALSE(manager->leftOutOfSavedList(ad.id)) << "the saved list keeps the server's rows";
+        EXPECT_EQ(manager->leftOutOfSavedList(ad.id), c.unsave) << "the saved list shows her change while it is unsettled";
         // Not answered for the registry: a logout waits for it, and a quit keeps it to read it back.
         const auto open = kestrova::WritesOnTheirWay::shared().unanswered(kestrova::currentSession());
         ASSERT_EQ(open.size(), 1u) << "its entry ended with the lost answer";

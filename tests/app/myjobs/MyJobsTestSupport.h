@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "JobService/JobAdModel.h"
+#include "JobService/JobService.h"
 #include "JobService/JobServiceError.h"
 #include "app/core/SessionManager.h"
 #include "platform/foundation/UUID.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/views/Driver.h"
 #include "platform/views/HostingController.h"
+#include "services/Services/Services.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/SignedInScreenFixture.h"
 
@@ -85,6 +87,12 @@ protected:
         return student;
     }
     std::vector<std::string> screenViews() const { return eventNames("screen_viewed", "screen_name"); }
+    // Whether the server holds the ad saved, read through its own call; none when the read failed.
+    std::optional<bool> serverHoldsSaved(const foundation::UUID& id) {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(id), mainQueue);
+        if (!read) return std::nullopt;
+        return read->status == kestrova::Status::saved;
+    }
 
     kestrova::UserProfile profile = signInAs(testsupport::kDemoEmail);
 };

@@ -8,6 +8,7 @@
 #include "app/jobs/JobAdCardViewModel.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/myjobs/SavedJobAdsViewModel.h"
+#include "platform/reactive/Just.h"
 #include "services/Services/Services.h"
 #include "tests/app/myjobs/MyJobsTestSupport.h"
 
@@ -49,6 +50,13 @@ protected:
     }
     // What another screen's save, unsave or dismiss announces on the shared stream.
     void announce(const Result& result) { manager->actionResultSubject.send(result); }
+    // Another screen's action as the manager has it while its screen still holds it (a card's
+    // delay): on its way, and announced.
+    void actOn(const Action& action, const kestrova::JobAdModel& ad) {
+        held.push_back(manager->reserve(action, ad));
+        announce(Result::success(action, ad));
+    }
+    std::vector<JobAdSaveManager::Ticket> held;
 };
 
 // Against a stand-in of the service call, answered by the test.
@@ -168,29 +176,42 @@ TEST_F(SavedJobAdsPagingTest, ANextPageLeavesOutWhatTheStudentUnsavedAsTheFirstP
 TEST_F(SavedJobAdsPagingTest, AnUnsaveOrDismissAnywhereTakesTheRowAwayAtOnce) {
     showFirstPage(savedPage(1, 3, std::nullopt));
     const auto shownList = list();
-    announce(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(2)));
+    actOn(Action::unsave(kSavedContext), myjobstest::numberedAd(2));
     EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(3).uuidString()}));
     EXPECT_EQ(list(), shownList) << "edited in place";
 
-    announce(Result::success(Action::dismiss(), myjobstest::numberedAd(99)));
+    actOn(Action::dismiss(), myjobstest::numberedAd(99));
     EXPECT_EQ(rowIds().size(), 2u) << "a job that is not listed changes nothing";
-    announce(Result::success(Action::save(kSavedContext), myjobstest::numberedAd(99)));
+    actOn(Action::save(kSavedContext), myjobstest::numberedAd(99));
     EXPECT_EQ(rowIds().size(), 2u) << "a save changes nothing now";
+    announce(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(1)));
+    EXPECT_EQ(rowIds().size(), 2u) << "a result the manager does not stand by takes nothing away";
 
-    announce(Result::success(Action::dismiss(), myjobstest::numberedAd(1)));
-    announce(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(3)));
+    actOn(Action::dismiss(), myjobstest::numberedAd(1));
+    actOn(Action::unsave(kSavedContext), myjobstest::numberedAd(3));
     ASSERT_EQ(model->state.get().kind(), Kind::emptyJob) << "the last row leaves for the empty state";
     EXPECT_EQ(pages.calls.size(), 1u);
 }
 
-// A list read while an unsave's outcome was unknown shows the row the server still listed; once a
-// read shows the unsave carried out, the row leaves.
-TEST_F(SavedJobAdsPagingTest, AnUnsaveFoundCarriedOutLaterTakesTheRowAway) {
+// An unsave the server accepted keeps its row away, in this list and in a list the server read
+// before it acted; a result the manager does not stand by takes nothing away.
+TEST_F(SavedJobAdsPagingTest, AnUnsaveTheServerAcceptedKeepsItsRowAway) {
+    env().services->jobs.dismissJob = [](const foundation::UUID&) {
+        return reactive::Just<reactive::Unit>(reactive::Unit{}).setFailureType<kestrova::JobServiceError>();
+    };
     showFirstPage(savedPage(1, 3, std::nullopt));
-    manager->answeredSubject.send(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(2)));
+    manager->perform(Action::unsave(kSavedContext), myjobstest::numberedAd(2));
+    mainQueue.runUntilIdle();
+    ASSERT_FALSE(manager->hasActionOnItsWay(myjobstest::numberedId(2)));
     EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(3).uuidString()}));
     manager->answeredSubject.send(Result::failure(Action::unsave(kSavedContext), myjobstest::numberedAd(3)));
     EXPECT_EQ(rowIds().size(), 2u) << "a refusal takes nothing away";
+
+    model->setShouldReloadForTesting(true);
+    model->reloadIfNeeded();
+    answer(pages.calls.size() - 1, savedPage(1, 3, std::nullopt));
+    EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(3).uuidString()}))
+        << "a page read before the server acted still leaves it out";
 }
 
 // The refused offer's row goes back at once where it was, which is where the server lists it,
@@ -199,14 +220,16 @@ TEST_F(SavedJobAdsPagingTest, AFailedUnsavePutsTheRowBackInItsPlaceAndMarksTheLi
     showFirstPage(savedPage(1, 3, std::nullopt));
     const auto ad = myjobstest::numberedAd(2);
     const auto shownList = list();
-    announce(Result::success(Action::unsave(kSavedContext), ad));
+    actOn(Action::unsave(kSavedContext), ad);
+    ASSERT_EQ(rowIds().size(), 2u);
+    // Refused: the manager no longer has it on its way, and says so.
+    held.clear();
     announce(Result::failure(Action::unsave(kSavedContext), ad));
     EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(1).uuidString(), myjobstest::numberedId(2).uuidString(),
                                      myjobstest::numberedId(3).uuidString()}));
     EXPECT_EQ(list(), shownList) << "edited in place";
 
-    model->reloadIfNeeded();
-    ASSERT_EQ(pages.calls.size(), 2u) << "the next appearance asks the server again";
+    ASSERT_EQ(pages.calls.size(), 2u) << "the server's list is asked for again";
     EXPECT_EQ(model->state.get().kind(), Kind::content) << "without placeholders";
     answer(1, savedPage(1, 3, std::nullopt));
     EXPECT_EQ(rowIds().size(), 3u) << "the job the server kept is back";
@@ -214,9 +237,8 @@ TEST_F(SavedJobAdsPagingTest, AFailedUnsavePutsTheRowBackInItsPlaceAndMarksTheLi
 
 TEST_F(SavedJobAdsPagingTest, RemovingTheLastRowWhileTheServerHasMoreLoadsTheFirstPage) {
     showFirstPage(savedPage(1, 10, "o10"));
-    // The last unsave is made, and still waits to be sent: the manager knows where it ends.
-    const auto lastUnsave = manager->reserve(Action::unsave(kSavedContext), myjobstest::numberedAd(10));
-    for (int i = 1; i <= 10; ++i) announce(Result::success(Action::unsave(kSavedContext), myjobstest::numberedAd(i)));
+    // The unsaves are made, and still wait to be sent: the manager knows where they end.
+    for (int i = 1; i <= 10; ++i) actOn(Action::unsave(kSavedContext), myjobstest::numberedAd(i));
     ASSERT_EQ(model->state.get().kind(), Kind::loading) << "not the empty state";
     ASSERT_EQ(pages.calls.size(), 2u);
     EXPECT_EQ(pages.calls[1].token, std::nullopt);
@@ -225,6 +247,7 @@ TEST_F(SavedJobAdsPagingTest, RemovingTheLastRowWhileTheServerHasMoreLoadsTheFir
     answer(1, next);
     EXPECT_EQ(rowIds(), (std::vector{myjobstest::numberedId(11).uuidString(), myjobstest::numberedId(12).uuidString(),
                                      myjobstest::numberedId(13).uuidString(), myjobstest::numberedId(14).uuidString()}));
+    held.clear();
 }
 
 TEST_F(SavedJobAdsPagingTest, AppearancesLoadByStateAndSavesMarkForReloadInEveryState) {

@@ -38,11 +38,6 @@ class UnansweredResendTest : public myjobstest::SignedInTest, public ::testing::
 protected:
     bool lists(const foundation::UUID& id) const { return myjobstest::savedListHolds(*myJobs, id); }
     bool listShown() const { return myjobstest::savedListShown(*myJobs); }
-    std::optional<bool> serverHoldsSaved(const foundation::UUID& id) {
-        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(id), mainQueue);
-        if (!read) return std::nullopt;
-        return read->status == kestrova::Status::saved;
-    }
     std::string toggleValue() { return driver.get("save_job_button").value(); }
 
     std::shared_ptr<JobAdSaveManager> manager = std::make_shared<JobAdSaveManager>();

@@ -137,6 +137,7 @@ protected:
         if (!info || info->status != 200) return "<no account>";
         return nlohmann::json::parse(info->body).value("given_name", "");
     }
+    void signInWhileTheCreationIsLate(const std::string& email, bool refusedOnThePage);
     std::vector<std::string> firstNamesSent() {
         std::vector<std::string> names;
         for (const auto& request : platform.server().requests(kRetrySignUp))
@@ -176,7 +177,7 @@ TEST_F(SignupRetryTest, ThereIsNoWayBackAndNoFieldToChangeWhileTheAccountIsBeing
 }
 
 // A server that answers late: once the creation's first try waited out a whole time-out, the form
-// says her account may have been created, naming its address, and lets her go on to the sign-in
+// says her account may still be on its way, naming its address, and lets her go on to the sign-in
 // with it, never back to the credentials. The last try, acted on by the platform though its answer
 // is lost, made the account that signing in with what she typed finds; she is told so where she is.
 TEST_F(SignupRetryTest, OnASlowServerTheFormSaysTheAccountMayExistAndLetsHerGoOnToSignIn) {
@@ -214,6 +215,53 @@ TEST_F(SignupRetryTest, OnASlowServerTheFormSaysTheAccountMayExistAndLetsHerGoOn
     EXPECT_EQ(platform.server().requests(kRetrySignUp).size(), 2u) << "a try that waited out the time-out leaves one more";
     EXPECT_EQ(accountFirstName(email), "Inès") << "the account her sign-in finds";
     EXPECT_TRUE(delegate->calls.empty());
+}
+
+// A server that answers the creation late: its first try waits out the time-out, and the platform
+// makes the account only with its last try, held meanwhile. Gone on to the sign-in, she is refused
+// (no account for the address yet, or the account service's page refuses her password): while the
+// creation has no answer, the sign-in says the account may not exist yet, and the creation's own
+// late answer then takes her on.
+void SignupRetryTest::signInWhileTheCreationIsLate(const std::string& email, bool refusedOnThePage) {
+    ASSERT_NO_FATAL_FAILURE(fillUpToCreation(email));
+    const auto onItsWay = kestrova::localized("signup_account_may_exist_message", {{"email", email}});
+    const auto mayNotExistYet = env().localization->localize("sign_in_account_may_not_exist_yet_error");
+    testsupport::HeldAnswer first(platform.server(), {.path = kRetrySignUp, .cutConnection = true});
+    driver.tap(driver.get("signup_profil_button_title"));
+    ASSERT_TRUE(first.waitUntilHeld());
+    mainQueue.advance(60);
+    testsupport::HeldAnswer last(platform.server(), {.path = kRetrySignUp});
+    ASSERT_TRUE(first.release());
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(onItsWay).has_value(); })) << driver.screenText();
+    driver.tap(driver.get(env().localization->localize("landing_log_in_button_title")));
+    ASSERT_EQ(driver.get("signin_email_textfield_placeholder").value(), email) << driver.screenText();
+    ASSERT_TRUE(runThroughTries([&] { return last.isHeld(); })) << "the last try is on its way";
+
+    driver.tap(driver.get("next_step_button_title"));
+    if (refusedOnThePage) {
+        ASSERT_TRUE(settleUntil([&] { return driver.exists("password"); })) << driver.screenText();
+        driver.type(driver.get("password"), "Premier-Essai-2026");
+        driver.tap(driver.get("submit"));
+        ASSERT_TRUE(settleUntil([&] { return driver.exists("error"); })) << driver.screenText();
+        driver.tap(driver.get("Cancel"));
+    }
+    ASSERT_TRUE(settleUntil([&] { return driver.findText(mayNotExistYet).has_value(); })) << driver.screenText();
+    EXPECT_FALSE(driver.findText(env().localization->localize("sign_in_invalid_email_error")).has_value())
+        << driver.screenText();
+    EXPECT_TRUE(delegate->calls.empty());
+
+    ASSERT_TRUE(last.release());
+    ASSERT_TRUE(settleUntil([&] { return !delegate->calls.empty(); })) << driver.screenText();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"emailValidation"}) << "the late answer takes her on";
+    EXPECT_EQ(accountFirstName(email), "Inès");
+}
+
+TEST_F(SignupRetryTest, AnAddressNotFoundWhileTheCreationIsLateMayNotExistYetAndTheLateAnswerTakesHerOn) {
+    signInWhileTheCreationIsLate("lente.patiente@example.test", false);
+}
+
+TEST_F(SignupRetryTest, APasswordRefusedByThePageWhileTheCreationIsLateMayNotExistYetAndTheLateAnswerTakesHerOn) {
+    signInWhileTheCreationIsLate("lente.patiente@ec-nantes.test", true);
 }
 
 // The same slow creation whose last try the platform refuses: no account was made, so the form no

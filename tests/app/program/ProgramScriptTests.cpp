@@ -34,6 +34,14 @@ TEST_F(ProgramScriptTest, TheDemoStudentSignsInThroughTheWebSessionAndReachesThe
     EXPECT_EQ(platform.server().requests("/oauth2/v1/token").size(), 1u) << run.output;
 }
 
+// A phone's keyboard capitalises the address: the platform finds her account all the same.
+TEST_F(ProgramScriptTest, TheDemoStudentSignsInWithHerAddressInCapitals) {
+    const ProgramRun run = runProgram({"--script", script("signin-capitals.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find("] Jobs*  ["), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("We couldn't find an account with this e-mail address."), std::string::npos) << run.output;
+}
+
 TEST_F(ProgramScriptTest, ALinkAtLaunchTakesTheSignedInStudentToItsTab) {
     // The first run signs in and leaves the token in this home; the second opens with the link.
     ASSERT_EQ(runProgram({"--script", script("signin.txt")}).status, 0);

@@ -37,11 +37,11 @@ protected:
         return client.Post(path, body.dump(), "application/json");
     }
     // The account the sign-up profile form creates, its address not yet confirmed.
-    void createUnconfirmedAccount() {
+    void createUnconfirmedAccount(const std::string& email = kNewStudent) {
         const auto client = stagingClient();
         ASSERT_FALSE(client.empty());
         const auto created = post("/kestrova.mobile.v1/MobileService/SignUp",
-                                  {{"email", kNewStudent},
+                                  {{"email", email},
                                    {"password", "Lea-Fontaine-Student-2024"},
                                    {"first_name", "Léa"},
                                    {"last_name", "Fontaine"},
@@ -80,6 +80,17 @@ TEST_F(SignUpScriptTest, ANewAccountConfirmsItsAddressThenSignsIn) {
     EXPECT_NE(programtest::lastScreen(signedIn).find("] Jobs*  ["),
               std::string::npos)
         << signedIn.output;
+}
+
+// Signed up with capitals, she signs in typing her address in lower case: the platform finds her
+// account, and the screen shows the address as she typed it this time.
+TEST_F(SignUpScriptTest, AnAccountSignedUpWithCapitalsSignsInWithItsAddressInLowerCase) {
+    createUnconfirmedAccount("Lea.Fontaine@Example.test");
+    if (HasFatalFailure()) return;
+    const ProgramRun run = runProgram({"--script", script("signup-confirm.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find(kNewStudent), std::string::npos) << programtest::lastScreen(run);
+    EXPECT_EQ(run.output.find("Wrong e-mail or password."), std::string::npos) << run.output;
 }
 
 // The confirmation e-mail sent again, carried out before its answer was lost, every later try

@@ -67,8 +67,8 @@ TEST_F(SlowFormsScriptTest, AProfileFormOpenedWhileASlowSaveIsOnItsWayStartsFrom
 }
 
 // The creation's first try waits out a time-out; the platform acts on the last, whose answer is
-// lost. She is told her account may have been created, the form names it and leads her on to the
-// sign-in on its address, and signing in with her password finds the account.
+// lost. She is told her account may have been created, the form says it may still be on its way and
+// leads her on to the sign-in on its address, and signing in with her password finds the account.
 TEST_F(SlowFormsScriptTest, ASlowSignUpLetsHerGoOnToSignInWhichFindsTheAccount) {
     constexpr const char* kEmail = "lente.etudiante@ec-nantes.test";
     platform.server().injectFault(
@@ -78,11 +78,33 @@ TEST_F(SlowFormsScriptTest, ASlowSignUpLetsHerGoOnToSignInWhichFindsTheAccount) 
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("may not have been saved"), std::string::npos) << "told as her account\n" << run.output;
     const auto form = programtest::printedAfter(run, "screen", run.output.find("> alert OK"));
-    EXPECT_NE(form.find(std::string("your account for ") + kEmail + " may have been created"), std::string::npos) << form;
+    EXPECT_NE(form.find(std::string("your account for ") + kEmail + " may still be on its way"), std::string::npos) << form;
     const auto signIn = programtest::printedAfter(run, "screen", run.output.find("> tap \"Log in\""));
     EXPECT_NE(signIn.find(kEmail), std::string::npos) << "the address she typed\n" << signIn;
     EXPECT_NE(programtest::lastScreen(run).find(kEmail), std::string::npos) << "her account, to confirm\n" << programtest::lastScreen(run);
     EXPECT_EQ(platform.server().requests(kSignUp).size(), 2u) << "a try that waited out the time-out leaves one more";
+}
+
+// The creation's first try waits out a time-out; the platform makes the account only with its last
+// try, held until she was refused meanwhile: the sign-in she went on to finds no account yet, and
+// says it may not exist yet. The creation's late answer then takes her on to confirm her address.
+TEST_F(SlowFormsScriptTest, ASignInRefusedWhileTheSlowSignUpIsOnItsWaySaysTheAccountMayNotExistYet) {
+    constexpr const char* kEmail = "patiente.etudiante@ec-nantes.test";
+    platform.server().injectFault(
+        {.path = kSignUp, .cutConnection = true, .holdUntil = platformserver::Fault::Hold{kTimeOutPassed, 1}});
+    platform.server().injectFault({.path = kSignUp, .holdUntil = platformserver::Fault::Hold{kTimeOutPassed, 1}});
+    const ProgramRun run = runLettingHeldTriesGo("slow-signup-refused-meanwhile.txt", kSignUp);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto form = programtest::printedAfter(run, "screen", run.output.find("> report first-try-waited"));
+    EXPECT_NE(form.find(std::string("your account for ") + kEmail + " may still be on its way"), std::string::npos) << form;
+    const auto refused = programtest::printedAfter(run, "screen", run.output.find("> tap Cancel"));
+    EXPECT_NE(refused.find("Your account may not exist yet: the platform may still be creating it. Try again in a moment."),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(refused.find("We couldn't find an account"), std::string::npos) << refused;
+    EXPECT_NE(programtest::lastScreen(run).find(kEmail), std::string::npos) << "her account, to confirm\n" << programtest::lastScreen(run);
+    EXPECT_EQ(platform.server().requests(kSignUp).size(), 2u);
+    EXPECT_EQ(run.output.find(programtest::kTechnicalError), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "platform/views/Primitives.h"
 #include "platform/webkit/WKWebsiteDataStore.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/SignedInScreenFixture.h"
 #include "tests/support/AppEnvironmentFixture.h"
 
 using kestrova::HomeViewContainerViewModel;
@@ -134,6 +135,35 @@ TEST_F(MainFlowTest, TheSavedTabBadgeFollowsSavesAndVisits) {
     EXPECT_EQ(badges, (std::vector{Badge::hidden, Badge::visible, Badge::hidden}))
         << "unsaves never count; a save while the saved tab is open leaves the badge";
     EXPECT_EQ(storedBadge(), "hidden");
+}
+
+// The badge belongs to the student who saved: her logout forgets it, a save's answer landing after
+// it leaves nothing, and the next student's tab bar starts without it.
+TEST_F(MainFlowTest, ALogoutForgetsTheBadge) {
+    shelltest::signInDemoStudent(env(), platform, mainQueue);
+    auto manager = std::make_shared<JobAdSaveManager>();
+    auto model = std::make_unique<HomeViewContainerViewModel>(TabIndex::home, manager);
+    std::vector<Badge> badges;
+    auto subscription = model->savedJobsBadgeState.sink([&](Badge badge) { badges.push_back(badge); });
+    model->currentIndexSubject.send(TabIndex::search);
+    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::success(JobAdSaveManager::Action::save(kSearch), someJobAd()));
+    ASSERT_EQ(storedBadge(), "visible");
+
+    env().sessionManager->sessionSubject.send(kestrova::Session{kestrova::Session::State::loggedOut(), kestrova::Session::Event::logout});
+    EXPECT_EQ(storedBadge(), std::nullopt) << "the logout forgets it";
+    model->currentIndexSubject.send(TabIndex::savedJobs);
+    model->currentIndexSubject.send(TabIndex::search);
+    manager->actionResultSubject.send(JobAdSaveManager::ActionResult::failure(JobAdSaveManager::Action::save(kSearch), someJobAd()));
+    EXPECT_EQ(storedBadge(), std::nullopt) << "a save of hers answered after her logout";
+    subscription.cancel();
+    model.reset();
+
+    testsupport::signInSeededStudent(env(), platform, mainQueue, "second@kestrova.test");
+    HomeViewContainerViewModel next(TabIndex::home, std::make_shared<JobAdSaveManager>());
+    badges.clear();
+    auto nextBadges = next.savedJobsBadgeState.sink([&](Badge badge) { badges.push_back(badge); });
+    mainQueue.advance(1);
+    EXPECT_TRUE(badges.empty()) << "the next student's tab bar shows no badge";
 }
 
 TEST_F(MainFlowTest, ARememberedBadgeShowsHalfASecondAfterTheModelIsMade) {

@@ -139,7 +139,9 @@ RpcReply signUp(PlatformState& state, RpcCall& call) {
     // A level no school offers is kept as none: the profile then has no study level.
     const nlohmann::json* level = profile::studyLevelById(stringField(body, "study_level_id"));
     Account account;
-    account.id = stableUuid("account:" + email);
+    // One address, one id, whatever its case: an account made again after a deletion gets the
+    // same id however she types her address this time.
+    account.id = stableUuid("account:" + addressKey(email));
     account.email = email;
     account.password = stringField(body, "password");
     account.givenName = stringField(body, "first_name");
@@ -181,10 +183,10 @@ RpcReply sendConfirmationEmail(PlatformState& state, RpcCall& call) {
 }
 
 RpcReply emailLookup(PlatformState& state, RpcCall& call) {
-    const std::string email = asciiLower(stringField(call.body, "email"));
+    const std::string email = stringField(call.body, "email");
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || at + 1 >= email.size()) return {200, {{"is_valid", false}}};
-    const std::string domain = email.substr(at + 1);
+    const std::string domain = addressKey(email.substr(at + 1));
     const std::string schoolKey = stringField(call.body, "school");
     // Self-taught students sign up under this identifier of no school: any domain will do.
     if (schoolKey == kSelfTaughtSchoolId) {

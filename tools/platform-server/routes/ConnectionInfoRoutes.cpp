@@ -11,11 +11,12 @@ void registerConnectionInfoRoutes(RouteContext& ctx) {
         const std::string address = email->get<std::string>();
         const auto at = address.find('@');
         if (at == std::string::npos || at == 0 || at + 1 >= address.size()) return rpcError(400, "invalid email");
-        const std::string domain = address.substr(at + 1);
+        // A domain names the same organisation in any case, as the address names the same account.
+        const std::string domain = addressKey(address.substr(at + 1));
         std::lock_guard lock(state->mutex());
         nlohmann::json entries = nlohmann::json::array();
         for (const auto& org : state->organizations()) {
-            if (org.value("email_domain", "") != domain) continue;
+            if (addressKey(org.value("email_domain", "")) != domain) continue;
             nlohmann::json entry = org;
             entry.erase("email_domain");
             entries.push_back(entry);
