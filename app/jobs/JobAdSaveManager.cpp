@@ -670,26 +670,25 @@ void JobAdSaveManager::settledByTheRegistry(const Action& action, const foundati
     auto* ad = record(jobAdId);
     // An action of hers on its way since tells by its own answer.
     if (!ad || !ad->queue.empty()) return;
-    const auto unknown = std::exchange(ad->unknown, nullptr);
-    ad->readingFor = nullptr;
-    ad->answered = true;
-    ad->accepted = true;
-    const auto jobAd = unknown ? unknown->jobAd : adKnownByItsIdOnly(jobAdId);
-    if (hers) {
-        ad->settled = asksSaved(action);
-        // Its success was counted once a read showed it, as an answer would have been.
-        if (unknown && !unknown->carried) succeeded(unknown->action, unknown->feedback, unknown->reco, unknown->content);
-        if (unknown) {
-            if (unknown->carried) actionResultSubject.send(ActionResult::success(action, jobAd));
-            answeredSubject.send(ActionResult::success(action, jobAd));
-        }
+    const bool saved = hers ? asksSaved(action) : serverSaved;
+    if (const auto unknown = ad->unknown) {
+        // Its success is counted once a read showed it, as an answer would have been.
+        if (hers && !unknown->carried) succeeded(unknown->action, unknown->feedback, unknown->reco, unknown->content);
+        settleAtServerState(jobAdId, saved);
     } else {
-        // The server's state stands: the screens take it, as the action that leads there answered.
-        ad->settled = serverSaved;
-        const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
-        const auto result = ActionResult::success(serverSaved ? Action::save(details) : Action::unsave(details), jobAd);
-        actionResultSubject.send(result);
-        answeredSubject.send(result);
+        ad->answered = true;
+        ad->accepted = true;
+        const bool changed = ad->settled != saved;
+        ad->settled = saved;
+        if (!hers && changed) {
+            // Changed elsewhere since her answered action: the screens take the server's state, as
+            // the action that leads there answered.
+            const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
+            const auto result =
+                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), adKnownByItsIdOnly(jobAdId));
+            actionResultSubject.send(result);
+            answeredSubject.send(result);
+        }
     }
     viewChanged.send(jobAdId);
 }

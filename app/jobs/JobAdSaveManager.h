@@ -160,10 +160,10 @@ public:
     std::optional<AdView> view(const foundation::UUID& jobAdId) const;
     // The ad's id each time its view may have changed, on the main queue: a screen of the ad reads
     // `view` again.
-    // When the server's state stood over her action, that state reaches the screens as the action
-    // that leads to it would, answered (a save when the server holds the ad saved, else an unsave),
-    // on `actionResult` and `answered`: the cards, the details and the lists follow it as they
-    // follow any answered action.
+    // Once the registry read the ad at the end of its window, the ad's unknown outcome ends at what
+    // the server holds (`settleAtServerState`); an answered action the server's state stood over
+    // since (changed elsewhere) reaches the screens as the action that leads there would, answered
+    // (a save when the server holds the ad saved, else an unsave), on `actionResult` and `answered`.
     reactive::PassthroughSubject<foundation::UUID> viewChanged;
     // Whether a list of her saved ads leaves the ad out although the server's page lists it: an
     // unsave or dismiss on its way (its outcome still unknown included), or one the server
