@@ -102,7 +102,7 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         return server.resume && server.resume->fileName == fileName && server.resume != previous;
     };
     // A quit keeps it by its file, which a launch reads again.
-    const auto kept = keptResumeUpload(form.fileName, confirmed.fileURL.path());
+    const auto kept = keptResumeUpload(form.fileName, confirmed.fileURL.path(), previous);
     const auto uploadAgain = [form, holdsIt, kept] {
         keepProfileWriteUntilDone(WriteKind::profile, kResumeThing, AppEnvironment::current().services->userProfile.cvdrop(form),
                                   nullptr, nullptr, holdsIt, {}, false, {}, std::nullopt, kept);

@@ -78,6 +78,9 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
     // How the platform refused it, when it holds an application to the ad already (the last
     // failure's, should the request be tried again).
     auto held = std::make_shared<std::atomic<ApplicationEnd>>(ApplicationEnd::failed);
+    auto& writes = WritesOnTheirWay::shared();
+    const auto entry = writes.made(WriteKind::application, currentSession(), WritesOnTheirWay::Telling{});
+    writes.keepAtTheEnd(entry, [jobAdId] { return std::optional<KeptRecord>(keptApplication(jobAdId)); });
     keepUntilDone(
         send().handleEvents({.receiveCompletion =
                                  [held](const reactive::Completion<JobServiceError>& completion) {
@@ -118,8 +121,18 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
             WritesOnTheirWay::shared().tellRefused(
                 WritesOnTheirWay::Telling::byScreen(notice, "ApplicationSending", "Application", screen), session);
         },
-        KeptAs::write(WriteKind::application));
+        KeptAs::entered(entry));
     return true;
+}
+
+KeptRecord keptApplication(const foundation::UUID& jobAdId) {
+    return KeptRecord{KeptRecord::Kind::application, {{"jobAdId", jobAdId.uuidString()}}};
+}
+
+std::optional<foundation::UUID> carriedApplicationJobAd(const KeptRecord& record) {
+    if (record.kind != KeptRecord::Kind::application) return std::nullopt;
+    const auto id = record.field("jobAdId");
+    return id ? foundation::UUID::fromString(*id) : std::nullopt;
 }
 
 std::optional<lumaform::AlertBannerViewModel> applicationEndBanner(ApplicationEnd end) {

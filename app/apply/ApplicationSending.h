@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "JobService/JobServiceError.h"
+#include "app/core/WritesOnTheirWay.h"
 #include "app/jobs/ApplicationData.h"
 #include "platform/foundation/UUID.h"
 #include "platform/lumaform/Components.h"
@@ -52,6 +53,11 @@ bool sendApplication(const foundation::UUID& jobAdId, const std::weak_ptr<JobAdS
                      ApplicationAnnouncement announcement, std::function<void()> accepted,
                      std::function<void(ApplicationEnd)> ended, std::weak_ptr<const void> screen,
                      bool carriesOwnContent = false);
+
+// An application as a quit keeps it while it has no answer: the offer it went to, which the next
+// launch reads back (it is never sent again: what it carried is not kept). None for any other record.
+KeptRecord keptApplication(const foundation::UUID& jobAdId);
+std::optional<foundation::UUID> carriedApplicationJobAd(const KeptRecord& record);
 
 // The banner an apply screen shows once its application has ended: the technical error when it
 // failed, what the platform holds when it refused it for an application it has already, none

@@ -29,13 +29,16 @@ std::optional<foundation::UUID> CreateKeys::keyFor(CreateKind kind, const std::s
 void CreateKeys::outcomeUnknown(CreateKind kind, const std::string& digest, const foundation::UUID& key,
                                 const SessionIdentity& session, std::any content, std::vector<foundation::UUID> replaces,
                                 std::string sent) {
-    std::lock_guard lock(mutex_);
-    dropEndedSessions();
-    // A session that ended while the create was on its way keeps nothing.
-    if (!(session == currentSession())) return;
-    // The latest last: the one a new form brings back.
-    std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
-    entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces), std::move(sent)});
+    {
+        std::lock_guard lock(mutex_);
+        dropEndedSessions();
+        // A session that ended while the create was on its way keeps nothing.
+        if (!(session == currentSession())) return;
+        // The latest last: the one a new form brings back.
+        std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
+        entries_.push_back({kind, digest, key, session, std::move(content), std::move(replaces), std::move(sent)});
+    }
+    changed();
 }
 
 std::optional<CreateKeys::Unknown> CreateKeys::latestUnknown(CreateKind kind) {
@@ -46,9 +49,22 @@ std::optional<CreateKeys::Unknown> CreateKeys::latestUnknown(CreateKind kind) {
     return Unknown{found->key, found->digest, found->content, found->replaces, found->sent};
 }
 
-void CreateKeys::settle(const foundation::UUID& key) {
+std::vector<CreateKeys::Unknown> CreateKeys::unknown(CreateKind kind) {
     std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; });
+    dropEndedSessions();
+    std::vector<Unknown> out;
+    for (const auto& entry : entries_) {
+        if (entry.kind == kind) out.push_back({entry.key, entry.digest, entry.content, entry.replaces, entry.sent});
+    }
+    return out;
+}
+
+void CreateKeys::settle(const foundation::UUID& key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::erase_if(entries_, [&](const Entry& entry) { return entry.key == key; }) == 0) return;
+    }
+    changed();
 }
 
 std::vector<CreateKeys::Carried> CreateKeys::carried(const SessionIdentity& session) {
@@ -61,11 +77,28 @@ std::vector<CreateKeys::Carried> CreateKeys::carried(const SessionIdentity& sess
 }
 
 void CreateKeys::carryOver(Carried create) {
+    {
+        std::lock_guard lock(mutex_);
+        dropEndedSessions();
+        std::erase_if(entries_, [&](const Entry& entry) { return entry.key == create.key; });
+        entries_.push_back({create.kind, std::move(create.digest), create.key, currentSession(), std::any{}, std::move(create.replaces),
+                            std::move(create.sent)});
+    }
+    changed();
+}
+
+void CreateKeys::onChange(std::function<void()> changed) {
     std::lock_guard lock(mutex_);
-    dropEndedSessions();
-    std::erase_if(entries_, [&](const Entry& entry) { return entry.key == create.key; });
-    entries_.push_back({create.kind, std::move(create.digest), create.key, currentSession(), std::any{}, std::move(create.replaces),
-                        std::move(create.sent)});
+    changed_ = std::move(changed);
+}
+
+void CreateKeys::changed() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = changed_;
+    }
+    if (listener) listener();
 }
 
 std::string createDigestOfText(const std::string& encoded) {

@@ -10,6 +10,7 @@
 //     ... unknown outcome:  CreateKeys::shared().outcomeUnknown(CreateKind::experience, digest, key, session, form);
 //     ... done or refused:  CreateKeys::shared().settle(key);
 #include <any>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ public:
     // The latest create of `kind` whose outcome is unknown in the current session; none when there
     // is none.
     std::optional<Unknown> latestUnknown(CreateKind kind);
+    // Every one of `kind` whose outcome is unknown in the current session, the latest last.
+    std::vector<Unknown> unknown(CreateKind kind);
     // The create sent with `key` has a known outcome (done, or refused): the next create of that
     // content is a new one.
     void settle(const foundation::UUID& key);
@@ -67,6 +70,9 @@ public:
     std::vector<Carried> carried(const SessionIdentity& session);
     // A launch still hers hands one back: the current session's from now on.
     void carryOver(Carried create);
+    // Heard on the thread of the change, outside the store's lock, whenever a create becomes unknown
+    // or known: what a quit would keep of them has changed. One listener; an empty one stops it.
+    void onChange(std::function<void()> changed);
 
 private:
     struct Entry {
@@ -81,8 +87,11 @@ private:
     // Under mutex_: drops the keys of sessions that have ended.
     void dropEndedSessions();
 
+    void changed();
+
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::function<void()> changed_;
 };
 
 // What a create's content is known by: its encoding (the same record always encodes its members in

@@ -300,8 +300,15 @@ void readAwaitedInnoTestResults() {
     readInnoTestResults(true);
 }
 
-KeptRecord keptResumeUpload(const std::string& fileName, const std::string& path) {
-    return KeptRecord{KeptRecord::Kind::resume, {{"fileName", fileName}, {"path", path}}};
+namespace {
+
+// Where the server keeps a resume: its place differs for every upload, whatever the file's name.
+std::string placeOf(const Resume& resume) { return resume.url.path(); }
+
+}  // namespace
+
+KeptRecord keptResumeUpload(const std::string& fileName, const std::string& path, const std::optional<Resume>& before) {
+    return KeptRecord{KeptRecord::Kind::resume, {{"fileName", fileName}, {"path", path}, {"before", before ? placeOf(*before) : ""}}};
 }
 
 std::optional<WritesOnTheirWay::LastChange> carriedResumeChange(const KeptRecord& record) {
@@ -321,8 +328,9 @@ std::optional<WritesOnTheirWay::LastChange> carriedResumeChange(const KeptRecord
     const auto& services = AppEnvironment::current().services;
     if (!services->userProfile.cvdrop) return std::nullopt;
     const CvdropForm form{*fileName, content};
-    std::function<bool(const UserProfile&)> holdsIt = [name = *fileName](const UserProfile& server) {
-        return server.resume && server.resume->fileName == name;
+    // A file of a build that kept only the name is compared by its name.
+    std::function<bool(const UserProfile&)> holdsIt = [name = *fileName, before = record.field("before")](const UserProfile& server) {
+        return server.resume && server.resume->fileName == name && (!before || placeOf(*server.resume) != *before);
     };
     return WritesOnTheirWay::LastChange{profileReadBack(holdsIt),
                                         [form, holdsIt, record] {

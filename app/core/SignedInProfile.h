@@ -96,9 +96,12 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
 // `keptAsChange` is the write as a quit keeps it once answered, should a lost try of an earlier one
 // on the thing still be able to land (WritesOnTheirWay::LastChange::kept); by default `keptAtTheEnd`.
 
-// Her resume uploaded from a file of hers, as a quit keeps it: its name and where the file is. A
-// launch finds the file there to upload it again, or tells her to check her profile.
-KeptRecord keptResumeUpload(const std::string& fileName, const std::string& path);
+// Her resume uploaded from a file of hers, as a quit keeps it: its name, where the file is, and the
+// resume the server held before it (`before`, none when she had none). A launch finds the file
+// there to upload it again, or tells her to check her profile. The server holds the upload when its
+// resume has that name and is not the one it held before: each upload is stored under a place of
+// its own, so a resume of the same name kept from earlier does not count.
+KeptRecord keptResumeUpload(const std::string& fileName, const std::string& path, const std::optional<Resume>& before);
 std::optional<WritesOnTheirWay::LastChange> carriedResumeChange(const KeptRecord& record);
 
 // Sends a read-back again when the latest one failed in this session and none succeeded since; at

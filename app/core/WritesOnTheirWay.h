@@ -53,8 +53,10 @@ inline std::string experienceThing(const foundation::UUID& id) { return "experie
 struct KeptRecord {
     // A change of a thing of hers as a whole (her goal, her opt-in, her job alert, her profile's
     // fields, her answer to an offer, her resume) is kept by the quit when a lost try of an earlier
-    // change on it may still land; the names of the kinds in the file never change.
-    enum class Kind { jobAdAction, languages, searchCriteria, experience, goal, optin, jobAlert, profileFields, shortlistAnswer, resume };
+    // change on it may still land; the names of the kinds in the file never change. An application
+    // is kept by the offer it went to, for the launch to read back, never to send again.
+    enum class Kind { jobAdAction, languages, searchCriteria, experience, goal, optin, jobAlert, profileFields, shortlistAnswer, resume,
+                      application };
     Kind kind;
     std::map<std::string, std::string> fields;
 

@@ -1,6 +1,9 @@
 #include "app/criteria/CriteriaSupport.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 #include <memory>
 
 #include "UserProfileService/ProfileSettingForms.h"
@@ -43,17 +46,52 @@ reactive::AnyPublisher<UserProfile, UserProfileServiceError> sendLanguages(const
 SearchCriteria criteriaOf(const UserProfile& profile) { return profile.searchCriteria; }
 std::vector<SpeakLanguage> languagesOf(const UserProfile& profile) { return profile.languages; }
 
-// A kept list's one field: the list as her saves left it, in the list's own coding.
+// A kept list's fields, in the list's own coding: the list as her saves left it, and the list her
+// change was made from. A file of a build that kept only the list reads as a change to that list.
 constexpr const char* kCarriedList = "list";
+constexpr const char* kCarriedBefore = "before";
 
-KeptRecord carriedCriteria(const SearchCriteria& criteria) {
-    coding::JSONEncoder encoder;
-    return {KeptRecord::Kind::searchCriteria, {{kCarriedList, encoder.encodeToString(criteria)}}};
+// The server's entries with her change made on them: what she took out is out, what she put in or
+// changed is hers (in the server's place for the entry, else at the end), and everything she left
+// alone is as the server holds it, a change made elsewhere since included.
+template <class Entry, class KeyOf>
+std::vector<Entry> withHerEntries(const std::vector<Entry>& server, const std::vector<Entry>& before, const std::vector<Entry>& after,
+                                  KeyOf keyOf) {
+    const auto find = [&keyOf](auto& in, const auto& key) {
+        return std::find_if(in.begin(), in.end(), [&](const Entry& entry) { return keyOf(entry) == key; });
+    };
+    std::vector<Entry> merged;
+    for (const auto& held : server) {
+        const auto key = keyOf(held);
+        if (find(before, key) != before.end() && find(after, key) == after.end()) continue;
+        merged.push_back(held);
+    }
+    for (const auto& mine : after) {
+        const auto key = keyOf(mine);
+        if (const auto was = find(before, key); was != before.end() && *was == mine) continue;
+        if (const auto at = find(merged, key); at != merged.end()) {
+            *at = mine;
+        } else {
+            merged.push_back(mine);
+        }
+    }
+    return merged;
 }
 
-KeptRecord carriedLanguages(const std::vector<SpeakLanguage>& languages) {
+template <class List>
+KeptRecord carriedList(KeptRecord::Kind kind, const List& list, const std::optional<List>& before) {
     coding::JSONEncoder encoder;
-    return {KeptRecord::Kind::languages, {{kCarriedList, encoder.encodeToString(languages)}}};
+    KeptRecord record{kind, {{kCarriedList, encoder.encodeToString(list)}}};
+    if (before) record.fields.emplace(kCarriedBefore, encoder.encodeToString(*before));
+    return record;
+}
+
+KeptRecord carriedCriteria(const SearchCriteria& criteria, const std::optional<SearchCriteria>& before) {
+    return carriedList(KeptRecord::Kind::searchCriteria, criteria, before);
+}
+
+KeptRecord carriedLanguages(const std::vector<SpeakLanguage>& languages, const std::optional<std::vector<SpeakLanguage>>& before) {
+    return carriedList(KeptRecord::Kind::languages, languages, before);
 }
 
 // The criteria a save sends are ids and keys: the server names them and gives each contract type
@@ -125,18 +163,79 @@ reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved() {
         .removeDuplicates();
 }
 
-std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd) {
-    const auto json = record.field(kCarriedList);
-    if (!json) return std::nullopt;
+std::vector<SpeakLanguage> withHerChange(const std::vector<SpeakLanguage>& server, const std::vector<SpeakLanguage>& before,
+                                         const std::vector<SpeakLanguage>& after) {
+    return withHerEntries(server, before, after, [](const SpeakLanguage& language) { return language.code; });
+}
+
+SearchCriteria withHerChange(const SearchCriteria& server, const SearchCriteria& before, const SearchCriteria& after) {
+    SearchCriteria merged = server;
+    merged.positionCategories = withHerEntries(server.positionCategories, before.positionCategories, after.positionCategories,
+                                               [](const SearchCriteria::PositionCategory& category) { return category.id; });
+    merged.companyCategories = withHerEntries(server.companyCategories, before.companyCategories, after.companyCategories,
+                                              [](const SearchCriteria::CompanyCategorie& category) { return category.id; });
+    merged.contractTypes = withHerEntries(server.contractTypes, before.contractTypes, after.contractTypes,
+                                          [](const SearchCriteria::ContractType& type) { return type.key; });
+    merged.experienceLevels = withHerEntries(server.experienceLevels, before.experienceLevels, after.experienceLevels,
+                                             [](const SearchCriteria::ExperienceLevel& level) { return level.key; });
+    merged.locations = withHerEntries(server.locations, before.locations, after.locations,
+                                      [](const GooglePlaceLocation& location) { return location.locationGooglePlaceId; });
+    // A single value is hers where she changed it.
+    if (!(after.contractDuration == before.contractDuration)) merged.contractDuration = after.contractDuration;
+    if (after.abroadOnly != before.abroadOnly) merged.abroadOnly = after.abroadOnly;
+    if (!(after.startAt == before.startAt)) merged.startAt = after.startAt;
+    return merged;
+}
+
+namespace {
+
+// A kept list as her change: to `list`, from `before` when the file says.
+template <class List>
+struct CarriedChange {
+    List list;
+    std::optional<List> before;
+
+    // Her change applied to what the server holds: the server's own where she changed nothing.
+    List appliedTo(const List& server) const { return before ? withHerChange(server, *before, list) : list; }
+};
+
+template <class List>
+CarriedChange<List> carriedChangeOf(const KeptRecord& record) {
     coding::JSONDecoder decoder;
+    const auto before = record.field(kCarriedBefore);
+    return {decoder.decode<List>(*record.field(kCarriedList)), before ? std::optional<List>(decoder.decode<List>(*before)) : std::nullopt};
+}
+
+template <class List>
+std::optional<WritesOnTheirWay::Id> carryOverChange(WholeListSaves<List>& saves, const CarriedChange<List>& change, SaveEndHandler onEnd) {
+    return saves.carryOver([change](List& saved) { saved = change.appliedTo(saved); }, std::move(onEnd));
+}
+
+// The server shows her change when applying it changes nothing there; made again, it is applied to
+// what the server holds then. Kept as it came.
+template <class List>
+WritesOnTheirWay::LastChange lastChangeOfCarried(WholeListSaves<List>& saves, List (*read)(const UserProfile&),
+                                                 const CarriedChange<List>& change, const KeptRecord& record) {
+    if (!change.before) return saves.lastChangeOf(change.list);
+    return {profileReadBack([read, change](const UserProfile& server) {
+                const List held = read(server);
+                return change.appliedTo(held) == held;
+            }),
+            [&saves, change] { saves.saveChange([change](List& saved) { saved = change.appliedTo(saved); }, nullptr); }, record};
+}
+
+}  // namespace
+
+std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd) {
+    if (!record.field(kCarriedList)) return std::nullopt;
     try {
         switch (record.kind) {
             case KeptRecord::Kind::languages:
                 requireSetLanguages();
-                return languageSaves().carryOver(decoder.decode<std::vector<SpeakLanguage>>(*json), std::move(onEnd));
+                return carryOverChange(languageSaves(), carriedChangeOf<std::vector<SpeakLanguage>>(record), std::move(onEnd));
             case KeptRecord::Kind::searchCriteria:
                 requireSetSearchCriteria();
-                return searchCriteriaSaves().carryOver(decoder.decode<SearchCriteria>(*json), std::move(onEnd));
+                return carryOverChange(searchCriteriaSaves(), carriedChangeOf<SearchCriteria>(record), std::move(onEnd));
             default:
                 break;
         }
@@ -147,17 +246,15 @@ std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, Save
 }
 
 std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record) {
-    const auto json = record.field(kCarriedList);
-    if (!json) return std::nullopt;
-    coding::JSONDecoder decoder;
+    if (!record.field(kCarriedList)) return std::nullopt;
     try {
         if (record.kind == KeptRecord::Kind::languages) {
             requireSetLanguages();
-            return languageSaves().lastChangeOf(decoder.decode<std::vector<SpeakLanguage>>(*json));
+            return lastChangeOfCarried(languageSaves(), &languagesOf, carriedChangeOf<std::vector<SpeakLanguage>>(record), record);
         }
         if (record.kind == KeptRecord::Kind::searchCriteria) {
             requireSetSearchCriteria();
-            return searchCriteriaSaves().lastChangeOf(decoder.decode<SearchCriteria>(*json));
+            return lastChangeOfCarried(searchCriteriaSaves(), &criteriaOf, carriedChangeOf<SearchCriteria>(record), record);
         }
     } catch (const std::exception&) {
         // A list the file no longer reads as one is not made again: the launch tells her instead.

@@ -60,13 +60,21 @@ reactive::AnyPublisher<ListAsSaved<SearchCriteria>, reactive::Never> searchCrite
 // The signed-in profile with both lists as her saves leave them, on the same moments.
 reactive::AnyPublisher<UserProfile, reactive::Never> profilesAsSaved();
 
-// A list the program's end kept (the languages or the criteria as her saves left them), saved again
-// whole at the next launch as a save of this run: its entry in the registry of her writes; none,
-// and nothing sent, for any other record or one whose list cannot be read.
+// A list the program's end kept (the languages or the criteria as her saves left them, with the list
+// her change was made from), saved again at the next launch as a save of this run: her change made
+// on the list the server holds as it leaves (a record of a build that kept no such list: her list
+// whole). Its entry in the registry of her writes; none, and nothing sent, for any other record or
+// one whose list cannot be read.
 std::optional<WritesOnTheirWay::Id> carryOverList(const KeptRecord& record, SaveEndHandler onEnd);
 // Her last answered save of a list as the last run's quit kept it: how a launch checks the server
-// holds it and saves it whole again. None for any other record or one whose list cannot be read.
+// holds it (shows her change: made on the server's list, it changes nothing) and makes it again. None for any other record or one whose list cannot be read.
 std::optional<WritesOnTheirWay::LastChange> carriedListChange(const KeptRecord& record);
+
+// Her change of a list, from `before` to `after`, made on the list the server holds: what she left
+// alone stays as the server has it (a change from another device is kept).
+std::vector<SpeakLanguage> withHerChange(const std::vector<SpeakLanguage>& server, const std::vector<SpeakLanguage>& before,
+                                         const std::vector<SpeakLanguage>& after);
+SearchCriteria withHerChange(const SearchCriteria& server, const SearchCriteria& before, const SearchCriteria& after);
 
 }  // namespace criteria_detail
 }  // namespace kestrova

@@ -9,6 +9,7 @@
 // the moment she makes them (WritesOnTheirWay): a logout waits for them, one that has not left
 // when the session ends never leaves, logged, and the program's end keeps the list as her saves
 // leave it for the next launch. Main queue only.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,8 +42,9 @@ public:
     using Send = reactive::AnyPublisher<UserProfile, UserProfileServiceError> (*)(const List&);
     using OnSaved = std::function<void(const UserProfile&)>;
     using OnEnd = std::function<void(bool failed)>;
-    // The list as the program's end keeps it for the next launch.
-    using Carry = KeptRecord (*)(const List&);
+    // Her change of the list as the program's end keeps it for the next launch: the list she left
+    // and, when known, the list it was made from (what the server held as far as the app knew).
+    using Carry = KeptRecord (*)(const List& list, const std::optional<List>& before);
     // Whether two lists send the same: a read of the server decides by the fields a save sends,
     // never by what the server adds to them (names, search keys).
     using Same = bool (*)(const List&, const List&);
@@ -77,7 +79,8 @@ public:
     void save(Change change, OnSaved onSaved, OnEnd onEnd, WritesOnTheirWay::Telling telling = {}) {
         auto run = current();
         if (!run) run_ = run = std::make_shared<Run>(Run{currentSession(), {}, std::nullopt, std::nullopt});
-        auto queued = std::make_shared<Queued>(Queued{std::move(change), std::move(onSaved), std::move(onEnd), false, 0});
+        auto queued = std::make_shared<Queued>(
+            Queued{std::move(change), std::move(onSaved), std::move(onEnd), false, 0, std::make_shared<Sent>()});
         auto& writes = WritesOnTheirWay::shared();
         std::weak_ptr<Run> weakRun = run;
         std::weak_ptr<Queued> weakQueued = queued;
@@ -90,10 +93,18 @@ public:
         });
         // Read by the list as the save leaves it, once it is built (`sendNext`).
         writes.onThing(queued->entry, name_, nullptr);
-        writes.keepAtTheEnd(queued->entry, [this, weakRun]() -> std::optional<KeptRecord> {
+        writes.keepAtTheEnd(queued->entry, [this, weakRun, weakQueued, sent = queued->herList]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
             if (!owner || owner != run_) return std::nullopt;
-            return carry_(latest());
+            const auto mine = weakQueued.lock();
+            const bool queuedStill = mine && std::find(owner->queue.begin(), owner->queue.end(), mine) != owner->queue.end();
+            // Still queued: her change leads from what the server holds to the list her saves leave.
+            if (queuedStill || !sent->list) return carry_(latest(), answered());
+            // Its read did not show it, and took it out of the queue: what she wants is still the
+            // list it sent, with her saves since, never the server's list it was read with.
+            List list = *sent->list;
+            for (const auto& later : owner->queue) later->change(list);
+            return carry_(list, sent->before);
         });
         run->queue.push_back(std::move(queued));
         sendNext(run);
@@ -104,36 +115,42 @@ public:
     // her saves left it then, saved whole in its place among the list's saves, and kept by the
     // registry with its record from now on, so that a quit before its answer keeps it again.
     // Its entry in the registry; none once it has ended already.
-    std::optional<WritesOnTheirWay::Id> carryOver(List list, OnEnd onEnd) {
+    // `change` builds it from the list the server holds when it leaves.
+    std::optional<WritesOnTheirWay::Id> carryOver(Change change, OnEnd onEnd) {
         // The run that sent it may have left a try the server is still to act on.
         WritesOnTheirWay::shared().mayLandLate(name_, currentSession(), kept_detail::mainScheduler().now());
-        return saveWhole(std::move(list), std::move(onEnd));
+        return saveChange(std::move(change), std::move(onEnd));
     }
 
-private:
-    std::optional<WritesOnTheirWay::Id> saveWhole(List list, OnEnd onEnd) {
-        save([list = std::move(list)](List& saved) { saved = list; }, nullptr, std::move(onEnd));
+    // A save told to nobody, built as `change` says when it leaves; its entry, none once it ended.
+    std::optional<WritesOnTheirWay::Id> saveChange(Change change, OnEnd onEnd) {
+        save(std::move(change), nullptr, std::move(onEnd));
         const auto run = current();
         if (!run || run->queue.empty()) return std::nullopt;
         return run->queue.back()->entry;
     }
 
+private:
+    std::optional<WritesOnTheirWay::Id> saveWhole(List list, OnEnd onEnd) {
+        return saveChange([list = std::move(list)](List& saved) { saved = list; }, std::move(onEnd));
+    }
+
     // The list a save leaves, her last change once the save ends: should an earlier try land after
     // it, the list is read and saved whole again, told to nobody (she heard its outcome already).
     // Given as the save leaves, and again once the server's answer or read says what it holds.
-    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list, std::optional<List> before = std::nullopt) {
-        WritesOnTheirWay::shared().lastChangeIs(entry, lastChangeOf(list, std::move(before)));
+    void lastChangeIs(WritesOnTheirWay::Id entry, const List& list, const std::optional<List>& before) {
+        WritesOnTheirWay::shared().lastChangeIs(entry, lastChangeOf(list, before));
     }
 
 public:
     // The list as her save left it, checked and saved whole again should an earlier try land after
-    // it; what the quit keeps of it is the list's record.
-    // `before`, the list the save was built on: a server that holds neither it nor hers was changed
-    // elsewhere since, and keeps what it holds.
-    WritesOnTheirWay::LastChange lastChangeOf(const List& list, std::optional<List> before = std::nullopt) {
+    // it; what the quit keeps of it is the list's record, with the list it was made from.
+    // `before`, that list: a server that holds neither it nor hers was changed elsewhere since,
+    // and keeps what it holds.
+    WritesOnTheirWay::LastChange lastChangeOf(const List& list, const std::optional<List>& before = std::nullopt) {
         WritesOnTheirWay::LastChange change{
             profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }),
-            [this, list] { saveWhole(list, nullptr); }, carry_(list)};
+            [this, list] { saveWhole(list, nullptr); }, carry_(list, before)};
         if (before) {
             change.before = profileReadBack(
                 [read = read_, same = same_, before = *before](const UserProfile& server) { return same(read(server), before); });
@@ -143,13 +160,21 @@ public:
 
 private:
 
+    struct Sent {
+        std::optional<List> before;
+        std::optional<List> list;
+    };
     struct Queued {
         Change change;
         OnSaved onSaved;
         OnEnd onEnd;
         bool sent = false;
         WritesOnTheirWay::Id entry = 0;
+        // Once it left: the list it was built from and the list it sent, kept with what the
+        // program's end keeps of it for as long as the registry keeps the save.
+        std::shared_ptr<Sent> herList;
     };
+
     struct Run {
         SessionIdentity session;
         std::deque<std::shared_ptr<Queued>> queue;  // in the order made; the one on its way first
@@ -185,9 +210,10 @@ private:
         if (run->queue.empty() || run->queue.front()->sent) return;
         const auto queued = run->queue.front();
         queued->sent = true;
-        const List before = base(run.get());
-        List list = before;
+        List list = base(run.get());
+        queued->herList->before = list;
         queued->change(list);
+        queued->herList->list = list;
         // Taken as the request leaves: its answer is published only to the session it left from.
         const SessionOwner sender = sessionOwner();
         // A lost answer proves nothing: the server's list is read back before she is told anything,
@@ -199,12 +225,12 @@ private:
             change(again);
             return same(held, list) || same(again, held);
         }));
-        lastChangeIs(queued->entry, list, before);
+        lastChangeIs(queued->entry, list, queued->herList->before);
         keepUntilDone(
             send_(list),
             [this, run, queued, sender](const UserProfile& profile) {
                 publishProfile(profile, sender);
-                lastChangeIs(queued->entry, read_(profile));
+                lastChangeIs(queued->entry, read_(profile), queued->herList->before);
                 run->answered = read_(profile);
                 run->sessionAfterAnswer = signedInProfile();
                 landed(*run, queued);
@@ -226,7 +252,7 @@ private:
             },
             KeptAs::entered(queued->entry)
                 .on(name_, profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }))
-                .kept(carry_(list)));
+                .kept(carry_(list, queued->herList->before)));
     }
 
     // The read-back of a save whose answer was lost put the server's profile in the session: the
@@ -236,7 +262,7 @@ private:
         landed(*run, queued);
         changed_.send();
         const bool done = shows == WritesOnTheirWay::ReadShows::done;
-        if (done) lastChangeIs(queued->entry, answered());
+        if (done) lastChangeIs(queued->entry, answered(), queued->herList->before);
         if (done && queued->onSaved) {
             if (const auto profile = signedInProfile()) queued->onSaved(*profile);
         }

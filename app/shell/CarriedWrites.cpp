@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "JobService/JobService.h"
+#include "app/apply/ApplicationSending.h"
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/CreateKeys.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/RefusalNotice.h"
@@ -19,6 +22,7 @@
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/onboarding/SegmentationChoiceViewModel.h"
 #include "app/profile/EditProfileViewModel.h"
+#include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/ExperienceEdits.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "app/shortlist/ShortlistOptinSupport.h"
@@ -49,7 +53,8 @@ const std::map<KeptRecord::Kind, std::string>& recordKindNames() {
                                                                {KeptRecord::Kind::jobAlert, "jobAlert"},
                                                                {KeptRecord::Kind::profileFields, "profileFields"},
                                                                {KeptRecord::Kind::shortlistAnswer, "shortlistAnswer"},
-                                                               {KeptRecord::Kind::resume, "resume"}};
+                                                               {KeptRecord::Kind::resume, "resume"},
+                                                               {KeptRecord::Kind::application, "application"}};
     return names;
 }
 
@@ -343,6 +348,9 @@ struct Carry {
     SessionIdentity session{};
     // The writes handed back to their owners that have no answer yet, in the order she made them.
     std::vector<WritesOnTheirWay::Id> open{};
+    // The applications whose offers are being read back, by the number of their read.
+    std::map<std::size_t, CarriedWrite> reading{};
+    std::size_t reads = 0;
     // Other sessions' writes waiting for a launch that is their student's.
     std::vector<ElsewhereWrite> waiting{};
     // What each write handed back is, for the notice of its refusal.
@@ -381,6 +389,7 @@ std::optional<WriteKind> kindOf(const CarriedWrite& write) {
         case KeptRecord::Kind::resume: return WriteKind::profile;
         case KeptRecord::Kind::jobAlert: return WriteKind::change;
         case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
+        case KeptRecord::Kind::application: return WriteKind::application;
     }
     return std::nullopt;
 }
@@ -432,18 +441,26 @@ Read take() {
     return read;
 }
 
-// The file as what is still carried says: the writes handed back without an answer yet, and the
-// other sessions' writes waiting for their student.
+// The file as what is still carried says, so that a launch that ends without its quit (killed, its
+// terminal closed) leaves the next one all the last quit kept that is still unsettled: the writes
+// handed back without an answer yet, the applications still being read back, her things a lost try
+// may still land on and her creates whose outcome is unknown, and the other sessions' writes
+// waiting for their student.
 void rewriteCarried() {
     auto& state = launchCarry();
     if (state.kept || !takenHere()) return;
     CarriedFile file;
-    if (!state.open.empty()) {
-        file.userId = state.userId;
-        file.signIn = state.signIn;
+    if (state.userId) {
         for (const auto& write : WritesOnTheirWay::shared().unanswered(state.session)) {
             if (std::find(state.open.begin(), state.open.end(), write.id) == state.open.end()) continue;
             file.writes.push_back({write.left, write.record, write.kind});
+        }
+        for (const auto& [read, write] : state.reading) file.writes.push_back(write);
+        for (const auto& thing : WritesOnTheirWay::shared().unsettledThings(state.session)) file.unsettled.push_back({thing});
+        for (const auto& create : CreateKeys::shared().carried(state.session)) file.creates.push_back({create, true});
+        if (!file.writes.empty() || !file.unsettled.empty() || !file.creates.empty()) {
+            file.userId = state.userId;
+            file.signIn = state.signIn;
         }
     }
     file.elsewhere = state.waiting;
@@ -539,9 +556,44 @@ std::optional<WritesOnTheirWay::Id> handBack(const CarriedWrite& write, JobAdSav
         case KeptRecord::Kind::profileFields:
         case KeptRecord::Kind::shortlistAnswer:
         case KeptRecord::Kind::resume:
+        case KeptRecord::Kind::application:
             break;
     }
     return std::nullopt;
+}
+
+// An application the last run had no answer to: its offer is read back, and she is told it may not
+// have been sent only when the read does not show it applied to, or gets no answer. Kept in the
+// file while the read is on its way.
+void readApplicationBack(const CarriedWrite& write) {
+    const auto jobAdId = write.record ? carriedApplicationJobAd(*write.record) : std::nullopt;
+    const auto& services = AppEnvironment::current().services;
+    if (!jobAdId || !services->jobs.jobDetails) return tellAtLaunch(unknownAtLaunchKey(WriteKind::application));
+    auto& state = launchCarry();
+    const auto read = ++state.reads;
+    state.reading.emplace(read, write);
+    auto applied = std::make_shared<bool>(false);
+    keepUntilDone<JobAdModel, JobServiceError>(
+        services->jobs.jobDetails(*jobAdId), [applied](const JobAdModel& ad) { *applied = ad.status == Status::applied; },
+        [applied, read, session = state.session](bool) {
+            auto& state = launchCarry();
+            if (state.reading.erase(read) == 0) return;
+            if (!*applied && isCurrentSession(session)) tellAtLaunch(unknownAtLaunchKey(WriteKind::application));
+            rewriteCarried();
+        },
+        KeptAs::read());
+}
+
+// A carried thing's read, which the registry settles it by: once the registry has heard what it
+// shows, the file is written again, without the thing once it is settled.
+WritesOnTheirWay::ReadBack rewritingAfter(WritesOnTheirWay::ReadBack read) {
+    if (!read) return read;
+    return [read = std::move(read)](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        read([shows = std::move(shows)](WritesOnTheirWay::ReadShows shown) {
+            shows(shown);
+            kept_detail::mainScheduler().schedule([] { rewriteCarried(); });
+        });
+    };
 }
 
 // Her last change on a thing as its owner makes it again: none when it cannot be (a resume whose
@@ -558,6 +610,7 @@ std::optional<WritesOnTheirWay::LastChange> rebuiltChange(const KeptRecord& reco
         case KeptRecord::Kind::profileFields: return carriedProfileFieldsChange(record);
         case KeptRecord::Kind::shortlistAnswer: return carriedShortlistAnswerChange(record);
         case KeptRecord::Kind::resume: return carriedResumeChange(record);
+        case KeptRecord::Kind::application: break;
     }
     return std::nullopt;
 }
@@ -567,17 +620,30 @@ std::optional<WritesOnTheirWay::LastChange> rebuiltChange(const KeptRecord& reco
 // ends. A last change that cannot be made again is told, naming where she checks it.
 void carryUnsettledThings(const std::vector<CarriedThing>& things, const SessionIdentity& session, JobAdSaveManager* saveManager) {
     auto& writes = WritesOnTheirWay::shared();
+    // A main flow started again in the same session finds the file holding what this launch carried
+    // and still has: not carried twice.
+    const auto held = writes.unsettledThings(session);
     for (const auto& carried : things) {
+        if (std::any_of(held.begin(), held.end(), [&](const auto& thing) { return thing.thing == carried.kept.thing; })) continue;
         auto kept = carried.kept;
         std::optional<WritesOnTheirWay::LastChange> last;
         if (kept.last) last = rebuiltChange(*kept.last, saveManager);
+        if (last) {
+            last->holds = rewritingAfter(std::move(last->holds));
+            if (auto makeAgain = std::move(last->makeAgain)) {
+                last->makeAgain = [makeAgain = std::move(makeAgain)] {
+                    makeAgain();
+                    rewriteCarried();
+                };
+            }
+        }
         if (kept.hadLast && !last) {
             tellAtLaunch(unknownAtLaunchKey(kept.last ? kindOf(CarriedWrite{true, kept.last}) : kindOfThing(kept.thing)));
         }
         std::vector<WritesOnTheirWay::ReadBack> asked;
         for (const auto& record : kept.asked) {
             if (auto rebuilt = rebuiltChange(record, saveManager)) {
-                asked.push_back(std::move(rebuilt->holds));
+                asked.push_back(rewritingAfter(std::move(rebuilt->holds)));
             } else {
                 kept.everyTryReadable = false;
             }
@@ -606,7 +672,12 @@ void keepUnansweredForNextLaunch() {
         const auto refused = writes.watchedRefusals(session);
         const auto unsettled = writes.unsettledThings(session);
         const auto creates = CreateKeys::shared().carried(session);
-        const bool nothing = unanswered.empty() && refused == 0 && unsettled.empty() && creates.empty();
+        // The applications of hers this launch still reads back.
+        std::vector<CarriedWrite> reading;
+        if (takenHere() && launchCarry().session == session) {
+            for (const auto& [read, write] : launchCarry().reading) reading.push_back(write);
+        }
+        const bool nothing = unanswered.empty() && refused == 0 && unsettled.empty() && creates.empty() && reading.empty();
         const auto signIn = nothing ? std::nullopt : signInIdentity(true);
         if (signIn) {
             for (const auto& thing : unsettled) file.unsettled.push_back({thing});
@@ -618,7 +689,8 @@ void keepUnansweredForNextLaunch() {
                 file.refusedKinds.push_back(writeKindNames().at(kind));
             }
             for (const auto& write : unanswered) file.writes.push_back({write.left, write.record, write.kind});
-            count += unanswered.size();
+            file.writes.insert(file.writes.end(), reading.begin(), reading.end());
+            count += unanswered.size() + reading.size();
         }
     }
     auto elsewhere = writes.unansweredElsewhere(session);
@@ -683,7 +755,7 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     // A list is saved once, whole, where the last of its saves stood; an experience, as the last
     // of its edits left it. A job ad's actions are each made again, in order.
     const auto wholeOf = [](const std::optional<KeptRecord>& record) -> std::optional<std::string> {
-        if (!record || record->kind == KeptRecord::Kind::jobAdAction) return std::nullopt;
+        if (!record || record->kind == KeptRecord::Kind::jobAdAction || record->kind == KeptRecord::Kind::application) return std::nullopt;
         return recordKindNames().at(record->kind) + ":" + record->field("id").value_or("");
     };
     std::map<std::string, std::size_t> lastOfWhole;
@@ -695,11 +767,18 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     for (const auto& create : carried->creates) {
         if (create.known) CreateKeys::shared().carryOver(create.create);
     }
+    // The launch's profile, and every one after it, settles a create it shows made.
+    followExperienceCreatesShownByReads();
+    if (const auto profile = signedInProfile()) settleExperienceCreatesShownBy(*profile);
     carryUnsettledThings(carried->unsettled, session, saveManager.get());
     std::vector<WritesOnTheirWay::Id> handedBack;
     for (std::size_t i = 0; i < carried->writes.size(); ++i) {
         const auto& write = carried->writes[i];
         if (const auto whole = wholeOf(write.record); whole && lastOfWhole[*whole] != i) continue;
+        if (write.record && write.record->kind == KeptRecord::Kind::application) {
+            readApplicationBack(write);
+            continue;
+        }
         const auto entry = handBack(write, saveManager.get());
         if (!entry) {
             // Not made again (an application, a change of her profile): she checks where it shows.
@@ -713,6 +792,8 @@ void resumeCarriedWrites(const std::shared_ptr<JobAdSaveManager>& saveManager) {
     logNotice("Writes of the last run handed back to their owners", handedBack.size());
     tellElsewhere(*carried);
     rewriteCarried();
+    // From now on the file holds what is still unsettled: a create's known outcome writes it again.
+    CreateKeys::shared().onChange([] { rewriteCarried(); });
     // Watched once the file says what is carried: one that has ended already writes it again.
     for (const auto id : handedBack) {
         WritesOnTheirWay::shared().whenEnded(id, [id](bool refused) { carriedEnded(id, refused); });

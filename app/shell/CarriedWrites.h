@@ -5,11 +5,15 @@
 // and each write as the record its owner keeps of it (WritesOnTheirWay), in one encoding written
 // and read here only. The next launch, when she is still signed in with that sign-in, hands each
 // write back to its owner as a write of this run: a job ad action to the save manager (one whose
-// answer was lost is read back first), a list to its saves, whole as her saves left it. The file
-// keeps each until its answer and is written again as they end, so that a quit meanwhile loses
+// answer was lost is read back first), a list to its saves as her change (her list, made on the
+// list the server holds then). The file keeps each carried thing until it is settled (the writes
+// until their answer, her things a lost try may land on until they are checked, her creates whose
+// outcome is unknown until it is known, an application until its offer is read back) and is
+// written again as they settle, so that a launch that ends without its quit (killed) loses
 // nothing; a refusal among them is told once. Otherwise (a logout, another student) it is told and
-// dropped, never sent. A write that cannot be made again (an application, a profile change), and a
-// refusal a logout's wait gathered, are told at that launch. What other sessions left without an
+// dropped, never sent. An application is told at that launch only when its offer does not show it
+// applied to; a write that cannot be made again (a profile change), and a refusal a logout's wait
+// gathered, are told at that launch. What other sessions left without an
 // answer (a logout whose wait ran out before the quit, a sign-up and the writes made signed out)
 // is only told, over the sign-in or to the student it belongs to. Main queue only.
 #include <memory>

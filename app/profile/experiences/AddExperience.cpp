@@ -15,6 +15,7 @@
 #include "app/core/CreateKeys.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/Localized.h"
+#include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/profile/experiences/ExperienceView.h"
 #include "app/ui/ErrorBanner.h"
@@ -59,36 +60,59 @@ struct LostCreate {
     std::vector<WritesOnTheirWay::Id> replacedEntries;
 };
 
+// What the create sent, as this run kept it or as a quit carried it (then no entry of this run);
+// none when it says nothing this build reads.
+std::optional<LostCreate> lostCreateOf(const CreateKeys::Unknown& unknown) {
+    if (const auto* lost = std::any_cast<LostCreate>(&unknown.content)) return *lost;
+    if (unknown.sent.empty()) return std::nullopt;
+    try {
+        return LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown.sent), {}, {}};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Known (a read shows it made, or nothing says what it was): the next form is a new create, and
+// nothing of its sends is kept or told any more.
+void settleKnown(const CreateKeys::Unknown& unknown, const std::optional<LostCreate>& lost) {
+    CreateKeys::shared().settle(unknown.key);
+    if (!lost) return;
+    for (const auto id : lost->sameKeyEntries) WritesOnTheirWay::shared().dropped(id);
+    for (const auto id : lost->replacedEntries) WritesOnTheirWay::shared().dropped(id);
+}
+
 }  // namespace
+
+void settleExperienceCreatesShownBy(const UserProfile& profile) {
+    for (const auto& unknown : CreateKeys::shared().unknown(CreateKind::experience)) {
+        const auto lost = lostCreateOf(unknown);
+        if (!lost || showsCreated(profile, lost->sent)) settleKnown(unknown, lost);
+    }
+}
+
+void followExperienceCreatesShownByReads() {
+    const std::shared_ptr<SessionManager>& sessionManager = AppEnvironment::current().sessionManager.shared();
+    // A subscriber holds its subject weakly: one left from a session manager that is gone is safe
+    // to replace.
+    static std::weak_ptr<SessionManager> followed;
+    static reactive::AnyCancellable following;
+    if (!followed.expired() && followed.lock() == sessionManager) return;
+    followed = sessionManager;
+    following = signedInProfiles().sink([](const UserProfile& profile) { settleExperienceCreatesShownBy(profile); });
+}
 
 std::optional<AddExperienceViewModel::Create> AddExperienceViewModel::unknownCreate() {
     auto& keys = CreateKeys::shared();
     for (;;) {
         const auto unknown = keys.latestUnknown(CreateKind::experience);
         if (!unknown) return std::nullopt;
-        const auto* lost = std::any_cast<LostCreate>(&unknown->content);
-        // Carried across a quit: what it sent is all that is left of it, no entry of this run.
-        std::optional<LostCreate> carried;
-        if (!lost && !unknown->sent.empty()) {
-            try {
-                carried = LostCreate{coding::JSONDecoder().decode<UpsertExperienceForm>(unknown->sent), {}, {}};
-                lost = &*carried;
-            } catch (const std::exception&) {
-                // Not a form this build reads: forgotten below, as one that says nothing.
-            }
-        }
+        const auto lost = lostCreateOf(*unknown);
         const auto profile = signedInProfile();
         if (lost && !(profile && showsCreated(*profile, lost->sent))) {
             return Create{unknown->key,          lost->sent,           unknown->digest, true, unknown->replaces,
                           lost->sameKeyEntries, lost->replacedEntries, std::nullopt};
         }
-        // A read shows it made (or nothing says what it was): known, the next form is a new create,
-        // and nothing of its sends is kept or told any more.
-        keys.settle(unknown->key);
-        if (lost) {
-            for (const auto id : lost->sameKeyEntries) WritesOnTheirWay::shared().dropped(id);
-            for (const auto id : lost->replacedEntries) WritesOnTheirWay::shared().dropped(id);
-        }
+        settleKnown(*unknown, lost);
     }
 }
 
@@ -173,6 +197,8 @@ void AddExperienceViewModel::confirm() {
                 CreateKeys::shared().outcomeUnknown(CreateKind::experience, create.digest, create.key, session,
                                                     LostCreate{create.sent, std::move(sameKey), create.replacedEntries},
                                                     create.replaces, coding::JSONEncoder().encodeToString(create.sent));
+                // The next profile that shows what it made settles it.
+                followExperienceCreatesShownByReads();
             } else {
                 CreateKeys::shared().settle(create.key);
             }

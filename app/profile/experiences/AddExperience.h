@@ -83,6 +83,14 @@ struct AddExperienceView {
     views::Node body() const;
 };
 
+// A create of hers whose outcome is unknown is known once a profile of hers shows what it made: from
+// then on it is settled, its sends are no longer kept or told, and an experience she deletes since
+// is hers to add again as a new one. `settleExperienceCreatesShownBy` settles those `profile`
+// shows; `followExperienceCreatesShownByReads` does so with every profile the session receives
+// (once per session manager; main queue).
+void settleExperienceCreatesShownBy(const UserProfile& profile);
+void followExperienceCreatesShownByReads();
+
 struct AddExperienceViewContainer {
     views::EnvironmentObject<AddExperienceViewModel> viewModel;
     views::Node body() const;

@@ -69,6 +69,31 @@ protected:
         });
         return actedLate;
     }
+
+    // "Audit intern" added with every try's answer lost, the server acting on the first only once
+    // the next create arrives, and she quits.
+    static constexpr int kTries = 4;
+    void loseEveryTryOfAnExperienceThenQuit() {
+        programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+        platform.server().injectFault({.path = kUpsertExperience,
+                                       .holdUntil = platformserver::Fault::Hold{kUpsertExperience, kTries},
+                                       .actsAfterCut = true});
+        platform.server().injectFault({.path = kUpsertExperience, .count = kTries - 1, .cutConnection = true});
+        const ProgramRun run = runProgram({"--script", script("lost-experience-then-quit.txt")});
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+    // The launch that sent it again sent it once, under the first key, and the server holds it once.
+    void expectTheLastLaunchSentTheSameCreateStoredOnce() {
+        ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "the first and the launch's";
+        const auto sent = platform.server().requests(kUpsertExperience);
+        ASSERT_EQ(sent.size(), static_cast<std::size_t>(kTries + 1)) << "sent by no launch, or by more than one";
+        EXPECT_EQ(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "the same create";
+        std::vector<std::string> titles;
+        for (const auto& experience : profileOf("fresh@kestrova.test").value("experiences", json::array())) {
+            titles.push_back(experience.value("title", ""));
+        }
+        EXPECT_EQ(titles, std::vector<std::string>{"Audit intern"}) << "stored once";
+    }
 };
 
 // Her save's first try lands after her unsave, and she quits: the next launch unsaves it again.
@@ -107,6 +132,25 @@ TEST_F(AcrossAQuitScriptTest, LanguagesALateTryCutBackAreSavedAgainByTheNextLaun
     EXPECT_EQ(relaunch.output.find("may not have been"), std::string::npos) << relaunch.output;
 }
 
+// Every try of her Italian is cut before the server acts, and she quits; German is added from
+// another device before the next launch. That launch makes her change on what the server holds:
+// Italian is saved, and German kept.
+TEST_F(AcrossAQuitScriptTest, LanguagesWhoseEveryTryWasCutAreHerChangeAtTheNextLaunch) {
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    platform.server().injectFault({.path = programtest::kSetLanguages, .count = 4, .cutConnection = true});
+    const ProgramRun run = runProgram({"--script", script("languages-every-try-cut-then-quit.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(platform.server().requests(programtest::kSetLanguages).size(), 4u) << run.output;
+    ASSERT_TRUE(languagesOf("fresh@kestrova.test").empty());
+    callAs("fresh@kestrova.test", programtest::kSetLanguages, {{"languages", json::array({json{{"code", "de"}, {"level", "0"}}})}});
+    ASSERT_EQ(languagesOf("fresh@kestrova.test"), std::vector<std::string>{"de"});
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-makes-her-languages-again.txt")});
+    ASSERT_EQ(relaunch.status, 0) << relaunch.output;
+    ASSERT_TRUE(platform.server().waitForAnswers(programtest::kSetLanguages, 2, std::chrono::seconds(30))) << "the other device's and hers";
+    EXPECT_EQ(languagesOf("fresh@kestrova.test"), (std::vector<std::string>{"de", "it"}));
+}
+
 // Her first goal's try lands after she chose another, and she quits: the next launch stores her
 // last goal again.
 TEST_F(AcrossAQuitScriptTest, AGoalALateTryReplacedIsStoredAgainByTheNextLaunch) {
@@ -127,27 +171,26 @@ TEST_F(AcrossAQuitScriptTest, AGoalALateTryReplacedIsStoredAgainByTheNextLaunch)
 // create arrives, and she quits. The next launch's add form brings it back under its key: sent as
 // it is, the server holds it once.
 TEST_F(AcrossAQuitScriptTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackByTheNextLaunchAndStoredOnce) {
-    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
-    constexpr int kTries = 4;
-    platform.server().injectFault({.path = kUpsertExperience,
-                                   .holdUntil = platformserver::Fault::Hold{kUpsertExperience, kTries},
-                                   .actsAfterCut = true});
-    platform.server().injectFault({.path = kUpsertExperience, .count = kTries - 1, .cutConnection = true});
-    const ProgramRun run = runProgram({"--script", script("lost-experience-then-quit.txt")});
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_NO_FATAL_FAILURE(loseEveryTryOfAnExperienceThenQuit());
 
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-brings-back-lost-experience.txt")});
     ASSERT_EQ(relaunch.status, 0) << "the form did not bring it back\n" << relaunch.output;
     EXPECT_NE(programtest::printedAfter(relaunch, "screen").find("Role: \"Audit intern\""), std::string::npos) << relaunch.output;
-    ASSERT_TRUE(platform.server().waitForAnswers(kUpsertExperience, 2, std::chrono::seconds(30))) << "the first and the launch's";
-    const auto sent = platform.server().requests(kUpsertExperience);
-    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kTries + 1));
-    EXPECT_EQ(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "the same create";
-    std::vector<std::string> titles;
-    for (const auto& experience : profileOf("fresh@kestrova.test").value("experiences", json::array())) {
-        titles.push_back(experience.value("title", ""));
-    }
-    EXPECT_EQ(titles, std::vector<std::string>{"Audit intern"}) << "stored once";
+    expectTheLastLaunchSentTheSameCreateStoredOnce();
+}
+
+// The same, with a launch in between that takes what the quit kept and is killed before its own
+// quit: the launch after it still brings the create back, and the server holds it once.
+TEST_F(AcrossAQuitScriptTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneTheKeptCreate) {
+    ASSERT_NO_FATAL_FAILURE(loseEveryTryOfAnExperienceThenQuit());
+
+    const ProgramRun killed = runProgram({"--script", script("relaunch-killed-after-taking-the-carry.txt")}, std::chrono::seconds(240),
+                                         true, {}, [](const std::string& line) { return line.rfind("report launched", 0) == 0; });
+    ASSERT_TRUE(killed.killed) << killed.output;
+
+    const ProgramRun relaunch = runProgram({"--script", script("relaunch-after-a-kill-brings-back-lost-experience.txt")});
+    ASSERT_EQ(relaunch.status, 0) << "the form did not bring it back\n" << relaunch.output;
+    expectTheLastLaunchSentTheSameCreateStoredOnce();
 }
 
 }  // namespace

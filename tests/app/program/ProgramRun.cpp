@@ -23,7 +23,8 @@ extern char** environ;
 namespace programtest {
 
 ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::seconds deadline, bool needsMet,
-                      const std::function<void(const std::string& line)>& onLine) {
+                      const std::function<void(const std::string& line)>& onLine,
+                      const std::function<bool(const std::string& line)>& killWhen) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -72,10 +73,15 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, std::chrono::se
         if (n <= 0) break;
         const auto lineStart = run.output.rfind('\n') + 1;  // 0 when none ended yet
         run.output.append(buffer, static_cast<size_t>(n));
-        if (!onLine) continue;
+        if (!onLine && !killWhen) continue;
         for (auto start = lineStart, end = run.output.find('\n', start); end != std::string::npos;
              start = end + 1, end = run.output.find('\n', start)) {
-            onLine(run.output.substr(start, end - start));
+            const auto line = run.output.substr(start, end - start);
+            if (onLine) onLine(line);
+            if (!run.killed && killWhen && killWhen(line)) {
+                kill(pid, SIGKILL);
+                run.killed = true;
+            }
         }
     }
     close(pipeFds[0]);

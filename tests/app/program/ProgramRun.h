@@ -19,6 +19,7 @@ namespace programtest {
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it did not end by itself within the deadline
     std::string output;
+    bool killed = false;  // ended by the test's SIGKILL (`killWhen`)
 };
 
 // Starts the program with the arguments and reads its standard output to the end. The deadline is
@@ -27,9 +28,12 @@ struct ProgramRun {
 // `needsMet` false starts it as a person would, without that.
 // `onLine`, when given, hears each whole line as the program prints it, on the reading thread: a
 // script's "report <label>" line (flushed at once) tells the test where the script is.
+// `killWhen`, when given, is asked about each whole line as `onLine` hears it: true kills the
+// program there and then (SIGKILL: no quit runs), as a closed phone or a crash would end it.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::chrono::seconds deadline = std::chrono::seconds(240), bool needsMet = true,
-                      const std::function<void(const std::string& line)>& onLine = {});
+                      const std::function<void(const std::string& line)>& onLine = {},
+                      const std::function<bool(const std::string& line)>& killWhen = {});
 
 // Runs the program as `runProgram` does while the server holds a call as `held` says (its
 // `holdUntil` set); once it is held, the test asks the server for `signal`, which the script waits

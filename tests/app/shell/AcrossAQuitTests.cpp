@@ -22,12 +22,15 @@
 #include "app/core/SessionManager.h"
 #include "app/core/SignedInProfile.h"
 #include "app/core/WritesOnTheirWay.h"
+#include "app/apply/ApplicationSending.h"
+#include "app/criteria/CriteriaSupport.h"
 #include "app/jobs/JobAdSaveManager.h"
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/shell/CarriedWrites.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "clients/Localization/Localization.h"
+#include "UserProfileService/ProfileSettingForms.h"
 #include "UserProfileService/SpeakLanguage.h"
 #include "platform/coding/JSONEncoder.h"
 #include "platform/foundation/Data.h"
@@ -91,6 +94,73 @@ protected:
         mainQueue.runUntilIdle();
     }
 
+    // The file as the last launch left it.
+    nlohmann::json carried() {
+        std::ifstream in(carriedFile(), std::ios::binary);
+        if (!in) return nlohmann::json::object();
+        return nlohmann::json::parse(in);
+    }
+    // The file keeps no write of hers any more (what waits for other students may stay).
+    bool carriesNoWrite() { return carried().value("writes", nlohmann::json::array()).empty(); }
+    // A run's memory gone with the run: only the file is left.
+    void forgetTheRun() {
+        // Nothing of the run hears it: a run that ends writes nothing more.
+        kestrova::CreateKeys::shared().onChange({});
+        while (const auto unknown = kestrova::CreateKeys::shared().latestUnknown(kestrova::CreateKind::experience)) {
+            kestrova::CreateKeys::shared().settle(unknown->key);
+        }
+        WritesOnTheirWay::shared().forgetUnsettled();
+    }
+    // A launch killed after it took the file (no quit ran), then the next launch of the same
+    // installation: another process, in a session of its own, for the same student and sign-in.
+    void killedThenLaunchedAgainAs(const std::string& email) {
+        forgetTheRun();
+        // No logout ended her sign-in: its identity is still in the app group.
+        auto& defaults = *env().sessionManager->sharedUserDefaults;
+        const auto signIn = defaults.string(kestrova::SessionManager::kSignInIdentityKey);
+        signOut();
+        signInAs(email);
+        if (signIn) defaults.set(foundation::PropertyList(*signIn), kestrova::SessionManager::kSignInIdentityKey);
+        kestrova::resumeCarriedWrites(saveManager);
+        readNotices();
+    }
+    // The experience "Stagiaire" at Veltrane, as she types it in the add form.
+    static void typeTheInternship(kestrova::AddExperienceViewModel& add) {
+        add.formViewModel->store->update([](kestrova::NewExperience& e) {
+            e.title = "Stagiaire";
+            e.contractType = kestrova::ContractType{"internship", "Stage"};
+            e.organization = kestrova::Organization{"Veltrane", std::nullopt};
+            e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
+            e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
+            e.setIsCurrentlyWorkingAtThisRole(true);
+        });
+    }
+    // She adds it and every try loses its answer: cut before the server acts, or after it acted.
+    void addTheInternshipWithEveryTryLost(bool acted) {
+        const auto path = rpc(2, "UpsertExperience");
+        const auto answered = platform.server().answers(path);
+        platform.server().injectFault({.path = path, .count = 4, .cutConnection = !acted, .actsAfterCut = acted});
+        auto add = std::make_shared<kestrova::AddExperienceViewModel>();
+        typeTheInternship(*add);
+        add->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
+        if (acted) {
+            ASSERT_TRUE(platform.server().waitForAnswers(path, answered + 4, std::chrono::seconds(30)));
+        }
+        readNotices();
+    }
+    void deleteTheInternships() {
+        for (const auto& experience : serverProfile().experiences) {
+            if (experience.title != "Stagiaire") continue;
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.deleteExperience(experience.id), mainQueue));
+        }
+    }
+    std::size_t internshipsOnTheServer() {
+        const auto experiences = serverProfile().experiences;
+        return static_cast<std::size_t>(std::count_if(experiences.begin(), experiences.end(),
+                                                       [](const kestrova::Experience& e) { return e.title == "Stagiaire"; }));
+    }
+
     std::shared_ptr<JobAdSaveManager> saveManager = std::make_shared<JobAdSaveManager>();
     std::vector<std::string> told;
 };
@@ -149,7 +219,7 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
         auto& writes = WritesOnTheirWay::shared();
         const auto session = kestrova::currentSession();
         writes.mayLandLate(kestrova::kResumeThing, session, mainQueue.now());
-        const auto kept = kestrova::keptResumeUpload(name, path.string());
+        const auto kept = kestrova::keptResumeUpload(name, path.string(), serverProfile().resume);
         auto change = kestrova::carriedResumeChange(kept);
         if (fileThere) {
             ASSERT_TRUE(change);
@@ -173,6 +243,30 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
             EXPECT_EQ(platform.server().requests(rpc(1, "ResumeUpload")).size(), uploads);
         }
     }
+}
+
+// A resume upload the quit kept is held by the server only when its resume has that name and is not
+// the one it held before the upload: a resume of the same name kept from earlier is not hers.
+TEST_F(AcrossAQuitTest, ACarriedResumeIsComparedByMoreThanItsName) {
+    signInAsAStudentOfHerOwn();
+    const std::string name = "Mon CV.pdf";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    foundation::FileManager::defaultManager().writeAtomically(path, *foundation::Data::fromBase64(kPdfInBase64));
+    const auto upload = [&] {
+        ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.cvdrop(kestrova::CvdropForm{name, kPdfInBase64}), mainQueue));
+    };
+    upload();
+    const auto change = kestrova::carriedResumeChange(kestrova::keptResumeUpload(name, path.string(), serverProfile().resume));
+    ASSERT_TRUE(change);
+    const auto shown = [&] {
+        std::optional<WritesOnTheirWay::ReadShows> shows;
+        change->holds([&](WritesOnTheirWay::ReadShows read) { shows = read; });
+        EXPECT_TRUE(waitUntil([&] { return shows.has_value(); }, 30));
+        return shows.value_or(WritesOnTheirWay::ReadShows::unknown);
+    };
+    EXPECT_EQ(shown(), WritesOnTheirWay::ReadShows::notDone) << "the earlier resume of the same name taken for her upload";
+    upload();
+    EXPECT_EQ(shown(), WritesOnTheirWay::ReadShows::done);
 }
 
 // Every try of her answer to an offer is cut; she answers again and the server takes it, then she
@@ -217,14 +311,7 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     const auto before = signInAs(testsupport::kDemoEmail).experiences.size();
     platform.server().injectFault({.path = path, .count = 4, .actsAfterCut = true});
     auto add = std::make_shared<kestrova::AddExperienceViewModel>();
-    add->formViewModel->store->update([](kestrova::NewExperience& e) {
-        e.title = "Stagiaire";
-        e.contractType = kestrova::ContractType{"internship", "Stage"};
-        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
-        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
-        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
-        e.setIsCurrentlyWorkingAtThisRole(true);
-    });
+    typeTheInternship(*add);
     add->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return !add->isLoading.get(); }));
     ASSERT_TRUE(platform.server().waitForAnswers(path, 4, std::chrono::seconds(30)));
@@ -248,6 +335,237 @@ TEST_F(AcrossAQuitTest, ANewExperienceWhoseEveryTryWasLostIsBroughtBackAndStored
     again->confirm();
     ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
     EXPECT_EQ(serverProfile().experiences.size(), before + 1) << "stored twice";
+}
+
+// Her change of a list whose every try was cut before the server acted, then a quit: the next
+// launch makes her change, on her languages and on her criteria alike. Made from the list the
+// server holds then, it keeps a change another device made meanwhile to what she left alone.
+TEST_F(AcrossAQuitTest, AListWhoseEveryTryWasLostIsHerChangeAtTheNextLaunch) {
+    namespace criteria = kestrova::criteria_detail;
+    using Languages = std::vector<kestrova::SpeakLanguage>;
+    const kestrova::SpeakLanguage italian{"it", kestrova::SpeakLanguage::Level::professionalWorking};
+    const kestrova::SpeakLanguage german{"de", kestrova::SpeakLanguage::Level::elementary};
+    const kestrova::ContractDuration sixMonths{3, 6};
+    struct Case {
+        const char* thing;
+        const char* method;
+        std::function<void()> herChange;
+        std::function<void()> elsewhere;
+        std::function<void(const kestrova::UserProfile&)> hers;
+        std::function<void(const kestrova::UserProfile&)> theOtherDevices;
+    };
+    const auto onAnotherDevice = [&](auto request) { ASSERT_TRUE(testsupport::awaitOnMainQueue(request, mainQueue)); };
+    const auto& profileService = env().services->userProfile;
+    const std::vector<Case> cases{
+        {"languages", "SetLanguages",
+         [&] { criteria::saveLanguages([&](Languages& list) { list.push_back(italian); }, nullptr, nullptr); },
+         [&] { onAnotherDevice(profileService.setLanguages(Languages{german})); },
+         [&](const kestrova::UserProfile& server) {
+             EXPECT_NE(std::find(server.languages.begin(), server.languages.end(), italian), server.languages.end()) << "her Italian lost";
+         },
+         [&](const kestrova::UserProfile& server) {
+             EXPECT_NE(std::find(server.languages.begin(), server.languages.end(), german), server.languages.end()) << "German wiped";
+         }},
+        {"search criteria", "SetSearchCriteria",
+         [&] { criteria::saveSearchCriteria([](kestrova::SearchCriteria& held) { held.abroadOnly = true; }, nullptr, nullptr); },
+         [&] {
+             auto elsewhere = serverProfile().searchCriteria;
+             elsewhere.contractDuration = sixMonths;
+             onAnotherDevice(profileService.setSearchCriteria(kestrova::SetSearchCriteriaForm(elsewhere)));
+         },
+         [&](const kestrova::UserProfile& server) { EXPECT_TRUE(server.searchCriteria.abroadOnly) << "her change lost"; },
+         [&](const kestrova::UserProfile& server) { EXPECT_EQ(server.searchCriteria.contractDuration, sixMonths) << "the other device's change wiped"; }},
+    };
+    for (const auto& list : cases) {
+        for (const bool changedElsewhere : {false, true}) {
+            SCOPED_TRACE(std::string(list.thing) + (changedElsewhere ? ", changed on another device meanwhile" : ""));
+            told.clear();
+            signInAs("fresh@kestrova.test");
+            // Her list as the server holds it to start with, whatever an earlier case left.
+            onAnotherDevice(profileService.setLanguages(Languages{}));
+            onAnotherDevice(profileService.setSearchCriteria(kestrova::SetSearchCriteriaForm(kestrova::SearchCriteria{})));
+            signIn(serverProfile());
+            const auto path = rpc(1, list.method);
+            platform.server().injectFault({.path = path, .count = 4, .cutConnection = true});
+            list.herChange();
+            ASSERT_TRUE(waitThroughTries([&] { return !WritesOnTheirWay::shared().onItsWay(list.thing); }));
+            readNotices();
+            platform.server().clearFaults();
+            const auto sent = platform.server().answers(path);
+
+            // The next launch reads her profile as the server holds it then.
+            quitAndRelaunch([&] {
+                if (changedElsewhere) list.elsewhere();
+                signIn(serverProfile());
+            });
+            ASSERT_TRUE(waitUntil([&] { return platform.server().answers(path) > sent; }, 30)) << "her change not made again";
+            windowPasses();
+            ASSERT_TRUE(waitUntil([] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+            const auto server = serverProfile();
+            list.hers(server);
+            if (changedElsewhere) list.theOtherDevices(server);
+            windowPasses();
+        }
+    }
+}
+
+// Her change made on what the server holds: what she took out is out, what she put in or changed
+// is hers, and what she left alone stays as the server has it.
+TEST(HerListChange, IsMadeOnTheServersList) {
+    using Languages = std::vector<kestrova::SpeakLanguage>;
+    using Level = kestrova::SpeakLanguage::Level;
+    const kestrova::SpeakLanguage it{"it", Level::elementary}, itBetter{"it", Level::fullProfessional}, de{"de", Level::elementary},
+        ja{"ja", Level::elementary};
+    struct Case {
+        const char* name;
+        Languages server, before, after, made;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"nothing changed elsewhere", {}, {}, {it}, {it}},
+             {"added beside another device's", {de}, {}, {it}, {de, it}},
+             {"already there", {it}, {}, {it}, {it}},
+             {"taken out, another kept", {it, de}, {it}, {}, {de}},
+             {"a level changed in its place", {de, it, ja}, {it}, {itBetter}, {de, itBetter, ja}},
+             {"one she left alone taken out elsewhere", {}, {de}, {de, it}, {it}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kestrova::criteria_detail::withHerChange(c.server, c.before, c.after), c.made);
+    }
+    kestrova::SearchCriteria server, before, after;
+    server.contractDuration = kestrova::ContractDuration{3, 6};
+    server.contractTypes = {{"cdi", "cdi", "CDI"}};
+    after.abroadOnly = true;
+    after.contractTypes = {{"internship", "internship", "Stage"}};
+    const auto made = kestrova::criteria_detail::withHerChange(server, before, after);
+    EXPECT_TRUE(made.abroadOnly);
+    EXPECT_EQ(made.contractDuration, server.contractDuration);
+    EXPECT_EQ(made.contractTypes.size(), 2u);
+}
+
+// A launch takes what the last quit kept, and is killed before its own quit: the next launch still
+// finds her create whose outcome is unknown and her thing a lost try may land on, and the create,
+// sent from the form it brings back, is stored once.
+TEST_F(AcrossAQuitTest, ALaunchKilledBeforeItsQuitLeavesTheNextOneWhatTheLastQuitKept) {
+    const auto path = rpc(2, "UpsertExperience");
+    signInAs("fresh@kestrova.test");
+    const auto before = internshipsOnTheServer();
+    ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(false));
+    auto& writes = WritesOnTheirWay::shared();
+    writes.mayLandLate(kestrova::kGoalThing, kestrova::currentSession(), mainQueue.now());
+    platform.server().clearFaults();
+
+    quitAndRelaunch();
+    const auto afterTheLaunch = carried();
+    EXPECT_FALSE(afterTheLaunch.value("creates", nlohmann::json::array()).empty()) << afterTheLaunch.dump();
+    EXPECT_FALSE(afterTheLaunch.value("unsettled", nlohmann::json::array()).empty()) << afterTheLaunch.dump();
+
+    killedThenLaunchedAgainAs("fresh@kestrova.test");
+    ASSERT_FALSE(writes.unsettledThings(kestrova::currentSession()).empty()) << "her thing lost with the killed launch";
+    auto again = std::make_shared<kestrova::AddExperienceViewModel>();
+    EXPECT_EQ(again->formViewModel->store->experience.get().title, "Stagiaire") << "the form is empty";
+    int added = 0;
+    auto watch = again->didAddExperience.sink([&](reactive::Unit) { ++added; });
+    again->confirm();
+    ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
+    EXPECT_EQ(internshipsOnTheServer(), before + 1) << "stored twice, or not at all";
+    const auto sent = platform.server().requests(path);
+    EXPECT_EQ(sent.back().header("Idempotency-Key"), sent.front().header("Idempotency-Key")) << "not the same create";
+    windowPasses();
+}
+
+// Every try of a new experience was carried out with its answer lost, and she quits, or stays. A
+// read of her profile shows it (the next launch's, or the next one of this run): the kept create is
+// settled. She deletes it, and adds it again: a new create, stored, not answered as the first one.
+TEST_F(AcrossAQuitTest, AKeptCreateTheProfileShowsIsSettledAndOneSheDeletedSinceIsANewOne) {
+    for (const bool quits : {false, true}) {
+        SCOPED_TRACE(quits ? "across a quit" : "in one run");
+        const auto path = rpc(2, "UpsertExperience");
+        signInAs("fresh@kestrova.test");
+        const auto before = internshipsOnTheServer();
+        const auto sentBefore = platform.server().requests(path).size();
+        ASSERT_NO_FATAL_FAILURE(addTheInternshipWithEveryTryLost(true));
+        platform.server().clearFaults();
+
+        // Her profile as the server holds it, which lists it.
+        if (quits) {
+            quitAndRelaunch([&] { signIn(serverProfile()); });
+        } else {
+            signIn(serverProfile());
+        }
+        ASSERT_EQ(internshipsOnTheServer(), before + 1);
+        const auto profile = serverProfile();
+        const auto stored = std::find_if(profile.experiences.begin(), profile.experiences.end(),
+                                         [](const kestrova::Experience& e) { return e.title == "Stagiaire"; });
+        ASSERT_NE(stored, profile.experiences.end());
+        const auto deleted = testsupport::awaitOnMainQueue(env().services->userProfile.deleteExperience(stored->id), mainQueue);
+        ASSERT_TRUE(deleted);
+        signIn(*deleted);
+
+        auto again = std::make_shared<kestrova::AddExperienceViewModel>();
+        EXPECT_EQ(again->formViewModel->store->experience.get().title, "") << "the settled create brought back";
+        EXPECT_FALSE(again->formViewModel->alertBannerViewModel.get());
+        typeTheInternship(*again);
+        int added = 0;
+        auto watch = again->didAddExperience.sink([&](reactive::Unit) { ++added; });
+        again->confirm();
+        ASSERT_TRUE(waitThroughTries([&] { return added == 1; }));
+        EXPECT_EQ(internshipsOnTheServer(), before + 1) << "nothing stored: answered as the first send";
+        const auto sent = platform.server().requests(path);
+        EXPECT_NE(sent.back().header("Idempotency-Key"), sent.at(sentBefore).header("Idempotency-Key")) << "sent under the settled key";
+        ASSERT_NO_FATAL_FAILURE(deleteTheInternships());
+    }
+}
+
+// An application on its way when she quits is kept by its offer. The next launch reads the offer
+// back: shown applied to, nothing is told; an offer that does not show it, or a file of an earlier
+// build that kept no offer, tells her it may not have been sent.
+TEST_F(AcrossAQuitTest, AnApplicationLeftWithoutAnAnswerIsReadBackAtTheLaunch) {
+    const auto apply = rpc(2, "FastApply");
+    const auto student = signInAs(testsupport::kDemoEmail);
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && feed->jobAds.size() >= 2);
+    const auto ad = feed->jobAds.front().id;
+    constexpr const char* kAnswerNow = "/logos/schools/the-application-is-answered.png";
+    platform.server().injectFault({.path = apply, .count = 1, .holdUntil = platformserver::Fault::Hold{kAnswerNow, 1}});
+    ASSERT_TRUE(kestrova::sendApplication(ad, saveManager, [ad] { return kestrova::AppEnvironment::current().services->jobs.twoClicksApply(ad); },
+                                          kestrova::ApplicationAnnouncement::onAnswer, nullptr, nullptr, {}));
+    ASSERT_TRUE(platform.server().waitForHeld(kAnswerNow, 1, std::chrono::seconds(30)));
+    // The quit's wait runs out; the server answers after it.
+    kestrova::keepUnansweredForNextLaunch();
+    const auto kept = carried();
+    ASSERT_EQ(kept.value("writes", nlohmann::json::array()).size(), 1u) << kept.dump();
+    platform.server().countArrival(kAnswerNow);
+    ASSERT_TRUE(platform.server().waitForAnswers(apply, 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([] { return !WritesOnTheirWay::shared().hasOnTheirWay(kestrova::currentSession()); }, 30));
+    forgetTheRun();
+    const auto reads = platform.server().requests(kGetJobAd).size();
+    kestrova::resumeCarriedWrites(saveManager);
+    ASSERT_TRUE(waitUntil([&] { return platform.server().requests(kGetJobAd).size() > reads && carriesNoWrite(); }, 30))
+        << "the offer not read back";
+    readNotices();
+    EXPECT_FALSE(toldThat("application_unknown_at_launch_message")) << "told though the offer shows it applied to";
+
+    // An offer she did not apply to, and an earlier build's record without its offer.
+    const auto notApplied = feed->jobAds.back().id;
+    const std::string signIn = "an-earlier-sign-in";
+    env().sessionManager->sharedUserDefaults->set(foundation::PropertyList(signIn), kestrova::SessionManager::kSignInIdentityKey);
+    for (const bool withOffer : {true, false}) {
+        SCOPED_TRACE(withOffer ? "an offer not applied to" : "no offer kept");
+        told.clear();
+        auto write = nlohmann::json{{"left", true}, {"what", "application"}};
+        if (withOffer) {
+            write["kind"] = "application";
+            write["fields"] = {{"jobAdId", notApplied.uuidString()}};
+        }
+        std::ofstream(carriedFile(), std::ios::binary)
+            << nlohmann::json{{"userId", student.userId.uuidString()}, {"signIn", signIn}, {"refused", 0},
+                              {"writes", nlohmann::json::array({write})}, {"elsewhere", nlohmann::json::array()}}
+                   .dump();
+        kestrova::resumeCarriedWrites(saveManager);
+        ASSERT_TRUE(waitUntil([&] { return carriesNoWrite(); }, 30));
+        readNotices();
+        EXPECT_TRUE(toldThat("application_unknown_at_launch_message"));
+    }
 }
 
 // A file an earlier build wrote (no things, no creates) still reads: its list is saved again. A
