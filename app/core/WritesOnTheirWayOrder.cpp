@@ -36,6 +36,7 @@ WriteKind kindOf(KeptRecord::Kind kind) {
         case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
         case KeptRecord::Kind::jobAlert: return WriteKind::jobAlert;
         case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
+        case KeptRecord::Kind::application: return WriteKind::application;
         case KeptRecord::Kind::experience:
         case KeptRecord::Kind::goal:
         case KeptRecord::Kind::optin:

@@ -480,7 +480,7 @@ TEST_F(LostAnswerScriptTest, ALanguageTheServerActedOnPastATimeOutIsUndoneOnceIt
 }
 
 // Her first goal's first try is cut, the server acting on it, and its resend answered; her next
-// goal loses every try's answer, each carried out, and is left unknown (told once). That next goal
+// goal loses every try's answer, each carried out, and the read that follows shows it. That next goal
 // is her last: once the first's cut try can no longer land, the app reads her goal and makes
 // nothing again, and the server ends with it.
 TEST_F(LostAnswerScriptTest, AGoalLeftUnknownStaysHerLastOverAnEarlierGoalsCutTry) {
@@ -501,9 +501,9 @@ TEST_F(LostAnswerScriptTest, AGoalLeftUnknownStaysHerLastOverAnEarlierGoalsCutTr
     EXPECT_EQ(callAs("fresh@kestrova.test", "/kestrova.mobile.v2/MobileService/GetUniversalJourneyStatus", json::object())
                   .value("status", ""),
               knowYourself);
-    const auto told = programtest::printedAfter(run, "screen", run.output.find("> wait-for \"it may not have been saved\""));
-    EXPECT_EQ(occurrences(told, kGoalNotChecked), 1u) << "one notice, every layer printed\n" << told;
-    EXPECT_EQ(run.output.find(kGoalNotChecked, run.output.find("> alert OK")), std::string::npos) << "told again\n" << run.output;
+    // Its lost answers are read back: the read shows it, and nothing is told.
+    EXPECT_EQ(run.output.find(kGoalNotChecked), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("may not have been saved"), std::string::npos) << run.output;
     EXPECT_NE(programtest::lastScreen(run).find("Know yourself"), std::string::npos) << programtest::lastScreen(run);
 }
 
