@@ -135,7 +135,7 @@ void ApplicationResumeViewModel::upload(const DocumentData& confirmed) {
         },
         std::move(end.onEnd),
         std::move(end.as)
-            .on(kResumeThing)
+            .on(kResumeThing, profileReadBack(holdsIt))
             .lastChangeCheckedBy(profileReadBack(holdsIt), uploadAgain, kept));
 }
 

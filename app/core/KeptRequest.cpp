@@ -56,7 +56,7 @@ std::optional<WritesOnTheirWay::Id> enterLeaving(const KeptAs& as, const SentBy&
     if (as.thing().empty()) {
         writes.left(entry);
     } else {
-        writes.onThing(entry, as.thing(), as.note());
+        writes.onThing(entry, as.thing(), as.asked(), as.note());
         if (as.lastChange()) writes.lastChangeIs(entry, *as.lastChange());
     }
     return entry;

@@ -80,11 +80,14 @@ public:
         deletion_ = true;
         return std::move(*this);
     }
-    // A write on `thing` (WritesOnTheirWay::onThing): it leaves once the writes made before it on
-    // the same thing have ended, whichever screen made them, and a try of it whose answer was lost
-    // leaves the thing unsettled until it can no longer land.
-    KeptAs on(std::string thing, std::string note = {}) && {
+    // A write on `thing` (WritesOnTheirWay::onThing), with `asked`: what it asks of the server, as
+    // a read that shows `done` when the server holds it. It leaves once the writes made before it on
+    // the same thing have ended, whichever screen made them; a lost answer of it is read back by
+    // `asked`, and a try of it whose answer was lost leaves the thing unsettled until it can no
+    // longer land, when the registry tells by `asked` whether that try landed late.
+    KeptAs on(std::string thing, WritesOnTheirWay::ReadBack asked, std::string note = {}) && {
         thing_ = std::move(thing);
+        asks_ = std::move(asked);
         note_ = std::move(note);
         return std::move(*this);
     }
@@ -105,15 +108,6 @@ public:
     // thing once it ends, and what a lost try of it asked.
     KeptAs kept(std::optional<KeptRecord> record) && {
         kept_ = std::move(record);
-        return std::move(*this);
-    }
-
-    // What this write asks of the server, as a read that shows `done` when the server holds it:
-    // should a try of it lose its answer, the registry tells by it whether what the server holds
-    // later is that try landed late or a change made elsewhere since. `lastChangeCheckedBy` gives
-    // its `holds` for this too; an owner that registers its own last change gives it here.
-    KeptAs asks(WritesOnTheirWay::ReadBack held) && {
-        asks_ = std::move(held);
         return std::move(*this);
     }
 

@@ -133,7 +133,7 @@ WritesOnTheirWay::Id keepProfileWriteUntilDone(WriteKind kind, std::string thing
             keepProfileWriteUntilDone(kind, thing, request, nullptr, nullptr, carriedOut, {}, isDeletion, {}, keptAtTheEnd, keptAsChange);
         },
         keptAsChange};
-    auto as = KeptAs::entered(entry).on(thing).lastChangeCheckedBy(change.holds, change.makeAgain, change.kept);
+    auto as = KeptAs::entered(entry).on(thing, change.holds).lastChangeCheckedBy(change.holds, change.makeAgain, change.kept);
     if (isDeletion) as = std::move(as).deletion();
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     keepUntilDone<UserProfile, UserProfileServiceError>(

@@ -182,6 +182,21 @@ const char* maybeNotSavedKeyOf(WriteKind kind, const std::function<std::optional
 }
 }  // namespace
 
+const char* WritesOnTheirWay::notMadeKey(WriteKind kind) {
+    switch (kind) {
+        case WriteKind::jobAction: return "job_actions_not_made_message";
+        case WriteKind::listSave: return "profile_lists_not_made_message";
+        case WriteKind::shortlistAnswer: return "shortlist_answer_not_made_message";
+        case WriteKind::profile: return "profile_changes_not_made_message";
+        case WriteKind::jobAlert: return "job_alert_not_made_message";
+        case WriteKind::application:
+        case WriteKind::signUp:
+        case WriteKind::accountDeletion:
+        case WriteKind::change: break;
+    }
+    return "changes_not_made_message";
+}
+
 WritesOnTheirWay::Id WritesOnTheirWay::made(WriteKind kind, SessionIdentity session, std::function<void()> abandon) {
     return made(kind, std::move(session), Telling{}, std::move(abandon), nullptr);
 }
@@ -256,7 +271,9 @@ void WritesOnTheirWay::answered(Id id, bool refused) {
     if (found->second.readingBack) return;
     const Entry entry = std::move(found->second);
     entries_.erase(found);
-    if (!refused) noteLast(id, entry);
+    if (!refused) noteLast(id, entry, true);
+    // Answered: the server took it, and a change made again since her tap counts its rounds anew.
+    if (!refused && !entry.thing.empty() && isCurrentSession(entry.session)) rounds_.erase(entry.thing);
     if (!refused && !entry.thing.empty()) {
         auto& latest = answeredOnThing_[entry.thing];
         if (latest.first != handOf(entry.session) || latest.second < id) latest = {handOf(entry.session), id};
@@ -356,7 +373,7 @@ void WritesOnTheirWay::keepUnknown(Id id, bool readMade) {
     if (found == entries_.end()) return;
     log(logging::Level::error, "Write's outcome unknown: no try of it was answered", found->second.kind);
     // The server may hold it: it is her last change on its thing, as an answered one would be.
-    noteLast(id, found->second);
+    noteLast(id, found->second, false);
     if (std::find(ended_.begin(), ended_.end(), found->second.session) != ended_.end()) {
         // Her session is over, and nothing more can be sent for her: she hears that it may not
         // have been saved, never that it was refused, and only she does. Taken out before anything

@@ -188,9 +188,12 @@ public:
     // save tickets and the lists' saves order their own queues the same way; they name their
     // thing here too, for the screens and for a try that lands late.
     //
-    // The write on `thing`; `note` says which of the thing's writes it is to a screen that shows
-    // it on its way (the answer she gave, say).
-    void onThing(Id id, std::string thing, std::string note = {});
+    // The write on `thing`, with `read`: what it asks, read from the server (`done` once the server
+    // holds it). A write on a thing is never entered without it: it is how its lost answer is read
+    // back (unless the entry was given a read-back already) and how the thing's window tells her
+    // change from what the server held. `note` says which of the thing's writes it is to a screen
+    // that shows it on its way (the answer she gave, say).
+    void onThing(Id id, std::string thing, ReadBack read, std::string note = {});
     // `go` once no write made before it on its thing is still being tried (at once when none is,
     // or when it names no thing). Never, when the entry goes first (dropped, abandoned).
     void whenItsTurn(Id id, std::function<void()> go);
@@ -202,7 +205,8 @@ public:
     // `free` once no write on `thing` is on its way (at once when none is).
     void whenThingFree(const std::string& thing, std::function<void()> free);
     // For a screen opened on `thing`: `shown(true)` at once when a write on it is on its way, then
-    // `shown(false)` once none is, while `owner` lives; nothing when none is on its way.
+    // `shown(false)` once none is, while `owner` lives; nothing when none is on its way. A thing
+    // whose read found no answer is read again: the screen appearing is its next chance.
     void followThing(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(bool onItsWay)> shown);
 
     // A try whose answer was lost may still be acted on by the server for a while: landing after
@@ -225,6 +229,16 @@ public:
         // The change as a quit keeps it, for the next launch to check and make again as this run
         // would; none: a launch cannot make it again (it is then told, naming where to check).
         std::optional<KeptRecord> kept{};
+        // Shows `done` when the server still holds what it held before this change; none: the
+        // owner cannot say, and a server that does not hold her change is taken to hold that.
+        // Read only when no try of the change was answered: another state then is a change made
+        // elsewhere, which stands.
+        ReadBack before{};
+        // How the thing ended once the registry read it (see `view`): `hers` true when the server
+        // holds this change; false when the server's state stands over it (changed elsewhere, or
+        // her change could not be made in two rounds), and the owner's screens take what its
+        // last read of the thing showed. Called once per end, on the main queue.
+        std::function<void(bool hers)> settled{};
     };
     // The same, of a try of write `id` (on its thing, in its session): what its own tries asked is
     // what she wants while it is her last change, never an earlier change to undo.
@@ -236,6 +250,32 @@ public:
     void lastChangeIs(Id id, LastChange change);
     // Her change on `thing` is the last, from now on, for a write the registry does not end.
     void lastAnswered(const std::string& thing, LastChange change);
+
+    // What every screen of a thing shows of it is the registry's view: while the thing is
+    // unsettled, her last change with an "on its way" mark; once settled, what the server holds,
+    // which its owner learns from `LastChange::settled` and gives its screens. A thing is unsettled
+    // while a write on it is being tried or read back, while its outcome is unknown, while a lost
+    // try of it may still land, and while the read that ends that wait has found no answer:
+    //
+    //     writes.watch(jobAdThing, screen, [](const WritesOnTheirWay::ThingView& view) {
+    //         onItsWayMark.set(view.unsettled);   // and show the owner's state of the thing
+    //     });
+    struct ThingView {
+        bool unsettled = false;
+        // The read at the end of its window found no answer: it is read again at the next chance
+        // (a screen of the thing appearing or watching it, `readAgain`, the next launch).
+        bool waitsForARead = false;
+        bool operator==(const ThingView&) const = default;
+    };
+    // The view of `thing` in the current session.
+    ThingView view(const std::string& thing) const;
+    // `changed` with the thing's view at once and each time it changes, while `owner` lives. A
+    // thing whose read found no answer is read again now: a screen watching it is its next chance.
+    void watch(const std::string& thing, std::weak_ptr<const void> owner, std::function<void(const ThingView&)> changed);
+    // A screen of `thing` appeared: a thing whose read found no answer is read again.
+    void readAgain(const std::string& thing);
+    // The same, of every such thing of the current session.
+    void readAgainAll();
 
     // A thing of `session` still unsettled as the program ends, as the quit keeps it: her last
     // change, what her lost tries asked, and when a try of them can no longer land, on the app's
@@ -262,6 +302,7 @@ public:
     // (a test's quit and relaunch in one process).
     void forgetUnsettled() {
         unsettled_.clear();
+        rounds_.clear();
         ++unsettledRun_;
     }
 
@@ -286,6 +327,9 @@ public:
     // checked. The one without a kind is a change's that was not checked.
     static const char* maybeNotSavedKey(WriteKind kind, bool readMade);
     static const char* maybeNotSavedKey();
+    // The notice's text key once her last change of `kind` was made again twice with no answer:
+    // it was not made, and the screens show what the server holds.
+    static const char* notMadeKey(WriteKind kind);
 
 private:
     struct Entry {
@@ -325,11 +369,25 @@ private:
     void releaseTurns();
     void armLateCheck(const std::string& thing);
     void checkLate(const std::string& thing);
-    // Reads the asks from `next` on: `held(true)` at the first the server holds.
-    void readEarlier(std::shared_ptr<const std::vector<ReadBack>> asks, std::size_t next, std::function<void(bool held)> held);
+    // Reads `read` until it is answered, with the tries a write has: `shows` with the first answer,
+    // or `unknown` once every try went unanswered.
+    void readUntilAnswered(ReadBack read, int triedAgain, std::function<void(ReadShows)> shows);
+    // Reads the asks from `next` on: `held(done)` at the first the server holds, `held(notDone)`
+    // when it holds none, `held(unknown)` when a read found no answer.
+    void readEarlier(std::shared_ptr<const std::vector<ReadBack>> asks, std::size_t next, std::function<void(ReadShows held)> held);
+    // The server holds what it held before her last change, or what a lost try of hers asked: her
+    // last change is made again, or after two such rounds she is told it was not made.
+    void makeLastAgainOrGiveUp(const std::string& thing);
     void makeLastAgain(const std::string& thing);
-    // The entry's change is now the last on its thing (it ended, and was not refused).
-    void noteLast(Id id, const Entry& entry);
+    // The thing is settled by a read: its unknown writes end untold, its owner hears how it ended.
+    void settleThing(const std::string& thing, bool hers);
+    // The read found no answer: the thing stays unsettled until it is read at the next chance.
+    void waitForARead(const std::string& thing);
+    // The watchers whose thing's view changed hear it.
+    void tellWatchers();
+    // The entry's change is now the last on its thing (it ended, and was not refused); `answered`:
+    // a try of it was answered, or a read showed it.
+    void noteLast(Id id, const Entry& entry, bool answered);
 
     // A change is being made again after a late try (checkLate): what is entered now is quiet.
     bool remaking_ = false;
@@ -355,6 +413,9 @@ private:
         double lateUntil = 0;
         bool armed = false;
         std::vector<LostTry> tries;
+        // The read of the thing is on its way; it found no answer, and waits for the next chance.
+        bool reading = false;
+        bool waitsForARead = false;
     };
     // The lost tries of `thing` in `session`, a new record when the thing was another session's.
     Unsettled& unsettledOf(const std::string& thing, const SessionIdentity& session);
@@ -366,6 +427,10 @@ private:
         LastChange change;
         Id write = 0;
         std::uint64_t generation = 0;
+        // A try of it was answered, or a read showed it: the server took it. Otherwise its outcome
+        // is unknown, and a server that does not hold it may hold what it held before it.
+        bool answered = true;
+        WriteKind kind = WriteKind::change;
     };
     // Her last change on `thing`, none when this session has made none.
     const Last* lastOf(const std::string& thing) const;
@@ -377,6 +442,15 @@ private:
     std::map<std::string, std::pair<std::uint64_t, Id>> answeredOnThing_;
     // A check armed before forgetUnsettled belongs to a run that is over.
     std::uint64_t unsettledRun_ = 0;
+    // How many times her last change on each thing was made again without an answer since she made it.
+    std::map<std::string, int> rounds_;
+    struct Watcher {
+        std::string thing;
+        std::weak_ptr<const void> owner;
+        std::function<void(const ThingView&)> changed;
+        ThingView shown;
+    };
+    std::vector<Watcher> watchers_;
 };
 
 }  // namespace kestrova

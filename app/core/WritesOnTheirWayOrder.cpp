@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
 #include "app/core/WritesOnTheirWay.h"
 #include "monitoring/Monitoring.h"
@@ -27,6 +28,24 @@ void logNotice(const std::string& message, const std::string& thing) {
 // its wait, not the gateway's work: a call it gave up on may still be carried out a while after.
 // So two time-outs after the try left, and at least one after its loss was seen (a try that timed
 // out is seen lost a whole time-out after it left).
+// The kind of write that makes a kept change, for what she is told of it.
+WriteKind kindOf(KeptRecord::Kind kind) {
+    switch (kind) {
+        case KeptRecord::Kind::jobAdAction: return WriteKind::jobAction;
+        case KeptRecord::Kind::languages:
+        case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
+        case KeptRecord::Kind::jobAlert: return WriteKind::jobAlert;
+        case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
+        case KeptRecord::Kind::application: return WriteKind::application;
+        case KeptRecord::Kind::experience:
+        case KeptRecord::Kind::goal:
+        case KeptRecord::Kind::optin:
+        case KeptRecord::Kind::profileFields:
+        case KeptRecord::Kind::resume: break;
+    }
+    return WriteKind::profile;
+}
+
 double lateLandingWindowEnd(double leftAt, double lossSeenAt) {
     constexpr double timeOut = http::kDefaultTimeoutInterval;
     return std::max(leftAt + 2 * timeOut, lossSeenAt + timeOut);
@@ -46,11 +65,15 @@ bool WritesOnTheirWay::earlierBeingTried(Id id, const std::string& thing) const 
     });
 }
 
-void WritesOnTheirWay::onThing(Id id, std::string thing, std::string note) {
+void WritesOnTheirWay::onThing(Id id, std::string thing, ReadBack read, std::string note) {
     if (const auto found = entries_.find(id); found != entries_.end()) {
+        if (!found->second.readBack) found->second.readBack = std::move(read);
+        // A change of hers, not one made again for her: its rounds start anew.
+        if (!found->second.quiet) rounds_.erase(thing);
         found->second.thing = std::move(thing);
         found->second.note = std::move(note);
     }
+    tellWatchers();
 }
 
 void WritesOnTheirWay::whenItsTurn(Id id, std::function<void()> go) {
@@ -92,6 +115,8 @@ void WritesOnTheirWay::whenThingFree(const std::string& thing, std::function<voi
 
 void WritesOnTheirWay::followThing(const std::string& thing, std::weak_ptr<const void> owner,
                                    std::function<void(bool onItsWay)> shown) {
+    // A screen of the thing appeared: a read of it that found no answer is made again.
+    readAgain(thing);
     if (!shown || !onItsWay(thing)) return;
     shown(true);
     whenThingFree(thing, [owner = std::move(owner), shown] {
@@ -118,6 +143,61 @@ void WritesOnTheirWay::releaseTurns() {
     });
     for (const auto& go : ready) go();
     for (const auto& told : free) told();
+    tellWatchers();
+}
+
+WritesOnTheirWay::ThingView WritesOnTheirWay::view(const std::string& thing) const {
+    ThingView view;
+    const auto session = currentSession();
+    for (const auto& [id, entry] : entries_) {
+        if (entry.thing == thing && entry.session.hand == session.hand && (beingTried(entry) || entry.readingBack)) {
+            view.unsettled = true;
+        }
+    }
+    if (const auto found = unsettled_.find(thing); found != unsettled_.end() && found->second.session.hand == session.hand) {
+        view.unsettled = true;
+        view.waitsForARead = found->second.waitsForARead;
+    }
+    return view;
+}
+
+void WritesOnTheirWay::watch(const std::string& thing, std::weak_ptr<const void> owner,
+                             std::function<void(const ThingView&)> changed) {
+    if (!changed || owner.expired()) return;
+    const auto now = view(thing);
+    watchers_.push_back(Watcher{thing, std::move(owner), changed, now});
+    changed(now);
+    if (now.waitsForARead) readAgain(thing);
+}
+
+void WritesOnTheirWay::tellWatchers() {
+    // Decided before anything is called: a watcher may make or end writes.
+    std::vector<std::pair<std::function<void(const ThingView&)>, ThingView>> told;
+    std::erase_if(watchers_, [](const Watcher& watcher) { return watcher.owner.expired(); });
+    for (auto& watcher : watchers_) {
+        const auto now = view(watcher.thing);
+        if (now == watcher.shown) continue;
+        watcher.shown = now;
+        told.emplace_back(watcher.changed, now);
+    }
+    for (const auto& [changed, now] : told) changed(now);
+}
+
+void WritesOnTheirWay::readAgain(const std::string& thing) {
+    const auto found = unsettled_.find(thing);
+    if (found == unsettled_.end() || !found->second.waitsForARead || found->second.reading) return;
+    if (!isCurrentSession(found->second.session)) return;
+    found->second.waitsForARead = false;
+    logNotice("The thing is read again: its last read found no answer", thing);
+    checkLate(thing);
+}
+
+void WritesOnTheirWay::readAgainAll() {
+    std::vector<std::string> waiting;
+    for (const auto& [thing, unsettled] : unsettled_) {
+        if (unsettled.waitsForARead && isCurrentSession(unsettled.session)) waiting.push_back(thing);
+    }
+    for (const auto& thing : waiting) readAgain(thing);
 }
 
 WritesOnTheirWay::Unsettled& WritesOnTheirWay::unsettledOf(const std::string& thing, const SessionIdentity& session) {
@@ -128,7 +208,10 @@ WritesOnTheirWay::Unsettled& WritesOnTheirWay::unsettledOf(const std::string& th
 
 void WritesOnTheirWay::extendWindow(const std::string& thing, Unsettled& unsettled, double until) {
     unsettled.lateUntil = std::max(unsettled.lateUntil, until);
+    // A try lost since the read found no answer: the window's end is the next chance.
+    unsettled.waitsForARead = false;
     armLateCheck(thing);
+    tellWatchers();
 }
 
 void WritesOnTheirWay::mayLandLate(const std::string& thing, SessionIdentity session, double leftAt, ReadBack lost,
@@ -208,7 +291,8 @@ void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentit
         const auto found = lasts_.find(kept.thing);
         if (found == lasts_.end() || found->second.session != session) {
             lasts_.insert_or_assign(kept.thing, Last{.session = session, .change = std::move(*last), .write = 0,
-                                                     .generation = ++lastGeneration_});
+                                                     .generation = ++lastGeneration_, .answered = true,
+                                                     .kind = kept.last ? kindOf(kept.last->kind) : WriteKind::change});
         }
     }
     // The asks as the last run kept them, each with its read as the owner rebuilt it (in order).
@@ -227,10 +311,10 @@ void WritesOnTheirWay::lastChangeIs(Id id, LastChange change) {
     if (const auto found = entries_.find(id); found != entries_.end()) found->second.change = std::move(change);
 }
 
-void WritesOnTheirWay::noteLast(Id id, const Entry& entry) {
+void WritesOnTheirWay::noteLast(Id id, const Entry& entry, bool answered) {
     if (entry.thing.empty() || !entry.change || !isCurrentSession(entry.session)) return;
     lasts_.insert_or_assign(entry.thing, Last{.session = entry.session, .change = *entry.change, .write = id,
-                                              .generation = ++lastGeneration_});
+                                              .generation = ++lastGeneration_, .answered = answered, .kind = entry.kind});
 }
 
 void WritesOnTheirWay::lastAnswered(const std::string& thing, LastChange change) {
@@ -262,32 +346,49 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
     if (found == unsettled_.end()) return;
     if (!isCurrentSession(found->second.session)) {
         unsettled_.erase(found);
+        tellWatchers();
         return;
     }
+    // A read on its way tells; one that found no answer waits for the next chance.
+    if (found->second.reading || found->second.waitsForARead) return;
+    // Never before the window's end, whoever calls: a try lost meanwhile may still land until then.
+    const auto& env = AppEnvironment::current();
+    if (env.scheduler.isSet() && env.scheduler->now() < found->second.lateUntil) return armLateCheck(thing);
     // A write on its way has the last word; once it ended, it is what is checked.
     if (onItsWay(thing)) return whenThingFree(thing, [this, thing] { checkLate(thing); });
     const auto* last = lastOf(thing);
-    // Her last change's own tries asked what she wants: only an earlier change's can undo it.
-    const auto before = last ? triesBefore(found->second, last) : std::vector<const LostTry*>{};
-    if (!last || before.empty()) {
+    // Nothing reads what the server holds: as unknown, it is left as it is.
+    if (!last || !last->change.holds) {
         unsettled_.erase(found);
+        tellWatchers();
         return;
     }
-    const bool everyTryReadable = std::all_of(before.begin(), before.end(), [](const LostTry* lost) { return bool(lost->asked); });
+    // The lost tries of an earlier change may have landed since. Her last change's own tries asked
+    // what she wants; but when none of its tries was answered, the server may never have acted on
+    // it and may hold what it held before it, which only her change made again replaces.
+    const auto before = triesBefore(found->second, last);
+    if (before.empty() && last->answered) {
+        settleThing(thing, true);
+        return;
+    }
+    bool everyTryReadable = std::all_of(before.begin(), before.end(), [](const LostTry* lost) { return bool(lost->asked); });
     auto asks = std::make_shared<std::vector<ReadBack>>();
     for (const auto* lost : before) {
         if (lost->asked) asks->push_back(lost->asked);
     }
+    if (!last->answered) {
+        if (last->change.before) {
+            asks->push_back(last->change.before);
+        } else {
+            everyTryReadable = false;
+        }
+    }
     const auto holds = last->change.holds;
     const auto generation = last->generation;
-    // Nothing reads what the server holds: as unknown, it is left as it is.
-    if (!holds) {
-        unsettled_.erase(found);
-        return;
-    }
-    logNotice("A lost try can no longer land: her last change is read back", thing);
+    logNotice("No lost try can land any more: her last change is read back", thing);
+    found->second.reading = true;
     // Whether anything moved while the server was read: a try lost meanwhile moved the window on
-    // (checked at its new end, as armed then); her last change or a write on its way is read again.
+    // (checked at its new end); her last change or a write on its way is read again.
     enum class Moved { nothing, window, change };
     const auto moved = [this, thing, generation, window = found->second.lateUntil] {
         const auto found = unsettled_.find(thing);
@@ -295,51 +396,117 @@ void WritesOnTheirWay::checkLate(const std::string& thing) {
         const auto* last = lastOf(thing);
         return !last || last->generation != generation || onItsWay(thing) ? Moved::change : Moved::nothing;
     };
-    holds([this, thing, moved, everyTryReadable, asks](ReadShows shows) {
+    // What the read found, once it is still the thing's to tell: false when it is not (ended,
+    // another session's, or moved on, then checked again).
+    const auto stillAsked = [this, thing, moved] {
         const auto found = unsettled_.find(thing);
-        if (found == unsettled_.end()) return;
+        if (found == unsettled_.end()) return false;
+        found->second.reading = false;
         if (!isCurrentSession(found->second.session)) {
             unsettled_.erase(found);
-            return;
+            tellWatchers();
+            return false;
         }
-        if (const auto what = moved(); what != Moved::nothing) {
-            if (what == Moved::change) checkLate(thing);
-            return;
+        if (moved() != Moved::nothing) {
+            checkLate(thing);
+            return false;
         }
-        if (shows != ReadShows::notDone) {
-            if (shows == ReadShows::unknown) logNotice("Her last change could not be read back", thing);
-            unsettled_.erase(found);
-            return;
-        }
-        if (!everyTryReadable) return makeLastAgain(thing);
-        // Whether what the server holds is a lost try of hers, landed late, or a change made since
-        // elsewhere, which is as new as hers and stays.
-        readEarlier(asks, 0, [this, thing, moved](bool held) {
-            const auto found = unsettled_.find(thing);
-            if (found == unsettled_.end()) return;
-            if (!isCurrentSession(found->second.session)) {
-                unsettled_.erase(found);
-                return;
-            }
-            if (const auto what = moved(); what != Moved::nothing) {
-                if (what == Moved::change) checkLate(thing);
-                return;
-            }
-            if (held) return makeLastAgain(thing);
+        return true;
+    };
+    readUntilAnswered(holds, 0, [this, thing, stillAsked, everyTryReadable, asks](ReadShows shows) {
+        if (!stillAsked()) return;
+        if (shows == ReadShows::unknown) return waitForARead(thing);
+        if (shows == ReadShows::done) return settleThing(thing, true);
+        if (!everyTryReadable) return makeLastAgainOrGiveUp(thing);
+        // Whether what the server holds is a lost try of hers landed late (or what it held before
+        // her unanswered change), or a change made since elsewhere, which is as new as hers and stays.
+        if (const auto found = unsettled_.find(thing); found != unsettled_.end()) found->second.reading = true;
+        readEarlier(asks, 0, [this, thing, stillAsked](ReadShows held) {
+            if (!stillAsked()) return;
+            if (held == ReadShows::unknown) return waitForARead(thing);
+            if (held == ReadShows::done) return makeLastAgainOrGiveUp(thing);
             logNotice("The server holds a change made elsewhere since: it is left as it is", thing);
-            unsettled_.erase(found);
+            settleThing(thing, false);
+        });
+    });
+}
+
+void WritesOnTheirWay::readUntilAnswered(ReadBack read, int triedAgain, std::function<void(ReadShows)> shows) {
+    const auto& env = AppEnvironment::current();
+    const double startedAt = env.scheduler.isSet() ? env.scheduler->now() : 0;
+    auto once = std::make_shared<bool>(false);
+    read([this, read, triedAgain, shows = std::move(shows), once, startedAt](ReadShows answer) {
+        if (std::exchange(*once, true)) return;
+        if (answer != ReadShows::unknown) return shows(answer);
+        // A read that got no answer is tried again as a write is: a few times with growing waits,
+        // and once at most after one that waited out the whole time-out.
+        const auto& env = AppEnvironment::current();
+        const auto wait = kept_detail::waitBeforeSendingAgain(triedAgain + 1);
+        const bool waitedOut = env.scheduler.isSet() &&
+                               env.scheduler->now() - startedAt >= 0.75 * http::kDefaultTimeoutInterval && triedAgain > 0;
+        if (!wait || waitedOut || !env.scheduler.isSet()) return shows(ReadShows::unknown);
+        if (env.monitoring.isSet() && env.monitoring->logger.isEnabled(logging::Level::notice)) {
+            logging::labelled(env.monitoring->logger, "WritesOnTheirWay")
+                .notice("Read found no answer: reading it again", {{"try", std::to_string(triedAgain + 2)}});
+        }
+        env.scheduler->scheduleAfter(*wait, [this, read, triedAgain, shows, run = unsettledRun_] {
+            if (run != unsettledRun_) return;
+            readUntilAnswered(read, triedAgain + 1, shows);
         });
     });
 }
 
 void WritesOnTheirWay::readEarlier(std::shared_ptr<const std::vector<ReadBack>> asks, std::size_t next,
-                                   std::function<void(bool held)> held) {
-    if (next >= asks->size()) return held(false);
-    const auto read = (*asks)[next];
-    read([this, asks, next, held = std::move(held)](ReadShows shows) {
-        if (shows == ReadShows::done) return held(true);
+                                   std::function<void(ReadShows held)> held) {
+    if (next >= asks->size()) return held(ReadShows::notDone);
+    readUntilAnswered((*asks)[next], 0, [this, asks, next, held = std::move(held)](ReadShows shows) {
+        if (shows != ReadShows::notDone) return held(shows);
         readEarlier(asks, next + 1, held);
     });
+}
+
+void WritesOnTheirWay::waitForARead(const std::string& thing) {
+    const auto found = unsettled_.find(thing);
+    if (found == unsettled_.end()) return;
+    // Nothing is settled by a read that got no answer: the thing stays as it is, a quit keeps it,
+    // and it is read at the next chance.
+    logNotice("The thing could not be read: it is read again at the next chance", thing);
+    found->second.waitsForARead = true;
+    tellWatchers();
+}
+
+void WritesOnTheirWay::settleThing(const std::string& thing, bool hers) {
+    const auto session = currentSession();
+    unsettled_.erase(thing);
+    rounds_.erase(thing);
+    // Her writes on it whose outcome was unknown end here, told nothing more: the server's state
+    // is what the read showed.
+    std::vector<Id> ended;
+    std::erase_if(entries_, [&](const auto& entry) {
+        if (entry.second.thing != thing || entry.second.session.hand != session.hand || !entry.second.unknown) return false;
+        ended.push_back(entry.first);
+        return true;
+    });
+    std::function<void(bool)> settled;
+    if (const auto* last = lastOf(thing)) settled = last->change.settled;
+    for (const auto id : ended) tellEnded(id, false);
+    if (!ended.empty()) tellWaiters();
+    if (settled) settled(hers);
+    tellWatchers();
+}
+
+void WritesOnTheirWay::makeLastAgainOrGiveUp(const std::string& thing) {
+    const auto* last = lastOf(thing);
+    auto& rounds = rounds_[thing];
+    if (!last || !last->change.makeAgain || rounds < 2) {
+        ++rounds;
+        return makeLastAgain(thing);
+    }
+    // Made again twice, and never answered: she is told plainly, and the screens take the server's.
+    logNotice("Her last change was made again twice with no answer: the server's state stands", thing);
+    const auto kind = last->kind;
+    settleThing(thing, false);
+    showNotice(notMadeKey(kind), "WritesOnTheirWay");
 }
 
 void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
@@ -347,10 +514,20 @@ void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
     const auto* last = lastOf(thing);
     if (found == unsettled_.end()) return;
     unsettled_.erase(found);
-    if (!last) return;
+    const auto session = currentSession();
+    // What was unknown of it is made again now: the new write has its own tries and window.
+    std::vector<Id> replaced;
+    std::erase_if(entries_, [&](const auto& entry) {
+        if (entry.second.thing != thing || entry.second.session.hand != session.hand || !entry.second.unknown) return false;
+        replaced.push_back(entry.first);
+        return true;
+    });
+    for (const auto id : replaced) tellEnded(id, false);
+    if (!replaced.empty()) tellWaiters();
+    if (!last) return tellWatchers();
     const auto makeAgain = last->change.makeAgain;
-    logNotice("The server holds an earlier change: her last one is made again", thing);
-    if (!makeAgain) return;
+    logNotice("The server does not hold her last change: it is made again", thing);
+    if (!makeAgain) return tellWatchers();
     // What the owner enters now is this change made again: quiet, whatever its outcome.
     remaking_ = true;
     try {
@@ -360,6 +537,7 @@ void WritesOnTheirWay::makeLastAgain(const std::string& thing) {
         throw;
     }
     remaking_ = false;
+    tellWatchers();
 }
 
 }  // namespace kestrova

@@ -94,8 +94,17 @@ KeptRecord carriedLanguages(const std::vector<SpeakLanguage>& languages, const s
     return carriedList(KeptRecord::Kind::languages, languages, before);
 }
 
+// The criteria a save sends are ids and keys: the server names them and gives each contract type
+// its search key, which a list built on a screen lacks. Two criteria are the same save when they
+// send the same.
+bool sameCriteriaSent(const SearchCriteria& one, const SearchCriteria& other) {
+    coding::JSONEncoder encoder;
+    return encoder.encodeToString(SetSearchCriteriaForm(one)) == encoder.encodeToString(SetSearchCriteriaForm(other));
+}
+
 WholeListSaves<SearchCriteria>& searchCriteriaSaves() {
-    static WholeListSaves<SearchCriteria> saves("search criteria", &criteriaOf, &sendSearchCriteria, &carriedCriteria);
+    static WholeListSaves<SearchCriteria> saves("search criteria", &criteriaOf, &sendSearchCriteria, &carriedCriteria,
+                                                &sameCriteriaSent);
     return saves;
 }
 

@@ -45,9 +45,12 @@ public:
     // Her change of the list as the program's end keeps it for the next launch: the list she left
     // and, when known, the list it was made from (what the server held as far as the app knew).
     using Carry = KeptRecord (*)(const List& list, const std::optional<List>& before);
+    // Whether two lists send the same: a read of the server decides by the fields a save sends,
+    // never by what the server adds to them (names, search keys).
+    using Same = bool (*)(const List&, const List&);
 
-    WholeListSaves(const char* name, Read read, Send send, Carry carry)
-        : name_(name), read_(read), send_(send), carry_(carry) {}
+    WholeListSaves(const char* name, Read read, Send send, Carry carry, Same same = nullptr)
+        : name_(name), read_(read), send_(send), carry_(carry), same_(same ? same : &equal) {}
 
     // The session's list with the changes on their way applied in the order they were made.
     List latest() {
@@ -88,7 +91,8 @@ public:
                 changed_.send();
             }
         });
-        writes.onThing(queued->entry, name_);
+        // Read by the list as the save leaves it, once it is built (`sendNext`).
+        writes.onThing(queued->entry, name_, nullptr);
         writes.keepAtTheEnd(queued->entry, [this, weakRun, weakQueued, sent = queued->herList]() -> std::optional<KeptRecord> {
             const auto owner = weakRun.lock();
             if (!owner || owner != run_) return std::nullopt;
@@ -141,9 +145,17 @@ private:
 public:
     // The list as her save left it, checked and saved whole again should an earlier try land after
     // it; what the quit keeps of it is the list's record, with the list it was made from.
+    // `before`, that list: a server that holds neither it nor hers was changed elsewhere since,
+    // and keeps what it holds.
     WritesOnTheirWay::LastChange lastChangeOf(const List& list, const std::optional<List>& before = std::nullopt) {
-        return {profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }),
-                [this, list] { saveWhole(list, nullptr); }, carry_(list, before)};
+        WritesOnTheirWay::LastChange change{
+            profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }),
+            [this, list] { saveWhole(list, nullptr); }, carry_(list, before)};
+        if (before) {
+            change.before = profileReadBack(
+                [read = read_, same = same_, before = *before](const UserProfile& server) { return same(read(server), before); });
+        }
+        return change;
     }
 
 private:
@@ -207,11 +219,11 @@ private:
         // A lost answer proves nothing: the server's list is read back before she is told anything,
         // and the saves after it wait for that read, to be built from what the server holds.
         auto& writes = WritesOnTheirWay::shared();
-        writes.readBackWith(queued->entry, profileReadBack([read = read_, change = queued->change, list](const UserProfile& server) {
+        writes.readBackWith(queued->entry, profileReadBack([read = read_, same = same_, change = queued->change, list](const UserProfile& server) {
             const List held = read(server);
             List again = held;
             change(again);
-            return held == list || again == held;
+            return same(held, list) || same(again, held);
         }));
         lastChangeIs(queued->entry, list, queued->herList->before);
         keepUntilDone(
@@ -239,8 +251,7 @@ private:
                 if (current() == run) sendNext(run);
             },
             KeptAs::entered(queued->entry)
-                .on(name_)
-                .asks(profileReadBack([read = read_, list](const UserProfile& server) { return read(server) == list; }))
+                .on(name_, profileReadBack([read = read_, same = same_, list](const UserProfile& server) { return same(read(server), list); }))
                 .kept(carry_(list, queued->herList->before)));
     }
 
@@ -263,10 +274,13 @@ private:
         if (!run.queue.empty() && run.queue.front() == queued) run.queue.pop_front();
     }
 
+    static bool equal(const List& one, const List& other) { return one == other; }
+
     const char* name_;
     Read read_;
     Send send_;
     Carry carry_;
+    Same same_;
     std::shared_ptr<Run> run_;
     reactive::PassthroughSubject<reactive::Unit> changed_;
 };

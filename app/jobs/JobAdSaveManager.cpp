@@ -327,8 +327,9 @@ JobAdSaveManager::Ticket JobAdSaveManager::reserve(const Action& action, const J
         if (self && abandoned) self->abandon(abandoned);
     });
     writes.keepAtTheEnd(queued->entry, [action, id = jobAd.id] { return std::optional(carriedRecord(action, id)); });
-    writes.onThing(queued->entry, jobAdThing(jobAd.id));
+    writes.onThing(queued->entry, jobAdThing(jobAd.id), actionHeld(action, jobAd.id));
     noteLastChange(queued);
+    watchInTheRegistry(jobAd.id);
     return Ticket(weak_from_this(), std::move(queued));
 }
 
@@ -382,6 +383,7 @@ void JobAdSaveManager::release(const std::shared_ptr<Queued>& queued, const Reco
     // stands: the later one tells the screens. A carried one has no screen: the screens made since
     // the launch show it as she made it (`savedState`) until its answer.
     if (ad.queue.back() == queued && !queued->carried) actionResultSubject.send(ActionResult::success(queued->action, queued->jobAd));
+    viewChanged.send(queued->jobAd.id);
 }
 
 void JobAdSaveManager::sendPending() {
@@ -458,6 +460,8 @@ bool JobAdSaveManager::isReadingAgain(const foundation::UUID& jobAdId) const {
 }
 
 void JobAdSaveManager::readAgainIfUnknown(const foundation::UUID& jobAdId) {
+    // A screen of the ad appeared: a read of it that found no answer is made again.
+    WritesOnTheirWay::shared().readAgain(jobAdThing(jobAdId));
     auto* ad = record(jobAdId);
     // An action on its way will tell by its own answer; a read already asked for will tell.
     if (!ad || !ad->unknown || !ad->queue.empty() || ad->readingFor == ad->unknown) return;
@@ -510,6 +514,7 @@ void JobAdSaveManager::readShows(const std::shared_ptr<Queued>& queued, bool car
         answeredSubject.send(ActionResult::success(queued->action, queued->jobAd));
         writes.answered(queued->entry, false);
     }
+    viewChanged.send(queued->jobAd.id);
 }
 
 void JobAdSaveManager::settleAtServerState(const foundation::UUID& jobAdId, bool serverSaved) {
@@ -565,6 +570,7 @@ void JobAdSaveManager::send(const std::shared_ptr<Queued>& queued) {
             }
             self->landed(queued, false);
             WritesOnTheirWay::shared().answered(queued->entry, false);
+            self->viewChanged.send(queued->jobAd.id);
         },
         KeptAs::read());
 }
@@ -598,6 +604,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
             if (tracked && failure && !unknown) failed(queued->action, queued->feedback, queued->reco, queued->content);
             auto self = weak.lock();
             if (self) self->landed(queued, failure, unknown);
+            if (self) self->viewChanged.send(queued->jobAd.id);
             // No try was answered: kept as unknown (she hears it may not have been saved, a logout
             // does not wait for it, a quit keeps it) until a read shows it done. When nothing read
             // the ad since its last try, it is read first, and settled by it when it shows it done.
@@ -624,8 +631,7 @@ void JobAdSaveManager::request(const std::shared_ptr<Queued>& queued) {
         // A lost answer leaves its entry open: the read that settles it ends it, and a quit before
         // that keeps it for the next launch.
         KeptAs::enteredUntilKnown(queued->entry, [outcomeUnknown] { return *outcomeUnknown; })
-            .on(jobAdThing(queued->jobAd.id))
-            .asks(actionHeld(queued->action, queued->jobAd.id)));
+            .on(jobAdThing(queued->jobAd.id), actionHeld(queued->action, queued->jobAd.id)));
 }
 
 void JobAdSaveManager::noteLastChange(const std::shared_ptr<Queued>& queued) {
@@ -641,13 +647,76 @@ std::optional<WritesOnTheirWay::LastChange> JobAdSaveManager::carriedChange(cons
 
 WritesOnTheirWay::LastChange JobAdSaveManager::actionChange(const Action& action, const foundation::UUID& jobAdId) {
     std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
-    // Should an earlier try land after it, the ad is read and this action made again, as one
-    // carried: its answer reaches the screens and the lists, with nothing announced before.
-    return {actionHeld(action, jobAdId),
+    // What the last read of the ad showed: once the server's state stands, the screens take it.
+    auto lastRead = std::make_shared<std::optional<Status>>();
+    const auto held = [action, jobAdId, lastRead](std::function<void(WritesOnTheirWay::ReadShows)> shows) {
+        keepUntilDone(
+            AppEnvironment::current().services->jobs.jobDetails(jobAdId),
+            [lastRead](const JobAdModel& read) { *lastRead = read.status; },
+            [action, lastRead, shows](bool failed) {
+                using ReadShows = WritesOnTheirWay::ReadShows;
+                if (failed || !*lastRead) return shows(ReadShows::unknown);
+                shows(holdsWhatItAsked(action, **lastRead) ? ReadShows::done : ReadShows::notDone);
+            },
+            KeptAs::read());
+    };
+    // Should an earlier try land after it, or none of its own be answered, the ad is read and this
+    // action made again, as one carried: its answer reaches the screens and the lists, with
+    // nothing announced before. A toggle's other state is the one from before it.
+    return {held,
             [weak, action, jobAdId] {
                 if (auto self = weak.lock()) self->makeAgain(action, jobAdId, false);
             },
-            carriedRecord(action, jobAdId)};
+            carriedRecord(action, jobAdId),
+            nullptr,
+            [weak, action, jobAdId, lastRead](bool hers) {
+                const bool serverSaved = *lastRead ? **lastRead == Status::saved : !asksSaved(action);
+                if (auto self = weak.lock()) self->settledByTheRegistry(action, jobAdId, hers, serverSaved);
+            }};
+}
+
+void JobAdSaveManager::settledByTheRegistry(const Action& action, const foundation::UUID& jobAdId, bool hers, bool serverSaved) {
+    auto* ad = record(jobAdId);
+    // An action of hers on its way since tells by its own answer.
+    if (!ad || !ad->queue.empty()) return;
+    const bool saved = hers ? asksSaved(action) : serverSaved;
+    if (const auto unknown = ad->unknown) {
+        // Its success is counted once a read showed it, as an answer would have been.
+        if (hers && !unknown->carried) succeeded(unknown->action, unknown->feedback, unknown->reco, unknown->content);
+        settleAtServerState(jobAdId, saved);
+    } else {
+        ad->answered = true;
+        ad->accepted = true;
+        const bool changed = ad->settled != saved;
+        ad->settled = saved;
+        if (!hers && changed) {
+            // Changed elsewhere since her answered action: the screens take the server's state, as
+            // the action that leads there answered.
+            const auto details = TrackingEvent::JobScreenContext::of(TrackingEvent::JobScreenContext::Case::jobAd);
+            const auto result =
+                ActionResult::success(saved ? Action::save(details) : Action::unsave(details), adKnownByItsIdOnly(jobAdId));
+            actionResultSubject.send(result);
+            answeredSubject.send(result);
+        }
+    }
+    viewChanged.send(jobAdId);
+}
+
+void JobAdSaveManager::watchInTheRegistry(const foundation::UUID& jobAdId) {
+    if (!watched_.emplace(jobAdId, true).second) return;
+    std::weak_ptr<JobAdSaveManager> weak = weak_from_this();
+    WritesOnTheirWay::shared().watch(jobAdThing(jobAdId), watching_, [weak, jobAdId](const WritesOnTheirWay::ThingView&) {
+        if (auto self = weak.lock()) self->viewChanged.send(jobAdId);
+    });
+}
+
+std::optional<JobAdSaveManager::AdView> JobAdSaveManager::view(const foundation::UUID& jobAdId) const {
+    const auto saved = savedState(jobAdId);
+    if (!saved) return std::nullopt;
+    const auto* ad = record(jobAdId);
+    const bool onItsWay = (ad && (!ad->queue.empty() || ad->unknown || ad->readingFor)) ||
+                          WritesOnTheirWay::shared().view(jobAdThing(jobAdId)).unsettled;
+    return AdView{*saved, onItsWay};
 }
 
 void JobAdSaveManager::landed(const std::shared_ptr<Queued>& queued, bool failure, bool outcomeUnknown) {

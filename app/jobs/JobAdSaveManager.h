@@ -145,6 +145,26 @@ public:
     // what the answers left (an action whose outcome is still unknown counts as she made it); none
     // when the student did nothing to the ad in this session.
     std::optional<bool> savedState(const foundation::UUID& jobAdId) const;
+    // What every screen of the ad shows: the registry's view of it. While `onItsWay` (an action
+    // of hers is waiting, sent, or its outcome is unknown: a lost try may still land, or the read
+    // that settles it found no answer yet), `saved` is her last action, shown with its "on its
+    // way" mark; once settled, `saved` is what the server holds, her action or, when the server's
+    // state stood over it (changed elsewhere, or her action could not be made), the server's.
+    // None when she did nothing to the ad in this session: the screen shows the ad as read.
+    // A tap acts on what the view shows (save when it shows not saved, unsave when saved).
+    struct AdView {
+        bool saved = false;
+        bool onItsWay = false;
+        bool operator==(const AdView&) const = default;
+    };
+    std::optional<AdView> view(const foundation::UUID& jobAdId) const;
+    // The ad's id each time its view may have changed, on the main queue: a screen of the ad reads
+    // `view` again.
+    // Once the registry read the ad at the end of its window, the ad's unknown outcome ends at what
+    // the server holds (`settleAtServerState`); an answered action the server's state stood over
+    // since (changed elsewhere) reaches the screens as the action that leads there would, answered
+    // (a save when the server holds the ad saved, else an unsave), on `actionResult` and `answered`.
+    reactive::PassthroughSubject<foundation::UUID> viewChanged;
     // Whether a list of her saved ads leaves the ad out although the server's page lists it: an
     // unsave or dismiss on its way (its outcome still unknown included), or one the server
     // accepted after the page may have been read. A refused action leaves the server's row listed.
@@ -217,6 +237,11 @@ private:
     // What it changes, her last action on the ad once it ends, should an earlier try land late.
     void noteLastChange(const std::shared_ptr<Queued>& queued);
     WritesOnTheirWay::LastChange actionChange(const Action& action, const foundation::UUID& jobAdId);
+    // The registry read the ad at the end of its window: the server holds her action (`hers`), or
+    // holds `serverSaved` over it.
+    void settledByTheRegistry(const Action& action, const foundation::UUID& jobAdId, bool hers, bool serverSaved);
+    // The registry's view of the ad reaches the screens (`viewChanged`) from now on.
+    void watchInTheRegistry(const foundation::UUID& jobAdId);
     // The ad's record of the current session; one of an earlier session is forgotten.
     Record* record(const foundation::UUID& jobAdId);
     const Record* record(const foundation::UUID& jobAdId) const;
@@ -241,6 +266,9 @@ private:
     std::map<foundation::UUID, SessionIdentity> failedApplications_;
     reactive::AnyCancellable applications_;
     std::map<std::uint64_t, std::function<bool(const ActionResult&)>> tellers_;
+    // The ads whose view in the registry is followed, for as long as the manager lives.
+    std::map<foundation::UUID, bool> watched_;
+    std::shared_ptr<int> watching_ = std::make_shared<int>(0);
     std::uint64_t nextTeller_ = 0;
 };
 

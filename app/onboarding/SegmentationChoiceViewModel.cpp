@@ -124,7 +124,7 @@ void storeGoal(UniversalJourneyStatus status, std::function<void(KeptEnd)> onEnd
     auto end = endedByItsRead(entry, std::move(onEnd));
     keepUntilDone(env.services->userProfile.setUniversalJourneyStatus(status), nullptr, std::move(end.onEnd),
                   std::move(end.as)
-                      .on(kGoalThing, goalNote(status))
+                      .on(kGoalThing, goalHeld(status), goalNote(status))
                       .lastChangeCheckedBy(goalHeld(status), [status] { storeGoal(status, nullptr, {}); })
                       .kept(keptGoal(status)));
 }

@@ -121,7 +121,7 @@ WritesOnTheirWay::LastChange profileUpdateChange(const UpdateProfileFormWrapper&
 
 KeptAs profileUpdateChecked(KeptAs as, const UpdateProfileFormWrapper& form) {
     auto change = profileUpdateChange(form);
-    return std::move(as).on(kProfileThing).lastChangeCheckedBy(std::move(change.holds), std::move(change.makeAgain), std::move(change.kept));
+    return std::move(as).on(kProfileThing, change.holds).lastChangeCheckedBy(std::move(change.holds), std::move(change.makeAgain), std::move(change.kept));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void sendAnswerAgain(const foundation::UUID& id, Answer answer) {
 
 KeptAs answerChecked(KeptAs as, const foundation::UUID& id, Answer answer) {
     return std::move(as)
-        .on(ShorlistAnswerViewModel::thing(id), shortlistAnswerNote(answer))
+        .on(ShorlistAnswerViewModel::thing(id), answerHeld(id, answer), shortlistAnswerNote(answer))
         .lastChangeCheckedBy(answerHeld(id, answer), [id, answer] { sendAnswerAgain(id, answer); })
         .kept(keptShortlistAnswer(id, answer == Answer::accepted));
 }

@@ -102,7 +102,9 @@ void sendTalentStatus(const SetTalentStatusForm& form,
                           session);
                   },
                   KeptAs::entered(entry)
-                      .on(kOptinThing)
+                      .on(kOptinThing, profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
+                              return server.isShortlistOptin == optin;
+                          }))
                       .lastChangeCheckedBy(profileReadBack([optin = form.isShortlistOptin](const UserProfile& server) {
                                                return server.isShortlistOptin == optin;
                                            }),
@@ -176,7 +178,7 @@ WritesOnTheirWay::Id sendJobsNewsletter(bool subscribed, std::function<void(cons
     // A lost answer is read back: the switch went through when the server's profile holds it.
     const auto entry =
         WritesOnTheirWay::shared().made(WriteKind::jobAlert, currentSession(), std::move(telling), nullptr, profileReadBack(holdsIt));
-    auto as = KeptAs::entered(entry).on(kJobAlertThing).lastChangeCheckedBy(
+    auto as = KeptAs::entered(entry).on(kJobAlertThing, profileReadBack(holdsIt)).lastChangeCheckedBy(
         profileReadBack(holdsIt), [subscribed] { sendJobsNewsletter(subscribed, nullptr, {}); }, keptJobAlert(subscribed));
     if (onceSlow) as = std::move(as).onceSlow(std::move(onceSlow));
     // Heard at the end: a failure the server said nothing about, after a try that lost its answer,

@@ -70,12 +70,14 @@ protected:
     MonitoringProbe probe;
 
 private:
-    // The longest of the waits the app began since the last call: before the second try half a
+    // The longest of the waits the app began since the last call (a write's tries, and the reads
+    // the registry makes again): before the second try half a
     // second, then one, then two (KeptRequest's own tests hold it to these).
     double nextTriesWait() {
         std::vector<std::string> begun;
         for (const auto& entry : probe.logs->entries()) {
-            if (entry.message != "Write's answer lost: sending it again") continue;
+            // A read the registry makes again waits as a write's try does.
+            if (entry.message != "Write's answer lost: sending it again" && entry.message != "Read found no answer: reading it again") continue;
             const auto found = entry.metadata.find("try");
             begun.push_back(found != entry.metadata.end() ? found->second.string() : "");
         }

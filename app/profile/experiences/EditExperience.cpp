@@ -154,7 +154,8 @@ void EditExperienceViewModel::sendRequest(Sending sending) {
         // An edit is the whole experience: a quit before its answer makes it again at the launch.
         form ? keptExperienceEdit(*form) : std::nullopt);
     // A form opened again on the experience meanwhile shows what is on its way.
-    WritesOnTheirWay::shared().onThing(entry, thing, experienceWriteNote(form));
+    // Its read-back was given as it was entered: the note is what this adds.
+    WritesOnTheirWay::shared().onThing(entry, thing, nullptr, experienceWriteNote(form));
 }
 
 void EditExperienceViewModel::followWriteOnItsWay() {

@@ -88,7 +88,8 @@ std::optional<WritesOnTheirWay::Id> carryOverExperienceEdit(const KeptRecord& re
     const auto entry = keepProfileWriteUntilDone(
         WriteKind::profile, thing, services->userProfile.upsertExperience(*form, std::nullopt, {}), nullptr, nullptr,
         [sent = *form](const UserProfile& server) { return holdsExperienceEdit(server, sent); }, {}, false, {}, record);
-    WritesOnTheirWay::shared().onThing(entry, thing, experienceWriteNote(form));
+    // Its read-back was given as it was entered: the note is what this adds.
+    WritesOnTheirWay::shared().onThing(entry, thing, nullptr, experienceWriteNote(form));
     return entry;
 }
 
@@ -104,7 +105,7 @@ std::optional<WritesOnTheirWay::LastChange> carriedExperienceEditChange(const Ke
                                             const auto entry = keepProfileWriteUntilDone(
                                                 WriteKind::profile, thing, services->userProfile.upsertExperience(sent, std::nullopt, {}),
                                                 nullptr, nullptr, holds, {}, false, {}, record);
-                                            WritesOnTheirWay::shared().onThing(entry, thing, experienceWriteNote(sent));
+                                            WritesOnTheirWay::shared().onThing(entry, thing, nullptr, experienceWriteNote(sent));
                                         },
                                         record};
 }

@@ -527,7 +527,7 @@ TEST_F(WritesOnTheirWayTest, AWriteOnAThingLeavesOnceEveryEarlierOneOfHerSession
     std::vector<std::string> left;
     const auto make = [&](const std::string& thing, const std::string& note) {
         const auto id = writes.made(WriteKind::change, kestrova::currentSession());
-        writes.onThing(id, thing, note);
+        writes.onThing(id, thing, nullptr, note);
         writes.whenItsTurn(id, [&left, note] { left.push_back(note); });
         return id;
     };
@@ -605,7 +605,7 @@ TEST_F(WritesOnTheirWayTest, AThingIsReadAgainOnceALostTryCanNoLongerLandAndHerL
     writes.mayLandLate("languages", kestrova::currentSession(), clock->now());
     writes.lastAnswered("languages", change());
     const auto onItsWay = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(onItsWay, "languages");
+    writes.onThing(onItsWay, "languages", nullptr);
     clock->advance(window);
     EXPECT_EQ(reads, 1) << "a write on its way has the last word";
     writes.answered(onItsWay, false);
@@ -739,7 +739,7 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeHoldsHoweverItWasSettledAndIsMadeAgain
         };
         const auto write = [&](const std::string& change, WritesOnTheirWay::ReadBack readBack) {
             const auto id = writes.made(WriteKind::profile, kestrova::currentSession(), nullptr, std::move(readBack));
-            writes.onThing(id, "goal");
+            writes.onThing(id, "goal", holding(change));
             writes.lastChangeIs(id, {holding(change), [&madeAgain, change] { madeAgain.push_back(change); }});
             writes.left(id);
             return id;
@@ -771,6 +771,142 @@ TEST_F(WritesOnTheirWayTest, HerLastChangeHoldsHoweverItWasSettledAndIsMadeAgain
     }
 }
 
+// A slow server: her first change's try times out, its resend is still out when the window of the
+// first try ends, and her next change waits for it. The resend times out too (it moved the window
+// on), her next change is answered, and the resend lands after that, inside the window it moved:
+// the thing is checked at that window's end, never before, and her next change made again.
+TEST_F(WritesOnTheirWayTest, ALateResendInsideTheWindowItMovedIsUndoneAtThatWindowsEnd) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    const double timeOut = http::kDefaultTimeoutInterval;
+    std::string server = "before";
+    int remade = 0;
+    const auto holding = [&](std::string change) {
+        return [&server, change](std::function<void(ReadShows)> shows) { shows(server == change ? ReadShows::done : ReadShows::notDone); };
+    };
+    const auto write = [&](const std::string& change) {
+        const auto id = writes.made(WriteKind::listSave, kestrova::currentSession());
+        writes.onThing(id, "languages", holding(change));
+        writes.lastChangeIs(id, {holding(change), [&, change] {
+                                     ++remade;
+                                     server = change;
+                                 }});
+        return id;
+    };
+    const auto first = write("first");
+    writes.left(first);
+    clock->advance(timeOut);
+    writes.mayLandLate(first, 0, holding("first"));
+    clock->advance(0.5);  // its resend leaves
+    const auto next = write("next");
+    bool nextLeft = false;
+    writes.whenItsTurn(next, [&] { nextLeft = true; });
+    clock->advance(2 * timeOut - clock->now());
+    EXPECT_FALSE(nextLeft) << "her next change waits for the resend";
+    clock->advance(0.5);  // the resend times out
+    writes.mayLandLate(first, timeOut + 0.5, holding("first"));
+    writes.unknownOutcome(first);
+    writes.triesEnded(first);
+    ASSERT_TRUE(nextLeft);
+    writes.left(next);
+    server = "next";
+    writes.answered(next, false);
+    EXPECT_TRUE(writes.view("languages").unsettled) << "the resend may still land";
+    clock->advance(20);
+    server = "first";  // the resend, carried out 80 s after it arrived
+    clock->advance(3 * timeOut + 0.5 - clock->now() - 1);
+    EXPECT_EQ(remade, 0) << "checked before the window's end";
+    clock->advance(1);
+    EXPECT_EQ(remade, 1);
+    EXPECT_EQ(server, "next") << "the server ends with her last change";
+    EXPECT_FALSE(writes.view("languages").unsettled);
+}
+
+// Her last change's every try was lost and the server does not hold it: made again, with its own
+// tries and window; made again once more when those are lost too; then she is told plainly that
+// it was not made, and its owner hears that the server's state stands.
+TEST_F(WritesOnTheirWayTest, HerLastChangeNeverAnsweredIsMadeAgainTwiceThenToldNotMade) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    int remade = 0, reads = 0;
+    std::vector<bool> settled;
+    std::optional<WritesOnTheirWay::Id> current;
+    std::function<void()> make;
+    make = [&] {
+        current = writes.made(WriteKind::jobAlert, kestrova::currentSession());
+        writes.onThing(*current, kestrova::kJobAlertThing, nullptr);
+        WritesOnTheirWay::LastChange change{[&](std::function<void(ReadShows)> shows) {
+                                                ++reads;
+                                                shows(ReadShows::notDone);
+                                            },
+                                            [&] {
+                                                ++remade;
+                                                make();
+                                            }};
+        change.settled = [&](bool hers) { settled.push_back(hers); };
+        writes.lastChangeIs(*current, change);
+        writes.left(*current);
+        // Every try lost before the server acted.
+        writes.mayLandLate(*current, clock->now());
+        writes.unknownOutcome(*current);
+        writes.triesEnded(*current);
+    };
+    make();
+    const auto told = notices;
+    ASSERT_EQ(told.size(), 1u) << "told once that it may not have been saved";
+    for (int round = 1; round <= 2; ++round) {
+        clock->advance(2 * http::kDefaultTimeoutInterval);
+        EXPECT_EQ(remade, round);
+        EXPECT_TRUE(writes.view(kestrova::kJobAlertThing).unsettled);
+        EXPECT_EQ(notices, told) << "made again quietly";
+    }
+    clock->advance(2 * http::kDefaultTimeoutInterval);
+    EXPECT_EQ(remade, 2);
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(settled, std::vector<bool>{false}) << "the server's state stands";
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices.back(), WritesOnTheirWay::notMadeKey(WriteKind::jobAlert));
+    EXPECT_FALSE(writes.view(kestrova::kJobAlertThing).unsettled);
+    EXPECT_TRUE(writes.unanswered(kestrova::currentSession()).empty()) << "nothing left to carry";
+}
+
+// The window's read finds no answer: read again as a write is tried, then left waiting for the
+// next chance (a screen watching the thing), the thing unsettled meanwhile and kept by a quit.
+TEST_F(WritesOnTheirWayTest, AWindowsReadWithNoAnswerIsTriedAgainThenReadWhenAScreenWatchesIt) {
+    auto clock = std::make_shared<dispatch::TestScheduler>();
+    useScheduler(dispatch::AnyScheduler(clock));
+    signIn(kHer);
+    using ReadShows = WritesOnTheirWay::ReadShows;
+    int reads = 0;
+    bool answers = false;
+    std::vector<WritesOnTheirWay::ThingView> shown;
+    WritesOnTheirWay::LastChange change{[&](std::function<void(ReadShows)> shows) {
+                                            ++reads;
+                                            shows(answers ? ReadShows::done : ReadShows::unknown);
+                                        },
+                                        nullptr};
+    writes.mayLandLate(kestrova::kGoalThing, kestrova::currentSession(), clock->now());
+    writes.lastAnswered(kestrova::kGoalThing, change);
+    clock->advance(2 * http::kDefaultTimeoutInterval + 10);
+    EXPECT_EQ(reads, 4) << "a read is tried as a write is";
+    EXPECT_TRUE(writes.view(kestrova::kGoalThing).waitsForARead);
+    EXPECT_EQ(writes.unsettledThings(kestrova::currentSession()).size(), 1u) << "kept by a quit";
+    clock->advance(600);
+    EXPECT_EQ(reads, 4) << "read again at the next chance, not on a timer";
+    answers = true;
+    auto screen = std::make_shared<int>(0);
+    writes.watch(kestrova::kGoalThing, screen, [&](const WritesOnTheirWay::ThingView& view) { shown.push_back(view); });
+    EXPECT_EQ(reads, 5);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown.front().unsettled);
+    EXPECT_FALSE(shown.back().unsettled) << "settled once the read answered";
+    EXPECT_TRUE(writes.unsettledThings(kestrova::currentSession()).empty());
+}
+
 // What a quit keeps of an unsettled thing is her last change however settled, the asks of her
 // lost tries but her last change's own, and the window's end on the app's date; a launch handed it
 // back checks it at that end as this run would have.
@@ -783,13 +919,13 @@ TEST_F(WritesOnTheirWayTest, AThingLeftUnsettledIsKeptWithHerLastChangeAndTheEar
     const auto record = [](const std::string& list) { return KeptRecord{KeptRecord::Kind::languages, {{"list", list}}}; };
     const auto unsure = [](std::function<void(ReadShows)> shows) { shows(ReadShows::unknown); };
     const auto first = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(first, "languages");
+    writes.onThing(first, "languages", nullptr);
     writes.left(first);
     writes.mayLandLate(first, clock->now(), unsure, record("it"));
     writes.answered(first, false);
     clock->advance(10);
     const auto next = writes.made(WriteKind::listSave, kestrova::currentSession());
-    writes.onThing(next, "languages");
+    writes.onThing(next, "languages", nullptr);
     writes.lastChangeIs(next, {unsure, nullptr, record("it,de")});
     writes.left(next);
     writes.mayLandLate(next, clock->now(), unsure, record("it,de"));

@@ -463,4 +463,23 @@ TEST_F(OutcomeScriptTest, ASaveWhoseResendIsAnswered503IsShownAsThePlatformHolds
     EXPECT_NE(run.output.find(std::string("[3] (") + kOffer + ")"), std::string::npos) << run.output;
 }
 
+// Every try of her save is cut before the platform acts on it. Once no try can land any more, the
+// app reads the offer, which is not saved, and makes her save again, quietly: the platform ends
+// with the offer saved, as her screens show it, and she is never told it was not made.
+TEST_F(OutcomeScriptTest, ASaveWhoseEveryTryWasCutIsMadeAgainOnceItsWindowEnds) {
+    constexpr const char* kOffer = "Graduate Production and quality";
+    programtest::promptAfterTheFirstJobDetailsForEveryone(platform.server());
+    const ProgramRun run = runProgram({"--script", script("outcome-save-every-try-cut.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<int> statuses;
+    for (const auto& save : platform.server().requests(kSaveJobAd)) statuses.push_back(save.status);
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0, 0, 0, 200})) << "four cut tries, then her save made again";
+    const auto details = programtest::printedAfter(run, "screen");
+    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
+    EXPECT_NE(run.output.find(std::string("[3] (") + kOffer + ")"), std::string::npos) << "My jobs lists it\n" << run.output;
+    EXPECT_NE(programtest::lastScreen(run).find(kSavedToggle), std::string::npos) << programtest::lastScreen(run);
+    EXPECT_EQ(run.output.find("could not be made"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+}
+
 }  // namespace

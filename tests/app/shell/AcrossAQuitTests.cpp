@@ -288,6 +288,8 @@ TEST_F(AcrossAQuitTest, TheLaunchTellsAnAnswerOnlyWhenNoLaterOneWasTaken) {
         ASSERT_TRUE(waitThroughTries(answered));
         readNotices();
         told.clear();
+        // Its lost answer is read back first: a block opened meanwhile shows it on its way.
+        ASSERT_TRUE(waitUntil([&] { return !WritesOnTheirWay::shared().onItsWay(kestrova::ShorlistAnswerViewModel::thing(offer)); }, 30));
         if (answeredAgain) {
             block = std::make_shared<kestrova::ShorlistAnswerViewModel>(offer);
             block->answer(kestrova::ShorlistAnswerViewModel::Answer::rejected);

@@ -132,6 +132,8 @@ protected:
     std::optional<std::vector<std::string>> toldBefore;
 
     void runTable(bool acrossAQuit);
+    void runEveryTryLost(bool acrossAQuit);
+    void runUnansweredRead(bool acrossAQuit);
 
     ~LateTryTest() override { kestrova::WritesOnTheirWay::shared().setNoticeTeller(nullptr); }
 
@@ -319,6 +321,267 @@ void LateTryTest::runTable(bool acrossAQuit) {
         platform.server().clearFaults();
     }
 }
+
+// Every try of her last change loses its answer: cut before the server acts (it never holds it),
+// cut after it acted, or held and carried out late, inside the window. Then she does nothing more:
+// once no try can land any more, the thing is read, and her change is made again where the server
+// does not hold it, so that the server ends with her last change, and she is never told it was not made.
+void LateTryTest::runEveryTryLost(bool acrossAQuit) {
+    showWindow();
+    auto student = signInAs(testsupport::kDemoEmail);
+    if (acrossAQuit) quitAndRelaunch();
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && feed->jobAds.size() >= 2 && !feed->shortlists.empty());
+    ASSERT_FALSE(student.experiences.empty());
+    auto manager = saveManager;
+    const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    const auto statusOf = [&](const foundation::UUID& id) {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(id), mainQueue);
+        return read ? read->status : kestrova::Status::unspecified;
+    };
+    // One ad she saves, another she unsaves, each as the server holds it first.
+    const auto toSave = feed->jobAds[0], toUnsave = feed->jobAds[1];
+    const auto offer = feed->shortlists.front().id;
+    const auto experienceId = student.experiences[0].id;
+    const auto experience = [&](const kestrova::UserProfile& profile) {
+        for (const auto& e : profile.experiences)
+            if (e.id == experienceId) return e;
+        throw std::runtime_error("the experience is gone");
+    };
+    std::shared_ptr<kestrova::SegmentationChoiceViewModel> goal;
+    std::shared_ptr<kestrova::EditProfileViewModel> form;
+    std::shared_ptr<kestrova::ShorlistAnswerViewModel> answerBlock;
+    std::shared_ptr<kestrova::EditExperienceViewModel> edit;
+    int round = 0;
+    // Each case: her change, asked against what the server holds now, and whether the server holds it.
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string thing;
+        std::function<void()> prepare;
+        std::function<void()> change;
+        std::function<bool()> holdsIt;
+    };
+    std::vector<SpeakLanguage> languages;
+    bool abroad = false, alert = false;
+    kestrova::UniversalJourneyStatus status{};
+    std::string lastName, title;
+    kestrova::Status answer{};
+    const std::vector<Case> cases{
+        {"a save", rpc(1, "SaveJobAd"), "jobAd:" + toSave.id.uuidString(),
+         [&] {
+             if (statusOf(toSave.id) == kestrova::Status::saved) {
+                 ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.dismissJob(toSave.id), mainQueue));
+             }
+         },
+         [&] { manager->perform(JobAdSaveManager::Action::save(details), toSave); },
+         [&] { return statusOf(toSave.id) == kestrova::Status::saved; }},
+        {"an unsave", rpc(1, "DismissJobAd"), "jobAd:" + toUnsave.id.uuidString(),
+         [&] {
+             if (statusOf(toUnsave.id) != kestrova::Status::saved) {
+                 ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.saveJob(toUnsave.id), mainQueue));
+             }
+         },
+         [&] { manager->perform(JobAdSaveManager::Action::unsave(details), toUnsave); },
+         [&] { return statusOf(toUnsave.id) != kestrova::Status::saved; }},
+        {"the job alert", "", kestrova::kJobAlertThing, [&] { alert = !serverProfile().isSubscribedJobNewsletter; },
+         [&] { kestrova::shortlist_detail::sendJobsNewsletter(alert, [](const auto&) {}, {}); },
+         [&] { return serverProfile().isSubscribedJobNewsletter == alert; }},
+        {"her goal", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
+         [&] {
+             const auto held = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
+             status = held && *held == kestrova::UniversalJourneyStatus::exploreMarket ? kestrova::UniversalJourneyStatus::knowYourSelf
+                                                                                       : kestrova::UniversalJourneyStatus::exploreMarket;
+         },
+         [&] {
+             goal = kestrova::SegmentationChoiceViewModel::make(std::nullopt, kestrova::SegmentationChoiceViewModel::Source::profile);
+             goal->select(status);
+             goal->confirm();
+         },
+         [&] {
+             const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
+             return read && *read == status;
+         }},
+        {"a shortlist answer", "", "shortlist:" + offer.uuidString(),
+         [&] {
+             const auto read = testsupport::awaitOnMainQueue(env().services->jobs.shortlistDetails(offer), mainQueue);
+             answer = read && read->status == kestrova::Status::dismissed ? kestrova::Status::applied : kestrova::Status::dismissed;
+         },
+         [&] {
+             answerBlock = std::make_shared<kestrova::ShorlistAnswerViewModel>(offer);
+             answerBlock->answer(answer == kestrova::Status::applied ? kestrova::ShorlistAnswerViewModel::Answer::accepted
+                                                                     : kestrova::ShorlistAnswerViewModel::Answer::rejected);
+         },
+         [&] {
+             const auto read = testsupport::awaitOnMainQueue(env().services->jobs.shortlistDetails(offer), mainQueue);
+             return read && read->status == answer;
+         }},
+        {"her languages", rpc(1, "SetLanguages"), "languages",
+         [&] {
+             languages = serverProfile().languages;
+             languages.push_back({round % 2 ? "ja" : "it", SpeakLanguage::Level::elementary});
+         },
+         [&] { kestrova::criteria_detail::saveLanguages([&](auto& list) { list = languages; }, nullptr, nullptr); },
+         [&] { return serverProfile().languages == languages; }},
+        {"her criteria", rpc(1, "SetSearchCriteria"), "search criteria", [&] { abroad = !serverProfile().searchCriteria.abroadOnly; },
+         [&] { kestrova::criteria_detail::saveSearchCriteria([&](auto& criteria) { criteria.abroadOnly = abroad; }, nullptr, nullptr); },
+         [&] { return serverProfile().searchCriteria.abroadOnly == abroad; }},
+        {"her profile's fields", rpc(1, "UpdateProfile"), kestrova::kProfileThing,
+         [&] {
+             const char* names[] = {"Dupont", "Durand", "Martin", "Bernard", "Moreau"};
+             lastName = names[round % 5];
+             if (serverProfile().lastName == lastName) lastName = names[(round + 1) % 5];
+         },
+         [&] {
+             form = kestrova::EditProfileViewModel::make();
+             form->state.get()->lastName.set(lastName);
+             form->save();
+         },
+         [&] { return serverProfile().lastName == lastName; }},
+        {"an experience edit", rpc(2, "UpsertExperience"), kestrova::experienceThing(experienceId),
+         [&] { title = "Responsable " + std::to_string(round); },
+         [&] {
+             edit = std::make_shared<kestrova::EditExperienceViewModel>(experience(*kestrova::signedInProfile()));
+             edit->formViewModel->store->update([&](kestrova::NewExperience& e) { e.title = title; });
+             edit->updateExperience();
+         },
+         [&] { return experience(serverProfile()).title == title; }},
+    };
+    const std::string alertOn = rpc(1, "SubscribeJobsNewsletter"), alertOff = rpc(1, "UnsubscribeJobsNewsletter");
+    enum class Lost { cutBeforeItActs, cutAfterItActed, carriedOutLate };
+    for (const auto lost : {Lost::cutBeforeItActs, Lost::cutAfterItActed, Lost::carriedOutLate}) {
+        for (const auto& c : cases) {
+            // A list whose save was lost is carried by the list's own keep, which holds her list
+            // once its read-back ended (not yet here): across a quit the lists are left out.
+            if (acrossAQuit && (c.thing == "languages" || c.thing == "search criteria")) continue;
+            ++round;
+            SCOPED_TRACE(std::string(c.name) + ", lost " + std::to_string(static_cast<int>(lost)));
+            ASSERT_NO_FATAL_FAILURE(c.prepare());
+            auto path = c.path;
+            if (c.thing == kestrova::kJobAlertThing) path = alert ? alertOn : alertOff;
+            if (path.empty()) path = rpc(1, answer == kestrova::Status::applied ? "AcceptShortlist" : "RejectShortlist");
+            const auto handledBefore = platform.server().answers(path);
+            platformserver::Fault fault{.path = path, .count = 4};
+            if (lost == Lost::cutBeforeItActs) fault.cutConnection = true;
+            if (lost != Lost::cutBeforeItActs) fault.actsAfterCut = true;
+            if (lost == Lost::carriedOutLate) fault.holdUntil = platformserver::Fault::Hold{kActNow, 1};
+            platform.server().injectFault(fault);
+            const double leftAt = mainQueue.now();
+            c.change();
+            ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(c.thing); })) << "her change ended";
+            platform.server().clearFaults();
+            if (lost == Lost::cutBeforeItActs) {
+                EXPECT_TRUE(writes.view(c.thing).unsettled) << "a try of it may still land";
+            }
+            if (acrossAQuit) quitAndRelaunch();
+            if (lost == Lost::carriedOutLate) {
+                // Inside the window: each try is carried out some 80 s after it left.
+                mainQueue.advance(leftAt + 80 - mainQueue.now());
+                platform.server().countArrival(kActNow);
+                ASSERT_TRUE(waitUntil([&] { return platform.server().answers(path) >= handledBefore + 1; }, 30));
+            }
+            mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+            const auto settled = [&] {
+                return !writes.view(c.thing).unsettled && writes.unanswered(kestrova::currentSession()).empty();
+            };
+            ASSERT_TRUE(waitThroughTries(settled)) << "the thing is settled past its window: unsettled " << writes.view(c.thing).unsettled
+                                                   << ", unanswered " << writes.unanswered(kestrova::currentSession()).size()
+                                                   << ", holds " << c.holdsIt() << ", goal reads "
+                                                   << platform.server().requests(rpc(2, "GetUniversalJourneyStatus")).size()
+                                                   << " answered " << platform.server().answers(rpc(2, "GetUniversalJourneyStatus"));
+            EXPECT_TRUE(c.holdsIt()) << "the server ends with her last change";
+            for (const auto& notice : notices) EXPECT_EQ(notice.find("_not_made_"), std::string::npos) << notice;
+            platform.server().countArrival(kActNow);
+        }
+    }
+}
+
+TEST_F(LateTryTest, HerLastChangeWhoseEveryTryWasLostEndsOnTheServer) { runEveryTryLost(false); }
+
+TEST_F(LateTryTest, HerLastChangeWhoseEveryTryWasLostEndsOnTheServerAcrossAQuit) { runEveryTryLost(true); }
+
+// Her save loses every try before the server acts; the read at the end of its window then gets no
+// answer (503, a cut connection, 429). A read that got no answer settles nothing: it is tried again
+// as a write is, and when no try is answered the ad stays unsettled, kept by a quit, and is read at
+// the next chance (a screen of the ad appearing, the next launch), never dropped.
+void LateTryTest::runUnansweredRead(bool acrossAQuit) {
+    showWindow();
+    signInAs(testsupport::kDemoEmail);
+    if (acrossAQuit) quitAndRelaunch();
+    auto& writes = kestrova::WritesOnTheirWay::shared();
+    writes.setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto feed = testsupport::awaitOnMainQueue(env().services->jobs.getFeed(std::nullopt), mainQueue);
+    ASSERT_TRUE(feed && !feed->jobAds.empty());
+    const auto ad = feed->jobAds.front();
+    const auto thing = "jobAd:" + ad.id.uuidString();
+    const auto details = kestrova::TrackingEvent::JobScreenContext::of(kestrova::TrackingEvent::JobScreenContext::Case::jobAd);
+    const auto saved = [&] {
+        const auto read = testsupport::awaitOnMainQueue(env().services->jobs.jobDetails(ad.id), mainQueue);
+        return read && read->status == kestrova::Status::saved;
+    };
+    const auto save = rpc(1, "SaveJobAd"), read = rpc(1, "GetJobAd");
+    struct Case {
+        const char* name;
+        platformserver::Fault fault;
+        // Every try of the read goes unanswered: it waits for the next chance.
+        bool everyTry;
+    };
+    const std::vector<Case> cases{
+        {"503 once", {.path = read, .count = 1, .status = 503}, false},
+        {"cut once", {.path = read, .count = 1, .cutConnection = true}, false},
+        {"429 once", {.path = read, .count = 1, .status = 429}, false},
+        {"503 every try", {.path = read, .count = 4, .status = 503}, true},
+        {"cut every try", {.path = read, .count = 4, .cutConnection = true}, true},
+        {"429 every try", {.path = read, .count = 4, .status = 429}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (saved()) {
+            ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->jobs.dismissJob(ad.id), mainQueue));
+        }
+        platform.server().injectFault({.path = save, .count = 4, .cutConnection = true});
+        const double leftAt = mainQueue.now();
+        saveManager->perform(JobAdSaveManager::Action::save(details), ad);
+        ASSERT_TRUE(waitThroughTries([&] { return !writes.onItsWay(thing); })) << "her save ended";
+        platform.server().clearFaults();
+        const auto readsBefore = platform.server().requests(read).size();
+        platform.server().injectFault(c.fault);
+        mainQueue.advance(leftAt + 2 * http::kDefaultTimeoutInterval + 10 - mainQueue.now());
+        const auto settled = [&] { return !writes.view(thing).unsettled && writes.unanswered(kestrova::currentSession()).empty(); };
+        if (!c.everyTry) {
+            ASSERT_TRUE(waitThroughTries(settled)) << "read again within its tries";
+            EXPECT_TRUE(saved()) << "her save made again once a read answered";
+            continue;
+        }
+        ASSERT_TRUE(waitThroughTries([&] { return writes.view(thing).waitsForARead; })) << "every try of the read went unanswered";
+        EXPECT_EQ(platform.server().requests(read).size() - readsBefore, 4u) << "read as often as a write is tried";
+        platform.server().clearFaults();
+        EXPECT_FALSE(saved());
+        ASSERT_TRUE(writes.view(thing).unsettled) << "kept unsettled";
+        ASSERT_TRUE(saveManager->view(ad.id) && saveManager->view(ad.id)->onItsWay && saveManager->view(ad.id)->saved)
+            << "her save shown on its way meanwhile";
+        if (acrossAQuit) {
+            // The launch reads it at once and sends her save again; a try of the last run may still
+            // land until two time-outs after the launch saw it lost.
+            const auto kept = writes.unsettledThings(kestrova::currentSession());
+            ASSERT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& t) { return t.thing == thing; })) << "kept by the quit";
+            quitAndRelaunch();
+            mainQueue.advance(2 * http::kDefaultTimeoutInterval + 10);
+        } else {
+            // A screen of the ad appears.
+            saveManager->readAgainIfUnknown(ad.id);
+        }
+        ASSERT_TRUE(waitThroughTries(settled)) << "read at the next chance";
+        EXPECT_TRUE(saved()) << "the server ends with her save";
+    }
+    for (const auto& notice : notices) EXPECT_EQ(notice.find("_not_made_"), std::string::npos) << notice;
+}
+
+TEST_F(LateTryTest, AWindowsReadThatGetsNoAnswerIsReadAgainAndNeverDropped) { runUnansweredRead(false); }
+
+TEST_F(LateTryTest, AWindowsReadThatGetsNoAnswerIsReadAgainAtTheNextLaunch) { runUnansweredRead(true); }
 
 TEST_F(LateTryTest, ATryActedOnAfterHerNextChangeIsUndoneOnceItCanNoLongerLand) { runTable(false); }
 
@@ -525,7 +788,7 @@ TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOn
              const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
              return read && *read == kestrova::UniversalJourneyStatus::knowYourSelf;
          },
-         true},
+         false},
         {"her shortlist opt-in turned off, read back", rpc(1, "SetTalentStatus"), kestrova::kOptinThing,
          [&] { sendOptin(true); }, [&] { sendOptin(false); }, [&] { return optinAnswers == 2; },
          [&] { return !serverProfile().isShortlistOptin; }, false},
@@ -561,6 +824,47 @@ TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOn
         mainQueue.runUntilIdle();
         EXPECT_EQ(notices, told) << "told more after the second look";
     }
+}
+
+// A new account's criteria, step by step, on a server that carries out her first step's try after
+// her later steps were answered: her contract type as its screen builds it (named, without the
+// search key the server gives it), then her job categories, then abroad only. Once the try can no
+// longer land, the server holds every step.
+TEST_F(LateTryTest, HerCriteriaStepsOnAServerThatActsLateAllHoldOnceTheWindowEnds) {
+    signInAs(testsupport::kDemoEmail);
+    kestrova::WritesOnTheirWay::shared().setNoticeTeller([this](const std::string& notice) { notices.push_back(notice); });
+    const auto path = rpc(1, "SetSearchCriteria");
+    const auto handledBefore = platform.server().answers(path);
+    platform.server().injectFault({.path = path, .count = 1, .holdUntil = platformserver::Fault::Hold{kActNow, 1}, .actsAfterCut = true});
+    int saved = 0;
+    const auto step = [&](std::function<void(kestrova::SearchCriteria&)> change) {
+        kestrova::criteria_detail::saveSearchCriteria(std::move(change), [&](const kestrova::UserProfile&) { ++saved; }, nullptr);
+    };
+    const auto atStart = serverProfile().searchCriteria;
+    const double firstLeft = mainQueue.now();
+    const std::string contract = atStart.contractTypes.size() == 1 && atStart.contractTypes[0].key == "apprenticeship" ? "full_time"
+                                                                                                                       : "apprenticeship";
+    step([&](kestrova::SearchCriteria& criteria) { criteria.contractTypes = {{contract, "", "Alternance"}}; });
+    ASSERT_TRUE(waitThroughTries([&] { return saved == 1; })) << "her first step's resend is answered";
+    const auto category = foundation::UUID::fromString("a0000000-0000-4000-8000-000000000011");
+    ASSERT_TRUE(category);
+    step([&](kestrova::SearchCriteria& criteria) { criteria.positionCategories = {{*category, ""}}; });
+    step([&](kestrova::SearchCriteria& criteria) { criteria.abroadOnly = !atStart.abroadOnly; });
+    ASSERT_TRUE(waitUntil([&] { return saved == 3; }, 30)) << "her later steps are answered";
+    const auto holdsEveryStep = [&] {
+        const auto held = serverProfile().searchCriteria;
+        return held.contractTypes.size() == 1 && held.contractTypes[0].key == contract && held.positionCategories.size() == 1 &&
+               held.positionCategories[0].id == *category && held.abroadOnly == !atStart.abroadOnly;
+    };
+    ASSERT_TRUE(holdsEveryStep());
+    mainQueue.advance(firstLeft + 62 - mainQueue.now());
+    platform.server().countArrival(kActNow);
+    ASSERT_TRUE(waitUntil([&] { return platform.server().answers(path) >= handledBefore + 4; }, 30)) << "the first try is carried out";
+    ASSERT_FALSE(holdsEveryStep()) << "the late try left her first step alone";
+    mainQueue.advance(firstLeft + 2 * http::kDefaultTimeoutInterval + 1 - mainQueue.now());
+    ASSERT_TRUE(waitUntil(holdsEveryStep, 30)) << "the server ends with every step";
+    mainQueue.runUntilIdle();
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace
