@@ -57,8 +57,15 @@ void SubscribeToJobAlertCardViewModel::didTap() {
         },
         WritesOnTheirWay::Telling::byScreen("refused_job_alerts_message", "SubscribeToJobAlertCardViewModel", "Job alerts",
                                             weak));
-    // Once the registry is done with it, however it ended, her profile says where it stands.
+    // Once the registry is done with it, however it ended, her profile says where it stands: the
+    // entry's end, and every time the job alert is settled since (made again once its window ended,
+    // or the server's state taken over hers).
     WritesOnTheirWay::shared().whenEnded(entry, [weak](bool) {
+        if (auto self = weak.lock()) self->showWhatTheProfileHolds();
+    });
+    std::weak_ptr<const void> owner = weak_from_this();
+    WritesOnTheirWay::shared().watch(kJobAlertThing, owner, [weak](const WritesOnTheirWay::ThingView& view) {
+        if (view.unsettled) return;
         if (auto self = weak.lock()) self->showWhatTheProfileHolds();
     });
 }

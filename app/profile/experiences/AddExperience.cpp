@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <limits>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -73,13 +74,23 @@ std::optional<LostCreate> lostCreateOf(const CreateKeys::Unknown& unknown) {
     }
 }
 
+// The sends whose own read of her experiences is on its way: that read ends them, and tells the
+// form that sent them, so a profile published meanwhile must not take them out from under it.
+std::set<WritesOnTheirWay::Id>& endedByTheirOwnRead() {
+    static std::set<WritesOnTheirWay::Id> entries;
+    return entries;
+}
+
 // Known (a read shows it made, or nothing says what it was): the next form is a new create, and
 // nothing of its sends is kept or told any more.
 void settleKnown(const CreateKeys::Unknown& unknown, const std::optional<LostCreate>& lost) {
     CreateKeys::shared().settle(unknown.key);
     if (!lost) return;
-    for (const auto id : lost->sameKeyEntries) WritesOnTheirWay::shared().dropped(id);
-    for (const auto id : lost->replacedEntries) WritesOnTheirWay::shared().dropped(id);
+    const auto drop = [](WritesOnTheirWay::Id id) {
+        if (!endedByTheirOwnRead().contains(id)) WritesOnTheirWay::shared().dropped(id);
+    };
+    for (const auto id : lost->sameKeyEntries) drop(id);
+    for (const auto id : lost->replacedEntries) drop(id);
 }
 
 }  // namespace
@@ -207,7 +218,9 @@ void AddExperienceViewModel::confirm() {
                 // The read of her experiences settles it: shown there, it was made, as an answer
                 // would have said, and the form closes as it would have.
                 *answerLost = true;
-                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added](WritesOnTheirWay::ReadShows shows) {
+                endedByTheirOwnRead().insert(entry);
+                WritesOnTheirWay::shared().unknownOutcome(entry, [weak, create, added, entry](WritesOnTheirWay::ReadShows shows) {
+                    endedByTheirOwnRead().erase(entry);
                     if (shows != WritesOnTheirWay::ReadShows::done) return;
                     CreateKeys::shared().settle(create.key);
                     for (const auto id : create.earlierEntries) WritesOnTheirWay::shared().dropped(id);

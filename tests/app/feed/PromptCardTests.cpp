@@ -195,9 +195,9 @@ TEST_F(PromptCardTest, TheAnsweredSubscriptionReachesOnlyTheSessionThatTappedIt)
 }
 
 // Her subscription whose every try was cut before the server acted: the card shows her change for
-// as long as the registry of her writes has it, its outcome unknown included; once the registry
-// ends it where the server is (the server's profile read back, no subscription there), the card
-// shows the offer again, and a tap on it subscribes.
+// as long as the registry of her writes has it, its outcome unknown included; once its window ends
+// the registry reads her profile, finds no subscription there and makes her change again, and the
+// card shows what the server then holds.
 TEST_F(PromptCardTest, ASubscriptionLostOnEveryTryShowsHerChangeUntilItEndsThenWhatTheServerHolds) {
     shelltest::signInDemoStudent(env(), platform, mainQueue);
     auto& writes = kestrova::WritesOnTheirWay::shared();
@@ -216,21 +216,15 @@ TEST_F(PromptCardTest, ASubscriptionLostOnEveryTryShowsHerChangeUntilItEndsThenW
     ASSERT_FALSE(serverProfile().isSubscribedJobNewsletter) << "no try reached the server";
     EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "her change, while its outcome is unknown";
 
-    // Past the window, on the app's clock: the registry reads her profile back and ends the write
-    // where the server is.
+    // Past the window, on the app's clock: the registry reads her profile back, finds no subscription
+    // and makes her change again; the card then shows what the server holds.
     mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
-    bool read = false;
-    kestrova::readProfileBack([&](bool) { read = true; });
-    ASSERT_TRUE(waitUntil([&] { return read; }, 60));
-    EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "the write is still hers to end";
-    writes.dropped(*jobAlertEntry());
+    ASSERT_TRUE(waitThroughTries(
+        [&] { return !jobAlertEntry() && !writes.onItsWay(kestrova::kJobAlertThing) && serverProfile().isSubscribedJobNewsletter; },
+        60))
+        << "her subscription is made again once its window ended";
     driver.settle();
-    ASSERT_TRUE(driver.exists("subscribe_to_jobalert_not_clicked")) << "the server's: not subscribed\n" << driver.screenText();
-
-    driver.tap(driver.get("subscribe_to_jobalert_not_clicked"));
-    ASSERT_TRUE(platform.server().waitForAnswers(kNewsletterPath, 1, std::chrono::seconds(60)));
-    EXPECT_TRUE(waitUntil([&] { return driver.exists("subscribe_to_jobalert_clicked") && !jobAlertEntry(); }, 60));
-    EXPECT_TRUE(serverProfile().isSubscribedJobNewsletter);
+    EXPECT_TRUE(driver.exists("subscribe_to_jobalert_clicked")) << "the server's: subscribed\n" << driver.screenText();
 }
 
 TEST_F(PromptCardTest, TheJobAlertCardReportsItsDisplayOnceAndTakesTheSchemeColour) {

@@ -98,7 +98,8 @@ TEST_P(ScreensOfAnAdTest, WhileUnsettledTheyShowHerChangeAndOnceSettledWhatTheSe
 
     // Unsettled: her change on every screen, also on one made now from what the server lists.
     const bool herChange = !c.unsave;
-    const auto agreeOn = [&](bool saved, const char* when) {
+    // The feed takes an offer she unsaved back only at its next load: it is checked where she saved.
+    const auto agreeOn = [&](bool saved, const char* when, bool feedShows = true) {
         SCOPED_TRACE(when);
         EXPECT_EQ(switchValue(), saved ? "on" : "off") << "the details' switch";
         EXPECT_EQ(searchCard->isSaved(), saved) << "the search card";
@@ -106,7 +107,7 @@ TEST_P(ScreensOfAnAdTest, WhileUnsettledTheyShowHerChangeAndOnceSettledWhatTheSe
                       ->isSaved(),
                   saved)
             << "a search card made again from the server's ad";
-        if (!c.unsave) {
+        if (!c.unsave && feedShows) {
             EXPECT_EQ(feedHolds(ad.id), !saved) << "the feed shows only what she did not save";
         }
     };
@@ -116,16 +117,21 @@ TEST_P(ScreensOfAnAdTest, WhileUnsettledTheyShowHerChangeAndOnceSettledWhatTheSe
     EXPECT_FALSE(listed(ad.id)) << "read again, the list still leaves her unsave out:\n" << driver.screenText();
     agreeOn(herChange, "on its way, My jobs read again");
 
-    // Past the window, on the app's clock, no try can land any more: the reconciliation of her writes
-    // reads the ad and ends the outcome where the server is.
+    // Past the window, on the app's clock, no try can land any more: the registry reads the ad, finds
+    // the server without her change and makes it again; every screen then shows what the server holds.
     mainQueue.advance(2 * http::kDefaultTimeoutInterval + 1);
-    mainQueue.runUntilIdle();
-    const auto held = serverHoldsSaved(ad.id);
-    ASSERT_EQ(held, c.unsave);
-    manager->settleAtServerState(ad.id, *held);
+    ASSERT_TRUE(waitThroughTries(
+        [&] {
+            return serverHoldsSaved(ad.id) == std::optional<bool>(herChange) && !manager->hasUnknownOutcome(ad.id) &&
+                   !manager->hasActionOnItsWay(ad.id);
+        },
+        60))
+        << "her change is made again once its window ended:\n" << driver.screenText();
     mainQueue.runUntilIdle();
     driver.settle();
     while (driver.topLayer().heading == "alert") driver.answerAlert("OK");
+    const auto held = serverHoldsSaved(ad.id);
+    ASSERT_EQ(held, herChange);
     agreeOn(*held, "settled");
     ASSERT_TRUE(waitUntil([&] { return listed(ad.id) == *held; }, 30)) << "My jobs shows what the server lists:\n" << driver.screenText();
     myJobsReadsAgain();
@@ -139,7 +145,7 @@ TEST_P(ScreensOfAnAdTest, WhileUnsettledTheyShowHerChangeAndOnceSettledWhatTheSe
     EXPECT_TRUE(platform.server().requests(*held ? kSaveJobPath : kUnsaveJobPath).empty()) << "the tap acted on another state";
     ASSERT_TRUE(waitUntil([&] { return !manager->hasActionOnItsWay(ad.id); }, 60));
     EXPECT_EQ(serverHoldsSaved(ad.id), !*held);
-    agreeOn(!*held, "after the tap");
+    agreeOn(!*held, "after the tap", !*held);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTryCutBeforeTheServerActed, ScreensOfAnAdTest,

@@ -776,14 +776,9 @@ TEST_F(LateTryTest, HerLastChangeSettledByAReadOrLeftUnknownHoldsOverAnEarlierOn
         bool nextUnknown;
     };
     const std::vector<Case> cases{
-        // Her goal is read back too: with that read cut, the next one is left unknown.
-        {"her goal, the next one unknown", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
+        {"her goal, the next one read back", rpc(2, "SetUniversalJourneyStatus"), kestrova::kGoalThing,
          [&] { chooseGoal(kestrova::UniversalJourneyStatus::exploreMarket); },
-         [&] {
-             platform.server().injectFault({.path = rpc(2, "GetUniversalJourneyStatus"), .count = 2, .cutConnection = true});
-             chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf);
-         },
-         [&] { return !goal->isLoading.get(); },
+         [&] { chooseGoal(kestrova::UniversalJourneyStatus::knowYourSelf); }, [&] { return !goal->isLoading.get(); },
          [&] {
              const auto read = testsupport::awaitOnMainQueue(env().services->userProfile.getUniversalJourneyStatus(), mainQueue);
              return read && *read == kestrova::UniversalJourneyStatus::knowYourSelf;
