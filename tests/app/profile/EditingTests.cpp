@@ -23,6 +23,7 @@
 #include "app/profile/experiences/OrganizationsAutoCompleteView.h"
 #include "platform/ui/Keyboard.h"
 #include "monitoring/attribution/AttributionClient.h"
+#include "tests/app/profile/ExperienceFixture.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/HeldAnswer.h"
 
@@ -335,17 +336,7 @@ TEST_F(EditingTest, TheExperienceFormFlagsIncoherentDatesAndAFailedPlaceLookup) 
     EXPECT_NE(std::get<std::shared_ptr<kestrova::ExperienceContractTypeListViewModel>>(*form->sheet.get()), first);
 }
 
-// A complete addition: an internship at Veltrane in Lyon, begun in September 2023 and still held.
-static void fillValidExperience(kestrova::AddExperienceViewModel& add) {
-    add.formViewModel->store->update([](kestrova::NewExperience& e) {
-        e.title = "Stagiaire";
-        e.contractType = kestrova::ContractType{"internship", "Stage"};
-        e.organization = kestrova::Organization{"Veltrane", std::nullopt};
-        e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
-        e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
-        e.setIsCurrentlyWorkingAtThisRole(true);
-    });
-}
+static void fillValidExperience(kestrova::AddExperienceViewModel& add) { profiletest::fillTheVeltraneInternship(add); }
 
 TEST_F(EditingTest, AFailedAdditionShowsTheBannerAndATryAgainSucceeds) {
     signInAs(profiletest::kFreshEmail);

@@ -28,6 +28,7 @@
 #include "app/profile/experiences/AddExperience.h"
 #include "app/profile/experiences/ExperienceViewModel.h"
 #include "app/shell/CarriedWrites.h"
+#include "tests/app/profile/ExperienceFixture.h"
 #include "app/shortlist/ShorlistAnswerViewModel.h"
 #include "clients/Localization/Localization.h"
 #include "UserProfileService/ProfileSettingForms.h"
@@ -125,16 +126,7 @@ protected:
         readNotices();
     }
     // The experience "Stagiaire" at Veltrane, as she types it in the add form.
-    static void typeTheInternship(kestrova::AddExperienceViewModel& add) {
-        add.formViewModel->store->update([](kestrova::NewExperience& e) {
-            e.title = "Stagiaire";
-            e.contractType = kestrova::ContractType{"internship", "Stage"};
-            e.organization = kestrova::Organization{"Veltrane", std::nullopt};
-            e.location = kestrova::GooglePlaceLocation{"place-lyon", std::nullopt, "France", "Lyon", std::nullopt};
-            e.setStartDate(foundation::Date::fromTimeIntervalSince1970(1693526400));
-            e.setIsCurrentlyWorkingAtThisRole(true);
-        });
-    }
+    static void typeTheInternship(kestrova::AddExperienceViewModel& add) { profiletest::fillTheVeltraneInternship(add); }
     // She adds it and every try loses its answer: cut before the server acts, or after it acted.
     void addTheInternshipWithEveryTryLost(bool acted) {
         const auto path = rpc(2, "UpsertExperience");
