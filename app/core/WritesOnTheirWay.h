@@ -17,6 +17,12 @@
 // (`tellKeptRefusals`), never on a screen the next student may be using. A write made signed out
 // (a sign-up and its confirmation) whose session has since given way to a sign-in is told where
 // she is, or gathered by the logout that waits. Main queue only.
+//
+// Its parts, each in a file of its own whose first comment states what it guarantees: the entries
+// (WritesOnTheirWay.cpp), the turns, the one order of writes on a thing (…Turns.cpp), the
+// reconciliation, the window, the read, the remake and the rounds (…Reconciliation.cpp), the view
+// that screens show (…View.cpp), the telling of refusals and notices (…Telling.cpp) and the carry,
+// what a quit keeps (…Carry.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

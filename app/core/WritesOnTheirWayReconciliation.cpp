@@ -1,14 +1,20 @@
-// The registry's order of the writes on one thing, and its second look at a thing once a try
-// whose answer was lost can no longer land (see WritesOnTheirWay.h). Kept apart from the entries'
-// own life: what is here only reads the entries, and calls out once it has taken what it needs.
+// The reconciliation: the second look at a thing once no lost try of it can land any more.
+// Guarantees: a thing is never read before the end of the window its lost tries moved on, nor while
+// a write on it is on its way; the read decides by her last change: held, settled; what the server
+// held before it or what a lost try of hers asked, her last change made again, quietly; after two
+// such rounds with no answer, told plainly and the server's state stands; anything else, a change
+// made elsewhere, which stands; a read with no answer settles nothing and waits for the next chance.
+#include "app/core/WritesOnTheirWay.h"
+
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/KeptRequest.h"
 #include "app/core/SessionManager.h"
-#include "app/core/WritesOnTheirWay.h"
+#include "app/core/WritesOnTheirWayDetail.h"
 #include "monitoring/Monitoring.h"
 #include "platform/http/Request.h"
 #include "platform/logging/Labelled.h"
@@ -17,35 +23,10 @@ namespace kestrova {
 
 namespace {
 
-void logNotice(const std::string& message, const std::string& thing) {
-    const auto& env = AppEnvironment::current();
-    if (!env.monitoring.isSet() || !env.monitoring->logger.isEnabled(logging::Level::notice)) return;
-    // A thing is named by its kind and an id at most: nothing of her.
-    logging::labelled(env.monitoring->logger, "WritesOnTheirWay").notice(message, {{"thing", thing}});
-}
-
 // Until when the server may still act on a try whose answer was lost. The client's time-out ends
 // its wait, not the gateway's work: a call it gave up on may still be carried out a while after.
 // So two time-outs after the try left, and at least one after its loss was seen (a try that timed
 // out is seen lost a whole time-out after it left).
-// The kind of write that makes a kept change, for what she is told of it.
-WriteKind kindOf(KeptRecord::Kind kind) {
-    switch (kind) {
-        case KeptRecord::Kind::jobAdAction: return WriteKind::jobAction;
-        case KeptRecord::Kind::languages:
-        case KeptRecord::Kind::searchCriteria: return WriteKind::listSave;
-        case KeptRecord::Kind::jobAlert: return WriteKind::jobAlert;
-        case KeptRecord::Kind::shortlistAnswer: return WriteKind::shortlistAnswer;
-        case KeptRecord::Kind::application: return WriteKind::application;
-        case KeptRecord::Kind::experience:
-        case KeptRecord::Kind::goal:
-        case KeptRecord::Kind::optin:
-        case KeptRecord::Kind::profileFields:
-        case KeptRecord::Kind::resume: break;
-    }
-    return WriteKind::profile;
-}
-
 double lateLandingWindowEnd(double leftAt, double lossSeenAt) {
     constexpr double timeOut = http::kDefaultTimeoutInterval;
     return std::max(leftAt + 2 * timeOut, lossSeenAt + timeOut);
@@ -53,152 +34,7 @@ double lateLandingWindowEnd(double leftAt, double lossSeenAt) {
 
 }  // namespace
 
-bool WritesOnTheirWay::beingTried(const Entry& entry) const { return !entry.triesDone && !entry.unknown; }
-
-bool WritesOnTheirWay::earlierBeingTried(Id id, const std::string& thing) const {
-    const auto found = entries_.find(id);
-    if (thing.empty() || found == entries_.end()) return false;
-    // Her things are hers: another session's write never holds hers back.
-    const auto& session = found->second.session;
-    return std::any_of(entries_.begin(), found, [&](const auto& entry) {
-        return entry.second.thing == thing && entry.second.session.hand == session.hand && beingTried(entry.second);
-    });
-}
-
-void WritesOnTheirWay::onThing(Id id, std::string thing, ReadBack read, std::string note) {
-    if (const auto found = entries_.find(id); found != entries_.end()) {
-        if (!found->second.readBack) found->second.readBack = std::move(read);
-        // A change of hers, not one made again for her: its rounds start anew.
-        if (!found->second.quiet) rounds_.erase(thing);
-        found->second.thing = std::move(thing);
-        found->second.note = std::move(note);
-    }
-    tellWatchers();
-}
-
-void WritesOnTheirWay::whenItsTurn(Id id, std::function<void()> go) {
-    if (!go) return;
-    const auto found = entries_.find(id);
-    if (found == entries_.end()) return;
-    if (!earlierBeingTried(id, found->second.thing)) {
-        go();
-        return;
-    }
-    logNotice("Write waits for the one before it on the same thing", found->second.thing);
-    turns_.emplace_back(id, std::move(go));
-}
-
-void WritesOnTheirWay::triesEnded(Id id) {
-    if (const auto found = entries_.find(id); found != entries_.end()) found->second.triesDone = true;
-    releaseTurns();
-}
-
-std::optional<std::string> WritesOnTheirWay::onItsWay(const std::string& thing) const {
-    std::optional<std::string> note;
-    const auto session = currentSession();
-    for (const auto& [id, entry] : entries_) {
-        if (entry.thing == thing && entry.session.hand == session.hand && (beingTried(entry) || entry.readingBack)) {
-            note = entry.note;
-        }
-    }
-    return note;
-}
-
-void WritesOnTheirWay::whenThingFree(const std::string& thing, std::function<void()> free) {
-    if (!free) return;
-    if (!onItsWay(thing)) {
-        free();
-        return;
-    }
-    freeWatchers_.emplace_back(thing, std::move(free));
-}
-
-void WritesOnTheirWay::followThing(const std::string& thing, std::weak_ptr<const void> owner,
-                                   std::function<void(bool onItsWay)> shown) {
-    // A screen of the thing appeared: a read of it that found no answer is made again.
-    readAgain(thing);
-    if (!shown || !onItsWay(thing)) return;
-    shown(true);
-    whenThingFree(thing, [owner = std::move(owner), shown] {
-        if (!owner.expired()) shown(false);
-    });
-}
-
-void WritesOnTheirWay::releaseTurns() {
-    // Everything is decided before anything is called: a write let go may make or end entries.
-    std::vector<std::function<void()>> ready;
-    std::erase_if(turns_, [&](auto& turn) {
-        const auto found = entries_.find(turn.first);
-        if (found == entries_.end()) return true;
-        if (earlierBeingTried(turn.first, found->second.thing)) return false;
-        ready.push_back(std::move(turn.second));
-        return true;
-    });
-    std::vector<std::function<void()>> free;
-    std::erase_if(freeWatchers_, [&](auto& watcher) {
-        // A thing whose next write is about to leave is still on its way.
-        if (onItsWay(watcher.first)) return false;
-        free.push_back(std::move(watcher.second));
-        return true;
-    });
-    for (const auto& go : ready) go();
-    for (const auto& told : free) told();
-    tellWatchers();
-}
-
-WritesOnTheirWay::ThingView WritesOnTheirWay::view(const std::string& thing) const {
-    ThingView view;
-    const auto session = currentSession();
-    for (const auto& [id, entry] : entries_) {
-        if (entry.thing == thing && entry.session.hand == session.hand && (beingTried(entry) || entry.readingBack)) {
-            view.unsettled = true;
-        }
-    }
-    if (const auto found = unsettled_.find(thing); found != unsettled_.end() && found->second.session.hand == session.hand) {
-        view.unsettled = true;
-        view.waitsForARead = found->second.waitsForARead;
-    }
-    return view;
-}
-
-void WritesOnTheirWay::watch(const std::string& thing, std::weak_ptr<const void> owner,
-                             std::function<void(const ThingView&)> changed) {
-    if (!changed || owner.expired()) return;
-    const auto now = view(thing);
-    watchers_.push_back(Watcher{thing, std::move(owner), changed, now});
-    changed(now);
-    if (now.waitsForARead) readAgain(thing);
-}
-
-void WritesOnTheirWay::tellWatchers() {
-    // Decided before anything is called: a watcher may make or end writes.
-    std::vector<std::pair<std::function<void(const ThingView&)>, ThingView>> told;
-    std::erase_if(watchers_, [](const Watcher& watcher) { return watcher.owner.expired(); });
-    for (auto& watcher : watchers_) {
-        const auto now = view(watcher.thing);
-        if (now == watcher.shown) continue;
-        watcher.shown = now;
-        told.emplace_back(watcher.changed, now);
-    }
-    for (const auto& [changed, now] : told) changed(now);
-}
-
-void WritesOnTheirWay::readAgain(const std::string& thing) {
-    const auto found = unsettled_.find(thing);
-    if (found == unsettled_.end() || !found->second.waitsForARead || found->second.reading) return;
-    if (!isCurrentSession(found->second.session)) return;
-    found->second.waitsForARead = false;
-    logNotice("The thing is read again: its last read found no answer", thing);
-    checkLate(thing);
-}
-
-void WritesOnTheirWay::readAgainAll() {
-    std::vector<std::string> waiting;
-    for (const auto& [thing, unsettled] : unsettled_) {
-        if (unsettled.waitsForARead && isCurrentSession(unsettled.session)) waiting.push_back(thing);
-    }
-    for (const auto& thing : waiting) readAgain(thing);
-}
+using namespace writes_detail;
 
 WritesOnTheirWay::Unsettled& WritesOnTheirWay::unsettledOf(const std::string& thing, const SessionIdentity& session) {
     auto& unsettled = unsettled_[thing];
@@ -248,63 +84,6 @@ std::vector<const WritesOnTheirWay::LostTry*> WritesOnTheirWay::triesBefore(cons
         before.push_back(&lost);
     }
     return before;
-}
-
-std::vector<WritesOnTheirWay::UnsettledThing> WritesOnTheirWay::unsettledThings(const SessionIdentity& session) const {
-    std::vector<UnsettledThing> things;
-    const auto& env = AppEnvironment::current();
-    if (!env.scheduler.isSet() || !env.date.isSet()) return things;
-    // The window's end moves from the scheduler's clock to the date's, which outlives the run.
-    const double dateNow = env.date().timeIntervalSinceReferenceDate;
-    const double clockNow = env.scheduler->now();
-    for (const auto& [thing, unsettled] : unsettled_) {
-        if (unsettled.session != session) continue;
-        const auto found = lasts_.find(thing);
-        const Last* last = found != lasts_.end() && found->second.session == session ? &found->second : nullptr;
-        UnsettledThing kept{.thing = thing,
-                            .windowEndsAt = dateNow + std::max(0.0, unsettled.lateUntil - clockNow),
-                            .last = last ? last->change.kept : std::nullopt,
-                            .hadLast = last != nullptr,
-                            .asked = {},
-                            .everyTryReadable = true};
-        for (const auto* lost : triesBefore(unsettled, last)) {
-            if (lost->kept) {
-                kept.asked.push_back(*lost->kept);
-            } else {
-                kept.everyTryReadable = false;
-            }
-        }
-        things.push_back(std::move(kept));
-    }
-    return things;
-}
-
-void WritesOnTheirWay::carryUnsettled(const UnsettledThing& kept, SessionIdentity session, std::optional<LastChange> last,
-                                      std::vector<ReadBack> asked) {
-    if (kept.thing.empty()) return;
-    const auto& env = AppEnvironment::current();
-    if (!env.scheduler.isSet() || !env.date.isSet()) return;
-    const double left = kept.windowEndsAt - env.date().timeIntervalSinceReferenceDate;
-    auto& unsettled = unsettledOf(kept.thing, session);
-    // A change of this run is newer than the last run's.
-    if (last) {
-        const auto found = lasts_.find(kept.thing);
-        if (found == lasts_.end() || found->second.session != session) {
-            lasts_.insert_or_assign(kept.thing, Last{.session = session, .change = std::move(*last), .write = 0,
-                                                     .generation = ++lastGeneration_, .answered = true,
-                                                     .kind = kept.last ? kindOf(kept.last->kind) : WriteKind::change});
-        }
-    }
-    // The asks as the last run kept them, each with its read as the owner rebuilt it (in order).
-    const auto count = std::max(asked.size(), kept.asked.size());
-    for (std::size_t at = 0; at < count; ++at) {
-        unsettled.tries.push_back(LostTry{.write = 0,
-                                          .asked = at < asked.size() ? std::move(asked[at]) : nullptr,
-                                          .kept = at < kept.asked.size() ? std::optional(kept.asked[at]) : std::nullopt});
-    }
-    // One that could not say what it asked still counts as held.
-    if (!kept.everyTryReadable) unsettled.tries.push_back(LostTry{});
-    extendWindow(kept.thing, unsettled, env.scheduler->now() + std::max(0.0, left));
 }
 
 void WritesOnTheirWay::lastChangeIs(Id id, LastChange change) {
