@@ -461,6 +461,9 @@ int PlatformServer::start() {
 void PlatformServer::stop() {
     if (impl_->stopped) return;
     impl_->stopped = true;
+    // As a server going down does: it stops listening first, then ends the calls it holds, so a
+    // client whose call was cut finds nothing to connect to, as it would after a real stop.
+    impl_->http.stop();
     impl_->faults.stopWaiting();
     impl_->context.idempotentCalls->stopWaiting();
     {
@@ -468,7 +471,6 @@ void PlatformServer::stop() {
         impl_->stopping = true;
     }
     impl_->arrived.notify_all();
-    impl_->http.stop();
     if (impl_->port > 0) shutDownConnections(impl_->port);
     if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
 }
