@@ -48,14 +48,44 @@ build_for_run() {
 # standard input (ninja -t commands), one "COST OUTPUT SOURCE" line each:
 #   build_step_costs
 # A compile costs the size in bytes of what it compiles (a unity batch, all the sources it
-# includes: a batch of large sources takes minutes where a small file takes seconds); a link of a
+# includes: a batch of large sources takes minutes where a small file takes seconds), and a quarter
+# of the size of the tree's own headers those sources include, each once, however deep: the app's
+# batches bring in the heavy headers of every layer below them, which the small files of those
+# layers compiled early do not, and counted by their sources alone they promised a third of what
+# they take. A header is parsed, but most of what it declares is not compiled in that step: timed
+# builds of this tree fit a quarter best (counted whole, the small files with many headers weigh
+# far more than they take). A link of a
 # program costs as a compile of 10 kB does, an archive of a library 1 kB. SOURCE is "-" for a step
 # that compiles nothing; other commands (a copied file) are not listed. Run from the source folder,
-# which a batch's includes are relative to.
+# which a batch's includes and the tree's own include lines are relative to (or to the including
+# file's folder).
+# The tree's own headers ("...") each of the files names, read once per file into build_step_costs'
+# includes_of (each path as the include line names it from the source folder, or from the including
+# file's folder).
+read_tree_includes() {
+  local file fresh=() line name
+  for file; do
+    [ -z "${read_of[$file]:-}" ] || continue
+    read_of[$file]=1
+    [ -f "$file" ] && fresh+=("$file")
+  done
+  [ "${#fresh[@]}" -gt 0 ] || return 0
+  while IFS= read -r line; do
+    file=${line%%:*}
+    [[ ${line#*:} =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+    name=${BASH_REMATCH[1]}
+    if [ -f "$name" ]; then
+      includes_of[$file]+=" $name"
+    elif [ -f "${file%/*}/$name" ]; then
+      includes_of[$file]+=" ${file%/*}/$name"
+    fi
+  done < <(grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "${fresh[@]}" 2>/dev/null || true)
+}
+
 build_step_costs() {
-  local line i size path included
+  local line i size path included header
   local -a costs=() outputs=() sources=() files=()
-  local -A batch_of=() size_of=()
+  local -A batch_of=() size_of=() includes_of=() read_of=() closure_of=()
   while IFS= read -r line || [ -n "$line" ]; do
     if [[ $line =~ \ -o\ ([^ ]+)\ -c\ ([^ ]+)$ ]]; then
       outputs+=("${BASH_REMATCH[1]}")
@@ -78,6 +108,41 @@ build_step_costs() {
       outputs+=("${BASH_REMATCH[1]}") sources+=(-) costs+=(10000)
     fi
   done
+  # What each compile includes of the tree's headers, however deep.
+  local -A seen=()
+  local -a frontier=() next=()
+  for i in "${!outputs[@]}"; do
+    [ "${costs[$i]}" = compile ] || continue
+    path=${sources[$i]}
+    seen=()
+    frontier=()
+    if [ -n "${batch_of[$path]:-}" ]; then
+      for included in ${batch_of[$path]}; do frontier+=("$included"); done
+    else
+      frontier=("$path")
+    fi
+    for included in "${frontier[@]}"; do seen[$included]=1; done
+    while [ "${#frontier[@]}" -gt 0 ]; do
+      read_tree_includes "${frontier[@]}"
+      next=()
+      for included in "${frontier[@]}"; do
+        for header in ${includes_of[$included]:-}; do
+          [ -z "${seen[$header]:-}" ] || continue
+          seen[$header]=1
+          next+=("$header")
+          files+=("$header")
+        done
+      done
+      frontier=("${next[@]}")
+    done
+    # The headers alone: the sources are counted whole below.
+    if [ -n "${batch_of[$path]:-}" ]; then
+      for included in ${batch_of[$path]}; do unset "seen[$included]"; done
+    else
+      unset "seen[$path]"
+    fi
+    closure_of[$i]="${!seen[*]}"
+  done
   # Every size in one call; a file that is not there is left out of wc's list.
   if [ "${#files[@]}" -gt 0 ]; then
     while read -r size path; do
@@ -89,12 +154,13 @@ build_step_costs() {
       path=${sources[$i]}
       size=0
       if [ -n "${batch_of[$path]:-}" ]; then
-        while IFS= read -r included; do
-          [ -z "$included" ] || size=$((size + ${size_of[$included]:-0}))
-        done <<<"${batch_of[$path]}"
+        for included in ${batch_of[$path]}; do size=$((size + ${size_of[$included]:-0})); done
       fi
       [ "$size" -gt 0 ] || size=${size_of[$path]:-0}
       [ "$size" -gt 0 ] || size=1000
+      header=0
+      for included in ${closure_of[$i]}; do header=$((header + ${size_of[$included]:-0})); done
+      size=$((size + header / 4))
       costs[$i]=$size
     fi
     printf '%s %s %s\n' "${costs[$i]}" "${outputs[$i]}" "${sources[$i]}"

@@ -647,6 +647,12 @@ int main(int argc, char** argv) {
         dispatch::MainQueue::useRealClock();
     };
     ui::UIApplicationMain(argc, argv, std::move(arguments));
+    // A closed terminal's input may read as ended before its SIGHUP is handled, and the program
+    // then ends as after the end of its input; a termination signal that came by the end of the
+    // program's wait still names its status, as a shell expects of that signal.
+    if (status == 0) {
+        if (const int signal = ui::terminationSignal()) status = ui::terminationStatus(signal);
+    }
     std::cout.flush();
     std::cerr.flush();
     if (embeddedPlatform) embeddedPlatform->stop();

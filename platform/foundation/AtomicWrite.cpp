@@ -23,13 +23,14 @@ struct TemporaryFile {
     }
 };
 
+// The temporary's name beside the target, less mkostemp's six characters.
+std::string temporaryPrefix(const std::filesystem::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
 }  // namespace
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temp;
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".tmp-XXXXXX";
+    std::string name = temporaryPrefix(path) + "XXXXXX";
     temp.path = (path.parent_path() / name).string();
     temp.fd = ::mkostemp(temp.path.data(), O_CLOEXEC);  // created 0600
     if (temp.fd < 0) {
@@ -58,6 +59,21 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+}
+
+void removeInterruptedWrites(const std::filesystem::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
     }
 }
 

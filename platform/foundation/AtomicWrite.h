@@ -12,4 +12,9 @@ namespace foundation {
 // temporary file is then removed and the target left as it was.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes the temporary files that writes of `path` left when their process ended mid-write (a
+// program that exits while a worker thread writes). Only safe while holding the lock that
+// serialises every writer of `path`: a temporary seen then belongs to no write under way.
+void removeInterruptedWrites(const std::filesystem::path& path);
+
 }  // namespace foundation

@@ -69,6 +69,11 @@ bool sameIdentity(const Cookie& a, const Cookie& b) {
 
 CookieStore::CookieStore(std::filesystem::path file) : file_(std::move(file)) {
     std::lock_guard lock(mutex_);
+    // A program that ended while it wrote its cookies left the session cookie in a temporary file.
+    if (std::filesystem::exists(file_.parent_path())) {
+        foundation::FileLock fileLock(file_.string() + ".lock");
+        if (fileLock.held()) foundation::removeInterruptedWrites(file_);
+    }
     reloadIfChanged();
 }
 
@@ -135,6 +140,8 @@ void CookieStore::modify(Mutation&& mutation) {
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
     foundation::FileLock fileLock(file_.string() + ".lock");
+    // Another program of the group that ended mid-write may have left one since this one started.
+    if (fileLock.held()) foundation::removeInterruptedWrites(file_);
     reloadIfChanged();
     mutation(cookies_);
     writeFile();

@@ -145,6 +145,8 @@ struct CurlEngine::Transfer {
     // Every attempt passes the pre-request callback, once its connection is made or taken from the
     // cache and before a byte of the request is written; a second attempt of any other request is
     // refused there, and the transfer ends as a lost connection, its outcome unknown to the caller.
+    // A resend whose connect fails never reaches that callback: a connect that fails after an
+    // attempt passed it can only be such a resend, and ends as a lost connection too.
     bool mayRepeat = false;
     int attempts = 0;
     bool repeatRefused = false;
@@ -277,7 +279,17 @@ struct CurlEngine::Transfer {
                           "The connection was lost before an answer came; the request is not sent again"),
                     false};
         }
-        if (code != CURLE_OK) return {std::nullopt, mapCurlError(code, errorBuffer), false};
+        if (code != CURLE_OK) {
+            Error error = mapCurlError(code, errorBuffer);
+            if (!mayRepeat && attempts > 0 && error.kind() == Error::Kind::cannotConnect) {
+                return {std::nullopt,
+                        Error(Error::Kind::connectionLost,
+                              "The connection was lost before an answer came and could not be made again: " +
+                                  std::string(error.what())),
+                        false};
+            }
+            return {std::nullopt, std::move(error), false};
+        }
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         return {Response{static_cast<int>(status), std::move(responseHeaders),

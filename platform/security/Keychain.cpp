@@ -85,6 +85,8 @@ template <class Change>
 KeychainStatus change(const std::filesystem::path& directory, const std::filesystem::path& file, Change&& apply) {
     foundation::FileLock lock(directory / "keychain.lock");
     if (!lock.held()) return KeychainStatus::io;
+    // The tokens a program that ended mid-write left in a temporary file go with the next change.
+    foundation::removeInterruptedWrites(file);
     auto items = load(file);
     if (!items) return KeychainStatus::decode;
     const auto before = *items;

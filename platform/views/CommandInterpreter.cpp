@@ -666,7 +666,11 @@ int CommandInterpreter::runLive(int inputFd, bool showPrompt) {
             }
             out_ << std::flush;
         }
-        if (input.ended) return 0;
+        if (input.ended) {
+            // A closed terminal ends the input and sends its SIGHUP at once: the end is the signal's.
+            if (const int signal = ui::terminationSignal()) return endedBy(signal);
+            return 0;
+        }
         dispatch::MainQueue::runUntil(
             [&] {
                 input.readAvailable();

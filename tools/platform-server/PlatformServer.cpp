@@ -150,6 +150,11 @@ void cutConnection(const httplib::Request& req) {
     ::shutdown(fd, SHUT_RDWR);
 }
 
+// Closes a call's connection without a byte of its answer, as a server going down does.
+void dropConnection(const httplib::Request& req) {
+    if (const int fd = findConnection(req.local_port, req.remote_port); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
 // Ends every connection accepted on the port, so that workers waiting on an idle kept-alive
 // connection give up at once instead of after the keep-alive timeout.
 void shutDownConnections(int serverPort) {
@@ -310,7 +315,14 @@ public:
                                                 const Fault& fault) {
         using HR = httplib::Server::HandlerResponse;
         const bool released = !fault.holdUntil || holdUntilArrived(*fault.holdUntil);
-        if (!released || (fault.delay.count() > 0 && !faults.wait(fault.delay)) || fault.cutConnection) {
+        if (!released || (fault.delay.count() > 0 && !faults.wait(fault.delay))) {
+            // The server stops while it holds the call: its connection closes with no answer.
+            res.set_header(kCutMarker, "1");
+            log.record(entryFor(req, 0));
+            dropConnection(req);
+            return HR::Handled;
+        }
+        if (fault.cutConnection) {
             // Logged before the cut: the client may look at the log as soon as it sees the failure.
             res.set_header(kCutMarker, "1");
             log.record(entryFor(req, 0));
@@ -461,6 +473,9 @@ int PlatformServer::start() {
 void PlatformServer::stop() {
     if (impl_->stopped) return;
     impl_->stopped = true;
+    // As a server going down does: it stops listening first, then ends the calls it holds, so a
+    // client whose call was cut finds nothing to connect to, as it would after a real stop.
+    impl_->http.stop();
     impl_->faults.stopWaiting();
     impl_->context.idempotentCalls->stopWaiting();
     {
@@ -468,7 +483,6 @@ void PlatformServer::stop() {
         impl_->stopping = true;
     }
     impl_->arrived.notify_all();
-    impl_->http.stop();
     if (impl_->port > 0) shutDownConnections(impl_->port);
     if (impl_->thread.joinable() && impl_->thread.get_id() != std::this_thread::get_id()) impl_->thread.join();
 }

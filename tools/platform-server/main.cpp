@@ -1,4 +1,4 @@
-// kestrova-platform: runs the local platform server until interrupted.
+// kestrova-platform: runs the local platform server until SIGINT, SIGTERM or SIGHUP.
 //   --port N     listen on 127.0.0.1:N (0, the default, picks a free port)
 //   --log FILE   append one JSON line per request
 //   --data DIR   read the seed files from DIR
@@ -59,11 +59,15 @@ int main(int argc, char** argv) {
         return usage();
     }
     try {
-        // Blocked before the workers start, so the signals reach only the sigwait below.
+        // Blocked before the workers start, so the signals reach only the sigwait below. A closed
+        // terminal (SIGHUP) stops a server started at it as SIGTERM does, its state closed, not
+        // dropped by the default action mid-request; ./run starts it in a session of its own,
+        // which no terminal's signal reaches.
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGINT);
         sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
         platformserver::PlatformServer server(options);
         const int port = server.start();

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -480,6 +483,61 @@ TEST_F(OutcomeScriptTest, ASaveWhoseEveryTryWasCutIsMadeAgainOnceItsWindowEnds) 
     EXPECT_NE(programtest::lastScreen(run).find(kSavedToggle), std::string::npos) << programtest::lastScreen(run);
     EXPECT_EQ(run.output.find("could not be made"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+}
+
+// The local platform stops while her save from the details is on its way, and starts again on the
+// same port with the state it kept. The save's connection closed without an answer, and nothing
+// listened for the transport's own resend: the save may have been made, so it is no refusal. The
+// app reads it back and sends it again once the platform is back, the switch stays saved, and the
+// platform holds the save.
+TEST(OutcomeServerStopScriptTest, ASaveOutWhenThePlatformStopsIsSentAgainOnceItIsBack) {
+    constexpr const char* kOffer = "Graduate Production and quality";
+    // Never asked for: the held save is let go by the server's stop.
+    constexpr const char* kNeverAsked = "/logos/schools/outcome-never-asked.png";
+    testsupport::TempHome home;
+    platformserver::ServerOptions options;
+    options.stateDirectory = home.path() / "platform";
+    auto first = std::make_unique<platformserver::PlatformServer>(options);
+    const int port = first->start();
+    options.port = port;
+    const PlatformThrough through(first->baseURL());
+    // The notification pre-prompt would otherwise come over the details.
+    programtest::promptAfterTheFirstJobDetailsForEveryone(*first);
+    first->injectFault({.path = kSaveJobAd, .holdUntil = platformserver::Fault::Hold{kNeverAsked, 1}});
+    const auto path = programtest::writeScript(
+        home.path(), "save-while-the-platform-stops.txt",
+        programtest::afterDemoSignIn({"wait-for \"" + std::string(kOffer) + "\" 60", "tap jobad_card_view_action_button",
+                                      "wait-for job_details_title 60", "toggle save_job_button",
+                                      // Answered only by the platform started again.
+                                      std::string("wait-for-request ") + kSaveJobAd + " 1 120", "wait 2", "screen",
+                                      "quit"}));
+    auto running = std::async(std::launch::async, [&] { return runProgram({"--script", path}); });
+    const bool held = first->waitForHeld(kNeverAsked, 1, programtest::kDeadline);
+    // It stops listening, then cuts the held save: the transport's resend finds no one.
+    first->stop();
+    first.reset();
+    platformserver::PlatformServer second(options);
+    ASSERT_EQ(second.start(), port);
+    programtest::promptAfterTheFirstJobDetailsForEveryone(second);
+    const ProgramRun run = running.get();
+    ASSERT_TRUE(held) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("The job could not be saved"), std::string::npos) << run.output;
+    const auto details = programtest::lastScreen(run);
+    EXPECT_NE(details.find(kSavedToggle), std::string::npos) << details;
+    ASSERT_FALSE(second.requests(kSaveJobAd).empty());
+    EXPECT_EQ(second.requests(kSaveJobAd).back().status, 200);
+    // The platform holds the save: its saved list, read as hers.
+    httplib::Client client("127.0.0.1", port);
+    const auto tokens = second.issueTokens(testsupport::kDemoEmail);
+    const auto session = client.Post("/api/mobile/v3/token_to_session", nlohmann::json{{"token", tokens.accessToken}}.dump(),
+                                      "application/json");
+    ASSERT_TRUE(session && session->status == 200);
+    const std::string cookie = session->get_header_value("Set-Cookie");
+    const auto saved = client.Post(programtest::kSavedList, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                   nlohmann::json{{"page_size", 20}}.dump(), "application/json");
+    ASSERT_TRUE(saved && saved->status == 200);
+    EXPECT_NE(saved->body.find(kOffer), std::string::npos) << saved->body;
 }
 
 }  // namespace

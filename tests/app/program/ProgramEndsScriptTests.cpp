@@ -5,7 +5,12 @@
 // try was cut and whose resend still waits, a profile field), so the server has her change. A
 // second Ctrl-C while the program ends cuts its wait short and keeps what has no answer for the
 // next launch, as a quit keeps it.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +28,8 @@
 #include "tests/app/program/PlatformCalls.h"
 #include "tests/app/program/ProgramRun.h"
 #include "tests/support/PlatformServerFixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -100,6 +108,66 @@ ProgramRun runEnding(testsupport::LocalPlatform& platform, const std::string& na
         {}, [pid](int started) { pid->store(started); });
     return run;
 }
+
+// The program at a terminal whose commands come through a pipe, as a person types them: each
+// whole line it prints is heard by `onLine`, which may end its input (`endInput`), as a closed
+// terminal does. Its status, or -1 when it did not end by itself within the deadline.
+int runAtATerminal(const std::vector<std::string>& typed,
+                   const std::function<void(const std::string& line, int pid, const std::function<void()>& endInput)>& onLine,
+                   std::string& output) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    char* argv[] = {const_cast<char*>(KESTROVA_PROGRAM_PATH), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, KESTROVA_PROGRAM_PATH, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    int input = in[1];
+    const auto endInput = [&input] {
+        if (input >= 0) ::close(std::exchange(input, -1));
+    };
+    if (spawned != 0) {
+        endInput();
+        ::close(out[0]);
+        return -1;
+    }
+    std::string commands;
+    for (const auto& line : typed) commands += line + "\n";
+    if (::write(input, commands.data(), commands.size()) != static_cast<ssize_t>(commands.size())) endInput();
+    const auto deadline = Clock::now() + std::chrono::minutes(4);
+    bool late = false;
+    char buffer[4096];
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            late = true;
+            break;
+        }
+        pollfd fd{out[0], POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        const auto lineStart = output.rfind('\n') + 1;
+        output.append(buffer, static_cast<std::size_t>(n));
+        for (auto start = lineStart, end = output.find('\n', start); end != std::string::npos;
+             start = end + 1, end = output.find('\n', start))
+            onLine(output.substr(start, end - start), pid, endInput);
+    }
+    endInput();
+    ::close(out[0]);
+    if (late) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return !late && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 
 class ProgramEndsScriptTest : public ::testing::Test {
 protected:
@@ -196,6 +264,37 @@ TEST_F(ProgramEndsScriptTest, ASecondCtrlCEndsAtOnceAndKeepsWhatHasNoAnswer) {
     const ProgramRun relaunch = runProgram({"--script", script("relaunch-sends-kept-languages.txt")});
     ASSERT_EQ(relaunch.status, 0) << "her languages were not kept for the next launch\n" << relaunch.output;
     EXPECT_EQ(languageCodes(*platform, "fresh@kestrova.test"), (std::vector<std::string>{"it", "ja"}));
+}
+
+// A closed terminal ends the program's input and sends it SIGHUP, and the end of input may well be
+// read first: the program then ends as after its end of input, with what she did sent, and the
+// hang-up that comes while it ends still gives the status a shell expects of it.
+TEST_F(ProgramEndsScriptTest, AClosedTerminalWhoseInputEndsFirstEndsWithTheHangUpsStatus) {
+    constexpr const char* kRelease = "/logos/schools/ends-hang-up-release.png";
+    const auto platform = freshPlatform();
+    auto& server = platform->server();
+    // The save's answer waits until the hang-up has come: the program is still ending then.
+    server.injectFault({.path = kSave, .holdUntil = platformserver::Fault::Hold{kRelease, 1}});
+    auto typed = scriptLines("saves-swipe-then-quit.txt", "swipe jobad_card_view_cell right");
+    typed.push_back("report changed");
+    bool hungUp = false;
+    std::string output;
+    const int status = runAtATerminal(
+        typed,
+        [&](const std::string& line, int pid, const std::function<void()>& endInput) {
+            if (hungUp || line.find("report changed:") == std::string::npos) return;
+            hungUp = true;
+            endInput();
+            // The save leaves as the program ends, its answer held: the end of input came first.
+            if (server.waitForHeld(kRelease, 1, kDeadline)) ::kill(pid, SIGHUP);
+            server.countArrival(kRelease);
+        },
+        output);
+    ASSERT_TRUE(hungUp) << output;
+    EXPECT_EQ(status, 128 + SIGHUP) << output;
+    const auto saves = server.requests(kSave);
+    ASSERT_EQ(saves.size(), 1u) << output;
+    EXPECT_EQ(saves[0].status, 200) << output;
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ ProgramRun runWithHeld(platformserver::PlatformServer& server, const std::vector
 namespace {
 
 // Every student gets the pre-prompt's `variant`.
-void promptForEveryone(platformserver::PlatformServer& server, const nlohmann::json& variant) {
+void promptForEveryone(int port, const nlohmann::json& variant) {
     const nlohmann::json toggles = {
         {{"name", "push_notification_prompt"},
          {"enabled", true},
@@ -195,7 +195,7 @@ void promptForEveryone(platformserver::PlatformServer& server, const nlohmann::j
          {"impression_data", false},
          {"constraints", nlohmann::json::array({{{"context_name", "environment"}, {"values", {"development"}}}})}},
         {{"name", "company_page_redesign"}, {"enabled", false}, {"impression_data", false}}};
-    httplib::Client admin("127.0.0.1", server.port());
+    httplib::Client admin("127.0.0.1", port);
     const auto answer = admin.Put("/_admin/feature-flags", nlohmann::json{{"toggles", toggles}}.dump(), "application/json");
     ASSERT_TRUE(answer) << "the platform's admin path did not answer";
     ASSERT_EQ(answer->status, 200) << answer->body;
@@ -203,14 +203,16 @@ void promptForEveryone(platformserver::PlatformServer& server, const nlohmann::j
 
 }  // namespace
 
-void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) {
-    promptForEveryone(server, {{"name", "display_from_the_feed"},
-                               {"weight", 100},
-                               {"payload", {{"type", "string"}, {"value", "feed"}}}});
+void promptFromTheFeedForEveryone(int port) {
+    promptForEveryone(port, {{"name", "display_from_the_feed"},
+                             {"weight", 100},
+                             {"payload", {{"type", "string"}, {"value", "feed"}}}});
 }
 
+void promptFromTheFeedForEveryone(platformserver::PlatformServer& server) { promptFromTheFeedForEveryone(server.port()); }
+
 void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& server) {
-    promptForEveryone(server, {{"name", "display_after_first_job_ad"}, {"weight", 100}});
+    promptForEveryone(server.port(), {{"name", "display_after_first_job_ad"}, {"weight", 100}});
 }
 
 }  // namespace programtest

@@ -89,6 +89,8 @@ std::string printedAfter(const ProgramRun& run, const std::string& command, std:
 // the feed's own pre-prompt, and every run takes the same road (the scripts answer it with "Skip").
 // Reports a failure of the current test when the platform refuses them.
 void promptFromTheFeedForEveryone(platformserver::PlatformServer& server);
+// The same on a server of another process, by its loopback port.
+void promptFromTheFeedForEveryone(int port);
 // The same, with the pre-prompt offered once the first job details close instead of from the feed.
 void promptAfterTheFirstJobDetailsForEveryone(platformserver::PlatformServer& server);
 

@@ -241,6 +241,57 @@ TEST_F(RunBuildScriptTest, ALongBuildWeighsItsStepsByTheCommandsItListsWhenItsFi
     EXPECT_NE(listed.find("10000 o/S20.cpp.o "), std::string::npos) << listed;
 }
 
+// A first build whose twelve small files, with no header of the tree, come first, three seconds
+// each, and whose eight batches of the app come last, each of two small sources that bring in the
+// heavy headers of the layers below, 25 seconds each. Weighed by their sources alone, the batches
+// promised a third of what they take from the first estimate on; with their headers, every
+// estimate, the first one timed on small files only, is near what is left.
+TEST_F(RunBuildScriptTest, TheEstimateWeighsTheBatchesToComeWithTheHeadersTheyInclude) {
+    const fs::path tree = home.path() / "tree";
+    fs::create_directories(tree / "src");
+    fs::create_directories(tree / "include");
+    fs::create_directories(tree / "build" / "unity");
+    const auto padded = [](const std::string& head, std::size_t size) { return head + std::string(size - head.size(), 'x'); };
+    std::ofstream(tree / "include" / "layer.h") << padded("#include \"include/deep.h\"\n", 40000);
+    std::ofstream(tree / "include" / "deep.h") << std::string(40000, 'x');
+    std::ostringstream commands, lines;
+    std::vector<double> endOf(21);
+    for (int i = 1; i <= 20; ++i) {
+        const bool batch = i > 12;
+        endOf[i] = batch ? 36 + (i - 12) * 25.0 : i * 3.0;
+        const std::string object = "o/S" + std::to_string(i) + ".cpp.o";
+        if (batch) {
+            const std::string unity = "build/unity/S" + std::to_string(i) + ".cpp";
+            std::ofstream members(tree / unity);
+            for (const char* half : {"a", "b"}) {
+                const std::string member = "src/S" + std::to_string(i) + half + ".cpp";
+                std::ofstream(tree / member) << padded("#include \"include/layer.h\"\n", 2500);
+                members << "#include \"" << member << "\"\n";
+            }
+            commands << "c++ -O2 -I. -o " << object << " -c " << unity << "\n";
+        } else {
+            const std::string source = "src/S" + std::to_string(i) + ".cpp";
+            std::ofstream(tree / source) << std::string(3000, 'x');
+            commands << "c++ -O2 -I. -o " << object << " -c " << source << "\n";
+        }
+        lines << "[" << i << "/20 " << std::fixed << std::setprecision(3) << endOf[i] << "] Building CXX object " << object << "\n";
+    }
+    write("commands", commands.str());
+    write("lines", lines.str());
+    std::ofstream stub(bin / "cmake");
+    stub << "#!/bin/sh\ncat '" << (home.path() / "commands").string() << "'\n";
+    stub.close();
+    fs::permissions(bin / "cmake", fs::perms::owner_all);
+    const ScriptRun run = sourced("cd '" + tree.string() + "'\nbuild_costs_command=(cmake --build b --target t -- -t commands)\n" +
+                                  "show_build_lines 1 '' '" + (home.path() / "costs").string() + "' <'" +
+                                  (home.path() / "lines").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // At 4 of 20 in 12 s, four small files timed: eight of them and the eight batches left.
+    EXPECT_NE(run.output.find("build-step: 4 of 20 build steps done in 12 s; at this pace about "), std::string::npos)
+        << run.output;
+    EXPECT_EQ(checkEstimates(linesOf(run.output), 20, endOf, 1.5), 8) << run.output;
+}
+
 // The cost of a step is the size of what it compiles: a batch all the sources it includes, a file
 // itself; a program's link and a library's archive fixed amounts. A command that builds neither
 // (a copied file) is not a step to weigh.

@@ -4,19 +4,34 @@
 // tested without building anything.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tests/app/program/PlatformCalls.h"
+#include "tests/app/program/ProgramRun.h"
 #include "tests/support/ShellScript.h"
 #include "tests/support/TempHome.h"
+#include "tools/platform-server/PlatformServer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -127,6 +142,162 @@ TEST_F(RunScriptTest, ASignalToRunEndsTheAppAsAQuitBeforeTheServerStops) {
     std::ifstream recorded(log);
     const std::string order((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
     EXPECT_EQ(order, "app-told-to-end\napp-quit-done\nserver-stopped\n") << ended.output;
+}
+
+// ./run in a process group of its own, as a shell starts a foreground job: `onLine` hears each whole
+// line it prints (its own and the app's), with the group's id to signal. Its status, or -1 when it
+// had not ended by the deadline (it is then asked to end, and killed).
+int runInItsOwnGroup(const std::vector<std::string>& arguments, const std::vector<std::string>& added,
+                     const fs::path& bin, const std::function<void(const std::string&, pid_t)>& onLine,
+                     std::string& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        if (entry.rfind("PATH=", 0) == 0 || entry.rfind("PORT=", 0) == 0 || entry.rfind("KESTROVA_", 0) == 0) continue;
+        env.emplace_back(entry);
+    }
+    const char* path = std::getenv("PATH");
+    env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    env.insert(env.end(), added.begin(), added.end());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words{"/bin/bash", std::string(KESTROVA_TEST_DATA_DIR) + "/../../../run"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    bool late = false;
+    char buffer[4096];
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            late = true;
+            break;
+        }
+        pollfd fd{out[0], POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        const auto lineStart = output.rfind('\n') + 1;
+        output.append(buffer, static_cast<std::size_t>(n));
+        for (auto start = lineStart, end = output.find('\n', start); end != std::string::npos;
+             start = end + 1, end = output.find('\n', start))
+            onLine(output.substr(start, end - start), pid);
+    }
+    ::close(out[0]);
+    if (late) {
+        // Its cleanup stops the server, which lives in a session of its own.
+        ::kill(-pid, SIGTERM);
+        for (int i = 0; i < 100 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) ::poll(nullptr, 0, 100);
+        ::kill(-pid, SIGKILL);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || late || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// What the signed-in student's saved list holds in a state folder the server kept, read by a
+// server started on it once the one ./run started has stopped.
+std::string savedListKeptIn(const fs::path& state) {
+    platformserver::ServerOptions options;
+    options.stateDirectory = state;
+    platformserver::PlatformServer server(options);
+    const int port = server.start();
+    httplib::Client client("127.0.0.1", port);
+    const auto tokens = server.issueTokens(testsupport::kDemoEmail);
+    const auto session = client.Post("/api/mobile/v3/token_to_session",
+                                     nlohmann::json{{"token", tokens.accessToken}}.dump(), "application/json");
+    std::string listed;
+    if (session && session->status == 200) {
+        const std::string cookie = session->get_header_value("Set-Cookie");
+        const auto answer = client.Post(programtest::kSavedList, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}},
+                                        nlohmann::json{{"page_size", 20}}.dump(), "application/json");
+        if (answer && answer->status == 200) listed = answer->body;
+    }
+    server.stop();
+    return listed;
+}
+
+// The terminal's Ctrl-C and hang-up go to its whole foreground process group: ./run and the app it
+// started. Through ./run itself, the built app and the built server: she swipes the first card
+// right, and the terminal's signal comes while the save still waits under its "Saved!". The app
+// ends as its quit does, sending the save, and the server, which the terminal's signal does not
+// reach, is there to keep it: a server started on the state folder afterwards holds it.
+TEST_F(RunScriptTest, TheTerminalsCtrlCOrHangUpEndsTheAppAsAQuitAndTheServerKeepsItsWrite) {
+    const fs::path build = home.path() / "build";
+    fs::create_directories(build / "tools/platform-server");
+    fs::create_directories(build / "app/program");
+    std::ofstream(bin / "cmake") << "#!/bin/sh\nexit 0\n";
+    std::ofstream(build / "build.ninja");
+    std::ofstream(build / ".ninja_log");
+    std::ofstream(build / "run-configuration")
+        << "-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKESTROVA_BENCHMARKS=OFF\n";
+    fs::create_symlink(KESTROVA_PLATFORM_PROGRAM_PATH, build / "tools/platform-server/kestrova-platform");
+    fs::create_symlink(KESTROVA_PROGRAM_PATH, build / "app/program/kestrova");
+
+    // The feed offers the notification pre-prompt to every student once the test has told the
+    // server so, which the script waits for before it signs in.
+    constexpr const char* kFlagsSet = "/logos/schools/run-flags-set.png";
+    std::vector<std::string> lines{std::string("wait-for-request ") + kFlagsSet + " 1 60"};
+    {
+        std::ifstream swipe(programtest::script("saves-swipe-then-quit.txt"));
+        for (std::string line; std::getline(swipe, line) && line != "quit";) lines.push_back(line);
+    }
+    lines.insert(lines.end(), {"report changed", "wait-for \"never on any screen\" 60"});
+
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // A home of its own: the app's and the server's state start afresh for each signal.
+        const fs::path runHome = home.path() / ("home-" + std::to_string(signal));
+        fs::create_directories(runHome);
+        const auto script = programtest::writeScript(runHome, "swipe.txt", lines);
+        bool signalled = false;
+        std::string output;
+        const int status = runInItsOwnGroup(
+            {"--script", script},
+            {"KESTROVA_HOME=" + runHome.string(), "KESTROVA_RUN_DIR=" + build.string(), "KESTROVA_SCRIPT_NEEDS_MET=1"},
+            bin,
+            [&](const std::string& line, pid_t group) {
+                if (line.rfind("local platform server on http://127.0.0.1:", 0) == 0) {
+                    const int port = std::atoi(line.c_str() + line.rfind(':') + 1);
+                    programtest::promptFromTheFeedForEveryone(port);
+                    httplib::Client("127.0.0.1", port).Get(kFlagsSet);
+                } else if (line.rfind("report changed:", 0) == 0 && !signalled) {
+                    signalled = true;
+                    ::kill(-group, signal);
+                }
+            },
+            output);
+        ASSERT_TRUE(signalled) << output;
+        EXPECT_EQ(status, 128 + signal) << output;
+        EXPECT_FALSE(fs::exists(runHome / "platform-url")) << "the server's address outlived it";
+        EXPECT_NE(savedListKeptIn(runHome / "platform").find(programtest::kFirstOffer), std::string::npos)
+            << "the server stopped before the app's quit sent the save\n" << output;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/http/CookieStore.h"
@@ -115,6 +118,37 @@ TEST_F(CookieStoreTest, AFolderThatCannotBeMadeIsAFailedWriteNotAnException) {
     EXPECT_NO_THROW(store.storeCookies({{"Set-Cookie", "sid=one; Path=/"}}, url("http://127.0.0.1:1/")));
     EXPECT_NO_THROW(store.deleteAll());
     EXPECT_FALSE(std::filesystem::exists(blocker / "Cookies.store"));
+}
+
+// A program that ends while a worker writes its cookies leaves the session cookie in a temporary
+// file beside the store: the next start or the next write removes it, and a write leaves none.
+TEST_F(CookieStoreTest, NoTemporaryFileOfAnInterruptedWriteOutlivesTheNextStartOrWrite) {
+    namespace fs = std::filesystem;
+    const fs::path folder = file.parent_path();
+    fs::create_directories(folder);
+    const auto leave = [&](const char* name) { std::ofstream(folder / name) << "sid=stale; Path=/\n"; };
+    // Another file's temporary and one that only looks alike are not the store's.
+    leave(".items.keychain.tmp-Ab12Cd");
+    leave(".Cookies.store.tmp-keep");
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> others{".items.keychain.tmp-Ab12Cd", ".Cookies.store.tmp-keep"};
+
+    leave(".Cookies.store.tmp-x1Y2z3");
+    CookieStore store(file);
+    auto expected = others;
+    expected.insert("Cookies.store.lock");
+    EXPECT_EQ(names(), expected) << "left by an earlier run";
+
+    store.storeCookies({{"Set-Cookie", "sid=one; Path=/"}}, url("http://127.0.0.1:1/"));
+    leave(".Cookies.store.tmp-Q9w8E7");
+    store.storeCookies({{"Set-Cookie", "sid=two; Path=/"}}, url("http://127.0.0.1:1/"));
+    expected.insert("Cookies.store");
+    EXPECT_EQ(names(), expected) << "left by another program of the group since";
+    EXPECT_EQ(CookieStore(file).cookieHeader(url("http://127.0.0.1:1/")), "sid=two");
 }
 
 TEST_F(CookieStoreTest, SharedGroupStoreIsOneObjectPerFile) {

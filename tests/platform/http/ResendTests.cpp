@@ -25,10 +25,11 @@ namespace {
 
 // Answers every request "ok" on kept-alive connections, except the second request of the first
 // connection: that one is read whole, counted, and its connection closed without a byte of answer.
-// Any later connection is answered normally.
+// Any later connection is answered normally; with `stopsListening`, the server stops listening
+// before it closes that connection, as a server that goes down does, so no later one is made.
 class DyingConnectionServer {
 public:
-    DyingConnectionServer() {
+    explicit DyingConnectionServer(bool stopsListening = false) : stopsListening_(stopsListening) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -82,6 +83,8 @@ private:
                 received_.push_back(line);
             }
             if (first && request == 1) {
+                // A listening socket shut down refuses the connects that follow at once.
+                if (stopsListening_) ::shutdown(listener_, SHUT_RDWR);
                 ::shutdown(fd, SHUT_RDWR);
                 return;
             }
@@ -117,6 +120,7 @@ private:
         return true;
     }
 
+    const bool stopsListening_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
@@ -164,6 +168,35 @@ TEST_F(HttpTest, ARequestOnAConnectionThatDiesIsSentAgainOnlyWhenItIsSafeToRepea
         // The next request takes a fresh connection and is answered.
         const auto after = run(session, withMethod(server.url("/three"), c.method));
         EXPECT_FALSE(after.error) << after.error->what();
+    }
+}
+
+// The same connection dies while the server goes away: libcurl's own resend finds nothing listening.
+// A request that may have changed something was still sent once, and its answer is lost, not a
+// call that never left (which a caller would take for refused); a read that finds no server is one.
+TEST_F(HttpTest, ARequestWhoseConnectionDiesAsTheServerGoesIsLostOnlyWhenItMayHaveChangedSomething) {
+    struct Case {
+        const char* method;
+        Error::Kind ends;
+    };
+    for (const Case& c : {Case{"POST", Error::Kind::connectionLost}, Case{"PUT", Error::Kind::connectionLost},
+                          Case{"PATCH", Error::Kind::connectionLost}, Case{"DELETE", Error::Kind::connectionLost},
+                          Case{"GET", Error::Kind::cannotConnect}}) {
+        SCOPED_TRACE(c.method);
+        DyingConnectionServer server(true);
+        Session session({});
+        const auto warm = run(session, withMethod(server.url("/one"), c.method));
+        ASSERT_FALSE(warm.error) << warm.error->what();
+
+        const auto result = run(session, withMethod(server.url("/two"), c.method));
+        const auto received = server.received();
+        EXPECT_EQ(std::count(received.begin(), received.end(), std::string(c.method) + " /two"), 1);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->kind(), c.ends) << result.error->what();
+        // Nothing listens any more: a request made afresh cannot connect.
+        const auto after = run(session, withMethod(server.url("/three"), c.method));
+        ASSERT_TRUE(after.error);
+        EXPECT_EQ(after.error->kind(), Error::Kind::cannotConnect) << after.error->what();
     }
 }
 
