@@ -188,6 +188,7 @@ TEST_F(SettingsTest, AConfirmedDeletionRunsToItsEndAndLogsOutAfterTheScreenHasGo
     flow.reset();
     driver.settle();
     ASSERT_TRUE(model.expired()) << "nothing of the screen is left to carry the request";
+    ASSERT_TRUE(platform.server().waitForHeld(kScreenGone, 1, std::chrono::seconds(30))) << "the deletion reached the server";
     platform.server().countArrival(kScreenGone);
     ASSERT_TRUE(waitUntil([&] { return logouts > 0; }));
     EXPECT_EQ(logouts, 1);
