@@ -473,12 +473,13 @@ bool CommandInterpreter::execute(const std::string& line) {
         }
         {
             // The program's own line says where the link went: the browser's hand-off is not
-            // named a second time before it.
+            // named a second time before it. Only the opening itself: a page the app hands on
+            // once an answer comes, in the settle or later, is told by its own notice.
             std::optional<foundation::URLOpener::NamedByCaller> named;
             if (check) named.emplace();
             openURL(words[1]);
-            driver_.settle();
         }
+        driver_.settle();
         if (auto url = foundation::URL::fromString(words[1]); url && check) {
             if (auto message = check(*url)) out_ << *message << "\n";
         }

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/foundation/URL.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/views/CommandInterpreter.h"
 
 namespace views {
@@ -133,6 +135,26 @@ void registerScreenWaitCommands() {
         },
         "wait-enabled <target> [seconds] | waits until a control can be used, not disabled, covered or at work with "
         "a spinner (30 seconds at most by default)");
+    // A page the app hands on only once an answer says it does not show it (to the browser, or to
+    // the program of its scheme) leaves nothing on screen: a script waits for the hand-off itself,
+    // however long the answer takes.
+    CommandInterpreter::addCommand(
+        "wait-opened",
+        [](const std::string& arguments, Driver& driver, std::ostream&) {
+            waitUntilMet(
+                driver, arguments, "wait-opened <url> [seconds]",
+                [](const std::string& target) {
+                    const auto wanted = foundation::URL::fromString(target);
+                    if (!wanted) throw DriverError("Not a URL: " + target);
+                    const auto opened = foundation::URLOpener::shared().openedURLs();
+                    return std::any_of(opened.begin(), opened.end(), [&](const foundation::URL& url) {
+                        return url.absoluteString() == wanted->absoluteString();
+                    });
+                },
+                [](const std::string& target) { return "the link " + target + " was not opened"; }, "within");
+        },
+        "wait-opened <url> [seconds] | waits until the app opens a link, in the browser or another program (30 "
+        "seconds at most by default)");
 }
 
 }  // namespace views

@@ -36,6 +36,8 @@ namespace {
 constexpr const char* kCutMarker = "X-Kestrova-Fault-Cut";
 // A call whose connection was cut before it was acted on: logged with no status, counted handled.
 constexpr const char* kLateMarker = "X-Kestrova-Fault-Late";
+// A late call with nothing to wait for: its connection is cut once it is acted on and logged.
+constexpr const char* kCutOnceLoggedMarker = "X-Kestrova-Fault-Cut-Once-Logged";
 
 // The workers, one per connection for as long as it is open, counting the connections the
 // listener hands them: each accepted socket is exactly one enqueued task. A connection holds its
@@ -263,9 +265,16 @@ public:
             std::lock_guard lock(arrivalMutex);
             ++arrivals[req.path];
             arrivalTimes[&req] = arrivedAt;
-            // Counted from this arrival: the hold's count becomes the total to wait for.
+            const auto serial = ++arrivalSerial;
+            arrivalSerials[&req] = serial;
+            // Counted from this arrival: the hold's count becomes the total to wait for. A call that
+            // acts late, held until requests to another path, acts only once those that came after
+            // it are answered: what it does must not show in their answers, however long they take
+            // (a read made once it was cut finds it not done). Held until its own path, it goes on
+            // as they arrive: a repeat of a keyed call waits for the first.
             if (fault && fault->holdUntil) {
-                fault->holdUntil->count += arrivals[fault->holdUntil->path];
+                if (waitsForAnswers(*fault, req.path)) answerWatches[&req] = {fault->holdUntil->path, serial, 0};
+                else fault->holdUntil->count += arrivals[fault->holdUntil->path];
                 ++held[fault->holdUntil->path];
             }
         }
@@ -314,7 +323,7 @@ public:
     httplib::Server::HandlerResponse applyFault(const httplib::Request& req, httplib::Response& res,
                                                 const Fault& fault) {
         using HR = httplib::Server::HandlerResponse;
-        const bool released = !fault.holdUntil || holdUntilArrived(*fault.holdUntil);
+        const bool released = !fault.holdUntil || holdUntilReached(req, fault);
         if (!released || (fault.delay.count() > 0 && !faults.wait(fault.delay))) {
             // The server stops while it holds the call: its connection closes with no answer.
             res.set_header(kCutMarker, "1");
@@ -358,15 +367,34 @@ public:
             late.erase(found);
         }
         res.set_header(kLateMarker, "1");
+        if (!fault->holdUntil && fault->delay.count() == 0) {
+            // Nothing to wait for: the call is acted on, stored and logged before its client is cut
+            // off (in record), so whatever the client sends once it sees the cut finds this call
+            // done. Cut first, the client's next try could be acted on before this one on a busy
+            // machine, an order no client could cause with one connection.
+            res.set_header(kCutOnceLoggedMarker, "1");
+            return true;
+        }
         cutConnection(req);
-        if (fault->holdUntil && !holdUntilArrived(*fault->holdUntil)) return false;
+        if (fault->holdUntil && !holdUntilReached(req, *fault)) return false;
         return fault->delay.count() == 0 || faults.wait(fault->delay);
     }
 
-    // Waits until the hold's total of arrivals is reached; false when the server stops first.
-    bool holdUntilArrived(const Fault::Hold& hold) {
+    static bool waitsForAnswers(const Fault& fault, const std::string& path) {
+        return fault.actsAfterCut && fault.holdUntil && fault.holdUntil->path != path;
+    }
+
+    // Waits until the hold's total of arrivals, or of answers to requests after the call, is
+    // reached; false when the server stops first.
+    bool holdUntilReached(const httplib::Request& req, const Fault& fault) {
+        const Fault::Hold& hold = *fault.holdUntil;
         std::unique_lock lock(arrivalMutex);
-        arrived.wait(lock, [&] { return stopping || arrivals[hold.path] >= hold.count; });
+        if (!waitsForAnswers(fault, req.path)) {
+            arrived.wait(lock, [&] { return stopping || arrivals[hold.path] >= hold.count; });
+            return !stopping;
+        }
+        arrived.wait(lock, [&] { return stopping || answerWatches[&req].answered >= hold.count; });
+        answerWatches.erase(&req);
         return !stopping;
     }
 
@@ -383,13 +411,28 @@ public:
         } catch (const std::exception& e) {
             std::cerr << "kestrova-platform: cannot store the state: " << e.what() << "\n";
         }
+        std::uint64_t serial = 0;
+        {
+            std::lock_guard lock(arrivalMutex);
+            if (auto found = arrivalSerials.find(&req); found != arrivalSerials.end()) {
+                serial = found->second;
+                arrivalSerials.erase(found);
+            }
+            // A call that took a hold and ended before it waited (refused before acting).
+            answerWatches.erase(&req);
+        }
         if (isAdminPath(req.path) || res.has_header(kCutMarker)) return;
         log.record(entryFor(req, res.has_header(kLateMarker) ? 0 : res.status == -1 ? 200 : res.status));
         {
             std::lock_guard lock(arrivalMutex);
             ++answers[req.path];
+            for (auto& [call, watch] : answerWatches) {
+                if (watch.path == req.path && serial > watch.after) ++watch.answered;
+            }
         }
         arrived.notify_all();
+        // Runs before the answer is written: what is written after the cut goes nowhere.
+        if (res.has_header(kCutOnceLoggedMarker)) cutConnection(req);
     }
 
     LoggedRequest entryFor(const httplib::Request& req, int status) {
@@ -441,6 +484,16 @@ public:
     std::map<std::string, std::size_t> held;  // calls that took a hold, by the path they wait on
     bool stopping = false;  // wakes the held calls
     std::map<const httplib::Request*, std::chrono::steady_clock::time_point> arrivalTimes;  // by the request in flight
+    // The order in which the requests in flight arrived; for each late call held until answers, how
+    // many requests to its path that arrived after it have been answered.
+    std::uint64_t arrivalSerial = 0;
+    std::map<const httplib::Request*, std::uint64_t> arrivalSerials;
+    struct AnswerWatch {
+        std::string path;
+        std::uint64_t after = 0;
+        std::size_t answered = 0;
+    };
+    std::map<const httplib::Request*, AnswerWatch> answerWatches;
     std::map<std::string, std::size_t> answers;  // handled, state changed, answer about to leave
     std::thread thread;
     std::atomic<bool> listenEnded{false};
@@ -529,6 +582,10 @@ void PlatformServer::countArrival(const std::string& path) {
     {
         std::lock_guard lock(impl_->arrivalMutex);
         ++impl_->arrivals[path];
+        // No answer is coming: for a call waiting for answers the arrival is the answer.
+        for (auto& [call, watch] : impl_->answerWatches) {
+            if (watch.path == path) ++watch.answered;
+        }
     }
     impl_->arrived.notify_all();
 }

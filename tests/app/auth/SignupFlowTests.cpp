@@ -31,6 +31,7 @@
 #include "platform/views/Primitives.h"
 #include "tests/app/auth/AuthTestSupport.h"
 #include "tests/support/AppEnvironmentFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -150,9 +151,8 @@ protected:
         std::ofstream(lproj / "Localizable.table") << table;
         env().localization = std::make_shared<kestrova::Localization>(std::vector<std::string>{language}, *foundation::Bundle::atPath(folder));
     }
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("terms-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                    foundation::UUID::random().uuidString());
+    testsupport::TempFolder own;
+    std::filesystem::path folder = own.path();
     ~TermsTest() override { std::filesystem::remove_all(folder); }
 };
 

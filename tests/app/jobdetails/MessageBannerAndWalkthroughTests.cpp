@@ -13,6 +13,7 @@
 #include "platform/views/Node.h"
 #include "tests/app/jobdetails/JobDetailsTestSupport.h"
 #include "tests/app/ui/ComponentFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(BannerAndWalkthroughTest, WalkthroughStepsEmboldenTheirKeyPhrasesOnce) {
 
 TEST_F(BannerAndWalkthroughTest, APhraseMissingOrRepeatedInATranslationIsHandled) {
     // A table where the phrase occurs twice, and one where it does not occur at all.
-    const auto dir = std::filesystem::temp_directory_path() / ("walkthrough-" + std::to_string(::getpid()));
+    const testsupport::TempFolder own;
+    const auto& dir = own.path();
     std::filesystem::create_directories(dir / "en.lproj");
     {
         std::ofstream table(dir / "en.lproj" / "Localizable.table");

@@ -502,12 +502,12 @@ TEST_F(EditingTest, AnExperienceWhoseEveryTryWasLostComesBackOnTheNextFormAndIsC
     for (const bool readShowsIt : {false, true}) {
         SCOPED_TRACE(readShowsIt ? "a read shows it made" : "the read came before the server acted");
         signInAs(profiletest::kFreshEmail);
-        // The first try acts once her read has arrived, a moment after it; the later ones are cut
-        // before the server acts (a repeat of a keyed call it had acted on would be answered).
-        platform.server().injectFault({.path = path,
-                                       .delay = std::chrono::milliseconds(300),
-                                       .holdUntil = platformserver::Fault::Hold{profiletest::rpcPath(1, "GetProfile"), 1},
-                                       .actsAfterCut = true});
+        // The first try acts once her read has been answered, when the test lets it go, however long
+        // the read takes; the later ones are cut before the server acts (a repeat of a keyed call it
+        // had acted on would be answered).
+        constexpr const char* kActsOnceRead = "/logos/schools/the-first-try-acts.png";
+        platform.server().injectFault(
+            {.path = path, .holdUntil = platformserver::Fault::Hold{kActsOnceRead, 1}, .actsAfterCut = true});
         platform.server().injectFault({.path = path, .count = 3, .cutConnection = true});
         const auto answeredBefore = platform.server().answers(path);
         auto first = std::make_shared<kestrova::AddExperienceViewModel>();
@@ -523,6 +523,7 @@ TEST_F(EditingTest, AnExperienceWhoseEveryTryWasLostComesBackOnTheNextFormAndIsC
         kestrova::readProfileBack([&](bool) { read = true; });
         ASSERT_TRUE(waitUntil([&] { return read; }));
         EXPECT_TRUE(sessionProfile().experiences.empty()) << "the read came before the server acted";
+        platform.server().countArrival(kActsOnceRead);
         ASSERT_TRUE(platform.server().waitForAnswers(path, answeredBefore + 1, std::chrono::seconds(30))) << "the first try was carried out";
         ASSERT_EQ(platform.server().requests(path).size(), 4u);
         const std::string lostKey = keyOf(platform.server().requests(path).at(0));

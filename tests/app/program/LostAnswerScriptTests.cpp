@@ -385,11 +385,10 @@ TEST_F(LostAnswerScriptTest, AWriteEveryTryOfWhichTheServerCarriedOutLateIsNever
         SCOPED_TRACE(c.name);
         startAfresh();
         programtest::promptAfterTheFirstJobDetailsForEveryone(server());
-        // Each try acts a moment after a read of the profile arrived behind it: the read made once
+        // Each try acts once a read of the profile behind it has been answered: the read made once
         // the last try was cut finds none of them carried out yet.
         server().injectFault({.path = c.path,
                               .count = 4,
-                              .delay = std::chrono::milliseconds(300),
                               .holdUntil = platformserver::Fault::Hold{kGetProfile, 1},
                               .actsAfterCut = true});
         const auto before = profileOf(c.email);

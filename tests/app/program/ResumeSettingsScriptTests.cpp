@@ -132,7 +132,6 @@ TEST_F(ResumeSettingsScriptTest, ACallThatFindsHerAccountGoneEndsHerSession) {
          [](platformserver::PlatformServer& server) {
              server.injectFault({.path = kDeleteProfile,
                                  .count = 4,
-                                 .delay = std::chrono::milliseconds(300),
                                  .holdUntil = platformserver::Fault::Hold{programtest::kGetProfile, 1},
                                  .actsAfterCut = true});
          }},

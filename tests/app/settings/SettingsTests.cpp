@@ -177,10 +177,10 @@ TEST_F(SettingsTest, FailedDeletionShowsTheBannerUntilTheNextAttemptAndStaysSign
 TEST_F(SettingsTest, AConfirmedDeletionRunsToItsEndAndLogsOutAfterTheScreenHasGone) {
     signInAs(testsupport::kDemoEmail);
     openSettings();
-    platformserver::Fault slow;
-    slow.path = profiletest::rpcPath(2, "DeleteProfile");
-    slow.delay = std::chrono::milliseconds(300);  // answered normally, once the screen has gone
-    platform.server().injectFault(slow);
+    // Answered normally, once the screen has gone, whenever that is.
+    constexpr const char* kScreenGone = "/logos/schools/the-settings-screen-went.png";
+    platform.server().injectFault(
+        {.path = profiletest::rpcPath(2, "DeleteProfile"), .holdUntil = platformserver::Fault::Hold{kScreenGone, 1}});
     driver.tap(driver.get("settings_delete_account_title"));
     driver.answerAlert("Delete");
     std::weak_ptr<kestrova::SettingsViewModel> model = flow->settingsViewModel();
@@ -188,6 +188,8 @@ TEST_F(SettingsTest, AConfirmedDeletionRunsToItsEndAndLogsOutAfterTheScreenHasGo
     flow.reset();
     driver.settle();
     ASSERT_TRUE(model.expired()) << "nothing of the screen is left to carry the request";
+    ASSERT_TRUE(platform.server().waitForHeld(kScreenGone, 1, std::chrono::seconds(30))) << "the deletion reached the server";
+    platform.server().countArrival(kScreenGone);
     ASSERT_TRUE(waitUntil([&] { return logouts > 0; }));
     EXPECT_EQ(logouts, 1);
     EXPECT_EQ(deletions(), 1u);

@@ -205,7 +205,7 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
         SCOPED_TRACE(fileThere ? "her file is there" : "her file is gone");
         told.clear();
         const std::string name = fileThere ? "Sur la candidature.pdf" : "Disparu.pdf";
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        const std::filesystem::path path = platform.home() / name;
         std::filesystem::remove(path);
         if (fileThere) foundation::FileManager::defaultManager().writeAtomically(path, *foundation::Data::fromBase64(kPdfInBase64));
         auto& writes = WritesOnTheirWay::shared();
@@ -242,7 +242,7 @@ TEST_F(AcrossAQuitTest, AResumeWhoseFileIsGoneIsToldAtLaunch) {
 TEST_F(AcrossAQuitTest, ACarriedResumeIsComparedByMoreThanItsName) {
     signInAsAStudentOfHerOwn();
     const std::string name = "Mon CV.pdf";
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+        const std::filesystem::path path = platform.home() / name;
     foundation::FileManager::defaultManager().writeAtomically(path, *foundation::Data::fromBase64(kPdfInBase64));
     const auto upload = [&] {
         ASSERT_TRUE(testsupport::awaitOnMainQueue(env().services->userProfile.cvdrop(kestrova::CvdropForm{name, kPdfInBase64}), mainQueue));

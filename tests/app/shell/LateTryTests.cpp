@@ -216,15 +216,17 @@ void LateTryTest::runTable(bool acrossAQuit) {
     std::shared_ptr<kestrova::UpdateResumeViewModel> resumeScreen;
     std::shared_ptr<kestrova::ApplicationResumeViewModel> applyResume;
     const std::string applied = "Sur la candidature.pdf";
-    // Her file where the picker found it: a launch after a quit uploads it again from there.
-    foundation::FileManager::defaultManager().writeAtomically("/tmp/" + applied, *foundation::Data::fromBase64(kPdfInBase64));
+    // Her file where the picker found it, in this test's own folder: a launch after a quit uploads it
+    // again from there.
+    const auto appliedFile = platform.home() / applied;
+    foundation::FileManager::defaultManager().writeAtomically(appliedFile, *foundation::Data::fromBase64(kPdfInBase64));
     const auto uploadOnTheApplication = [&] {
         applyResume = std::make_shared<kestrova::ApplicationResumeViewModel>();
         applyResume->resumeCardViewModel.get().select();
         // Each held as its sheet holds it while the sheet goes.
         const auto picker = applyResume->sheet.get() ? applyResume->sheet.get()->picker() : nullptr;
         if (!picker) throw std::runtime_error("the application's picker did not open");
-        picker->handler(kestrova::DocumentData{applied, kPdfInBase64, foundation::URL::fileURLWithPath("/tmp/" + applied)});
+        picker->handler(kestrova::DocumentData{applied, kPdfInBase64, foundation::URL::fileURLWithPath(appliedFile.string())});
         mainQueue.runUntilIdle();
         const auto preview = applyResume->sheet.get() ? applyResume->sheet.get()->preview() : nullptr;
         if (!preview) throw std::runtime_error("the upload was not offered to confirm");

@@ -7,6 +7,7 @@
 #include "platform/animation/AnimationPlayerView.h"
 #include "platform/animation/VectorAnimation.h"
 #include "tests/support/VirtualMainQueue.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST(VectorAnimation, ModuleFilesDecodeAndRender) {
 
 TEST(VectorAnimation, MissingFileIsNothingAndBrokenFilesFailNamingTheProblem) {
     EXPECT_EQ(VectorAnimation::named("no_such_animation", VectorAnimation::moduleResourceFolder()), nullptr);
-    const auto folder = std::filesystem::temp_directory_path() / ("kestrova-anim-" + std::to_string(std::random_device{}()));
+    const testsupport::TempFolder own;
+    const auto& folder = own.path();
     std::filesystem::create_directories(folder);
     struct Case {
         const char* text;

@@ -13,6 +13,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/support/VirtualMainQueue.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ TEST_F(NSExtensionMainTest, ThePrincipalControllerShowsWithTheRequestAndEndsIt) 
 // The principal class comes from the main bundle's manifest when the entry is not given one.
 TEST_F(NSExtensionMainTest, TheManifestNamesThePrincipalClass) {
     namespace fs = std::filesystem;
-    const fs::path bundle = fs::temp_directory_path() / ("extension-bundle-" + std::to_string(::getpid()));
-    fs::create_directories(bundle);
+    const testsupport::TempFolder own;
+    const fs::path bundle = own.path();
     const auto writeManifest = [&](const std::string& principal) {
         std::ofstream(bundle / "Info.json")
             << R"({"CFBundleIdentifier": "com.kestrova.sample", "NSExtension": {"NSExtensionPrincipalClass": ")"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Locale.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 using foundation::Bundle;
@@ -77,7 +78,8 @@ TEST(Bundle, ResourcePathsAndMainOverride) {
 }
 
 TEST(Bundle, LocalizedStringsComeFromThePreferredLanguageThenEnglish) {
-    const fs::path folder = fs::temp_directory_path() / ("bundle-languages-" + std::to_string(::getpid()));
+    const testsupport::TempFolder own;
+    const fs::path folder = own.path();
     fs::remove_all(folder);
     for (const auto& [language, text] : {std::pair{"en", "Upload"}, std::pair{"fr", "Envoyer"}}) {
         fs::create_directories(folder / (std::string(language) + ".lproj"));

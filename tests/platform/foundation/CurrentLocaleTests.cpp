@@ -12,6 +12,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RelativeDateTimeFormatter.h"
 #include "platform/foundation/TimeZone.h"
+#include "tests/support/TempFolder.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -101,7 +102,8 @@ TEST_F(CurrentLocaleTest, WithoutLocalizationsTheEnvironmentDecides) {
 // read from the preferences as the app reads them (the first two characters of each), in the
 // environment's region: the relative date of a card, a start date's month.
 TEST_F(CurrentLocaleTest, DatesSpeakTheLanguageTheProgramsTextsAreChosenIn) {
-    const fs::path bundle = fs::temp_directory_path() / ("eleven-languages-" + std::to_string(::getpid()));
+    const testsupport::TempFolder own;
+    const fs::path bundle = own.path();
     for (const char* code : {"fr", "en", "de", "it", "ca", "es", "pt", "nl", "pl", "fi", "sv"})
         fs::create_directories(bundle / (std::string(code) + ".lproj"));
     Bundle::setMainBundlePathOverride(bundle);

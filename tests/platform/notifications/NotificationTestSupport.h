@@ -14,15 +14,14 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/VirtualMainQueue.h"
+#include "tests/support/TempFolder.h"
 
 namespace notificationtests {
 
 class HomeFixture : public ::testing::Test {
 protected:
     HomeFixture() {
-        home = std::filesystem::temp_directory_path() /
-               ("kestrova-notifications-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(home);
+        home = homeFolder.path();
         if (const char* previous = std::getenv("KESTROVA_HOME")) previousHome = previous;
         ::setenv("KESTROVA_HOME", home.c_str(), 1);
         window = ui::UIWindow::make();
@@ -48,6 +47,7 @@ protected:
     }
 
     dispatch::VirtualMainQueue mainQueue;
+    testsupport::TempFolder homeFolder{"kestrova-notifications"};
     std::filesystem::path home;
     std::string previousHome;
     std::shared_ptr<ui::UIWindow> window;

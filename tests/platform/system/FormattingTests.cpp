@@ -9,6 +9,7 @@
 #include "platform/system/LPLinkMetadata.h"
 #include "platform/system/ListFormatter.h"
 #include "platform/system/RegularExpression.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST(PostalAddressFormatting, LaysOutByCountry) {
 }
 
 TEST(LinkMetadata, IconProviderOnlyForAPictureTheBundleHas) {
-    const auto folder = std::filesystem::temp_directory_path() / ("kestrova-bundle-" + std::to_string(std::random_device{}()));
+    const testsupport::TempFolder own;
+    const auto& folder = own.path();
     std::filesystem::create_directories(folder / "Images");
     std::ofstream(folder / "Images" / "ic_kestrova_filled.png") << "png";
     auto bundle = foundation::Bundle::atPath(folder);

@@ -10,13 +10,14 @@
 #include "platform/foundation/URLOpener.h"
 #include "platform/system/MailHandlers.h"
 #include "platform/ui/UIApplication.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class MailHandlersTest : public ::testing::Test {
 protected:
     MailHandlersTest() {
-        folder = std::filesystem::temp_directory_path() / ("kestrova-mail-" + std::to_string(std::random_device{}()));
+        folder = own.path();
         std::filesystem::create_directories(folder / "bin");
     }
     ~MailHandlersTest() override {
@@ -27,6 +28,7 @@ protected:
         std::filesystem::remove_all(folder);
     }
     static bool canOpen(const char* url) { return ui::UIApplication::shared().canOpenURL(*foundation::URL::fromString(url)); }
+    testsupport::TempFolder own;
     std::filesystem::path folder;
 };
 

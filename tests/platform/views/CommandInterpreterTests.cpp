@@ -17,6 +17,7 @@
 #include "platform/views/CommandInterpreter.h"
 #include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
+#include "tests/support/TempFolder.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -166,9 +167,8 @@ class ProgramRunTest : public ::testing::Test {
 protected:
     dispatch::VirtualMainQueue mainQueue;
     Events events = makeEvents();
-    std::filesystem::path script = std::filesystem::temp_directory_path() /
-                                   ("views-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+    testsupport::TempFolder folder;
+    std::filesystem::path script = folder.path() / "script.txt";
 
     int run(const std::string& commands) {
         std::ofstream(script) << commands;

@@ -9,6 +9,7 @@
 #include "platform/views/CommandInterpreter.h"
 #include "tests/support/ScreenFixture.h"
 #include "tests/platform/views/SampleScreens.h"
+#include "tests/support/TempFolder.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -180,9 +181,8 @@ TEST_F(PresentationByItemTest, APickerInsideASheetIsPickedFromAndClosedByCommand
     show(Node(Uploader{.recorder = recorder}));
     std::ostringstream out;
     CommandInterpreter interpreter{driver, out};
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("views-picker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder own;
+    const auto& folder = own.path();
     std::ofstream(folder / "my cv.pdf") << "%PDF-1.4";
     std::ofstream(folder / "notes.txt") << "notes";
     // No extension, and bytes that show no type: a file of none.

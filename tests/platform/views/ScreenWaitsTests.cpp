@@ -7,8 +7,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/reactive/ObservableObject.h"
 #include "platform/reactive/Published.h"
 #include "platform/views/CommandInterpreter.h"
@@ -70,6 +73,27 @@ TEST_F(ScreenWaitsTest, AWaitForAUsableControlLastsWhileItShowsASpinner) {
     const std::string shown = out.str().substr(out.str().find("> screen"));
     EXPECT_THAT(shown, HasSubstr("(Send)"));
     EXPECT_THAT(shown, Not(HasSubstr("loading")));
+}
+
+// A link the app hands on a while later (once an answer says it does not show it) leaves nothing
+// on screen: the wait is met by the hand-off, whenever it comes, and fails at its deadline naming
+// the link.
+TEST_F(ScreenWaitsTest, AWaitForALinkIsMetWhenTheAppOpensItAndFailsNamingIt) {
+    auto& opener = foundation::URLOpener::shared();
+    std::vector<std::string> handed;
+    opener.registerHandler("elsewhere", [&handed](const foundation::URL& url) { handed.push_back(url.absoluteString()); });
+    show(TextVerbatim("Event"));
+    dispatch::DispatchQueue::main().asyncAfter(
+        5, [&opener] { opener.open(*foundation::URL::fromString("elsewhere://events/forum-1")); });
+    std::istringstream script(
+        "wait-opened elsewhere://events/forum-1 10\nwait-opened elsewhere://events/forum-2 0.2\nscreen\n");
+    EXPECT_EQ(interpreter.runScript(script), 1);
+    EXPECT_EQ(handed, std::vector<std::string>{"elsewhere://events/forum-1"});
+    EXPECT_THAT(out.str(), Not(HasSubstr("line 1")));
+    EXPECT_THAT(out.str(), HasSubstr("! line 2: wait-opened elsewhere://events/forum-2 0.2: the link "
+                                     "elsewhere://events/forum-2 was not opened within 0.2 seconds"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("> screen")));
+    opener.unregisterHandler("elsewhere");
 }
 
 // The program ends the wait under way (an extension whose request ended): each wait fails at once,

@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempHome.h"
 #include "tests/tools/platform-server/ServerClient.h"
 
 namespace platformserver::test {
@@ -154,6 +157,46 @@ TEST_F(FaultInjectionTest, AHeldCallAnswersAfterTheReleasingCallArrives) {
     EXPECT_EQ(abandoned->status, 0) << "no answer once the server stops";
 }
 
+// A call acted on late, held until a request to another path behind it, acts only once that
+// request is answered, however long it is held itself: what it does shows in no answer of those.
+// A request that came before it does not count; a test's counted arrival does.
+TEST_F(FaultInjectionTest, ALateCallHeldUntilAnotherPathActsOnlyOnceTheRequestBehindItIsAnswered) {
+    constexpr const char* kEvent = "/kestrova.mobile.v2/MobileService/GetEvent";
+    const std::string name = "/held-by-the-test";
+    platform.server().injectFault({.path = kEvent, .count = 2, .holdUntil = Fault::Hold{name, 1}});
+    std::optional<Answer> before;
+    std::thread earlier([&] {
+        ServerClient own{platform};
+        before = own.post(kEvent, nlohmann::json{{"event_id", "none"}});
+    });
+    ASSERT_TRUE(platform.server().waitForHeld(name, 1, std::chrono::seconds(30)));
+    platform.server().injectFault({.path = kConfig, .holdUntil = Fault::Hold{kEvent, 1}, .actsAfterCut = true});
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 0) << "its client is cut off at once";
+    platform.server().countArrival(name);
+    earlier.join();
+    ASSERT_TRUE(before);
+    std::optional<Answer> behind;
+    std::thread reader([&] {
+        ServerClient own{platform};
+        behind = own.post(kEvent, nlohmann::json{{"event_id", "none"}});
+    });
+    ASSERT_TRUE(platform.server().waitForHeld(name, 2, std::chrono::seconds(30)));
+    platform.server().countArrival(name);
+    reader.join();
+    ASSERT_TRUE(behind);
+    ASSERT_TRUE(platform.server().waitForAnswers(kConfig, 1, std::chrono::seconds(30)));
+    std::vector<std::string> order;
+    for (const auto& logged : platform.server().requests()) {
+        if (logged.path == kConfig || logged.path == kEvent) order.push_back(logged.path);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{kEvent, kEvent, kConfig})) << "acted on once the read behind it was answered";
+
+    platform.server().injectFault({.path = kConfig, .holdUntil = Fault::Hold{name, 1}, .actsAfterCut = true});
+    EXPECT_EQ(client.post(kConfig, kConfigBody).status, 0);
+    platform.server().countArrival(name);
+    EXPECT_TRUE(platform.server().waitForAnswers(kConfig, 2, std::chrono::seconds(30))) << "a counted arrival lets it go";
+}
+
 // A test holds calls on a name no request uses and lets them go itself: it learns when a call is
 // held, one counted arrival releases the calls held so far, and a later call waits for the next.
 TEST_F(FaultInjectionTest, ATestReleasesTheCallsHeldOnAName) {
@@ -183,6 +226,38 @@ TEST_F(FaultInjectionTest, ATestReleasesTheCallsHeldOnAName) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->status, 503);
     EXPECT_EQ(client.post(kConfig, kConfigBody).status, 200);
+}
+
+// A call armed to act late with nothing to wait for is acted on, stored and logged before its client
+// sees the cut, so whatever the client sends next finds it done, however busy the machine. A
+// sign-up on a state folder is the slow case: its password is hashed as it is stored.
+TEST(FaultActingLateTest, ACallActedOnAfterItsCutIsDoneAndLoggedBeforeItsClientSeesTheCut) {
+    constexpr const char* kSignUp = "/kestrova.mobile.v1/MobileService/SignUp";
+    const nlohmann::json signUp = {{"email", "late.cut@kestrova.test"},
+                                   {"password", "Late-Cut-Student-2024"},
+                                   {"first_name", "Lou"},
+                                   {"last_name", "Tardif"},
+                                   {"year_of_graduation", 2027},
+                                   {"terms_of_service", "1"},
+                                   {"school_id", "2876"},
+                                   {"course_ids", nlohmann::json::array()},
+                                   {"curriculum_ids", nlohmann::json::array()},
+                                   {"study_level_id", "8d4e5f6a-7b8c-4d9e-8f0a-2b3c4d5e6f04"},
+                                   {"connect_key", kStagingClient["client_id"]},
+                                   {"connect_secret", kStagingClient["client_secret"]}};
+    testsupport::TempHome folder;
+    ServerOptions options;
+    options.stateDirectory = folder.path() / "platform";
+    testsupport::LocalPlatform platform(options);
+    ServerClient client{platform};
+    platform.server().injectFault({.path = kSignUp, .actsAfterCut = true});
+    EXPECT_EQ(client.post(kSignUp, signUp).status, 0) << "the client was cut off";
+    const auto logged = platform.server().requests(kSignUp);
+    ASSERT_EQ(logged.size(), 1u) << "logged by the time its client saw the cut";
+    EXPECT_EQ(logged[0].status, 0);
+    EXPECT_EQ(platform.server().answers(kSignUp), 1u) << "acted on by the time its client saw the cut";
+    const Answer again = client.post(kSignUp, signUp);
+    EXPECT_EQ(again.status, 422) << "the address is taken by the call that was cut: " << again.body;
 }
 
 TEST_F(FaultInjectionTest, CutConnectionLeavesTheAnswerUnfinished) {
